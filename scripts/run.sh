@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the player on the bundled sample course.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh" "$here/build"
+course="$here/build/sample/sample.vcc"
+if [ -f "$course" ]; then
+  exec "$here/build/bin/corvane" "$course" "$@"
+fi
+exec "$here/build/bin/corvane" "$@"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs on a Debian machine (as root), only when something is missing.
+set -euo pipefail
+packages=(cmake ninja-build g++ clang pkg-config git
+          qt6-base-dev libgl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libcurl4-openssl-dev
+          xvfb xauth poppler-utils)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,424 @@
+#include "platform/ProfileStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+const char* const kRegistryKey = "HalvenWorks";
+const char* const kApplicationName = "Halvenworks";
+
+namespace {
+
+int FoldByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+bool NeedsEscape(unsigned char c, bool isName) {
+  if (c < 0x20 || c == 0x7f || c == '%') return true;
+  if (isName && (c == '=' || c == ' ' || c == '[' || c == ']')) return true;
+  return false;
+}
+
+std::string Escape(const std::string& s, bool isName) {
+  std::string out;
+  out.reserve(s.size());
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : s) {
+    if (NeedsEscape(c, isName)) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Unescape(const std::string& s, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size()) return false;
+    int hi = HexDigit(s[i + 1]);
+    int lo = HexDigit(s[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+std::string ToHex(const std::string& bytes) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+bool FromHex(const std::string& s, std::string& out) {
+  if (s.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < s.size(); i += 2) {
+    int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+std::string Dword(int32_t v) {
+  std::string d(4, '\0');
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) d[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+  return d;
+}
+
+}  // namespace
+
+bool CaseLess::operator()(const std::string& a, const std::string& b) const {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    int ca = FoldByte(static_cast<unsigned char>(a[i]));
+    int cb = FoldByte(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+ProfileStore::ProfileStore(std::string path) : path_(std::move(path)) {
+  std::lock_guard<std::mutex> lock(mu_);
+  LoadLocked();
+}
+
+std::string ProfileStore::DefaultPath() {
+  if (const char* p = std::getenv("CORVANE_PROFILE"); p && *p) return p;
+  fs::path base;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
+    base = x;
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    base = fs::path(h) / ".config";
+  } else {
+    base = fs::temp_directory_path();
+  }
+  return (base / kRegistryKey / (std::string(kApplicationName) + ".conf")).string();
+}
+
+ProfileStore& ProfileStore::Instance() {
+  // Never destroyed: settings written at the end of the run (from static destructors) must
+  // still find it.
+  static ProfileStore* store = new ProfileStore(DefaultPath());
+  return *store;
+}
+
+void ProfileStore::Reopen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mu_);
+  path_ = path;
+  keys_.clear();
+  LoadLocked();
+}
+
+std::string ProfileStore::Normalize(const std::string& key) {
+  // Collapse doubled and outer backslashes so "A\\B\\" and "A\\B" name one key.
+  std::string out;
+  for (char c : key) {
+    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+bool ProfileStore::LoadLocked() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  Values* current = nullptr;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      current = nullptr;
+      if (line.back() != ']') continue;
+      std::string key;
+      if (!Unescape(line.substr(1, line.size() - 2), key)) continue;
+      current = &keys_[Normalize(key)];
+      continue;
+    }
+    if (!current) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string rawName = line.substr(0, eq);
+    while (!rawName.empty() && rawName.back() == ' ') rawName.pop_back();
+    size_t vs = eq + 1;
+    if (vs < line.size() && line[vs] == ' ') ++vs;
+    std::string rest = line.substr(vs);
+    std::string name;
+    if (!Unescape(rawName, name)) continue;
+    RegValue v;
+    if (rest.rfind("dword:", 0) == 0) {
+      char* end = nullptr;
+      errno = 0;
+      long long n = std::strtoll(rest.c_str() + 6, &end, 10);
+      if (errno || end == rest.c_str() + 6 || *end || n < INT32_MIN || n > UINT32_MAX) continue;
+      v.type = RegType::Dword;
+      v.data = Dword(static_cast<int32_t>(static_cast<uint32_t>(n)));
+    } else if (rest.rfind("sz:", 0) == 0) {
+      v.type = RegType::Sz;
+      if (!Unescape(rest.substr(3), v.data)) continue;
+    } else if (rest.rfind("hex(", 0) == 0) {
+      size_t close = rest.find("):");
+      if (close == std::string::npos) continue;
+      char* end = nullptr;
+      unsigned long t = std::strtoul(rest.c_str() + 4, &end, 10);
+      if (end != rest.c_str() + close || t > 0xffff) continue;
+      v.type = static_cast<RegType>(t);
+      if (!FromHex(rest.substr(close + 2), v.data)) continue;
+    } else {
+      continue;
+    }
+    (*current)[name] = std::move(v);
+  }
+  return true;
+}
+
+bool ProfileStore::FlushLocked() {
+  std::ostringstream out;
+  out << "; per-user profile of the course player; written by the program\n";
+  for (const auto& [key, values] : keys_) {
+    out << '[' << Escape(key, false) << "]\n";
+    for (const auto& [name, v] : values) {
+      out << Escape(name, true) << " = ";
+      if (v.type == RegType::Dword && v.data.size() == 4) {
+        uint32_t u = 0;
+        for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(v.data[i]);
+        out << "dword:" << static_cast<int32_t>(u);
+      } else if (v.type == RegType::Sz) {
+        out << "sz:" << Escape(v.data, false);
+      } else {
+        out << "hex(" << static_cast<uint32_t>(v.type) << "):" << ToHex(v.data);
+      }
+      out << '\n';
+    }
+  }
+  const std::string text = out.str();
+
+  std::error_code ec;
+  fs::path target(path_);
+  if (target.has_parent_path()) {
+    fs::create_directories(target.parent_path(), ec);
+    ::chmod(target.parent_path().c_str(), 0700);
+  }
+  std::string tmp = path_ + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    lastError_ = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0600);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastError_ = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    lastError_ = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    lastError_ = std::string("cannot replace ") + path_ + ": " + std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  lastError_.clear();
+  return true;
+}
+
+bool ProfileStore::KeyExists(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string k = Normalize(key);
+  if (keys_.count(k)) return true;
+  // A key exists too when some key lies below it.
+  std::string prefix = k + "\\";
+  auto it = keys_.lower_bound(prefix);
+  return it != keys_.end() && it->first.size() > prefix.size() &&
+         !CaseLess()(it->first.substr(0, prefix.size()), prefix) &&
+         !CaseLess()(prefix, it->first.substr(0, prefix.size()));
+}
+
+bool ProfileStore::CreateKey(const std::string& key) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string k = Normalize(key);
+  if (k.empty()) return false;
+  if (keys_.count(k)) return true;
+  keys_[k];
+  return FlushLocked();
+}
+
+bool ProfileStore::DeleteKey(const std::string& key) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string k = Normalize(key);
+  if (k.empty()) return false;
+  std::string prefix = k + "\\";
+  bool found = false;
+  for (auto it = keys_.begin(); it != keys_.end();) {
+    const std::string& name = it->first;
+    bool same = !CaseLess()(name, k) && !CaseLess()(k, name);
+    bool below = name.size() > prefix.size() && !CaseLess()(name.substr(0, prefix.size()), prefix) &&
+                 !CaseLess()(prefix, name.substr(0, prefix.size()));
+    if (same || below) {
+      it = keys_.erase(it);
+      found = true;
+    } else {
+      ++it;
+    }
+  }
+  if (!found) return false;
+  return FlushLocked();
+}
+
+std::vector<std::string> ProfileStore::SubKeys(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string k = Normalize(key);
+  std::string prefix = k.empty() ? "" : k + "\\";
+  std::vector<std::string> out;
+  std::map<std::string, int, CaseLess> seen;
+  for (const auto& [name, values] : keys_) {
+    (void)values;
+    if (name.size() <= prefix.size()) continue;
+    std::string head = name.substr(0, prefix.size());
+    if (CaseLess()(head, prefix) || CaseLess()(prefix, head)) continue;
+    std::string rest = name.substr(prefix.size());
+    std::string child = rest.substr(0, rest.find('\\'));
+    if (!seen.count(child)) {
+      seen[child] = 1;
+      out.push_back(child);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ProfileStore::ValueNames(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<std::string> out;
+  auto it = keys_.find(Normalize(key));
+  if (it == keys_.end()) return out;
+  for (const auto& [name, v] : it->second) {
+    (void)v;
+    out.push_back(name);
+  }
+  return out;
+}
+
+std::optional<RegValue> ProfileStore::GetValue(const std::string& key, const std::string& name) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = keys_.find(Normalize(key));
+  if (it == keys_.end()) return std::nullopt;
+  auto v = it->second.find(name);
+  if (v == it->second.end()) return std::nullopt;
+  return v->second;
+}
+
+bool ProfileStore::SetValue(const std::string& key, const std::string& name, const RegValue& value) {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::string k = Normalize(key);
+  if (k.empty()) return false;
+  Values& values = keys_[k];
+  auto it = values.find(name);
+  if (it != values.end()) {
+    it->second = value;  // keeps the name's first spelling, as the registry does
+  } else {
+    values.emplace(name, value);
+  }
+  return FlushLocked();
+}
+
+bool ProfileStore::DeleteValue(const std::string& key, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = keys_.find(Normalize(key));
+  if (it == keys_.end()) return false;
+  if (it->second.erase(name) == 0) return false;
+  return FlushLocked();
+}
+
+int32_t ProfileStore::GetInt(const std::string& key, const std::string& name, int32_t def) const {
+  auto v = GetValue(key, name);
+  if (!v || v->type != RegType::Dword || v->data.size() != 4) return def;
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(v->data[i]);
+  return static_cast<int32_t>(u);
+}
+
+std::string ProfileStore::GetString(const std::string& key, const std::string& name,
+                                    const std::string& def) const {
+  auto v = GetValue(key, name);
+  if (!v || v->type != RegType::Sz) return def;
+  return v->data;
+}
+
+bool ProfileStore::WriteInt(const std::string& key, const std::string& name, int32_t value) {
+  return SetValue(key, name, RegValue{RegType::Dword, Dword(value)});
+}
+
+bool ProfileStore::WriteString(const std::string& key, const std::string& name, const std::string& value) {
+  return SetValue(key, name, RegValue{RegType::Sz, value});
+}
+
+std::string ProfileStore::LastError() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return lastError_;
+}
+
+std::string AppProfileKey(const std::string& section) {
+  return std::string("Software\\") + kRegistryKey + "\\" + kApplicationName + "\\" + section;
+}
+
+int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def) {
+  return ProfileStore::Instance().GetInt(AppProfileKey(section), key, def);
+}
+
+std::string GetProfileString(const std::string& section, const std::string& key, const std::string& def) {
+  return ProfileStore::Instance().GetString(AppProfileKey(section), key, def);
+}
+
+bool WriteProfileInt(const std::string& section, const std::string& key, int32_t value) {
+  return ProfileStore::Instance().WriteInt(AppProfileKey(section), key, value);
+}
+
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
+  return ProfileStore::Instance().WriteString(AppProfileKey(section), key, value);
+}
+
+}  // namespace platform

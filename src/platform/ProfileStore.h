@@ -1,0 +1,81 @@
+#pragma once
+// The per-user profile: a small hierarchical key/value store that stands where the system
+// registry's user profile would. Key paths use backslashes ("Software\\HalvenWorks\\...");
+// key and value names compare without regard to letter case and keep the case they were first
+// written with. Every change is written through to one file (mode 0600, replaced atomically).
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class RegType : uint32_t { None = 0, Sz = 1, Binary = 3, Dword = 4, MultiSz = 7 };
+
+struct RegValue {
+  RegType type = RegType::None;
+  std::string data;  // the raw bytes (Sz holds the text without its terminating zero)
+};
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+class ProfileStore {
+ public:
+  explicit ProfileStore(std::string path);
+
+  // The store of this user; its file is $CORVANE_PROFILE, else
+  // $XDG_CONFIG_HOME/HalvenWorks/Halvenworks.conf (~/.config when XDG_CONFIG_HOME is unset).
+  static ProfileStore& Instance();
+  static std::string DefaultPath();
+
+  const std::string& Path() const { return path_; }
+  // Points the store at another file and loads it (tests; a missing file is an empty store).
+  void Reopen(const std::string& path);
+
+  bool KeyExists(const std::string& key) const;
+  bool CreateKey(const std::string& key);
+  // Removes the key with all keys below it.
+  bool DeleteKey(const std::string& key);
+  std::vector<std::string> SubKeys(const std::string& key) const;
+  std::vector<std::string> ValueNames(const std::string& key) const;
+
+  std::optional<RegValue> GetValue(const std::string& key, const std::string& name) const;
+  bool SetValue(const std::string& key, const std::string& name, const RegValue& value);
+  bool DeleteValue(const std::string& key, const std::string& name);
+
+  // Typed helpers. GetInt yields the default unless a DWORD value of 4 bytes is stored.
+  int32_t GetInt(const std::string& key, const std::string& name, int32_t def) const;
+  std::string GetString(const std::string& key, const std::string& name, const std::string& def) const;
+  bool WriteInt(const std::string& key, const std::string& name, int32_t value);
+  bool WriteString(const std::string& key, const std::string& name, const std::string& value);
+
+  // Last error of a failed write, for messages ("" after success).
+  std::string LastError() const;
+
+ private:
+  using Values = std::map<std::string, RegValue, CaseLess>;
+  static std::string Normalize(const std::string& key);
+  bool LoadLocked();
+  bool FlushLocked();
+
+  mutable std::mutex mu_;
+  std::string path_;
+  std::map<std::string, Values, CaseLess> keys_;
+  std::string lastError_;
+};
+
+// The application's own profile: section <s> lives at
+// Software\HalvenWorks\Halvenworks\<s>, as the framework's profile functions place it.
+extern const char* const kRegistryKey;     // "HalvenWorks"
+extern const char* const kApplicationName; // "Halvenworks"
+std::string AppProfileKey(const std::string& section);
+int32_t GetProfileInt(const std::string& section, const std::string& key, int32_t def);
+std::string GetProfileString(const std::string& section, const std::string& key, const std::string& def);
+bool WriteProfileInt(const std::string& section, const std::string& key, int32_t value);
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+
+}  // namespace platform
