@@ -20,7 +20,7 @@ TEST(ByteReader, RoundTripAndFailurePastTheEnd) {
   EXPECT_EQ(r.f64le(), 1.5);
   EXPECT_EQ(r.fixedString(4), "CHK");
   EXPECT_EQ(r.fixedString(12), "UNDEF");
-  EXPECT_EQ(w.str().substr(w.size() - 6), std::string("\0     ", 6));
+  EXPECT_EQ(w.str().substr(w.size() - 7), std::string("\0      ", 7));
   EXPECT_TRUE(r.ok());
   EXPECT_EQ(r.remaining(), 0u);
   EXPECT_EQ(r.u32le(), 0u);
