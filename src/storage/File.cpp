@@ -143,6 +143,66 @@ void CFile::Close() {
   m_strFileName.clear();
 }
 
+size_t CFile::ReadAt(uint64_t offset, void* buffer, size_t count) const {
+  if (m_fd < 0) return 0;
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+size_t CFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
+  if (m_fd < 0) return 0;
+  const auto* in = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(m_fd, in + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+namespace {
+void FillStatus(const struct stat& st, const std::string& name, CFileStatus& status) {
+  status.m_ctime = static_cast<int64_t>(st.st_ctime);
+  status.m_mtime = static_cast<int64_t>(st.st_mtime);
+  status.m_atime = static_cast<int64_t>(st.st_atime);
+  status.m_size = static_cast<uint64_t>(st.st_size);
+  // Read-only when nobody may write it; otherwise an ordinary (archive) file.
+  status.m_attribute = (st.st_mode & 0222) ? 0x20 : 0x01;
+  if (S_ISDIR(st.st_mode)) status.m_attribute = 0x10;
+  status.m_szFullName = name;
+}
+}  // namespace
+
+bool CFile::GetStatus(CFileStatus& status) const {
+  struct stat st {};
+  if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return false;
+  FillStatus(st, m_strFileName, status);
+  return true;
+}
+
+bool CFile::GetStatus(const std::string& name, CFileStatus& status) {
+  struct stat st {};
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) return false;
+  FillStatus(st, name, status);
+  return true;
+}
+
+bool CFile::SetStatus(const std::string& name, const CFileStatus& status) {
+  struct timespec times[2] {};
+  times[0].tv_sec = static_cast<time_t>(status.m_atime);
+  times[1].tv_sec = static_cast<time_t>(status.m_mtime);
+  return ::utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
+}
+
 bool CFile::SetLength(uint64_t length) {
   if (m_fd < 0) return false;
   return ::ftruncate(m_fd, static_cast<off_t>(length)) == 0;

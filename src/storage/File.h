@@ -45,6 +45,16 @@ class CFileException : public std::exception {
   mutable std::string what_;
 };
 
+// What the status of a file reports. Times are seconds since 1970; -1 where a store has none.
+struct CFileStatus {
+  int64_t m_ctime = 0;
+  int64_t m_mtime = 0;
+  int64_t m_atime = 0;
+  uint64_t m_size = 0;
+  uint8_t m_attribute = 0;
+  std::string m_szFullName;
+};
+
 class CFile {
  public:
   static constexpr unsigned modeRead = 0x0000;
@@ -77,6 +87,17 @@ class CFile {
   // Cuts or extends the file to length bytes.
   virtual bool SetLength(uint64_t length);
   virtual bool Flush();
+
+  // Positioned transfers that leave the file position alone; the same short-count rules as
+  // Read and Write.
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count) const;
+  size_t WriteAt(uint64_t offset, const void* buffer, size_t count);
+
+  // Status of the open file, or of a file by name; false when it cannot be had.
+  bool GetStatus(CFileStatus& status) const;
+  static bool GetStatus(const std::string& name, CFileStatus& status);
+  // Writes the access and modification times of a status back to the named file.
+  static bool SetStatus(const std::string& name, const CFileStatus& status);
 
   const std::string& GetFilePath() const { return m_strFileName; }
   bool IsOpen() const { return m_fd >= 0; }
