@@ -124,9 +124,9 @@ TEST_F(ExeHeaderTest, ReadsTheSectionTableAndAnEmptyDirectory) {
   EXPECT_EQ(h.FindSection(".afile2"), 2);
   EXPECT_EQ(h.FindSection(".shstrtab"), 3);
   EXPECT_EQ(h.FindSection(".data"), -1);
-  EXPECT_EQ(h.GetSections()[2].offset, elf.dirOffset);
-  EXPECT_EQ(h.GetSections()[2].size, adir::kSectionSize);
-  EXPECT_EQ(h.GetSections()[1].name, ".text");
+  EXPECT_EQ(h.GetSections()[Elf::kDir].offset, elf.dirOffset);
+  EXPECT_EQ(h.GetSections()[Elf::kDir].size, adir::kSectionSize);
+  EXPECT_EQ(h.GetSections()[Elf::kText].name, ".text");
   EXPECT_EQ(h.FindEntry("anything"), nullptr);
   h.Close();
   EXPECT_EQ(h.GetState(), CExeHeader::kStateClosed);
