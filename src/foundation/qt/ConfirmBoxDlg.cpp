@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QThread>
 
+#include <algorithm>
+
 #include "platform/MessageBox.h"
 
 namespace {
@@ -68,10 +70,13 @@ void CConfirmBoxDlg::OnInitDialog() {
   const BaseUnits base = BaseUnitsOf(font());
   const confirm::Rect iconRect = ToPixels(kIconUnits, base);
   const confirm::Rect textRect = ToPixels(kTextUnits, base);
-  const confirm::Rect checkRect = ToPixels(kCheckUnits, base);
+  confirm::Rect checkRect = ToPixels(kCheckUnits, base);
 
   m_check = new QCheckBox(QString::fromLatin1(confirm::kCheckText), this);
   m_check->setObjectName(QString::number(confirm::kCheckId));
+  // A Qt check box draws a wider box than the template allowed for: it keeps its left edge but
+  // grows until its text fits, and the dialog with it.
+  checkRect.right = std::max(checkRect.right, checkRect.left + m_check->sizeHint().width());
   m_check->setGeometry(ToQRect(checkRect));
   if (m_key.empty()) m_check->hide();
 
@@ -97,7 +102,7 @@ void CConfirmBoxDlg::OnInitDialog() {
   in.icon = {iconRect.left, iconRect.top, iconRect.left + kIconPixels, iconRect.top + kIconPixels};
   in.text = textRect;
   in.check = checkRect;
-  in.clientWidth = UnitsX(kTemplateWidth, base);
+  in.clientWidth = std::max(UnitsX(kTemplateWidth, base), checkRect.right + iconRect.left);
   const confirm::Layout layout = confirm::LayOut(in, confirm::MeasureText(lines), m_type);
 
   m_textControl->setGeometry(ToQRect(layout.text));
