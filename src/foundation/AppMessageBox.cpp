@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/ConfirmBox.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -69,19 +70,20 @@ int AppConfirmBoxF(uint32_t, uint32_t type, const char* format, const char* key,
 }
 
 int ShowConfirmBox(const char* text, uint32_t type, const char* key) {
-  using namespace platform;
-  uint32_t buttons = type & kMbTypeMask;
-  if ((type & kMbIconMask) == 0 &&
-      (buttons == kMbOk || buttons == kMbOkCancel || buttons == kMbYesNoCancel || buttons == kMbYesNo))
-    type |= kMbIconExclamation;
-  std::string k = key ? key : "";
-  if (!k.empty()) {
-    int stored = GetProfileInt("Confirmations", k, 0);
-    if (stored != 0) {
-      for (int b : ButtonsOf(type))
-        if (b == stored) return stored;
-      return (buttons == kMbYesNo || buttons == kMbYesNoCancel) ? kIdYes : kIdOk;
+  return confirm::Run(text ? text : "", type, key ? key : "");
+}
+
+void EscapeForMetaText(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '<':
+      case '>': out += '_'; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      default: out += c;
     }
   }
-  return Show(text ? text : "", type, 0);
+  text = std::move(out);
 }
