@@ -1,10 +1,7 @@
 #include "foundation/Files.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +18,6 @@ bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -66,49 +61,4 @@ int FeedFileInBlocks(const BlockConsumer& consumer, const char* path) {
   }
   ::close(fd);
   return 1;
-}
-
-bool MatchWildcard(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*") pattern = "*";
-  // Greedy match with one back-tracking point: the last "*" seen.
-  size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-std::vector<std::string> FindMatchingPaths(const std::string& pattern) {
-  std::vector<std::string> out;
-  if (pattern.empty()) return out;
-  size_t slash = pattern.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash == 0 ? 1 : slash);
-  std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  if (namePattern.empty()) return out;
-  if (pattern.front() != '/') {
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    if (ec) return out;
-    folder = folder.empty() ? cwd : cwd + "/" + folder;
-  }
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return out;
-  const std::string prefix = folder == "/" ? folder : folder + "/";
-  while (const dirent* e = ::readdir(dir))
-    if (MatchWildcard(e->d_name, namePattern)) out.push_back(prefix + e->d_name);
-  ::closedir(dir);
-  std::sort(out.begin(), out.end());
-  return out;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// Directory creation, block-wise file reading and wildcard search. Paths are host paths with
-// "/" between their parts.
+// Directory creation and block-wise file reading. Paths are host paths with "/" between their
+// parts.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Creates one directory. 1 when it was made or is already there, 0 when it could not be made.
@@ -25,13 +24,3 @@ int MakeDirectoryLevels(const std::string& path);
 // opened, else 0 (also for a missing consumer).
 using BlockConsumer = std::function<void(const uint8_t* bytes, size_t length)>;
 int FeedFileInBlocks(const BlockConsumer& consumer, const char* path);
-
-// Whether a name matches a pattern of the wildcards "*" (any run) and "?" (any one character),
-// comparing letters without regard to case as the course's own names do; "*.*" matches every
-// name, also one without a dot.
-bool MatchWildcard(std::string_view name, std::string_view pattern);
-
-// The full paths of the entries of one folder whose names match the last part of pattern (which
-// may hold wildcards), sorted by name. "." and ".." are entries like any other. A relative
-// pattern is taken from the current directory.
-std::vector<std::string> FindMatchingPaths(const std::string& pattern);

@@ -106,35 +106,4 @@ TEST(FeedFileInBlocks, HandsOverEveryByteIn512ByteBlocks) {
   EXPECT_EQ(FeedFileInBlocks(consumer, nullptr), 0);
 }
 
-TEST(MatchWildcard, StarQuestionMarkAndCase) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool match;
-  } cases[] = {
-      {"page1.htm", "*.htm", true},  {"PAGE1.HTM", "page?.htm", true}, {"page12.htm", "page?.htm", false},
-      {"README", "*.*", true},       {"a.b.c", "*.c", true},            {"abc", "a*b*c", true},
-      {"abxc", "a*b*c", true},       {"ab", "a*b*c", false},            {"", "*", true},
-      {"", "?", false},              {"x", "", false},                  {"mississippi", "*sip*", true},
-      {"a[1]", "a[1]", true},        {"a1", "a[1]", false},  // brackets are plain characters
-  };
-  for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
-}
-
-TEST(FindMatchingPaths, FullPathsOfMatchesInNameOrder) {
-  std::string base = testenv::MakeTempDir("find");
-  for (const char* n : {"b.txt", "A.TXT", "c.dat"}) Touch(base + "/" + n);
-  EXPECT_EQ(FindMatchingPaths(base + "/*.txt"), (std::vector<std::string>{base + "/A.TXT", base + "/b.txt"}));
-  EXPECT_EQ(FindMatchingPaths(base + "/C.DAT"), (std::vector<std::string>{base + "/c.dat"}));
-  EXPECT_EQ(FindMatchingPaths(base + "/*").size(), 5u);  // with "." and ".."
-  EXPECT_TRUE(FindMatchingPaths(base + "/*.none").empty());
-  EXPECT_TRUE(FindMatchingPaths(base + "/").empty());
-  EXPECT_TRUE(FindMatchingPaths(base + "/missing/*").empty());
-
-  std::string cwd = fs::current_path().string();
-  ASSERT_EQ(::chdir(base.c_str()), 0);
-  EXPECT_EQ(FindMatchingPaths("*.dat"), (std::vector<std::string>{fs::current_path().string() + "/c.dat"}));
-  ASSERT_EQ(::chdir(cwd.c_str()), 0);
-}
-
 }  // namespace

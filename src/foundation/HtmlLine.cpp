@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/FilePaths.h"
 #include "foundation/Files.h"
 
 namespace {
@@ -17,6 +18,9 @@ bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // the place of a blank written just before them.
 constexpr const char kNoBlankAfter[] = "\t \"()+,-:;<=>{}";
 constexpr const char kOperators[] = "!+-<=>";
+
+// Names that come from a course keep their backslashes; they split like host paths.
+constexpr const char kSeparators[] = "/\\";
 
 bool In(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
@@ -171,7 +175,7 @@ int CHtmlLine::ShowAsMessage(uint32_t type, uint32_t helpId) const {
   return AppMessageBoxHelp(111101, c_str(), type, helpId);
 }
 
-int CHtmlLine::Exists() const { return FindMatchingPaths(*this).empty() ? 0 : 1; }
+int CHtmlLine::Exists() const { return FileExists(*this) ? 1 : 0; }
 
 int CHtmlLine::Delete() const {
   struct stat st {};
@@ -199,15 +203,15 @@ std::string CHtmlLine::GetDrive() const {
 }
 
 std::string CHtmlLine::GetDirectory() const {
-  size_t last = rfind('/');
+  size_t last = find_last_of(kSeparators);
   if (last == npos) return std::string();
   if (last == 0) return std::string();
-  size_t before = rfind('/', last - 1);
+  size_t before = find_last_of(kSeparators, last - 1);
   return before == npos ? substr(0, last) : substr(before, last - before);
 }
 
 std::string CHtmlLine::GetTitle() const {
-  size_t last = rfind('/');
+  size_t last = find_last_of(kSeparators);
   if (last == npos) return std::string();
   std::string name = substr(last + 1);
   return name.substr(0, name.find('.'));
@@ -220,7 +224,8 @@ std::string CHtmlLine::GetExtension() const {
 
 std::string CHtmlLine::FindFirst() {
   m_bFindActive = 1;
-  m_found = FindMatchingPaths(*this);
+  std::unique_ptr<std::vector<std::string>> found = ListFiles(*this);
+  m_found = found ? std::move(*found) : std::vector<std::string>();
   m_nextFound = 0;
   return FindNext();
 }

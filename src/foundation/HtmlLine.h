@@ -75,7 +75,8 @@ class CHtmlLine : public std::string {
   // The text in a message box of the given type.
   int ShowAsMessage(uint32_t type, uint32_t helpId) const;
 
-  // Path side: the text is a host path; the last part may hold the wildcards * and ?.
+  // Path side: the text is a host path; the last part may hold the wildcards * and ?. The path
+  // parts split at "/" and, for names that come from a course, at "\" too.
   int Exists() const;
   int Delete() const;
   int MakeDir() const;

@@ -230,6 +230,8 @@ TEST(CHtmlLine, PathParts) {
       {"c.txt", "", "", "", "txt"},
       {"/a/b/noext", "", "/b", "noext", ""},
       {"/c.txt", "", "", "c", "txt"},
+      {"C:\\Media\\intro\\title.bmp", "C:", "\\intro", "title", "bmp"},
+      {"media/sub\\a.b", "", "/sub", "a", "b"},
       {"", "", "", "", ""},
   };
   for (const Case& c : cases) {
