@@ -1,7 +1,6 @@
 #include "storage/DataChunk.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
