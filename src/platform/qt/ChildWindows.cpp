@@ -38,7 +38,7 @@ QWidget* FindChildWindow(const QWidget* parent, int id) {
   return nullptr;
 }
 
-bool IsWindowEnabled(const QWidget* window) { return window && !window->testAttribute(Qt::WA_Disabled); }
+bool IsWindowEnabled(const QWidget* window) { return window && !window->testAttribute(Qt::WA_ForceDisabled); }
 
 void Restack(QWidget* window, StackPlace place) {
   if (!window) return;
