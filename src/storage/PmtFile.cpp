@@ -525,20 +525,20 @@ void CPmtFile::ReleaseSector(int32_t sector) {
   if (sector < m_lowestFreeHint) m_lowestFreeHint = sector;
 }
 
-bool CPmtFile::WriteWholeSector(int32_t sector, const std::string& bytes) {
-  if (m_file.WriteAt(static_cast<uint64_t>(SectorPosition(sector)), bytes.data(), bytes.size()) != bytes.size())
-    return false;
+bool CPmtFile::WriteFill(int32_t sector, const char* pattern) {
+  // The fill goes out in pieces, so that a large sector needs no buffer of its own size.
+  const std::string unit = pattern ? std::string(pattern) : SectorFillUnit(sector);
+  const size_t pieceUnits = std::max<size_t>(1, 65536 / unit.size());
+  const std::string piece = FillText(unit, static_cast<int32_t>(pieceUnits * unit.size()));
+  const uint64_t size = static_cast<uint64_t>(m_header.sectorSize);
+  const uint64_t start = static_cast<uint64_t>(SectorPosition(sector));
+  for (uint64_t done = 0; done < size;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - done));
+    if (m_file.WriteAt(start + done, piece.data(), n) != n) return false;
+    done += n;
+  }
   if (sector > m_header.highestSector) m_header.highestSector = sector;
   return true;
-}
-
-bool CPmtFile::WriteFill(int32_t sector, const char* pattern) {
-  try {
-    return WriteWholeSector(sector, FillText(pattern ? std::string(pattern) : SectorFillUnit(sector),
-                                             m_header.sectorSize));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
 }
 
 BOOL CPmtFile::ExtendSlot(int32_t slot, uint64_t bytes) {
