@@ -1,0 +1,96 @@
+#include "platform/Codepage.h"
+
+namespace platform {
+namespace {
+
+// 0x80-0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    // The table holds nothing beyond the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, 0 when it is malformed (overlong,
+// surrogate, beyond U+10FFFF, cut short or a stray continuation byte).
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
+  const auto b0 = static_cast<uint8_t>(text[i]);
+  size_t len;
+  char32_t min;
+  if (b0 < 0x80) {
+    ch = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2, min = 0x80, ch = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, min = 0x800, ch = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, min = 0x10000, ch = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < len) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<uint8_t>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (b & 0x3F);
+  }
+  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
+char32_t Cp1252ToUnicode(uint8_t byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+int UnicodeToCp1252(char32_t ch) {
+  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<int>(ch);
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == ch) return 0x80 + i;
+  return -1;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(out, Cp1252ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t ch = 0;
+    size_t len = DecodeUtf8(utf8, i, ch);
+    if (len == 0) {
+      out += kCp1252Unmappable;
+      ++i;
+      continue;
+    }
+    int byte = UnicodeToCp1252(ch);
+    out += byte < 0 ? kCp1252Unmappable : static_cast<char>(byte);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace platform
