@@ -128,7 +128,7 @@ TEST(AppendedReader, ClosedReaderRefusesEverything) {
   Carried c;
   CAppendedFileReader reader(c.image, c.exe);
   char buf[4];
-  AppendedFileStatus st;
+  CFileStatus st;
   EXPECT_EQ(reader.Read(buf, sizeof buf), -1);
   EXPECT_EQ(reader.Seek(1, 0), 0);
   EXPECT_EQ(reader.GetLength(), -1);
@@ -178,7 +178,7 @@ TEST(AppendedReader, StatusCarriesTheEntrysSizeAndName) {
   Carried c;
   CAppendedFileReader reader(c.image, c.exe);
   ASSERT_EQ(reader.Open("notes.txt"), 1);
-  AppendedFileStatus st;
+  CFileStatus st;
   ASSERT_EQ(reader.GetStatus(st), 1);
   struct stat real;
   ASSERT_EQ(::stat(c.exe.c_str(), &real), 0);

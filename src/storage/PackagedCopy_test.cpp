@@ -107,9 +107,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
     ASSERT_EQ(h.Open(packaged.c_str()), 0);
     // The linker kept this program's directory section, whole and still empty.
     ASSERT_EQ(h.GetState(), CExeHeader::kStateEmpty);
-    int section = h.FindSection(".afile2");
-    ASSERT_GE(section, 0);
-    EXPECT_EQ(h.GetSections()[section].size, adir::kSectionSize);
+    EXPECT_EQ(h.GetDirectorySection().size, adir::kSectionSize);
     EXPECT_EQ(h.GetImageEnd(), fs::file_size(own));
     ASSERT_EQ(h.AddAFile((folder + "/course.vcc").c_str()), 0);
     ASSERT_EQ(h.AddAFile((folder + "/notes.txt").c_str()), 0);
