@@ -43,6 +43,16 @@ bool IsOwnExePath(const std::string& path) {
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
+int LocateAppendedCourse(const std::string& path, int64_t& base, std::string& firstName) {
+  if (!IsOwnExePath(path)) return 0;
+  CAppendedFileReader reader;
+  const char* first = reader.GetFirstFileName();
+  firstName = first ? first : "";
+  if (!reader.Open(first)) return -1;
+  base = reader.GetOffset();
+  return 1;
+}
+
 CAppendedFileReader::CAppendedFileReader() : m_directory(ParseADirectory(OwnDirectoryImage())) {}
 
 CAppendedFileReader::CAppendedFileReader(std::string_view directoryImage, std::string exePath)

@@ -19,6 +19,11 @@ BOOL GetOwnExePath(std::string& path);
 // the same file). This is what tells a course path to be read from behind our own image.
 bool IsOwnExePath(const std::string& path);
 
+// Where a course carried behind the running program begins, for the compound file that is asked
+// to open path. 0 when path is not the program's own executable; 1 when the first carried file
+// could be opened, its offset in base; -1 when it could not, its name (maybe empty) in firstName.
+int LocateAppendedCourse(const std::string& path, int64_t& base, std::string& firstName);
+
 class CAppendedFileReader {
  public:
   // The directory of the running image, read against the program's own executable.

@@ -233,4 +233,22 @@ TEST(OwnExe, PathOfTheRunningProgram) {
   for (const Case& c : cases) EXPECT_EQ(IsOwnExePath(c.path), c.own) << c.path;
 }
 
+TEST(OwnExe, LocatesTheCourseOnlyBehindTheOwnExecutable) {
+  std::string own;
+  ASSERT_EQ(GetOwnExePath(own), 1);
+  std::string dir = testenv::MakeTempDir("locate");
+  std::string other = dir + "/course.vcc";
+  WriteFile(other, "not ours");
+
+  int64_t base = 7;
+  std::string first = "unchanged";
+  EXPECT_EQ(LocateAppendedCourse(other, base, first), 0);
+  EXPECT_EQ(base, 7);
+  EXPECT_EQ(first, "unchanged");
+  // This program carries nothing: the course behind it cannot be opened, and it has no name.
+  EXPECT_EQ(LocateAppendedCourse(own, base, first), -1);
+  EXPECT_EQ(base, 7);
+  EXPECT_EQ(first, "");
+}
+
 }  // namespace

@@ -40,6 +40,9 @@ TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
   report << "count " << reader.GetFileCount() << "\n";
   report << "first " << (first ? first : "(none)") << "\n";
   report << "own " << (GetOwnExePath(own) ? own : "(none)") << " " << IsOwnExePath(own) << "\n";
+  int64_t base = -1;
+  std::string firstName;
+  report << "course " << LocateAppendedCourse(own, base, firstName) << " " << base << " " << firstName << "\n";
   for (const char* name : kNames) {
     CAppendedFileReader entry;
     BOOL opened = entry.Open(name);
@@ -125,6 +128,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
   expected << "count 2\n"
            << "first course.vcc\n"
            << "own " << fs::canonical(packaged).string() << " 1\n"
+           << "course 1 " << courseOffset << " course.vcc\n"
            << "course.vcc 1 " << courseOffset << " " << course.size() << "\n"
            << "notes.txt 1 " << notesOffset << " " << notes.size() << "\n"
            << "missing.vcc 0\n";
