@@ -1,7 +1,6 @@
 #include "storage/AppendedFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
