@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "foundation/ConfirmBox.h"
+#include "foundation/FilePaths.h"
+#include "foundation/FileVersion.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -87,3 +89,15 @@ void EscapeForMetaText(std::string& text) {
   }
   text = std::move(out);
 }
+
+std::string GetProgramVersionOf(const std::string& file) {
+  CFileVersionInfo info;
+  std::string version;
+  if (info.Load(file)) version = info.GetString("FileVersion");
+  if (version.empty()) return "Unknown Version";
+  for (char& c : version)
+    if (c == ',') c = '.';
+  return version;
+}
+
+std::string GetProgramVersion() { return GetProgramVersionOf(GetProgramPath()); }

@@ -28,6 +28,12 @@ int AppConfirmBoxF(uint32_t msgNo, uint32_t type, const char* format, const char
 // -1 when the dialog could not be created.
 int ShowConfirmBox(const char* text, uint32_t type, const char* key);
 
+// The running program's file version with every comma turned into a point ("6, 0, 0, 48" gives
+// "6. 0. 0. 48"); "Unknown Version" when the program carries no version record.
+std::string GetProgramVersion();
+// The same for any program file.
+std::string GetProgramVersionOf(const std::string& file);
+
 // For text placed inside an HTML meta tag: "<" and ">" become "_", a quote or a double quote
 // gets a backslash before it.
 void EscapeForMetaText(std::string& text);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/ElfImage_testing.h"
+#include "foundation/FileVersion.h"
+#include "testsupport/TestEnv.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 
@@ -314,4 +318,32 @@ TEST(AppMessageBox, EscapeForMetaText) {
     EscapeForMetaText(s);
     EXPECT_EQ(s, c.out) << c.in;
   }
+}
+
+TEST(AppMessageBox, ProgramVersion) {
+  CFileVersionInfo own;
+  ASSERT_EQ(own.Load("/proc/self/exe"), 1);
+  std::string expected = own.GetString("FileVersion");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(GetProgramVersion(), expected);
+
+  const std::string dir = testenv::MakeTempDir("version");
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    return dir + "/" + name;
+  };
+  VersionRecord record;
+  record.fixed.signature = kFixedFileInfoSignature;
+  record.translations = {0x040904B0};
+  record.tables = {{0x040904B0, {{"FileVersion", "6, 0, 0, 48"}}}};
+  std::string stamped =
+      write("stamped", elftest::BuildImage({{".text", "code"}, {kVersionSectionName, SerializeVersionRecord(record)}}).bytes);
+  EXPECT_EQ(GetProgramVersionOf(stamped), "6. 0. 0. 48");
+
+  record.tables = {{0x040904B0, {{"ProductName", "No file version"}}}};
+  std::string without =
+      write("without", elftest::BuildImage({{".text", "code"}, {kVersionSectionName, SerializeVersionRecord(record)}}).bytes);
+  EXPECT_EQ(GetProgramVersionOf(without), "Unknown Version");
+  EXPECT_EQ(GetProgramVersionOf(write("plain", "not a program")), "Unknown Version");
+  EXPECT_EQ(GetProgramVersionOf(dir + "/missing"), "Unknown Version");
 }

@@ -1,6 +1,10 @@
 #include "storage/Crc.h"
 
 #include <array>
+#include <string>
+
+#include "foundation/TextUtil.h"
+#include "storage/File.h"
 
 namespace {
 
@@ -58,4 +62,24 @@ uint16_t Crc16AddString(uint16_t crc, const char* text) {
   if (!text) return crc;
   for (const char* c = text; *c; ++c) crc = Crc16Add(crc, static_cast<uint8_t>(*c));
   return crc;
+}
+
+int WriteCrc16Script(CFile* file) {
+  if (!file) return 0;
+  static constexpr const char* kArray = "ct";
+  std::string text = FormatText("var %s = new Array();\r\n", kArray);
+  const auto& table = Crc16Table();
+  for (unsigned i = 0; i < table.size(); ++i) {
+    text += FormatText(" %s[%u]=0x%04X;", kArray, i, table[i]);
+    if (i % 4 == 3) text += "\r\n";
+  }
+  text += "function crc16Add(crc, c)\r\n";
+  text += FormatText("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };\r\n", kArray);
+  for (const char* line : {"function crc16AddString(string)", "{ var j;", "  var uCrc = 0;", "  var uLength = string.length;",
+                           "  for(j=0 ; j < uLength ; j++) { uCrc = crc16Add(uCrc, string.charCodeAt(j)); };",
+                           "  return(uCrc);", "};"}) {
+    text += line;
+    text += "\r\n";
+  }
+  return file->Write(text.data(), text.size()) == text.size() ? 1 : 0;
 }

@@ -15,3 +15,10 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t length);
 uint16_t Crc16Add(uint16_t crc, uint8_t byte);
 uint16_t Crc16Buffer(const void* data, size_t length);  // from 0
 uint16_t Crc16AddString(uint16_t crc, const char* text);  // up to the terminating NUL; "abc" from 0 gives 0x9738
+
+class CFile;
+
+// Writes to an open file the JavaScript that computes the same CRC-16: the table as the array
+// "ct", then crc16Add(crc, c) and crc16AddString(string). Lines end with CR LF. 1 when the file
+// took every byte.
+int WriteCrc16Script(CFile* file);

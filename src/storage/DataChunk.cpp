@@ -1,7 +1,6 @@
 #include "storage/DataChunk.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +8,13 @@
 #include <utility>
 
 #include "foundation/ByteReader.h"
+#include "foundation/FilePaths.h"
+#include "foundation/TextUtil.h"
+#include "foundation/TraceChannel.h"
+#include "storage/File.h"
 #include "storage/Crc.h"
 #include "storage/HexDump.h"
+#include "storage/TemplateVocabulary.h"
 
 namespace {
 
@@ -21,9 +25,7 @@ constexpr int32_t kDoubleRecordSize = 36;
 constexpr char kMarker[4] = {'-', '-', '-', '>'};
 constexpr char kUndefName[] = "UNDEF";
 
-// TRACE CHANNEL: the chunk's trace texts are gathered here until the shared trace channel is
-// available to this library; then this becomes a call of the channel.
-void ChunkTrace(const std::string&) {}
+void ChunkTrace(const std::string& text) { Trace("%s", text.c_str()); }
 
 void StoreI32(uint8_t* at, int32_t value) {
   corvane::ByteWriter w;
@@ -478,11 +480,7 @@ BOOL CDataChunk::CheckCRC(BOOL report, BOOL enabled) {
 // ---------------------------------------------------------------------------------------------
 // Images and output
 
-std::vector<uint8_t> CDataChunk::GetHandle() const {
-  if (GetName() == kUndefName) {
-    AppMessageBox(kMsgFile + 6, "About to write out UNDEF chunk via GetHandle()!", platform::kMbIconStop);
-    return {};
-  }
+std::vector<uint8_t> CDataChunk::StoredImage() const {
   int32_t hs = GetHeaderSize();
   size_t headerSize = hs > 0 ? static_cast<size_t>(hs) : kHeaderImageSize;
   size_t length = Length();
@@ -492,6 +490,100 @@ std::vector<uint8_t> CDataChunk::GetHandle() const {
   std::memcpy(image.data(), m_header.data(), std::min(headerSize, kHeaderImageSize));
   if (length) std::memcpy(image.data() + headerSize, m_pData.get(), length);
   return image;
+}
+
+std::vector<uint8_t> CDataChunk::GetHandle() const {
+  if (GetName() == kUndefName) {
+    AppMessageBox(kMsgFile + 6, "About to write out UNDEF chunk via GetHandle()!", platform::kMbIconStop);
+    return {};
+  }
+  return StoredImage();
+}
+
+bool CDataChunk::RefuseUndef() const {
+  if (GetName() != kUndefName) return false;
+  AppMessageBox(kMsgFile + 8, "About to write out UNDEF chunk!", platform::kMbIconStop);
+  return true;
+}
+
+BOOL CDataChunk::WriteToFile(CFile* file) {
+  if (RefuseUndef() || !file) return 0;
+  UpdateCRC(1);
+  std::vector<uint8_t> image = StoredImage();
+  return file->Write(image.data(), image.size()) == image.size() ? 1 : 0;
+}
+
+BOOL CDataChunk::WriteToFileChecked(CFile* file) { return WriteToFile(file); }
+
+BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int indent, uint32_t subChunkId) const {
+  if (!m_pData || !file) return 0;
+  constexpr int kMaxIndent = 49;
+  const int outerWidth = std::clamp(indent, 0, kMaxIndent);
+  const int innerWidth = std::clamp(indent, 0, kMaxIndent - 4) + 4;
+  const std::string outer(static_cast<size_t>(outerWidth), ' ');
+  const std::string inner(static_cast<size_t>(innerWidth), ' ');
+  bool written = true;
+  auto put = [&](const std::string& text) { written = file->Write(text.data(), text.size()) == text.size() && written; };
+
+  const std::string name = GetName();
+  if (bracket) {
+    put(outer + "OBJECT:" + name + "\r\n");
+    put(outer + "{" + (subChunkId ? FormatText("   SUBCHUNK_ID = %u;", subChunkId) : std::string()) + "\r\n");
+  }
+
+  CTemplateReader reader;
+  const CVariableTable& table = reader.FindChunkKind(name);
+  std::vector<int32_t> nested;
+  DataVar var;
+  for (size_t offset = 0; offset < Length(); offset += static_cast<size_t>(var.size)) {
+    Scan s = ReadRecord(offset, var);
+    if (s == Scan::BadVersion) {
+      AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
+      return 0;
+    }
+    if (s == Scan::End) return 0;  // a record size of 0, or a record the data cannot hold
+    static const char* const kTypedNames[] = {"?INT_%i", "?PCH_%i", "?SUBCHUNK_%i", "?DOUBLE_%i"};
+    if (var.type < DC_DATA_INT || var.type > DC_DATA_DOUBLE) continue;
+    const DcVariableRow* row = CTemplateReader::FindVariable(table, static_cast<uint32_t>(var.id));
+    const std::string key = row ? std::string(row->key) : FormatText(kTypedNames[var.type], var.id);
+    switch (var.type) {
+      case DC_DATA_INT:
+        if (var.id == 7 || var.id == 13019 || !ValueFits(var, 4)) break;
+        put(FormatText("%s%s = %i;\r\n", inner.c_str(), key.c_str(), LoadI32(var.value)));
+        break;
+      case DC_DATA_PCH: {
+        if (var.dataSize < 0 || !ValueFits(var, static_cast<size_t>(var.dataSize))) break;
+        const char* bytes = reinterpret_cast<const char*>(var.value);
+        const size_t n = static_cast<size_t>(var.dataSize);
+        if (var.id == 1401 || var.id == 10100 || var.id == 13016) {
+          put(FormatText("%s%s = %s;\r\n", inner.c_str(), key.c_str(), EscapeBytesHex(bytes, n, 1, 0).c_str()));
+          break;
+        }
+        std::string text(bytes, strnlen(bytes, n));
+        if (var.id >= 25 && var.id <= 27) GetPathFileName(text);
+        put(FormatText("%s%s = \"%s\";\r\n", inner.c_str(), key.c_str(), text.c_str()));
+        break;
+      }
+      case DC_DATA_SUBCHUNK:
+        nested.push_back(var.id);
+        break;
+      case DC_DATA_DOUBLE:
+        if (!ValueFits(var, 8)) break;
+        put(FormatText("%s%s = %f;\r\n", inner.c_str(), key.c_str(), corvane::ByteReader(var.value, 8).f64le()));
+        break;
+    }
+  }
+
+  if (recurse)
+    for (int32_t id : nested)
+      if (std::unique_ptr<CDataChunk> chunk = GetDataChunk(id))
+        chunk->WriteTemplateText(file, recurse, bracket, innerWidth, static_cast<uint32_t>(id));
+
+  if (bracket) {
+    put(outer + "};\r\n");
+    put("\r\n");
+  }
+  return written ? 1 : 0;
 }
 
 void CDataChunk::ShowHexDump() const { ShowHexDumpDialog("Chunk", m_pData.get(), Length()); }

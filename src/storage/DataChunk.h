@@ -139,6 +139,15 @@ class CDataChunk {
   // chunk still named "UNDEF". The CRC is taken as it stands.
   std::vector<uint8_t> GetHandle() const;
   size_t GetTotalSize() const;
+  // Write the stored form after recomputing the CRC; a chunk still named "UNDEF" is refused
+  // with a message. 0 as well when the file takes fewer bytes than given.
+  BOOL WriteToFile(CFile* file);
+  BOOL WriteToFileChecked(CFile* file);
+  // The chunk as template text: with bracket, an "OBJECT:<name>" block around the assignment
+  // lines; with recurse, the nested chunks as blocks of their own (their variable id given as
+  // SUBCHUNK_ID). Indentation is capped at 49 blanks. 0 without data, for a damaged record or
+  // when the file takes fewer bytes than given.
+  BOOL WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int indent, uint32_t subChunkId = 0) const;
 
   void ShowHexDump() const;
   void ShowChunkList() const;
@@ -152,6 +161,11 @@ class CDataChunk {
   void ReportBadVersion() const;
   std::optional<DataVar> Find(int32_t id, bool report) const;
   BOOL SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n);
+  // The stored form: header size bytes of the header image (padded with zeros past 64), then
+  // the data.
+  std::vector<uint8_t> StoredImage() const;
+  // The refusal of a chunk still named "UNDEF" before a write.
+  bool RefuseUndef() const;
   size_t Length() const;
   uint8_t* Data() { return m_pData.get(); }
 

@@ -94,7 +94,7 @@ class CFile {
   size_t WriteAt(uint64_t offset, const void* buffer, size_t count);
 
   // Status of the open file, or of a file by name; false when it cannot be had.
-  bool GetStatus(CFileStatus& status) const;
+  virtual bool GetStatus(CFileStatus& status) const;
   static bool GetStatus(const std::string& name, CFileStatus& status);
   // Writes the access and modification times of a status back to the named file.
   static bool SetStatus(const std::string& name, const CFileStatus& status);

@@ -1,0 +1,161 @@
+#include "platform/qt/Dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <optional>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "platform/qt/Convert.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxHeadlessAnswers = 64;
+
+int ResultCode(int qtResult) {
+  // Qt ends a rejected dialog with 0, where the system expects the Cancel button's number.
+  return qtResult == QDialog::Rejected ? kIdCancel : qtResult;
+}
+
+QDialogButtonBox::StandardButton StandardButtonOf(int id) {
+  switch (id) {
+    case kIdOk: return QDialogButtonBox::Ok;
+    case kIdCancel: return QDialogButtonBox::Cancel;
+    case kIdAbort: return QDialogButtonBox::Abort;
+    case kIdRetry: return QDialogButtonBox::Retry;
+    case kIdIgnore: return QDialogButtonBox::Ignore;
+    case kIdYes: return QDialogButtonBox::Yes;
+    case kIdNo: return QDialogButtonBox::No;
+    default: return QDialogButtonBox::NoButton;
+  }
+}
+
+QString PlainLabel(QString text) { return text.remove(QLatin1Char('&')).trimmed(); }
+
+// The button that stands for a button number: a standard button of a button box, else a push
+// button labelled with the button's name ("OK", "&Yes", ...).
+QAbstractButton* ButtonFor(QDialog& dialog, int id) {
+  const QDialogButtonBox::StandardButton standard = StandardButtonOf(id);
+  for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+    if (QPushButton* b = box->button(standard)) return b;
+  const QString name = QString::fromLatin1(ButtonName(id));
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    if (PlainLabel(b->text()).compare(name, Qt::CaseInsensitive) == 0) return b;
+  return nullptr;
+}
+
+QPushButton* DefaultButton(QDialog& dialog) {
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    if (b->isDefault() && b->isEnabled()) return b;
+  return nullptr;
+}
+
+// Fills the first editable text field; returns what the log may show of the text.
+std::string FillFirstEdit(QDialog& dialog, const std::string& text) {
+  const QString value = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!w->isEnabled()) continue;
+    if (auto* line = qobject_cast<QLineEdit*>(w); line && !line->isReadOnly()) {
+      line->setText(value);
+      return line->echoMode() == QLineEdit::Normal ? text : "(hidden)";
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w); plain && !plain->isReadOnly()) {
+      plain->setPlainText(value);
+      return text;
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly()) {
+      rich->setPlainText(value);
+      return text;
+    }
+  }
+  return text;
+}
+
+// How the log names the default button: its button name when it is a standard one ("ok"), else
+// "default (<label>)".
+std::string DefaultAnswerName(const QPushButton& button) {
+  const QString label = PlainLabel(button.text());
+  const int id = ButtonFromName(label.toLower().toStdString());
+  if (id != 0) return ButtonName(id);
+  return "default (" + ToCp1252(label) + ")";
+}
+
+// Presses a button number: its button when the dialog has one, else ends the dialog with it.
+void Press(QDialog& dialog, int id) {
+  if (QAbstractButton* b = ButtonFor(dialog, id); b && b->isEnabled()) {
+    b->click();
+    return;
+  }
+  if (id == kIdOk)
+    dialog.accept();
+  else if (id == kIdCancel)
+    dialog.reject();
+  else
+    dialog.done(id);
+}
+
+int AnswerWithoutShowing(QDialog& dialog) {
+  std::optional<int> result;
+  QMetaObject::Connection finished =
+      QObject::connect(&dialog, &QDialog::finished, &dialog, [&result](int r) { result = ResultCode(r); });
+  const bool wasOffScreen = dialog.testAttribute(Qt::WA_DontShowOnScreen);
+  // Shown off screen, so that the dialog initialises as it would for a person.
+  dialog.setAttribute(Qt::WA_DontShowOnScreen, true);
+  dialog.show();
+  const std::string title = ToCp1252(dialog.windowTitle());
+
+  for (int round = 0; !result && round < kMaxHeadlessAnswers; ++round) {
+    const std::string given = autoanswer::Next();
+    if (given.rfind("text=", 0) == 0) {
+      autoanswer::Log("dialog: " + title + " -> text=" + FillFirstEdit(dialog, given.substr(5)));
+      Press(dialog, kIdOk);
+    } else if (int id = ButtonFromName(given); id != 0) {
+      autoanswer::Log("dialog: " + title + " -> " + given);
+      Press(dialog, id);
+    } else {
+      // The list ran out (or holds something else): the default button answers, once.
+      if (QPushButton* b = DefaultButton(dialog)) {
+        autoanswer::Log("dialog: " + title + " -> " + DefaultAnswerName(*b));
+        b->click();
+      } else {
+        autoanswer::Log("dialog: " + title + " -> ok");
+        dialog.accept();
+      }
+      break;
+    }
+  }
+  if (!result) {
+    autoanswer::Log("dialog: " + title + " -> cancel");
+    dialog.reject();
+  }
+  QObject::disconnect(finished);
+  dialog.hide();
+  dialog.setAttribute(Qt::WA_DontShowOnScreen, wasOffScreen);
+  return result.value_or(kIdCancel);
+}
+
+}  // namespace
+
+int RunModal(QDialog& dialog) {
+  if (autoanswer::Active()) return AnswerWithoutShowing(dialog);
+  return ResultCode(dialog.exec());
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return BaseUnitsFromFont(metrics.horizontalAdvance(QString::fromLatin1(kDialogUnitAlphabet)), metrics.height());
+}
+
+QRect DialogRectToPixels(const QFont& font, const QRect& units) {
+  const DialogRect edges{units.x(), units.y(), units.x() + units.width(), units.y() + units.height()};
+  const DialogRect px = DialogRectToPixels(edges, BaseUnitsOf(font));
+  return QRect(px.left, px.top, px.right - px.left, px.bottom - px.top);
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Modal dialogs and dialog units.
+//
+// RunModal is the one way the system runs a modal dialog. It returns how the dialog ended:
+// kIdOk when it was accepted, kIdCancel when it was rejected, or the number the dialog passed to
+// done() (kIdYes, kIdNo, ... from platform/MessageBox.h).
+//
+// With CORVANE_AUTO_ANSWER set nothing is shown. The dialog is brought to life off screen and
+// answered from the list: "ok", "cancel", "yes", "no", "abort", "retry", "ignore" press that
+// button (or end the dialog with that number when it has no such button), "text=..." fills the
+// dialog's first edit field and presses OK. Once the list runs out, or with "default", the
+// dialog's default push button answers, else the dialog is accepted. Each answer is written to
+// standard error as "dialog: <title> -> <answer>"; the text of a password field is not. When an
+// answer leaves the dialog open (its own check refused it) the next answer is used; when nothing
+// closes it, it is cancelled.
+#include <QFont>
+#include <QRect>
+
+#include "platform/DialogUnits.h"
+
+class QDialog;
+
+namespace platform {
+
+int RunModal(QDialog& dialog);
+
+// Dialog base units of a font, measured as the system measures them.
+DialogBaseUnits BaseUnitsOf(const QFont& font);
+// A rectangle of a dialog layout (x, y, width, height in dialog units) in pixels for font.
+QRect DialogRectToPixels(const QFont& font, const QRect& units);
+
+}  // namespace platform

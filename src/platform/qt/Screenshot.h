@@ -1,0 +1,17 @@
+#pragma once
+// A picture of the program for checks without a screen. When CORVANE_SCREENSHOT names a PNG file,
+// the main window with all its child windows is drawn into it (from the widgets, not the screen)
+// CORVANE_SCREENSHOT_MS milliseconds after this call (1500 when unset or not a number), and the
+// application then quits the normal way. The application calls this once at start.
+class QString;
+class QWidget;
+
+namespace platform {
+
+// Returns whether a screenshot was scheduled.
+bool ScheduleScreenshot(QWidget* mainWindow);
+
+// Draws window and its children into a PNG file; false when it cannot be written.
+bool SaveWindowImage(QWidget* window, const QString& file);
+
+}  // namespace platform
