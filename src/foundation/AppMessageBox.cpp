@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/ConfirmBox.h"
+#include "foundation/FilePaths.h"
+#include "foundation/FileVersion.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -69,19 +72,32 @@ int AppConfirmBoxF(uint32_t, uint32_t type, const char* format, const char* key,
 }
 
 int ShowConfirmBox(const char* text, uint32_t type, const char* key) {
-  using namespace platform;
-  uint32_t buttons = type & kMbTypeMask;
-  if ((type & kMbIconMask) == 0 &&
-      (buttons == kMbOk || buttons == kMbOkCancel || buttons == kMbYesNoCancel || buttons == kMbYesNo))
-    type |= kMbIconExclamation;
-  std::string k = key ? key : "";
-  if (!k.empty()) {
-    int stored = GetProfileInt("Confirmations", k, 0);
-    if (stored != 0) {
-      for (int b : ButtonsOf(type))
-        if (b == stored) return stored;
-      return (buttons == kMbYesNo || buttons == kMbYesNoCancel) ? kIdYes : kIdOk;
+  return confirm::Run(text ? text : "", type, key ? key : "");
+}
+
+void EscapeForMetaText(std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '<':
+      case '>': out += '_'; break;
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      default: out += c;
     }
   }
-  return Show(text ? text : "", type, 0);
+  text = std::move(out);
 }
+
+std::string GetProgramVersionOf(const std::string& file) {
+  CFileVersionInfo info;
+  std::string version;
+  if (info.Load(file)) version = info.GetString("FileVersion");
+  if (version.empty()) return "Unknown Version";
+  for (char& c : version)
+    if (c == ',') c = '.';
+  return version;
+}
+
+std::string GetProgramVersion() { return GetProgramVersionOf(GetProgramPath()); }

@@ -48,6 +48,8 @@ void LoadAnswersLocked() {
   }
 }
 
+}  // namespace
+
 std::string ButtonList(uint32_t type) {
   std::string out;
   for (int id : ButtonsOf(type)) {
@@ -56,8 +58,6 @@ std::string ButtonList(uint32_t type) {
   }
   return out;
 }
-
-}  // namespace
 
 std::vector<int> ButtonsOf(uint32_t type) {
   switch (type & kMbTypeMask) {
@@ -108,8 +108,10 @@ int ShowMessageBox(const MessageBoxRequest& request) {
     presenter = Presenter();
   }
   if (!autoanswer::Active() && presenter) return presenter(request);
+  return AnswerHeadless(request);
+}
 
-  // No person to ask: answer from the list, else with the default button.
+int AnswerHeadless(const MessageBoxRequest& request) {
   int answer = 0;
   std::string given = autoanswer::Next();
   if (!given.empty()) {

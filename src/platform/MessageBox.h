@@ -42,9 +42,15 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 int ShowMessageBox(const MessageBoxRequest& request);
 
+// Answers a box without a person: from the CORVANE_AUTO_ANSWER list when its next answer is a
+// button of the box, else with the default button, and logs
+// "message: <caption> | <text> | <buttons> -> <answer>" to standard error.
+int AnswerHeadless(const MessageBoxRequest& request);
+
 // The buttons of a style, left to right, and the one that answers by default.
 std::vector<int> ButtonsOf(uint32_t type);
 int DefaultButtonOf(uint32_t type);
+std::string ButtonList(uint32_t type);  // "yes,no"
 const char* ButtonName(int id);          // "ok", "cancel", ... ("" for an unknown id)
 int ButtonFromName(const std::string&);  // 0 for an unknown name
 

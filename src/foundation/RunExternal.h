@@ -1,0 +1,16 @@
+#pragma once
+// Opening documents, web and mail addresses, and starting programs named in course text.
+//
+// Nothing here goes through a shell or runs text as a command line. Addresses and documents go
+// to the desktop opener as its one argument; a command naming a ".EXE " or ".COM " program is
+// started from an argument vector: the program, then the words of the rest (blanks separate,
+// double quotes group, nothing else is special).
+
+// Returned by RunExternal when the document, address or program was handed over.
+inline constexpr int kRunExternalStarted = 33;
+
+// Opens the command's document, address or program. The show mode (1 maximised, 2 minimised)
+// is a wish the desktop opener has no way to pass on. Returns kRunExternalStarted (above 31) on
+// success; otherwise shows "Can't Run Application..." and returns the failure's code (2 file
+// not found, 3 path not found, 5 access denied, 8 out of memory, 11 not a program, 0 other).
+int RunExternal(const char* command, int showMode);

@@ -1,0 +1,144 @@
+#include "foundation/RunExternal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "platform/testing/ArgRecorder.h"
+#include "testsupport/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts a recorder in place of the desktop opener for one test.
+class RunExternalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testenv::MakeTempDir("opener");
+    recorder_ = std::make_unique<testing_support::ArgRecorder>(dir_);
+    if (const char* old = std::getenv("CORVANE_OPENER")) oldOpener_ = old;
+    ::setenv("CORVANE_OPENER", recorder_->Program().c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldOpener_.empty())
+      ::unsetenv("CORVANE_OPENER");
+    else
+      ::setenv("CORVANE_OPENER", oldOpener_.c_str(), 1);
+  }
+  std::vector<std::string> Received(int n) {
+    bool ok = false;
+    std::vector<std::string> args = recorder_->Arguments(n, &ok);
+    EXPECT_TRUE(ok) << "start " << n << " never happened";
+    return args;
+  }
+
+  std::string dir_;
+  std::unique_ptr<testing_support::ArgRecorder> recorder_;
+  std::string oldOpener_;
+};
+
+TEST_F(RunExternalTest, AddressesGoWholeToTheOpenerAsItsOneArgument) {
+  const std::string addresses[] = {
+      "http://www.example.com/support?a=1&b=$(id);x",
+      "mailto:help@example.com?subject=a b",
+      "ftp://files.example.com/`id`",
+      "https://example.com/'quoted' \"words\"",
+  };
+  int n = 0;
+  for (const std::string& a : addresses) {
+    EXPECT_EQ(RunExternal(a.c_str(), 1), kRunExternalStarted) << a;
+    EXPECT_EQ(Received(n++), std::vector<std::string>{a});
+  }
+}
+
+TEST_F(RunExternalTest, DocumentsGoToTheOpenerAndMissingOnesAreReported) {
+  const std::string doc = dir_ + "/TEST BMP; rm -rf x.bmp";
+  std::ofstream(doc) << "x";
+  testing_support::CapturedMessages messages;
+  EXPECT_EQ(RunExternal(doc.c_str(), 0), kRunExternalStarted);
+  EXPECT_EQ(Received(0), std::vector<std::string>{doc});
+
+  // A relative name beginning with "-" must not reach the opener as an option.
+  std::string cwd = fs::current_path().string();
+  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  std::ofstream("--help") << "x";
+  EXPECT_EQ(RunExternal("--help", 0), kRunExternalStarted);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_EQ(Received(1), std::vector<std::string>{"./--help"});
+  EXPECT_TRUE(messages.boxes.empty());
+
+  const std::string missing = dir_ + "/vctemp.htm";
+  EXPECT_EQ(RunExternal(missing.c_str(), 0), 2);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  const platform::MessageBoxRequest& box = messages.boxes[0];
+  EXPECT_EQ(box.type, platform::kMbOk | platform::kMbIconStop);
+  EXPECT_EQ(box.text, "Can't Run Application...\n\nCmd Line: [" + missing +
+                          "]\nWinExec returned: 2\nFile Not Found.\n\nShellExecute returned: 2\nCurrent Dir: [" + cwd +
+                          "]");
+  EXPECT_EQ(recorder_->Count(), 2);  // nothing was started for the missing document
+}
+
+TEST_F(RunExternalTest, ProgramsStartWithAnArgumentVector) {
+  // The recorder under a program's name.
+  const std::string program = dir_ + "/Tool.EXE";
+  fs::copy_file(recorder_->Program(), program);
+  const std::string marker = dir_ + "/injected";
+  struct Case {
+    std::string command;
+    std::vector<std::string> args;
+  } cases[] = {
+      {program + " a \"b c\"  d", {"a", "b c", "d"}},
+      {program + " ; touch " + marker + " && $(touch " + marker + ")", {";", "touch", marker, "&&", "$(touch", marker + ")"}},
+      {program + " ", {}},
+      {program + " \"\"", {""}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunExternal(c.command.c_str(), 2), kRunExternalStarted) << c.command;
+    EXPECT_EQ(Received(n++), c.args) << c.command;
+  }
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(RunExternalTest, ComIsLookedForBeforeExe) {
+  const std::string com = dir_ + "/first.com";
+  fs::copy_file(recorder_->Program(), com);
+  std::string command = com + " second.exe tail";
+  EXPECT_EQ(RunExternal(command.c_str(), 0), kRunExternalStarted);
+  EXPECT_EQ(Received(0), (std::vector<std::string>{"second.exe", "tail"}));
+}
+
+TEST_F(RunExternalTest, FailuresGiveTheirCodeAndTheMessage) {
+  const std::string plain = dir_ + "/plain.exe";
+  std::ofstream(plain) << "not a program";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    std::string command;
+    int code;
+  } cases[] = {
+      {dir_ + "/absent.exe x", 2},
+      {"corvane-absent-program.exe x", 2},
+      {plain + " x", 5},
+      {"", 2},
+  };
+  testing_support::CapturedMessages messages;
+  for (const Case& c : cases) EXPECT_EQ(RunExternal(c.command.c_str(), 0), c.code) << c.command;
+  EXPECT_EQ(RunExternal(nullptr, 0), 2);
+  ASSERT_EQ(messages.boxes.size(), 5u);
+  EXPECT_NE(messages.boxes[2].text.find("WinExec returned: 5\n\n\nShellExecute returned: 5"), std::string::npos);
+  EXPECT_EQ(recorder_->Count(), 0);
+}
+
+TEST_F(RunExternalTest, AMissingOpenerIsReported) {
+  ::setenv("CORVANE_OPENER", (dir_ + "/no-opener").c_str(), 1);
+  testing_support::CapturedMessages messages;
+  EXPECT_EQ(RunExternal("http://example.com", 0), 2);
+  EXPECT_EQ(messages.boxes.size(), 1u);
+}
+
+}  // namespace

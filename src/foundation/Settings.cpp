@@ -1,0 +1,266 @@
+#include "foundation/Settings.h"
+
+#include <type_traits>
+
+#include "foundation/FilePaths.h"
+#include "platform/ProfileStore.h"
+
+// The registry comes first so that it is destroyed after the settings; it no longer owns them
+// once LoadAppSettings has run. The profile store is never destroyed, so the settings' last
+// writes at the end of the run still reach it.
+constinit CSettingsRegistry g_SettingsRegistry;
+
+#define CORVANE_DEFINE_INT_SETTING(var, section, key, def, flags) constinit CIntSetting g_##var;
+#define CORVANE_DEFINE_STR_SETTING(var, section, key, def, flags) constinit CStringSetting g_##var;
+CORVANE_APP_SETTINGS(CORVANE_DEFINE_INT_SETTING, CORVANE_DEFINE_STR_SETTING)
+#undef CORVANE_DEFINE_INT_SETTING
+#undef CORVANE_DEFINE_STR_SETTING
+
+std::string g_ButtonAppletClass;
+
+namespace {
+constexpr const char* kSecretMask = "********";
+}
+
+// ---- CIntSetting ----------------------------------------------------------------------------
+
+CIntSetting::~CIntSetting() {
+  if (m_flags & kSettingWriteAtExit) Save();
+}
+
+void CIntSetting::Define(int32_t def, const char* key, const char* section, uint32_t flags) {
+  m_value = def;
+  m_default = def;
+  m_key.assign(key ? key : "");
+  m_section.assign(section ? section : "");
+  m_flags = flags;
+  m_id = -1;
+  m_next = nullptr;
+  m_previous = nullptr;
+  if (m_flags & kSettingReadOnDefine) Load();
+}
+
+CIntSetting& CIntSetting::operator=(int32_t value) {
+  int32_t old = m_value;
+  m_value = value;
+  if (value != old && (m_flags & kSettingWriteOnChange)) Save();
+  return *this;
+}
+
+void CIntSetting::Save() {
+  if (m_section.empty() || m_key.empty()) return;
+  platform::WriteProfileInt(m_section.str(), m_key.str(), m_value);
+}
+
+void CIntSetting::Load() {
+  if (m_section.empty() || m_key.empty()) return;
+  m_value = platform::GetProfileInt(m_section.str(), m_key.str(), m_value);
+}
+
+BOOL CIntSetting::SetKey(const char* key) {
+  m_key.assign(key ? key : "");
+  return 1;
+}
+
+BOOL CIntSetting::SetFlags(uint32_t flags) {
+  m_flags = flags;
+  return 1;
+}
+
+// ---- CStringSetting -------------------------------------------------------------------------
+
+CStringSetting::~CStringSetting() {
+  if (m_flags & kSettingWriteAtExit) Save();
+}
+
+void CStringSetting::Define(const std::string& def, const char* key, const char* section, uint32_t flags) {
+  m_default.assign(def);
+  m_value.assign(def);
+  m_key.assign(key ? key : "");
+  m_section.assign(section ? section : "");
+  m_flags = flags;
+  m_id = -1;
+  m_next = nullptr;
+  m_previous = nullptr;
+  if (m_flags & kSettingReadOnDefine) Load();
+}
+
+std::string CStringSetting::GetDisplayValue() const { return IsSecret() ? kSecretMask : m_value.str(); }
+
+CStringSetting& CStringSetting::operator=(const char* value) { return *this = std::string(value ? value : ""); }
+
+CStringSetting& CStringSetting::operator=(const std::string& value) {
+  bool changed = value != m_value.str();
+  m_value.assign(value);
+  if (changed && (m_flags & kSettingWriteOnChange)) Save();
+  return *this;
+}
+
+void CStringSetting::Save() {
+  // Passwords stay in memory: the profile is a plain file.
+  if (IsSecret()) return;
+  if (m_key.empty() || m_section.empty()) return;
+  platform::WriteProfileString(m_section.str(), m_key.str(), m_value.str());
+}
+
+void CStringSetting::Load() {
+  if (m_key.empty() || m_section.empty()) return;
+  m_value.assign(platform::GetProfileString(m_section.str(), m_key.str(), m_default.str()));
+}
+
+BOOL CStringSetting::SetKey(const char* key) {
+  m_key.assign(key ? key : "");
+  return 1;
+}
+
+BOOL CStringSetting::SetFlags(uint32_t flags) {
+  m_flags = flags;
+  return 1;
+}
+
+bool IsStringEqual(const char* text, const std::string& s) { return s == (text ? text : ""); }
+
+// ---- CSettingsRegistry ----------------------------------------------------------------------
+
+CSettingsRegistry::~CSettingsRegistry() {
+  if (!m_ownsSettings) return;
+  for (CIntSetting* s = m_firstInt; s;) {
+    CIntSetting* next = s->m_next;
+    delete s;
+    s = next;
+  }
+  for (CStringSetting* s = m_firstString; s;) {
+    CStringSetting* next = s->m_next;
+    delete s;
+    s = next;
+  }
+}
+
+void CSettingsRegistry::AddIntSetting(CIntSetting* setting) {
+  if (!setting) return;
+  setting->m_next = nullptr;
+  setting->m_previous = m_lastInt;
+  if (m_lastInt) {
+    m_lastInt->m_next = setting;
+  } else {
+    m_firstInt = setting;
+  }
+  m_lastInt = setting;
+}
+
+void CSettingsRegistry::AddStringSetting(CStringSetting* setting) {
+  if (!setting) return;
+  setting->m_next = nullptr;
+  setting->m_previous = m_lastString;
+  if (m_lastString) {
+    m_lastString->m_next = setting;
+  } else {
+    m_firstString = setting;
+  }
+  m_lastString = setting;
+}
+
+CIntSetting* CSettingsRegistry::FindIntSetting(int32_t id) const {
+  for (CIntSetting* s = m_firstInt; s; s = s->m_next)
+    if (s->m_id == id) return s;
+  return nullptr;
+}
+
+CIntSetting* CSettingsRegistry::FindIntSetting(const char* key) const {
+  for (CIntSetting* s = m_firstInt; s; s = s->m_next)
+    if (IsStringEqual(key, s->GetKey())) return s;
+  return nullptr;
+}
+
+CStringSetting* CSettingsRegistry::FindStringSetting(int32_t id) const {
+  for (CStringSetting* s = m_firstString; s; s = s->m_next)
+    if (s->m_id == id) return s;
+  return nullptr;
+}
+
+CStringSetting* CSettingsRegistry::FindStringSetting(const char* key) const {
+  for (CStringSetting* s = m_firstString; s; s = s->m_next)
+    if (IsStringEqual(key, s->GetKey())) return s;
+  return nullptr;
+}
+
+void CSettingsRegistry::ClearLists() {
+  m_firstInt = m_lastInt = nullptr;
+  m_firstString = m_lastString = nullptr;
+}
+
+// ---- loading --------------------------------------------------------------------------------
+
+DirectoryDefaults BuildDirectoryDefaults(const std::string& programDirectory) {
+  // The folder keeps its trailing '/' for the first and last; the others are built without it,
+  // so at the root of the file system every default still holds a single '/'.
+  std::string withSlash = programDirectory;
+  std::string bare = withSlash;
+  if (!bare.empty() && bare.back() == '/') bare.pop_back();
+  DirectoryDefaults d;
+  d.templateDirectory = withSlash + "TEMPLATE";
+  d.resourceDirectory = bare + "/Resources";
+  d.translationFile = bare + "/Resources/Translation.dat";
+  d.widgetDirectory = bare + "/Widgets";
+  d.htmlPreviewDirectory = bare + "/HtmlPreview";
+  d.courseWizardDirectory = withSlash + "CourseWizard";
+  return d;
+}
+
+namespace {
+
+// What happens right after a setting is defined and linked.
+void AfterDefine(CIntSetting& s) {
+  if (&s == &g_GridGridSize && s.GetValue() < 1) s = 1;
+  // Every run starts with stripped scripts; only the view's toggle changes it afterwards.
+  if (&s == &g_DebugStripJSWhiteSpace) s = 1;
+}
+
+void AfterDefine(CStringSetting& s, const DirectoryDefaults& dirs) {
+  if (&s == &g_SettingsTemplateDirectory && !FileExists(s.GetValue())) s = dirs.templateDirectory;
+  if (&s == &g_SettingsCourseWizardDirectory && !FileExists(s.GetValue())) s = dirs.courseWizardDirectory;
+}
+
+}  // namespace
+
+void LoadAppSettings() {
+  g_ButtonAppletClass = "hwbutton24.class";
+  g_SettingsRegistry.SetOwnsSettings(0);
+  g_SettingsRegistry.ClearLists();
+  const DirectoryDefaults dirs = BuildDirectoryDefaults(GetProgramDirectory());
+
+#define CORVANE_LOAD_INT_SETTING(var, section, key, def, flags) \
+  g_##var.Define(def, key, section, flags);                     \
+  g_SettingsRegistry.AddIntSetting(&g_##var);                   \
+  AfterDefine(g_##var);
+#define CORVANE_LOAD_STR_SETTING(var, section, key, def, flags) \
+  g_##var.Define(def, key, section, flags);                     \
+  g_SettingsRegistry.AddStringSetting(&g_##var);                \
+  AfterDefine(g_##var, dirs);
+  CORVANE_APP_SETTINGS(CORVANE_LOAD_INT_SETTING, CORVANE_LOAD_STR_SETTING)
+#undef CORVANE_LOAD_INT_SETTING
+#undef CORVANE_LOAD_STR_SETTING
+}
+
+void UnloadAppSettings() {
+  auto reset = [](auto& s) {
+    using Setting = std::remove_reference_t<decltype(s)>;
+    s.m_flags = 0;  // first, so that nothing below writes the profile
+    s.SetKey("");
+    s.m_section.assign("Settings");
+    s.m_id = -1;
+    s.m_next = s.m_previous = nullptr;
+    if constexpr (std::is_same_v<Setting, CIntSetting>) {
+      s.m_value = s.m_default = 0;
+    } else {
+      s.m_value.assign("");
+      s.m_default.assign("");
+    }
+  };
+#define CORVANE_RESET_SETTING(var, section, key, def, flags) reset(g_##var);
+  CORVANE_APP_SETTINGS(CORVANE_RESET_SETTING, CORVANE_RESET_SETTING)
+#undef CORVANE_RESET_SETTING
+  g_SettingsRegistry.ClearLists();
+  g_SettingsRegistry.SetOwnsSettings(1);
+  g_ButtonAppletClass.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Walks a chunk stream (chunks written back to back, as in book, page and settings files) held
+// in memory. The stream has no count and no terminator: it ends at a header size of 0 (the walk
+// reads the bytes past the end as zeros) or at a header that does not start with "CHK".
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "storage/DataChunk.h"
+
+class CChunkStreamReader {
+ public:
+  enum Result {
+    kChunk,    // the chunk holds the next chunk of the stream
+    kEnd,      // the stream ended cleanly
+    kBadCrc,   // the chunk holds a chunk whose CRC does not match its data; the walk is over
+    kDamaged,  // a header size or data length points past the end of the stream (or is
+               // negative); the walk stops there without reading on
+  };
+
+  // testCrc 0: chunks are taken without a CRC test (book files are read that way).
+  explicit CChunkStreamReader(std::span<const uint8_t> stream, bool testCrc = true)
+      : m_stream(stream), m_testCrc(testCrc) {}
+
+  // Reads the next chunk into chunk. Once the walk is over every further call gives the same
+  // final result and leaves chunk alone.
+  Result Next(CDataChunk& chunk);
+  // Where the next chunk would start.
+  size_t Offset() const { return m_offset; }
+
+ private:
+  std::span<const uint8_t> m_stream;
+  size_t m_offset = 0;
+  bool m_testCrc;
+  bool m_done = false;
+  Result m_final = kEnd;
+};

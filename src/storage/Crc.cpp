@@ -1,0 +1,85 @@
+#include "storage/Crc.h"
+
+#include <array>
+#include <string>
+
+#include "foundation/TextUtil.h"
+#include "storage/File.h"
+
+namespace {
+
+std::array<uint32_t, 256> MakeCrc32Table() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+
+std::array<uint16_t, 256> MakeCrc16Table() {
+  std::array<uint16_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint16_t c = static_cast<uint16_t>(i);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001u) : static_cast<uint16_t>(c >> 1);
+    table[i] = c;
+  }
+  return table;
+}
+
+const std::array<uint16_t, 256>& Crc16Table() {
+  static const std::array<uint16_t, 256> table = MakeCrc16Table();
+  return table;
+}
+
+}  // namespace
+
+const uint32_t* BuildCrc32Table() {
+  static const std::array<uint32_t, 256> table = MakeCrc32Table();
+  return table.data();
+}
+
+uint32_t Crc32(uint32_t crc, const void* data, size_t length) {
+  const uint32_t* table = BuildCrc32Table();
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < length; ++i) crc = (crc >> 8) ^ table[(crc ^ p[i]) & 0xFF];
+  return crc;
+}
+
+uint16_t Crc16Add(uint16_t crc, uint8_t byte) {
+  return static_cast<uint16_t>(((crc >> 8) & 0xFF) ^ Crc16Table()[(crc ^ byte) & 0xFF]);
+}
+
+uint16_t Crc16Buffer(const void* data, size_t length) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint16_t crc = 0;
+  for (size_t i = 0; i < length; ++i) crc = Crc16Add(crc, p[i]);
+  return crc;
+}
+
+uint16_t Crc16AddString(uint16_t crc, const char* text) {
+  if (!text) return crc;
+  for (const char* c = text; *c; ++c) crc = Crc16Add(crc, static_cast<uint8_t>(*c));
+  return crc;
+}
+
+int WriteCrc16Script(CFile* file) {
+  if (!file) return 0;
+  static constexpr const char* kArray = "ct";
+  std::string text = FormatText("var %s = new Array();\r\n", kArray);
+  const auto& table = Crc16Table();
+  for (unsigned i = 0; i < table.size(); ++i) {
+    text += FormatText(" %s[%u]=0x%04X;", kArray, i, table[i]);
+    if (i % 4 == 3) text += "\r\n";
+  }
+  text += "function crc16Add(crc, c)\r\n";
+  text += FormatText("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };\r\n", kArray);
+  for (const char* line : {"function crc16AddString(string)", "{ var j;", "  var uCrc = 0;", "  var uLength = string.length;",
+                           "  for(j=0 ; j < uLength ; j++) { uCrc = crc16Add(uCrc, string.charCodeAt(j)); };",
+                           "  return(uCrc);", "};"}) {
+    text += line;
+    text += "\r\n";
+  }
+  return file->Write(text.data(), text.size()) == text.size() ? 1 : 0;
+}

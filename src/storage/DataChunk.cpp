@@ -1,0 +1,614 @@
+#include "storage/DataChunk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "foundation/ByteReader.h"
+#include "foundation/FilePaths.h"
+#include "foundation/TextUtil.h"
+#include "foundation/TraceChannel.h"
+#include "storage/File.h"
+#include "storage/Crc.h"
+#include "storage/HexDump.h"
+#include "storage/TemplateVocabulary.h"
+
+namespace {
+
+constexpr uint32_t kMsgFile = 21000;  // message numbers of this file
+constexpr int32_t kNewHeaderSize = 64;
+constexpr int32_t kIntRecordSize = 32;
+constexpr int32_t kDoubleRecordSize = 36;
+constexpr char kMarker[4] = {'-', '-', '-', '>'};
+constexpr char kUndefName[] = "UNDEF";
+
+void ChunkTrace(const std::string& text) { Trace("%s", text.c_str()); }
+
+void StoreI32(uint8_t* at, int32_t value) {
+  corvane::ByteWriter w;
+  w.i32le(value);
+  std::memcpy(at, w.str().data(), 4);
+}
+
+int32_t LoadI32(const uint8_t* at) {
+  corvane::ByteReader r(at, 4);
+  return r.i32le();
+}
+
+std::unique_ptr<uint8_t[]> AllocZeroed(size_t n) {
+  // A buffer of 0 bytes still counts as a buffer (a stored chunk without data has one).
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n ? n : 1]());
+}
+
+// A complete record: record header, value, zeros up to the record size.
+std::vector<uint8_t> MakeRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
+                                size_t n) {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(tag, 4));
+  w.i32le(0);
+  w.i32le(id);
+  w.i32le(static_cast<int32_t>(size));
+  w.i32le(type);
+  w.i32le(static_cast<int32_t>(n));
+  w.bytes(std::string_view(kMarker, 4));
+  if (n) w.bytes(std::string_view(reinterpret_cast<const char*>(value), n));
+  w.zeros(size - CDataChunk::kVarHeaderSize - n);
+  const std::string& s = w.str();
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// The value bytes of a record, when they lie inside it.
+bool ValueFits(const DataVar& var, size_t n) {
+  return n <= static_cast<size_t>(var.size) - CDataChunk::kVarHeaderSize;
+}
+
+ChunkListPresenter& ListPresenter() {
+  static ChunkListPresenter presenter;
+  return presenter;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+CDataChunk::CDataChunk() {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view("CHK\0", 4));
+  w.fixedString(kUndefName, 12, ' ');
+  w.i32le(0);               // reserved
+  w.i32le(kNewHeaderSize);  // header size
+  w.i32le(-1);              // base id
+  w.i32le(0);               // data length
+  w.i32le(0);               // capacity
+  w.i32le(0);               // buffer field
+  w.u32le(0xFFFFFFFFu);     // CRC
+  w.i32le(0);               // modified
+  w.zeros(12);
+  w.bytes(std::string_view("ECH\0", 4));
+  std::memcpy(m_header.data(), w.str().data(), kHeaderImageSize);
+}
+
+CDataChunk::~CDataChunk() { Empty(); }
+
+CDataChunk::CDataChunk(const CDataChunk& other) : CDataChunk() { *this = other; }
+
+CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
+  if (this == &source) return *this;
+  std::unique_ptr<uint8_t[]> copy;
+  if (source.m_pData) {
+    size_t capacity = static_cast<size_t>(source.GetCapacity());
+    copy = AllocZeroed(capacity);
+    if (!copy) {
+      AppMessageBox(kMsgFile + 1, "CDataChunk::operator= Failed", platform::kMbIconStop);
+      return *this;
+    }
+    if (capacity) std::memcpy(copy.get(), source.m_pData.get(), capacity);
+  }
+  Empty();
+  m_header = source.m_header;
+  m_pData = std::move(copy);
+  return *this;
+}
+
+void CDataChunk::Empty() {
+  if (!m_pData) return;
+  m_pData.reset();
+  SetField(kCapacity, 0);
+  SetField(kDataLength, 0);
+  SetField(kBaseId, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+int32_t CDataChunk::Field(size_t offset) const { return LoadI32(m_header.data() + offset); }
+
+void CDataChunk::SetField(size_t offset, int32_t value) { StoreI32(m_header.data() + offset, value); }
+
+std::string CDataChunk::GetName() const {
+  corvane::ByteReader r(m_header.data() + kName, 12);
+  return r.fixedString(12);
+}
+
+void CDataChunk::SetName(const std::string& name) {
+  corvane::ByteWriter w;
+  w.fixedString(name, 12, ' ');
+  std::memcpy(m_header.data() + kName, w.str().data(), 12);
+}
+
+size_t CDataChunk::Length() const {
+  // Every path that sets the data length keeps it within the buffer; without one it is 0.
+  if (!m_pData) return 0;
+  int32_t n = GetDataLength();
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+size_t CDataChunk::GetTotalSize() const {
+  int32_t hs = GetHeaderSize();
+  return (hs > 0 ? static_cast<size_t>(hs) : 0) + Length();
+}
+
+BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<const uint8_t> data) {
+  if (headerImage.size() < kHeaderImageSize) return 0;
+  if (std::memcmp(headerImage.data(), "CHK", 3) != 0) return 0;
+  int32_t headerSize = LoadI32(headerImage.data() + kHeaderSize);
+  int32_t length = LoadI32(headerImage.data() + kDataLength);
+  int32_t capacity = LoadI32(headerImage.data() + kCapacity);
+  if (headerSize <= 0 || length < 0 || static_cast<size_t>(length) != data.size()) return 0;
+  // The capacity is only spare room for growth; a damaged one must neither shrink the buffer
+  // below the data nor make every reader allocate gigabytes.
+  size_t n = data.size();
+  size_t spare = capacity > length ? static_cast<size_t>(capacity) - n : 0;
+  size_t allocated = n + std::min(spare, kMaxStoredSpare);
+  auto buffer = AllocZeroed(allocated);
+  if (!buffer) return 0;
+  if (n) std::memcpy(buffer.get(), data.data(), n);
+  std::memcpy(m_header.data(), headerImage.data(), kHeaderImageSize);
+  m_pData = std::move(buffer);
+  SetField(kCapacity, static_cast<int32_t>(allocated));
+  m_crcReported = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking the records
+
+CDataChunk::Scan CDataChunk::ReadRecord(size_t offset, DataVar& var) const {
+  size_t length = Length();
+  if (offset >= length || length - offset < kVarHeaderSize) return Scan::End;
+  corvane::ByteReader r(m_pData.get() + offset, length - offset);
+  r.copy(var.tag.data(), 4);
+  var.version = r.i32le();
+  var.id = r.i32le();
+  var.size = r.i32le();
+  var.type = r.i32le();
+  var.dataSize = r.i32le();
+  var.marker = r.u32le();
+  var.offset = offset;
+  var.value = m_pData.get() + offset + kVarHeaderSize;
+  if (var.version != 0) return Scan::BadVersion;
+  if (var.size <= 0) return Scan::End;
+  // A record that is smaller than its own header or runs past the data would make the walk
+  // read outside the chunk or never advance: the scan ends there.
+  if (static_cast<size_t>(var.size) < kVarHeaderSize || static_cast<size_t>(var.size) > length - offset)
+    return Scan::End;
+  return Scan::Record;
+}
+
+void CDataChunk::ReportBadVersion() const {
+  AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
+  ShowHexDumpDialog("Chunk", m_pData.get(), Length());
+}
+
+std::optional<DataVar> CDataChunk::Find(int32_t id, bool report) const {
+  DataVar var;
+  for (size_t offset = 0;; offset += static_cast<size_t>(var.size)) {
+    Scan s = ReadRecord(offset, var);
+    if (s == Scan::BadVersion) {
+      if (report) ReportBadVersion();
+      return std::nullopt;
+    }
+    if (s == Scan::End) return std::nullopt;
+    if (var.id == id) return var;
+  }
+}
+
+std::optional<DataVar> CDataChunk::FindVariable(int32_t id) const { return Find(id, true); }
+
+std::optional<DataVar> CDataChunk::GetVariableAt(size_t n) const {
+  DataVar var;
+  size_t index = 0;
+  for (size_t offset = 0;; offset += static_cast<size_t>(var.size), ++index) {
+    if (ReadRecord(offset, var) != Scan::Record) return std::nullopt;
+    if (index == n) return var;
+  }
+}
+
+std::vector<uint32_t> CDataChunk::GetVariableIds() const {
+  std::vector<uint32_t> ids;
+  DataVar var;
+  for (size_t offset = 0;; offset += static_cast<size_t>(var.size)) {
+    Scan s = ReadRecord(offset, var);
+    if (s == Scan::BadVersion) ReportBadVersion();
+    if (s != Scan::Record) return ids;
+    ids.push_back(static_cast<uint32_t>(var.id));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Growing, appending, deleting
+
+BOOL CDataChunk::ExpandBuffer(uint32_t need) {
+  ChunkTrace("-[ CDataChunk::ExpandBuffer");
+  size_t oldCapacity = m_pData ? static_cast<size_t>(std::max(GetCapacity(), 0)) : 0;
+  size_t newCapacity = oldCapacity + std::max<size_t>(need, 512);
+  std::unique_ptr<uint8_t[]> buffer;
+  if (newCapacity <= static_cast<size_t>(INT32_MAX)) buffer = AllocZeroed(newCapacity);
+  if (!buffer) {
+    AppMessageBox(kMsgFile + 3, "CDataChunk::ExpandBuffer Failed.", platform::kMbIconStop);
+    ChunkTrace("]- CDataChunk::ExpandBuffer");
+    return 0;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "Expanding to %zu bytes from %zu.", newCapacity, oldCapacity);
+  ChunkTrace(text);
+  if (m_pData && oldCapacity) std::memcpy(buffer.get(), m_pData.get(), oldCapacity);
+  m_pData = std::move(buffer);
+  SetField(kCapacity, static_cast<int32_t>(newCapacity));
+  ChunkTrace("]- CDataChunk::ExpandBuffer");
+  return 1;
+}
+
+BOOL CDataChunk::AddVariable(std::span<const uint8_t> record) {
+  if (record.size() < kVarHeaderSize || static_cast<size_t>(LoadI32(record.data() + 12)) != record.size())
+    return 0;
+  SetModified(1);
+  size_t length = Length();
+  size_t capacity = m_pData ? static_cast<size_t>(GetCapacity()) : 0;
+  if (capacity < length + record.size()) {
+    // The data length is a 32-bit field: a chunk never grows past it.
+    if (record.size() > static_cast<size_t>(INT32_MAX) - length ||
+        !ExpandBuffer(static_cast<uint32_t>(record.size()))) {
+      AppMessageBox(kMsgFile + 4, "Can't Add Data Variable.\nOut of Memory", platform::kMbIconStop);
+      return 0;
+    }
+  }
+  std::memcpy(Data() + length, record.data(), record.size());
+  SetField(kDataLength, static_cast<int32_t>(length + record.size()));
+  return 1;
+}
+
+BOOL CDataChunk::DeleteVariable(int32_t id) {
+  std::optional<DataVar> var = FindVariable(id);
+  if (!var) return 0;
+  SetModified(1);
+  size_t length = Length();
+  size_t size = static_cast<size_t>(var->size);
+  size_t after = var->offset + size;
+  std::memmove(Data() + var->offset, Data() + after, length - after);
+  length -= size;
+  SetField(kDataLength, static_cast<int32_t>(length));
+  std::memset(Data() + length, 0, static_cast<size_t>(GetCapacity()) - length);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed values
+
+BOOL CDataChunk::GetInt(int32_t id, int32_t& value) const {
+  std::optional<DataVar> var = FindVariable(id);
+  if (!var || var->type != DC_DATA_INT || !ValueFits(*var, 4)) return 0;
+  value = LoadI32(var->value);
+  return 1;
+}
+
+BOOL CDataChunk::GetIntOrDefault(int32_t id, int32_t defaultValue, int32_t& value) const {
+  value = defaultValue;
+  return GetInt(id, value);
+}
+
+BOOL CDataChunk::SetInt(int32_t id, int32_t value) {
+  std::optional<DataVar> var = FindVariable(id);
+  if (var) {
+    if (var->type != DC_DATA_INT || !ValueFits(*var, 4)) return 0;
+    if (LoadI32(var->value) != value) {
+      StoreI32(Data() + var->offset + kVarHeaderSize, value);
+      SetModified(1);
+    }
+    return 1;
+  }
+  corvane::ByteWriter w;
+  w.i32le(value);
+  return AddVariable(MakeRecord("INT", id, kIntRecordSize, DC_DATA_INT,
+                                reinterpret_cast<const uint8_t*>(w.str().data()), 4));
+}
+
+BOOL CDataChunk::GetDouble(int32_t id, double& value) const {
+  std::optional<DataVar> var = FindVariable(id);
+  if (!var || var->type != DC_DATA_DOUBLE || !ValueFits(*var, 8)) return 0;
+  corvane::ByteReader r(var->value, 8);
+  value = r.f64le();
+  return 1;
+}
+
+BOOL CDataChunk::SetDouble(int32_t id, double value) {
+  corvane::ByteWriter w;
+  w.f64le(value);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(w.str().data());
+  std::optional<DataVar> var = FindVariable(id);
+  if (var) {
+    if (var->type != DC_DATA_DOUBLE || !ValueFits(*var, 8)) return 0;
+    // Compared as stored bytes, so a stored NaN set to the same NaN stays unmodified.
+    if (std::memcmp(var->value, bytes, 8) != 0) {
+      std::memcpy(Data() + var->offset + kVarHeaderSize, bytes, 8);
+      SetModified(1);
+    }
+    return 1;
+  }
+  return AddVariable(MakeRecord("DBL", id, kDoubleRecordSize, DC_DATA_DOUBLE, bytes, 8));
+}
+
+BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n) {
+  const char* bracket = type == DC_DATA_SUBCHUNK ? "CDataChunk::SetDataChunk" : "CDataChunk::SetCharArray";
+  ChunkTrace(std::string("-[ ") + bracket);
+  auto leave = [&](BOOL result) {
+    ChunkTrace(std::string("]- ") + bracket);
+    return result;
+  };
+  if (n > static_cast<size_t>(INT32_MAX) - 48) return leave(0);
+  std::optional<DataVar> var = FindVariable(id);
+  if (var) {
+    ChunkTrace("Found Variable");
+    char text[128];
+    std::snprintf(text, sizeof text, "Found Var: DataVar: %.4s, ID: %i, Type: %i, Size: %i", var->tag.data(), var->id,
+                  var->type, var->size);
+    ChunkTrace(text);
+    if (var->type != type) {
+      ChunkTrace("Wasn't type DC_DATA_PCH.");
+      return leave(0);
+    }
+    if (var->dataSize >= 0 && static_cast<size_t>(var->dataSize) == n && ValueFits(*var, n)) {
+      ChunkTrace("Copying over old data");
+      if (n && std::memcmp(var->value, bytes, n) != 0) {
+        std::memmove(Data() + var->offset + kVarHeaderSize, bytes, n);
+        SetModified(1);
+      }
+      return leave(1);
+    }
+  }
+  // The record is built first: the bytes may lie inside this chunk's own buffer, which the
+  // delete below moves.
+  std::vector<uint8_t> record = MakeRecord("STR", id, PchRecordSize(n), type, bytes, n);
+  if (var) DeleteVariable(id);
+  return leave(AddVariable(record));
+}
+
+BOOL CDataChunk::SetCharArray(int32_t id, int32_t size, const void* bytes) {
+  if (!bytes || size < 0) return 0;
+  return SetBytes(id, DC_DATA_PCH, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size));
+}
+
+BOOL CDataChunk::GetCharArray(int32_t id, int32_t* size, const uint8_t** data) const {
+  if (size) *size = 0;
+  if (data) *data = nullptr;
+  std::optional<DataVar> var = FindVariable(id);
+  if (!var || var->type != DC_DATA_PCH || var->dataSize < 0 || !ValueFits(*var, static_cast<size_t>(var->dataSize)))
+    return 0;
+  if (size) *size = var->dataSize;
+  if (data) *data = var->value;
+  return 1;
+}
+
+BOOL CDataChunk::SetStringPtr(int32_t id, const char* text) {
+  if (!text) return 0;
+  size_t n = std::strlen(text) + 1;
+  if (n > static_cast<size_t>(INT32_MAX)) return 0;
+  return SetCharArray(id, static_cast<int32_t>(n), text);
+}
+
+BOOL CDataChunk::SetString(int32_t id, const std::string& text) { return SetStringPtr(id, text.c_str()); }
+
+BOOL CDataChunk::LookupString(int32_t id, std::string& text) const {
+  int32_t size = 0;
+  const uint8_t* data = nullptr;
+  if (!GetCharArray(id, &size, &data)) return 0;
+  // The text ends at its NUL, or at the end of the value when a damaged one has none.
+  const char* p = reinterpret_cast<const char*>(data);
+  text.assign(p, strnlen(p, static_cast<size_t>(size)));
+  return 1;
+}
+
+std::string CDataChunk::GetString(int32_t id) const {
+  std::string text;
+  LookupString(id, text);
+  return text;
+}
+
+BOOL CDataChunk::SetDataChunk(int32_t id, const CDataChunk& chunk) {
+  std::vector<uint8_t> image = chunk.GetHandle();
+  if (image.empty()) return 0;
+  return SetBytes(id, DC_DATA_SUBCHUNK, image.data(), image.size());
+}
+
+std::unique_ptr<CDataChunk> CDataChunk::GetDataChunk(int32_t id) const {
+  std::optional<DataVar> var = FindVariable(id);
+  if (!var || var->type != DC_DATA_SUBCHUNK || var->dataSize < 0 ||
+      !ValueFits(*var, static_cast<size_t>(var->dataSize)))
+    return nullptr;
+  std::span<const uint8_t> image(var->value, static_cast<size_t>(var->dataSize));
+  if (image.size() < kHeaderImageSize) return nullptr;
+  int32_t headerSize = LoadI32(image.data() + kHeaderSize);
+  int32_t length = LoadI32(image.data() + kDataLength);
+  // The image must hold the data its header claims.
+  size_t end = 0;
+  if (headerSize <= 0 || length < 0 ||
+      !corvane::CheckedAdd(static_cast<size_t>(headerSize), static_cast<size_t>(length), end) || end > image.size())
+    return nullptr;
+  auto chunk = std::make_unique<CDataChunk>();
+  if (!chunk->LoadStored(image.first(kHeaderImageSize),
+                         image.subspan(static_cast<size_t>(headerSize), static_cast<size_t>(length))))
+    return nullptr;
+  chunk->UpdateCRC(1);
+  return chunk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CRC
+
+void CDataChunk::UpdateCRC(BOOL recompute) {
+  if (!recompute || !m_pData) return;
+  SetField(kCrc, static_cast<int32_t>(Crc32(0xFFFFFFFFu, m_pData.get(), Length())));
+}
+
+BOOL CDataChunk::CheckCRC(BOOL report, BOOL enabled) {
+  if (!enabled || !m_pData) return 1;
+  uint32_t computed = Crc32(0xFFFFFFFFu, m_pData.get(), Length());
+  if (computed == GetCRC()) return 1;
+  ChunkTrace("Bad CRC");
+  if (report && !m_crcReported) {
+    AppMessageBox(kMsgFile + 5, "Invalid Chunk CRC", platform::kMbIconStop);
+    SetField(kCrc, static_cast<int32_t>(computed));
+    m_crcReported = 1;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images and output
+
+std::vector<uint8_t> CDataChunk::StoredImage() const {
+  int32_t hs = GetHeaderSize();
+  size_t headerSize = hs > 0 ? static_cast<size_t>(hs) : kHeaderImageSize;
+  size_t length = Length();
+  // A header size above 64 is padded with zeros, one below it cuts the image: either way the
+  // data starts where the header size says.
+  std::vector<uint8_t> image(headerSize + length, 0);
+  std::memcpy(image.data(), m_header.data(), std::min(headerSize, kHeaderImageSize));
+  if (length) std::memcpy(image.data() + headerSize, m_pData.get(), length);
+  return image;
+}
+
+std::vector<uint8_t> CDataChunk::GetHandle() const {
+  if (GetName() == kUndefName) {
+    AppMessageBox(kMsgFile + 6, "About to write out UNDEF chunk via GetHandle()!", platform::kMbIconStop);
+    return {};
+  }
+  return StoredImage();
+}
+
+bool CDataChunk::RefuseUndef() const {
+  if (GetName() != kUndefName) return false;
+  AppMessageBox(kMsgFile + 8, "About to write out UNDEF chunk!", platform::kMbIconStop);
+  return true;
+}
+
+BOOL CDataChunk::WriteToFile(CFile* file) {
+  if (RefuseUndef() || !file) return 0;
+  UpdateCRC(1);
+  std::vector<uint8_t> image = StoredImage();
+  return file->Write(image.data(), image.size()) == image.size() ? 1 : 0;
+}
+
+BOOL CDataChunk::WriteToFileChecked(CFile* file) { return WriteToFile(file); }
+
+BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int indent, uint32_t subChunkId) const {
+  if (!m_pData || !file) return 0;
+  constexpr int kMaxIndent = 49;
+  const int outerWidth = std::clamp(indent, 0, kMaxIndent);
+  const int innerWidth = std::clamp(indent, 0, kMaxIndent - 4) + 4;
+  const std::string outer(static_cast<size_t>(outerWidth), ' ');
+  const std::string inner(static_cast<size_t>(innerWidth), ' ');
+  bool written = true;
+  auto put = [&](const std::string& text) { written = file->Write(text.data(), text.size()) == text.size() && written; };
+
+  const std::string name = GetName();
+  if (bracket) {
+    put(outer + "OBJECT:" + name + "\r\n");
+    put(outer + "{" + (subChunkId ? FormatText("   SUBCHUNK_ID = %u;", subChunkId) : std::string()) + "\r\n");
+  }
+
+  CTemplateReader reader;
+  const CVariableTable& table = reader.FindChunkKind(name);
+  std::vector<int32_t> nested;
+  DataVar var;
+  for (size_t offset = 0; offset < Length(); offset += static_cast<size_t>(var.size)) {
+    Scan s = ReadRecord(offset, var);
+    if (s == Scan::BadVersion) {
+      AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
+      return 0;
+    }
+    if (s == Scan::End) return 0;  // a record size of 0, or a record the data cannot hold
+    static const char* const kTypedNames[] = {"?INT_%i", "?PCH_%i", "?SUBCHUNK_%i", "?DOUBLE_%i"};
+    if (var.type < DC_DATA_INT || var.type > DC_DATA_DOUBLE) continue;
+    const DcVariableRow* row = CTemplateReader::FindVariable(table, static_cast<uint32_t>(var.id));
+    const std::string key = row ? std::string(row->key) : FormatText(kTypedNames[var.type], var.id);
+    switch (var.type) {
+      case DC_DATA_INT:
+        if (var.id == 7 || var.id == 13019 || !ValueFits(var, 4)) break;
+        put(FormatText("%s%s = %i;\r\n", inner.c_str(), key.c_str(), LoadI32(var.value)));
+        break;
+      case DC_DATA_PCH: {
+        if (var.dataSize < 0 || !ValueFits(var, static_cast<size_t>(var.dataSize))) break;
+        const char* bytes = reinterpret_cast<const char*>(var.value);
+        const size_t n = static_cast<size_t>(var.dataSize);
+        if (var.id == 1401 || var.id == 10100 || var.id == 13016) {
+          put(FormatText("%s%s = %s;\r\n", inner.c_str(), key.c_str(), EscapeBytesHex(bytes, n, 1, 0).c_str()));
+          break;
+        }
+        std::string text(bytes, strnlen(bytes, n));
+        if (var.id >= 25 && var.id <= 27) GetPathFileName(text);
+        put(FormatText("%s%s = \"%s\";\r\n", inner.c_str(), key.c_str(), text.c_str()));
+        break;
+      }
+      case DC_DATA_SUBCHUNK:
+        nested.push_back(var.id);
+        break;
+      case DC_DATA_DOUBLE:
+        if (!ValueFits(var, 8)) break;
+        put(FormatText("%s%s = %f;\r\n", inner.c_str(), key.c_str(), corvane::ByteReader(var.value, 8).f64le()));
+        break;
+    }
+  }
+
+  if (recurse)
+    for (int32_t id : nested)
+      if (std::unique_ptr<CDataChunk> chunk = GetDataChunk(id))
+        chunk->WriteTemplateText(file, recurse, bracket, innerWidth, static_cast<uint32_t>(id));
+
+  if (bracket) {
+    put(outer + "};\r\n");
+    put("\r\n");
+  }
+  return written ? 1 : 0;
+}
+
+void CDataChunk::ShowHexDump() const { ShowHexDumpDialog("Chunk", m_pData.get(), Length()); }
+
+void CDataChunk::ShowChunkList() const {
+  CDataChunk copy(*this);
+  if (ListPresenter())
+    ListPresenter()(copy);
+  else
+    platform::autoanswer::Log("dialog: Chunk List -> ok");
+}
+
+void SetChunkListPresenter(ChunkListPresenter presenter) { ListPresenter() = std::move(presenter); }
+
+BOOL CDataChunk::SelfTest() {
+  for (int32_t i = 0; i < 500; ++i) SetInt(i, i);
+  for (int32_t i = 1000; i < 1500; ++i) SetString(i, std::to_string(i));
+  CDataChunk copy;
+  copy = *this;
+  for (int32_t i = 0; i < 500; ++i) {
+    int32_t value = 0;
+    if (!copy.GetInt(i, value) || value != i) {
+      AppMessageBoxF(kMsgFile + 7, platform::kMbIconExclamation, "Bad Data At: %u", static_cast<unsigned>(i));
+      return 0;
+    }
+  }
+  return 1;
+}

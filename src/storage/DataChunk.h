@@ -1,0 +1,183 @@
+#pragma once
+// A data chunk: a named record of numbered, typed variables. Books, pages, every page object and
+// the course settings keep their state in one, and a run of chunks written back to back is the
+// content of book, page and settings files.
+//
+// Stored form: a 64-byte header image (kept here exactly as stored) followed by the data, a
+// packed run of variable records. Every record is a 28-byte record header (tag, version, id,
+// record size, type, data size, the marker "--->") followed by the value and zero bytes up to
+// the record size. The header's CRC covers the data only and is brought up to date by the
+// writers (UpdateCRC(1)); setting values leaves it stale.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/AppMessageBox.h"
+
+class CFile;
+class CAppFile;
+
+// Variable types.
+enum : int32_t {
+  DC_DATA_INT = 0,       // signed 32-bit integer, tag "INT", record size 32
+  DC_DATA_PCH = 1,       // bytes (a text with its NUL), tag "STR"
+  DC_DATA_SUBCHUNK = 2,  // a whole chunk image, tag "STR"
+  DC_DATA_DOUBLE = 3,    // IEEE double, tag "DBL", record size 36
+};
+
+// One variable record as it lies in a chunk's data. value points into the chunk's buffer and is
+// valid until the chunk next changes.
+struct DataVar {
+  std::array<char, 4> tag{};
+  int32_t version = 0;
+  int32_t id = 0;
+  int32_t size = 0;  // bytes of the whole record
+  int32_t type = 0;
+  int32_t dataSize = 0;
+  uint32_t marker = 0;
+  size_t offset = 0;  // of the record within the data
+  const uint8_t* value = nullptr;
+};
+
+class CDataChunk {
+ public:
+  static constexpr size_t kHeaderImageSize = 64;
+  static constexpr size_t kVarHeaderSize = 28;
+  // Spare room beyond the data that a stored chunk may ask for (see LoadStored).
+  static constexpr size_t kMaxStoredSpare = 64 * 1024;
+
+  // Field offsets of the header image.
+  enum HeaderField : size_t {
+    kMagic = 0,
+    kName = 4,
+    kReserved1 = 16,
+    kHeaderSize = 20,
+    kBaseId = 24,
+    kDataLength = 28,
+    kCapacity = 32,
+    kBufferField = 36,
+    kCrc = 40,
+    kModified = 44,
+    kReserved2 = 48,
+    kEndMagic = 60,
+  };
+
+  // Record size of a byte value of n bytes: (n + 48) rounded down to a multiple of 16.
+  static constexpr size_t PchRecordSize(size_t n) { return (n + 48) & ~static_cast<size_t>(15); }
+
+  // A new empty chunk named "UNDEF", header size 64, base id -1, no buffer.
+  CDataChunk();
+  ~CDataChunk();
+  CDataChunk(const CDataChunk& other);
+  // Frees the own buffer, then copies the source's header image and its whole buffer.
+  CDataChunk& operator=(const CDataChunk& source);
+
+  // What the destructor does: frees the buffer (capacity 0, length 0, base id -1) so the chunk
+  // can be refilled.
+  void Empty();
+
+  // Header fields.
+  std::string GetName() const;
+  void SetName(const std::string& name);  // at most 11 characters are kept
+  int32_t GetBaseId() const { return Field(kBaseId); }
+  void SetBaseId(int32_t id) { SetField(kBaseId, id); }
+  int32_t GetHeaderSize() const { return Field(kHeaderSize); }
+  int32_t GetDataLength() const { return Field(kDataLength); }
+  int32_t GetCapacity() const { return Field(kCapacity); }
+  uint32_t GetCRC() const { return static_cast<uint32_t>(Field(kCrc)); }
+  int32_t GetModified() const { return Field(kModified); }
+  void SetModified(int32_t modified) { SetField(kModified, modified); }
+  const std::array<uint8_t, kHeaderImageSize>& GetHeaderImage() const { return m_header; }
+  bool HasBuffer() const { return m_pData != nullptr; }
+  // The data (data length bytes), null without a buffer.
+  const uint8_t* GetData() const { return m_pData.get(); }
+
+  // Takes a stored chunk: its 64-byte header image and its data. Refused (0, chunk left as it
+  // was) unless the image starts with "CHK", has a positive header size and a data length equal
+  // to the data given. The buffer gets the stored capacity, never less than the data length and
+  // never more than kMaxStoredSpare beyond it; the capacity field then holds the real size. The
+  // CRC is not recomputed and the CRC-reported flag starts at 0.
+  BOOL LoadStored(std::span<const uint8_t> headerImage, std::span<const uint8_t> data);
+
+  // Variables. Getters fail (0, or the empty value) when the variable is missing, of another
+  // type, or its record is damaged.
+  BOOL GetInt(int32_t id, int32_t& value) const;
+  BOOL GetIntOrDefault(int32_t id, int32_t defaultValue, int32_t& value) const;
+  BOOL SetInt(int32_t id, int32_t value);
+  BOOL GetDouble(int32_t id, double& value) const;
+  BOOL SetDouble(int32_t id, double value);
+  BOOL SetCharArray(int32_t id, int32_t size, const void* bytes);
+  // size (may be null) and data point at the value inside the buffer; both 0 when missing.
+  BOOL GetCharArray(int32_t id, int32_t* size, const uint8_t** data) const;
+  BOOL SetStringPtr(int32_t id, const char* text);
+  BOOL SetString(int32_t id, const std::string& text);
+  std::string GetString(int32_t id) const;
+  BOOL LookupString(int32_t id, std::string& text) const;
+  std::unique_ptr<CDataChunk> GetDataChunk(int32_t id) const;
+  BOOL SetDataChunk(int32_t id, const CDataChunk& chunk);
+
+  std::optional<DataVar> FindVariable(int32_t id) const;
+  BOOL DeleteVariable(int32_t id);
+  std::vector<uint32_t> GetVariableIds() const;
+  std::optional<DataVar> GetVariableAt(size_t n) const;
+  // Appends one complete record (its size field must equal the bytes given).
+  BOOL AddVariable(std::span<const uint8_t> record);
+  BOOL ExpandBuffer(uint32_t need);
+
+  // CRC.
+  void UpdateCRC(BOOL recompute);
+  BOOL CheckCRC(BOOL report, BOOL enabled);
+
+  // Images and output.
+  // The stored form (header size bytes of header, then the data); empty, with a message, for a
+  // chunk still named "UNDEF". The CRC is taken as it stands.
+  std::vector<uint8_t> GetHandle() const;
+  size_t GetTotalSize() const;
+  // Write the stored form after recomputing the CRC; a chunk still named "UNDEF" is refused
+  // with a message. 0 as well when the file takes fewer bytes than given.
+  BOOL WriteToFile(CFile* file);
+  BOOL WriteToFileChecked(CFile* file);
+  // The chunk as template text: with bracket, an "OBJECT:<name>" block around the assignment
+  // lines; with recurse, the nested chunks as blocks of their own (their variable id given as
+  // SUBCHUNK_ID). Indentation is capped at 49 blanks. 0 without data, for a damaged record or
+  // when the file takes fewer bytes than given.
+  BOOL WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int indent, uint32_t subChunkId = 0) const;
+
+  void ShowHexDump() const;
+  void ShowChunkList() const;
+  BOOL SelfTest();
+
+ private:
+  enum class Scan { Record, End, BadVersion };
+  // Reads the record at offset; End for a record size of 0 and for a record that does not fit
+  // the data (too small, or running past the data length).
+  Scan ReadRecord(size_t offset, DataVar& var) const;
+  void ReportBadVersion() const;
+  std::optional<DataVar> Find(int32_t id, bool report) const;
+  BOOL SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n);
+  // The stored form: header size bytes of the header image (padded with zeros past 64), then
+  // the data.
+  std::vector<uint8_t> StoredImage() const;
+  // The refusal of a chunk still named "UNDEF" before a write.
+  bool RefuseUndef() const;
+  size_t Length() const;
+  uint8_t* Data() { return m_pData.get(); }
+
+  int32_t Field(size_t offset) const;
+  void SetField(size_t offset, int32_t value);
+
+  std::array<uint8_t, kHeaderImageSize> m_header{};
+  std::unique_ptr<uint8_t[]> m_pData;
+  int m_crcReported = 0;
+};
+
+// The window layer installs the chunk list dialog; without one the request is answered headless
+// ("dialog: Chunk List -> ok" on standard error).
+using ChunkListPresenter = std::function<void(const CDataChunk& copy)>;
+void SetChunkListPresenter(ChunkListPresenter presenter);

@@ -1,0 +1,535 @@
+#include "storage/DataChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/ByteReader.h"
+#include "storage/Crc.h"
+#include "storage/StorageTestSupport.h"
+
+namespace {
+
+// A record written field by field, so damaged ones can be made too.
+std::string Record(const char* tag, int32_t version, int32_t id, int32_t size, int32_t type, int32_t dataSize,
+                   const std::string& value, size_t padTo = 0) {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(tag, 4));
+  w.i32le(version);
+  w.i32le(id);
+  w.i32le(size);
+  w.i32le(type);
+  w.i32le(dataSize);
+  w.bytes("--->");
+  w.bytes(value);
+  if (w.size() < padTo) w.zeros(padTo - w.size());
+  return w.str();
+}
+
+std::string IntRecord(int32_t id, int32_t value) {
+  corvane::ByteWriter v;
+  v.i32le(value);
+  return Record("INT", 0, id, 32, DC_DATA_INT, 4, v.str(), 32);
+}
+
+std::string Header(const char* name, int32_t headerSize, int32_t length, int32_t capacity, uint32_t crc,
+                   const char* magic = "CHK") {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(magic, 3));
+  w.u8(0);
+  w.fixedString(name, 12, ' ');
+  w.i32le(0);
+  w.i32le(headerSize);
+  w.i32le(-1);
+  w.i32le(length);
+  w.i32le(capacity);
+  w.i32le(0);
+  w.u32le(crc);
+  w.i32le(0);
+  w.zeros(12);
+  w.bytes(std::string_view("ECH", 4));
+  return w.str();
+}
+
+// A chunk holding exactly these data bytes.
+CDataChunk Loaded(const std::string& data, int32_t capacity = -1) {
+  CDataChunk c;
+  std::string h = Header("TEST", 64, static_cast<int32_t>(data.size()),
+                         capacity < 0 ? static_cast<int32_t>(data.size()) : capacity, 0);
+  EXPECT_TRUE(c.LoadStored(std::span(reinterpret_cast<const uint8_t*>(h.data()), h.size()),
+                           std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size())));
+  return c;
+}
+
+std::string DataOf(const CDataChunk& c) {
+  return std::string(reinterpret_cast<const char*>(c.GetData()), static_cast<size_t>(c.GetDataLength()));
+}
+
+}  // namespace
+
+TEST(DataChunk, NewChunkHeaderImage) {
+  CDataChunk c;
+  std::string expected = Header("UNDEF", 64, 0, 0, 0xFFFFFFFFu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.GetHeaderImage().data()), 64), expected);
+  // "UNDEF", its NUL, then blanks.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.GetHeaderImage().data()) + 4, 12), std::string("UNDEF\0      ", 12));
+  EXPECT_EQ(c.GetName(), "UNDEF");
+  EXPECT_EQ(c.GetBaseId(), -1);
+  EXPECT_FALSE(c.HasBuffer());
+  EXPECT_EQ(c.GetTotalSize(), 64u);
+  c.SetName("PAGEDATA");
+  c.SetBaseId(50000);
+  EXPECT_EQ(c.GetName(), "PAGEDATA");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.GetHeaderImage().data()) + 4, 12), std::string("PAGEDATA\0   ", 12));
+  c.SetName("ABCDEFGHIJKLMNOP");  // cut to 11 characters and its NUL
+  EXPECT_EQ(c.GetName(), "ABCDEFGHIJK");
+}
+
+TEST(DataChunk, RecordSizesForEveryType) {
+  struct Case {
+    const char* what;
+    int type;
+    std::string value;  // for byte values
+    int32_t recordSize;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"int", DC_DATA_INT, "", 32, "INT"},
+      {"double", DC_DATA_DOUBLE, "", 36, "DBL"},
+      {"5-character text and NUL", DC_DATA_PCH, std::string("hello\0", 6), 48, "STR"},
+      {"20-byte array", DC_DATA_PCH, std::string(20, 'x'), 64, "STR"},
+      {"16-byte array", DC_DATA_PCH, std::string(16, 'x'), 64, "STR"},
+      {"empty array", DC_DATA_PCH, "", 48, "STR"},
+      {"1-byte array", DC_DATA_PCH, "x", 48, "STR"},
+      {"17-byte array", DC_DATA_PCH, std::string(17, 'x'), 64, "STR"},
+      {"nested empty chunk (64 bytes)", DC_DATA_SUBCHUNK, "", 112, "STR"},
+  };
+  for (const Case& c : cases) {
+    CDataChunk chunk;
+    ASSERT_TRUE(chunk.SetInt(1, 7));
+    BOOL ok = 0;
+    int32_t dataSize = 0;
+    switch (c.type) {
+      case DC_DATA_INT: ok = chunk.SetInt(9, -5), dataSize = 4; break;
+      case DC_DATA_DOUBLE: ok = chunk.SetDouble(9, 2.5), dataSize = 8; break;
+      case DC_DATA_PCH:
+        ok = chunk.SetCharArray(9, static_cast<int32_t>(c.value.size()), c.value.data());
+        dataSize = static_cast<int32_t>(c.value.size());
+        break;
+      case DC_DATA_SUBCHUNK: {
+        CDataChunk inner;
+        inner.SetName("ACTJMP");
+        ok = chunk.SetDataChunk(9, inner);
+        dataSize = 64;
+        break;
+      }
+    }
+    ASSERT_TRUE(ok) << c.what;
+    EXPECT_EQ(chunk.GetDataLength(), 32 + c.recordSize) << c.what;
+    std::optional<DataVar> var = chunk.FindVariable(9);
+    ASSERT_TRUE(var) << c.what;
+    EXPECT_EQ(var->offset, 32u);
+    // The stored record, field by field, then zeros up to the record size.
+    corvane::ByteReader r(chunk.GetData() + 32, static_cast<size_t>(c.recordSize));
+    EXPECT_EQ(r.fixedString(4), c.tag) << c.what;
+    EXPECT_EQ(r.i32le(), 0);
+    EXPECT_EQ(r.i32le(), 9);
+    EXPECT_EQ(r.i32le(), c.recordSize) << c.what;
+    EXPECT_EQ(r.i32le(), c.type);
+    EXPECT_EQ(r.i32le(), dataSize) << c.what;
+    EXPECT_EQ(r.u32le(), 0x3E2D2D2Du);
+    ASSERT_TRUE(r.skip(static_cast<size_t>(dataSize)));
+    std::string_view pad = r.bytes(r.remaining());
+    EXPECT_EQ(pad, std::string(pad.size(), '\0')) << c.what;
+    EXPECT_EQ(CDataChunk::PchRecordSize(c.value.size()) >= c.value.size() + 33, true);
+  }
+}
+
+TEST(DataChunk, ValuesRoundTrip) {
+  CDataChunk c;
+  const std::string bytes("a\0b\xff", 4);
+  ASSERT_TRUE(c.SetInt(1, -123456));
+  ASSERT_TRUE(c.SetDouble(2, -0.125));
+  ASSERT_TRUE(c.SetString(3, "Caf\xe9"));
+  ASSERT_TRUE(c.SetCharArray(4, 4, bytes.data()));
+  ASSERT_TRUE(c.SetStringPtr(5, ""));
+  int32_t i = 0;
+  double d = 0;
+  EXPECT_TRUE(c.GetInt(1, i));
+  EXPECT_EQ(i, -123456);
+  EXPECT_TRUE(c.GetDouble(2, d));
+  EXPECT_EQ(d, -0.125);
+  EXPECT_EQ(c.GetString(3), "Caf\xe9");
+  int32_t size = 0;
+  const uint8_t* p = nullptr;
+  EXPECT_TRUE(c.GetCharArray(4, &size, &p));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(size)), bytes);
+  EXPECT_TRUE(c.GetCharArray(3, nullptr, &p));
+  std::string text;
+  EXPECT_TRUE(c.LookupString(5, text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(c.GetIntOrDefault(1, 9, i));
+  EXPECT_EQ(i, -123456);
+  EXPECT_FALSE(c.GetIntOrDefault(77, 9, i));
+  EXPECT_EQ(i, 9);  // the default is stored first
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  ASSERT_TRUE(c.GetVariableAt(2));
+  EXPECT_EQ(c.GetVariableAt(2)->id, 3);
+  EXPECT_FALSE(c.GetVariableAt(5));
+  EXPECT_FALSE(c.SetStringPtr(6, nullptr));
+  EXPECT_FALSE(c.SetCharArray(6, 3, nullptr));
+  EXPECT_FALSE(c.FindVariable(6));
+}
+
+TEST(DataChunk, WrongTypesFailAndChangeNothing) {
+  CDataChunk c;
+  c.SetString(1, "text");
+  c.SetInt(2, 5);
+  c.SetDouble(3, 1.5);
+  c.SetModified(0);
+  const std::string before = DataOf(c);
+  EXPECT_FALSE(c.SetInt(1, 4));
+  EXPECT_FALSE(c.SetDouble(2, 4));
+  EXPECT_FALSE(c.SetString(2, "x"));
+  EXPECT_FALSE(c.SetString(3, "abcdefg"));
+  CDataChunk inner;
+  inner.SetName("X");
+  EXPECT_FALSE(c.SetDataChunk(1, inner));
+  EXPECT_EQ(DataOf(c), before);
+  EXPECT_EQ(c.GetModified(), 0);
+
+  int32_t i = 99;
+  double d = 99;
+  EXPECT_FALSE(c.GetInt(1, i));
+  EXPECT_FALSE(c.GetInt(3, i));
+  EXPECT_EQ(i, 99);
+  EXPECT_FALSE(c.GetDouble(2, d));
+  EXPECT_EQ(d, 99);
+  int32_t size = 7;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>("x");
+  EXPECT_FALSE(c.GetCharArray(2, &size, &p));
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(p, nullptr);
+  std::string text = "kept";
+  EXPECT_FALSE(c.LookupString(2, text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(c.GetString(3), "");
+  EXPECT_EQ(c.GetDataChunk(1), nullptr);
+  EXPECT_EQ(c.GetDataChunk(42), nullptr);
+}
+
+TEST(DataChunk, ModifiedFlagRules) {
+  struct Step {
+    const char* what;
+    std::function<BOOL(CDataChunk&)> op;
+    int modified;  // the flag after the step, starting from 0
+  };
+  const Step steps[] = {
+      {"same int", [](CDataChunk& c) { return c.SetInt(1, 10); }, 0},
+      {"other int", [](CDataChunk& c) { return c.SetInt(1, 11); }, 1},
+      {"new int", [](CDataChunk& c) { return c.SetInt(50, 0); }, 1},
+      {"same double", [](CDataChunk& c) { return c.SetDouble(2, 0.5); }, 0},
+      {"other double", [](CDataChunk& c) { return c.SetDouble(2, 0.25); }, 1},
+      {"same text", [](CDataChunk& c) { return c.SetString(3, "abc"); }, 0},
+      {"same length, other bytes", [](CDataChunk& c) { return c.SetString(3, "abd"); }, 1},
+      {"other length", [](CDataChunk& c) { return c.SetString(3, "abcd"); }, 1},
+      {"delete", [](CDataChunk& c) { return c.DeleteVariable(1); }, 1},
+  };
+  for (const Step& s : steps) {
+    CDataChunk c;
+    c.SetInt(1, 10);
+    c.SetDouble(2, 0.5);
+    c.SetString(3, "abc");
+    c.SetModified(0);
+    EXPECT_TRUE(s.op(c)) << s.what;
+    EXPECT_EQ(c.GetModified(), s.modified) << s.what;
+  }
+  CDataChunk fresh;
+  EXPECT_EQ(fresh.GetModified(), 0);
+  EXPECT_FALSE(fresh.DeleteVariable(1));
+  EXPECT_EQ(fresh.GetModified(), 0);
+}
+
+TEST(DataChunk, SameLengthKeepsPositionOtherLengthMovesToEnd) {
+  CDataChunk c;
+  c.SetString(1, "abc");
+  c.SetInt(2, 2);
+  c.SetInt(3, 3);
+  const int32_t length = c.GetDataLength();
+  ASSERT_TRUE(c.SetString(1, "xyz"));
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(c.FindVariable(1)->offset, 0u);
+  EXPECT_EQ(c.GetDataLength(), length);
+  ASSERT_TRUE(c.SetString(1, "longer text"));
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{2, 3, 1}));
+  EXPECT_EQ(c.FindVariable(1)->offset, 64u);
+  EXPECT_EQ(c.GetDataLength(), 64 + static_cast<int32_t>(CDataChunk::PchRecordSize(12)));
+  EXPECT_EQ(c.GetString(1), "longer text");
+  int32_t v = 0;
+  EXPECT_TRUE(c.GetInt(3, v));
+  EXPECT_EQ(v, 3);
+}
+
+TEST(DataChunk, BytesFromTheChunkItselfSurviveAMove) {
+  CDataChunk c;
+  c.SetCharArray(1, 10, "0123456789");
+  c.SetInt(2, 2);
+  const uint8_t* p = nullptr;
+  ASSERT_TRUE(c.GetCharArray(1, nullptr, &p));
+  // Shorter: the old record is deleted before the new one is appended.
+  ASSERT_TRUE(c.SetCharArray(1, 5, p + 3));
+  int32_t size = 0;
+  ASSERT_TRUE(c.GetCharArray(1, &size, &p));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(size)), "34567");
+}
+
+TEST(DataChunk, DeleteClosesTheGapAndZeroesTheRest) {
+  CDataChunk c;
+  c.SetInt(1, 1);
+  c.SetString(2, "a text of some length");
+  c.SetInt(3, 3);
+  ASSERT_TRUE(c.DeleteVariable(2));
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(c.GetDataLength(), 64);
+  const uint8_t* data = c.GetData();
+  for (int32_t i = c.GetDataLength(); i < c.GetCapacity(); ++i) ASSERT_EQ(data[i], 0) << i;
+  EXPECT_FALSE(c.DeleteVariable(2));
+}
+
+TEST(DataChunk, BufferGrowsByAtLeast512) {
+  CDataChunk c;
+  c.SetInt(1, 1);
+  EXPECT_EQ(c.GetCapacity(), 512);
+  std::string big(600, 'b');
+  c.SetCharArray(2, 600, big.data());  // record of 640 bytes
+  EXPECT_EQ(c.GetCapacity(), 512 + 640);
+  EXPECT_EQ(c.GetDataLength(), 32 + 640);
+  EXPECT_TRUE(c.ExpandBuffer(10));
+  EXPECT_EQ(c.GetCapacity(), 512 + 640 + 512);
+  EXPECT_EQ(c.GetString(2), big);
+}
+
+TEST(DataChunk, NestedChunkReadBackGetsAFreshCrc) {
+  CDataChunk inner;
+  inner.SetName("ACTHYPERTXT");
+  inner.SetInt(1, 42);
+  inner.SetString(2, "target");
+  ASSERT_EQ(inner.GetCRC(), 0xFFFFFFFFu);  // stale: never updated
+  CDataChunk outer;
+  outer.SetName("TERTEXT");
+  ASSERT_TRUE(outer.SetDataChunk(7, inner));
+  std::unique_ptr<CDataChunk> back = outer.GetDataChunk(7);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetName(), "ACTHYPERTXT");
+  EXPECT_EQ(back->GetCRC(), Crc32(0xFFFFFFFFu, back->GetData(), static_cast<size_t>(back->GetDataLength())));
+  EXPECT_NE(back->GetCRC(), 0xFFFFFFFFu);
+  EXPECT_TRUE(back->CheckCRC(1, 1));
+  int32_t v = 0;
+  EXPECT_TRUE(back->GetInt(1, v));
+  EXPECT_EQ(v, 42);
+  EXPECT_EQ(back->GetString(2), "target");
+  // The stored image kept the stale CRC it was taken with.
+  const uint8_t* image = nullptr;
+  ASSERT_TRUE(outer.FindVariable(7));
+  image = outer.FindVariable(7)->value;
+  corvane::ByteReader r(image + CDataChunk::kCrc, 4);
+  EXPECT_EQ(r.u32le(), 0xFFFFFFFFu);
+}
+
+TEST(DataChunk, UndefIsRefused) {
+  storagetest::MessageRecorder rec;
+  CDataChunk undef;
+  undef.SetInt(1, 1);
+  EXPECT_TRUE(undef.GetHandle().empty());
+  CDataChunk outer;
+  EXPECT_FALSE(outer.SetDataChunk(1, undef));
+  EXPECT_FALSE(outer.FindVariable(1));
+  ASSERT_EQ(rec.boxes.size(), 2u);
+  EXPECT_EQ(rec.boxes[0].text, "About to write out UNDEF chunk via GetHandle()!");
+  EXPECT_EQ(rec.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+
+  undef.SetName("NAMED");
+  std::vector<uint8_t> image = undef.GetHandle();
+  ASSERT_EQ(image.size(), 64u + 32u);
+  EXPECT_EQ(std::memcmp(image.data(), undef.GetHeaderImage().data(), 64), 0);
+  EXPECT_EQ(std::memcmp(image.data() + 64, undef.GetData(), 32), 0);
+}
+
+TEST(DataChunk, CrcUpdateAndCheck) {
+  storagetest::MessageRecorder rec;
+  CDataChunk c = Loaded("abc");
+  EXPECT_EQ(c.GetCRC(), 0u);
+  c.UpdateCRC(0);
+  EXPECT_EQ(c.GetCRC(), 0u);
+  c.UpdateCRC(1);
+  EXPECT_EQ(c.GetCRC(), 0xCADBBE3Du);
+  EXPECT_TRUE(c.CheckCRC(1, 1));
+
+  CDataChunk bad = Loaded("abc");  // stored CRC 0
+  EXPECT_TRUE(bad.CheckCRC(1, 0));  // not enabled
+  EXPECT_FALSE(bad.CheckCRC(0, 1));
+  EXPECT_EQ(bad.GetCRC(), 0u);  // not reported: nothing adopted
+  EXPECT_TRUE(rec.boxes.empty());
+  EXPECT_FALSE(bad.CheckCRC(1, 1));
+  EXPECT_EQ(bad.GetCRC(), 0xCADBBE3Du);  // reported: the computed CRC is adopted
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Invalid Chunk CRC"}));
+  EXPECT_TRUE(bad.CheckCRC(1, 1));
+  bad.SetInt(9, 9);  // stale again
+  EXPECT_FALSE(bad.CheckCRC(1, 1));
+  EXPECT_EQ(rec.boxes.size(), 1u);  // shown once per chunk
+
+  CDataChunk empty;
+  EXPECT_TRUE(empty.CheckCRC(1, 1));  // no buffer
+}
+
+TEST(DataChunk, CopyAndEmpty) {
+  CDataChunk a;
+  a.SetName("IMAGE");
+  a.SetBaseId(10000);
+  a.SetInt(1, 1);
+  a.SetString(2, "two");
+  CDataChunk b;
+  b.SetInt(5, 5);
+  b = a;
+  EXPECT_EQ(b.GetHeaderImage(), a.GetHeaderImage());
+  EXPECT_EQ(b.GetCapacity(), a.GetCapacity());
+  EXPECT_EQ(std::memcmp(b.GetData(), a.GetData(), static_cast<size_t>(a.GetCapacity())), 0);
+  EXPECT_NE(b.GetData(), a.GetData());
+  b.SetString(2, "changed");
+  EXPECT_EQ(a.GetString(2), "two");
+  EXPECT_FALSE(b.FindVariable(5));
+
+  b.Empty();
+  EXPECT_FALSE(b.HasBuffer());
+  EXPECT_EQ(b.GetDataLength(), 0);
+  EXPECT_EQ(b.GetCapacity(), 0);
+  EXPECT_EQ(b.GetBaseId(), -1);
+  EXPECT_EQ(b.GetName(), "IMAGE");
+  EXPECT_TRUE(b.GetVariableIds().empty());
+  EXPECT_TRUE(b.SetInt(3, 3));  // refilled after emptying
+  EXPECT_EQ(b.GetVariableIds(), (std::vector<uint32_t>{3}));
+}
+
+TEST(DataChunk, SelfTest) {
+  storagetest::MessageRecorder rec;
+  CDataChunk good;
+  EXPECT_TRUE(good.SelfTest());
+  EXPECT_TRUE(rec.boxes.empty());
+  EXPECT_EQ(good.GetString(1234), "1234");
+
+  CDataChunk clash;  // id 5 already holds a text, so it cannot take the integer
+  clash.SetString(5, "five");
+  EXPECT_FALSE(clash.SelfTest());
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Bad Data At: 5"}));
+  EXPECT_EQ(rec.boxes[0].type & platform::kMbIconMask, platform::kMbIconExclamation);
+}
+
+TEST(DataChunk, BadVersionReadsAsMissingWithMessageAndDump) {
+  storagetest::MessageRecorder rec;
+  std::string data = IntRecord(1, 11) + Record("INT", 3, 2, 32, DC_DATA_INT, 4, "\x16\0\0\0", 32) + IntRecord(3, 33);
+  CDataChunk c = Loaded(data);
+  int32_t v = 0;
+  EXPECT_TRUE(c.GetInt(1, v));
+  EXPECT_TRUE(rec.boxes.empty());
+  EXPECT_FALSE(c.GetInt(3, v));  // the walk stops at the damaged record
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Invalid Variable Version", "Invalid Variable Version"}));
+  ASSERT_EQ(rec.dumps.size(), 2u);
+  EXPECT_EQ(rec.dumps[0].title, "Chunk");
+  EXPECT_EQ(rec.dumps[0].lines.size(), 96u / 16 + 1);
+}
+
+// Damaged variable records: each reads as missing or ends the scan, never more.
+TEST(DataChunk, DamagedRecords) {
+  corvane::ByteWriter tiny;  // a nested image too short for a header
+  tiny.bytes(Header("IN", 64, 0, 0, 0).substr(0, 40));
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<uint32_t> ids;  // what a scan lists
+  };
+  const std::string shortHeader = Header("IN", 64, 100, 100, 0);  // claims 100 bytes it lacks
+  const std::string noMagic = Header("IN", 64, 0, 0, 0, "XYZ");
+  const std::string zeroHeader = Header("IN", 0, 0, 0, 0);
+  const std::string hugeHeader = Header("IN", 0x7FFFFFF0, 0, 0, 0);
+  const std::string negLength = Header("IN", 64, -4, 0, 0);
+  const Case cases[] = {
+      {"size 0 first", Record("INT", 0, 1, 0, 0, 4, "\1\0\0\0", 32), {}},
+      {"size below a record header", Record("INT", 0, 1, 12, 0, 4, "\1\0\0\0", 32) + IntRecord(2, 2), {}},
+      {"negative size", Record("INT", 0, 1, -32, 0, 4, "\1\0\0\0", 32), {}},
+      {"size past the chunk", IntRecord(1, 1) + Record("INT", 0, 2, 1000, 0, 4, "\2\0\0\0", 32), {1}},
+      {"record header cut short", IntRecord(1, 1) + std::string("STR\0\0\0\0\0\4\0\0\0", 12), {1}},
+      {"int record too small for its value", Record("INT", 0, 4, 28, 0, 4, ""), {4}},
+      {"text longer than its record", Record("STR", 0, 5, 48, 1, 100, "abc", 48), {5}},
+      {"negative text size", Record("STR", 0, 5, 48, 1, -1, "abc", 48), {5}},
+      {"text without its NUL", Record("STR", 0, 6, 48, 1, 20, std::string(20, 'q'), 48), {6}},
+      {"nested image shorter than a header", Record("STR", 0, 7, 96, 2, 40, tiny.str(), 96), {7}},
+      {"nested data past its image", Record("STR", 0, 7, 112, 2, 64, shortHeader, 112), {7}},
+      {"nested without CHK", Record("STR", 0, 7, 112, 2, 64, noMagic, 112), {7}},
+      {"nested header size 0", Record("STR", 0, 7, 112, 2, 64, zeroHeader, 112), {7}},
+      {"nested header size huge", Record("STR", 0, 7, 112, 2, 64, hugeHeader, 112), {7}},
+      {"nested negative length", Record("STR", 0, 7, 112, 2, 64, negLength, 112), {7}},
+  };
+  for (const Case& c : cases) {
+    CDataChunk chunk = Loaded(c.data);
+    EXPECT_EQ(chunk.GetVariableIds(), c.ids) << c.what;
+    int32_t i = 0;
+    double d = 0;
+    int32_t size = 0;
+    const uint8_t* p = nullptr;
+    for (int32_t id = 1; id <= 7; ++id) {
+      chunk.GetInt(id, i);
+      chunk.GetDouble(id, d);
+      chunk.GetCharArray(id, &size, &p);
+      chunk.GetString(id);
+      EXPECT_EQ(chunk.GetDataChunk(id), nullptr) << c.what;
+    }
+    EXPECT_FALSE(chunk.GetInt(2, i)) << c.what;
+    EXPECT_FALSE(chunk.GetInt(4, i)) << c.what;
+    EXPECT_FALSE(chunk.GetCharArray(5, &size, &p)) << c.what;
+  }
+  // A text without its NUL ends at the end of its value.
+  CDataChunk open = Loaded(Record("STR", 0, 6, 48, 1, 20, std::string(20, 'q'), 48));
+  EXPECT_EQ(open.GetString(6), std::string(20, 'q'));
+}
+
+TEST(DataChunk, StoredSizesAreNeverTrustedForTheBuffer) {
+  struct Case {
+    const char* what;
+    int32_t capacity;
+    int32_t expectedCapacity;
+  };
+  const Case cases[] = {
+      {"capacity as written", 600, 600},
+      {"capacity below the data", 10, 64},
+      {"negative capacity", -1, 64},
+      {"absurd capacity", 0x7FFFFFFF, 64 + static_cast<int32_t>(CDataChunk::kMaxStoredSpare)},
+  };
+  for (const Case& c : cases) {
+    CDataChunk chunk = Loaded(IntRecord(1, 1) + IntRecord(2, 2), c.capacity);
+    EXPECT_EQ(chunk.GetCapacity(), c.expectedCapacity) << c.what;
+    // Growing from the corrected capacity keeps everything inside the buffer.
+    std::string big(700, 'z');
+    ASSERT_TRUE(chunk.SetCharArray(3, 700, big.data())) << c.what;
+    EXPECT_EQ(chunk.GetString(3), big) << c.what;
+    int32_t v = 0;
+    EXPECT_TRUE(chunk.GetInt(2, v));
+    EXPECT_EQ(v, 2);
+  }
+  CDataChunk c;
+  const std::string data = IntRecord(1, 1);
+  auto span = [](const std::string& s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+  const std::string refused[] = {
+      Header("X", 64, 32, 32, 0, "CHX"),  // no CHK
+      Header("X", 0, 32, 32, 0),          // header size 0
+      Header("X", -64, 32, 32, 0),        // negative header size
+      Header("X", 64, 31, 32, 0),         // length differs from the data given
+      Header("X", 64, 32, 32, 0).substr(0, 63),
+  };
+  for (const std::string& h : refused) {
+    EXPECT_FALSE(c.LoadStored(span(h), span(data)));
+    EXPECT_FALSE(c.HasBuffer());
+  }
+}

@@ -1,0 +1,138 @@
+// A packaged program end to end: files are added behind a copy of this test program, and the copy,
+// started on its own, reads them back through the directory it carries in memory.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "storage/AppendedFile.h"
+#include "storage/AppendedTestData.h"
+#include "storage/ExeHeader.h"
+#include "testsupport/TestEnv.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace appendedtest;
+
+namespace {
+
+constexpr char kReportVariable[] = "CORVANE_PACKAGED_REPORT";
+constexpr char kChildTest[] = "PackagedCopy.DISABLED_ReportsWhatItCarries";
+const char* const kNames[] = {"course.vcc", "notes.txt", "missing.vcc"};
+
+// Runs only inside the packaged copy (started by the test below): writes what the copy finds
+// behind itself to the report file, and each carried file it can read beside it.
+TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
+  const char* reportPath = std::getenv(kReportVariable);
+  ASSERT_NE(reportPath, nullptr) << "started without " << kReportVariable;
+  fs::path folder = fs::path(reportPath).parent_path();
+  std::ostringstream report;
+
+  CAppendedFileReader reader;
+  const char* first = reader.GetFirstFileName();
+  std::string own;
+  report << "count " << reader.GetFileCount() << "\n";
+  report << "first " << (first ? first : "(none)") << "\n";
+  report << "own " << (GetOwnExePath(own) ? own : "(none)") << " " << IsOwnExePath(own) << "\n";
+  for (const char* name : kNames) {
+    CAppendedFileReader entry;
+    BOOL opened = entry.Open(name);
+    report << name << " " << opened;
+    if (opened) {
+      report << " " << entry.GetOffset() << " " << entry.GetLength();
+      std::string data;
+      char block[4096];
+      int64_t n;
+      while ((n = entry.Read(block, sizeof block)) > 0) data.append(block, static_cast<size_t>(n));
+      WriteFile((folder / ("read-" + std::string(name))).string(), data);
+    }
+    report << "\n";
+  }
+  WriteFile(reportPath, report.str());
+}
+
+// Starts program with the arguments, the report variable added to the environment and its output
+// going to log; the exit status.
+int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& report,
+             const std::string& log) {
+  std::vector<std::string> env;
+  std::string prefix = std::string(kReportVariable) + "=";
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind(prefix, 0) != 0) env.push_back(*e);
+  env.push_back(prefix + report);
+
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
+  std::string folder = testenv::MakeTempDir("packaged");
+  std::string own;
+  ASSERT_EQ(GetOwnExePath(own), 1);
+  std::string packaged = folder + "/packaged-player";
+  fs::copy_file(own, packaged);
+  fs::permissions(packaged, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
+  std::string course = Pattern(100000, 21);
+  std::string notes = "Notes carried along.\n";
+  WriteFile(folder + "/course.vcc", course);
+  WriteFile(folder + "/notes.txt", notes);
+
+  uint32_t courseOffset = 0, notesOffset = 0;
+  {
+    CExeHeader h;
+    ASSERT_EQ(h.Open(packaged.c_str()), 0);
+    // The linker kept this program's directory section, whole and still empty.
+    ASSERT_EQ(h.GetState(), CExeHeader::kStateEmpty);
+    int section = h.FindSection(".afile2");
+    ASSERT_GE(section, 0);
+    EXPECT_EQ(h.GetSections()[section].size, adir::kSectionSize);
+    EXPECT_EQ(h.GetImageEnd(), fs::file_size(own));
+    ASSERT_EQ(h.AddAFile((folder + "/course.vcc").c_str()), 0);
+    ASSERT_EQ(h.AddAFile((folder + "/notes.txt").c_str()), 0);
+    courseOffset = h.FindEntry("course.vcc")->offset;
+    notesOffset = h.FindEntry("notes.txt")->offset;
+  }  // closed before it runs: a file open for writing cannot be started
+
+  std::string report = folder + "/report.txt";
+  std::string log = folder + "/child.log";
+  int status = RunChild(packaged, {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kChildTest},
+                        report, log);
+  ASSERT_EQ(status, 0) << ReadFile(log);
+
+  std::ostringstream expected;
+  expected << "count 2\n"
+           << "first course.vcc\n"
+           << "own " << fs::canonical(packaged).string() << " 1\n"
+           << "course.vcc 1 " << courseOffset << " " << course.size() << "\n"
+           << "notes.txt 1 " << notesOffset << " " << notes.size() << "\n"
+           << "missing.vcc 0\n";
+  EXPECT_EQ(ReadFile(report), expected.str()) << ReadFile(log);
+  EXPECT_EQ(ReadFile(folder + "/read-course.vcc"), course);
+  EXPECT_EQ(ReadFile(folder + "/read-notes.txt"), notes);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Test helper of the storage tests: answers message boxes and developer dialogs without a person
+// and records what they were asked to show.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "storage/HexDump.h"
+
+namespace storagetest {
+
+class MessageRecorder {
+ public:
+  struct Dump {
+    std::string title;
+    std::vector<std::string> lines;
+  };
+
+  MessageRecorder() {
+    if (const char* old = std::getenv("CORVANE_AUTO_ANSWER")) m_saved = old, m_had = true;
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+    platform::SetMessageBoxPresenter([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return platform::DefaultButtonOf(r.type);
+    });
+    SetHexDumpPresenter([this](const std::string& title, const std::vector<std::string>& lines) {
+      dumps.push_back({title, lines});
+    });
+  }
+  ~MessageRecorder() {
+    platform::SetMessageBoxPresenter(nullptr);
+    SetHexDumpPresenter(nullptr);
+    if (m_had) ::setenv("CORVANE_AUTO_ANSWER", m_saved.c_str(), 1);
+    platform::autoanswer::Reset();
+  }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& b : boxes) t.push_back(b.text);
+    return t;
+  }
+
+  std::vector<platform::MessageBoxRequest> boxes;
+  std::vector<Dump> dumps;
+
+ private:
+  std::string m_saved;
+  bool m_had = false;
+};
+
+}  // namespace storagetest
