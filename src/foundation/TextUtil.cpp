@@ -16,7 +16,7 @@ std::string UpperCopy(std::string s) {
 
 bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The extensions of a ";"-separated list, upper-cased; empty pieces name nothing.
+// The extensions of a ";"-separated list, upper-cased; empty entries name nothing.
 std::vector<std::string> ExtensionList(const std::string& list) {
   std::vector<std::string> out;
   size_t start = 0;

@@ -29,7 +29,7 @@ void StripTrailingNewlines(std::string& text);
 std::string FormatThousands(const std::string& digits);
 // "%s %i %s%s %s", with an "s" after the noun for a count of 2 or more.
 std::string FormatCount(const char* text1, int count, const char* noun, const char* text2);
-// The bytes as a double-quoted literal with backslash escapes; with wrap, broken into pieces of
+// The bytes as a double-quoted literal with backslash escapes; with wrap, broken into runs of
 // 41 then 40 input characters by "\"\n\"".
 std::string QuoteText(const void* bytes, size_t length, int wrap);
 // Each byte as "%02X", after "\\x" when prefix is 1. With quote 1 the text is double-quoted and
