@@ -1,7 +1,6 @@
 #include "foundation/HtmlLine.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
 #include "foundation/Files.h"
+#include "foundation/TextUtil.h"
 
 namespace {
 
@@ -51,17 +51,8 @@ struct QuoteState {
 void CHtmlLine::Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = format ? std::vsnprintf(nullptr, 0, format, args) : 0;
+  assign(VFormatText(format, args));
   va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n));
-    std::vsnprintf(out.data(), out.size() + 1, format, again);
-  }
-  va_end(again);
-  assign(out);
 }
 
 void CHtmlLine::SetAllFilters(int on) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers over single-byte texts. Letter case is folded for the ASCII letters only, as the
 // system's own comparisons do.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 // printf-style formatting into a string of exactly the needed size (never cut, never overrun).
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormatText(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Puts the prefix before the text. 0 when either is missing or the prefix is empty, else 1.
 int InsertAtFront(std::string* text, const char* prefix);
