@@ -52,6 +52,8 @@ TEST(Commands, PostedCommandsRunAfterTheCurrentHandlerSentOnesAtOnce) {
   PostCommand(&view, kOuter);
   EXPECT_EQ(view.log, "");  // nothing runs before the event loop delivers it
   view.Drain();
+  // The outer handler posted behind the first marker; a second marker lies behind that post.
+  view.Drain();
   EXPECT_EQ(view.log, "outer begins;sent;outer ends;posted;");
 }
 
