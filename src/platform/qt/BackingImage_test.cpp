@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 // A window that shows what was drawn on it "now" over a white background.
@@ -34,7 +34,7 @@ TEST(BackingImage, DrawingNowIsShownAtOnceThroughARepaint) {
   Canvas canvas;
   canvas.resize(100, 80);
   canvas.show();
-  ASSERT_TRUE(testing::RunUntil([&] { return canvas.windowHandle() && canvas.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(testing_support::RunUntil([&] { return canvas.windowHandle() && canvas.windowHandle()->isExposed(); }));
   const int before = canvas.paints;
   canvas.image.DrawNow([](QPainter& p) { p.fillRect(10, 10, 20, 20, Qt::red); });
   EXPECT_GT(canvas.paints, before);  // painted before DrawNow returned
@@ -68,4 +68,4 @@ TEST(BackingImage, KeepsItsDrawingWhileHiddenAndWhenTheWindowGrows) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::qt

@@ -11,7 +11,7 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 // The accelerator table of one window; a child object of it.
@@ -135,6 +135,6 @@ void UpdateCommandActions(QWidget* menu) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::qt
 
 #include "Commands.moc"

@@ -15,7 +15,7 @@ class QAction;
 class QObject;
 class QWidget;
 
-namespace platform {
+namespace platform::qt {
 
 CommandResult SendCommand(QObject* window, int id);
 void PostCommand(QObject* window, int id);
@@ -34,4 +34,4 @@ void ConnectCommand(QAction* action, QObject* window, int id);
 // say; a command that nothing handles is shown disabled. Call it from QMenu::aboutToShow.
 void UpdateCommandActions(QWidget* menu);
 
-}  // namespace platform
+}  // namespace platform::qt

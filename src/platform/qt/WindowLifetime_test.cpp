@@ -11,13 +11,13 @@
 
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
-using testing::RunUntil;
+using testing_support::RunUntil;
 
 constexpr int kClosePage = 57602;
 
@@ -142,4 +142,4 @@ TEST(WindowLifetime, DisposingAParentWaitsForAChildsHandler) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::qt
