@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/HtmlLine.h"
+
 // The logical font record, field for field.
 struct LogFont {
   int32_t lfHeight = 0;  // negative: character height in pixels; positive: cell height
@@ -46,11 +48,19 @@ class CFontDescription : public LogFont {
   std::string GetCaption() const;
   // <FONT face='...' style='font-size:16pt'> with the height's absolute value.
   std::string HtmlFontTag() const;
+  // Writes that tag as one line through the HTML line writer; returns its result.
+  template <class File>
+  int WriteHtmlFontTag(File* output) const {
+    CHtmlLine line;
+    line.Set(HtmlFontTag());
+    return line.WriteLine(output);
+  }
   bool IsDefaultFace() const;
   void SetFaceName(const std::string& name);
 
-  // The font chooser on this record (screen fonts with effects); 1 when the user chose a font
-  // (written into the record), 0 when cancelled or no chooser is installed.
+  // The font chooser on this record (screen fonts with effects) over the owner window (a QWidget
+  // on the Qt side, or null); 1 when the user chose a font (written into the record), 0 when
+  // cancelled or no chooser is installed.
   int ChooseFont(void* parent);
   using Chooser = std::function<int(CFontDescription& font, void* parent)>;
   static void SetChooser(Chooser chooser);

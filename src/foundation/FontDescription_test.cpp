@@ -102,3 +102,14 @@ TEST(FontDescription, ChooserWritesTheRecord) {
   EXPECT_STREQ(font.lfFaceName, "Verdana");
   CFontDescription::SetChooser(nullptr);
 }
+
+TEST(FontDescription, WritesTheHtmlTagAsOneLine) {
+  struct Sink {
+    std::string text;
+    void Write(const void* bytes, uint32_t count) { text.append(static_cast<const char*>(bytes), count); }
+  } sink;
+  CFontDescription font;
+  font.Parse("-16;0;0;0;400;0;0;0;0;0;0;0;0;Times New Roman");
+  EXPECT_EQ(font.WriteHtmlFontTag(&sink), 1);
+  EXPECT_EQ(sink.text, "<FONT face='Times New Roman' style='font-size:16pt'>\r\n");
+}

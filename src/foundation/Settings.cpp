@@ -20,7 +20,21 @@ std::string g_ButtonAppletClass;
 
 namespace {
 constexpr const char* kSecretMask = "********";
+
+// The profile file is rewritten and synced on every write; a write that would store what the
+// profile already holds is skipped (the end of the run would otherwise rewrite it 61 times).
+bool ProfileHolds(const std::string& section, const std::string& key, platform::RegType type,
+                  const std::string& data) {
+  auto v = platform::ProfileStore::Instance().GetValue(platform::AppProfileKey(section), key);
+  return v && v->type == type && v->data == data;
 }
+
+std::string DwordBytes(int32_t value) {
+  std::string d(4, '\0');
+  for (int i = 0; i < 4; ++i) d[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+  return d;
+}
+}  // namespace
 
 // ---- CIntSetting ----------------------------------------------------------------------------
 
@@ -49,6 +63,7 @@ CIntSetting& CIntSetting::operator=(int32_t value) {
 
 void CIntSetting::Save() {
   if (m_section.empty() || m_key.empty()) return;
+  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Dword, DwordBytes(m_value))) return;
   platform::WriteProfileInt(m_section.str(), m_key.str(), m_value);
 }
 
@@ -100,6 +115,7 @@ void CStringSetting::Save() {
   // Passwords stay in memory: the profile is a plain file.
   if (IsSecret()) return;
   if (m_key.empty() || m_section.empty()) return;
+  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Sz, m_value.str())) return;
   platform::WriteProfileString(m_section.str(), m_key.str(), m_value.str());
 }
 

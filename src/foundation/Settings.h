@@ -135,6 +135,8 @@ class CSettingsRegistry {
   CIntSetting* GetLastIntSetting() const { return m_lastInt; }
   CStringSetting* GetFirstStringSetting() const { return m_firstString; }
   CStringSetting* GetLastStringSetting() const { return m_lastString; }
+  int32_t GetId() const { return m_id; }
+  const std::string& GetName() const { return m_name.str(); }
   BOOL OwnsSettings() const { return m_ownsSettings; }
   void SetOwnsSettings(BOOL owns) { m_ownsSettings = owns; }
   // Forgets both lists without deleting anything.

@@ -1,12 +1,11 @@
 #include "storage/AppendedFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
+
+#include "foundation/FilePaths.h"
+#include "storage/BlockCopy.h"
 
 // The directory of this program: initialised, writable data in a section of its own, so that the
 // packager finds it in a copy of the executable through the section headers and fills it there.
@@ -31,22 +30,26 @@ std::string_view OwnDirectoryImage() {
 }  // namespace
 
 BOOL GetOwnExePath(std::string& path) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    ssize_t n = ::readlink(kOwnExeLink, buffer.data(), buffer.size());
-    if (n < 0) return 0;
-    if (static_cast<size_t>(n) < buffer.size()) {
-      path.assign(buffer.data(), static_cast<size_t>(n));
-      return 1;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
+  std::string own = GetProgramPath();
+  if (own.empty()) return 0;
+  path = own;
+  return 1;
 }
 
 bool IsOwnExePath(const std::string& path) {
   struct stat mine, other;
   if (path.empty() || ::stat(kOwnExeLink, &mine) != 0 || ::stat(path.c_str(), &other) != 0) return false;
   return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+int LocateAppendedCourse(const std::string& path, int64_t& base, std::string& firstName) {
+  if (!IsOwnExePath(path)) return 0;
+  CAppendedFileReader reader;
+  const char* first = reader.GetFirstFileName();
+  firstName = first ? first : "";
+  if (!reader.Open(first)) return -1;
+  base = reader.GetOffset();
+  return 1;
 }
 
 CAppendedFileReader::CAppendedFileReader() : m_directory(ParseADirectory(OwnDirectoryImage())) {}
@@ -74,7 +77,7 @@ const ADirEntry* CAppendedFileReader::FindEntry(const char* name) const {
 
 BOOL CAppendedFileReader::Open(const char* name) {
   if (IsOpen() || m_directory.status != ADirStatus::Filled) return 0;
-  if (!m_file.Open(m_exePath.empty() ? kOwnExeLink : m_exePath, O_RDONLY)) return 0;
+  if (!m_file.Open(m_exePath.empty() ? kOwnExeLink : m_exePath, CFile::modeRead)) return 0;
   const ADirEntry* entry = FindEntry(name);
   if (entry == nullptr) {
     m_file.Close();
@@ -84,8 +87,7 @@ BOOL CAppendedFileReader::Open(const char* name) {
   m_name = name;
   // Positioning at the entry fails when its data does not lie inside the executable (a damaged or
   // cut-short copy); the reader closes again and says so.
-  int64_t length = m_file.Length();
-  if (length < 0 || static_cast<uint64_t>(entry->offset) + entry->size > static_cast<uint64_t>(length)) {
+  if (static_cast<uint64_t>(entry->offset) + entry->size > m_file.GetLength()) {
     Close();
     return 0;
   }
@@ -105,10 +107,9 @@ int64_t CAppendedFileReader::Read(void* buffer, size_t count) {
   uint64_t end = begin + m_entry->size;
   if (m_pos < begin || m_pos > end) return -1;
   size_t n = static_cast<size_t>(std::min<uint64_t>(count, end - m_pos));
-  int64_t got = m_file.ReadAt(m_pos, buffer, n);
-  if (got < 0) return -1;
-  m_pos += static_cast<uint64_t>(got);
-  return got;
+  size_t got = m_file.ReadAt(m_pos, buffer, n);
+  m_pos += got;
+  return static_cast<int64_t>(got);
 }
 
 int64_t CAppendedFileReader::Seek(int64_t offset, int origin) {
@@ -127,21 +128,16 @@ int64_t CAppendedFileReader::Seek(int64_t offset, int origin) {
   return target - begin;
 }
 
-BOOL CAppendedFileReader::GetStatus(AppendedFileStatus& status) const {
-  struct stat st;
-  if (!IsOpen() || m_entry == nullptr || ::fstat(m_file.fd(), &st) != 0) return 0;
-  status.m_ctime = st.st_ctime;
-  status.m_mtime = st.st_mtime;
-  status.m_atime = st.st_atime;
+BOOL CAppendedFileReader::GetStatus(CFileStatus& status) const {
+  if (!IsOpen() || m_entry == nullptr || !m_file.GetStatus(status)) return 0;
   status.m_size = m_entry->size;
-  status.m_attribute = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0x00 : 0x01;
   status.m_szFullName = m_name;
   return 1;
 }
 
 BOOL CAppendedFileReader::Extract(const char* path) {
   if (!IsOpen() || m_entry == nullptr || path == nullptr) return 0;
-  return exeio::CopyRangeToNewFile(m_file, m_entry->offset, m_entry->size, path) ? 1 : 0;
+  return blockcopy::CopyRangeToNewFile(m_file, m_entry->offset, m_entry->size, path) ? 1 : 0;
 }
 
 void CAppendedFileReader::Close() {

@@ -5,13 +5,12 @@
 // takes the directory from memory and the data from the executable file.
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "foundation/AppMessageBox.h"
 #include "storage/AppendedDirectory.h"
-#include "storage/ExeFileIo.h"
+#include "storage/File.h"
 
 // The running program's executable file. FALSE (path untouched) when it cannot be found.
 BOOL GetOwnExePath(std::string& path);
@@ -20,15 +19,10 @@ BOOL GetOwnExePath(std::string& path);
 // the same file). This is what tells a course path to be read from behind our own image.
 bool IsOwnExePath(const std::string& path);
 
-// The status of an open entry: the executable's times and attributes, the entry's size and name.
-struct AppendedFileStatus {
-  time_t m_ctime = 0;
-  time_t m_mtime = 0;
-  time_t m_atime = 0;
-  uint64_t m_size = 0;
-  uint8_t m_attribute = 0;  // 0x01 read-only
-  std::string m_szFullName;
-};
+// Where a course carried behind the running program begins, for the compound file that is asked
+// to open path. 0 when path is not the program's own executable; 1 when the first carried file
+// could be opened, its offset in base; -1 when it could not, its name (maybe empty) in firstName.
+int LocateAppendedCourse(const std::string& path, int64_t& base, std::string& firstName);
 
 class CAppendedFileReader {
  public:
@@ -63,8 +57,8 @@ class CAppendedFileReader {
   // position relative to the entry's start; -1 when it would lie before the file's start; 0 when
   // not open.
   int64_t Seek(int64_t offset, int origin);
-  // FALSE when not open.
-  BOOL GetStatus(AppendedFileStatus& status) const;
+  // The executable's status with the entry's size and name; FALSE when not open.
+  BOOL GetStatus(CFileStatus& status) const;
   // Copies the open entry into a new file at path; a failure leaves no file there.
   BOOL Extract(const char* path);
   void Close();
@@ -74,6 +68,6 @@ class CAppendedFileReader {
   std::string m_exePath;  // empty: the running program's own executable
   std::string m_name;
   const ADirEntry* m_entry = nullptr;
-  exeio::File m_file;
+  CFile m_file;
   uint64_t m_pos = 0;  // absolute position in the executable
 };

@@ -128,7 +128,7 @@ TEST(AppendedReader, ClosedReaderRefusesEverything) {
   Carried c;
   CAppendedFileReader reader(c.image, c.exe);
   char buf[4];
-  AppendedFileStatus st;
+  CFileStatus st;
   EXPECT_EQ(reader.Read(buf, sizeof buf), -1);
   EXPECT_EQ(reader.Seek(1, 0), 0);
   EXPECT_EQ(reader.GetLength(), -1);
@@ -178,7 +178,7 @@ TEST(AppendedReader, StatusCarriesTheEntrysSizeAndName) {
   Carried c;
   CAppendedFileReader reader(c.image, c.exe);
   ASSERT_EQ(reader.Open("notes.txt"), 1);
-  AppendedFileStatus st;
+  CFileStatus st;
   ASSERT_EQ(reader.GetStatus(st), 1);
   struct stat real;
   ASSERT_EQ(::stat(c.exe.c_str(), &real), 0);
@@ -231,6 +231,24 @@ TEST(OwnExe, PathOfTheRunningProgram) {
       {own, true}, {link, true}, {copy, false}, {dir + "/missing", false}, {"", false}, {dir, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOwnExePath(c.path), c.own) << c.path;
+}
+
+TEST(OwnExe, LocatesTheCourseOnlyBehindTheOwnExecutable) {
+  std::string own;
+  ASSERT_EQ(GetOwnExePath(own), 1);
+  std::string dir = testenv::MakeTempDir("locate");
+  std::string other = dir + "/course.vcc";
+  WriteFile(other, "not ours");
+
+  int64_t base = 7;
+  std::string first = "unchanged";
+  EXPECT_EQ(LocateAppendedCourse(other, base, first), 0);
+  EXPECT_EQ(base, 7);
+  EXPECT_EQ(first, "unchanged");
+  // This program carries nothing: the course behind it cannot be opened, and it has no name.
+  EXPECT_EQ(LocateAppendedCourse(own, base, first), -1);
+  EXPECT_EQ(base, 7);
+  EXPECT_EQ(first, "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/AppFile.h"
 #include "storage/ChunkStream.h"
 #include "storage/Crc.h"
 #include "storage/DataChunk.h"
@@ -38,16 +39,23 @@ TEST(ChunkWriters, WriteRefusesUndefAndRecomputesTheCrc) {
 }
 
 TEST(ChunkWriters, StreamWrittenToDiskReadsBack) {
+  storagetest::MessageRecorder rec;
   std::string path = testenv::MakeTempDir("chunks") + "/page.pg";
-  CFile out;
+  CAppFile out;
   ASSERT_TRUE(out.Open(path, CFile::modeCreate | CFile::modeWrite));
+  CDataChunk undef;
+  undef.SetInt(1, 1);
+  EXPECT_FALSE(undef.WriteToAppFile(&out));
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"About to write out UNDEF chunk!"}));
   const char* names[] = {"PAGEDATA", "IMAGE", "TERTEXT"};
   for (int i = 0; i < 3; ++i) {
     CDataChunk c;
     c.SetName(names[i]);
     c.SetInt(0, i);
     c.SetString(25, std::string(static_cast<size_t>(100 * i), 'x'));
-    ASSERT_TRUE(c.WriteToFileChecked(&out));
+    // The three writers write the same bytes.
+    BOOL ok = i == 0 ? c.WriteToAppFile(&out) : i == 1 ? c.WriteToFile(&out) : c.WriteToFileChecked(&out);
+    ASSERT_TRUE(ok) << i;
   }
   out.Close();
   CFile in;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "foundation/HtmlLine.h"
 #include "foundation/TextUtil.h"
 #include "storage/File.h"
 
@@ -66,20 +67,38 @@ uint16_t Crc16AddString(uint16_t crc, const char* text) {
 
 int WriteCrc16Script(CFile* file) {
   if (!file) return 0;
+  // The line writer lets a short write pass; this sink notices it.
+  struct Sink {
+    CFile* file;
+    bool complete = true;
+    size_t Write(const void* bytes, size_t count) {
+      size_t n = file->Write(bytes, count);
+      complete = complete && n == count;
+      return n;
+    }
+  } sink{file};
   static constexpr const char* kArray = "ct";
-  std::string text = FormatText("var %s = new Array();\r\n", kArray);
+  CHtmlLine line;
+  line.Format("var %s = new Array();", kArray);
+  line.WriteLine(&sink);
   const auto& table = Crc16Table();
+  line.clear();
   for (unsigned i = 0; i < table.size(); ++i) {
-    text += FormatText(" %s[%u]=0x%04X;", kArray, i, table[i]);
-    if (i % 4 == 3) text += "\r\n";
+    line.Append(FormatText(" %s[%u]=0x%04X;", kArray, i, table[i]));
+    if (i % 4 == 3) {
+      line.WriteLine(&sink);
+      line.clear();
+    }
   }
-  text += "function crc16Add(crc, c)\r\n";
-  text += FormatText("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };\r\n", kArray);
-  for (const char* line : {"function crc16AddString(string)", "{ var j;", "  var uCrc = 0;", "  var uLength = string.length;",
+  line.Set("function crc16Add(crc, c)");
+  line.WriteLine(&sink);
+  line.Format("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };", kArray);
+  line.WriteLine(&sink);
+  for (const char* text : {"function crc16AddString(string)", "{ var j;", "  var uCrc = 0;", "  var uLength = string.length;",
                            "  for(j=0 ; j < uLength ; j++) { uCrc = crc16Add(uCrc, string.charCodeAt(j)); };",
                            "  return(uCrc);", "};"}) {
-    text += line;
-    text += "\r\n";
+    line.Set(text);
+    line.WriteLine(&sink);
   }
-  return file->Write(text.data(), text.size()) == text.size() ? 1 : 0;
+  return sink.complete ? 1 : 0;
 }

@@ -11,8 +11,9 @@
 #include "foundation/FilePaths.h"
 #include "foundation/TextUtil.h"
 #include "foundation/TraceChannel.h"
-#include "storage/File.h"
+#include "storage/AppFile.h"
 #include "storage/Crc.h"
+#include "storage/File.h"
 #include "storage/HexDump.h"
 #include "storage/TemplateVocabulary.h"
 
@@ -514,6 +515,8 @@ BOOL CDataChunk::WriteToFile(CFile* file) {
 }
 
 BOOL CDataChunk::WriteToFileChecked(CFile* file) { return WriteToFile(file); }
+
+BOOL CDataChunk::WriteToAppFile(CAppFile* file) { return WriteToFile(file); }
 
 BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int indent, uint32_t subChunkId) const {
   if (!m_pData || !file) return 0;

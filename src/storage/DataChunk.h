@@ -141,6 +141,7 @@ class CDataChunk {
   size_t GetTotalSize() const;
   // Write the stored form after recomputing the CRC; a chunk still named "UNDEF" is refused
   // with a message. 0 as well when the file takes fewer bytes than given.
+  BOOL WriteToAppFile(CAppFile* file);
   BOOL WriteToFile(CFile* file);
   BOOL WriteToFileChecked(CFile* file);
   // The chunk as template text: with bracket, an "OBJECT:<name>" block around the assignment

@@ -1,25 +1,24 @@
 #include "storage/ExeHeader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <mutex>
 #include <new>
 
 #include "foundation/ByteReader.h"
+#include "foundation/FilePaths.h"
+#include "storage/BlockCopy.h"
 
 namespace {
 
 constexpr uint32_t kMsgAddNoDirectory = 107001;
 
 constexpr size_t kElfHeaderSize = 64;
-constexpr size_t kElfSectionHeaderSize = 64;
 constexpr char kElfMagic[] = "\x7f" "ELF";
 constexpr uint8_t kElfClass64 = 2;
 constexpr uint8_t kElfLittleEndian = 1;
 constexpr uint16_t kElfTypeExec = 2;
 constexpr uint16_t kElfTypeShared = 3;  // position-independent executables are of this type
-constexpr uint32_t kSectionNoBits = 8;
 
 constexpr char kExtractFilter[] = "Any Files (*.*)|*.*||";
 
@@ -35,8 +34,8 @@ SaveFileChooser& Chooser() {
 // The name recorded for a path: what follows its last folder separator of either kind, so a
 // course named the Windows way (C:\work\course.vcc) is recorded as course.vcc as well.
 std::string RecordedName(const std::string& path) {
-  size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
+  PathParts parts = SplitPath(path);
+  return parts.name + parts.ext;
 }
 
 void PutU32(std::string& s, size_t pos, uint32_t v) {
@@ -66,8 +65,7 @@ void CExeHeader::Close() {
   m_file.Close();
   m_path.clear();
   m_size = 0;
-  m_sections.clear();
-  m_dirSection = -1;
+  m_dirSection = corvane::ElfSectionInfo{};
   m_ADir.clear();
   m_directory = ADirectory{};
   m_imageEnd = 0;
@@ -77,7 +75,7 @@ int CExeHeader::Open(const char* path) {
   Close();
   struct stat st;
   if (path == nullptr || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return kCannotOpen;
-  if (!m_file.Open(path, O_RDWR)) return kCannotOpen;
+  if (!m_file.Open(path, CFile::modeReadWrite)) return kCannotOpen;
   m_path = path;
   int result = kCannotOpen;
   try {
@@ -90,67 +88,31 @@ int CExeHeader::Open(const char* path) {
 }
 
 int CExeHeader::ReadLayout() {
-  int64_t length = m_file.Length();
-  if (length < 0) return kCannotOpen;
-  m_size = static_cast<uint64_t>(length);
-
+  m_size = m_file.GetLength();
   std::string header(kElfHeaderSize, '\0');
-  if (!m_file.ReadExactAt(0, header.data(), header.size())) return kShortHeader;
+  if (m_file.ReadAt(0, header.data(), header.size()) != header.size()) return kShortHeader;
   corvane::ByteReader h(header);
   if (h.bytes(4) != std::string_view(kElfMagic, 4)) return kNoSignature;
   uint8_t elfClass = h.u8();
   uint8_t byteOrder = h.u8();
   h.seek(16);
   uint16_t type = h.u16le();
-  h.skip(2 + 4 + 8 + 8);  // machine, version, entry point, program header offset
-  uint64_t tableOffset = h.u64le();
-  h.skip(4 + 2 + 2 + 2);  // flags, header size, program header entry size and count
-  uint16_t entrySize = h.u16le();
-  uint16_t sectionCount = h.u16le();
-  uint16_t namesIndex = h.u16le();
   if (!h.ok() || elfClass != kElfClass64 || byteOrder != kElfLittleEndian ||
-      (type != kElfTypeExec && type != kElfTypeShared) || entrySize != kElfSectionHeaderSize || sectionCount == 0)
+      (type != kElfTypeExec && type != kElfTypeShared))
     return kNotExecutable;
 
-  size_t tableSize = static_cast<size_t>(sectionCount) * kElfSectionHeaderSize;
-  if (!Inside(tableOffset, tableSize, m_size)) return kNoSectionTable;
-  std::string table(tableSize, '\0');
-  if (!m_file.ReadExactAt(tableOffset, table.data(), table.size())) return kNoSectionTable;
-
-  std::vector<uint32_t> nameOffsets;
-  corvane::ByteReader t(table);
-  for (uint16_t i = 0; i < sectionCount; ++i) {
-    ExeSection s;
-    nameOffsets.push_back(t.u32le());
-    s.type = t.u32le();
-    s.flags = t.u64le();
-    s.address = t.u64le();
-    s.offset = t.u64le();
-    s.size = t.u64le();
-    t.skip(4 + 4 + 8 + 8);  // link, info, alignment, entry size
-    m_sections.push_back(std::move(s));
+  switch (corvane::FindElfSection(ReadFn(), m_size, adir::kSectionName, m_dirSection)) {
+    case corvane::ElfError::None: break;
+    case corvane::ElfError::CannotOpen: return kCannotOpen;
+    case corvane::ElfError::NotElf: return kNoSignature;
+    case corvane::ElfError::Unsupported: return kNotExecutable;
+    case corvane::ElfError::Damaged: return kNoSectionTable;
+    case corvane::ElfError::NoSection:
+    case corvane::ElfError::TooLarge: return kNoDirectory;
   }
-  if (!t.ok()) return kNoSectionTable;
-
-  // Without readable section names there is no telling which section holds the directory.
-  if (namesIndex >= sectionCount) return kNoDirectory;
-  const ExeSection& names = m_sections[namesIndex];
-  if (names.type == kSectionNoBits || !Inside(names.offset, names.size, m_size)) return kNoDirectory;
-  std::string nameTable(static_cast<size_t>(names.size), '\0');
-  if (!m_file.ReadExactAt(names.offset, nameTable.data(), nameTable.size())) return kNoDirectory;
-  for (size_t i = 0; i < m_sections.size(); ++i) {
-    if (nameOffsets[i] >= nameTable.size()) continue;
-    corvane::ByteReader n(nameTable);
-    n.seek(nameOffsets[i]);
-    m_sections[i].name = n.fixedString(n.remaining());
-  }
-
-  m_dirSection = FindSection(adir::kSectionName);
-  if (m_dirSection < 0) return kNoDirectory;
-  const ExeSection& dir = m_sections[m_dirSection];
-  if (dir.type == kSectionNoBits || !Inside(dir.offset, dir.size, m_size)) return kNoDirectory;
+  const corvane::ElfSectionInfo& dir = m_dirSection;
   std::string raw(static_cast<size_t>(dir.size), '\0');
-  if (!m_file.ReadExactAt(dir.offset, raw.data(), raw.size())) return kNoDirectory;
+  if (m_file.ReadAt(dir.offset, raw.data(), raw.size()) != raw.size()) return kNoDirectory;
   ADirectory parsed = ParseADirectory(raw);
   if (parsed.status == ADirStatus::Unusable) return kNoDirectory;
 
@@ -170,8 +132,8 @@ int CExeHeader::ReadLayout() {
 }
 
 bool CExeHeader::WriteDirectory(const std::string& section) {
-  const ExeSection& dir = m_sections[m_dirSection];
-  if (!m_file.WriteAt(dir.offset, section.data(), section.size()) || !m_file.Flush()) return false;
+  if (m_file.WriteAt(m_dirSection.offset, section.data(), section.size()) != section.size() || !m_file.Flush())
+    return false;
   m_ADir = section;
   m_directory = ParseADirectory(m_ADir);
   return true;
@@ -185,20 +147,16 @@ int CExeHeader::AddAFile(const char* path) {
   uint32_t count = m_directory.count;
   if (ADirectoryIsFull(count, m_ADir.size())) return kDirectoryFull;
 
-  exeio::File source;
-  if (path == nullptr || !source.Open(path, O_RDONLY)) return kCannotOpen;
-  int64_t size = source.Length();
-  int64_t at = m_file.Length();
-  if (size < 0 || at < 0) return kCannotOpen;
+  CFile source;
+  if (path == nullptr || !source.Open(path, CFile::modeRead)) return kCannotOpen;
+  uint64_t size = source.GetLength();
+  uint64_t at = m_file.GetLength();
   std::string name = RecordedName(path);
   // Offsets and sizes are stored in 32 bits: a file that would end up beyond them is refused
   // rather than recorded at a wrapped position.
-  if (name.size() >= adir::kNameSize || static_cast<uint64_t>(at) > UINT32_MAX ||
-      static_cast<uint64_t>(size) > UINT32_MAX)
-    return kCannotRecord;
+  if (name.size() >= adir::kNameSize || at > UINT32_MAX || size > UINT32_MAX) return kCannotRecord;
 
-  if (!exeio::CopyFileInto(source, static_cast<uint64_t>(size), m_file, static_cast<uint64_t>(at)))
-    return kCannotOpen;
+  if (!blockcopy::CopyFileInto(source, size, m_file, at)) return kCannotOpen;
 
   std::string section = m_ADir;
   size_t entry = adir::EntryPos(count);
@@ -208,8 +166,8 @@ int CExeHeader::AddAFile(const char* path) {
   PutU32(section, adir::kCountPos, count + 1);
   section.replace(0, adir::kStatusSize, std::string(adir::kStatusFilled) + std::string(2, '\0'));
   if (!WriteDirectory(section)) return kCannotOpen;
-  m_size = static_cast<uint64_t>(at + size);
-  if (count == 0) m_imageEnd = static_cast<uint64_t>(at);
+  m_size = at + size;
+  if (count == 0) m_imageEnd = at;
   return 0;
 }
 
@@ -220,11 +178,16 @@ const ADirEntry* CExeHeader::FindEntry(const char* name) const {
   return nullptr;
 }
 
-int CExeHeader::FindSection(const char* name) const {
-  if (name == nullptr) return -1;
-  for (size_t i = 0; i < m_sections.size(); ++i)
-    if (m_sections[i].name == name) return static_cast<int>(i);
-  return -1;
+BOOL CExeHeader::FindSection(const char* name, corvane::ElfSectionInfo& section) const {
+  if (name == nullptr || !m_file.IsOpen()) return 0;
+  return corvane::FindElfSection(ReadFn(), m_size, name, section) == corvane::ElfError::None ? 1 : 0;
+}
+
+corvane::ElfReadFn CExeHeader::ReadFn() const {
+  return [this](uint64_t offset, size_t size, std::string& out) {
+    out.resize(size);
+    return m_file.ReadAt(offset, out.data(), size) == size;
+  };
 }
 
 int CExeHeader::GetState() const {
@@ -235,7 +198,7 @@ int CExeHeader::GetState() const {
 BOOL CExeHeader::Extract(const char* name, const char* destination) {
   const ADirEntry* e = FindEntry(name);
   if (e == nullptr || destination == nullptr || !m_file.IsOpen()) return 0;
-  return exeio::CopyRangeToNewFile(m_file, e->offset, e->size, destination) ? 1 : 0;
+  return blockcopy::CopyRangeToNewFile(m_file, e->offset, e->size, destination) ? 1 : 0;
 }
 
 int CExeHeader::ExtractWithDialog(const char* name) {
@@ -263,7 +226,7 @@ int CExeHeader::RemoveAFile(const char* name) {
     const ADirEntry& last = m_directory.entries[count - 1];
     uint64_t dataEnd = static_cast<uint64_t>(last.offset) + last.size;
     // A move that fails part-way leaves the directory untouched; removing reports nothing either way.
-    if (!exeio::MoveDown(m_file, gapStart + gap, gapStart, dataEnd - gapStart - gap)) return 0;
+    if (!blockcopy::MoveDown(m_file, gapStart + gap, gapStart, dataEnd - gapStart - gap)) return 0;
     for (size_t j = index + 1; j < count; ++j) {
       std::string record = section.substr(adir::EntryPos(j), adir::kEntrySize);
       PutU32(record, adir::kEntryOffsetPos, m_directory.entries[j].offset - static_cast<uint32_t>(gap));
@@ -278,7 +241,7 @@ int CExeHeader::RemoveAFile(const char* name) {
   uint64_t end = after.count != 0 ? static_cast<uint64_t>(after.entries.back().offset) + after.entries.back().size
                                   : m_imageEnd;
   if (!WriteDirectory(section)) return 0;
-  if (m_file.Truncate(end)) m_size = end;
+  if (m_file.SetLength(end)) m_size = end;
   m_file.Flush();
   return 0;
 }

@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/ElfSection.h"
 #include "storage/AppendedDirectory.h"
-#include "storage/ExeFileIo.h"
-
-// One entry of the executable's section table.
-struct ExeSection {
-  std::string name;
-  uint32_t type = 0;
-  uint64_t flags = 0;
-  uint64_t address = 0;
-  uint64_t offset = 0;  // where its data lies in the file
-  uint64_t size = 0;    // how many bytes of it (a section of type 8 has none in the file)
-};
+#include "storage/File.h"
 
 // Asks where to save: gets the proposed file name and the filter, gives the chosen path. False
 // when the person cancels.
@@ -35,8 +26,8 @@ class CExeHeader {
     kCannotOpen = 107,      // no such file, it cannot be opened read-write, or a file to add cannot be read
     kShortHeader = 109,     // fewer bytes than the 64 of the file header
     kNoSignature = 111,     // not an ELF file
-    kNotExecutable = 113,   // not a 64-bit little-endian executable with a section table
-    kNoSectionTable = 115,  // the section table cannot be had (it lies past the end of the file)
+    kNotExecutable = 113,   // not a 64-bit little-endian executable
+    kNoSectionTable = 115,  // the section table or the section names cannot be had (damaged headers)
     kNoDirectory = 119,     // no usable ".afile2" section
     kDirectoryFull = 120,
     kExtractFailed = 121,
@@ -62,14 +53,14 @@ class CExeHeader {
 
   // The entry of exactly that name, null when none; valid until the next change.
   const ADirEntry* FindEntry(const char* name) const;
-  // The index of the section of that name, -1 when none.
-  int FindSection(const char* name) const;
+  // The section of that name in the open executable; FALSE when none.
+  BOOL FindSection(const char* name, corvane::ElfSectionInfo& section) const;
 
   int GetState() const;
   uint32_t GetEntryCount() const { return m_directory.count; }
   const std::vector<ADirEntry>& GetEntries() const { return m_directory.entries; }
-  const std::vector<ExeSection>& GetSections() const { return m_sections; }
-  int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
+  // Where the directory lies in the executable.
+  const corvane::ElfSectionInfo& GetDirectorySection() const { return m_dirSection; }
   // The offset of the first appended file, or the file's length when nothing is appended.
   uint64_t GetImageEnd() const { return m_imageEnd; }
 
@@ -77,13 +68,13 @@ class CExeHeader {
 
  private:
   int ReadLayout();
+  corvane::ElfReadFn ReadFn() const;
   bool WriteDirectory(const std::string& section);
 
   std::string m_path;
-  exeio::File m_file;
+  CFile m_file;
   uint64_t m_size = 0;
-  std::vector<ExeSection> m_sections;
-  int m_dirSection = -1;
+  corvane::ElfSectionInfo m_dirSection;
   std::string m_ADir;  // a copy of the section's raw data; empty when no directory was read
   ADirectory m_directory;
   uint64_t m_imageEnd = 0;

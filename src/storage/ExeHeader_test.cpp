@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "foundation/ElfImage_testing.h"
 #include "storage/AppendedFile.h"
 #include "storage/AppendedTestData.h"
 #include "testsupport/TestEnv.h"
@@ -15,70 +16,19 @@ using namespace appendedtest;
 
 namespace {
 
-// A small 64-bit ELF executable written by hand: header, some image bytes, the directory section,
-// the section names, and the section table (null, .text, .afile2, .shstrtab) at the end.
-struct Elf {
+// A small position-independent executable: header, code, the directory section (empty), the
+// section names, and the section table at the end.
+struct Elf : elftest::Image {
   static constexpr size_t kText = 1, kDir = 2, kNames = 3;
-  // Field positions inside a 64-byte section header.
-  static constexpr size_t kShName = 0, kShType = 4, kShOffset = 24, kShSize = 32;
+  static constexpr size_t kTextSize = 0x1C0;
+  size_t dirOffset = 64 + kTextSize;
 
-  std::string bytes;
-  size_t dirOffset = 0;
-  size_t namesOffset = 0;
-  size_t tableOffset = 0;
-
-  explicit Elf(size_t dirSize = adir::kSectionSize) {
-    const std::string names = std::string("\0.text\0.afile2\0.shstrtab\0", 25);
-    corvane::ByteWriter w;
-    w.bytes(std::string("\x7f" "ELF\x02\x01\x01", 7));
-    w.zeros(9);
-    w.u16le(3);     // position-independent executable
-    w.u16le(62);    // x86-64
-    w.u32le(1);
-    w.u64le(0x1000);  // entry
-    w.u64le(64);      // program headers (none are read)
-    size_t shoffField = w.size();
-    w.u64le(0);
-    w.u32le(0);
-    w.u16le(64);
-    w.u16le(56);
-    w.u16le(0);
-    w.u16le(64);
-    w.u16le(4);
-    w.u16le(static_cast<uint16_t>(kNames));
-    w.bytes(Pattern(0x200 - 64, 1));  // the image's code
-    dirOffset = w.size();
-    w.bytes(DirImage("EMPTY", {}, dirSize));
-    namesOffset = w.size();
-    w.bytes(names);
-    while (w.size() % 8) w.u8(0);
-    tableOffset = w.size();
-    struct S {
-      uint32_t name, type;
-      uint64_t flags, offset, size;
-    } sections[] = {{0, 0, 0, 0, 0},
-                    {1, 1, 6, 64, 0x200 - 64},
-                    {7, 1, 3, dirOffset, dirSize},
-                    {15, 3, 0, namesOffset, names.size()}};
-    for (const S& s : sections) {
-      w.u32le(s.name);
-      w.u32le(s.type);
-      w.u64le(s.flags);
-      w.u64le(0);  // address
-      w.u64le(s.offset);
-      w.u64le(s.size);
-      w.zeros(4 + 4 + 8 + 8);
-    }
-    bytes = w.str();
-    Put(shoffField, tableOffset, 8);
+  explicit Elf(size_t dirSize = adir::kSectionSize)
+      : elftest::Image(elftest::BuildImage({{".text", Pattern(kTextSize, 1)}, {".afile2", DirImage("EMPTY", {}, dirSize)}})) {
+    Patch(16, 3, 2);  // type: position-independent executable
   }
-
-  void Put(size_t pos, uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) bytes[pos + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  }
-  void PutSection(size_t index, size_t field, uint64_t v, int width) {
-    Put(tableOffset + index * 64 + field, v, width);
-  }
+  size_t namesOffset() const { return dirOffset + adir::kSectionSize; }
+  size_t typeField(size_t i) const { return nameField(i) + 4; }
   void SetDirectory(const std::string& image) { bytes.replace(dirOffset, image.size(), image); }
   // Entries for files of the given sizes carried behind the file, back to back.
   std::vector<Entry> Behind(const std::vector<std::pair<std::string, size_t>>& files) const {
@@ -112,7 +62,7 @@ class ExeHeaderTest : public ::testing::Test {
   uint64_t Length() const { return fs::file_size(exe); }
 };
 
-TEST_F(ExeHeaderTest, ReadsTheSectionTableAndAnEmptyDirectory) {
+TEST_F(ExeHeaderTest, FindsAnEmptyDirectoryThroughTheSectionHeaders) {
   Save();
   CExeHeader h;
   EXPECT_EQ(h.GetState(), CExeHeader::kStateClosed);
@@ -120,17 +70,17 @@ TEST_F(ExeHeaderTest, ReadsTheSectionTableAndAnEmptyDirectory) {
   EXPECT_EQ(h.GetState(), CExeHeader::kStateEmpty);
   EXPECT_EQ(h.GetEntryCount(), 0u);
   EXPECT_EQ(h.GetImageEnd(), elf.bytes.size());
-  ASSERT_EQ(h.GetSectionCount(), 4);
-  EXPECT_EQ(h.FindSection(".afile2"), 2);
-  EXPECT_EQ(h.FindSection(".shstrtab"), 3);
-  EXPECT_EQ(h.FindSection(".data"), -1);
-  EXPECT_EQ(h.GetSections()[Elf::kDir].offset, elf.dirOffset);
-  EXPECT_EQ(h.GetSections()[Elf::kDir].size, adir::kSectionSize);
-  EXPECT_EQ(h.GetSections()[Elf::kText].name, ".text");
+  EXPECT_EQ(h.GetDirectorySection().offset, elf.dirOffset);
+  EXPECT_EQ(h.GetDirectorySection().size, adir::kSectionSize);
+  corvane::ElfSectionInfo text;
+  ASSERT_EQ(h.FindSection(".text", text), 1);
+  EXPECT_EQ(text.offset, 64u);
+  EXPECT_EQ(text.size, Elf::kTextSize);
+  EXPECT_EQ(h.FindSection(".data", text), 0);
   EXPECT_EQ(h.FindEntry("anything"), nullptr);
   h.Close();
   EXPECT_EQ(h.GetState(), CExeHeader::kStateClosed);
-  EXPECT_EQ(h.GetSectionCount(), 0);
+  EXPECT_EQ(h.FindSection(".text", text), 0);
 }
 
 TEST_F(ExeHeaderTest, DamagedOrForeignFilesAreRefused) {
@@ -145,27 +95,31 @@ TEST_F(ExeHeaderTest, DamagedOrForeignFilesAreRefused) {
        CExeHeader::kNoSignature},
       {"32-bit", [](Elf& e) { e.bytes[4] = 1; }, CExeHeader::kNotExecutable},
       {"big-endian", [](Elf& e) { e.bytes[5] = 2; }, CExeHeader::kNotExecutable},
-      {"relocatable object", [](Elf& e) { e.Put(16, 1, 2); }, CExeHeader::kNotExecutable},
-      {"no section table", [](Elf& e) { e.Put(60, 0, 2); }, CExeHeader::kNotExecutable},
-      {"odd section header size", [](Elf& e) { e.Put(58, 40, 2); }, CExeHeader::kNotExecutable},
-      {"section table cut short", [](Elf& e) { e.bytes.resize(e.tableOffset + 3 * 64 + 10); },
+      {"relocatable object", [](Elf& e) { e.Patch(16, 1, 2); }, CExeHeader::kNotExecutable},
+      {"section table cut short", [](Elf& e) { e.bytes.resize(e.tableOffset + 2 * 64 + 10); },
        CExeHeader::kNoSectionTable},
-      {"section table past the end", [](Elf& e) { e.Put(40, e.bytes.size(), 8); }, CExeHeader::kNoSectionTable},
-      {"section table offset wraps", [](Elf& e) { e.Put(40, ~uint64_t{0} - 16, 8); }, CExeHeader::kNoSectionTable},
-      {"section count beyond the file", [](Elf& e) { e.Put(60, 0xFFFF, 2); }, CExeHeader::kNoSectionTable},
-      {"names index out of range", [](Elf& e) { e.Put(62, 9, 2); }, CExeHeader::kNoDirectory},
-      {"names past the end", [](Elf& e) { e.PutSection(Elf::kNames, Elf::kShOffset, e.bytes.size() + 1, 8); },
+      {"section table past the end", [](Elf& e) { e.Patch(e.shoffField(), e.bytes.size(), 8); },
+       CExeHeader::kNoSectionTable},
+      {"section table offset wraps", [](Elf& e) { e.Patch(e.shoffField(), ~uint64_t{0} - 16, 8); },
+       CExeHeader::kNoSectionTable},
+      {"section count beyond the file", [](Elf& e) { e.Patch(e.shnumField(), 0xFFFF, 2); },
+       CExeHeader::kNoSectionTable},
+      {"section count of zero", [](Elf& e) { e.Patch(e.shnumField(), 0, 2); }, CExeHeader::kNoSectionTable},
+      {"short section headers", [](Elf& e) { e.Patch(e.shentsizeField(), 40, 2); }, CExeHeader::kNoSectionTable},
+      {"names index out of range", [](Elf& e) { e.Patch(e.shstrndxField(), 9, 2); }, CExeHeader::kNoSectionTable},
+      {"names past the end", [](Elf& e) { e.Patch(e.offsetField(Elf::kNames), e.bytes.size() + 1, 8); },
+       CExeHeader::kNoSectionTable},
+      {"section name past the names", [](Elf& e) { e.Patch(e.nameField(Elf::kDir), 0x7FFFFFFF, 4); },
+       CExeHeader::kNoSectionTable},
+      {"directory offset past the end", [](Elf& e) { e.Patch(e.offsetField(Elf::kDir), e.bytes.size() + 100, 8); },
+       CExeHeader::kNoSectionTable},
+      {"directory size past the end", [](Elf& e) { e.Patch(e.sizeField(Elf::kDir), ~uint64_t{0}, 8); },
+       CExeHeader::kNoSectionTable},
+      {"no section table", [](Elf& e) { e.Patch(e.shoffField(), 0, 8); }, CExeHeader::kNoDirectory},
+      {"no directory section", [](Elf& e) { e.bytes[e.namesOffset() + 13] = '3'; }, CExeHeader::kNoDirectory},
+      {"directory without file data", [](Elf& e) { e.Patch(e.typeField(Elf::kDir), 8, 4); },
        CExeHeader::kNoDirectory},
-      {"no directory section", [](Elf& e) { e.bytes[e.namesOffset + 13] = '3'; }, CExeHeader::kNoDirectory},
-      {"directory name past the names",
-       [](Elf& e) { e.PutSection(Elf::kDir, Elf::kShName, 0x7FFFFFFF, 4); }, CExeHeader::kNoDirectory},
-      {"directory offset past the end",
-       [](Elf& e) { e.PutSection(Elf::kDir, Elf::kShOffset, e.bytes.size() + 100, 8); }, CExeHeader::kNoDirectory},
-      {"directory size past the end",
-       [](Elf& e) { e.PutSection(Elf::kDir, Elf::kShSize, ~uint64_t{0}, 8); }, CExeHeader::kNoDirectory},
-      {"directory without file data", [](Elf& e) { e.PutSection(Elf::kDir, Elf::kShType, 8, 4); },
-       CExeHeader::kNoDirectory},
-      {"directory smaller than its header", [](Elf& e) { e.PutSection(Elf::kDir, Elf::kShSize, 8, 8); },
+      {"directory smaller than its header", [](Elf& e) { e.Patch(e.sizeField(Elf::kDir), 8, 8); },
        CExeHeader::kNoDirectory},
       {"unknown status", [](Elf& e) { e.SetDirectory(DirImage("BUSY", {})); }, CExeHeader::kNoDirectory},
       {"count beyond the section", [](Elf& e) { e.SetDirectory(DirImage("FILLED", {}, 8192, 31)); },
@@ -185,7 +139,7 @@ TEST_F(ExeHeaderTest, DamagedOrForeignFilesAreRefused) {
     CExeHeader h;
     EXPECT_EQ(h.Open(exe.c_str()), c.code);
     EXPECT_EQ(h.GetState(), CExeHeader::kStateClosed);
-    EXPECT_EQ(h.GetSectionCount(), 0);
+    EXPECT_EQ(h.GetImageEnd(), 0u);
   }
 
   CExeHeader h;

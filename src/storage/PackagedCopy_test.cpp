@@ -40,6 +40,9 @@ TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
   report << "count " << reader.GetFileCount() << "\n";
   report << "first " << (first ? first : "(none)") << "\n";
   report << "own " << (GetOwnExePath(own) ? own : "(none)") << " " << IsOwnExePath(own) << "\n";
+  int64_t base = -1;
+  std::string firstName;
+  report << "course " << LocateAppendedCourse(own, base, firstName) << " " << base << " " << firstName << "\n";
   for (const char* name : kNames) {
     CAppendedFileReader entry;
     BOOL opened = entry.Open(name);
@@ -107,9 +110,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
     ASSERT_EQ(h.Open(packaged.c_str()), 0);
     // The linker kept this program's directory section, whole and still empty.
     ASSERT_EQ(h.GetState(), CExeHeader::kStateEmpty);
-    int section = h.FindSection(".afile2");
-    ASSERT_GE(section, 0);
-    EXPECT_EQ(h.GetSections()[section].size, adir::kSectionSize);
+    EXPECT_EQ(h.GetDirectorySection().size, adir::kSectionSize);
     EXPECT_EQ(h.GetImageEnd(), fs::file_size(own));
     ASSERT_EQ(h.AddAFile((folder + "/course.vcc").c_str()), 0);
     ASSERT_EQ(h.AddAFile((folder + "/notes.txt").c_str()), 0);
@@ -127,6 +128,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
   expected << "count 2\n"
            << "first course.vcc\n"
            << "own " << fs::canonical(packaged).string() << " 1\n"
+           << "course 1 " << courseOffset << " course.vcc\n"
            << "course.vcc 1 " << courseOffset << " " << course.size() << "\n"
            << "notes.txt 1 " << notesOffset << " " << notes.size() << "\n"
            << "missing.vcc 0\n";

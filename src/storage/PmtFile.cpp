@@ -3,6 +3,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -297,20 +298,27 @@ BOOL CPmtFile::LoadTables() {
   if (kPmtHeaderSize + tableBytes > available) return 0;
 
   std::vector<int32_t> slots, chain;
-  std::string bytes;
   try {
-    bytes.resize(tableBytes);
     slots.resize(static_cast<size_t>(h.slotCount));
     chain.resize(static_cast<size_t>(h.sectorCount));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  if (m_file.ReadAt(static_cast<uint64_t>(m_base) + kPmtHeaderSize, bytes.data(), bytes.size()) != bytes.size())
-    return 0;
-  corvane::ByteReader r(bytes);
-  for (auto& v : slots) v = r.i32le();
-  for (auto& v : chain) v = r.i32le();
-  if (!r.ok()) return 0;
+  // The tables are read straight into place: their sizes were checked against the file above.
+  auto readTable = [this](std::vector<int32_t>& table, uint64_t at) {
+    size_t bytes = table.size() * sizeof(int32_t);
+    if (m_file.ReadAt(at, table.data(), bytes) != bytes) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+      for (int32_t& v : table) {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        v = corvane::ByteReader(b, 4).i32le();
+      }
+    }
+    return true;
+  };
+  uint64_t tables = static_cast<uint64_t>(m_base) + kPmtHeaderSize;
+  if (!readTable(slots, tables) || !readTable(chain, tables + 4 * static_cast<uint64_t>(h.slotCount))) return 0;
 
   m_header = h;
   m_storedVersion = storedVersion;
@@ -517,20 +525,20 @@ void CPmtFile::ReleaseSector(int32_t sector) {
   if (sector < m_lowestFreeHint) m_lowestFreeHint = sector;
 }
 
-bool CPmtFile::WriteWholeSector(int32_t sector, const std::string& bytes) {
-  if (m_file.WriteAt(static_cast<uint64_t>(SectorPosition(sector)), bytes.data(), bytes.size()) != bytes.size())
-    return false;
+bool CPmtFile::WriteFill(int32_t sector, const char* pattern) {
+  // The fill goes out in pieces, so that a large sector needs no buffer of its own size.
+  const std::string unit = pattern ? std::string(pattern) : SectorFillUnit(sector);
+  const size_t pieceUnits = std::max<size_t>(1, 65536 / unit.size());
+  const std::string piece = FillText(unit, static_cast<int32_t>(pieceUnits * unit.size()));
+  const uint64_t size = static_cast<uint64_t>(m_header.sectorSize);
+  const uint64_t start = static_cast<uint64_t>(SectorPosition(sector));
+  for (uint64_t done = 0; done < size;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - done));
+    if (m_file.WriteAt(start + done, piece.data(), n) != n) return false;
+    done += n;
+  }
   if (sector > m_header.highestSector) m_header.highestSector = sector;
   return true;
-}
-
-bool CPmtFile::WriteFill(int32_t sector, const char* pattern) {
-  try {
-    return WriteWholeSector(sector, FillText(pattern ? std::string(pattern) : SectorFillUnit(sector),
-                                             m_header.sectorSize));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
 }
 
 BOOL CPmtFile::ExtendSlot(int32_t slot, uint64_t bytes) {
@@ -762,6 +770,14 @@ bool CPmtFile::ReadRecordRaw(int32_t n, PmtDirRecord& record) {
 void CPmtFile::RebuildDirectoryIndex() {
   m_dir.clear();
   m_index.clear();
+  if (ValidSlot(m_header.directorySlot)) {
+    // Room for as many records as the directory's chain holds, within what the file holds.
+    uint64_t chainBytes = static_cast<uint64_t>(std::max(GetChainLength(m_header.directorySlot), 0)) *
+                          static_cast<uint64_t>(m_header.sectorSize);
+    uint64_t records = std::min(chainBytes, m_file.GetLength()) / kPmtDirRecordSize;
+    m_dir.reserve(static_cast<size_t>(std::min<uint64_t>(records, 1u << 20)));
+    m_index.reserve(m_dir.capacity());
+  }
   ScanDirectoryFrom(0);
 }
 
@@ -820,10 +836,13 @@ void CPmtFile::SetDirEntry(int32_t n, const DirEntry& entry) {
 }
 
 void CPmtFile::TruncateDirEntries(int32_t n) {
+  // Every record from n on goes; a name indexed at one of them has no live record before n.
+  for (size_t i = static_cast<size_t>(n); i < m_dir.size(); ++i) {
+    if (m_dir[i].state != kPmtStateLive) continue;
+    auto it = m_index.find(m_dir[i].name);
+    if (it != m_index.end() && it->second == static_cast<int32_t>(i)) m_index.erase(it);
+  }
   m_dir.resize(static_cast<size_t>(n));
-  m_index.clear();
-  for (size_t i = 0; i < m_dir.size(); ++i)
-    if (m_dir[i].state == kPmtStateLive) m_index.emplace(m_dir[i].name, static_cast<int32_t>(i));
 }
 
 void CPmtFile::IndexName(const std::string& name, int32_t n) {

@@ -199,7 +199,6 @@ class CPmtFile {
   int32_t TakeFreeSector(int32_t from);
   void ReleaseSector(int32_t sector);
   bool WriteFill(int32_t sector, const char* pattern);
-  bool WriteWholeSector(int32_t sector, const std::string& bytes);
   uint32_t TransferSlot(int32_t slot, void* buffer, uint32_t count, uint64_t offset, PmtChainCursor* cursor,
                         bool write);
   bool MayWrite() const { return m_bOpen && m_bLoaded && !m_bReadOnly; }

@@ -11,6 +11,9 @@
 #include <algorithm>
 
 #include "platform/MessageBox.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/WindowData.h"
 
 namespace {
 
@@ -21,29 +24,9 @@ constexpr confirm::Rect kTextUnits{43, 7, 117, 30};
 constexpr confirm::Rect kCheckUnits{7, 76, 125, 86};
 constexpr int kIconPixels = 32;  // a standard icon keeps its own size whatever its control's
 
-QString FromCp1252(const std::string& bytes) {
-  static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (unsigned char c : bytes) out += QChar(c >= 0x80 && c <= 0x9F ? high[c - 0x80] : char16_t(c));
-  return out;
-}
-
-struct BaseUnits {
-  int x, y;
-};
-BaseUnits BaseUnitsOf(const QFont& font) {
-  QFontMetrics fm(font);
-  int alphabet = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(alphabet / 26 + 1) / 2, fm.height()};
-}
-int UnitsX(int units, BaseUnits b) { return (units * b.x + 2) / 4; }
-int UnitsY(int units, BaseUnits b) { return (units * b.y + 4) / 8; }
-confirm::Rect ToPixels(confirm::Rect r, BaseUnits b) {
-  return {UnitsX(r.left, b), UnitsY(r.top, b), UnitsX(r.right, b), UnitsY(r.bottom, b)};
+confirm::Rect ToPixels(confirm::Rect r, platform::DialogBaseUnits b) {
+  platform::DialogRect px = platform::DialogRectToPixels({r.left, r.top, r.right, r.bottom}, b);
+  return {px.left, px.top, px.right, px.bottom};
 }
 QRect ToQRect(const confirm::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -67,7 +50,7 @@ CConfirmBoxDlg::CConfirmBoxDlg(QWidget* owner, const confirm::Request& request)
 }
 
 void CConfirmBoxDlg::OnInitDialog() {
-  const BaseUnits base = BaseUnitsOf(font());
+  const platform::DialogBaseUnits base = platform::BaseUnitsOf(font());
   const confirm::Rect iconRect = ToPixels(kIconUnits, base);
   const confirm::Rect textRect = ToPixels(kTextUnits, base);
   confirm::Rect checkRect = ToPixels(kCheckUnits, base);
@@ -80,7 +63,7 @@ void CConfirmBoxDlg::OnInitDialog() {
   m_check->setGeometry(ToQRect(checkRect));
   if (m_key.empty()) m_check->hide();
 
-  setWindowTitle(FromCp1252(m_caption));
+  setWindowTitle(platform::ToQString(m_caption));
 
   m_icon = new QLabel(this);
   m_icon->setObjectName(QString::number(confirm::kIconId));
@@ -90,19 +73,19 @@ void CConfirmBoxDlg::OnInitDialog() {
   m_textControl = new QLabel(this);
   m_textControl->setObjectName(QString::number(confirm::kTextId));
   m_textControl->setTextFormat(Qt::PlainText);
-  m_textControl->setText(FromCp1252(m_text));
+  m_textControl->setText(platform::ToQString(m_text));
 
   // Each line as wide as the text font draws it and as high as a drawn line takes.
   QFontMetrics fm(m_textControl->font());
   std::vector<confirm::Size> lines;
   for (const std::string& line : confirm::SplitLines(m_text))
-    lines.push_back({fm.horizontalAdvance(FromCp1252(line)), fm.lineSpacing()});
+    lines.push_back({fm.horizontalAdvance(platform::ToQString(line)), fm.lineSpacing()});
 
   confirm::LayoutInput in;
   in.icon = {iconRect.left, iconRect.top, iconRect.left + kIconPixels, iconRect.top + kIconPixels};
   in.text = textRect;
   in.check = checkRect;
-  in.clientWidth = std::max(UnitsX(kTemplateWidth, base), checkRect.right + iconRect.left);
+  in.clientWidth = std::max(platform::DialogUnitsToPixelsX(kTemplateWidth, base), checkRect.right + iconRect.left);
   const confirm::Layout layout = confirm::LayOut(in, confirm::MeasureText(lines), m_type);
 
   m_textControl->setGeometry(ToQRect(layout.text));
@@ -138,8 +121,10 @@ confirm::Answer PresentConfirmBox(const confirm::Request& request) {
     QMetaObject::invokeMethod(app, [&] { answer = PresentConfirmBox(request); }, Qt::BlockingQueuedConnection);
     return answer;
   }
-  CConfirmBoxDlg dialog(QApplication::activeWindow(), request);
-  int result = dialog.exec();
+  QWidget* owner = platform::MainWindow();
+  if (owner == nullptr) owner = QApplication::activeWindow();
+  CConfirmBoxDlg dialog(owner, request);
+  int result = platform::RunModal(dialog);
   return {result, dialog.Ticked()};
 }
 

@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "platform/qt/WindowData.h"
+
 TEST(RedrawLock, NestedLocksKeepDrawingOffUntilTheLast) {
+  platform::SetMainWindow(nullptr);
   {
     CRedrawLock none;  // no main window: nothing counts
     EXPECT_EQ(CRedrawLock::Depth(), 0);
@@ -13,6 +16,7 @@ TEST(RedrawLock, NestedLocksKeepDrawingOffUntilTheLast) {
   EXPECT_EQ(CRedrawLock::Depth(), 0);
 
   auto frame = std::make_unique<QMainWindow>();
+  platform::SetMainWindow(frame.get());
   {
     CRedrawLock outer;
     EXPECT_FALSE(frame->updatesEnabled());
@@ -36,4 +40,5 @@ TEST(RedrawLock, NestedLocksKeepDrawingOffUntilTheLast) {
   delete leaked;  // after a reset, a late unlock goes below zero but never turns drawing off
   EXPECT_TRUE(frame->updatesEnabled());
   CRedrawLock::Reset();
+  platform::SetMainWindow(nullptr);
 }

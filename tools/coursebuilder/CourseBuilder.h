@@ -1,0 +1,71 @@
+#pragma once
+// Makes course files. A CourseBuilder gathers named sub-files (raw bytes, chunk streams, books
+// with their pages, the course settings) and writes them into a new compound course file with the
+// same writer operations the authoring side uses: the compound file is created with its geometry,
+// each sub-file is created and written, and every chunk goes out with its CRC brought up to date.
+// It is test tooling: fixtures of every test and the sample course are made this way.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/CourseParts.h"
+#include "storage/DataChunk.h"
+
+namespace coursebuilder {
+
+struct Geometry {
+  int32_t slots = 4096;
+  int32_t sectors = 16384;
+  int32_t sectorSize = 2048;
+};
+
+struct Subfile {
+  std::string name;
+  std::string bytes;
+};
+
+class CourseBuilder {
+ public:
+  void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
+  const Geometry& GetGeometry() const { return m_geometry; }
+
+  // Each Add fails (false, reason in Error()) for a name that is empty, longer than the 255
+  // bytes a directory record holds, holds a NUL byte or was added before, and for a chunk still
+  // named "UNDEF". Sub-files are written in the order they were added.
+  bool AddSubfile(const std::string& name, std::string bytes);
+  bool AddChunkStream(const std::string& name, const std::vector<CDataChunk>& chunks);
+  // "CourseSettings.cfg" with one CRS_CFG chunk.
+  bool AddCourseSettings(const CourseSettingsSpec& settings);
+  // The book file and the file of every page that has one.
+  bool AddBook(const BookSpec& book);
+  // One page file alone, for the given book id.
+  bool AddPage(const PageSpec& page, int32_t bookId);
+
+  // Unless turned off or a "NAV.LST" was added, the book list of the books added is written
+  // after everything else.
+  void SetAutoBookList(bool on) { m_autoBookList = on; }
+
+  // Every sub-file as it will be written, the automatic book list included.
+  std::vector<Subfile> Subfiles() const;
+
+  // Creates the course file at path (replacing what is there). On failure the reason is in
+  // error, and a half-written file is removed.
+  bool Write(const std::string& path, std::string& error) const;
+
+  const std::string& Error() const { return m_error; }
+
+ private:
+  bool Fail(const std::string& reason);
+  bool CheckName(const std::string& name);
+
+  Geometry m_geometry;
+  std::vector<Subfile> m_subfiles;
+  std::vector<std::string> m_bookFiles;
+  bool m_autoBookList = true;
+  std::string m_error;
+};
+
+// The longest sub-file name a directory record holds.
+inline constexpr size_t kMaxSubfileName = 255;
+
+}  // namespace coursebuilder

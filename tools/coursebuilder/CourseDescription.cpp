@@ -1,0 +1,614 @@
+// Course descriptions
+// ===================
+// A course description is a text file (UTF-8) of lines. Texts are stored in the course as
+// Windows-1252 bytes: a character that has no Windows-1252 byte is an error, and "\xHH" puts in
+// one byte as it is.
+//
+// Words. A line holds words separated by blanks. A word that starts with "#" begins a comment
+// that runs to the end of the line. A word in double quotes may hold blanks, "#" and the escapes
+// \\ \" \n \r \t \xHH; a closing quote must be followed by a blank or the end of the line.
+//
+// Numbers. Decimal with an optional sign, or 0x followed by hexadecimal digits. A 32-bit value
+// may be written signed or unsigned: 0xFFFFFFFF and 4294967295 store -1. Doubles are written as
+// in C ("2.5", "-1e3").
+//
+// Blocks. A block opens with a keyword line and closes with the line "end".
+//
+// Top level (every line adds to the course; sub-files are written in the order given, and a
+// sub-file name may be given once):
+//   geometry SLOTS SECTORS SECTOR-SIZE   the compound file's geometry (default 4096 16384 2048)
+//   booklist auto|none                   auto (default): "NAV.LST" lists the books in the order
+//                                        they are described, written last; none: no book list
+//   subfile NAME text TEXT               a sub-file holding the bytes of TEXT (no NUL added)
+//   subfile NAME hex HEX...              a sub-file of raw bytes; the hex words are joined
+//   subfile NAME file PATH               a sub-file holding a file; PATH is relative to the
+//                                        description's folder and must stay inside it
+//   chunkfile NAME ... end               a sub-file holding a chunk stream: chunk blocks
+//   settings ... end                     "CourseSettings.cfg" with one CRS_CFG chunk
+//   book FILE-NAME ... end               a book file (one NAV_CHK chunk) and its pages' files
+//
+// Chunks (in chunkfile and page blocks):
+//   chunk NAME [base N]                  a chunk of at most 11 characters, base id N (default -1)
+//     int ID N
+//     double ID X
+//     text ID TEXT                       stored with its terminating NUL
+//     bytes ID [HEX...]                  raw bytes, may be empty
+//     sub ID NAME [base N] ... end       a nested chunk (same lines inside), stored under ID
+//   end
+// A variable id may be used once per chunk. Every chunk is stored with its CRC brought up to
+// date, nested ones included.
+//
+// Settings lines (unset fields keep the defaults of a new settings record):
+//   width N, height N, screen-size N, background N (0x00BBGGRR), compress-pages N, stored-a N,
+//   stored-b N, stored-c N, password-required N, password-check N, track N, encrypt-data N,
+//   include-key N, extended-info N, send-email N, send-cgi N, send-ftp N,
+//   score-folder TEXT, email-recipient TEXT, cgi-address TEXT, stored-d TEXT, stored-e TEXT,
+//   stored-f TEXT, frame-text TEXT
+//   password TEXT                        password-required 1 and the check value of TEXT
+//   meta NAME VALUE CONTENT              one meta tag (they are stored in the order given)
+//   guid D0 D1 D2 D3 | guid none         the course GUID (default all zero), or none stored
+//   omit ID...                           leaves these variables out of the chunk
+//
+// Book lines:
+//   title TEXT (default "MAIN"), id N (default: the book's place among the books, from 1),
+//   chapter-numbering N, guid D0 D1 D2 D3 | guid none, count N (the stored page count; default
+//   the number of pages), omit ID...
+//   page ... end                         one entry and its page file; at most 256 per book
+//
+// Page lines:
+//   title TEXT                           the entry's title and the page's own (PAGEDATA 203)
+//   guid D0 D1 D2 D3                     default: distinct per book and place, the same on
+//                                        every build
+//   book-id N                            the entry's book id (default the book's own)
+//   chapter TEXT                         the entry begins a chapter of that title
+//   chapter-title TEXT                   a chapter title on an entry that begins none
+//   hidden, auto-title N, html TEXT      entry fields
+//   background N, solid N, hard-id N     PAGEDATA fields
+//   compressed                           the page file is stored zlib-compressed ("!" form)
+//   no-pagedata                          no PAGEDATA chunk in the page file
+//   no-file                              an entry whose page file is missing
+//   omit ID...                           leaves these variables out of PAGEDATA
+//   chunk ... end                        the page's objects, stored after PAGEDATA in order
+//
+// Errors are reported as "<file>:<line>: <message>" and stop the reading.
+#include "coursebuilder/CourseDescription.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/Codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace coursebuilder {
+
+namespace {
+
+constexpr int kMaxChunkDepth = 32;
+constexpr size_t kMaxChunkName = 11;
+
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
+struct Line {
+  int number = 0;
+  std::vector<Word> words;
+};
+
+struct ParseError {
+  int line;
+  std::string message;
+};
+
+[[noreturn]] void Throw(int line, std::string message) { throw ParseError{line, std::move(message)}; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Appends UTF-8 text as Windows-1252 bytes.
+void AppendCp1252(std::string_view utf8, std::string& out, int line) {
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<uint8_t>(utf8[i]);
+    char32_t ch = 0;
+    size_t n = 0;
+    if (b < 0x80) {
+      ch = b, n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      ch = b & 0x1F, n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      ch = b & 0x0F, n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      ch = b & 0x07, n = 4;
+    }
+    if (n == 0 || i + n > utf8.size()) Throw(line, "the text is not UTF-8 (write single bytes as \\xHH)");
+    for (size_t k = 1; k < n; ++k) {
+      auto c = static_cast<uint8_t>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) Throw(line, "the text is not UTF-8 (write single bytes as \\xHH)");
+      ch = (ch << 6) | (c & 0x3F);
+    }
+    int byte = platform::UnicodeToCp1252(ch);
+    if (byte < 0) {
+      std::ostringstream m;
+      m << "the character U+" << std::hex << std::uppercase << static_cast<uint32_t>(ch)
+        << " has no Windows-1252 byte";
+      Throw(line, m.str());
+    }
+    out += static_cast<char>(byte);
+    i += n;
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+Line SplitWords(std::string_view text, int number) {
+  Line line;
+  line.number = number;
+  size_t i = 0, n = text.size();
+  for (;;) {
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i == n || text[i] == '#') break;
+    Word word;
+    if (text[i] == '"') {
+      word.quoted = true;
+      ++i;
+      size_t run = i;  // start of the literal run not yet converted
+      for (;;) {
+        if (i == n) Throw(number, "a quoted text has no closing quote");
+        char c = text[i];
+        if (c == '"') {
+          AppendCp1252(text.substr(run, i - run), word.text, number);
+          ++i;
+          break;
+        }
+        if (c != '\\') {
+          ++i;
+          continue;
+        }
+        AppendCp1252(text.substr(run, i - run), word.text, number);
+        if (i + 1 == n) Throw(number, "a quoted text ends in a lone backslash");
+        char e = text[i + 1];
+        i += 2;
+        switch (e) {
+          case '\\': word.text += '\\'; break;
+          case '"': word.text += '"'; break;
+          case 'n': word.text += '\n'; break;
+          case 'r': word.text += '\r'; break;
+          case 't': word.text += '\t'; break;
+          case 'x': {
+            int hi = i < n ? HexDigit(text[i]) : -1;
+            int lo = i + 1 < n ? HexDigit(text[i + 1]) : -1;
+            if (hi < 0 || lo < 0) Throw(number, "\\x needs two hexadecimal digits");
+            word.text += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+          }
+          default:
+            Throw(number, std::string("unknown escape \\") + e);
+        }
+        run = i;
+      }
+      if (i < n && !IsBlank(text[i])) Throw(number, "a closing quote must be followed by a blank");
+    } else {
+      size_t start = i;
+      while (i < n && !IsBlank(text[i])) ++i;
+      std::string_view raw = text.substr(start, i - start);
+      if (raw.find('"') != std::string_view::npos)
+        Throw(number, "a quote inside a word: put the whole word in quotes");
+      AppendCp1252(raw, word.text, number);
+    }
+    line.words.push_back(std::move(word));
+  }
+  return line;
+}
+
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
+  int number = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++number;
+    Line line = SplitWords(std::string_view(text).substr(start, end - start), number);
+    if (!line.words.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+class Parser {
+ public:
+  Parser(std::vector<Line> lines, std::string baseDir, CourseBuilder& builder)
+      : m_lines(std::move(lines)), m_baseDir(std::move(baseDir)), m_builder(builder) {}
+
+  void Run() {
+    while (m_pos < m_lines.size()) TopLevel(m_lines[m_pos++]);
+  }
+
+ private:
+  // ----- words ----------------------------------------------------------------------------------
+
+  static const std::string& Keyword(const Line& l) {
+    if (l.words[0].quoted) Throw(l.number, "a line starts with a keyword, not a quoted text");
+    return l.words[0].text;
+  }
+
+  // The line must hold between min and max words after its keyword.
+  static void Args(const Line& l, size_t min, size_t max, const char* usage) {
+    size_t n = l.words.size() - 1;
+    if (n < min || n > max) Throw(l.number, std::string("expected: ") + usage);
+  }
+
+  static int32_t Int(const Line& l, size_t i) {
+    const std::string& t = l.words[i].text;
+    const char* first = t.data();
+    const char* last = first + t.size();
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+      first += 2, base = 16;
+    else if (!t.empty() && t[0] == '+')
+      first += 1;
+    int64_t v = 0;
+    auto r = std::from_chars(first, last, v, base);
+    // The one sign allowed is a leading "-" of a decimal number.
+    bool whole = r.ptr == last && first != last && !(first != t.data() && *first == '-');
+    if (whole && (r.ec == std::errc::result_out_of_range || v < INT32_MIN || v > static_cast<int64_t>(UINT32_MAX)))
+      Throw(l.number, "\"" + t + "\" does not fit 32 bits");
+    if (!whole || r.ec != std::errc()) Throw(l.number, "\"" + t + "\" is not a number");
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+  }
+
+  static int32_t NonNegative(const Line& l, size_t i) {
+    int32_t v = Int(l, i);
+    if (v < 0 || l.words[i].text[0] == '-')
+      Throw(l.number, "\"" + l.words[i].text + "\" must be a number from 0 to 2147483647");
+    return v;
+  }
+
+  static double Double(const Line& l, size_t i) {
+    const std::string& t = l.words[i].text;
+    double v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) Throw(l.number, "\"" + t + "\" is not a number");
+    return v;
+  }
+
+  static std::string Hex(const Line& l, size_t from) {
+    std::string digits;
+    for (size_t i = from; i < l.words.size(); ++i) digits += l.words[i].text;
+    if (digits.size() % 2) Throw(l.number, "hex bytes need an even number of digits");
+    std::string bytes;
+    for (size_t i = 0; i < digits.size(); i += 2) {
+      int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+      if (hi < 0 || lo < 0) Throw(l.number, "\"" + digits.substr(i, 2) + "\" is not a hexadecimal byte");
+      bytes += static_cast<char>(hi * 16 + lo);
+    }
+    return bytes;
+  }
+
+  static CGuid Guid(const Line& l) {
+    return GuidFromInts(Int(l, 1), Int(l, 2), Int(l, 3), Int(l, 4));
+  }
+
+  // "guid D0 D1 D2 D3" or "guid none" (when allowed); false for none.
+  static bool GuidOrNone(const Line& l, CGuid& guid) {
+    if (l.words.size() == 2 && !l.words[1].quoted && l.words[1].text == "none") return false;
+    Args(l, 4, 4, "guid D0 D1 D2 D3, or guid none");
+    guid = Guid(l);
+    return true;
+  }
+
+  static void OmitIds(const Line& l, std::vector<int32_t>& ids) {
+    Args(l, 1, SIZE_MAX, "omit ID...");
+    for (size_t i = 1; i < l.words.size(); ++i) ids.push_back(Int(l, i));
+  }
+
+  void Check(bool ok, const Line& l) {
+    if (!ok) Throw(l.number, m_builder.Error());
+  }
+
+  // Runs body over the lines of the block opened by open, up to its "end".
+  template <class Body>
+  void Block(const Line& open, const std::string& what, Body&& body) {
+    for (;;) {
+      if (m_pos >= m_lines.size()) Throw(open.number, "the " + what + " begun here has no \"end\"");
+      const Line& l = m_lines[m_pos++];
+      if (Keyword(l) == "end") {
+        Args(l, 0, 0, "end");
+        return;
+      }
+      body(l);
+    }
+  }
+
+  // ----- chunks ---------------------------------------------------------------------------------
+
+  // "chunk NAME [base N]" (or "sub ID NAME [base N]" with nameAt 2) and its variables.
+  CDataChunk ChunkBlock(const Line& open, size_t nameAt, int depth) {
+    if (depth > kMaxChunkDepth) Throw(open.number, "chunks are nested too deep");
+    size_t n = open.words.size();
+    if (n != nameAt + 1 && !(n == nameAt + 3 && open.words[nameAt + 1].text == "base"))
+      Throw(open.number, nameAt == 1 ? "expected: chunk NAME [base N]" : "expected: sub ID NAME [base N]");
+    const std::string& name = open.words[nameAt].text;
+    if (name.empty() || name.size() > kMaxChunkName || name.find('\0') != std::string::npos)
+      Throw(open.number, "a chunk name has 1 to 11 characters");
+    if (name == "UNDEF") Throw(open.number, "\"UNDEF\" is the name of a chunk that has none");
+    CDataChunk chunk = MakeChunk(name, n == nameAt + 3 ? Int(open, nameAt + 2) : -1);
+    std::set<int32_t> ids;
+    Block(open, "chunk " + name, [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "sub") {
+        Args(l, 2, 4, "sub ID NAME [base N]");
+      } else if (k == "bytes") {
+        Args(l, 1, SIZE_MAX, "bytes ID [HEX...]");
+      } else if (k == "int" || k == "double" || k == "text") {
+        Args(l, 2, 2, (k + " ID VALUE").c_str());
+      } else {
+        Throw(l.number, "unknown line \"" + k + "\" in a chunk (expected int, double, text, bytes, sub or end)");
+      }
+      int32_t id = Int(l, 1);
+      if (!ids.insert(id).second) Throw(l.number, "variable " + std::to_string(id) + " is given twice");
+      BOOL ok = 1;
+      if (k == "int") {
+        ok = chunk.SetInt(id, Int(l, 2));
+      } else if (k == "double") {
+        ok = chunk.SetDouble(id, Double(l, 2));
+      } else if (k == "text") {
+        ok = chunk.SetString(id, l.words[2].text);
+      } else if (k == "bytes") {
+        std::string bytes = Hex(l, 2);
+        ok = chunk.SetCharArray(id, static_cast<int32_t>(bytes.size()), bytes.data());
+      } else {
+        CDataChunk nested = ChunkBlock(l, 2, depth + 1);
+        nested.UpdateCRC(1);
+        ok = chunk.SetDataChunk(id, nested);
+      }
+      if (!ok) Throw(l.number, "variable " + std::to_string(id) + " cannot be stored");
+    });
+    return chunk;
+  }
+
+  // ----- top level ------------------------------------------------------------------------------
+
+  void TopLevel(const Line& l) {
+    const std::string& k = Keyword(l);
+    if (k == "geometry") {
+      Args(l, 3, 3, "geometry SLOTS SECTORS SECTOR-SIZE");
+      Geometry g{NonNegative(l, 1), NonNegative(l, 2), NonNegative(l, 3)};
+      if (g.slots < 2 || g.sectors < 1 || g.sectorSize < 1)
+        Throw(l.number, "the geometry needs at least 2 slots, 1 sector and a sector size of 1");
+      m_builder.SetGeometry(g);
+    } else if (k == "booklist") {
+      Args(l, 1, 1, "booklist auto|none");
+      const std::string& v = l.words[1].text;
+      if (v != "auto" && v != "none") Throw(l.number, "expected: booklist auto|none");
+      m_builder.SetAutoBookList(v == "auto");
+    } else if (k == "subfile") {
+      Subfile(l);
+    } else if (k == "chunkfile") {
+      Args(l, 1, 1, "chunkfile NAME");
+      std::vector<CDataChunk> chunks;
+      Block(l, "chunkfile", [&](const Line& c) {
+        if (Keyword(c) != "chunk") Throw(c.number, "a chunkfile holds chunk blocks only");
+        chunks.push_back(ChunkBlock(c, 1, 0));
+      });
+      Check(m_builder.AddChunkStream(l.words[1].text, chunks), l);
+    } else if (k == "settings") {
+      Args(l, 0, 0, "settings");
+      Settings(l);
+    } else if (k == "book") {
+      Args(l, 1, 1, "book FILE-NAME");
+      Book(l);
+    } else if (k == "end") {
+      Throw(l.number, "\"end\" without a block");
+    } else {
+      Throw(l.number, "unknown line \"" + k + "\" (expected geometry, booklist, subfile, chunkfile, settings or book)");
+    }
+  }
+
+  void Subfile(const Line& l) {
+    if (l.words.size() < 3) Throw(l.number, "expected: subfile NAME text|hex|file ...");
+    const std::string& name = l.words[1].text;
+    const std::string& how = l.words[2].text;
+    std::string bytes;
+    if (how == "text") {
+      Args(l, 3, 3, "subfile NAME text TEXT");
+      bytes = l.words[3].text;
+    } else if (how == "hex") {
+      bytes = Hex(l, 3);
+    } else if (how == "file") {
+      Args(l, 3, 3, "subfile NAME file PATH");
+      bytes = ReadIncluded(l, l.words[3].text);
+    } else {
+      Throw(l.number, "expected: subfile NAME text|hex|file ...");
+    }
+    Check(m_builder.AddSubfile(name, std::move(bytes)), l);
+  }
+
+  // A file named by the description: relative, and inside the description's folder.
+  std::string ReadIncluded(const Line& l, const std::string& relative) {
+    if (m_baseDir.empty()) Throw(l.number, "files cannot be included from this description");
+    fs::path p(relative);
+    if (relative.empty() || p.is_absolute() || p.has_root_name())
+      Throw(l.number, "\"" + relative + "\" must be a path relative to the description's folder");
+    for (const fs::path& part : p)
+      if (part == "..") Throw(l.number, "\"" + relative + "\" must stay inside the description's folder");
+    std::error_code ec;
+    fs::path base = fs::canonical(m_baseDir, ec);
+    fs::path full = ec ? fs::path() : fs::canonical(base / p, ec);
+    if (ec) Throw(l.number, "cannot read \"" + relative + "\"");
+    // A link must not lead out of the folder either.
+    auto rel = full.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..")
+      Throw(l.number, "\"" + relative + "\" must stay inside the description's folder");
+    std::ifstream in(full, std::ios::binary);
+    if (!in || !fs::is_regular_file(full, ec)) Throw(l.number, "cannot read \"" + relative + "\"");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Settings(const Line& open) {
+    CourseSettingsSpec s;
+    Block(open, "settings", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "password") {
+        Args(l, 1, 1, "password TEXT");
+        s.SetPassword(l.words[1].text);
+      } else if (k == "meta") {
+        Args(l, 3, 3, "meta NAME VALUE CONTENT");
+        s.metaTags.push_back({l.words[1].text, l.words[2].text, l.words[3].text});
+      } else if (k == "guid") {
+        s.storeGuid = GuidOrNone(l, s.guid);
+      } else if (k == "omit") {
+        OmitIds(l, s.omitIds);
+      } else {
+        for (const SettingsField& f : CourseSettingsFields()) {
+          if (k != f.keyword) continue;
+          if (f.intField) {
+            Args(l, 1, 1, (k + " N").c_str());
+            s.*f.intField = Int(l, 1);
+          } else {
+            Args(l, 1, 1, (k + " TEXT").c_str());
+            s.*f.textField = l.words[1].text;
+          }
+          return;
+        }
+        Throw(l.number, "unknown line \"" + k + "\" in the settings");
+      }
+    });
+    Check(m_builder.AddCourseSettings(s), open);
+  }
+
+  void Book(const Line& open) {
+    BookSpec book;
+    book.fileName = open.words[1].text;
+    book.bookId = ++m_books;
+    std::vector<bool> guidGiven;
+    Block(open, "book", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "title") {
+        Args(l, 1, 1, "title TEXT");
+        book.title = l.words[1].text;
+      } else if (k == "id") {
+        Args(l, 1, 1, "id N");
+        book.bookId = Int(l, 1);
+      } else if (k == "chapter-numbering") {
+        Args(l, 1, 1, "chapter-numbering N");
+        book.chapterNumbering = Int(l, 1);
+      } else if (k == "guid") {
+        book.storeGuid = GuidOrNone(l, book.guid);
+      } else if (k == "count") {
+        Args(l, 1, 1, "count N");
+        book.pageCount = Int(l, 1);
+      } else if (k == "omit") {
+        OmitIds(l, book.omitIds);
+      } else if (k == "page") {
+        Args(l, 0, 0, "page");
+        if (book.pages.size() == kMaxBookPages)
+          Throw(l.number, "a book holds at most " + std::to_string(kMaxBookPages) + " pages");
+        book.pages.emplace_back();
+        guidGiven.push_back(Page(l, book.pages.back()));
+      } else {
+        Throw(l.number, "unknown line \"" + k + "\" in a book");
+      }
+    });
+    // The default GUIDs use the book id, which may come after the pages.
+    for (size_t i = 0; i < book.pages.size(); ++i)
+      if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
+    Check(m_builder.AddBook(book), open);
+  }
+
+  // Reads a page block; true when it gave its GUID.
+  bool Page(const Line& open, PageSpec& page) {
+    bool guidGiven = false;
+    using Setter = std::function<void(const Line&)>;
+    struct Key {
+      const char* word;
+      size_t args;  // words after the keyword
+      const char* usage;
+      Setter apply;
+    };
+    const Key keys[] = {
+        {"title", 1, "title TEXT", [&](const Line& l) { page.title = l.words[1].text; }},
+        {"guid", 4, "guid D0 D1 D2 D3", [&](const Line& l) { page.guid = Guid(l), guidGiven = true; }},
+        {"book-id", 1, "book-id N", [&](const Line& l) { page.bookId = Int(l, 1); }},
+        {"chapter", 1, "chapter TEXT", [&](const Line& l) { page.chapterStart = 1, page.chapterTitle = l.words[1].text; }},
+        {"chapter-title", 1, "chapter-title TEXT", [&](const Line& l) { page.chapterTitle = l.words[1].text; }},
+        {"hidden", 0, "hidden", [&](const Line&) { page.hidden = 1; }},
+        {"auto-title", 1, "auto-title N", [&](const Line& l) { page.autoTitle = Int(l, 1); }},
+        {"html", 1, "html TEXT", [&](const Line& l) { page.htmlName = l.words[1].text; }},
+        {"background", 1, "background N", [&](const Line& l) { page.backgroundColour = Int(l, 1); }},
+        {"solid", 1, "solid N", [&](const Line& l) { page.solidBackground = Int(l, 1); }},
+        {"hard-id", 1, "hard-id N", [&](const Line& l) { page.hardId = Int(l, 1); }},
+        {"compressed", 0, "compressed", [&](const Line&) { page.compressed = true; }},
+        {"no-pagedata", 0, "no-pagedata", [&](const Line&) { page.pageData = false; }},
+        {"no-file", 0, "no-file", [&](const Line&) { page.writeFile = false; }},
+    };
+    Block(open, "page", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "chunk") {
+        page.objects.push_back(ChunkBlock(l, 1, 0));
+        return;
+      }
+      if (k == "omit") {
+        OmitIds(l, page.omitIds);
+        return;
+      }
+      for (const Key& key : keys) {
+        if (k != key.word) continue;
+        Args(l, key.args, key.args, key.usage);
+        key.apply(l);
+        return;
+      }
+      Throw(l.number, "unknown line \"" + k + "\" in a page");
+    });
+    return guidGiven;
+  }
+
+  std::vector<Line> m_lines;
+  size_t m_pos = 0;
+  std::string m_baseDir;
+  CourseBuilder& m_builder;
+  int32_t m_books = 0;
+};
+
+}  // namespace
+
+bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
+                            CourseBuilder& builder, std::string& error) {
+  try {
+    Parser parser(SplitLines(text), baseDir, builder);
+    parser.Run();
+    return true;
+  } catch (const ParseError& e) {
+    error = fileName + ":" + std::to_string(e.line) + ": " + e.message;
+    return false;
+  }
+}
+
+bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read the description";
+    return false;
+  }
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  return ParseCourseDescription(text, path, folder.string(), builder, error);
+}
+
+}  // namespace coursebuilder

@@ -1,0 +1,396 @@
+// Course descriptions: what each line makes, and the file:line messages of bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/CourseReadBack.h"
+#include "storage/Crc.h"
+#include "testsupport/TestEnv.h"
+
+using namespace coursebuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Parse(const std::string& text, CourseBuilder& builder, std::string& error, const std::string& baseDir = "") {
+  return ParseCourseDescription(text, "t.course", baseDir, builder, error);
+}
+
+// The chunks of a chunk-stream sub-file (either page form), CRCs tested.
+std::vector<CDataChunk> ChunksOf(const std::vector<Subfile>& subfiles, const std::string& name) {
+  const Subfile* s = FindSubfile(subfiles, name);
+  EXPECT_TRUE(s) << name;
+  std::vector<CDataChunk> chunks;
+  std::string stream;
+  if (!s || !PageStream(s->bytes, stream)) return chunks;
+  EXPECT_EQ(ReadChunkStream(stream, chunks), StreamEnd::kClean) << name;
+  return chunks;
+}
+
+int32_t IntOf(const CDataChunk& chunk, int32_t id) {
+  int32_t v = 0x7EADBEEF;
+  EXPECT_TRUE(chunk.GetInt(id, v)) << chunk.GetName() << " " << id;
+  return v;
+}
+
+const char kEveryKind[] = R"(# every kind of line
+geometry 32 128 256
+subfile "C:\\Temp\\a b.txt" text "line one\r\nsecond\ttab \"q\" \x80\x00end"
+subfile raw.bin hex 00ff 7F 10
+chunkfile objects.dat
+  chunk TERTEXT base 1400
+    int 0 -5
+    int 1 0xFFFFFFFF
+    int 2 4294967295
+    int 3 +7
+    double 4 -2.5e-3
+    text 5 "Caf\u00e9 \xE9 \u20ac"
+    bytes 6 DEAD beef
+    bytes 7
+    sub 8 ACTJMP base 12
+      int 1 2
+      sub 2 ACTHYPERTXT
+        text 25 "movie.avi"
+      end
+    end
+  end
+  chunk EMPTY
+  end
+end
+settings
+  width 800
+  height 600
+  screen-size 1
+  background 0x00102030
+  frame-text "My course"
+  score-folder "D:\\scores"
+  password abc
+  meta name keywords "a, b"
+  guid 1 2 3 4
+  omit 20034
+end
+book INTRO.NAV
+  title "Introduction"
+  chapter-numbering 1
+  page
+    title "Welcome"
+    chapter "Getting started"
+    html welcome.htm
+    background 255
+    solid 1
+    hard-id 77
+    chunk FCNBT
+      int 0 10
+    end
+  end
+  page
+    title "Hidden"
+    hidden
+    auto-title 1
+    compressed
+    guid 0x11 0x22 0 0
+  end
+  page
+    no-file
+    book-id 5
+    chapter-title "Old chapter"
+  end
+end
+book SECOND.NAV
+  id 300
+  guid none
+  page
+    no-pagedata
+    chunk TERTEXT
+    end
+  end
+end
+)";
+
+TEST(CourseDescription, EveryKindOfLineReadsBackFromTheWrittenCourse) {
+  // \u escapes are not part of the format; the test writes the UTF-8 the description holds.
+  std::string text = kEveryKind;
+  auto replace = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  replace("\\u00e9", "\xC3\xA9");
+  replace("\\u20ac", "\xE2\x82\xAC");
+
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(Parse(text, builder, error)) << error;
+  EXPECT_EQ(builder.GetGeometry().slots, 32);
+  EXPECT_EQ(builder.GetGeometry().sectorSize, 256);
+
+  std::string path = testenv::MakeTempDir("description") + "/c.vcc";
+  ASSERT_TRUE(builder.Write(path, error)) << error;
+  std::vector<Subfile> read;
+  ASSERT_TRUE(ReadCourse(path, 0, read, error)) << error;
+
+  EXPECT_EQ(FindSubfile(read, "C:\\Temp\\a b.txt")->bytes, std::string("line one\r\nsecond\ttab \"q\" \x80\0end", 30));
+  EXPECT_EQ(FindSubfile(read, "raw.bin")->bytes, std::string("\0\xFF\x7F\x10", 4));
+
+  std::vector<CDataChunk> objects = ChunksOf(read, "objects.dat");
+  ASSERT_EQ(objects.size(), 2u);
+  const CDataChunk& t = objects[0];
+  EXPECT_EQ(t.GetName(), "TERTEXT");
+  EXPECT_EQ(t.GetBaseId(), 1400);
+  EXPECT_EQ(IntOf(t, 0), -5);
+  EXPECT_EQ(IntOf(t, 1), -1);
+  EXPECT_EQ(IntOf(t, 2), -1);
+  EXPECT_EQ(IntOf(t, 3), 7);
+  double d = 0;
+  EXPECT_TRUE(t.GetDouble(4, d));
+  EXPECT_EQ(d, -2.5e-3);
+  EXPECT_EQ(t.GetString(5), "Caf\xE9 \xE9 \x80");
+  int32_t size = -1;
+  const uint8_t* bytes = nullptr;
+  ASSERT_TRUE(t.GetCharArray(6, &size, &bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), "\xDE\xAD\xBE\xEF");
+  ASSERT_TRUE(t.GetCharArray(7, &size, &bytes));
+  EXPECT_EQ(size, 0);
+  auto action = t.GetDataChunk(8);
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->GetName(), "ACTJMP");
+  EXPECT_EQ(action->GetBaseId(), 12);
+  EXPECT_EQ(IntOf(*action, 1), 2);
+  auto inner = action->GetDataChunk(2);
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->GetString(25), "movie.avi");
+  // Nested chunks are stored with a CRC that matches their data (reading them back would hide a
+  // stale one, so the stored image is looked at).
+  std::optional<DataVar> image = t.FindVariable(8);
+  ASSERT_TRUE(image);
+  ASSERT_GT(image->dataSize, 64);
+  uint32_t storedCrc = image->value[40] | image->value[41] << 8 | image->value[42] << 16 |
+                       static_cast<uint32_t>(image->value[43]) << 24;
+  EXPECT_EQ(storedCrc, Crc32(0xFFFFFFFFu, image->value + 64, image->dataSize - 64));
+  EXPECT_EQ(objects[1].GetName(), "EMPTY");
+  EXPECT_EQ(objects[1].GetDataLength(), 0);
+
+  std::vector<CDataChunk> settings = ChunksOf(read, "CourseSettings.cfg");
+  ASSERT_EQ(settings.size(), 1u);
+  const CDataChunk& s = settings[0];
+  EXPECT_EQ(IntOf(s, 20001), 800);
+  EXPECT_EQ(IntOf(s, 20002), 600);
+  EXPECT_EQ(IntOf(s, 20003), 1);
+  EXPECT_EQ(IntOf(s, 20030), 0x00102030);
+  EXPECT_EQ(s.GetString(20025), "My course");
+  EXPECT_EQ(s.GetString(20018), "D:\\scores");
+  EXPECT_EQ(IntOf(s, 20012), 1);
+  EXPECT_EQ(static_cast<uint32_t>(IntOf(s, 20013)), 0xCADBBE3Du);
+  EXPECT_EQ(IntOf(s, 20039), 1);
+  EXPECT_EQ(s.GetString(21000), "name\x7Fkeywords\x7F" "a, b");
+  EXPECT_EQ(IntOf(s, 20029), 4);
+  EXPECT_FALSE(s.FindVariable(20034));
+  EXPECT_EQ(IntOf(s, 20011), -1);  // unset fields keep the record's defaults
+
+  std::vector<CDataChunk> intro = ChunksOf(read, "INTRO.NAV");
+  ASSERT_EQ(intro.size(), 1u);
+  const CDataChunk& b = intro[0];
+  EXPECT_EQ(IntOf(b, 50001), 3);
+  EXPECT_EQ(IntOf(b, 50003), 1);  // the first book described
+  EXPECT_EQ(b.GetString(50004), "Introduction");
+  EXPECT_EQ(IntOf(b, 50005), 1);
+  EXPECT_EQ(IntOf(b, 100000), 1);
+  EXPECT_EQ(b.GetString(130000), "Getting started");
+  EXPECT_EQ(b.GetString(190000), "welcome.htm");
+  EXPECT_EQ(IntOf(b, 80001), 1);
+  EXPECT_EQ(IntOf(b, 140001), 1);
+  EXPECT_EQ(IntOf(b, 120001), 0x11);
+  EXPECT_EQ(IntOf(b, 160001), 0);
+  EXPECT_EQ(IntOf(b, 60002), 5);
+  EXPECT_EQ(IntOf(b, 100002), 0);
+  EXPECT_EQ(b.GetString(130002), "Old chapter");
+
+  CGuid welcomeGuid = DefaultPageGuid(1, 0);
+  std::vector<CDataChunk> welcome = ChunksOf(read, PageFileName(1, welcomeGuid));
+  ASSERT_EQ(welcome.size(), 2u);
+  EXPECT_EQ(welcome[0].GetName(), "PAGEDATA");
+  EXPECT_EQ(welcome[0].GetString(203), "Welcome");
+  EXPECT_EQ(IntOf(welcome[0], 202), 255);
+  EXPECT_EQ(IntOf(welcome[0], 201), 1);
+  EXPECT_EQ(IntOf(welcome[0], 7), 77);
+  EXPECT_EQ(IntOf(welcome[0], 206), 1);
+  EXPECT_EQ(welcome[1].GetName(), "FCNBT");
+
+  std::string hiddenName = "000000010000001100000022.PG";
+  ASSERT_TRUE(FindSubfile(read, hiddenName));
+  EXPECT_EQ(FindSubfile(read, hiddenName)->bytes[0], '!');
+  EXPECT_EQ(ChunksOf(read, hiddenName).size(), 1u);
+  EXPECT_FALSE(FindSubfile(read, PageFileName(5, DefaultPageGuid(1, 2))));
+
+  std::vector<CDataChunk> second = ChunksOf(read, "SECOND.NAV");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(IntOf(second[0], 50003), 300);
+  EXPECT_FALSE(second[0].FindVariable(50006));
+  std::vector<CDataChunk> secondPage = ChunksOf(read, PageFileName(300, DefaultPageGuid(300, 0)));
+  ASSERT_EQ(secondPage.size(), 1u);
+  EXPECT_EQ(secondPage[0].GetName(), "TERTEXT");
+
+  EXPECT_EQ(FindSubfile(read, "NAV.LST")->bytes, "INTRO.NAV~SECOND.NAV");
+  EXPECT_EQ(read.back().name, "NAV.LST");
+}
+
+TEST(CourseDescription, NumbersAreSignedOrUnsigned32BitValues) {
+  struct Case {
+    const char* word;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"4294967295", true, -1},
+      {"0xFFFFFFFF", true, -1},
+      {"0X7b", true, 123},
+      {"+12", true, 12},
+      {"4294967296", false, 0},
+      {"-2147483649", false, 0},
+      {"0x100000000", false, 0},
+      {"0x", false, 0},
+      {"0x-5", false, 0},
+      {"+-5", false, 0},
+      {"-", false, 0},
+      {"1.5", false, 0},
+      {"12abc", false, 0},
+      {"\"12\"", true, 12},
+  };
+  for (const Case& c : cases) {
+    CourseBuilder builder;
+    std::string error;
+    std::string text = std::string("chunkfile f\n chunk C\n  int 1 ") + c.word + "\n end\nend\n";
+    ASSERT_EQ(Parse(text, builder, error), c.ok) << c.word << " " << error;
+    if (!c.ok) {
+      EXPECT_EQ(error.rfind("t.course:3: \"", 0), 0u) << error;
+      continue;
+    }
+    std::vector<CDataChunk> chunks;
+    ASSERT_EQ(ReadChunkStream(builder.Subfiles()[0].bytes, chunks), StreamEnd::kClean);
+    EXPECT_EQ(IntOf(chunks[0], 1), c.value) << c.word;
+  }
+}
+
+TEST(CourseDescription, BadInputIsReportedWithItsLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"\n\nfrobnicate\n", "t.course:3: unknown line \"frobnicate\""},
+      {"book A.NAV\n  page\n    title x\n", "t.course:2: the page begun here has no \"end\""},
+      {"book A.NAV\n  page\n  end\n", "t.course:1: the book begun here has no \"end\""},
+      {"end\n", "t.course:1: \"end\" without a block"},
+      {"subfile a text \"open\n", "t.course:1: a quoted text has no closing quote"},
+      {"subfile a text \"x\\q\"\n", "t.course:1: unknown escape \\q"},
+      {"subfile a text \"x\\x4\"\n", "t.course:1: \\x needs two hexadecimal digits"},
+      {"subfile a text \"x\"y\n", "t.course:1: a closing quote must be followed by a blank"},
+      {"subfile a\"b text x\n", "t.course:1: a quote inside a word"},
+      {"subfile a text \"\xE4\xB8\xAD\"\n", "t.course:1: the character U+4E2D has no Windows-1252 byte"},
+      {"subfile a text \"\xE9t\xE9\"\n", "t.course:1: the text is not UTF-8"},
+      {"subfile a hex 0g\n", "t.course:1: \"0g\" is not a hexadecimal byte"},
+      {"subfile a hex 012\n", "t.course:1: hex bytes need an even number of digits"},
+      {"subfile a text x\nsubfile a text y\n", "t.course:2: the sub-file \"a\" is given twice"},
+      {"subfile a bits x\n", "t.course:1: expected: subfile NAME text|hex|file"},
+      {"subfile a file x\n", "t.course:1: files cannot be included"},
+      {"geometry 1 10 10\n", "t.course:1: the geometry needs at least 2 slots"},
+      {"geometry 16 -1 10\n", "t.course:1: \"-1\" must be a number from 0"},
+      {"geometry 16 10\n", "t.course:1: expected: geometry SLOTS SECTORS SECTOR-SIZE"},
+      {"booklist maybe\n", "t.course:1: expected: booklist auto|none"},
+      {"chunkfile f\n  int 1 2\nend\n", "t.course:2: a chunkfile holds chunk blocks only"},
+      {"chunkfile f\n chunk TWELVECHARSX\n end\nend\n", "t.course:2: a chunk name has 1 to 11 characters"},
+      {"chunkfile f\n chunk UNDEF\n end\nend\n", "t.course:2: \"UNDEF\" is the name of a chunk that has none"},
+      {"chunkfile f\n chunk C\n  int 1 2\n  text 1 x\n end\nend\n", "t.course:4: variable 1 is given twice"},
+      {"chunkfile f\n chunk C\n  float 1 2\n end\nend\n", "t.course:3: unknown line \"float\" in a chunk"},
+      {"chunkfile f\n chunk C\n  double 1 x\n end\nend\n", "t.course:3: \"x\" is not a number"},
+      {"chunkfile f\n chunk C\n  int 1\n end\nend\n", "t.course:3: expected: int ID VALUE"},
+      {"chunkfile f\n chunk C base\n end\nend\n", "t.course:2: expected: chunk NAME [base N]"},
+      {"chunkfile f\n chunk C\n  sub 1\n  end\n end\nend\n", "t.course:3: expected: sub ID NAME [base N]"},
+      {"settings\n  width\nend\n", "t.course:2: expected: width N"},
+      {"settings\n  colour 3\nend\n", "t.course:2: unknown line \"colour\" in the settings"},
+      {"settings\n  guid 1 2 3\nend\n", "t.course:2: expected: guid D0 D1 D2 D3, or guid none"},
+      {"settings\nend\nsettings\nend\n", "t.course:3: the sub-file \"CourseSettings.cfg\" is given twice"},
+      {"book A.NAV\n  page\n    colour 1\n  end\nend\n", "t.course:3: unknown line \"colour\" in a page"},
+      {"book A.NAV\n  page\n    hidden 1\n  end\nend\n", "t.course:3: expected: hidden"},
+      {"book A.NAV\n  page\n    guid 1 2 0 0\n  end\n  page\n    guid 1 2 0 0\n  end\nend\n",
+       "t.course:1: the sub-file \"000000010000000100000002.PG\" is given twice"},
+      {"book A.NAV\n  pages\nend\n", "t.course:2: unknown line \"pages\" in a book"},
+      {"\"book\" A.NAV\n", "t.course:1: a line starts with a keyword, not a quoted text"},
+  };
+  for (const Case& c : cases) {
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(Parse(c.text, builder, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error << "\nwanted: " << c.message;
+  }
+}
+
+TEST(CourseDescription, LimitsOfBooksAndNesting) {
+  std::string book = "book A.NAV\n";
+  for (int i = 0; i < 256; ++i) book += "page\nend\n";
+  CourseBuilder builder;
+  std::string error;
+  EXPECT_TRUE(Parse(book + "end\n", builder, error)) << error;
+  CourseBuilder tooMany;
+  EXPECT_FALSE(Parse(book + "page\nend\nend\n", tooMany, error));
+  EXPECT_EQ(error, "t.course:514: a book holds at most 256 pages");
+
+  std::string nested = "chunkfile f\nchunk C\n";
+  for (int i = 0; i < 40; ++i) nested += "sub 1 S\n";
+  CourseBuilder deep;
+  EXPECT_FALSE(Parse(nested, deep, error));
+  EXPECT_EQ(error, "t.course:35: chunks are nested too deep");
+}
+
+TEST(CourseDescription, CommentsBlankLinesAndWindowsLineEnds) {
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(Parse("# heading\r\n\r\n  subfile a#b text \"x # y\"  # trailing\r\n\t\r\n", builder, error)) << error;
+  ASSERT_EQ(builder.Subfiles().size(), 1u);
+  EXPECT_EQ(builder.Subfiles()[0].name, "a#b");
+  EXPECT_EQ(builder.Subfiles()[0].bytes, "x # y");
+  CourseBuilder none;
+  ASSERT_TRUE(Parse("booklist none\nbook A.NAV\nend\n", none, error)) << error;
+  EXPECT_FALSE(FindSubfile(none.Subfiles(), "NAV.LST"));
+}
+
+TEST(CourseDescription, IncludedFilesStayInsideTheDescriptionsFolder) {
+  std::string root = testenv::MakeTempDir("include");
+  fs::create_directories(root + "/course/media");
+  fs::create_directories(root + "/secret");
+  std::ofstream(root + "/course/media/pic.bmp", std::ios::binary) << std::string("BM\0\x01", 4);
+  std::ofstream(root + "/secret/key.txt") << "secret";
+  fs::create_symlink(root + "/secret/key.txt", root + "/course/media/link.txt");
+  std::ofstream(root + "/course/c.course") << "subfile \"C:\\\\pics\\\\pic.bmp\" file media/pic.bmp\n";
+
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(LoadCourseDescription(root + "/course/c.course", builder, error)) << error;
+  EXPECT_EQ(builder.Subfiles()[0].name, "C:\\pics\\pic.bmp");
+  EXPECT_EQ(builder.Subfiles()[0].bytes, std::string("BM\0\x01", 4));
+
+  struct Case {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {"../secret/key.txt", "must stay inside"},
+      {"media/../../secret/key.txt", "must stay inside"},
+      {root + "/secret/key.txt", "must be a path relative"},
+      {"media/link.txt", "must stay inside"},
+      {"media/none.bmp", "cannot read"},
+      {"media", "cannot read"},
+  };
+  for (const Case& c : cases) {
+    CourseBuilder b;
+    std::string e;
+    EXPECT_FALSE(ParseCourseDescription("subfile x file \"" + c.path + "\"\n", "c.course", root + "/course", b, e));
+    EXPECT_NE(e.find(c.message), std::string::npos) << c.path << ": " << e;
+    EXPECT_EQ(e.rfind("c.course:1: ", 0), 0u) << e;
+  }
+  EXPECT_FALSE(LoadCourseDescription(root + "/none.course", builder, error));
+  EXPECT_NE(error.find("cannot read the description"), std::string::npos);
+}
+
+}  // namespace

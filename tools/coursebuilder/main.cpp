@@ -1,0 +1,110 @@
+// corvane-coursebuild: makes a course file from a course description.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/CourseBuilder.h"
+#include "coursebuilder/CourseDescription.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: corvane-coursebuild [--geometry SLOTS,SECTORS,SECTOR-SIZE] [--dump-subfiles FOLDER]\n"
+    "                           DESCRIPTION OUT.vcc\n"
+    "Makes the course file OUT.vcc from the course description (see tools/coursebuilder/FORMAT.md).\n"
+    "  --geometry       overrides the description's compound-file geometry\n"
+    "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n";
+
+bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g) {
+  int slots = 0, sectors = 0, size = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d,%d,%d%c", &slots, &sectors, &size, &tail) != 3) return false;
+  if (slots < 2 || sectors < 1 || size < 1) return false;
+  g = {slots, sectors, size};
+  return true;
+}
+
+bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string& folder, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  int n = 0;
+  for (const coursebuilder::Subfile& s : builder.Subfiles()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "subfile-%03d", n++);
+    std::ofstream out(fs::path(folder) / name, std::ios::binary | std::ios::trunc);
+    out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
+    if (!out) {
+      error = "cannot write " + (fs::path(folder) / name).string();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> positional;
+  std::string geometry, dumpFolder;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "--geometry" || a == "--dump-subfiles") && i + 1 < argc) {
+      (a == "--geometry" ? geometry : dumpFolder) = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a.rfind("--", 0) == 0) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string& description = positional[0];
+  const std::string& out = positional[1];
+
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  if (!coursebuilder::LoadCourseDescription(description, builder, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (!geometry.empty()) {
+    coursebuilder::Geometry g;
+    if (!ParseGeometry(geometry, g)) {
+      std::fprintf(stderr, "corvane-coursebuild: bad --geometry \"%s\"\n", geometry.c_str());
+      return 2;
+    }
+    builder.SetGeometry(g);
+  }
+  if (!dumpFolder.empty() && !DumpSubfiles(builder, dumpFolder, error)) {
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    return 3;
+  }
+
+  // Written beside the target and moved over it, so that a failed build leaves no half course.
+  std::string temp = out + ".part-" + std::to_string(::getpid());
+  if (!builder.Write(temp, error)) {
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    return 3;
+  }
+  std::error_code ec;
+  fs::rename(temp, out, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    std::fprintf(stderr, "corvane-coursebuild: cannot write %s\n", out.c_str());
+    return 3;
+  }
+  return 0;
+}
