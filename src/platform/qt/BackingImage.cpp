@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace platform::qt {
+namespace platform {
 
 BackingImage::BackingImage(QWidget* window) : window_(window) { FitWindow(); }
 
@@ -49,4 +49,4 @@ void BackingImage::PaintTo(QPainter& painter, const QRect& exposed) const {
 
 void BackingImage::Clear() { image_.fill(Qt::transparent); }
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -12,7 +12,7 @@
 class QPainter;
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 class BackingImage {
  public:
@@ -35,4 +35,4 @@ class BackingImage {
   QImage image_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "platform/qt/testing/EventLoop.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 // A window that shows what was drawn on it "now" over a white background.
@@ -68,4 +68,4 @@ TEST(BackingImage, KeepsItsDrawingWhileHiddenAndWhenTheWindowGrows) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

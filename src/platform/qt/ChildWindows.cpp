@@ -5,7 +5,7 @@
 
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 constexpr char kIdProperty[] = "corvaneWindowId";
@@ -71,4 +71,4 @@ std::vector<QWidget*> DescendantWindows(const QWidget* root) {
   return out;
 }
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 void SetWindowId(QWidget* window, int id);
 // 0 for a window that was given no id.
@@ -35,4 +35,4 @@ std::vector<QWidget*> ChildWindows(const QWidget* parent);
 // Every descendant window of root, each before its own children, siblings topmost first.
 std::vector<QWidget*> DescendantWindows(const QWidget* root);
 
-}  // namespace platform::qt
+}  // namespace platform

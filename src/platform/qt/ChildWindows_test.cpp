@@ -13,7 +13,7 @@
 #include "platform/qt/WindowData.h"
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 std::string Names(const std::vector<QWidget*>& windows) {
@@ -184,4 +184,4 @@ TEST(WindowData, RecordsOfOtherKindsAreSentButNotHandled) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

@@ -11,7 +11,7 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 // The accelerator table of one window; a child object of it.
@@ -136,6 +136,6 @@ void UpdateCommandActions(QWidget* menu) {
   }
 }
 
-}  // namespace platform::qt
+}  // namespace platform
 
 #include "Commands.moc"

@@ -16,7 +16,7 @@ class QAction;
 class QObject;
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 CommandResult SendCommand(QObject* window, int id);
 void PostCommand(QObject* window, int id);
@@ -35,4 +35,4 @@ void ConnectCommand(QAction* action, QObject* window, int id);
 // say; a command that nothing handles is shown disabled. Call it from QMenu::aboutToShow.
 void UpdateCommandActions(QWidget* menu);
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -16,7 +16,7 @@
 #include "platform/qt/WindowBase.h"
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 using testing_support::RunUntil;
@@ -205,4 +205,4 @@ TEST(Commands, ControlsAndMenuActionsSendCommandsThroughUpdateHandlers) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

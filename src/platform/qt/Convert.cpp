@@ -2,7 +2,7 @@
 
 #include "platform/Codepage.h"
 
-namespace platform::qt {
+namespace platform {
 
 QString ToQString(std::string_view cp1252) {
   QString out;
@@ -28,4 +28,4 @@ QColor ToQColor(ColorRef color) { return QColor::fromRgb(ColorRefToArgb(color));
 
 ColorRef ToColorRef(const QColor& color) { return ArgbToColorRef(color.rgb()); }
 
-}  // namespace platform::qt
+}  // namespace platform

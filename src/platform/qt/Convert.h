@@ -8,7 +8,7 @@
 
 #include "platform/Color.h"
 
-namespace platform::qt {
+namespace platform {
 
 QString ToQString(std::string_view cp1252);
 QString ToQString(const char* cp1252);  // null gives an empty string
@@ -18,4 +18,4 @@ std::string ToCp1252(const QString& text);
 QColor ToQColor(ColorRef color);
 ColorRef ToColorRef(const QColor& color);
 
-}  // namespace platform::qt
+}  // namespace platform

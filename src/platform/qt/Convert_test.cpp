@@ -4,7 +4,7 @@
 
 #include "platform/Codepage.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 TEST(Convert, EveryByteBecomesItsCharacterAndBack) {
@@ -61,4 +61,4 @@ TEST(Convert, StoredColoursToQColorAndBack) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

@@ -13,7 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 constexpr int kMaxHeadlessAnswers = 64;
@@ -158,4 +158,4 @@ QRect DialogRectToPixels(const QFont& font, const QRect& units) {
   return QRect(px.left, px.top, px.right - px.left, px.bottom - px.top);
 }
 
-}  // namespace platform::qt
+}  // namespace platform

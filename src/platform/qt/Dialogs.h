@@ -20,7 +20,7 @@
 
 class QDialog;
 
-namespace platform::qt {
+namespace platform {
 
 int RunModal(QDialog& dialog);
 
@@ -29,4 +29,4 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 // A rectangle of a dialog layout (x, y, width, height in dialog units) in pixels for font.
 QRect DialogRectToPixels(const QFont& font, const QRect& units);
 
-}  // namespace platform::qt
+}  // namespace platform

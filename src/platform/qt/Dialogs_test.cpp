@@ -19,7 +19,7 @@
 
 #include "platform/MessageBox.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 enum class Kind { OkCancel, Password, YesNo, Refusing, CustomDefault, NoButtons };
@@ -212,4 +212,4 @@ TEST(Dialogs, DialogUnitsForAKnownFont) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

@@ -11,7 +11,7 @@
 
 #include "platform/MessageBox.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 constexpr int kDefaultDelayMs = 1500;
@@ -48,4 +48,4 @@ bool ScheduleScreenshot(QWidget* mainWindow) {
   return true;
 }
 
-}  // namespace platform::qt
+}  // namespace platform

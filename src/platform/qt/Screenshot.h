@@ -6,7 +6,7 @@
 class QString;
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 // Returns whether a screenshot was scheduled.
 bool ScheduleScreenshot(QWidget* mainWindow);
@@ -14,4 +14,4 @@ bool ScheduleScreenshot(QWidget* mainWindow);
 // Draws window and its children into a PNG file; false when it cannot be written.
 bool SaveWindowImage(QWidget* window, const QString& file);
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -14,7 +14,7 @@
 
 #include "testsupport/TestEnv.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 QWidget* Filled(QWidget* parent, const QColor& colour, const QRect& where) {
@@ -75,4 +75,4 @@ TEST(Screenshot, NothingIsScheduledWithoutTheVariable) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 template <class Base>
 class WindowBase : public Base {
@@ -54,4 +54,4 @@ class WindowBase : public Base {
   WindowTimers* timers_ = nullptr;
 };
 
-}  // namespace platform::qt
+}  // namespace platform

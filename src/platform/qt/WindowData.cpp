@@ -8,7 +8,7 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 QPointer<QWidget>& TheMainWindow() {
@@ -53,4 +53,4 @@ int NotifyLayoutChanged(QWidget* sender) {
   return reached;
 }
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 inline constexpr uint32_t kLayoutChanged = 1;
 
@@ -39,4 +39,4 @@ QWidget* MainWindow();
 // out, windows gone before their turn are skipped.
 int NotifyLayoutChanged(QWidget* sender);
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -33,7 +33,7 @@
 #include "platform/qt/WindowBase.h"
 #include "testsupport/TestEnv.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 constexpr int kFirstPageTimer = 1;
@@ -184,7 +184,7 @@ class View : public WindowBase<QWidget>, public CommandTarget {
     for (int id : {6000, 6001, 6002, 6003}) Restack(id);
   }
   void Restack(int id) {
-    if (QWidget* w = Object(id)) qt::Restack(w, StackPlace::TopMost);
+    if (QWidget* w = Object(id)) platform::Restack(w, StackPlace::TopMost);
   }
 
   Log& log_;
@@ -330,4 +330,4 @@ TEST(WindowLayerDemo, TheFirstPageHasTheSingleByteTitleAndItsObjectsInOrder) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

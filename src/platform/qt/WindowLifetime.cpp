@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 constexpr char kDisposedProperty[] = "corvaneDisposed";
@@ -71,4 +71,4 @@ bool IsDisposed(const QObject* object) {
   return false;
 }
 
-}  // namespace platform::qt
+}  // namespace platform

@@ -14,7 +14,7 @@
 class QObject;
 class QWidget;
 
-namespace platform::qt {
+namespace platform {
 
 class HandlerScope {
  public:
@@ -35,4 +35,4 @@ struct WindowDisposer {
 template <class W>
 using WindowPtr = std::unique_ptr<W, WindowDisposer>;
 
-}  // namespace platform::qt
+}  // namespace platform

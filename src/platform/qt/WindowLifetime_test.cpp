@@ -14,7 +14,7 @@
 #include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 using testing_support::RunUntil;
@@ -142,4 +142,4 @@ TEST(WindowLifetime, DisposingAParentWaitsForAChildsHandler) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform

@@ -5,7 +5,7 @@
 
 #include "platform/qt/WindowLifetime.h"
 
-namespace platform::qt {
+namespace platform {
 
 WindowTimers::WindowTimers(QObject* window, std::function<void(int)> onTick)
     : QObject(window), onTick_(std::move(onTick)) {}
@@ -47,4 +47,4 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
   tick(id);
 }
 
-}  // namespace platform::qt
+}  // namespace platform

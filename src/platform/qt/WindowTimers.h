@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-namespace platform::qt {
+namespace platform {
 
 class WindowTimers : public QObject {
  public:
@@ -30,4 +30,4 @@ class WindowTimers : public QObject {
   std::map<int, QBasicTimer> timers_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform

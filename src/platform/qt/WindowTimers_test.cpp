@@ -14,7 +14,7 @@
 #include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 
-namespace platform::qt {
+namespace platform {
 namespace {
 
 using testing_support::RunUntil;
@@ -117,4 +117,4 @@ TEST(WindowTimers, ADisposedWindowGetsNoTicks) {
 }
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform
