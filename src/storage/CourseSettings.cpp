@@ -81,20 +81,27 @@ std::vector<std::string> SplitFields(const std::string& entry) {
 CCourseSettings::CCourseSettings() { Reset(); }
 
 CCourseSettings::~CCourseSettings() {
-  platform::WriteProfileInt(kScreen, "ScreenSize", m_nScreenSize);
-  platform::WriteProfileInt(kScreen, "Width", m_nWidth);
-  platform::WriteProfileInt(kScreen, "Height", m_nHeight);
-  platform::WriteProfileInt(kTracking, "Track", m_bTrack);
-  platform::WriteProfileInt(kTracking, "EncryptData", m_bEncryptData);
-  platform::WriteProfileInt(kTracking, "IncludeKey", m_bIncludeKey);
-  platform::WriteProfileInt(kTracking, "ExtendedInfo", m_bExtendedInfo);
-  platform::WriteProfileString(kTracking, "ScoreDefaultDir", m_strScoreFolder);
-  // Written under another key than it is read from, as the profile has always held it.
-  platform::WriteProfileInt(kTracking, "SendEMail", m_bSendEmail);
-  platform::WriteProfileString(kTracking, "EmailRecipient", m_strEmailRecipient);
-  platform::WriteProfileInt(kTracking, "SendCgi", m_bSendCgi);
-  platform::WriteProfileString(kTracking, "CGIAddress", m_strCgiAddress);
-  platform::WriteProfileInt(kTracking, "SendFTP", m_bSendFtp);
+  // Each profile write stores the whole profile; a value that is already there is left alone.
+  auto writeInt = [](const char* section, const char* key, int32_t value) {
+    if (platform::GetProfileInt(section, key, ~value) != value) platform::WriteProfileInt(section, key, value);
+  };
+  auto writeText = [](const char* section, const char* key, const std::string& value) {
+    if (platform::GetProfileString(section, key, value + "?") != value) platform::WriteProfileString(section, key, value);
+  };
+  writeInt(kScreen, "ScreenSize", m_nScreenSize);
+  writeInt(kScreen, "Width", m_nWidth);
+  writeInt(kScreen, "Height", m_nHeight);
+  writeInt(kTracking, "Track", m_bTrack);
+  writeInt(kTracking, "EncryptData", m_bEncryptData);
+  writeInt(kTracking, "IncludeKey", m_bIncludeKey);
+  writeInt(kTracking, "ExtendedInfo", m_bExtendedInfo);
+  writeText(kTracking, "ScoreDefaultDir", m_strScoreFolder);
+  // Spelt "SendEMail" here and "SendEmail" where it is read; profile names ignore case.
+  writeInt(kTracking, "SendEMail", m_bSendEmail);
+  writeText(kTracking, "EmailRecipient", m_strEmailRecipient);
+  writeInt(kTracking, "SendCgi", m_bSendCgi);
+  writeText(kTracking, "CGIAddress", m_strCgiAddress);
+  writeInt(kTracking, "SendFTP", m_bSendFtp);
 }
 
 void CCourseSettings::Reset() {
@@ -189,6 +196,10 @@ BOOL CCourseSettings::UpdateDataChunk(BOOL save) {
     return 1;
   }
 
+  // Without a stored record (a course without "CourseSettings.cfg") the values stay as they
+  // are; reading an empty record would clear the score folder and the e-mail recipient and
+  // carry the cleared values into the profile.
+  if (!c.HasBuffer()) return 1;
   for (const IntField& f : kIntFields) c.GetInt(f.id, this->*f.field);
   for (const IntField& f : kLateIntFields) c.GetInt(f.id, this->*f.field);
   for (const TextField& f : kTextFields) {

@@ -224,7 +224,15 @@ CFunctionButton::CFunctionButton(CModelView* view, int32_t actionId, const std::
   m_action.m_strMediaFile = mediaFile;
 }
 
-BOOL CFunctionButton::UpdateDataChunk(BOOL save) { return CPageObject::UpdateDataChunk(save); }
+BOOL CFunctionButton::UpdateDataChunk(BOOL save) {
+  CPageObject::UpdateDataChunk(save);
+  if (!save && IsWindowCreated()) {
+    int32_t showInReader = 1;
+    GetDataChunk().GetInt(kShowInReaderVariable, showInReader);
+    SetShowState(showInReader ? SW_SHOW : SW_HIDE);
+  }
+  return 1;
+}
 
 void CFunctionButton::SetNavigationCaption() {
   static const char* const kCaptions[] = {"&First", "&PREV", "&NEXT", "&LAST"};
@@ -234,9 +242,12 @@ void CFunctionButton::SetNavigationCaption() {
   SetWindowText(m_strCaption);
 }
 
-void CFunctionButton::SetShowState(int command) {
+int CFunctionButton::SetShowState(int command) {
+  if (command == m_nShowState && command == SW_HIDE) return 0;
+  if (command == m_nShowState && (command == SW_SHOWNORMAL || command == SW_SHOW)) return 1;
   m_nShowState = command;
   ShowWindow(command);
+  return 1;
 }
 
 // ----- Rich-text boxes --------------------------------------------------------------------------

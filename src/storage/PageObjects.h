@@ -197,15 +197,19 @@ class CFunctionButton : public CTrackingButton {
  public:
   CFunctionButton(CModelView* view, int32_t actionId, const std::string& mediaFile);
 
+  // Whether the button shows in the player (1, the default) or stays hidden.
+  static constexpr int32_t kShowInReaderVariable = 113;
+
   virtual void OnCreated() {}
+  // The rectangle 0-3; loading also shows or hides the button as variable 113 asks.
   BOOL UpdateDataChunk(BOOL save) override;
   // The action editor (never opened in the player: Cancel).
   virtual int EditAction() { return IDCANCEL; }
   virtual void ApplyFaceStyle() {}
   // "&First", "&PREV", "&NEXT", "&LAST" for the navigation actions 256 to 259.
   virtual void SetNavigationCaption();
-  // Shows or hides the button and remembers the state.
-  virtual void SetShowState(int command);
+  // Shows or hides the button and remembers the state; a repeated command does nothing.
+  virtual int SetShowState(int command);
   int GetShowState() const { return m_nShowState; }
 
   std::string m_strCaption;

@@ -22,7 +22,7 @@ enum : uint32_t {
 };
 
 // Show commands.
-enum : int { SW_HIDE = 0, SW_SHOW = 5 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 
 // Where a window goes among its siblings.
 enum class ZOrder { Top, Bottom, TopMost, NotTopMost };
