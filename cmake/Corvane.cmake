@@ -40,8 +40,7 @@ function(corvane_library name)
     endif()
     gtest_discover_tests(${name}_tests
       DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_AUTO_ANSWER=default;CORVANE_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};CORVANE_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}"
-                 TIMEOUT 300)
+      PROPERTIES TIMEOUT 300)
   endif()
 
   if(CORVANE_BENCH)

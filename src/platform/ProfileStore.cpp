@@ -207,6 +207,7 @@ bool ProfileStore::LoadLocked() {
 }
 
 bool ProfileStore::FlushLocked() {
+  unsaved_ = true;
   std::ostringstream out;
   out << "; per-user profile of the course player; written by the program\n";
   for (const auto& [key, values] : keys_) {
@@ -263,6 +264,7 @@ bool ProfileStore::FlushLocked() {
     return false;
   }
   lastError_.clear();
+  unsaved_ = false;
   return true;
 }
 
@@ -358,6 +360,8 @@ bool ProfileStore::SetValue(const std::string& key, const std::string& name, con
   Values& values = keys_[k];
   auto it = values.find(name);
   if (it != values.end()) {
+    // Rewriting what is stored costs a file replacement and changes nothing.
+    if (it->second.type == value.type && it->second.data == value.data && !unsaved_) return true;
     it->second = value;  // keeps the name's first spelling, as the registry does
   } else {
     values.emplace(name, value);

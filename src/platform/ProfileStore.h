@@ -66,6 +66,7 @@ class ProfileStore {
   std::string path_;
   std::map<std::string, Values, CaseLess> keys_;
   std::string lastError_;
+  bool unsaved_ = false;  // the last write to the file failed: the next change retries it
 };
 
 // The application's own profile: section <s> lives at

@@ -110,6 +110,7 @@ TEST(ProfileStore, UnwritableLocationReportsFailure) {
   EXPECT_FALSE(s.WriteInt("A", "x", 1));
   EXPECT_FALSE(s.LastError().empty());
   EXPECT_EQ(s.GetInt("A", "x", 0), 1) << "the value stays in memory";
+  EXPECT_FALSE(s.WriteInt("A", "x", 1)) << "an unchanged value is not reported saved while the file is behind";
 }
 
 TEST(ProfileStore, AppProfileFunctionsUseTheApplicationKey) {

@@ -32,9 +32,14 @@ void Prepare() {
   std::string tmpl = (fs::temp_directory_path() / "corvane-test-XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
   Root() = tmpl;
+  ::setenv("CORVANE_AUTO_ANSWER", "default", 0);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("CORVANE_TEST_SOURCE_DIR", CORVANE_SOURCE_DIR, 0);
+  ::setenv("CORVANE_TEST_BINARY_DIR", CORVANE_BINARY_DIR, 0);
   ::setenv("CORVANE_PROFILE", (fs::path(tmpl) / "profile.conf").c_str(), 1);
   ::setenv("CORVANE_PRIVATE_TMP", (fs::path(tmpl) / "private-tmp").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (fs::path(tmpl) / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (fs::path(tmpl) / "data").c_str(), 1);  // the trash lives below it
 }
 
 std::string MakeTempDir(const std::string& hint) {

@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "storage/PmtFile.h"
@@ -19,11 +18,6 @@ using namespace coursebuilder;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A chunk with a variable of every type, one of them a nested chunk that nests another.
 CDataChunk EveryTypeChunk() {
@@ -278,7 +272,7 @@ TEST_F(CourseBuilderTest, TheSourceDateEpochMakesBuildsByteForByteEqual) {
     ::setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
   else
     ::unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_EQ(Slurp(path), Slurp(second));
+  EXPECT_EQ(buildertest::Slurp(path), buildertest::Slurp(second));
 
   CPmtFile file;
   ASSERT_TRUE(file.OpenFile(path, 0));

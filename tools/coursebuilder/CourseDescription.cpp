@@ -32,6 +32,7 @@
 //     int ID N
 //     double ID X
 //     text ID TEXT                       stored with its terminating NUL
+//     chars ID TEXT                      the bytes of TEXT alone, no NUL (a plain-text document)
 //     bytes ID [HEX...]                  raw bytes, may be empty
 //     sub ID NAME [base N] ... end       a nested chunk (same lines inside), stored under ID
 //   end
@@ -355,10 +356,10 @@ class Parser {
         Args(l, 2, 4, "sub ID NAME [base N]");
       } else if (k == "bytes") {
         Args(l, 1, SIZE_MAX, "bytes ID [HEX...]");
-      } else if (k == "int" || k == "double" || k == "text") {
+      } else if (k == "int" || k == "double" || k == "text" || k == "chars") {
         Args(l, 2, 2, (k + " ID VALUE").c_str());
       } else {
-        Throw(l.number, "unknown line \"" + k + "\" in a chunk (expected int, double, text, bytes, sub or end)");
+        Throw(l.number, "unknown line \"" + k + "\" in a chunk (expected int, double, text, chars, bytes, sub or end)");
       }
       int32_t id = Int(l, 1);
       if (!ids.insert(id).second) Throw(l.number, "variable " + std::to_string(id) + " is given twice");
@@ -369,8 +370,8 @@ class Parser {
         ok = chunk.SetDouble(id, Double(l, 2));
       } else if (k == "text") {
         ok = chunk.SetString(id, l.words[2].text);
-      } else if (k == "bytes") {
-        std::string bytes = Hex(l, 2);
+      } else if (k == "bytes" || k == "chars") {
+        std::string bytes = k == "bytes" ? Hex(l, 2) : l.words[2].text;
         ok = chunk.SetCharArray(id, static_cast<int32_t>(bytes.size()), bytes.data());
       } else {
         CDataChunk nested = ChunkBlock(l, 2, depth + 1);

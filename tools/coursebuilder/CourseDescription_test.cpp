@@ -52,6 +52,7 @@ chunkfile objects.dat
     text 5 "Caf\u00e9 \xE9 \u20ac"
     bytes 6 DEAD beef
     bytes 7
+    chars 9 "plain\r\ntext"
     sub 8 ACTJMP base 12
       int 1 2
       sub 2 ACTHYPERTXT
@@ -152,6 +153,8 @@ TEST(CourseDescription, EveryKindOfLineReadsBackFromTheWrittenCourse) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), "\xDE\xAD\xBE\xEF");
   ASSERT_TRUE(t.GetCharArray(7, &size, &bytes));
   EXPECT_EQ(size, 0);
+  ASSERT_TRUE(t.GetCharArray(9, &size, &bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), "plain\r\ntext");
   auto action = t.GetDataChunk(8);
   ASSERT_TRUE(action);
   EXPECT_EQ(action->GetName(), "ACTJMP");

@@ -1,0 +1,177 @@
+// The repository's sample course builds into a course whose books, pages and settings are what
+// the player reads; the command-line tool makes the same file and reports bad descriptions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/BuilderTestSupport.h"
+#include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/CourseReadBack.h"
+#include "testsupport/TestEnv.h"
+
+using namespace coursebuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SampleDescription() { return CORVANE_SAMPLE_DESCRIPTION; }
+std::string Tool() { return CORVANE_COURSEBUILD_TOOL; }
+
+std::vector<CDataChunk> Chunks(const std::vector<Subfile>& course, const std::string& name) {
+  std::vector<CDataChunk> chunks;
+  const Subfile* s = FindSubfile(course, name);
+  std::string stream;
+  if (!s || !PageStream(s->bytes, stream)) {
+    ADD_FAILURE() << "no readable sub-file " << name;
+    return chunks;
+  }
+  EXPECT_EQ(ReadChunkStream(stream, chunks), StreamEnd::kClean) << name;
+  return chunks;
+}
+
+int32_t IntOf(const CDataChunk& chunk, int32_t id, int32_t missing = INT32_MIN) {
+  int32_t v = missing;
+  chunk.GetInt(id, v);
+  return v;
+}
+
+const CDataChunk* Named(const std::vector<CDataChunk>& chunks, const std::string& name) {
+  for (const CDataChunk& c : chunks)
+    if (c.GetName() == name) return &c;
+  return nullptr;
+}
+
+TEST(SampleCourse, HoldsTwoBooksOfPagesWithTheirObjectsAndA640x480Window) {
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(LoadCourseDescription(SampleDescription(), builder, error)) << error;
+  std::string path = testenv::MakeTempDir("sample") + "/sample.vcc";
+  ASSERT_TRUE(builder.Write(path, error)) << error;
+  std::vector<Subfile> course;
+  ASSERT_TRUE(ReadCourse(path, 0, course, error)) << error;
+  EXPECT_EQ(error, "");
+
+  std::vector<CDataChunk> settings = Chunks(course, "CourseSettings.cfg");
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0].GetName(), "CRS_CFG");
+  EXPECT_EQ(IntOf(settings[0], 20001), 640);
+  EXPECT_EQ(IntOf(settings[0], 20002), 480);
+  EXPECT_EQ(IntOf(settings[0], 20012), 0);  // no password
+
+  ASSERT_TRUE(FindSubfile(course, "NAV.LST"));
+  EXPECT_EQ(FindSubfile(course, "NAV.LST")->bytes, "BASICS.NAV~MORE.NAV");
+
+  std::set<std::string> pageFiles;
+  int compressed = 0;
+  std::set<int32_t> bookIds;
+  for (const char* bookFile : {"BASICS.NAV", "MORE.NAV"}) {
+    std::vector<CDataChunk> book = Chunks(course, bookFile);
+    ASSERT_EQ(book.size(), 1u) << bookFile;
+    ASSERT_EQ(book[0].GetName(), "NAV_CHK");
+    int32_t bookId = IntOf(book[0], 50003);
+    bookIds.insert(bookId);
+    int32_t count = IntOf(book[0], 50001);
+    EXPECT_GE(count, 2) << bookFile;
+    for (int32_t r = 0; r < count; ++r) {
+      EXPECT_EQ(IntOf(book[0], 60000 + r), bookId);
+      CGuid guid = GuidFromInts(IntOf(book[0], 120000 + r), IntOf(book[0], 110000 + r), IntOf(book[0], 160000 + r),
+                                IntOf(book[0], 170000 + r));
+      std::string name = PageFileName(bookId, guid);
+      pageFiles.insert(name);
+      const Subfile* file = FindSubfile(course, name);
+      ASSERT_TRUE(file) << bookFile << " entry " << r;
+      compressed += file->bytes[0] == '!';
+      std::vector<CDataChunk> page = Chunks(course, name);
+      ASSERT_GE(page.size(), 3u) << name;
+      EXPECT_EQ(page[0].GetName(), "PAGEDATA");
+      EXPECT_EQ(page[0].GetString(203), book[0].GetString(90000 + r));
+      EXPECT_EQ(IntOf(page[0], 206), bookId);
+      const CDataChunk* text = Named(page, "TERTEXT");
+      ASSERT_TRUE(text) << name;
+      int32_t size = 0;
+      const uint8_t* bytes = nullptr;
+      EXPECT_TRUE(text->GetCharArray(1401, &size, &bytes));
+      EXPECT_GT(size, 0);
+      const CDataChunk* button = Named(page, "FCNBT");
+      ASSERT_TRUE(button) << name;
+      bool last = r == count - 1 && std::string(bookFile) == "MORE.NAV";
+      EXPECT_EQ(IntOf(*button, 14000), last ? 256 : 258) << name;
+    }
+  }
+  EXPECT_EQ(bookIds.size(), 2u);
+  EXPECT_GE(compressed, 1);
+  // Nothing else is in the course.
+  EXPECT_EQ(course.size(), pageFiles.size() + 4);
+}
+
+class CourseBuildTool : public ::testing::Test {
+ protected:
+  std::string dir = testenv::MakeTempDir("tool");
+  std::string log = dir + "/log.txt";
+};
+
+TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
+  const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=946684800"};
+  std::string out = dir + "/tool.vcc";
+  ASSERT_EQ(buildertest::Run(Tool(), {SampleDescription(), out}, log, epoch), 0) << buildertest::Slurp(log);
+
+  CourseBuilder builder;
+  std::string error, library = dir + "/library.vcc";
+  ASSERT_TRUE(LoadCourseDescription(SampleDescription(), builder, error)) << error;
+  ::setenv("SOURCE_DATE_EPOCH", "946684800", 1);
+  bool written = builder.Write(library, error);
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(buildertest::Slurp(out), buildertest::Slurp(library));
+
+  // With another geometry and the sub-files dumped beside it.
+  std::string small = dir + "/small.vcc";
+  ASSERT_EQ(buildertest::Run(Tool(), {"--geometry", "32,256,256", "--dump-subfiles", dir + "/dump", SampleDescription(), small}, log),
+            0)
+      << buildertest::Slurp(log);
+  std::vector<Subfile> course;
+  ASSERT_TRUE(ReadCourse(small, 0, course, error)) << error;
+  std::vector<Subfile> expected = builder.Subfiles();
+  ASSERT_EQ(course.size(), expected.size());
+  for (size_t i = 0; i < course.size(); ++i) {
+    EXPECT_EQ(course[i].bytes, expected[i].bytes);
+    char name[64];
+    std::snprintf(name, sizeof name, "/dump/subfile-%03d", static_cast<int>(i));
+    EXPECT_EQ(buildertest::Slurp(dir + name), expected[i].bytes) << name;
+  }
+  EXPECT_LT(fs::file_size(small), fs::file_size(out));
+}
+
+TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
+  std::string bad = dir + "/bad.course";
+  std::ofstream(bad) << "settings\n  width 640\n  height tall\nend\n";
+  std::string out = dir + "/bad.vcc";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{bad, out}, 1, bad + ":3: \"tall\" is not a number"},
+      {{dir + "/none.course", out}, 1, "cannot read the description"},
+      {{SampleDescription()}, 2, "usage: corvane-coursebuild"},
+      {{"--geometry", "1,2", SampleDescription(), out}, 2, "bad --geometry \"1,2\""},
+      {{"--frobnicate", SampleDescription(), out}, 2, "usage: corvane-coursebuild"},
+      {{SampleDescription(), dir + "/no/such/folder/x.vcc"}, 3, "cannot create"},
+      {{"--geometry", "64,8,512", SampleDescription(), out}, 3, "full"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(buildertest::Run(Tool(), c.args, log), c.status) << c.args[0];
+    EXPECT_NE(buildertest::Slurp(log).find(c.message), std::string::npos) << buildertest::Slurp(log);
+    EXPECT_FALSE(fs::exists(out));
+    // No partial file is left beside the target either.
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
