@@ -1,7 +1,6 @@
 #include "foundation/HtmlLine.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
 #include "foundation/Files.h"
+#include "foundation/TextUtil.h"
 
 namespace {
 
@@ -51,17 +51,8 @@ struct QuoteState {
 void CHtmlLine::Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = format ? std::vsnprintf(nullptr, 0, format, args) : 0;
+  assign(VFormatText(format, args));
   va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n));
-    std::vsnprintf(out.data(), out.size() + 1, format, again);
-  }
-  va_end(again);
-  assign(out);
 }
 
 void CHtmlLine::SetAllFilters(int on) {
@@ -156,18 +147,19 @@ void CHtmlLine::ApplyReplacements() {
     const std::string& search = m_searchTexts[static_cast<size_t>(i)];
     const std::string& replacement = m_replacementTexts[static_cast<size_t>(i)];
     if (search.empty()) continue;
-    if (replacement.find(search) != npos) {
-      // Replacing from the start again would find the search text inside its own replacement
-      // for ever; such a pair replaces the occurrences that are there, once, left to right.
-      for (size_t pos = find(search); pos != npos; pos = find(search, pos + replacement.size()))
-        replace(pos, search.size(), replacement);
+    if (replacement.size() < search.size()) {
+      // A long name made short: each search starts at the start again, so an occurrence that a
+      // replacement forms with its neighbours is replaced too. The text shrinks every time, so
+      // this ends.
+      while (ReplaceFirst(search, replacement)) {
+      }
       continue;
     }
-    // A replacement can join with its neighbours into a new occurrence, which is replaced in
-    // turn; a pair that keeps growing the line that way is stopped.
-    const size_t limit = size() * 16 + replacement.size() * 16 + 4096;
-    while (ReplaceFirst(search, replacement) && size() <= limit) {
-    }
+    // A replacement as long as its search text or longer could go on forming new occurrences
+    // (or contain its own search text) and never end: the occurrences there are replaced once
+    // each, left to right, and the text they bring in is not searched again.
+    for (size_t pos = find(search); pos != npos; pos = find(search, pos + replacement.size()))
+      replace(pos, search.size(), replacement);
   }
 }
 

@@ -39,7 +39,9 @@ class CHtmlLine : public std::string {
   void SetBlankFilters(int on);
 
   // Appends a (search, replacement) pair; Write replaces every occurrence of each search text,
-  // pair by pair in the order added.
+  // pair by pair in the order added. A replacement shorter than its search text is searched
+  // from the start again after each replacement; a longer one (which could otherwise grow the
+  // line without end) replaces the occurrences there once each.
   void AddReplacement(const std::string& search, const std::string& replacement);
   // Replaces the first occurrence of search; 0 (text unchanged) when there is none.
   int ReplaceFirst(const std::string& search, const std::string& replacement);

@@ -193,6 +193,8 @@ TEST(CHtmlLine, ReplacementsReplaceEveryOccurrence) {
       {{{"longName", "n"}}, "longName = longName + longName;", "n = n + n;"},
       {{{"ab", "b"}}, "aaab", "b"},                  // each search starts at the start again
       {{{"a", "aa"}}, "banana", "baanaanaa"},        // holds its own search text: once each
+      {{{"ab", "bbaa"}}, "aab", "abbaa"},            // growing: what it forms is left alone
+      {{{"ab", "xy"}}, "abab", "xyxy"},
       {{{"", "x"}}, "abc", "abc"},                   // an empty search replaces nothing
       {{{"x", "y"}, {"y", "z"}}, "xy", "zz"},        // later pairs see the earlier results
       {{{"y", "z"}, {"x", "y"}}, "xy", "yz"},

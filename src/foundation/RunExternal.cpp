@@ -91,7 +91,7 @@ int RunExternal(const char* command, int showMode) {
   const std::string cmd = command ? command : "";
   const int result = CodeOf(Launch(cmd));
   if (result > 31) return result;
-  const char* reason = result == 2 ? "File Not Found." : (result == 16 ? "Windows can't run a second copy of the program." : "");
+  const char* reason = result == 2 ? "File Not Found." : "";
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   AppMessageBoxF(106201, platform::kMbOk | platform::kMbIconStop,

@@ -16,7 +16,7 @@ std::string UpperCopy(std::string s) {
 
 bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The extensions of a ";"-separated list, upper-cased; empty pieces name nothing.
+// The extensions of a ";"-separated list, upper-cased; empty entries name nothing.
 std::vector<std::string> ExtensionList(const std::string& list) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -44,13 +44,18 @@ void FilterByExtension(CStringArray& names, const std::string& list, bool keepLi
 }  // namespace
 
 std::string FormatText(const char* format, ...) {
-  if (format == nullptr) return std::string();
   va_list args;
   va_start(args, format);
+  std::string out = VFormatText(format, args);
+  va_end(args);
+  return out;
+}
+
+std::string VFormatText(const char* format, va_list args) {
+  if (format == nullptr) return std::string();
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   std::string out;
   if (n > 0) {
     out.resize(static_cast<size_t>(n));

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers over single-byte texts. Letter case is folded for the ASCII letters only, as the
 // system's own comparisons do.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 // printf-style formatting into a string of exactly the needed size (never cut, never overrun).
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string VFormatText(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Puts the prefix before the text. 0 when either is missing or the prefix is empty, else 1.
 int InsertAtFront(std::string* text, const char* prefix);
@@ -29,7 +31,7 @@ void StripTrailingNewlines(std::string& text);
 std::string FormatThousands(const std::string& digits);
 // "%s %i %s%s %s", with an "s" after the noun for a count of 2 or more.
 std::string FormatCount(const char* text1, int count, const char* noun, const char* text2);
-// The bytes as a double-quoted literal with backslash escapes; with wrap, broken into pieces of
+// The bytes as a double-quoted literal with backslash escapes; with wrap, broken into runs of
 // 41 then 40 input characters by "\"\n\"".
 std::string QuoteText(const void* bytes, size_t length, int wrap);
 // Each byte as "%02X", after "\\x" when prefix is 1. With quote 1 the text is double-quoted and

@@ -111,7 +111,7 @@ TEST(QuoteText, EscapesWhatIsNotPlainAndWraps) {
             "\"Hi, \\\"you\\\" (a<b>)? {x}.\\x5c\\x7e\\x9\\x1\\x7f\\xff\\x0!\"");
   EXPECT_EQ(QuoteText("", 0, 1), "\"\"");
 
-  // First piece 41 characters, then 40 each.
+  // The first run holds 41 characters, the later ones 40.
   const std::string letters(100, 'a');
   const std::string expected = "\"" + std::string(41, 'a') + "\"\n\"" + std::string(40, 'a') + "\"\n\"" +
                                std::string(19, 'a') + "\"";

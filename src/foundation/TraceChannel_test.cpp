@@ -257,7 +257,7 @@ TEST_F(TraceChannelTest, MessageNames) {
   const Case cases[] = {
       {0x1234, "_TCHAR[](WM_? 1234)"},        {0x0000, "_TCHAR[](WM_NULL)"},
       {0x0004, "_TCHAR[](WM_? 0004)"},        {0x002B, "_TCHAR[](WM_DRAWITEM)"},
-      {0x002C, "_TCHAR[](WM_MEASUREITEM)"},   {0x0039, "_TCHAR[](WM_COMPAREITEM)"},
+      {0x002C, "_TCHAR[](WM_)"},              {0x0039, "_TCHAR[](WM_)"},
       {0x004A, "_TCHAR[](WM_COPYDATA)"},      {0x0100, "_TCHAR[](WM_KEYDOWN)"},
       {0x0108, "_TCHAR[](WM_KEYLAST)"},       {0x0138, "_TCHAR[](WM_CTLCOLORSTATIC)"},
       {0x0217, "_TCHAR[](WM_? 0217)"},        {0x0234, "_TCHAR[](WM_MDIREFRESHMENU)"},

@@ -6,7 +6,7 @@
 // and a disabled command is dropped before any handler sees it, whichever way it came (key,
 // control, menu or a posted message). The first target that has a handler runs it.
 //
-// This part needs no window system; posting, keys and controls are in platform/qt/Commands.h.
+// Nothing here needs a window system; posting, keys and controls are in platform/qt/Commands.h.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -6,6 +6,7 @@
 
 #include "foundation/FilePaths.h"
 #include "storage/BlockCopy.h"
+#include "storage/PmtFile.h"
 
 // The directory of this program: initialised, writable data in a section of its own, so that the
 // packager finds it in a copy of the executable through the section headers and fills it there.
@@ -28,6 +29,14 @@ std::string_view OwnDirectoryImage() {
 }
 
 }  // namespace
+
+// The compound file asks here whether the course it is told to open is the one behind this
+// program. The question comes with the directory section: a program built without it cannot carry
+// a course, and its compound file never asks.
+[[maybe_unused]] static const bool kCourseLocatorInstalled = [] {
+  CPmtFile::SetAppendedCourseLocator(&LocateAppendedCourse);
+  return true;
+}();
 
 BOOL GetOwnExePath(std::string& path) {
   std::string own = GetProgramPath();

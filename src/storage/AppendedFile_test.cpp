@@ -200,7 +200,7 @@ TEST(AppendedReader, ExtractCopiesTheEntryOrLeavesNothing) {
   EXPECT_EQ(ReadFile(out), big);
   EXPECT_EQ(reader.Extract((c.dir + "/no/such/folder").c_str()), 0);
 
-  // The executable is cut short after opening: the copy fails part-way and its file goes again.
+  // The executable is cut short after opening: the copy fails midway and its file goes again.
   ASSERT_EQ(::truncate(c.exe.c_str(), 100 + 150000), 0);
   std::string partial = c.dir + "/partial.out";
   EXPECT_EQ(reader.Extract(partial.c_str()), 0);

@@ -225,7 +225,7 @@ int CExeHeader::RemoveAFile(const char* name) {
     uint64_t gap = found->size;
     const ADirEntry& last = m_directory.entries[count - 1];
     uint64_t dataEnd = static_cast<uint64_t>(last.offset) + last.size;
-    // A move that fails part-way leaves the directory untouched; removing reports nothing either way.
+    // A move that fails midway leaves the directory untouched; removing reports nothing either way.
     if (!blockcopy::MoveDown(m_file, gapStart + gap, gapStart, dataEnd - gapStart - gap)) return 0;
     for (size_t j = index + 1; j < count; ++j) {
       std::string record = section.substr(adir::EntryPos(j), adir::kEntrySize);

@@ -19,12 +19,13 @@ namespace {
 // A small position-independent executable: header, code, the directory section (empty), the
 // section names, and the section table at the end.
 struct Elf : elftest::Image {
-  static constexpr size_t kText = 1, kDir = 2, kNames = 3;
+  static constexpr size_t kDir = 2, kNames = 3;  // .text is section 1
   static constexpr size_t kTextSize = 0x1C0;
   size_t dirOffset = 64 + kTextSize;
 
   explicit Elf(size_t dirSize = adir::kSectionSize)
-      : elftest::Image(elftest::BuildImage({{".text", Pattern(kTextSize, 1)}, {".afile2", DirImage("EMPTY", {}, dirSize)}})) {
+      : elftest::Image(elftest::BuildImage(
+            {{".text", Pattern(kTextSize, 1)}, {".afile2", DirImage("EMPTY", {}, dirSize)}})) {
     Patch(16, 3, 2);  // type: position-independent executable
   }
   size_t namesOffset() const { return dirOffset + adir::kSectionSize; }

@@ -1,5 +1,6 @@
-// A packaged program end to end: files are added behind a copy of this test program, and the copy,
-// started on its own, reads them back through the directory it carries in memory.
+// A packaged program end to end: a course and another file are added behind a copy of this test
+// program, and the copy, started on its own, reads them back through the directory it carries in
+// memory and opens the course as the compound file of its own path.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +14,8 @@
 #include "storage/AppendedFile.h"
 #include "storage/AppendedTestData.h"
 #include "storage/ExeHeader.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtTestCourse.h"
 #include "testsupport/TestEnv.h"
 
 extern char** environ;
@@ -43,6 +46,20 @@ TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
   int64_t base = -1;
   std::string firstName;
   report << "course " << LocateAppendedCourse(own, base, firstName) << " " << base << " " << firstName << "\n";
+  // The compound file, told to open this program, finds the course behind it on its own.
+  CPmtFile pmt;
+  BOOL opened = pmt.OpenFile(own, 0) && pmt.LoadTables();
+  report << "compound " << opened << " " << pmt.IsInsideExe() << " " << pmt.GetBaseOffset();
+  CPmtSubfile list(&pmt);
+  if (opened && list.Open("NAV.LST")) {
+    std::string text(64, '\0');
+    text.resize(list.Read(text.data(), static_cast<uint32_t>(text.size())));
+    report << " " << text;
+  }
+  report << "\n";
+  list.Close();
+  pmt.Close();
+
   for (const char* name : kNames) {
     CAppendedFileReader entry;
     BOOL opened = entry.Open(name);
@@ -99,9 +116,11 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
   fs::copy_file(own, packaged);
   fs::permissions(packaged, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 
-  std::string course = Pattern(100000, 21);
+  pmttest::Geometry small{64, 256, 512};
+  ASSERT_TRUE(pmttest::MakeCourse(folder + "/course.vcc", {{"NAV.LST", "MAIN.NAV"}, {"MAIN.NAV", Pattern(3000, 21)}},
+                                  small));
+  std::string course = ReadFile(folder + "/course.vcc");
   std::string notes = "Notes carried along.\n";
-  WriteFile(folder + "/course.vcc", course);
   WriteFile(folder + "/notes.txt", notes);
 
   uint32_t courseOffset = 0, notesOffset = 0;
@@ -129,6 +148,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
            << "first course.vcc\n"
            << "own " << fs::canonical(packaged).string() << " 1\n"
            << "course 1 " << courseOffset << " course.vcc\n"
+           << "compound 1 1 " << courseOffset << " MAIN.NAV\n"
            << "course.vcc 1 " << courseOffset << " " << course.size() << "\n"
            << "notes.txt 1 " << notesOffset << " " << notes.size() << "\n"
            << "missing.vcc 0\n";

@@ -60,7 +60,20 @@ struct Corpus {
     g.slots = 8192;
     g.sectors = 131072;
     g.sectorSize = 2048;
-    if (!pmttest::MakeCourse(course, subs, g)) std::abort();
+    std::string built = dir + "/built.vcc";
+    if (!pmttest::MakeCourse(built, subs, g)) std::abort();
+    // A course reaches the learner as a copied file, written front to back like the plain file;
+    // the sector-by-sector writes of the builder would leave a page cache laid out differently.
+    CopySequentially(built, course);
+    fs::remove(built);
+  }
+  static void CopySequentially(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+      out.write(block.data(), in.gcount());
+    if (!out) std::abort();
   }
   ~Corpus() {
     std::error_code ec;

@@ -39,6 +39,7 @@ void Prepare() {
   ::setenv("CORVANE_PROFILE", (fs::path(tmpl) / "profile.conf").c_str(), 1);
   ::setenv("CORVANE_PRIVATE_TMP", (fs::path(tmpl) / "private-tmp").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (fs::path(tmpl) / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (fs::path(tmpl) / "data").c_str(), 1);  // the trash lives below it
 }
 
 std::string MakeTempDir(const std::string& hint) {

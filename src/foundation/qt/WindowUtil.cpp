@@ -2,10 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QByteArray>
+#include <QColorDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScreen>
 #include <QTableView>
+#include <QPointer>
 #include <QTreeView>
 #include <QVariant>
 #include <QWidget>
@@ -13,25 +16,40 @@
 #include <set>
 #include <vector>
 
+#include "foundation/ByteReader.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/ChildWindows.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/WindowData.h"
+#include "platform/qt/WindowLifetime.h"
+
 namespace {
 
 constexpr char kListStyleProperty[] = "listExtendedStyle";
 constexpr int kMinColumnWidth = 25;
 
 std::vector<QWidget*> Children(QWidget* parent) {
+  if (parent == nullptr) return {};
+  return platform::ChildWindows(parent);
+}
+
+// The controls of a dialog in the order the dialog made them, which is the order groups run in.
+std::vector<QWidget*> ControlsInOrder(QWidget* parent) {
   std::vector<QWidget*> out;
   if (parent == nullptr) return out;
   for (QObject* o : parent->children())
-    if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && !w->isWindow()) out.push_back(w);
+    if (auto* w = qobject_cast<QWidget*>(o); w != nullptr && !w->isWindow() && !platform::IsDisposed(w))
+      out.push_back(w);
   return out;
 }
 
-// The control and the following ones of its group, in the dialog's order of controls.
+// The control and the following ones of its group.
 std::vector<QWidget*> GroupOf(QWidget* control) {
   std::vector<QWidget*> out;
   if (control == nullptr) return out;
   out.push_back(control);
-  std::vector<QWidget*> siblings = Children(control->parentWidget());
+  std::vector<QWidget*> siblings = ControlsInOrder(control->parentWidget());
   auto it = std::find(siblings.begin(), siblings.end(), control);
   if (it == siblings.end()) return out;
   for (++it; it != siblings.end(); ++it) {
@@ -94,6 +112,37 @@ void EnableGroup(QWidget* control, int enable) {
 
 void ShowGroup(QWidget* control, int showCommand) {
   for (QWidget* w : GroupOf(control)) w->setVisible(showCommand != 0);
+}
+
+void SendToChildren(QWidget* parent, uint32_t message, uint64_t wparam, int64_t lparam) {
+  corvane::ByteWriter w;
+  w.u64le(wparam);
+  w.u64le(static_cast<uint64_t>(lparam));
+  const QByteArray data(w.str().data(), static_cast<qsizetype>(w.size()));
+  // Taken first: a child's handler may make or dispose windows, which then neither get the
+  // message nor are touched after they are gone.
+  std::vector<QPointer<QWidget>> children;
+  for (QWidget* c : Children(parent)) children.emplace_back(c);
+  for (const QPointer<QWidget>& c : children)
+    if (!c.isNull()) platform::SendWindowData(c, parent, message, data);
+}
+
+bool WindowMessageParams(const QByteArray& data, uint64_t& wparam, int64_t& lparam) {
+  corvane::ByteReader r(data.constData(), static_cast<size_t>(data.size()));
+  const uint64_t w = r.u64le();
+  const uint64_t l = r.u64le();
+  if (!r.ok() || r.remaining() != 0) return false;
+  wparam = w;
+  lparam = static_cast<int64_t>(l);
+  return true;
+}
+
+platform::ColorRef PickColor(platform::ColorRef colour, int full) {
+  (void)full;
+  QColorDialog dialog(platform::ToQColor(colour));
+  dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+  if (platform::RunModal(dialog) != platform::kIdOk) return colour;
+  return platform::ToColorRef(dialog.selectedColor());
 }
 
 CRect CenteredRect(const QWidget* window, int32_t width, int32_t height) {

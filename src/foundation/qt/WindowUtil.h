@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "foundation/Rect.h"
+#include "platform/Color.h"
+
+class QByteArray;
 
 class QAbstractItemView;
 class QWidget;
@@ -20,6 +23,16 @@ void ShowChildren(QWidget* parent, int show);
 // group. ShowGroup hides for show command 0 and shows for any other.
 void EnableGroup(QWidget* control, int enable);
 void ShowGroup(QWidget* control, int showCommand);
+
+// Sends a message with its two parameters at once to every child window of the parent. It
+// arrives as a window-data record (platform/qt/WindowData.h) whose kind is the message number
+// and whose data carries the parameters; WindowMessageParams reads them back.
+void SendToChildren(QWidget* parent, uint32_t message, uint64_t wparam, int64_t lparam);
+bool WindowMessageParams(const QByteArray& data, uint64_t& wparam, int64_t& lparam);
+
+// The colour dialog, preset with the colour; the chosen colour after OK, else the given one.
+// The dialog here always offers its full colour choice, whatever `full` says.
+platform::ColorRef PickColor(platform::ColorRef colour, int full);
 
 // A rectangle whose left and top centre a width x height area on the window's screen rectangle
 // ((0, 0) without a window) and whose right and bottom hold the width and height.

@@ -2,14 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <memory>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/WindowBase.h"
+#include "platform/qt/WindowLifetime.h"
 
 namespace {
 
@@ -196,6 +205,99 @@ TEST(WindowUtil, ColumnsTakeContentOrHeaderWidth) {
   EXPECT_GE(header->sectionSize(2), 25);
   EXPECT_EQ(header->sectionSize(3), 77);                              // past the last column
   AutoSizeListColumns(nullptr, 2);
+}
+
+// A child window that notes every record it is handed.
+class Listener : public platform::WindowBase<QWidget> {
+ public:
+  using WindowBase::WindowBase;
+  struct Heard {
+    QWidget* sender;
+    uint32_t kind;
+    uint64_t wparam;
+    int64_t lparam;
+  };
+  std::vector<Heard> heard;
+
+ protected:
+  bool OnWindowData(QWidget* sender, uint32_t kind, const QByteArray& data) override {
+    Heard h{sender, kind, 0, 0};
+    EXPECT_TRUE(WindowMessageParams(data, h.wparam, h.lparam));
+    heard.push_back(h);
+    return true;
+  }
+};
+
+TEST(WindowUtil, SendToChildrenReachesEachChildOnceWithItsParameters) {
+  QWidget view;
+  auto* a = new Listener(&view);
+  auto* b = new Listener(&view);
+  auto* gone = new Listener(&view);
+  auto* grandchild = new Listener(a);
+  platform::DisposeWindow(gone);
+  constexpr uint32_t kPaletteChanged = 0x0311;
+  SendToChildren(&view, kPaletteChanged, 0xFFFFFFFF12345678ull, -2);
+  for (Listener* l : {a, b}) {
+    ASSERT_EQ(l->heard.size(), 1u);
+    EXPECT_EQ(l->heard[0].sender, &view);
+    EXPECT_EQ(l->heard[0].kind, kPaletteChanged);
+    EXPECT_EQ(l->heard[0].wparam, 0xFFFFFFFF12345678ull);
+    EXPECT_EQ(l->heard[0].lparam, -2);
+  }
+  EXPECT_TRUE(gone->heard.empty());
+  EXPECT_TRUE(grandchild->heard.empty());
+
+  uint64_t w = 0;
+  int64_t l = 0;
+  EXPECT_FALSE(WindowMessageParams(QByteArray("short"), w, l));
+  EXPECT_FALSE(WindowMessageParams(QByteArray(17, 'x'), w, l));
+}
+
+// Runs the colour dialogs of one scope as a person would: the dialog is shown, then handled.
+class ShownDialogs {
+ public:
+  ShownDialogs() {
+    if (const char* old = std::getenv("CORVANE_AUTO_ANSWER")) old_ = old;
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+  }
+  ~ShownDialogs() {
+    ::setenv("CORVANE_AUTO_ANSWER", old_.c_str(), 1);
+    platform::autoanswer::Reset();
+  }
+  // Once the dialog is up: notes its preset colour, picks `pick` and presses OK or Cancel.
+  void Answer(QColor pick, bool ok) {
+    QTimer::singleShot(0, [this, pick, ok] {
+      auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      preset = d->currentColor();
+      d->setCurrentColor(pick);
+      if (ok)
+        d->accept();
+      else
+        d->reject();
+    });
+  }
+  QColor preset;
+
+ private:
+  std::string old_ = "default";
+};
+
+TEST(WindowUtil, PickColorPresetsAndReturnsTheChoice) {
+  const platform::ColorRef given = platform::MakeColorRef(0x12, 0x34, 0x56);
+  {
+    ShownDialogs dialogs;
+    dialogs.Answer(QColor(200, 100, 50), true);
+    EXPECT_EQ(PickColor(given, 0), platform::MakeColorRef(200, 100, 50));
+    EXPECT_EQ(dialogs.preset, platform::ToQColor(given));
+    dialogs.Answer(QColor(1, 2, 3), false);
+    EXPECT_EQ(PickColor(given, 1), given);  // cancelled: the given colour
+  }
+  {
+    testing_support::ScopedAnswers answers("cancel");
+    EXPECT_EQ(PickColor(given, 1), given);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 
 namespace platform {
 namespace {
@@ -34,7 +34,7 @@ TEST(BackingImage, DrawingNowIsShownAtOnceThroughARepaint) {
   Canvas canvas;
   canvas.resize(100, 80);
   canvas.show();
-  ASSERT_TRUE(testing::RunUntil([&] { return canvas.windowHandle() && canvas.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(testing_support::RunUntil([&] { return canvas.windowHandle() && canvas.windowHandle()->isExposed(); }));
   const int before = canvas.paints;
   canvas.image.DrawNow([](QPainter& p) { p.fillRect(10, 10, 20, 20, Qt::red); });
   EXPECT_GT(canvas.paints, before);  // painted before DrawNow returned

@@ -28,8 +28,9 @@ class AcceleratorTable : public QObject {
 class AcceleratorFilter : public QObject {
  public:
   static void Install() {
-    static AcceleratorFilter* filter = nullptr;
-    if (filter) return;
+    // Owned by the application object; a new application object gets a new filter.
+    static QPointer<AcceleratorFilter> filter;
+    if (filter || !qApp) return;
     filter = new AcceleratorFilter(qApp);
     qApp->installEventFilter(filter);
   }

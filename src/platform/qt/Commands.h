@@ -4,7 +4,8 @@
 // is also a CommandTarget (platform/CommandTarget.h); its Route() decides where the command goes
 // and its update handlers decide whether it runs: a disabled command is dropped whatever way it
 // came. A window that is gone or disposed by the time a posted command or call arrives gets
-// nothing. User-interface thread only.
+// nothing. Posted commands are also delivered inside modal loops (a message box opened by the
+// current handler), as timers are. User-interface thread only.
 #include <QKeyCombination>
 #include <functional>
 

@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace platform {
 namespace {
 
-using testing::RunUntil;
+using testing_support::RunUntil;
 
 // A window that takes commands, with a log of what its handlers did.
 class CommandWindow : public WindowBase<QWidget>, public CommandTarget {

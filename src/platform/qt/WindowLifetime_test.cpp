@@ -11,13 +11,13 @@
 
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 
 namespace platform {
 namespace {
 
-using testing::RunUntil;
+using testing_support::RunUntil;
 
 constexpr int kClosePage = 57602;
 

@@ -11,13 +11,13 @@
 #include <map>
 #include <memory>
 
-#include "platform/qt/TestLoop.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
 
 namespace platform {
 namespace {
 
-using testing::RunUntil;
+using testing_support::RunUntil;
 
 class TimerWindow : public WindowBase<QWidget> {
  public:

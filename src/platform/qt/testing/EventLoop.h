@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace platform::testing {
+namespace testing_support {
 
 inline bool RunUntil(const std::function<bool()>& done, int limitMs = 20000) {
   if (!done()) {
@@ -24,4 +24,4 @@ inline bool RunUntil(const std::function<bool()>& done, int limitMs = 20000) {
   return done();
 }
 
-}  // namespace platform::testing
+}  // namespace testing_support
