@@ -18,7 +18,7 @@
 
 #include "platform/Color.h"
 
-// The skin pieces tab controls take when they are made: the middle texture and its second copy
+// The skin bitmaps tab controls take when they are made: the middle texture and its second copy
 // with the skin palette (start-up sets them once the skin is loaded).
 struct TabControlSkin {
   const QImage* background = nullptr;

@@ -74,7 +74,7 @@ TEST(AppTabCtrlTest, TabsKeepTextDataAndPlace) {
   EXPECT_LT(tabs.GetItemRect(0).right(), tabs.GetItemRect(1).left());
 }
 
-TEST(AppTabCtrlTest, BackgroundNeedsAllThreePieces) {
+TEST(AppTabCtrlTest, BackgroundNeedsAllThree) {
   CAppTabCtrl tabs;
   QImage texture(8, 8, QImage::Format_RGB32);
   texture.fill(Qt::darkBlue);
