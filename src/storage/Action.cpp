@@ -4,7 +4,15 @@ namespace {
 int32_t g_activeActions = 0;
 }
 
-CAction::CAction() : m_guid(1) {}
+CAction::CAction() = default;
+
+const CGuid& CAction::GetGuid() const {
+  if (!m_bGuidMade) {
+    m_guid.Create();
+    m_bGuidMade = true;
+  }
+  return m_guid;
+}
 
 CAction::~CAction() { SetActive(0); }
 

@@ -31,6 +31,13 @@ class CAction {
   BOOL IsActive() const { return m_bActive; }
   static int32_t GetActiveCount();
 
+  // The action's own GUID, made when it is first asked for (most actions never are).
+  const CGuid& GetGuid() const;
+  void SetGuid(const CGuid& guid) {
+    m_guid = guid;
+    m_bGuidMade = true;
+  }
+
   // What starting and stopping do; nothing until the performer sets them.
   std::function<void(CAction&)> m_onStart;
   std::function<void(CAction&)> m_onStop;
@@ -41,7 +48,6 @@ class CAction {
   int32_t m_nDuration = -1;
   int32_t m_nResetTick = -1;
   int32_t m_nBookId = -1;
-  CGuid m_guid;
   std::string m_strMediaFile;
   int32_t m_nTargetIndex = -1;
   int32_t m_nTicks = 0;
@@ -49,4 +55,6 @@ class CAction {
  private:
   BOOL m_bActive = 0;
   int32_t m_nRunTicks = 0;
+  mutable CGuid m_guid;
+  mutable bool m_bGuidMade = false;
 };

@@ -212,6 +212,21 @@ TEST(CourseSettings, MissingTextsAndMetaTags) {
             "<meta http-equiv=\"refresh\" content=\"it\\'s\">\r\n");
 }
 
+TEST(CourseSettings, DamagedMetaTagCountIsBounded) {
+  CourseSettingsSpec spec;
+  spec.metaTags = {{"name", "author", "me"}};
+  CDataChunk chunk = coursebuilder::MakeCourseSettingsChunk(spec);
+  chunk.SetInt(DC_CRS_META_COUNT, 0x7FFFFFFF);
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddChunkStream(kCourseSettingsFile, {chunk}));
+  SettingsCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  CCourseSettings settings;
+  course.Apply(settings);
+  ASSERT_EQ(settings.m_metaTags.size(), static_cast<size_t>(CCourseSettings::kMaxMetaTags));
+  EXPECT_EQ(settings.m_metaTags.back(), settings.m_metaTags.front());
+}
+
 TEST(CourseSettings, ResetForgetsTheCourseBefore) {
   CourseSettingsSpec spec;
   spec.SetPassword("secret");
@@ -256,18 +271,22 @@ TEST(CourseSettings, ACourseWithoutSettingsKeepsTheDefaults) {
   EXPECT_EQ(settings.m_strEmailRecipient, "tutor@example.com");
   EXPECT_EQ(settings.m_strFrameText, "Halvenworks");
   EXPECT_TRUE(messages.boxes.empty());
+  // Going, the record writes its values to the profile: leave the profile's own there.
+  settings.m_strScoreFolder = platform::GetProfileString("TRACKING", "ScoreDefaultDir", "C:\\");
+  settings.m_strEmailRecipient = platform::GetProfileString("TRACKING", "EmailRecipient", "");
 }
 
 TEST(CourseSettings, ProfileDefaultsAndWriteBack) {
   platform::WriteProfileInt("SCREENSIZE", "Width", 800);
   platform::WriteProfileString("TRACKING", "EmailRecipient", "from-profile@example.com");
   platform::WriteProfileInt("TRACKING", "SendEmail", 1);
+  platform::WriteProfileString("TRACKING", "ScoreDefaultDir", "D:\\scores");
   {
     CCourseSettings settings;
     EXPECT_EQ(settings.m_nWidth, 800);
     EXPECT_EQ(settings.m_strEmailRecipient, "from-profile@example.com");
     EXPECT_EQ(settings.m_bSendEmail, 1);
-    EXPECT_EQ(settings.m_strScoreFolder, "C:\\");
+    EXPECT_EQ(settings.m_strScoreFolder, "D:\\scores");
     settings.m_nWidth = 1024;
     settings.m_bSendEmail = 0;
     settings.m_strCgiAddress = "http://example.com/in";
@@ -281,6 +300,7 @@ TEST(CourseSettings, ProfileDefaultsAndWriteBack) {
   platform::WriteProfileString("TRACKING", "EmailRecipient", "");
   platform::WriteProfileString("TRACKING", "CGIAddress", "");
   platform::WriteProfileInt("TRACKING", "SendEmail", 0);
+  platform::WriteProfileString("TRACKING", "ScoreDefaultDir", "C:\\");
 }
 
 }  // namespace

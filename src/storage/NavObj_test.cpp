@@ -410,6 +410,21 @@ TEST(NavObjArray, CountsQuestionsOfEveryPage) {
   EXPECT_EQ(books.GetAt(0)->GetScoreRecord().GetSize(), 0);
 }
 
+TEST(NavObjArray, CountingQuestionsOfAMissingPage) {
+  PageSpec gone;
+  gone.writeFile = false;
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(OneBook({gone})));
+  OpenedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  CNavObjArray books;
+  books.LoadCourseBooks(&course.pmt);
+  storagetest::MessageRecorder messages;
+  EXPECT_TRUE(books.HasNoQuestions());
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Can't open " + books.GetAt(0)->GetPageFileName(0) + ".",
+                                                        "Error: Can't load page to count questions."}));
+}
+
 TEST(NavObjArray, InsertAtOwnsEachBookOnce) {
   storagetest::MessageRecorder messages;
   CNavObjArray books;

@@ -213,6 +213,57 @@ TEST(Page, BadCrcEndsEachPassAtTheDamagedChunk) {
   EXPECT_TRUE(page.IsLoaded());
 }
 
+TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
+  PageSpec p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
+  p.writeFile = false;
+  coursebuilder::BookSpec book = OneBook({p}, kBook);
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
+  // Chunk 2 (TF) claims more data than the file holds.
+  size_t at = 0;
+  for (int i = 0; i < 2; ++i) {
+    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, stream.size() - at);
+    r.seek(20);
+    int32_t header = r.i32le();
+    r.seek(28);
+    at += static_cast<size_t>(header + r.i32le());
+  }
+  stream[at + 28 + 2] = 0x7F;
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(book));
+  ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), stream));
+  PageFixture f;
+  ASSERT_TRUE(f.Open(builder));
+  storagetest::MessageRecorder messages;
+  CPage& page = f.Load();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bad CRC on page chunk: TF."));
+  EXPECT_EQ(page.GetImageCount(), 1);
+  EXPECT_EQ(page.GetQuestionCount(), 0);
+  EXPECT_EQ(page.GetEditorCount(), 0);
+}
+
+TEST(Page, TemplateTextOfThePage) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ImageChunk("C:\\media\\title.bmp")})}));
+  CNavObjBase* book = f.books.GetAt(0);
+  CPage page(nullptr, book, book->GetPageGuid(0), book->GetPageFileName(0), &f.doc.GetCourseFile(), kBook);
+  std::string path = testenv::MakeTempDir("template") + "/page.txt";
+  CFile out;
+  ASSERT_TRUE(out.Open(path, CFile::modeCreate | CFile::modeWrite));
+  ASSERT_TRUE(page.WriteTemplateText(&out, 2, 0));
+  out.Close();
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("  OBJECT:PAGE\r\n  {\r\n", 0), 0u) << text;
+  size_t data = text.find("OBJECT:PAGEDATA");
+  size_t image = text.find("OBJECT:IMAGE");
+  EXPECT_NE(data, std::string::npos);
+  EXPECT_NE(image, std::string::npos);
+  EXPECT_LT(data, image);
+  EXPECT_NE(text.find("\"title.bmp\""), std::string::npos) << "media names keep only their file name";
+  EXPECT_EQ(text.substr(text.size() - 8), "  };\r\n\r\n");
+}
+
 TEST(Page, BackgroundAndSkippedChunks) {
   auto gradient = [](int32_t first) {
     CDataChunk c = ObjectChunk("GRADIENT");
