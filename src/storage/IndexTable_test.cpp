@@ -185,7 +185,7 @@ TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
 }
 
 TEST(IndexTableFile, MissingIndexReportsNotBuiltAndLeavesAUsableTable) {
-  Course course({{"MAIN.NAV", "x"}});
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}});
   storagetest::MessageRecorder messages;
   CIndexTable table(1);
   table.SetCourseFile(&course.pmt);
