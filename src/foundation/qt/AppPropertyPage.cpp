@@ -30,6 +30,7 @@ CAppPropertyPage::CAppPropertyPage(const res::DialogTemplate* dialogTemplate, co
   else if (m_template)
     m_caption = m_template->caption;
   setObjectName(QString::number(m_pageId));
+  setWindowTitle(platform::ToQString(m_caption));
   m_editToolTip = std::make_unique<CEditToolTipDlg>(this);
 }
 
@@ -45,7 +46,6 @@ BOOL CAppPropertyPage::Create(QWidget* parent) {
 void CAppPropertyPage::EnsureInitialized() {
   if (m_initialized) return;
   m_initialized = true;
-  setWindowTitle(platform::ToQString(m_caption));
   if (m_template) {
     const QSize size = ui::TemplateClientSize(font(), *m_template);
     resize(size);
