@@ -1,0 +1,132 @@
+#include "storage/CorvaneDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "storage/ModelTestSupport.h"
+#include "storage/StorageTestSupport.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string SmallCourse(const std::string& name) {
+  coursebuilder::CourseBuilder builder;
+  coursebuilder::BookSpec book;
+  book.AddPage("Welcome");
+  EXPECT_TRUE(builder.AddBook(book));
+  std::string error;
+  std::string path = modeltest::WriteCourse(builder, &error, name);
+  EXPECT_FALSE(path.empty()) << error;
+  return path;
+}
+
+TEST(CorvaneDoc, Titles) {
+  struct Case {
+    const char* path;
+    const char* subtitle;
+    bool modified;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"C:\\courses\\Intro.vcc", "", false, "Intro"},
+      {"C:\\courses\\Intro.vcc", "Welcome", false, "Intro - Welcome"},
+      {"/home/me/courses/Intro.vcc", "Welcome", true, "Intro * - Welcome"},
+      {"", "", false, "Untitled"},
+      {"", "Page", false, "Untitled - Page"},
+  };
+  for (const Case& c : cases) {
+    CCorvaneDoc doc;
+    std::vector<std::string> shown;
+    doc.m_onTitleChanged = [&shown](const std::string& t) { shown.push_back(t); };
+    if (*c.path) doc.SetPathName(c.path, 0);
+    doc.SetSubtitle(c.subtitle);
+    if (c.modified) doc.SetModifiedFlag(1);
+    EXPECT_EQ(doc.GetTitle(), c.title);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), c.title);
+  }
+}
+
+TEST(CorvaneDoc, Categories) {
+  CCorvaneDoc doc;
+  EXPECT_EQ(doc.GetCategoryCount(), 1);
+  EXPECT_EQ(doc.GetCategory(0), "Main");
+  EXPECT_EQ(doc.GetCategory(1), "");
+  EXPECT_EQ(doc.GetCategory(-1), "");
+  EXPECT_EQ(doc.AddCategory("Safety"), 1);
+  EXPECT_EQ(doc.GetCategory(1), "Safety");
+}
+
+TEST(CorvaneDoc, OpeningAMissingFileLeavesTheOpenCourse) {
+  std::string path = SmallCourse("intro.vcc");
+  CCorvaneDoc doc;
+  std::vector<std::string> recent;
+  doc.m_onAddToRecent = [&recent](const std::string& p) { recent.push_back(p); };
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  EXPECT_EQ(doc.GetTitle(), "intro");
+  EXPECT_EQ(recent, std::vector<std::string>{path});
+  EXPECT_TRUE(doc.GetCourseFile().IsReadOnly());
+  storagetest::MessageRecorder messages;
+  EXPECT_FALSE(doc.OnOpenDocument(path + ".missing"));
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"File Not Found."}));
+  EXPECT_TRUE(doc.GetCourseFile().IsLoaded());
+  EXPECT_EQ(doc.GetPath(), path);
+  EXPECT_EQ(doc.GetCourseFile().GetPath(), path);
+}
+
+TEST(CorvaneDoc, AFileThatIsNoCourseDoesNotOpen) {
+  std::string path = testenv::MakeTempDir("doc") + "/notes.vcc";
+  std::ofstream(path) << "plain text, no course";
+  CCorvaneDoc doc;
+  EXPECT_FALSE(doc.OnOpenDocument(path));
+  EXPECT_FALSE(doc.GetCourseFile().IsLoaded());
+  EXPECT_EQ(doc.GetTitle(), "Untitled");
+}
+
+TEST(CorvaneDoc, ClosingWritesNothing) {
+  std::string path = SmallCourse("intro.vcc");
+  const std::string before = ReadAll(path);
+  {
+    CCorvaneDoc doc;
+    modeltest::TestView view;
+    doc.SetView(&view);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(doc.CanCloseFrame());
+    doc.OnCloseDocument();
+    EXPECT_FALSE(doc.GetCourseFile().IsOpen());
+    EXPECT_EQ(doc.GetTitle(), "Untitled");
+  }
+  {
+    // Without a view the course stays open until the document goes.
+    CCorvaneDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.OnCloseDocument();
+    EXPECT_TRUE(doc.GetCourseFile().IsOpen());
+  }
+  EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST(CorvaneDoc, FrameStaysWhileATestMayNotEnd) {
+  struct Refusing : modeltest::TestView {
+    BOOL QueryEndTest() override { return 0; }
+  } view;
+  CCorvaneDoc doc;
+  doc.SetView(&view);
+  EXPECT_FALSE(doc.CanCloseFrame());
+}
+
+TEST(CorvaneDoc, SaveCommandsAreAlwaysDisabled) {
+  EXPECT_FALSE(CCorvaneDoc::IsCommandEnabled(57603));
+  EXPECT_FALSE(CCorvaneDoc::IsCommandEnabled(57604));
+  EXPECT_TRUE(CCorvaneDoc::IsCommandEnabled(32772));
+}
+
+}  // namespace

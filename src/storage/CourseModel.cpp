@@ -1,0 +1,52 @@
+#include "storage/CourseModel.h"
+
+#include "storage/CorvaneDoc.h"
+#include "storage/ModelView.h"
+
+CCourseModel::CCourseModel(CModelView* view) : m_pView(view) { m_settings.m_pView = view; }
+
+CCourseModel::~CCourseModel() { DeleteCurrentPage(); }
+
+void CCourseModel::DeleteCurrentPage() { m_pPage.reset(); }
+
+void CCourseModel::CloseCourse() {
+  DeleteCurrentPage();
+  m_books.RemoveAll();
+  m_pageStack.Clear();
+  m_settings.Reset();
+  m_settings.m_pPmtFile = nullptr;
+  if (m_pView) m_pView->OnCourseReset();
+  m_pDocument = nullptr;
+}
+
+int32_t CCourseModel::OpenCourse(CCorvaneDoc* document) {
+  CloseCourse();
+  m_pDocument = document;
+  CPmtFile* pmt = document ? &document->GetCourseFile() : nullptr;
+  m_settings.m_pPmtFile = pmt;
+  m_settings.m_pView = m_pView;
+  m_settings.LoadFromCourse();
+  m_settings.UpdateDataChunk(0);
+  m_settings.ApplyScreenSize(1);
+  if (m_pView) m_pView->SetFrameText(m_settings.m_strFrameText);
+  return m_books.LoadCourseBooks(pmt);
+}
+
+BOOL CCourseModel::ShowPage(CNavObjBase* book, int32_t index) {
+  DeleteCurrentPage();
+  if (!book || !book->IsValidPage(index)) return 0;
+  book->SetCurrentPage(index);
+  m_books.SetCurrentBook(book);
+  m_pPage = std::make_unique<CPage>(m_pView, book, book->GetPageGuid(index), book->GetPageFileName(index),
+                                    book->GetCourseFile(), book->GetPageBookId(index));
+  m_pPage->Load();
+  m_pPage->SetTitle(book->GetPageTitle(index));
+  if (m_pDocument) m_pDocument->SetSubtitle(m_pPage->GetTitle());
+  return m_pPage->IsLoaded();
+}
+
+BOOL CCourseModel::ShowFirstPage() {
+  CNavObjBase* book = m_books.GetCurrentBook();
+  if (!book) return 0;
+  return ShowPage(book, book->GetFirstPage(1));
+}

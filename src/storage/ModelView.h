@@ -1,0 +1,115 @@
+#pragma once
+// The main view as the course model reaches it. The view owns the books, the current page, the
+// return stack and the course settings; the page, the page objects, the return stack, the
+// course settings and the document call back into it through this interface, which the shell's
+// view implements. Every operation has a neutral answer, so a test or a tool can load a course
+// and walk its pages with a bare CModelView: no window, no jumps, no media.
+#include <cstdint>
+#include <string>
+
+#include "foundation/Rect.h"
+
+using BOOL = int;
+
+class CCorvaneDoc;
+class CCourseSettings;
+class CGuid;
+class CPage;
+class CPageObject;
+class CPageWindowFactory;
+class CTransition;
+
+// What a page asks the view to paint as its background, first match wins (see
+// CPage::PaintBackground).
+struct BackgroundPaint {
+  enum Kind { kImage, kGradient, kSolid, kBlack } kind = kBlack;
+  const CPageObject* object = nullptr;  // the background image or the gradient window
+  uint32_t colour = 0;                  // 0x00BBGGRR, for kSolid
+  // Painting before the page's objects exist (on palette displays only).
+  bool beforeLoad = false;
+};
+
+// The display as the course settings check it.
+struct DisplayInfo {
+  uint32_t width = 1024;
+  uint32_t height = 768;
+  int32_t bitsPerPixel = 32;
+  int32_t pixelsPerInch = 96;
+};
+
+class CModelView {
+ public:
+  virtual ~CModelView() = default;
+
+  virtual CCorvaneDoc* GetDocument() { return nullptr; }
+  virtual CCourseSettings* GetCourseSettings() { return nullptr; }
+
+  // The view's window. Without one nothing is locked, invalidated or painted.
+  virtual bool HasWindow() const { return false; }
+  virtual CRect GetClientRect() const { return CRect(0, 0, 640, 480); }
+  virtual void LockWindowUpdate() {}
+  virtual void UnlockWindowUpdate() {}
+  virtual void InvalidateView(bool erase) { (void)erase; }
+  // Where page objects get their windows; null: headless.
+  virtual CPageWindowFactory* GetWindowFactory() { return nullptr; }
+  // Paints a page background through the page's transition.
+  virtual void PaintPageBackground(const BackgroundPaint& paint, CTransition& transition) {
+    (void)paint, (void)transition;
+  }
+  // Sends a palette message (WM_QUERYNEWPALETTE, WM_PALETTECHANGED) to every child window.
+  virtual void SendPaletteChangedToChildren(uintptr_t changedWindow) { (void)changedWindow; }
+  // The debugging switch that slows page loading down.
+  virtual bool IsSlowMotion() const { return false; }
+
+  // Deferred jumps. QueueJump refuses (0) while a jump is pending.
+  virtual BOOL QueueJump(int32_t kind, const CGuid& pageGuid, const std::string& name, int32_t bookId,
+                         int32_t extra) {
+    (void)kind, (void)pageGuid, (void)name, (void)bookId, (void)extra;
+    return 0;
+  }
+  virtual void PostQueuedJump() {}
+  virtual void DoQueuedJump() {}
+
+  // Media and the course file.
+  virtual BOOL ExtractMediaToCache(const std::string& name, std::string& path) {
+    (void)name, (void)path;
+    return 0;
+  }
+  // Whether the course file may grow by that many bytes.
+  virtual BOOL CheckFreeSpace(int64_t bytes) {
+    (void)bytes;
+    return 1;
+  }
+  // Copies files into the course file through the copy dialog; its result (1 when copied).
+  virtual int CopyIntoCourse(const std::string& source, const std::string& destination) {
+    (void)source, (void)destination;
+    return 0;
+  }
+  // The save command of the view (stores nothing in this system).
+  virtual void SaveCourse() {}
+  virtual void SaveCurrentPage() {}
+
+  // The frame: sized for a course (choice 5 keeps it sizable), and the display it runs on.
+  virtual void SizeMainFrame(int32_t width, int32_t height, int32_t choice) { (void)width, (void)height, (void)choice; }
+  virtual void SetFrameText(const std::string& text) { (void)text; }
+  virtual DisplayInfo GetDisplayInfo() const { return DisplayInfo{}; }
+
+  // Tests: whether a running test may be ended (1), and ending it.
+  virtual BOOL QueryEndTest() { return 1; }
+  virtual void EndTest(BOOL finished) { (void)finished; }
+
+  // A course is being replaced: the view drops what belonged to the previous one and is its own
+  // (a pending jump, the media cache).
+  virtual void OnCourseReset() {}
+
+  // The authoring side's interactive choices; the neutral answers cancel.
+  virtual BOOL ChooseMediaFile(int32_t kind, std::string& name) {
+    (void)kind, (void)name;
+    return 0;
+  }
+  virtual BOOL PlaceObject(int32_t width, int32_t height, CPoint& at) {
+    (void)width, (void)height, (void)at;
+    return 0;
+  }
+  virtual void RunSlideShowDialog() {}
+};

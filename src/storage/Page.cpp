@@ -1,0 +1,474 @@
+#include "storage/Page.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/ChildIds.h"
+#include "foundation/ByteReader.h"
+#include "foundation/Settings.h"
+#include "foundation/TraceChannel.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkStream.h"
+#include "storage/CourseSettings.h"
+#include "storage/ModelView.h"
+#include "storage/NavObj.h"
+#include "storage/PageTrace.h"
+#include "storage/PmtFile.h"
+
+namespace {
+
+constexpr uint32_t kMsgFile = 72000;
+
+// zlib cannot make more than about 1032 bytes of one byte of deflate data; a stored size beyond
+// that cannot be reached, whatever the stream holds.
+constexpr uint64_t kMaxInflateRatio = 1040;
+
+int32_t g_screenPaletteSize = 0;
+
+HotspotMediaNameReader& HotspotReader() {
+  static HotspotMediaNameReader reader;
+  return reader;
+}
+
+std::string HeaderName(std::span<const uint8_t> stream, size_t offset) {
+  constexpr size_t kNameOffset = CDataChunk::kName;
+  constexpr size_t kNameSize = 12;
+  std::string name;
+  for (size_t i = 0; i < kNameSize && offset + kNameOffset + i < stream.size(); ++i) {
+    char c = static_cast<char>(stream[offset + kNameOffset + i]);
+    if (!c) break;
+    name += c;
+  }
+  return name;
+}
+
+}  // namespace
+
+void SetHotspotMediaNameReader(HotspotMediaNameReader reader) { HotspotReader() = std::move(reader); }
+
+PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
+  PageChunkWalk walk;
+  CChunkStreamReader reader(buffer.Stream());
+  for (;;) {
+    auto chunk = std::make_unique<CDataChunk>();
+    size_t at = reader.Offset();
+    CChunkStreamReader::Result r = reader.Next(*chunk);
+    if (r == CChunkStreamReader::kChunk) {
+      walk.chunks.push_back(std::move(chunk));
+      continue;
+    }
+    if (r == CChunkStreamReader::kBadCrc) {
+      walk.bad = true;
+      walk.badName = chunk->GetName();
+    } else if (r == CChunkStreamReader::kDamaged) {
+      walk.bad = true;
+      walk.badName = HeaderName(buffer.Stream(), at);
+    }
+    return walk;
+  }
+}
+
+// ----- Construction -----------------------------------------------------------------------------
+
+void CPage::SetScreenPaletteSize(int32_t entries) { g_screenPaletteSize = entries; }
+int32_t CPage::GetScreenPaletteSize() { return g_screenPaletteSize; }
+
+CPage::CPage(CModelView* view, CNavObjBase* book, const CGuid& guid, const std::string& fileName, CPmtFile* pmt,
+             int32_t bookId)
+    : m_pView(view), m_pPmtFile(pmt), m_pBook(book), m_strPageFileName(fileName), m_guid(guid) {
+  m_pageData.SetBaseId(DC_PG_BASE);
+  m_pageData.SetName("PAGEDATA");
+  // Objects of every page take their window ids from 6000 on, in order of creation.
+  ResetChildIds();
+  m_nBackgroundColour = DefaultBackgroundColour();
+  m_nBookId = bookId;
+}
+
+CPage::~CPage() { DeleteAllObjects(); }
+
+uint32_t CPage::DefaultBackgroundColour() const {
+  CCourseSettings* settings = m_pView ? m_pView->GetCourseSettings() : nullptr;
+  return settings ? static_cast<uint32_t>(settings->m_nBackgroundColour) : 0;
+}
+
+CRect CPage::ClientRect() const { return m_pView ? m_pView->GetClientRect() : CRect(0, 0, 640, 480); }
+
+BOOL CPage::UpdateDataChunk(BOOL save) {
+  CDataChunk& c = m_pageData;
+  c.SetName("PAGEDATA");
+  if (save) {
+    c.SetInt(DC_PG_BKG_COLOR, static_cast<int32_t>(m_nBackgroundColour));
+    c.SetInt(DC_PG_SOLID, m_bSolidBackground);
+    c.SetString(DC_PG_NAME, m_strTitle);
+    c.SetInt(DC_PG_BOOK_ID, m_nBookId);
+    int32_t d[4];
+    m_guid.GetAsInts(d[0], d[1], d[2], d[3]);
+    for (int k = 0; k < 4; ++k) c.SetInt(DC_PG_GUID + k, d[k]);
+    c.SetInt(PAGE_HARD_ID, m_nHardId);
+    return 1;
+  }
+  int32_t colour = static_cast<int32_t>(m_nBackgroundColour);
+  if (c.GetInt(DC_PG_BKG_COLOR, colour)) m_nBackgroundColour = static_cast<uint32_t>(colour);
+  int32_t solid = 0;
+  if (c.GetInt(DC_PG_SOLID, solid)) m_bSolidBackground = solid ? 1 : 0;
+  m_strTitle = c.GetString(DC_PG_NAME);
+  c.GetInt(DC_PG_BOOK_ID, m_nBookId);
+  c.GetInt(PAGE_HARD_ID, m_nHardId);
+  return 1;
+}
+
+// ----- Reading the page file --------------------------------------------------------------------
+
+CPageBufferPtr CPage::LoadPageFileToBuffer() {
+  PageTraceBracket trace("CPage::LoadPageFileToBuffer()");
+  CAppFile file;
+  file.SetMode(CAppFile::kSubfile);
+  if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, m_strPageFileName, CFile::modeRead)) {
+    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", m_strPageFileName.c_str());
+    return nullptr;
+  }
+  CFileStatus status;
+  if (!file.GetStatus(status)) {
+    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.",
+                   m_strPageFileName.c_str());
+    return nullptr;
+  }
+  uint64_t length = status.m_size;
+  uint8_t first = 0;
+  if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length);
+
+  file.Seek(0, CFile::begin);
+  CPageBufferPtr buffer;
+  try {
+    buffer = std::make_unique<CPageBuffer>(static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
+    return nullptr;
+  }
+  size_t got = file.Read(buffer->Data(), static_cast<size_t>(length));
+  // A short read leaves zeros, which end the chunk walk.
+  (void)got;
+  file.Close();
+  return buffer;
+}
+
+CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
+  auto refuse = [this] {
+    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", m_strPageFileName.c_str());
+    return nullptr;
+  };
+  uint8_t sizes[8];
+  if (file.Read(sizes, sizeof sizes) != sizeof sizes) return refuse();
+  corvane::ByteReader r(sizes, sizeof sizes);
+  uint32_t unpacked = r.u32le();
+  uint32_t packed = r.u32le();
+  // The packed data must lie inside the sub-file, and the stored size must be one the data
+  // can inflate to.
+  constexpr uint64_t kHeader = 9;
+  if (length < kHeader || packed > length - kHeader) return refuse();
+  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64) return refuse();
+
+  std::vector<uint8_t> data;
+  CPageBufferPtr buffer;
+  try {
+    data.resize(packed);
+    buffer = std::make_unique<CPageBuffer>(unpacked);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (file.Read(data.data(), packed) != packed) return refuse();
+  file.Close();
+  uLongf produced = unpacked;
+  int rc = uncompress(buffer->Data(), &produced, data.data(), packed);
+  if (rc != Z_OK || produced != unpacked) return refuse();
+  return buffer;
+}
+
+void CPage::ReportBadChunk(const PageChunkWalk& walk) const {
+  if (!walk.bad) return;
+  AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
+}
+
+void CPage::SlowMotionPause() const {
+  if (!m_pView || !m_pView->IsSlowMotion()) return;
+  int32_t ms = g_DebugSlowMotionDelay.GetValue();
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// ----- Loading ----------------------------------------------------------------------------------
+
+void CPage::Load() {
+  if (GetScreenPaletteSize() == 256) PaintBackgroundBeforeLoad();
+  CPageBufferPtr buffer = LoadPageFileToBuffer();
+  if (!buffer) return;
+  // The buffer does not change between the passes: it is walked and CRC-tested once, and each
+  // pass goes over the chunks the walk found and reports where the walk ended.
+  PageChunkWalk walk = WalkPageBuffer(*buffer);
+  buffer.reset();
+
+  for (const auto& chunk : walk.chunks) {
+    SlowMotionPause();
+    LoadPassOneChunk(*chunk);
+  }
+  ReportBadChunk(walk);
+
+  for (const auto& chunk : walk.chunks) {
+    SlowMotionPause();
+    LoadQuestionChunk(*chunk);
+  }
+  ReportBadChunk(walk);
+
+  if (m_pView && m_pView->HasWindow()) m_pView->UnlockWindowUpdate();
+  SetPalettePriority();
+  RealizeObjectPalettes();
+  ShowObjects(SW_SHOW);
+
+  LoadEditorChunks(walk);
+  ShowEditors();
+  m_bLoaded = 1;
+}
+
+void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
+  const std::string name = chunk.GetName();
+  if (name == "PAGEDATA") {
+    m_pageData = chunk;
+    m_pageData.SetModified(0);
+    UpdateDataChunk(0);
+  } else if (name == "IMAGE") {
+    LoadImageChunk(chunk);
+  } else if (name == "BKGIMG") {
+    CImage* image = InsertBackgroundImage(0, chunk.GetString(25), &chunk);
+    if (!image) return;
+    image->GetDataChunk() = chunk;
+    image->GetDataChunk().SetModified(0);
+    image->UpdateDataChunk(0);
+    image->ReloadImage();
+    CRect client = ClientRect();
+    image->MoveWindow(CRect(0, 0, client.Width(), client.Height()), true);
+    image->InvalidateWindow(true);
+  } else if (name == "GRADIENT") {
+    CGradientWnd* gradient = InsertGradient(0);
+    if (!gradient) return;
+    gradient->GetDataChunk() = chunk;
+    gradient->GetDataChunk().SetModified(0);
+    gradient->UpdateDataChunk(0);
+    CRect client = ClientRect();
+    gradient->MoveWindow(CRect(0, 0, client.Width(), client.Height()), false);
+  } else if (name == "VIDEO") {
+    CVideoWnd* video = InsertVideo(0, chunk.GetString(25), 1, 4);
+    if (!video) return;
+    video->GetDataChunk() = chunk;
+    video->GetDataChunk().SetModified(0);
+    video->UpdateDataChunk(0);
+    video->LoadMedia();
+  } else if (name == "FCNBT") {
+    LoadFunctionButtonChunk(chunk);
+  } else if (name == "SCORE") {
+    LoadHostChunk(kQuestionScoreDisplay, chunk);
+  } else if (name == "EXPLORER" || name == "WEBMEDIA") {
+    CQuestionBase* host = LoadHostChunk(name == "EXPLORER" ? kQuestionWebBrowser : kQuestionStreamingMedia, chunk);
+    if (!host) return;
+    host->Redraw(0);
+    host->ShowWindow(SW_SHOW);
+  }
+}
+
+CImage* CPage::LoadImageChunk(const CDataChunk& chunk) {
+  CImage* image = InsertImage(0, chunk.GetString(25), 1, 2);
+  if (!image) return nullptr;
+  image->GetDataChunk() = chunk;
+  image->GetDataChunk().SetModified(0);
+  image->UpdateDataChunk(0);
+  image->ReloadImage();
+  return image;
+}
+
+CFunctionButton* CPage::LoadFunctionButtonChunk(const CDataChunk& chunk) {
+  CFunctionButton* button = InsertFunctionButton(0, -1, 0);
+  if (!button) return nullptr;
+  button->GetDataChunk() = chunk;
+  button->GetDataChunk().SetModified(0);
+  button->UpdateDataChunk(0);
+  return button;
+}
+
+CQuestionBase* CPage::LoadHostChunk(int32_t kind, const CDataChunk& chunk) {
+  CQuestionBase* host = InsertQuestionObject(kind, 0);
+  if (!host) return nullptr;
+  host->SetDataChunk(chunk);
+  host->UpdateDataChunk(0);
+  return host;
+}
+
+void CPage::LoadQuestionChunk(const CDataChunk& chunk) {
+  const std::string name = chunk.GetName();
+  int32_t kind = QuestionKindOfChunk(name);
+  const QuestionKindInfo* info = GetQuestionKindInfo(kind);
+  // Only the scored kinds load here; web widgets are never loaded while a course is played.
+  if (!info || !info->isQuestion) return;
+  CQuestionBase* host = LoadHostChunk(kind, chunk);
+  if (!host) return;
+  if (kind == kQuestionMultipleChoice) {
+    host->ShowChildWindows(false);
+    if (host->IsHidden()) {
+      host->ShowWindow(SW_HIDE);
+    } else {
+      host->ShowChildWindows(true);
+      host->ShowWindow(SW_SHOW);
+      host->Redraw(0);
+    }
+    return;
+  }
+  host->Redraw(0);
+  host->ShowWindow(host->IsHidden() ? SW_HIDE : SW_SHOW);
+}
+
+void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
+  CPageBufferPtr own;
+  if (!buffer) {
+    own = LoadPageFileToBuffer();
+    if (!own) return;
+    buffer = own.get();
+  }
+  LoadEditorChunks(WalkPageBuffer(*buffer));
+}
+
+void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
+  PageTraceBracket trace("CPage::LoadEditorsOnly()");
+  for (const auto& chunk : walk.chunks) {
+    if (chunk->GetName() != "TERTEXT") continue;
+    int32_t x = 0, y = 0, w = 0, h = 0, transparent = 0;
+    chunk->GetInt(0, x);
+    chunk->GetInt(1, y);
+    chunk->GetInt(2, w);
+    chunk->GetInt(3, h);
+    chunk->GetInt(CEditor::kTransparentVariable, transparent);
+    CEditor* editor = InsertEditor(0, x, y, w, h, transparent);
+    if (!editor) continue;
+    editor->GetDataChunk() = *chunk;
+    editor->GetDataChunk().SetModified(0);
+    editor->UpdateDataChunk(0, 0);
+  }
+  ReportBadChunk(walk);
+}
+
+void CPage::ShowEditors() {
+  for (const auto& editor : m_editors) {
+    if (!editor) break;
+    editor->ShowEditor(SW_SHOW);
+  }
+}
+
+void CPage::OnTimerTick() {
+  if (m_bLoaded) m_pageAction.OnTick();
+}
+
+// ----- Destroying -------------------------------------------------------------------------------
+
+void CPage::DestroyBackgroundImage() {
+  if (!m_pBackgroundImage) return;
+  m_pBackgroundImage->CloseImage();
+  m_pBackgroundImage.reset();
+}
+
+void CPage::DestroyGradient() { m_pGradient.reset(); }
+
+void CPage::DeleteAllObjects() {
+  bool window = m_pView && m_pView->HasWindow();
+  if (window) m_pView->LockWindowUpdate();
+  auto clear = [](auto& table, int32_t& count) {
+    for (auto& slot : table) slot.reset();
+    count = 0;
+  };
+  clear(m_images, m_nImages);
+  DestroyGradient();
+  clear(m_videos, m_nVideos);
+  clear(m_questions, m_nQuestions);
+  clear(m_buttons, m_nButtons);
+  clear(m_editors, m_nEditors);
+  DestroyBackgroundImage();
+  if (window) {
+    m_pView->UnlockWindowUpdate();
+    m_pView->InvalidateView(true);
+  }
+}
+
+// ----- Other readers of the page file -----------------------------------------------------------
+
+void CPage::CountQuestions() {
+  CPageBufferPtr buffer = LoadPageFileToBuffer();
+  if (!buffer) {
+    AppMessageBox(kMsgFile + 6, "Error: Can't load page to count questions.", platform::kMbIconStop);
+    return;
+  }
+  PageChunkWalk walk = WalkPageBuffer(*buffer);
+  for (const auto& chunk : walk.chunks) {
+    const QuestionKindInfo* info = GetQuestionKindInfo(QuestionKindOfChunk(chunk->GetName()));
+    if (!info || !info->isQuestion) continue;
+    int32_t questionId = -1, edition = 1, category = 0;
+    chunk->GetInt(13002, questionId);
+    chunk->GetInt(13019, edition);
+    chunk->GetInt(13006, category);
+    int32_t d[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) chunk->GetInt(13022 + k, d[k]);
+    CGuid questionGuid;
+    questionGuid.SetFromInts(d[0], d[1], d[2], d[3]);
+    if (m_pBook)
+      m_pBook->AddQuestionRecord(m_nBookId, m_guid, questionId, questionGuid,
+                                 chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
+  }
+  ReportBadChunk(walk);
+}
+
+std::unique_ptr<std::vector<std::string>> CPage::GetMediaFileNames() {
+  auto names = std::make_unique<std::vector<std::string>>();
+  CPageBufferPtr buffer = LoadPageFileToBuffer();
+  if (!buffer) return names;
+  PageChunkWalk walk = WalkPageBuffer(*buffer);
+  auto addNamed = [&names](const CDataChunk& chunk, int32_t id) {
+    std::string text = chunk.GetString(id);
+    if (!text.empty()) names->push_back(text);
+  };
+  for (const auto& chunk : walk.chunks) {
+    for (uint32_t uid : chunk->GetVariableIds()) {
+      int32_t id = static_cast<int32_t>(uid);
+      if (id >= 25 && id <= 27) {
+        addNamed(*chunk, id);
+      } else if (id == 10100) {
+        int32_t size = 0;
+        const uint8_t* data = nullptr;
+        if (HotspotReader() && chunk->GetCharArray(id, &size, &data) && size > 0)
+          for (std::string& n : HotspotReader()(data, static_cast<size_t>(size))) names->push_back(std::move(n));
+      } else if (auto var = chunk->FindVariable(id); var && var->type == DC_DATA_SUBCHUNK) {
+        if (auto sub = chunk->GetDataChunk(id))
+          for (int32_t k = 25; k <= 27; ++k) addNamed(*sub, k);
+      }
+    }
+  }
+  ReportBadChunk(walk);
+  return names;
+}
+
+BOOL CPage::WriteTemplateText(CFile* out, int indent, uint32_t flags) {
+  if (!out) return 0;
+  const std::string blanks(static_cast<size_t>(std::clamp(indent, 0, 49)), ' ');
+  bool ok = true;
+  auto put = [&](const std::string& text) { ok = out->Write(text.data(), text.size()) == text.size() && ok; };
+  put(blanks + "OBJECT:PAGE\r\n");
+  put(blanks + "{\r\n");
+  const BOOL recurse = (flags & 1) ? 1 : 0;
+  UpdateDataChunk(1);
+  m_pageData.WriteTemplateText(out, recurse, 1, indent + 2);
+  if (CPageBufferPtr buffer = LoadPageFileToBuffer()) {
+    PageChunkWalk walk = WalkPageBuffer(*buffer);
+    for (const auto& chunk : walk.chunks) chunk->WriteTemplateText(out, recurse, 1, indent + 2);
+    ReportBadChunk(walk);
+  }
+  put(blanks + "};\r\n");
+  put("\r\n");
+  return ok ? 1 : 0;
+}

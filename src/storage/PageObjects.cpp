@@ -1,0 +1,434 @@
+#include "storage/PageObjects.h"
+
+#include "foundation/AppMessageBox.h"
+#include "storage/ModelView.h"
+
+namespace {
+
+constexpr uint32_t kMsgFile = 74000;
+
+constexpr QuestionKindInfo kQuestionKinds[kQuestionKindCount] = {
+    {"MC", "Multiple Choice", 200, 100, true},
+    {"FIB", "Fill In The Blank", 270, 45, true},
+    {"EXPLORER", "Web Browser", 220, 140, false},
+    {"", "List Question", 220, 140, false},
+    {"ORDER", "Ordered", 200, 100, true},
+    {"TF", "True/False", 200, 100, true},
+    {"MMC", "Multiple-Multiple Choice", 200, 100, true},
+    {"SCORE", "Score Display", 195, 120, false},
+    {"MATCH", "Matching", 195, 120, true},
+    {"WEBMEDIA", "Streaming Media", 195, 120, false},
+    {"WEBWIDGET", "Web Widget", 220, 140, false},
+};
+
+int32_t ClampQuestionSize(int32_t v) {
+  if (v < 0) return 200;
+  if (v < 25) return 25;
+  if (v > 1280) return 400;
+  return v;
+}
+
+}  // namespace
+
+// ----- CPageObject ------------------------------------------------------------------------------
+
+CPageObject::CPageObject(PageObjectKind kind, CModelView* view) : m_kind(kind), m_pView(view) {}
+
+CPageObject::~CPageObject() = default;
+
+std::string CPageObject::GetKindName() const {
+  switch (m_kind) {
+    case PageObjectKind::kImage: return "Image";
+    case PageObjectKind::kBackgroundImage: return "Background Image";
+    case PageObjectKind::kGradient: return "Gradient";
+    case PageObjectKind::kVideo: return "Video";
+    case PageObjectKind::kFunctionButton: return "Function Button";
+    case PageObjectKind::kEditor: return "Text Box";
+    case PageObjectKind::kQuestion: return "Question";
+  }
+  return "Object";
+}
+
+void CPageObject::SaveRect(CDataChunk& chunk) const {
+  chunk.SetInt(0, m_rect.left);
+  chunk.SetInt(1, m_rect.top);
+  chunk.SetInt(2, m_rect.Width());
+  chunk.SetInt(3, m_rect.Height());
+}
+
+void CPageObject::LoadRect(const CDataChunk& chunk) {
+  int32_t x = m_rect.left, y = m_rect.top, w = m_rect.Width(), h = m_rect.Height();
+  chunk.GetInt(0, x);
+  chunk.GetInt(1, y);
+  chunk.GetInt(2, w);
+  chunk.GetInt(3, h);
+  MoveWindow(CRect(x, y, x + w, y + h), true);
+}
+
+BOOL CPageObject::UpdateDataChunk(BOOL save) {
+  if (save) {
+    SaveRect(GetDataChunk());
+  } else {
+    LoadRect(GetDataChunk());
+  }
+  return 1;
+}
+
+BOOL CPageObject::CreateObjectWindow(const PageWindowSpec& spec) {
+  DestroyWindow();
+  if (CPageWindowFactory* factory = m_pView ? m_pView->GetWindowFactory() : nullptr) {
+    m_pWindow = factory->CreatePageWindow(*this, spec);
+    if (!m_pWindow) return 0;
+  }
+  m_bCreated = true;
+  m_nId = spec.id;
+  m_style = spec.style;
+  m_strClassName = spec.className;
+  m_strWindowText = spec.windowName;
+  m_rect = spec.rect;
+  m_bVisible = (spec.style & WS_VISIBLE) != 0;
+  m_bEnabled = (spec.style & WS_DISABLED) == 0;
+  return 1;
+}
+
+void CPageObject::DestroyWindow() {
+  m_pWindow.reset();
+  m_bCreated = false;
+  m_bVisible = false;
+}
+
+void CPageObject::MoveWindow(const CRect& rect, bool repaint) {
+  m_rect = rect;
+  if (m_pWindow) m_pWindow->Move(rect, repaint);
+}
+
+void CPageObject::ShowWindow(int command) {
+  if (!m_bCreated) return;
+  m_bVisible = command != SW_HIDE;
+  if (m_pWindow) m_pWindow->Show(m_bVisible);
+}
+
+void CPageObject::SetWindowPos(ZOrder place) {
+  if (m_pWindow) m_pWindow->Restack(place);
+}
+
+void CPageObject::SetWindowText(const std::string& text) {
+  m_strWindowText = text;
+  if (m_pWindow) m_pWindow->SetText(text);
+}
+
+void CPageObject::EnableWindow(bool enable) {
+  m_bEnabled = enable;
+  if (m_pWindow) m_pWindow->Enable(enable);
+}
+
+void CPageObject::InvalidateWindow(bool erase) {
+  if (m_pWindow) m_pWindow->Invalidate(erase);
+}
+
+void CPageObject::ShowChildWindows(bool show) {
+  if (m_pWindow) m_pWindow->ShowChildren(show);
+}
+
+// ----- Images -----------------------------------------------------------------------------------
+
+CImage::CImage(CModelView* view, bool background)
+    : CPageObject(background ? PageObjectKind::kBackgroundImage : PageObjectKind::kImage, view) {
+  m_chunk.SetName("IMAGE");
+  m_chunk.SetBaseId(10000);
+}
+
+BOOL CImage::Create(uint32_t style, const CRect& rect, int32_t id) {
+  PageWindowSpec spec;
+  spec.className = "Image";
+  spec.style = style;
+  spec.rect = rect;
+  spec.id = id;
+  return CreateObjectWindow(spec);
+}
+
+BOOL CImage::UpdateDataChunk(BOOL save) {
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    SaveRect(chunk);
+    chunk.SetString(25, m_strFileName);
+  } else {
+    LoadRect(chunk);
+    chunk.LookupString(25, m_strFileName);
+  }
+  return 1;
+}
+
+BOOL CImage::LoadImage(const std::string& name) {
+  m_strFileName = name;
+  return 1;
+}
+
+CRect CImage::GetImageRect() const { return CRect(0, 0, m_rect.Width(), m_rect.Height()); }
+
+CGradientWnd::CGradientWnd(CModelView* view) : CPageObject(PageObjectKind::kGradient, view) {}
+
+BOOL CGradientWnd::UpdateDataChunk(BOOL save) {
+  CDataChunk& chunk = GetDataChunk();
+  for (int i = 0; i < kVariableCount; ++i) {
+    if (save) {
+      chunk.SetInt(kFirstVariable + i, m_values[i]);
+    } else {
+      chunk.GetInt(kFirstVariable + i, m_values[i]);
+    }
+  }
+  return 1;
+}
+
+// ----- Video ------------------------------------------------------------------------------------
+
+CVideoWnd::CVideoWnd(CModelView* view) : CPageObject(PageObjectKind::kVideo, view) {
+  m_chunk.SetName("VIDEO");
+  m_chunk.SetBaseId(11000);
+}
+
+BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
+  PageWindowSpec spec;
+  spec.className = "Video";
+  spec.style = style;
+  spec.rect = rect;
+  spec.id = id;
+  return CreateObjectWindow(spec);
+}
+
+BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    SaveRect(chunk);
+    chunk.SetString(25, m_strFileName);
+  } else {
+    LoadRect(chunk);
+    chunk.LookupString(25, m_strFileName);
+  }
+  return 1;
+}
+
+BOOL CVideoWnd::OpenFile(const std::string& name) {
+  m_strFileName = name;
+  LoadMedia();
+  return 1;
+}
+
+// ----- Function buttons -------------------------------------------------------------------------
+
+CFunctionButton::CFunctionButton(CModelView* view, int32_t actionId, const std::string& mediaFile)
+    : CTrackingButton(PageObjectKind::kFunctionButton, view) {
+  m_chunk.SetName("FCNBT");
+  m_chunk.SetBaseId(100);
+  m_action.m_nActionId = actionId;
+  m_action.m_strMediaFile = mediaFile;
+}
+
+BOOL CFunctionButton::UpdateDataChunk(BOOL save) {
+  CPageObject::UpdateDataChunk(save);
+  if (!save && IsWindowCreated()) {
+    int32_t showInReader = 1;
+    GetDataChunk().GetInt(kShowInReaderVariable, showInReader);
+    SetShowState(showInReader ? SW_SHOW : SW_HIDE);
+  }
+  return 1;
+}
+
+void CFunctionButton::SetNavigationCaption() {
+  static const char* const kCaptions[] = {"&First", "&PREV", "&NEXT", "&LAST"};
+  int32_t id = m_action.m_nActionId;
+  if (id < 256 || id > 259) return;
+  m_strCaption = kCaptions[id - 256];
+  SetWindowText(m_strCaption);
+}
+
+int CFunctionButton::SetShowState(int command) {
+  if (command == m_nShowState && command == SW_HIDE) return 0;
+  if (command == m_nShowState && (command == SW_SHOWNORMAL || command == SW_SHOW)) return 1;
+  m_nShowState = command;
+  ShowWindow(command);
+  return 1;
+}
+
+// ----- Rich-text boxes --------------------------------------------------------------------------
+
+CEditor::CEditor(CModelView* view, CPmtFile* pmt) : CPageObject(PageObjectKind::kEditor, view) {
+  SetCourseFile(pmt);
+  m_chunk.SetName("TERTEXT");
+  m_chunk.SetBaseId(1400);
+}
+
+BOOL CEditor::Create(uint32_t style, const CRect& rect, int32_t id) {
+  PageWindowSpec spec;
+  spec.className = "Ter32Class";
+  spec.style = style | WS_CHILD;
+  spec.rect = rect;
+  spec.id = id;
+  return CreateObjectWindow(spec);
+}
+
+BOOL CEditor::UpdateDataChunk(BOOL save, BOOL flag) {
+  (void)flag;
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    SaveRect(chunk);
+    chunk.SetInt(kTransparentVariable, m_bTransparent);
+  } else {
+    LoadRect(chunk);
+    chunk.GetInt(kTransparentVariable, m_bTransparent);
+  }
+  return 1;
+}
+
+std::string CEditor::GetDocumentString() {
+  int32_t size = 0;
+  const uint8_t* data = nullptr;
+  if (!GetDataChunk().GetCharArray(kDocumentVariable, &size, &data) || size <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+BOOL CEditor::ImportFile(const std::string& name) {
+  // Rich text is read by the editing kit; without it nothing can be imported.
+  AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Error: Can't import %s", name.c_str());
+  return 0;
+}
+
+BOOL CEditor::InsertTextFile(const std::string& name, BOOL flag) {
+  // Text goes in through the editing kit, which keeps the document in its own format.
+  (void)name, (void)flag;
+  return 0;
+}
+
+// ----- Question host ----------------------------------------------------------------------------
+
+const QuestionKindInfo* GetQuestionKindInfo(int32_t kind) {
+  if (kind < 0 || kind >= kQuestionKindCount) return nullptr;
+  return &kQuestionKinds[kind];
+}
+
+int32_t QuestionKindOfChunk(const std::string& chunkName) {
+  if (chunkName.empty()) return -1;
+  for (int32_t k = 0; k < kQuestionKindCount; ++k)
+    if (chunkName == kQuestionKinds[k].chunkName) return k;
+  return -1;
+}
+
+CQuestionChild::CQuestionChild(int32_t kind) : m_nKind(kind) {
+  if (const QuestionKindInfo* info = GetQuestionKindInfo(kind)) m_chunk.SetName(info->chunkName);
+}
+
+std::string CQuestionChild::GetQuestionName() const {
+  const QuestionKindInfo* info = GetQuestionKindInfo(m_nKind);
+  if (info && !info->isQuestion) return info->displayName;
+  return m_chunk.GetString(CQuestionBase::kQuestionNameVariable);
+}
+
+CQuestionBase::CQuestionBase(CModelView* view) : CPageObject(PageObjectKind::kQuestion, view) {}
+
+CQuestionBase::~CQuestionBase() = default;
+
+std::string CQuestionBase::GetKindName() const {
+  const QuestionKindInfo* info = GetQuestionKindInfo(m_nKind);
+  return info ? info->displayName : "Question";
+}
+
+CDataChunk& CQuestionBase::GetDataChunk() { return m_pChild ? m_pChild->GetDataChunk() : m_chunk; }
+
+BOOL CQuestionBase::Create(const std::string& className, const std::string& windowName, uint32_t style,
+                           const CRect& rect, int32_t id) {
+  (void)className;
+  PageWindowSpec spec;
+  spec.className = "STATIC";
+  spec.windowName = windowName;
+  spec.style = style;
+  spec.rect = rect;
+  spec.id = id;
+  if (!CreateObjectWindow(spec)) return 0;
+  m_pChild = MakeQuestionChild(m_nKind);
+  if (!m_pChild) AppMessageBox(kMsgFile + 2, "Undefined Question Type", platform::kMbIconStop);
+  return 1;
+}
+
+void CQuestionBase::SetDataChunk(const CDataChunk& chunk) {
+  if (m_pChild) m_pChild->GetDataChunk() = chunk;
+}
+
+BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    SaveRect(chunk);
+    return 1;
+  }
+  int32_t x = m_rect.left, y = m_rect.top, w = m_rect.Width(), h = m_rect.Height();
+  chunk.GetInt(0, x);
+  chunk.GetInt(1, y);
+  chunk.GetInt(2, w);
+  chunk.GetInt(3, h);
+  w = ClampQuestionSize(w);
+  h = ClampQuestionSize(h);
+  if (x < 0) x = 10;
+  if (y < 0) y = 10;
+  MoveWindow(CRect(x, y, x + w, y + h), true);
+  return 1;
+}
+
+void CQuestionBase::Redraw(BOOL flag) {
+  (void)flag;
+  if (CModelView* view = GetView()) view->InvalidateView(true);
+  InvalidateWindow(true);
+}
+
+std::string CQuestionBase::GetQuestionName() const { return m_pChild ? m_pChild->GetQuestionName() : std::string(); }
+
+void CQuestionBase::SelectAnswerByText(const std::string& answer) {
+  if (m_pChild) m_pChild->SelectAnswerByText(answer);
+}
+
+std::string CQuestionBase::GetAnswerScriptName(const std::string& prefix, const std::string& answer) const {
+  return m_pChild ? m_pChild->GetAnswerScriptName(prefix, answer) : std::string();
+}
+
+// ----- Makers -----------------------------------------------------------------------------------
+
+PageObjectFactories& GetPageObjectFactories() {
+  static PageObjectFactories factories;
+  return factories;
+}
+
+std::unique_ptr<CImage> MakeImage(CModelView* view, bool background) {
+  auto& f = GetPageObjectFactories().image;
+  return f ? f(view, background) : std::make_unique<CImage>(view, background);
+}
+
+std::unique_ptr<CGradientWnd> MakeGradient(CModelView* view) {
+  auto& f = GetPageObjectFactories().gradient;
+  return f ? f(view) : std::make_unique<CGradientWnd>(view);
+}
+
+std::unique_ptr<CVideoWnd> MakeVideo(CModelView* view) {
+  auto& f = GetPageObjectFactories().video;
+  return f ? f(view) : std::make_unique<CVideoWnd>(view);
+}
+
+std::unique_ptr<CFunctionButton> MakeFunctionButton(CModelView* view, int32_t actionId, const std::string& media) {
+  auto& f = GetPageObjectFactories().functionButton;
+  return f ? f(view, actionId, media) : std::make_unique<CFunctionButton>(view, actionId, media);
+}
+
+std::unique_ptr<CEditor> MakeEditor(CModelView* view, CPmtFile* pmt) {
+  auto& f = GetPageObjectFactories().editor;
+  return f ? f(view, pmt) : std::make_unique<CEditor>(view, pmt);
+}
+
+std::unique_ptr<CQuestionBase> MakeQuestionHost(CModelView* view) {
+  auto& f = GetPageObjectFactories().questionHost;
+  return f ? f(view) : std::make_unique<CQuestionBase>(view);
+}
+
+std::unique_ptr<CQuestionChild> MakeQuestionChild(int32_t kind) {
+  auto& f = GetPageObjectFactories().questionChild;
+  if (f) return f(kind);
+  const QuestionKindInfo* info = GetQuestionKindInfo(kind);
+  if (!info || !*info->chunkName) return nullptr;
+  return std::make_unique<CQuestionChild>(kind);
+}

@@ -1,0 +1,373 @@
+#pragma once
+// The objects of a page: images (the background image among them), the gradient background
+// window, videos, function buttons, rich-text boxes and the question host with its kinds. Each
+// is an object of the model that owns its data chunk and keeps its window's state (id,
+// rectangle, visibility, text); its window, when the view has a window factory, is made through
+// it (PageWindow.h).
+//
+// The classes below carry the operations the page calls on its objects. Their bodies keep the
+// object's chunk and rectangle and do nothing more: the subsystems that show pictures, play
+// media, edit rich text and ask questions derive from them and install their own makers in
+// GetPageObjectFactories(), so the page creates their objects without knowing them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Rect.h"
+#include "storage/Action.h"
+#include "storage/DataChunk.h"
+#include "storage/Guid.h"
+#include "storage/PageWindow.h"
+#include "storage/Transition.h"
+
+class CCorvaneDoc;
+class CModelView;
+class CPmtFile;
+
+// Window messages that the page hands its objects.
+enum : uint32_t {
+  WM_QUERYNEWPALETTE = 0x030F,
+  WM_PALETTECHANGED = 0x0311,
+};
+
+// Dialog results.
+enum : int { IDOK = 1, IDCANCEL = 2 };
+
+enum class PageObjectKind { kImage, kBackgroundImage, kGradient, kVideo, kFunctionButton, kEditor, kQuestion };
+
+class CPageObject {
+ public:
+  CPageObject(PageObjectKind kind, CModelView* view);
+  virtual ~CPageObject();
+  CPageObject(const CPageObject&) = delete;
+  CPageObject& operator=(const CPageObject&) = delete;
+
+  PageObjectKind GetKind() const { return m_kind; }
+  // The name a placeholder window shows ("Image", "Text Box", "Multiple Choice", ...).
+  virtual std::string GetKindName() const;
+
+  CModelView* GetView() const { return m_pView; }
+  void SetView(CModelView* view) { m_pView = view; }
+  CCorvaneDoc* GetDocument() const { return m_pDocument; }
+  void SetDocument(CCorvaneDoc* document) { m_pDocument = document; }
+  CPmtFile* GetCourseFile() const { return m_pPmtFile; }
+  void SetCourseFile(CPmtFile* pmt) { m_pPmtFile = pmt; }
+
+  // The chunk the object keeps its variables in.
+  virtual CDataChunk& GetDataChunk() { return m_chunk; }
+  // 1 writes the object into its chunk, 0 reads it back and applies it. Here: the window
+  // rectangle in variables 0 to 3 (x, y, width, height); a missing variable keeps its value.
+  virtual BOOL UpdateDataChunk(BOOL save);
+
+  // The window. Creation takes the view's window factory; without one the object is headless
+  // and creation succeeds. 0 when the factory cannot make the window.
+  BOOL CreateObjectWindow(const PageWindowSpec& spec);
+  void DestroyWindow();
+  bool IsWindowCreated() const { return m_bCreated; }
+  CPageWindow* GetPageWindow() const { return m_pWindow.get(); }
+  int32_t GetDlgCtrlID() const { return m_nId; }
+  const std::string& GetClassName() const { return m_strClassName; }
+  uint32_t GetStyle() const { return m_style; }
+  const CRect& GetWindowRect() const { return m_rect; }
+  void MoveWindow(const CRect& rect, bool repaint = true);
+  virtual void ShowWindow(int command);
+  bool IsWindowVisible() const { return m_bVisible; }
+  void SetWindowPos(ZOrder place);
+  void SetWindowText(const std::string& text);
+  const std::string& GetWindowText() const { return m_strWindowText; }
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const { return m_bEnabled; }
+  void InvalidateWindow(bool erase = true);
+  // Hides or shows the windows the object made inside its own.
+  void ShowChildWindows(bool show);
+
+  // A window message of the page's palette handling (WM_QUERYNEWPALETTE, WM_PALETTECHANGED).
+  virtual void OnPaletteMessage(uint32_t message, uintptr_t changedWindow) { (void)message, (void)changedWindow; }
+
+  BOOL m_bSelected = 0;
+  // 1: realize the palette in the background, 0: in the foreground.
+  BOOL m_bPaletteBackground = 0;
+
+ protected:
+  // Variables 0 to 3 to and from the stored rectangle.
+  void SaveRect(CDataChunk& chunk) const;
+  void LoadRect(const CDataChunk& chunk);
+
+  CDataChunk m_chunk;
+  CRect m_rect;
+
+ private:
+  PageObjectKind m_kind;
+  CModelView* m_pView;
+  CCorvaneDoc* m_pDocument = nullptr;
+  CPmtFile* m_pPmtFile = nullptr;
+  std::unique_ptr<CPageWindow> m_pWindow;
+  bool m_bCreated = false;
+  bool m_bVisible = false;
+  bool m_bEnabled = true;
+  int32_t m_nId = 0;
+  uint32_t m_style = 0;
+  std::string m_strClassName;
+  std::string m_strWindowText;
+};
+
+// ----- Images -----------------------------------------------------------------------------------
+
+class CImage : public CPageObject {
+ public:
+  // An image page object (chunk "IMAGE"), or the page's background image.
+  explicit CImage(CModelView* view, bool background = false);
+
+  virtual BOOL Create(uint32_t style, const CRect& rect, int32_t id);
+  // Rectangle 0-3 and the file name 25.
+  BOOL UpdateDataChunk(BOOL save) override;
+  // Loads the picture named by the file name.
+  virtual void ReloadImage() {}
+  // Loads a picture file by name.
+  virtual BOOL LoadImage(const std::string& name);
+  // Stops the timers and releases the picture.
+  virtual void CloseImage() {}
+  // Lets the user choose another picture (never offered in the player).
+  virtual void OnSelect() {}
+  // The picture's rectangle; without a picture, the window's size.
+  virtual CRect GetImageRect() const;
+  virtual void GetImagePalette(BOOL flag) { (void)flag; }
+  virtual void SelectImagePalette(int mode, BOOL flag) { (void)mode, (void)flag; }
+
+  std::string m_strFileName;
+};
+
+class CGradientWnd : public CPageObject {
+ public:
+  static constexpr int kFirstVariable = 17001;
+  static constexpr int kVariableCount = 6;
+
+  explicit CGradientWnd(CModelView* view);
+
+  // The variables 17001 to 17006.
+  BOOL UpdateDataChunk(BOOL save) override;
+  // The Background Color dialog; its result (never opened in the player: Cancel).
+  virtual int EditProperties() { return IDCANCEL; }
+  virtual void CreateGradientPalette(BOOL flag) { (void)flag; }
+  virtual void SelectGradientPalette(int mode) { (void)mode; }
+
+  CTransition m_transition;
+  // Set by the properties dialog: remove the gradient window.
+  BOOL m_bRemove = 0;
+  int32_t m_values[kVariableCount] = {};
+};
+
+// ----- Video ------------------------------------------------------------------------------------
+
+class CVideoWnd : public CPageObject {
+ public:
+  explicit CVideoWnd(CModelView* view);
+
+  virtual BOOL Create(uint32_t style, const CRect& rect, int32_t id);
+  // Rectangle 0-3 and the file name 25.
+  BOOL UpdateDataChunk(BOOL save) override;
+  // Finds the media file, opens it, places the window and plays it when asked to.
+  virtual void LoadMedia() {}
+  virtual BOOL OpenFile(const std::string& name);
+  // The media's own size; (0, 0, 320, 240) when it cannot be told.
+  virtual CRect GetSourceRect() const { return CRect(0, 0, 320, 240); }
+  virtual void Realize() {}
+
+  std::string m_strFileName;
+  BOOL m_bRepeat = 0;
+  BOOL m_bAutoPlay = 0;
+  BOOL m_bExternal = 0;
+};
+
+// ----- Function buttons -------------------------------------------------------------------------
+
+class CTrackingButton : public CPageObject {
+ public:
+  using CPageObject::CPageObject;
+  // The latched state.
+  virtual void SetChecked(int state) { m_nChecked = state; }
+  int GetChecked() const { return m_nChecked; }
+
+ private:
+  int m_nChecked = 0;
+};
+
+class CFunctionButton : public CTrackingButton {
+ public:
+  CFunctionButton(CModelView* view, int32_t actionId, const std::string& mediaFile);
+
+  // Whether the button shows in the player (1, the default) or stays hidden.
+  static constexpr int32_t kShowInReaderVariable = 113;
+
+  virtual void OnCreated() {}
+  // The rectangle 0-3; loading also shows or hides the button as variable 113 asks.
+  BOOL UpdateDataChunk(BOOL save) override;
+  // The action editor (never opened in the player: Cancel).
+  virtual int EditAction() { return IDCANCEL; }
+  virtual void ApplyFaceStyle() {}
+  // "&First", "&PREV", "&NEXT", "&LAST" for the navigation actions 256 to 259.
+  virtual void SetNavigationCaption();
+  // Shows or hides the button and remembers the state; a repeated command does nothing.
+  virtual int SetShowState(int command);
+  int GetShowState() const { return m_nShowState; }
+
+  std::string m_strCaption;
+  CAction m_action;
+
+ private:
+  int m_nShowState = SW_HIDE;
+};
+
+// ----- Rich-text boxes --------------------------------------------------------------------------
+
+class CEditor : public CPageObject {
+ public:
+  // The marker that ends the plain text of a stored document.
+  static constexpr char kPlainTextEnd[] = "~`!@#$%^&";
+  static constexpr int32_t kDocumentVariable = 1401;
+  static constexpr int32_t kTransparentVariable = 15005;
+
+  CEditor(CModelView* view, CPmtFile* pmt);
+
+  virtual BOOL Create(uint32_t style, const CRect& rect, int32_t id);
+  // Rectangle 0-3 and the transparent flag 15005.
+  virtual BOOL UpdateDataChunk(BOOL save, BOOL flag);
+  BOOL UpdateDataChunk(BOOL save) override { return UpdateDataChunk(save, 0); }
+  // Shows or hides the box.
+  virtual void ShowEditor(int command) { ShowWindow(command); }
+  // The whole stored document (variable 1401) as text.
+  virtual std::string GetDocumentString();
+  virtual void MarkIndexWord(const std::string& word, uint32_t colour, int32_t value) {
+    (void)word, (void)colour, (void)value;
+  }
+  virtual BOOL SpellCheck() { return 0; }
+  // Imports an RTF or text file; "Error: Can't import %s" when it cannot.
+  virtual BOOL ImportFile(const std::string& name);
+  virtual BOOL InsertTextFile(const std::string& name, BOOL flag);
+
+  BOOL m_bTransparent = 0;
+  // The caption the page gives the box ("1", "2 - Selected").
+  std::string m_strName;
+};
+
+// ----- Question host ----------------------------------------------------------------------------
+
+// The kinds of the question host and what each stores its data under.
+enum : int32_t {
+  kQuestionMultipleChoice = 0,
+  kQuestionFillInBlank = 1,
+  kQuestionWebBrowser = 2,
+  kQuestionList = 3,
+  kQuestionOrdered = 4,
+  kQuestionTrueFalse = 5,
+  kQuestionMultipleMultiple = 6,
+  kQuestionScoreDisplay = 7,
+  kQuestionMatching = 8,
+  kQuestionStreamingMedia = 9,
+  kQuestionWebWidget = 10,
+  kQuestionKindCount = 11,
+};
+
+struct QuestionKindInfo {
+  const char* chunkName;  // "" for the list question, which has no object
+  const char* displayName;
+  int32_t width;
+  int32_t height;
+  bool isQuestion;  // scored questions (MC, FIB, ORDER, TF, MMC, MATCH)
+};
+// The kind's row, or null for a kind outside 0 to 10.
+const QuestionKindInfo* GetQuestionKindInfo(int32_t kind);
+// The kind that stores its data under the chunk name, -1 for none.
+int32_t QuestionKindOfChunk(const std::string& chunkName);
+
+// The object of one kind inside the host: it owns the kind's chunk.
+class CQuestionChild {
+ public:
+  explicit CQuestionChild(int32_t kind);
+  virtual ~CQuestionChild() = default;
+  int32_t GetKind() const { return m_nKind; }
+  CDataChunk& GetDataChunk() { return m_chunk; }
+  const CDataChunk& GetDataChunk() const { return m_chunk; }
+  // Whether the question is marked hidden.
+  virtual BOOL IsHidden() const { return 0; }
+  // The question's name (variable 13008); the kind's name for objects that are no questions.
+  virtual std::string GetQuestionName() const;
+  virtual void SelectAnswerByText(const std::string& answer) { (void)answer; }
+  virtual std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const {
+    (void)prefix, (void)answer;
+    return {};
+  }
+
+ protected:
+  CDataChunk m_chunk;
+
+ private:
+  int32_t m_nKind;
+};
+
+class CQuestionBase : public CPageObject {
+ public:
+  static constexpr int32_t kQuestionNameVariable = 13008;
+
+  explicit CQuestionBase(CModelView* view);
+  ~CQuestionBase() override;
+
+  std::string GetKindName() const override;
+  // The child's chunk once there is a child, else the host's own.
+  CDataChunk& GetDataChunk() override;
+
+  // Creates the host window, then the child of the kind. Any kind without an object (3
+  // included) shows "Undefined Question Type" and leaves the host without a child. The window
+  // creation's result.
+  virtual BOOL Create(const std::string& className, const std::string& windowName, uint32_t style, const CRect& rect,
+                      int32_t id);
+  // Copies a loaded chunk into the child's chunk.
+  void SetDataChunk(const CDataChunk& chunk);
+  // The host's rectangle and the child's data; reading clamps the size (negative: 200, below
+  // 25: 25, above 1280: 400) and a negative position (10).
+  BOOL UpdateDataChunk(BOOL save) override;
+  BOOL IsHidden() const { return m_pChild ? m_pChild->IsHidden() : 0; }
+  void Redraw(BOOL flag);
+  std::string GetQuestionName() const;
+  void SelectAnswerByText(const std::string& answer);
+  std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const;
+  CQuestionChild* GetChild() const { return m_pChild.get(); }
+
+  int32_t m_nKind = kQuestionMultipleChoice;
+  // The three host fields the page sets after the kind.
+  int32_t m_nTrackable = 1;
+  int32_t m_nHostField2 = 0;
+  int32_t m_nHostField3 = 128;
+  int32_t m_nBookId = -1;
+  CGuid m_pageGuid;
+
+ private:
+  std::unique_ptr<CQuestionChild> m_pChild;
+};
+
+// ----- Makers -----------------------------------------------------------------------------------
+
+// The makers the page takes its objects from. An empty member makes the class above; a
+// subsystem that brings its own object sets its member. A maker may return null when its object
+// cannot be made.
+struct PageObjectFactories {
+  std::function<std::unique_ptr<CImage>(CModelView* view, bool background)> image;
+  std::function<std::unique_ptr<CGradientWnd>(CModelView* view)> gradient;
+  std::function<std::unique_ptr<CVideoWnd>(CModelView* view)> video;
+  std::function<std::unique_ptr<CFunctionButton>(CModelView* view, int32_t actionId, const std::string& media)>
+      functionButton;
+  std::function<std::unique_ptr<CEditor>(CModelView* view, CPmtFile* pmt)> editor;
+  std::function<std::unique_ptr<CQuestionBase>(CModelView* view)> questionHost;
+  // The child of a host; null for a kind without an object.
+  std::function<std::unique_ptr<CQuestionChild>(int32_t kind)> questionChild;
+};
+PageObjectFactories& GetPageObjectFactories();
+
+std::unique_ptr<CImage> MakeImage(CModelView* view, bool background);
+std::unique_ptr<CGradientWnd> MakeGradient(CModelView* view);
+std::unique_ptr<CVideoWnd> MakeVideo(CModelView* view);
+std::unique_ptr<CFunctionButton> MakeFunctionButton(CModelView* view, int32_t actionId, const std::string& media);
+std::unique_ptr<CEditor> MakeEditor(CModelView* view, CPmtFile* pmt);
+std::unique_ptr<CQuestionBase> MakeQuestionHost(CModelView* view);
+std::unique_ptr<CQuestionChild> MakeQuestionChild(int32_t kind);

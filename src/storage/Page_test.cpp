@@ -1,0 +1,668 @@
+#include "storage/Page.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "foundation/ByteReader.h"
+#include "storage/ModelTestSupport.h"
+#include "storage/NavObj.h"
+#include "storage/StorageTestSupport.h"
+
+namespace {
+
+using coursebuilder::CourseBuilder;
+using coursebuilder::PageSpec;
+using modeltest::ImageChunk;
+using modeltest::ObjectChunk;
+using modeltest::OneBook;
+using modeltest::TextChunk;
+
+constexpr int32_t kBook = 7;
+
+// A course of one book whose pages are loaded into a view with a recording window maker.
+struct PageFixture {
+  std::string path;
+  CCorvaneDoc doc;
+  CCourseSettings settings;
+  modeltest::FakeWindowMaker maker;
+  modeltest::TestView view;
+  CNavObjArray books;
+  std::unique_ptr<CPage> page;
+
+  bool Open(const CourseBuilder& builder, bool windows = true) {
+    std::string error;
+    path = modeltest::WriteCourse(builder, &error);
+    EXPECT_FALSE(path.empty()) << error;
+    if (path.empty() || !doc.OnOpenDocument(path)) return false;
+    view.document = &doc;
+    view.settings = &settings;
+    if (windows) view.maker = &maker;
+    books.LoadCourseBooks(&doc.GetCourseFile());
+    return true;
+  }
+  bool Open(std::vector<PageSpec> pages, bool windows = true) {
+    CourseBuilder builder;
+    EXPECT_TRUE(builder.AddBook(OneBook(std::move(pages), kBook))) << builder.Error();
+    return Open(builder, windows);
+  }
+  CPage& Load(int32_t index = 0) {
+    page.reset();
+    CNavObjBase* book = books.GetAt(0);
+    page = std::make_unique<CPage>(&view, book, book->GetPageGuid(index), book->GetPageFileName(index),
+                                   &doc.GetCourseFile(), book->GetPageBookId(index));
+    page->Load();
+    return *page;
+  }
+};
+
+PageSpec Page(std::vector<CDataChunk> objects) {
+  PageSpec p;
+  p.objects = std::move(objects);
+  return p;
+}
+
+// One line per object of the page: table, slot, kind, window id, rectangle, visibility and the
+// name of its chunk.
+std::vector<std::string> Describe(CPage& page) {
+  std::vector<std::string> lines;
+  auto add = [&lines](const char* table, int32_t i, CPageObject* o) {
+    if (!o) return;
+    const CRect& r = o->GetWindowRect();
+    lines.push_back(std::string(table) + "[" + std::to_string(i) + "] " + o->GetKindName() + " #" +
+                    std::to_string(o->GetDlgCtrlID()) + " " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                    " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) +
+                    (o->IsWindowVisible() ? " shown " : " hidden ") + o->GetDataChunk().GetName());
+  };
+  for (int32_t i = 0; i < CPage::kMaxImages; ++i) add("image", i, page.GetImage(i));
+  for (int32_t i = 0; i < CPage::kMaxVideos; ++i) add("video", i, page.GetVideo(i));
+  for (int32_t i = 0; i < CPage::kMaxButtons; ++i) add("button", i, page.GetButton(i));
+  for (int32_t i = 0; i < CPage::kMaxQuestions; ++i) add("question", i, page.GetQuestion(i));
+  for (int32_t i = 0; i < CPage::kMaxEditors; ++i) add("text", i, page.GetEditor(i));
+  add("background", 0, page.GetBackgroundImage());
+  add("gradient", 0, page.GetGradient());
+  return lines;
+}
+
+std::vector<CDataChunk> MixedObjects() {
+  CDataChunk video = ObjectChunk("VIDEO", 5, 6, 320, 240);
+  video.SetString(25, "clip.avi");
+  return {ImageChunk("title.bmp", 10, 20), ObjectChunk("GRADIENT"), video, ObjectChunk("FCNBT", 500, 400, 80, 28),
+          ObjectChunk("MC", 30, 40, 300, 120), ObjectChunk("EXPLORER", 1, 2, 220, 140), ObjectChunk("SCORE", 3, 4, 100, 50),
+          TextChunk("Hello", 40, 40)};
+}
+
+TEST(Page, CompressedTwinLoadsTheSameObjectsAsItsRawForm) {
+  PageSpec raw = Page(MixedObjects());
+  raw.title = "Raw";
+  raw.backgroundColour = 0x00112233;
+  raw.solidBackground = 1;
+  PageSpec packed = raw;
+  packed.compressed = true;
+  PageFixture f;
+  ASSERT_TRUE(f.Open({raw, packed}));
+  std::vector<std::string> first = Describe(f.Load(0));
+  EXPECT_EQ(f.page->GetBackgroundColour(), 0x00112233u);
+  std::vector<std::string> second = Describe(f.Load(1));
+  EXPECT_TRUE(f.page->IsLoaded());
+  EXPECT_EQ(f.page->GetBackgroundColour(), 0x00112233u);
+  EXPECT_TRUE(f.page->GetSolidBackground());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first, (std::vector<std::string>{
+                       "image[0] Image #6000 10,20 50x40 shown IMAGE",
+                       "video[0] Video #6002 5,6 320x240 shown VIDEO",
+                       "button[0] Function Button #6003 500,400 80x28 shown FCNBT",
+                       "question[0] Web Browser #6004 1,2 220x140 shown EXPLORER",
+                       "question[1] Score Display #6005 3,4 100x50 hidden SCORE",
+                       "question[2] Multiple Choice #6006 30,40 300x120 shown MC",
+                       "text[0] Text Box #6007 40,40 200x100 shown TERTEXT",
+                       "gradient[0] Gradient #6001 0,0 640x480 shown GRADIENT",
+                   }));
+}
+
+TEST(Page, TextBoxesAreMadeLastAndIdsFollowCreation) {
+  // A text box stored before PAGEDATA still gets its box, after every other object.
+  PageSpec p = Page({TextChunk("first"), ObjectChunk("MC"), ImageChunk("a.gif"), ObjectChunk("FCNBT")});
+  p.pageData = false;
+  PageFixture f;
+  ASSERT_TRUE(f.Open({p}));
+  CPage& page = f.Load();
+  ASSERT_EQ(page.GetEditorCount(), 1);
+  EXPECT_EQ(page.GetImage(0)->GetDlgCtrlID(), 6000);
+  EXPECT_EQ(page.GetButton(0)->GetDlgCtrlID(), 6001);
+  EXPECT_EQ(page.GetQuestion(0)->GetDlgCtrlID(), 6002);
+  EXPECT_EQ(page.GetEditor(0)->GetDlgCtrlID(), 6003);
+  // Every new page counts again from 6000.
+  CPage& again = f.Load();
+  EXPECT_EQ(again.GetImage(0)->GetDlgCtrlID(), 6000);
+  ASSERT_EQ(f.maker.stack.size(), 4u) << "the first page's windows are gone";
+  EXPECT_EQ(f.maker.stack.back()->className, "Ter32Class");
+  EXPECT_EQ(f.maker.stack.back()->kindName, "Text Box");
+}
+
+TEST(Page, PageDataOrItsDefaults) {
+  struct Case {
+    const char* label;
+    bool pageData;
+    std::vector<int32_t> omit;
+    uint32_t colour;
+    int32_t bookId;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"stored", true, {}, 0x00445566, kBook, "Stored title"},
+      {"no PAGEDATA", false, {}, 0x00ABCDEF, kBook, ""},
+      {"no colour, no book id", true, {202, 206}, 0x00ABCDEF, kBook, "Stored title"},
+  };
+  for (const Case& c : cases) {
+    PageSpec p;
+    p.title = "Stored title";
+    p.pageData = c.pageData;
+    p.backgroundColour = 0x00445566;
+    p.omitIds = c.omit;
+    PageFixture f;
+    f.settings.m_nBackgroundColour = 0x00ABCDEF;
+    ASSERT_TRUE(f.Open({p}));
+    CPage& page = f.Load();
+    EXPECT_EQ(page.GetBackgroundColour(), c.colour) << c.label;
+    EXPECT_EQ(page.GetBookId(), c.bookId) << c.label;
+    EXPECT_EQ(page.GetTitle(), c.title) << c.label;
+    EXPECT_TRUE(page.IsLoaded()) << c.label;
+  }
+}
+
+// The stream with the data of chunk `index` changed, so that its CRC no longer matches.
+std::string WithBadCrc(std::string stream, int index) {
+  size_t at = 0;
+  for (int i = 0;; ++i) {
+    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, stream.size() - at);
+    r.seek(20);
+    int32_t header = r.i32le();
+    r.seek(28);
+    int32_t length = r.i32le();
+    if (i == index) {
+      stream[at + static_cast<size_t>(header) + static_cast<size_t>(length) / 2] ^= 0x55;
+      return stream;
+    }
+    at += static_cast<size_t>(header + length);
+  }
+}
+
+TEST(Page, BadCrcEndsEachPassAtTheDamagedChunk) {
+  PageSpec p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
+                     TextChunk("never made")});
+  p.writeFile = false;
+  coursebuilder::BookSpec book = OneBook({p}, kBook);
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(book));
+  // PAGEDATA is chunk 0: the button, chunk 3, is damaged.
+  ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), WithBadCrc(stream, 3)));
+  PageFixture f;
+  ASSERT_TRUE(f.Open(builder));
+  storagetest::MessageRecorder messages;
+  CPage& page = f.Load();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bad CRC on page chunk: FCNBT."));
+  EXPECT_EQ(page.GetImageCount(), 1);
+  EXPECT_EQ(page.GetQuestionCount(), 1) << "pass two keeps the question before the damaged chunk";
+  EXPECT_EQ(page.GetButtonCount(), 0);
+  EXPECT_EQ(page.GetEditorCount(), 0);
+  EXPECT_TRUE(page.IsLoaded());
+}
+
+TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
+  PageSpec p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
+  p.writeFile = false;
+  coursebuilder::BookSpec book = OneBook({p}, kBook);
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
+  // Chunk 2 (TF) claims more data than the file holds.
+  size_t at = 0;
+  for (int i = 0; i < 2; ++i) {
+    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, stream.size() - at);
+    r.seek(20);
+    int32_t header = r.i32le();
+    r.seek(28);
+    at += static_cast<size_t>(header + r.i32le());
+  }
+  stream[at + 28 + 2] = 0x7F;
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(book));
+  ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), stream));
+  PageFixture f;
+  ASSERT_TRUE(f.Open(builder));
+  storagetest::MessageRecorder messages;
+  CPage& page = f.Load();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bad CRC on page chunk: TF."));
+  EXPECT_EQ(page.GetImageCount(), 1);
+  EXPECT_EQ(page.GetQuestionCount(), 0);
+  EXPECT_EQ(page.GetEditorCount(), 0);
+}
+
+TEST(Page, TemplateTextOfThePage) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ImageChunk("C:\\media\\title.bmp")})}));
+  CNavObjBase* book = f.books.GetAt(0);
+  CPage page(nullptr, book, book->GetPageGuid(0), book->GetPageFileName(0), &f.doc.GetCourseFile(), kBook);
+  std::string path = testenv::MakeTempDir("template") + "/page.txt";
+  CFile out;
+  ASSERT_TRUE(out.Open(path, CFile::modeCreate | CFile::modeWrite));
+  ASSERT_TRUE(page.WriteTemplateText(&out, 2, 0));
+  out.Close();
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("  OBJECT:PAGE\r\n  {\r\n", 0), 0u) << text;
+  size_t data = text.find("OBJECT:PAGEDATA");
+  size_t image = text.find("OBJECT:IMAGE");
+  EXPECT_NE(data, std::string::npos);
+  EXPECT_NE(image, std::string::npos);
+  EXPECT_LT(data, image);
+  EXPECT_NE(text.find("\"title.bmp\""), std::string::npos) << "media names keep only their file name";
+  EXPECT_EQ(text.substr(text.size() - 8), "  };\r\n\r\n");
+}
+
+TEST(Page, BackgroundAndSkippedChunks) {
+  auto gradient = [](int32_t first) {
+    CDataChunk c = ObjectChunk("GRADIENT");
+    c.SetInt(17001, first);
+    return c;
+  };
+  CDataChunk background = ObjectChunk("BKGIMG");
+  background.SetString(25, "back.bmp");
+  struct Case {
+    const char* label;
+    std::vector<CDataChunk> chunks;
+    bool hasImage;
+    int32_t gradientValue;  // -1: no gradient window
+  };
+  const Case cases[] = {
+      {"two gradients: the second is ignored", {gradient(11), gradient(22)}, false, 11},
+      {"background image after a gradient", {gradient(11), background}, true, -1},
+      {"gradient after a background image", {background, gradient(33)}, false, 33},
+      {"web widget and unknown chunks", {ObjectChunk("WEBWIDGET"), ObjectChunk("ODDTHING")}, false, -1},
+  };
+  for (const Case& c : cases) {
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page(c.chunks)}));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_TRUE(messages.boxes.empty()) << c.label;
+    EXPECT_EQ(page.GetBackgroundImage() != nullptr, c.hasImage) << c.label;
+    EXPECT_EQ(page.GetGradient() ? page.GetGradient()->m_values[0] : -1, c.gradientValue) << c.label;
+    EXPECT_EQ(page.HasBackgroundWindow(), c.hasImage || c.gradientValue != -1) << c.label;
+    EXPECT_EQ(page.GetQuestionCount(), 0) << c.label;
+    // Only the background's window is left (at the bottom, over the client area).
+    ASSERT_EQ(f.maker.stack.size(), page.HasBackgroundWindow() ? 1u : 0u) << c.label;
+    if (c.hasImage) {
+      EXPECT_FALSE(f.maker.stack[0]->enabled) << "a background image takes no input";
+      EXPECT_EQ(f.maker.stack[0]->rect, CRect(0, 0, 640, 480));
+      EXPECT_EQ(page.GetBackgroundImage()->GetDataChunk().GetName(), "BKGIMG");
+      EXPECT_EQ(page.GetBackgroundImage()->m_strFileName, "back.bmp");
+    }
+  }
+}
+
+TEST(Page, ObjectTablesStopAtTheirLimits) {
+  struct Case {
+    std::string chunk;
+    int stored;
+    int32_t (CPage::*count)() const;
+    int created;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"IMAGE", 26, &CPage::GetImageCount, 25, "Too Many Images."},
+      {"VIDEO", 26, &CPage::GetVideoCount, 25, "Too Many Videos."},
+      {"FCNBT", 50, &CPage::GetButtonCount, 49, "Can't add any more function buttons."},
+      {"TERTEXT", 20, &CPage::GetEditorCount, 19, "Too Many Text Edit Windows"},
+      {"MC", 26, &CPage::GetQuestionCount, 25, "Too Many Questions."},
+      {"FCNBT", 49, &CPage::GetButtonCount, 49, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<CDataChunk> chunks;
+    for (int i = 0; i < c.stored; ++i) {
+      CDataChunk chunk = ObjectChunk(c.chunk, i, i);
+      chunk.SetString(25, "m" + std::to_string(i) + ".bmp");
+      chunks.push_back(chunk);
+    }
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page(chunks)}));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_EQ((page.*c.count)(), c.created) << c.chunk;
+    EXPECT_EQ(messages.Texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.chunk;
+  }
+}
+
+TEST(Page, ImageFileTypes) {
+  struct Case {
+    const char* file;
+    bool accepted;
+  };
+  const Case cases[] = {{"photo.jpeg", false}, {"PHOTO.JPG", true}, {"C:\\media\\scan.Tif", true},
+                        {"clip.avi", false}, {"plot.plt", true}};
+  for (const Case& c : cases) {
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page({ImageChunk(c.file)})}));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_EQ(page.GetImageCount(), c.accepted ? 1 : 0) << c.file;
+    EXPECT_EQ(messages.Texts(),
+              c.accepted ? std::vector<std::string>{} : std::vector<std::string>{"Invalid Media Type"})
+        << c.file;
+  }
+}
+
+// The "!" form with the given sizes and packed bytes.
+std::string CompressedForm(uint32_t unpacked, uint32_t packed, const std::string& data) {
+  std::string out = "!";
+  for (uint32_t v : {unpacked, packed})
+    for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out + data;
+}
+
+TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
+  PageSpec p = Page({ImageChunk("a.bmp")});
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(p, kBook, stream));
+  std::string packed = coursebuilder::CompressPageStream(stream).substr(9);
+  const uint32_t u = static_cast<uint32_t>(stream.size());
+  const uint32_t c = static_cast<uint32_t>(packed.size());
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"intact", CompressedForm(u, c, packed), true},
+      {"packed size past the sub-file", CompressedForm(u, c + 100, packed), false},
+      {"inflates to fewer bytes", CompressedForm(u + 10, c, packed), false},
+      {"inflates to more bytes", CompressedForm(u - 10, c, packed), false},
+      {"not a zlib stream", CompressedForm(u, c, std::string(packed.size(), 'x')), false},
+      {"a size no stream can reach", CompressedForm(0xFFFFFFF0u, c, packed), false},
+      {"sizes cut short", "!\x10\x00", false},
+  };
+  for (const Case& k : cases) {
+    PageSpec entry = p;
+    entry.writeFile = false;
+    coursebuilder::BookSpec book = OneBook({entry}, kBook);
+    CourseBuilder builder;
+    ASSERT_TRUE(builder.AddBook(book));
+    std::string name = coursebuilder::PageFileName(kBook, book.pages[0].guid);
+    ASSERT_TRUE(builder.AddSubfile(name, k.bytes));
+    PageFixture f;
+    ASSERT_TRUE(f.Open(builder));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_EQ(page.IsLoaded(), k.loads) << k.label;
+    EXPECT_EQ(page.GetImageCount(), k.loads ? 1 : 0) << k.label;
+    EXPECT_EQ(messages.Texts(), k.loads ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"Bad compressed page: " + name + "."})
+        << k.label;
+  }
+}
+
+TEST(Page, MissingPageFile) {
+  PageSpec p;
+  p.writeFile = false;
+  PageFixture f;
+  ASSERT_TRUE(f.Open({p}));
+  storagetest::MessageRecorder messages;
+  CPage& page = f.Load();
+  EXPECT_FALSE(page.IsLoaded());
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Can't open " + page.GetPageFileName() + "."}));
+}
+
+TEST(Page, PalettePriority) {
+  CDataChunk background = ObjectChunk("BKGIMG");
+  CDataChunk video = ObjectChunk("VIDEO");
+  struct Case {
+    const char* label;
+    std::vector<CDataChunk> chunks;
+    std::vector<int> images;  // palette-background flag per image
+    int video, background, gradient;  // -1: absent
+  };
+  const Case cases[] = {
+      {"image and gradient", {ImageChunk("a.bmp"), ObjectChunk("GRADIENT")}, {0}, -1, -1, 1},
+      {"gradient alone", {ObjectChunk("GRADIENT")}, {}, -1, -1, 0},
+      {"video alone", {video}, {}, 0, -1, -1},
+      {"background and video", {background, video}, {}, 0, 1, -1},
+      {"two images and a video", {ImageChunk("a.bmp"), ImageChunk("b.bmp"), video}, {0, 1}, 1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page(c.chunks)}));
+    CPage& page = f.Load();
+    std::vector<int> images;
+    for (int32_t i = 0; i < page.GetImageCount(); ++i) images.push_back(page.GetImage(i)->m_bPaletteBackground);
+    EXPECT_EQ(images, c.images) << c.label;
+    EXPECT_EQ(page.GetVideo(0) ? page.GetVideo(0)->m_bPaletteBackground : -1, c.video) << c.label;
+    EXPECT_EQ(page.GetBackgroundImage() ? page.GetBackgroundImage()->m_bPaletteBackground : -1, c.background)
+        << c.label;
+    EXPECT_EQ(page.GetGradient() ? page.GetGradient()->m_bPaletteBackground : -1, c.gradient) << c.label;
+  }
+}
+
+TEST(Page, FailedWindowCreationSkipsTheObject) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ImageChunk("a.bmp"), ImageChunk("b.bmp"), TextChunk("x"), TextChunk("y")})}));
+  storagetest::MessageRecorder messages;
+  f.maker.refuse = 1;
+  CPage& page = f.Load();
+  EXPECT_EQ(page.GetImageCount(), 1);
+  EXPECT_EQ(page.GetImage(0)->m_strFileName, "b.bmp");
+  f.maker.refuse = 1;
+  page.InsertEditor(0, 0, 0, 10, 10, 0);
+  EXPECT_EQ(page.GetEditorCount(), 2);
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Can't create image window.", "Editor Creation Failed."}));
+}
+
+TEST(Page, TextBoxCaptionsAndRemoval) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({TextChunk("a"), TextChunk("b"), TextChunk("c")})}));
+  CPage& page = f.Load();
+  ASSERT_EQ(page.GetEditorCount(), 3);
+  // Each box is renumbered before the next one counts: the last has no caption yet.
+  EXPECT_EQ(page.GetEditor(0)->m_strName, "0");
+  EXPECT_EQ(page.GetEditor(1)->m_strName, "1");
+  EXPECT_EQ(page.GetEditor(2)->m_strName, "");
+  CEditor outside(nullptr, nullptr);
+  EXPECT_FALSE(page.RemoveEditor(&outside));
+  EXPECT_EQ(page.GetEditorCount(), 3);
+  CEditor* third = page.GetEditor(2);
+  EXPECT_TRUE(page.RemoveEditor(page.GetEditor(0)));
+  EXPECT_EQ(page.GetEditorCount(), 2);
+  EXPECT_EQ(page.GetEditor(1), third);
+  EXPECT_EQ(third->m_strName, "1");
+  EXPECT_EQ(third->GetWindowText(), "1");
+  EXPECT_EQ(page.GetEditor(2), nullptr);
+  page.RenumberEditors(third);
+  EXPECT_EQ(third->m_strName, "1 - Selected");
+}
+
+TEST(Page, DroppedFilesGoToTheirObjectKind) {
+  struct Case {
+    const char* file;
+    BOOL result;
+    int images, videos, buttons, editors;
+  };
+  const Case cases[] = {
+      {"movie.qt", 1, 0, 1, 0, 0},      {"MOVIE.Qt", 1, 0, 1, 0, 0}, {"scan.tif", 1, 1, 0, 0, 0},
+      {"photo.JPG", 1, 1, 0, 0, 0},     {"sound.wav", 1, 0, 0, 1, 0}, {"notes.txt", 0, 0, 0, 0, 1},
+      {"archive.zip", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page({})}));
+    CPage& page = f.Load();
+    EXPECT_EQ(page.OpenMediaFile(30, 40, c.file), c.result) << c.file;
+    EXPECT_EQ(page.GetImageCount(), c.images) << c.file;
+    EXPECT_EQ(page.GetVideoCount(), c.videos) << c.file;
+    EXPECT_EQ(page.GetButtonCount(), c.buttons) << c.file;
+    EXPECT_EQ(page.GetEditorCount(), c.editors) << c.file;
+    if (c.buttons) {
+      EXPECT_EQ(page.GetButton(0)->m_action.m_nActionId, 4);
+      EXPECT_EQ(page.GetButton(0)->m_action.m_strMediaFile, c.file);
+      EXPECT_EQ(page.GetButton(0)->GetWindowRect().left, 30);
+    }
+  }
+  // A file that cannot be copied into the course makes nothing.
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({})}));
+  CPage& page = f.Load();
+  f.view.copyResult = 0;
+  EXPECT_EQ(page.OpenMediaFile(0, 0, "photo.gif"), 0);
+  EXPECT_EQ(page.GetImageCount(), 0);
+}
+
+TEST(Page, QueryNewPaletteGoesToTheFirstObjectOnly) {
+  struct Recording : CFunctionButton {
+    using CFunctionButton::CFunctionButton;
+    void OnPaletteMessage(uint32_t message, uintptr_t) override { messages.push_back(message); }
+    std::vector<uint32_t> messages;
+  };
+  GetPageObjectFactories().functionButton = [](CModelView* view, int32_t id, const std::string& media) {
+    return std::make_unique<Recording>(view, id, media);
+  };
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ObjectChunk("FCNBT"), ObjectChunk("FCNBT"), ObjectChunk("FCNBT")})}));
+  CPage& page = f.Load();
+  page.OnQueryNewPalette();
+  GetPageObjectFactories().functionButton = nullptr;
+  std::vector<std::vector<uint32_t>> got;
+  for (int32_t i = 0; i < page.GetButtonCount(); ++i) got.push_back(static_cast<Recording*>(page.GetButton(i))->messages);
+  EXPECT_EQ(got, (std::vector<std::vector<uint32_t>>{
+                     {WM_QUERYNEWPALETTE}, {WM_PALETTECHANGED}, {WM_PALETTECHANGED}}));
+}
+
+TEST(Page, PlainTextOfTheTextBoxes) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({TextChunk("Hello ~`!@#$%^&{\\rtf}"), TextChunk("no marker"), TextChunk("World~`!@#$%^&")})}));
+  CPage& page = f.Load();
+  EXPECT_EQ(page.GetPlainText(), "Hello World");
+  EXPECT_FALSE(page.SpellCheckEditors()) << "the text box's spell check never passes";
+}
+
+TEST(Page, AnswerSelectionWithoutQuestionsDoesNothing) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({TextChunk("x")})}));
+  CPage& page = f.Load();
+  storagetest::MessageRecorder messages;
+  page.SelectAnswerByText("Q", "A");
+  EXPECT_EQ(page.GetAnswerScriptName("Q", "A"), "");
+  EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST(Page, LayoutChangeRestacksTheObjects) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({TextChunk("over", 10, 10), ImageChunk("a.bmp", 0, 0), ObjectChunk("FCNBT"),
+                            ObjectChunk("MC")})}));
+  CPage& page = f.Load();
+  // Something raised the image over the text box that overlaps it.
+  page.GetImage(0)->SetWindowPos(ZOrder::Top);
+  ASSERT_EQ(f.maker.stack.back()->kindName, "Image");
+  page.BringObjectsToTop();
+  std::vector<std::string> order;
+  for (auto* w : f.maker.stack) order.push_back(w->kindName);
+  EXPECT_EQ(order, (std::vector<std::string>{"Image", "Function Button", "Multiple Choice", "Text Box"}));
+}
+
+TEST(Page, QuestionHostClampsItsRectangle) {
+  struct Case {
+    int32_t x, y, w, h;
+    CRect expected;
+  };
+  const Case cases[] = {
+      {-3, 5, -1, 24, CRect(10, 5, 210, 30)},
+      {0, -1, 0, 25, CRect(0, 10, 25, 35)},
+      {7, 8, 1280, 1281, CRect(7, 8, 1287, 408)},
+  };
+  for (const Case& c : cases) {
+    PageFixture f;
+    ASSERT_TRUE(f.Open({Page({ObjectChunk("MMC", c.x, c.y, c.w, c.h)})}));
+    CPage& page = f.Load();
+    ASSERT_EQ(page.GetQuestionCount(), 1);
+    EXPECT_EQ(page.GetQuestion(0)->GetWindowRect(), c.expected) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    EXPECT_EQ(page.GetQuestion(0)->m_nKind, kQuestionMultipleMultiple);
+    EXPECT_EQ(page.GetQuestion(0)->m_nBookId, kBook);
+  }
+}
+
+TEST(Page, MediaFileNamesOfTheChunks) {
+  CDataChunk video = ObjectChunk("VIDEO");
+  video.SetString(25, "clip.avi");
+  video.SetString(26, "");
+  video.SetString(27, "narration.wav");
+  CDataChunk action = coursebuilder::MakeChunk("ACTJMP");
+  action.SetString(25, "click.wav");
+  CDataChunk button = ObjectChunk("FCNBT");
+  button.SetDataChunk(14100, action);
+  CDataChunk image = ImageChunk("title.bmp");
+  const char hotspots[] = "spots";
+  image.SetCharArray(10100, sizeof hotspots, hotspots);
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({image, video, button})}));
+  SetHotspotMediaNameReader([](const uint8_t* data, size_t size) {
+    return std::vector<std::string>{std::string(reinterpret_cast<const char*>(data), size - 1) + ".wav"};
+  });
+  CNavObjBase* book = f.books.GetAt(0);
+  CPage page(nullptr, book, book->GetPageGuid(0), book->GetPageFileName(0), &f.doc.GetCourseFile(), kBook);
+  auto names = page.GetMediaFileNames();
+  SetHotspotMediaNameReader(nullptr);
+  EXPECT_EQ(*names, (std::vector<std::string>{"title.bmp", "spots.wav", "clip.avi", "narration.wav", "click.wav"}));
+}
+
+TEST(Page, HeadlessPagesKeepTheirObjects) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page(MixedObjects())}, /*windows=*/false));
+  CPage& page = f.Load();
+  EXPECT_EQ(Describe(page).size(), 8u);
+  EXPECT_EQ(page.GetEditor(0)->GetDocumentString(), std::string("Hello", 6));
+  EXPECT_EQ(page.GetButton(0)->GetDlgCtrlID(), 6003);
+  EXPECT_EQ(page.GetButton(0)->GetWindowRect(), CRect(500, 400, 580, 428));
+  EXPECT_EQ(page.GetEditor(0)->GetDataChunk().GetModified(), 0);
+  ASSERT_EQ(f.view.paints.size(), 1u);
+  EXPECT_EQ(f.view.paints[0].kind, BackgroundPaint::kGradient);
+  page.DeleteAllObjects();
+  EXPECT_TRUE(Describe(page).empty());
+}
+
+TEST(Page, BackgroundPainting) {
+  struct Case {
+    const char* label;
+    std::vector<CDataChunk> chunks;
+    int32_t solid;
+    BackgroundPaint::Kind kind;
+  };
+  const Case cases[] = {
+      {"background image first", {ObjectChunk("BKGIMG")}, 1, BackgroundPaint::kImage},
+      {"gradient", {ObjectChunk("GRADIENT")}, 1, BackgroundPaint::kGradient},
+      {"solid colour", {}, 1, BackgroundPaint::kSolid},
+      {"black", {}, 0, BackgroundPaint::kBlack},
+  };
+  for (const Case& c : cases) {
+    PageSpec p = Page(c.chunks);
+    p.solidBackground = c.solid;
+    p.backgroundColour = 0x00010203;
+    PageFixture f;
+    ASSERT_TRUE(f.Open({p}));
+    CPage& page = f.Load();
+    ASSERT_EQ(f.view.paints.size(), 1u) << c.label;
+    EXPECT_EQ(f.view.paints[0].kind, c.kind) << c.label;
+    if (c.kind == BackgroundPaint::kSolid) {
+      EXPECT_EQ(f.view.paints[0].colour, 0x00010203u);
+    }
+    std::vector<uint32_t> fills;
+    page.DrawBackground([&fills](const CRect& r, uint32_t colour) {
+      EXPECT_EQ(r, CRect(0, 0, 640, 480));
+      fills.push_back(colour);
+    });
+    EXPECT_EQ(fills, c.solid ? std::vector<uint32_t>{0x00010203u} : std::vector<uint32_t>{}) << c.label;
+  }
+}
+
+}  // namespace

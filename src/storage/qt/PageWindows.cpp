@@ -1,0 +1,85 @@
+#include "storage/qt/PageWindows.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/qt/ChildWindows.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/WindowLifetime.h"
+#include "storage/PageObjects.h"
+
+CPlaceholderWindow::CPlaceholderWindow(QWidget* parent, const std::string& kindName)
+    : platform::WindowBase<QWidget>(parent), m_kindName(platform::ToQString(kindName)) {}
+
+void CPlaceholderWindow::SetText(const QString& text) {
+  m_text = text;
+  update();
+}
+
+void CPlaceholderWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0xF4, 0xF4, 0xF4));
+  p.setPen(QColor(0x60, 0x60, 0x60));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_kindName);
+}
+
+CQtPageWindow::~CQtPageWindow() {
+  if (m_widget) platform::DisposeWindow(m_widget.data());
+}
+
+void CQtPageWindow::Move(const CRect& rect, bool repaint) {
+  if (!m_widget) return;
+  m_widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  if (repaint) m_widget->update();
+}
+
+void CQtPageWindow::Show(bool show) {
+  if (m_widget) m_widget->setVisible(show);
+}
+
+void CQtPageWindow::Restack(ZOrder place) {
+  if (!m_widget) return;
+  switch (place) {
+    case ZOrder::Top: platform::Restack(m_widget.data(), platform::StackPlace::Top); break;
+    case ZOrder::Bottom: platform::Restack(m_widget.data(), platform::StackPlace::Bottom); break;
+    case ZOrder::TopMost: platform::Restack(m_widget.data(), platform::StackPlace::TopMost); break;
+    case ZOrder::NotTopMost: platform::Restack(m_widget.data(), platform::StackPlace::NotTopMost); break;
+  }
+}
+
+void CQtPageWindow::SetText(const std::string& text) {
+  if (!m_widget) return;
+  if (auto* placeholder = dynamic_cast<CPlaceholderWindow*>(m_widget.data()))
+    placeholder->SetText(platform::ToQString(text));
+  else
+    m_widget->setWindowTitle(platform::ToQString(text));
+}
+
+void CQtPageWindow::Enable(bool enable) {
+  if (m_widget) m_widget->setEnabled(enable);
+}
+
+void CQtPageWindow::Invalidate(bool) {
+  if (m_widget) m_widget->update();
+}
+
+void CQtPageWindow::ShowChildren(bool show) {
+  if (!m_widget) return;
+  for (QWidget* child : platform::ChildWindows(m_widget.data())) child->setVisible(show);
+}
+
+std::unique_ptr<CPageWindow> CQtPageWindowFactory::CreatePageWindow(CPageObject& object, const PageWindowSpec& spec) {
+  if (!m_parent) return nullptr;
+  QWidget* widget = m_maker ? m_maker(m_parent.data(), object, spec) : nullptr;
+  if (!widget) {
+    auto* placeholder = new CPlaceholderWindow(m_parent.data(), object.GetKindName());
+    placeholder->SetText(platform::ToQString(spec.windowName));
+    widget = placeholder;
+  }
+  platform::SetWindowId(widget, spec.id);
+  widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height());
+  widget->setEnabled((spec.style & WS_DISABLED) == 0);
+  widget->setVisible((spec.style & WS_VISIBLE) != 0);
+  return std::make_unique<CQtPageWindow>(widget);
+}
