@@ -229,17 +229,16 @@ std::string CIndexTable::StoredBytes() const {
 
 int CIndexTable::Save(const std::string& name) {
   if (!m_pCourseFile) return 0;
-  CAppFile file;
-  file.SetMode(CAppFile::kSubfile);
-  if (!file.OpenInCourse(m_pCourseFile, name, CFile::modeCreate | CFile::modeWrite)) return 0;
+  // Straight into the course's sub-file: the general file stream keeps course files read-only.
+  CPmtSubfile file(m_pCourseFile);
+  if (!file.Create(name)) return 0;
   const std::string bytes = StoredBytes();
   const size_t batch = static_cast<size_t>(m_nBatch) * kIndexRecordSize;
   int result = 1;
   for (size_t pos = 0; pos < bytes.size(); pos += batch) {
-    size_t n = std::min(batch, bytes.size() - pos);
+    const uint32_t n = static_cast<uint32_t>(std::min(batch, bytes.size() - pos));
     if (file.Write(bytes.data() + pos, n) != n) result = 0;
   }
-  file.Flush();
   file.Close();
   return result;
 }

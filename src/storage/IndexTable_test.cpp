@@ -142,7 +142,7 @@ TEST(IndexTableText, ExclusionListFoldsCaseAndTakesOnlyLetterWords) {
 }
 
 TEST(IndexTableFile, SavedIndexLoadsBackWithRecordsAsWritten) {
-  Course course({{"MAIN.NAV", "x"}}, true);
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}}, true);
   CIndexTable built(0);
   built.SetCourseFile(&course.pmt);
   // Over 100 records, so the writer sends more than one batch.
@@ -177,7 +177,7 @@ TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
   table.AddText(text, 1);
   EXPECT_EQ(table.StoredBytes(), Records({{0, -1, -1, -1, -1}}));
 
-  Course course({{"MAIN.IDX", table.StoredBytes()}});
+  Course course(pmttest::Subfiles{{"MAIN.IDX", table.StoredBytes()}});
   CIndexTable loaded(1);
   loaded.SetCourseFile(&course.pmt);
   ASSERT_EQ(loaded.Load("MAIN.IDX"), 1);
@@ -185,7 +185,7 @@ TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
 }
 
 TEST(IndexTableFile, MissingIndexReportsNotBuiltAndLeavesAUsableTable) {
-  Course course({{"MAIN.NAV", "x"}});
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}});
   storagetest::MessageRecorder messages;
   CIndexTable table(1);
   table.SetCourseFile(&course.pmt);
@@ -231,7 +231,7 @@ TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Course course({{"MAIN.IDX", c.bytes}});
+    Course course(pmttest::Subfiles{{"MAIN.IDX", c.bytes}});
     CIndexTable table(1);
     table.SetCourseFile(&course.pmt);
     ASSERT_EQ(table.Load("MAIN.IDX"), 1);
