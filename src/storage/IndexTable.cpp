@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "foundation/ByteReader.h"
 #include "storage/AppFile.h"
@@ -403,6 +404,22 @@ int32_t CIndexTable::IndexOf(const CIndexNode* node) const {
   const CIndexNode* first = m_pNodes->data();
   if (node < first || node >= first + m_nCount) return -1;
   return static_cast<int32_t>(node - first);
+}
+
+void CIndexTextFile::ReadAll(const std::string& path) {
+  m_strText.clear();
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    m_strText += line;
+    m_strText += ' ';
+  }
+}
+
+void CIndexTextFile::AddToIndex(CIndexTable& table, uint16_t page) {
+  std::string text = m_strText;
+  table.AddText(text, page);
 }
 
 std::string IndexSubfileName(const std::string& bookFileName) {

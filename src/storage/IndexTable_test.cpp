@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,23 @@ TEST(IndexTableText, ExclusionListFoldsCaseAndTakesOnlyLetterWords) {
   std::string forced = "The";
   table.AddWord(forced, 2, 1);
   EXPECT_EQ(table.Contains("the"), 1);
+}
+
+TEST(IndexTableText, ExclusionFileLinesJoinWithBlanks) {
+  const std::string path = testenv::MakeTempDir("idx") + "/ExcludeList.txt";
+  std::ofstream(path, std::ios::binary) << "The\r\nAND\nof";
+  CIndexTextFile file;
+  file.ReadAll(path);
+  EXPECT_EQ(file.m_strText, "The AND of ");
+  auto exclude = std::make_unique<CIndexTable>(0);
+  file.AddToIndex(*exclude, 0);
+  CIndexTable table(0);
+  table.SetExcludeTable(exclude.release());
+  std::string text = "the Joy of and toys";
+  table.AddText(text, 1);
+  EXPECT_EQ(ListAll(table), (Listing{{"joy", {1}}, {"toys", {1}}}));
+  file.ReadAll(path + ".missing");
+  EXPECT_EQ(file.m_strText, "");
 }
 
 TEST(IndexTableFile, SavedIndexLoadsBackWithRecordsAsWritten) {
