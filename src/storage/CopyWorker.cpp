@@ -17,6 +17,13 @@ void SetDiskFileTime(const std::string& name, int64_t time) {
   CFile::SetStatus(name, status);
 }
 
+// The stream reports a whole block written to a disk file whatever happened; the disk file below
+// it tells the truth.
+size_t WriteBlock(CAppFile& file, const void* buffer, size_t count) {
+  if (file.GetSubfile() || file.IsResource()) return file.Write(buffer, count);
+  return file.CFile::Write(buffer, count);
+}
+
 }  // namespace
 
 // ---- events ---------------------------------------------------------------------------------
@@ -188,7 +195,7 @@ int CCopyWorker::CopyAll() {
           ReportError();
           return 0;
         }
-        if (destination.Write(buffer.get(), block) < block) {
+        if (WriteBlock(destination, buffer.get(), block) < block) {
           SetErrorText("Can't write correct number of bytes to destination.");
           ReportError();
           return 0;

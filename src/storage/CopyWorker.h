@@ -64,6 +64,9 @@ class CCopyWorker {
   void ClearPairs();
   // Appends the pair when both names are non-empty; otherwise nothing.
   void AddPair(const std::string& source, const std::string& destination);
+  // The two name lists, index for index; a caller may also fill them directly.
+  std::vector<std::string>& Sources() { return m_sources; }
+  std::vector<std::string>& Destinations() { return m_destinations; }
   const std::vector<std::string>& Sources() const { return m_sources; }
   const std::vector<std::string>& Destinations() const { return m_destinations; }
   // The course files of the two sides; none for disk files. No destination store at copy time
