@@ -40,12 +40,12 @@ std::vector<int> PagesOf(CIndexTable& table, int32_t terminator) {
 
 std::string WriteCourse(const std::vector<coursebuilder::WordIndexSpec>& indexes) {
   coursebuilder::CourseBuilder builder;
-  coursebuilder::BookSpec main;
+  coursebuilder::BookDef main;
   main.fileName = "MAIN.NAV";
   main.AddPage("One");
   main.AddPage("Two");
   main.AddPage("Three");
-  coursebuilder::BookSpec plain;
+  coursebuilder::BookDef plain;
   plain.fileName = "PLAIN.NAV";
   plain.title = "PLAIN";
   plain.bookId = 1;
