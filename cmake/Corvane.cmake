@@ -30,6 +30,8 @@ function(corvane_library name)
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
   if(tests)
     add_executable(${name}_tests ${tests})
+    # GoogleTest's headers dominate the compile time of test files.
+    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     if(A_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
     endif()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, with sanitizers) and runs each of them for a bounded time
 # from a seed corpus: scripts/fuzz.sh [seconds per target, default 60] [build folder]
-# The course builder makes the seeds: small course files of the sample course for the course
-# target, and the sample's sub-files for the chunk-stream target. Corpora grow in
+# The course builder makes the seeds: small course files of the sample course for the targets
+# that open courses, and the sample's sub-files for the chunk-stream target. Corpora grow in
 # <build>/fuzz-corpus/<target>; whatever a target finds is kept in <build>/fuzz-findings/<target>.
 # Exits non-zero when any target finds something.
 set -euo pipefail
@@ -17,15 +17,26 @@ corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings
 tool=$build/tools/coursebuilder/corvane-coursebuild
 sample=$here/sample/sample.course
-mkdir -p "$corpus/course_fuzz" "$corpus/chunk_fuzz"
+seeds=$build/fuzz-seeds
+rm -rf "$seeds"
+mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
-"$tool" --geometry 24,256,256 --dump-subfiles "$corpus/chunk_fuzz" "$sample" "$corpus/course_fuzz/sample-256.vcc"
-"$tool" --geometry 16,2048,64 "$sample" "$corpus/course_fuzz/sample-64.vcc"
+"$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
+"$tool" --geometry 16,2048,64 "$sample" "$seeds/courses/sample-64.vcc"
+# Which seeds each target starts from: whole course files, or single chunk-stream sub-files.
+seeds_of() {
+  case $1 in
+    course_fuzz | pmt_fuzz) echo "$seeds/courses" ;;
+    chunk_fuzz) echo "$seeds/subfiles" ;;
+  esac
+}
 
 status=0
 while IFS= read -r target; do
   name=$(basename "$target")
   mkdir -p "$corpus/$name" "$findings/$name"
+  from=$(seeds_of "$name")
+  if [ -n "$from" ]; then cp "$from"/* "$corpus/$name/"; fi
   echo "== $name: ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/$name/" "$corpus/$name"; then

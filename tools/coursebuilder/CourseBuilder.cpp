@@ -54,21 +54,21 @@ bool CourseBuilder::AddChunkStream(const std::string& name, const std::vector<CD
   return AddSubfile(name, std::move(bytes));
 }
 
-bool CourseBuilder::AddCourseSettings(const CourseSettingsSpec& settings) {
+bool CourseBuilder::AddCourseSettings(const CourseSettingsDef& settings) {
   return AddChunkStream(kCourseSettingsName, {MakeCourseSettingsChunk(settings)});
 }
 
-bool CourseBuilder::AddPage(const PageSpec& page, int32_t bookId) {
+bool CourseBuilder::AddPage(const PageDef& page, int32_t bookId) {
   std::string bytes, error;
   std::string name = PageFileName(bookId, page.guid);
   if (!PageFileBytes(page, bookId, bytes, &error)) return Fail(error + " in \"" + name + "\"");
   return AddSubfile(name, std::move(bytes));
 }
 
-bool CourseBuilder::AddBook(const BookSpec& book) {
+bool CourseBuilder::AddBook(const BookDef& book) {
   if (!AddChunkStream(book.fileName, {MakeBookChunk(book)})) return false;
   m_bookFiles.push_back(book.fileName);
-  for (const PageSpec& page : book.pages)
+  for (const PageDef& page : book.pages)
     if (page.writeFile && !AddPage(page, page.bookId ? *page.bookId : book.bookId)) return false;
   return true;
 }

@@ -35,11 +35,11 @@ class CourseBuilder {
   bool AddSubfile(const std::string& name, std::string bytes);
   bool AddChunkStream(const std::string& name, const std::vector<CDataChunk>& chunks);
   // "CourseSettings.cfg" with one CRS_CFG chunk.
-  bool AddCourseSettings(const CourseSettingsSpec& settings);
+  bool AddCourseSettings(const CourseSettingsDef& settings);
   // The book file and the file of every page that has one.
-  bool AddBook(const BookSpec& book);
+  bool AddBook(const BookDef& book);
   // One page file alone, for the given book id.
-  bool AddPage(const PageSpec& page, int32_t bookId);
+  bool AddPage(const PageDef& page, int32_t bookId);
 
   // Unless turned off or a "NAV.LST" was added, the book list of the books added is written
   // after everything else.

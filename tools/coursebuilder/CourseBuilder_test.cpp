@@ -88,13 +88,13 @@ TEST_F(CourseBuilderTest, EverySubfileAndChunkReadsBackThroughTheCompoundFile) {
   ASSERT_TRUE(builder.AddSubfile("C:\\Temp\\pictures\\title one.bmp", std::string(1500, '\x42')));
   ASSERT_TRUE(builder.AddSubfile("empty", ""));
   ASSERT_TRUE(builder.AddChunkStream("objects.dat", {EveryTypeChunk(), MakeChunk("SECOND")}));
-  CourseSettingsSpec settings;
+  CourseSettingsDef settings;
   settings.width = 800;
   ASSERT_TRUE(builder.AddCourseSettings(settings));
-  BookSpec book;
+  BookDef book;
   book.bookId = 9;
   book.AddPage("Raw").objects.push_back(EveryTypeChunk());
-  PageSpec& packed = book.AddPage("Packed");
+  PageDef& packed = book.AddPage("Packed");
   packed.compressed = true;
   packed.objects.push_back(EveryTypeChunk());
   book.AddPage("No file").writeFile = false;
@@ -174,7 +174,7 @@ TEST_F(CourseBuilderTest, TheFileHasTheGivenGeometryAndItsExactLength) {
 
 TEST_F(CourseBuilderTest, BookListIsAutomaticUnlessTurnedOffOrGiven) {
   auto twoBooks = [](CourseBuilder& b) {
-    BookSpec first, second;
+    BookDef first, second;
     first.fileName = "ONE.NAV";
     second.fileName = "TWO.NAV";
     second.bookId = 2;
@@ -220,11 +220,11 @@ TEST(CourseBuilderNames, BadNamesAndUnnamedChunksAreRefused) {
   CourseBuilder builder;
   EXPECT_FALSE(builder.AddChunkStream("s", {MakeChunk("A"), CDataChunk()}));
   EXPECT_NE(builder.Error().find("\"s\""), std::string::npos);
-  BookSpec book;
+  BookDef book;
   book.AddPage("x").objects.push_back(CDataChunk());
   EXPECT_FALSE(builder.AddBook(book));
   // Two pages that name the same file.
-  BookSpec clash;
+  BookDef clash;
   clash.AddPage("a").guid = GuidFromInts(1, 2, 0, 0);
   clash.AddPage("b").guid = GuidFromInts(1, 2, 0, 0);
   clash.fileName = "CLASH.NAV";
@@ -258,7 +258,7 @@ TEST_F(CourseBuilderTest, AFullFileOrTooFewSlotsFailAndLeaveNoFile) {
 TEST_F(CourseBuilderTest, TheSourceDateEpochMakesBuildsByteForByteEqual) {
   CourseBuilder builder;
   builder.SetGeometry({16, 64, 256});
-  BookSpec book;
+  BookDef book;
   book.AddPage("p").objects.push_back(EveryTypeChunk());
   ASSERT_TRUE(builder.AddBook(book));
 

@@ -462,7 +462,7 @@ class Parser {
   }
 
   void Settings(const Line& open) {
-    CourseSettingsSpec s;
+    CourseSettingsDef s;
     Block(open, "settings", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "password") {
@@ -494,7 +494,7 @@ class Parser {
   }
 
   void Book(const Line& open) {
-    BookSpec book;
+    BookDef book;
     book.fileName = open.words[1].text;
     book.bookId = ++m_books;
     std::vector<bool> guidGiven;
@@ -533,7 +533,7 @@ class Parser {
   }
 
   // Reads a page block; true when it gave its GUID.
-  bool Page(const Line& open, PageSpec& page) {
+  bool Page(const Line& open, PageDef& page) {
     bool guidGiven = false;
     using Setter = std::function<void(const Line&)>;
     struct Key {

@@ -108,7 +108,7 @@ CGuid DefaultPageGuid(int32_t bookId, int index) {
   return GuidFromInts(index + 1, bookId, 0x50414745, 0);
 }
 
-CDataChunk MakePageDataChunk(const PageSpec& page, int32_t bookId) {
+CDataChunk MakePageDataChunk(const PageDef& page, int32_t bookId) {
   CDataChunk chunk = MakeChunk("PAGEDATA", 200);
   chunk.SetInt(kPageColour, page.backgroundColour);
   chunk.SetInt(kPageSolid, page.solidBackground);
@@ -134,7 +134,7 @@ std::string CompressPageStream(const std::string& stream) {
   return w.str();
 }
 
-bool PageFileBytes(const PageSpec& page, int32_t bookId, std::string& out, std::string* error) {
+bool PageFileBytes(const PageDef& page, int32_t bookId, std::string& out, std::string* error) {
   std::vector<CDataChunk> chunks;
   if (page.pageData) chunks.push_back(MakePageDataChunk(page, bookId));
   chunks.insert(chunks.end(), page.objects.begin(), page.objects.end());
@@ -146,22 +146,22 @@ bool PageFileBytes(const PageSpec& page, int32_t bookId, std::string& out, std::
 
 // ----- Books ------------------------------------------------------------------------------------
 
-PageSpec& BookSpec::AddPage(const std::string& pageTitle) {
-  PageSpec page;
+PageDef& BookDef::AddPage(const std::string& pageTitle) {
+  PageDef page;
   page.title = pageTitle;
   page.guid = DefaultPageGuid(bookId, static_cast<int>(pages.size()));
   pages.push_back(std::move(page));
   return pages.back();
 }
 
-CDataChunk MakeBookChunk(const BookSpec& book) {
+CDataChunk MakeBookChunk(const BookDef& book) {
   CDataChunk chunk = MakeChunk("NAV_CHK", 50000);
   chunk.SetInt(kNavPageCount, book.pageCount ? *book.pageCount : static_cast<int32_t>(book.pages.size()));
   chunk.SetInt(kNavBookId, book.bookId);
   chunk.SetString(kNavTitle, book.title);
   chunk.SetInt(kNavChapterNumbering, book.chapterNumbering);
   for (size_t r = 0; r < book.pages.size() && r < kMaxBookPages; ++r) {
-    const PageSpec& page = book.pages[r];
+    const PageDef& page = book.pages[r];
     int32_t entryBookId = page.bookId ? *page.bookId : book.bookId;
     if (entryBookId == -1) break;  // an empty entry ends the stored table
     auto id = [r](int32_t base) { return base + static_cast<int32_t>(r); };
@@ -195,13 +195,13 @@ std::string BookListText(const std::vector<std::string>& fileNames) {
 
 // ----- Course settings --------------------------------------------------------------------------
 
-void CourseSettingsSpec::SetPassword(const std::string& password) {
+void CourseSettingsDef::SetPassword(const std::string& password) {
   passwordRequired = 1;
   passwordCheck = static_cast<int32_t>(Crc32(0xFFFFFFFFu, password.data(), password.size()));
 }
 
 const std::vector<SettingsField>& CourseSettingsFields() {
-  using S = CourseSettingsSpec;
+  using S = CourseSettingsDef;
   static const std::vector<SettingsField> fields = {
       {20001, "width", &S::width, nullptr},
       {20002, "height", &S::height, nullptr},
@@ -231,7 +231,7 @@ const std::vector<SettingsField>& CourseSettingsFields() {
   return fields;
 }
 
-CDataChunk MakeCourseSettingsChunk(const CourseSettingsSpec& settings) {
+CDataChunk MakeCourseSettingsChunk(const CourseSettingsDef& settings) {
   CDataChunk chunk = MakeChunk("CRS_CFG");
   for (const SettingsField& f : CourseSettingsFields()) {
     if (f.intField)

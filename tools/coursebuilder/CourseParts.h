@@ -26,7 +26,7 @@ bool ChunkStreamBytes(const std::vector<CDataChunk>& chunks, std::string& out, s
 
 // ----- Pages ------------------------------------------------------------------------------------
 
-struct PageSpec {
+struct PageDef {
   CGuid guid;
   // The book id stored in the page's entry, its PAGEDATA chunk and its file name; the book's own
   // id when not set (a test book holds entries of other books).
@@ -60,11 +60,11 @@ std::string PageFileName(int32_t bookId, const CGuid& guid);
 CGuid DefaultPageGuid(int32_t bookId, int index);
 
 // The PAGEDATA chunk (base id 200) of a page of the given book id.
-CDataChunk MakePageDataChunk(const PageSpec& page, int32_t bookId);
+CDataChunk MakePageDataChunk(const PageDef& page, int32_t bookId);
 
 // The content of the page file: PAGEDATA (unless left out) and the objects as a chunk stream, in
 // the compressed form a "!", the stream's length, the compressed length and a zlib stream.
-bool PageFileBytes(const PageSpec& page, int32_t bookId, std::string& out, std::string* error = nullptr);
+bool PageFileBytes(const PageDef& page, int32_t bookId, std::string& out, std::string* error = nullptr);
 
 // The compressed form of any chunk stream.
 std::string CompressPageStream(const std::string& stream);
@@ -73,7 +73,7 @@ std::string CompressPageStream(const std::string& stream);
 
 inline constexpr int kMaxBookPages = 256;
 
-struct BookSpec {
+struct BookDef {
   std::string fileName = "MAIN.NAV";
   std::string title = "MAIN";
   int32_t bookId = 0;
@@ -82,16 +82,16 @@ struct BookSpec {
   bool storeGuid = true;  // false: a book stored without its GUID variables
   // The stored page count; the number of pages when not set (a damaged book may claim more).
   std::optional<int32_t> pageCount;
-  std::vector<PageSpec> pages;  // at most kMaxBookPages entries are stored
+  std::vector<PageDef> pages;  // at most kMaxBookPages entries are stored
   std::vector<int32_t> omitIds;  // NAV_CHK variables left out
 
   // Appends a page with a title and the default GUID for its place.
-  PageSpec& AddPage(const std::string& pageTitle);
+  PageDef& AddPage(const std::string& pageTitle);
 };
 
 // The NAV_CHK chunk (base id 50000) in the order the authoring side fills it: count, id, title,
 // chapter numbering, then per entry up to the first empty one (book id -1), then the book GUID.
-CDataChunk MakeBookChunk(const BookSpec& book);
+CDataChunk MakeBookChunk(const BookDef& book);
 
 // The book list text: the names joined by "~", no terminator.
 std::string BookListText(const std::vector<std::string>& fileNames);
@@ -104,7 +104,7 @@ struct MetaTag {
   std::string content;
 };
 
-struct CourseSettingsSpec {
+struct CourseSettingsDef {
   int32_t width = 640;
   int32_t height = 480;
   int32_t screenSize = 0;
@@ -146,13 +146,13 @@ inline constexpr char kBookListName[] = "NAV.LST";
 struct SettingsField {
   int32_t id;
   const char* keyword;  // its name in a course description
-  int32_t CourseSettingsSpec::*intField;
-  std::string CourseSettingsSpec::*textField;
+  int32_t CourseSettingsDef::*intField;
+  std::string CourseSettingsDef::*textField;
 };
 const std::vector<SettingsField>& CourseSettingsFields();
 
 // The CRS_CFG chunk: the fields in the writer's order, the meta tags (count, then one text per
 // tag with its three fields joined by the byte 0x7F), then the course GUID.
-CDataChunk MakeCourseSettingsChunk(const CourseSettingsSpec& settings);
+CDataChunk MakeCourseSettingsChunk(const CourseSettingsDef& settings);
 
 }  // namespace coursebuilder

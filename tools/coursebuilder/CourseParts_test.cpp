@@ -51,17 +51,17 @@ TEST(DefaultPageGuid, DistinctPerBookAndPlaceAndFivePartNames) {
 }
 
 TEST(BookChunk, StoresTheFieldsInTheAuthoringOrder) {
-  BookSpec book;
+  BookDef book;
   book.fileName = "INTRO.NAV";
   book.title = "Intro";
   book.bookId = 42;
   book.chapterNumbering = 1;
   book.guid = GuidFromInts(11, 12, 13, 14);
-  PageSpec& first = book.AddPage("One");
+  PageDef& first = book.AddPage("One");
   first.chapterStart = 1;
   first.chapterTitle = "Start";
   first.htmlName = "one.htm";
-  PageSpec& second = book.AddPage("Two");
+  PageDef& second = book.AddPage("Two");
   second.hidden = 1;
   second.autoTitle = 1;
   second.bookId = 7;
@@ -99,7 +99,7 @@ TEST(BookChunk, StoresTheFieldsInTheAuthoringOrder) {
 }
 
 TEST(BookChunk, AnEmptyEntryEndsTheTableAndOptionsChangeWhatIsStored) {
-  BookSpec book;
+  BookDef book;
   book.bookId = 3;
   book.AddPage("kept");
   book.AddPage("empty").bookId = -1;
@@ -118,7 +118,7 @@ TEST(BookChunk, AnEmptyEntryEndsTheTableAndOptionsChangeWhatIsStored) {
 }
 
 TEST(BookChunk, NeverStoresMoreThan256Entries) {
-  BookSpec book;
+  BookDef book;
   book.bookId = 1;
   for (int i = 0; i < 258; ++i) book.AddPage("p");
   CDataChunk chunk = MakeBookChunk(book);
@@ -128,7 +128,7 @@ TEST(BookChunk, NeverStoresMoreThan256Entries) {
 }
 
 TEST(PageDataChunk, StoresTheFieldsInTheAuthoringOrder) {
-  PageSpec page;
+  PageDef page;
   page.title = "Welcome";
   page.guid = GuidFromInts(1, 2, 3, 4);
   page.solidBackground = 1;
@@ -147,7 +147,7 @@ TEST(PageDataChunk, StoresTheFieldsInTheAuthoringOrder) {
 }
 
 TEST(PageFile, RawAndCompressedFormsHoldTheSameChunkStream) {
-  PageSpec page;
+  PageDef page;
   page.title = "P";
   CDataChunk text = MakeChunk("TERTEXT", 1400);
   text.SetInt(0, 10);
@@ -183,7 +183,7 @@ TEST(PageFile, RawAndCompressedFormsHoldTheSameChunkStream) {
 }
 
 TEST(PageFile, WithoutPageDataHoldsOnlyTheObjects) {
-  PageSpec page;
+  PageDef page;
   page.pageData = false;
   page.objects.push_back(MakeChunk("TERTEXT"));
   std::string raw;
@@ -218,7 +218,7 @@ TEST(BookList, NamesJoinedByTildeWithoutTerminator) {
 }
 
 TEST(CourseSettingsChunk, DefaultsInTheWritersOrder) {
-  CourseSettingsSpec settings;
+  CourseSettingsDef settings;
   settings.guid = GuidFromInts(5, 6, 7, 8);
   CDataChunk chunk = MakeCourseSettingsChunk(settings);
   EXPECT_EQ(chunk.GetName(), "CRS_CFG");
@@ -239,7 +239,7 @@ TEST(CourseSettingsChunk, DefaultsInTheWritersOrder) {
 }
 
 TEST(CourseSettingsChunk, PasswordMetaTagsGuidAndOmittedFields) {
-  CourseSettingsSpec settings;
+  CourseSettingsDef settings;
   settings.SetPassword("abc");
   settings.metaTags = {{"name", "keywords", "a, b"}, {"http-equiv", "x", "y"}};
   settings.storeGuid = false;

@@ -1,5 +1,5 @@
 // Opens arbitrary bytes as a course file and reads it the way the player does: the tables, the
-// directory, every live sub-file through a sub-file handle (in pieces) and through the file
+// directory, every live sub-file through a sub-file handle (in blocks) and through the file
 // stream, then each sub-file as a chunk stream (a compressed page inflated first) with every
 // variable of every chunk, nested ones included.
 #include <sys/mman.h>
@@ -60,21 +60,21 @@ void WalkChunks(const std::string& bytes) {
   }
 }
 
-// Reads the sub-file through a handle in pieces of the given size, with a seek back and forth.
-void ReadInPieces(CPmtFile& file, const std::string& name, uint32_t piece) {
+// Reads the sub-file through a handle in blocks of the given size, with a seek back and forth.
+void ReadInBlocks(CPmtFile& file, const std::string& name, uint32_t block) {
   CPmtSubfile sub(&file);
   if (!sub.Open(name)) return;
-  std::vector<uint8_t> buffer(piece);
+  std::vector<uint8_t> buffer(block);
   uint32_t total = 0;
   while (total < kMaxSubfileBytes) {
-    uint32_t n = sub.Read(buffer.data(), piece);
+    uint32_t n = sub.Read(buffer.data(), block);
     if (n == 0) break;
     total += n;
   }
   sub.Seek(-10, 2);
-  sub.Read(buffer.data(), piece);
-  sub.Seek(static_cast<int64_t>(piece) * 3, 0);
-  sub.Read(buffer.data(), piece);
+  sub.Read(buffer.data(), block);
+  sub.Seek(static_cast<int64_t>(block) * 3, 0);
+  sub.Read(buffer.data(), block);
   sub.Close();
 }
 
@@ -121,14 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.GetFreeSectorCount();
   file.GetWastedSectors();
 
-  // The piece size comes from the input so that reads start and end anywhere in a sector.
-  uint32_t piece = 1 + (size ? data[size - 1] : 0) * 7;
+  // The block size comes from the input so that reads start and end anywhere in a sector.
+  uint32_t block = 1 + (size ? data[size - 1] : 0) * 7;
   CPmtSubfile cursor(&file);
   int seen = 0;
   for (int32_t n = cursor.FindFirst(); n >= 0 && seen < kMaxSubfiles; n = cursor.FindNext(n), ++seen) {
     std::string name = cursor.GetName();
     cursor.FindRecord(name);
-    ReadInPieces(file, name, piece);
+    ReadInBlocks(file, name, block);
     WalkChunks(ReadThroughStream(file, name));
   }
   file.Close();

@@ -1,19 +1,21 @@
 #pragma once
-// The confirmation box on screen: template 308 laid out at run time around its text, with the
-// buttons of its type and the check box "Do not show this message again" (hidden without a key).
-// Stored answers and what is kept afterwards are decided in foundation/ConfirmBox.h; this dialog
-// only shows the question and reports the button and the tick.
-#include <QDialog>
+// The confirmation box on screen: a skinned dialog on template 308, laid out at run time around
+// its text, with the buttons of its type and the check box "Do not show this message again"
+// (hidden without a key). Stored answers and what is kept afterwards are decided in
+// foundation/ConfirmBox.h; this dialog only shows the question and reports the button and the
+// tick.
 #include <QList>
 
 #include "foundation/ConfirmBox.h"
+#include "foundation/qt/AppDialog.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class CConfirmBoxDlg : public QDialog {
+class CConfirmBoxDlg : public CAppDialog {
  public:
+  // The dialog is laid out at once.
   CConfirmBoxDlg(QWidget* owner, const confirm::Request& request);
 
   bool Ticked() const;
@@ -24,11 +26,12 @@ class CConfirmBoxDlg : public QDialog {
   const QList<QPushButton*>& Buttons() const { return m_buttons; }
   uint32_t Type() const { return m_type; }
 
-  // Escape and the window's close box answer Cancel.
-  void reject() override;
+  // Escape and the window's close box answer Cancel (the template dialog's OnCancel).
+
+ protected:
+  BOOL OnInitDialog() override;
 
  private:
-  void OnInitDialog();
 
   std::string m_caption;
   std::string m_text;

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/qt/testing/DialogTesting.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/ProfileStore.h"
 
 using namespace platform;
@@ -160,4 +162,22 @@ TEST(ConfirmBoxDlg, TickedAnswerIsNotAskedAgain) {
   OnDialog unexpected([](CConfirmBoxDlg& dlg) { dlg.done(kIdOk); });
   EXPECT_EQ(AppConfirmBox(2, "Go to the next book?", kMbOkCancel | kMbIconQuestion, "BookAdvanceNext"), kIdCancel);
   EXPECT_EQ(unexpected.shown, 0);
+}
+
+TEST(ConfirmBoxDlg, IsASkinnedDialogWithItsControlsMovedForTheSkin) {
+  for (bool skin : {false, true}) {
+    dialog_testing::SkinLoaded loaded(skin);
+    CConfirmBoxDlg dlg(nullptr, {"Halvenworks", "Delete the image?", kMbOkCancel | kMbIconQuestion, "ImageDeletion"});
+    EXPECT_EQ(dlg.HasSkin(), skin);
+    const QRect icon = platform::DialogRectToPixels(dlg.font(), QRect(7, 7, 20, 20));
+    EXPECT_EQ(dlg.IconControl()->pos(), icon.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(dlg.TextControl()->pos(), platform::DialogRectToPixels(dlg.font(), QRect(43, 7, 74, 23)).topLeft() +
+                                            QPoint(10, 10));
+    EXPECT_EQ(dlg.TextControl()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    if (skin) {
+      const QImage shot = dlg.grab().toImage();
+      EXPECT_EQ(shot.pixel(0, 0), g_BkgUL.Image().pixel(0, 0));
+      EXPECT_EQ(shot.pixel(shot.width() - 1, shot.height() - 1), g_BkgLR.Image().pixel(40, 40));
+    }
+  }
 }

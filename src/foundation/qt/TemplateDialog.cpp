@@ -1,0 +1,132 @@
+#include "foundation/qt/TemplateDialog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "foundation/qt/TemplateControls.h"
+#include "foundation/qt/WindowUtil.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/ChildWindows.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
+
+void ConnectControlNotifications(QWidget* control, const std::function<void(int id, int code)>& notify) {
+  if (control == nullptr) return;
+  QObject* ctx = control;
+  auto send = [control, notify](int code) { notify(platform::WindowId(control), code); };
+  if (auto* button = qobject_cast<QAbstractButton*>(control))
+    QObject::connect(button, &QAbstractButton::clicked, ctx, [send] { send(kBnClicked); });
+  else if (auto* list = qobject_cast<QListWidget*>(control)) {
+    QObject::connect(list, &QListWidget::currentRowChanged, ctx, [send] { send(kLbnSelChange); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, ctx, [send] { send(kLbnDblClk); });
+  } else if (auto* combo = qobject_cast<QComboBox*>(control))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, ctx, [send] { send(kLbnSelChange); });
+  else if (auto* line = qobject_cast<QLineEdit*>(control))
+    QObject::connect(line, &QLineEdit::textChanged, ctx, [send] { send(kEnChange); });
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+    QObject::connect(plain, &QPlainTextEdit::textChanged, ctx, [send] { send(kEnChange); });
+}
+
+CTemplateDialog::CTemplateDialog(uint32_t templateId, QWidget* parent)
+    : CTemplateDialog(res::FindDialogTemplate(static_cast<int>(templateId)), parent) {
+  m_templateId = templateId;
+}
+
+CTemplateDialog::CTemplateDialog(const res::DialogTemplate* dialogTemplate, QWidget* parent)
+    : platform::WindowBase<QDialog>(parent), m_template(dialogTemplate) {
+  if (m_template) m_templateId = static_cast<uint32_t>(m_template->id);
+  setObjectName(QString::number(m_templateId));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+CTemplateDialog::~CTemplateDialog() = default;
+
+void CTemplateDialog::EnsureInitialized() {
+  if (m_initialized) return;
+  m_initialized = true;
+  if (m_template) {
+    setWindowTitle(platform::ToQString(m_template->caption));
+    const QSize size = ui::TemplateClientSize(font(), *m_template);
+    SetClientSize(size.width(), size.height());
+    for (const res::ControlTemplate& c : m_template->controls) ConnectControl(ui::CreateTemplateControl(this, c));
+  }
+  OnInitDialog();
+}
+
+void CTemplateDialog::setVisible(bool visible) {
+  if (visible) EnsureInitialized();
+  QDialog::setVisible(visible);
+}
+
+int CTemplateDialog::DoModal() {
+  EnsureInitialized();
+  return platform::RunModal(*this);
+}
+
+BOOL CTemplateDialog::Create() {
+  EnsureInitialized();
+  show();
+  return isVisible() ? 1 : 0;
+}
+
+void CTemplateDialog::EndDialog(int result) { done(result); }
+
+void CTemplateDialog::accept() { OnOK(); }
+void CTemplateDialog::reject() { OnCancel(); }
+
+BOOL CTemplateDialog::OnInitDialog() {
+  UpdateData(0);
+  return 1;
+}
+
+bool CTemplateHost::DoDataExchange(bool) { return true; }
+
+void CTemplateDialog::OnOK() {
+  if (!UpdateData(1)) return;
+  EndDialog(platform::kIdOk);
+}
+
+void CTemplateDialog::OnCancel() { EndDialog(platform::kIdCancel); }
+
+void CTemplateDialog::OnCommand(int, int) {}
+
+void CTemplateDialog::ConnectControl(QWidget* control) {
+  ConnectControlNotifications(control, [this](int id, int code) { DispatchCommand(id, code); });
+}
+
+void CTemplateDialog::DispatchCommand(int id, int code) {
+  if (code == kBnClicked && id == platform::kIdOk && qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+    OnOK();
+  else if (code == kBnClicked && id == platform::kIdCancel && qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+    OnCancel();
+  else
+    OnCommand(id, code);
+}
+
+QWidget* CTemplateHost::GetDlgItem(int id) const { return platform::FindChildWindow(HostWindow(), id); }
+
+std::string CTemplateHost::GetDlgItemText(int id) const { return ui::GetWindowText(GetDlgItem(id)); }
+
+void CTemplateHost::SetDlgItemText(int id, std::string_view text) { ui::SetWindowText(GetDlgItem(id), text); }
+
+BOOL CTemplateHost::UpdateData(BOOL saveAndValidate) { return DoDataExchange(saveAndValidate != 0) ? 1 : 0; }
+
+std::string CTemplateDialog::GetWindowText() const { return ui::GetWindowText(this); }
+
+void CTemplateDialog::SetWindowText(std::string_view text) { ui::SetWindowText(this, text); }
+
+
+void CTemplateDialog::SetClientSize(int width, int height) { setFixedSize(width, height); }
+
+void CTemplateDialog::CenterWindow(const QWidget* over) {
+  if (over == nullptr) over = parentWidget();
+  if (over == nullptr) {
+    CenterWindowOnScreen(this);
+    return;
+  }
+  const QRect frame = over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+  move(frame.center() - QPoint(width() / 2, height() / 2));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The program's bitmap resources, each the image of a .BMP file (file header, bitmap
+// information, colour table, pixel rows). The skin pieces are drawn here in code at first use:
+// 4 bits per pixel with one shared 16-colour table, in the sizes the skin painter expects.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace res {
+
+// The .BMP image of the bitmap of that name; empty when there is none.
+std::span<const uint8_t> FindBitmapResource(std::string_view name);
+
+struct BitmapSize {
+  int width;
+  int height;
+};
+
+// The skin pieces: name and size.
+struct SkinPiece {
+  const char* name;
+  BitmapSize size;
+};
+std::span<const SkinPiece> SkinPieces();
+
+}  // namespace res

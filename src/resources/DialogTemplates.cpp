@@ -1,0 +1,154 @@
+#include "resources/DialogTemplates.h"
+
+#include <algorithm>
+#include <array>
+
+#include "resources/Resource.h"
+
+namespace res {
+namespace {
+
+using K = ControlKind;
+
+constexpr ControlTemplate kEditToolTip[] = {
+    {K::Static, IDC_STATIC, "Control ID:", 7, 9, 50, 8},
+    {K::Static, IDC_TIP_ID, "0", 60, 9, 60, 8},
+    {K::Static, IDC_STATIC, "Current text:", 7, 22, 50, 8},
+    {K::Static, IDC_TIP_CURRENT, "", 60, 22, 173, 18},
+    {K::Static, IDC_STATIC, "New text:", 7, 46, 50, 8},
+    {K::Edit, IDC_VALUE_EDIT, "", 60, 44, 173, 14},
+    {K::DefPushButton, IDOK, "OK", 129, 72, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 183, 72, 50, 14},
+};
+
+constexpr ControlTemplate kToolTipManager[] = {
+    {K::ListBox, IDC_TIP_LIST, "", 7, 7, 286, 110, kTabStops | kHorzScroll},
+    {K::Edit, IDC_TIP_EDIT, "", 7, 122, 286, 14},
+    {K::PushButton, IDC_TIP_SAVE_ITEM, "&Save Item", 7, 147, 46, 14},
+    {K::PushButton, IDC_TIP_DELETE, "&Delete", 55, 147, 46, 14, kDisabled},
+    {K::PushButton, IDC_TIP_IMPORT, "&Import", 103, 147, 46, 14},
+    {K::PushButton, IDC_TIP_EXPORT, "&Export", 151, 147, 46, 14},
+    {K::DefPushButton, IDOK, "OK", 199, 147, 46, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 247, 147, 46, 14},
+};
+
+constexpr ControlTemplate kEditText[] = {
+    {K::Edit, IDC_TEXT_EDIT, "", 7, 7, 206, 64, kMultiline},
+    {K::DefPushButton, IDOK, "OK", 109, 78, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 163, 78, 50, 14},
+};
+
+constexpr ControlTemplate kDumpHotspot[] = {
+    {K::ListBox, IDC_HOTSPOT_LIST, "", 7, 7, 246, 116, kHorzScroll},
+    {K::DefPushButton, IDOK, "OK", 203, 129, 50, 14},
+};
+
+constexpr ControlTemplate kAlert[] = {
+    {K::Static, IDC_STATIC, "Device is Busy.", 10, 14, 140, 8, kCentered},
+    {K::DefPushButton, IDOK, "OK", 55, 36, 50, 14},
+};
+
+constexpr ControlTemplate kEditNumber[] = {
+    {K::Static, IDC_STATIC, "Value:", 7, 9, 30, 8},
+    {K::Edit, IDC_VALUE_EDIT, "", 40, 7, 103, 14},
+    {K::DefPushButton, IDOK, "OK", 39, 36, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 93, 36, 50, 14},
+};
+
+constexpr ControlTemplate kSaveBeforeClosing[] = {
+    {K::GroupBox, IDC_SAVE_GROUP, "Before closing", 7, 7, 206, 46},
+    {K::CheckBox, IDC_SAVE_COMPRESS, "Compress Course", 15, 20, 180, 10},
+    {K::CheckBox, IDC_SAVE_SCORING_TABLES, "Prepare Question Scoring Tables", 15, 35, 180, 10},
+    {K::DefPushButton, IDYES, "&Yes", 53, 64, 50, 14},
+    {K::PushButton, IDNO, "&No", 107, 64, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 161, 64, 50, 14},
+};
+
+constexpr ControlTemplate kViewToolBars[] = {
+    {K::CheckBox, IDC_BAR_MAIN, "Main", 14, 10, 80, 10},
+    {K::CheckBox, IDC_BAR_QUESTIONS, "Questions", 14, 24, 80, 10},
+    {K::CheckBox, IDC_BAR_INSERT, "Insert", 14, 38, 80, 10},
+    {K::CheckBox, IDC_BAR_TEXT, "Text", 14, 52, 80, 10},
+    {K::DefPushButton, IDOK, "OK", 103, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 103, 24, 50, 14},
+};
+
+constexpr ControlTemplate kChangePassword[] = {
+    {K::Static, IDC_STATIC, "Current password:", 7, 9, 72, 8},
+    {K::Edit, IDC_PASSWORD_CURRENT, "", 82, 7, 111, 14, kPassword},
+    {K::Static, IDC_STATIC, "New password:", 7, 27, 72, 8},
+    {K::Edit, IDC_PASSWORD_NEW, "", 82, 25, 111, 14, kPassword},
+    {K::Static, IDC_STATIC, "Confirm new password:", 7, 45, 72, 8},
+    {K::Edit, IDC_PASSWORD_CONFIRM, "", 82, 43, 111, 14, kPassword},
+    {K::DefPushButton, IDOK, "OK", 89, 68, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 143, 68, 50, 14},
+};
+
+// The confirmation box lays out its text and buttons at run time; the template holds no buttons.
+constexpr ControlTemplate kConfirmBox[] = {
+    {K::CheckBox, IDC_CONFIRM_CHECK, "Do not show this message again", 7, 76, 118, 10},
+    {K::Icon, IDC_CONFIRM_ICON, "", 7, 7, 20, 20},
+    {K::Static, IDC_CONFIRM_TEXT, "", 43, 7, 74, 23},
+};
+
+constexpr ControlTemplate kTranslationEditor[] = {
+    {K::Static, IDC_STATIC, "Original Text", 7, 7, 100, 8},
+    {K::ListBox, IDC_TRANSLATION_SOURCES, "", 7, 17, 286, 90, kTabStops | kHorzScroll},
+    {K::Static, IDC_STATIC, "Language", 7, 112, 100, 8},
+    {K::ComboBox, IDC_TRANSLATION_LANGUAGE, "", 7, 122, 100, 60},
+    {K::Static, IDC_STATIC, "Translation Text", 7, 140, 100, 8},
+    {K::Edit, IDC_TRANSLATION_TEXT, "", 7, 150, 286, 14},
+    {K::PushButton, IDC_TRANSLATION_APPLY, "Apply", 7, 179, 50, 14},
+    {K::PushButton, IDC_TRANSLATION_PASTE, "Paste", 61, 179, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 189, 179, 50, 14},
+    {K::DefPushButton, IDOK, "OK", 243, 179, 50, 14},
+};
+
+// Kept in ascending id order for the search below.
+constexpr std::array kTemplates = {
+    DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
+    DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
+    DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
+    DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
+    DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
+    DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
+    DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
+    DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
+    DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
+    DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
+    DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
+};
+
+constexpr bool Ascending() {
+  for (size_t i = 1; i < kTemplates.size(); ++i)
+    if (kTemplates[i - 1].id >= kTemplates[i].id) return false;
+  return true;
+}
+static_assert(Ascending(), "dialog templates must stay in ascending id order");
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  auto it = std::lower_bound(kTemplates.begin(), kTemplates.end(), id,
+                             [](const DialogTemplate& t, int wanted) { return t.id < wanted; });
+  return it != kTemplates.end() && it->id == id ? &*it : nullptr;
+}
+
+std::span<const DialogTemplate> DialogTemplates() { return kTemplates; }
+
+const char* WindowClassOf(ControlKind kind) {
+  switch (kind) {
+    case K::Static:
+    case K::Icon: return "STATIC";
+    case K::PushButton:
+    case K::DefPushButton:
+    case K::CheckBox:
+    case K::GroupBox: return "BUTTON";
+    case K::Edit: return "EDIT";
+    case K::ListBox: return "LISTBOX";
+    case K::ComboBox: return "COMBOBOX";
+  }
+  return "STATIC";
+}
+
+}  // namespace res

@@ -1,0 +1,79 @@
+#pragma once
+// Resource ids: dialog templates and the controls whose ids key tooltips, help context ids and
+// translated texts. The ids are part of what users keep in their profile and translation file,
+// so they never change.
+
+namespace res {
+
+// A static text without an id of its own; all of them share this one.
+inline constexpr int IDC_STATIC = 0xFFFF;
+
+// Standard buttons.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Dialog templates.
+inline constexpr int IDD_EDIT_TOOL_TIP = 176;
+inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
+inline constexpr int IDD_EDIT_TEXT = 193;
+inline constexpr int IDD_DUMP_HOTSPOT = 209;
+inline constexpr int IDD_ALERT = 228;
+inline constexpr int IDD_EDIT_NUMBER = 231;
+inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
+inline constexpr int IDD_VIEW_TOOL_BARS = 251;
+inline constexpr int IDD_CHANGE_PASSWORD = 293;
+inline constexpr int IDD_CONFIRM_BOX = 308;
+inline constexpr int IDD_TRANSLATION_EDITOR = 354;
+
+// Tool-tip manager (177).
+inline constexpr int IDC_TIP_DELETE = 112;
+inline constexpr int IDC_TIP_EXPORT = 116;
+inline constexpr int IDC_TIP_IMPORT = 118;
+inline constexpr int IDC_TIP_SAVE_ITEM = 179;
+inline constexpr int IDC_TIP_LIST = 894;
+inline constexpr int IDC_TIP_EDIT = 896;
+
+// Edit tool tip (176), edit number (231), edit text (193).
+inline constexpr int IDC_TIP_ID = 891;
+inline constexpr int IDC_TIP_CURRENT = 893;
+inline constexpr int IDC_VALUE_EDIT = 895;
+inline constexpr int IDC_TEXT_EDIT = 670;
+
+// Dump hotspot (209).
+inline constexpr int IDC_HOTSPOT_LIST = 857;
+
+// Change password (293).
+inline constexpr int IDC_PASSWORD_CURRENT = 1006;
+inline constexpr int IDC_PASSWORD_NEW = 1008;
+inline constexpr int IDC_PASSWORD_CONFIRM = 1010;
+
+// Save before closing (239).
+inline constexpr int IDC_SAVE_GROUP = 1132;
+inline constexpr int IDC_SAVE_COMPRESS = 1136;
+inline constexpr int IDC_SAVE_SCORING_TABLES = 1137;
+
+// View tool bars (251).
+inline constexpr int IDC_BAR_MAIN = 1177;
+inline constexpr int IDC_BAR_QUESTIONS = 1179;
+inline constexpr int IDC_BAR_INSERT = 1180;
+inline constexpr int IDC_BAR_TEXT = 1181;
+
+// Confirmation box (308).
+inline constexpr int IDC_CONFIRM_CHECK = 644;
+inline constexpr int IDC_CONFIRM_ICON = 800;
+inline constexpr int IDC_CONFIRM_TEXT = 803;
+
+// Translation editor (354).
+inline constexpr int IDC_TRANSLATION_APPLY = 2210;
+inline constexpr int IDC_TRANSLATION_PASTE = 2211;
+inline constexpr int IDC_TRANSLATION_TEXT = 2212;
+inline constexpr int IDC_TRANSLATION_LANGUAGE = 2213;
+inline constexpr int IDC_TRANSLATION_SOURCES = 2214;
+
+// Commands of small windows.
+inline constexpr int ID_HELP_BAR_HELP = 936;
+inline constexpr int IDC_HOSTED_WINDOW = 7000;
+
+}  // namespace res

@@ -1,0 +1,53 @@
+#pragma once
+// Bookmarks: pages the learner marked, kept in a file next to the course (extension BMK) so they
+// survive to a later run. The file is the framework archive form: a 16-bit record count, then per
+// record two length-prefixed titles, the book id and the page GUID as four 32-bit integers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/ByteReader.h"
+#include "storage/Guid.h"
+
+class CBookMark {
+ public:
+  CBookMark();  // with a newly created GUID
+
+  // Stores the four fields in file order.
+  void Store(corvane::ByteWriter& out) const;
+  // Reads them back; false when the bytes end early or a length is malformed.
+  bool Load(corvane::ByteReader& in);
+
+  std::string m_strBookTitle;
+  std::string m_strPageTitle;
+  uint32_t m_dwBookId = 0;
+  CGuid m_guid;
+};
+
+// The archive's string form: a length byte below 255, else 0xFF and a 16-bit length below
+// 0xFFFE, else 0xFF, 0xFFFF and a 32-bit length; then the bytes, no terminator.
+void WriteArchiveString(corvane::ByteWriter& out, const std::string& text);
+bool ReadArchiveString(corvane::ByteReader& in, std::string& text);
+
+// The bookmark list and its file, as the bookmark dialog keeps them.
+class CBookMarkList {
+ public:
+  // FALSE when the file cannot be opened or ends early or holds garbage; the bookmarks read
+  // before that point are appended all the same.
+  BOOL LoadBookmarks();
+  // Creates or truncates the file and writes every bookmark; FALSE when it cannot be written.
+  BOOL SaveBookmarks() const;
+
+  // The file bytes of a list of bookmarks (more than 65,535 cannot be counted and are not stored).
+  static std::string Encode(const std::vector<std::unique_ptr<CBookMark>>& marks);
+
+  std::string m_strFileName = "test.bmk";
+  std::vector<std::unique_ptr<CBookMark>> m_bookmarks;
+};
+
+// Where a course's bookmarks live: the course path with its last three characters replaced by
+// "BMK" when that file exists or can be created there; otherwise the same file name in this
+// user's private temporary folder ("" when there is none).
+std::string BookMarkFileName(const std::string& coursePath);

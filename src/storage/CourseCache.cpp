@@ -1,0 +1,90 @@
+#include "storage/CourseCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/FilePaths.h"
+#include "foundation/Files.h"
+#include "platform/PrivateTemp.h"
+
+namespace {
+
+// Message numbers of this file.
+constexpr uint32_t kMsgCantCreateIn = 108101;
+constexpr uint32_t kMsgCantCreate = 108102;
+
+constexpr char kNoCourseTitle[] = "BADCACHE";
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The fallback folder lives in a shared-by-nobody place and stays that way: made with mode 0700,
+// and one found there must be a real folder of this user (narrowed to 0700).
+bool MakePrivateFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string CourseCacheFolder(const std::string& coursePath) {
+  return coursePath.size() > 4 ? coursePath.substr(0, coursePath.size() - 4) : std::string();
+}
+
+std::string CourseCacheTitle(const std::string& coursePath) {
+  std::string title = coursePath;
+  GetPathTitle(title);
+  if (title.empty() || title == "." || title == ".." || !CMultimediaCache::IsCacheFileName(title))
+    return kNoCourseTitle;
+  return title;
+}
+
+BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
+  if (cache.IsOpen()) return 1;
+  const std::string folder = CourseCacheFolder(coursePath);
+  if (!folder.empty()) {
+    if (!IsFolder(folder)) MakeDirectory(folder.c_str());
+    cache.SetCacheDir(folder);
+    const std::string index = JoinPath(folder, kMMCacheIndexName);
+    if (cache.Open(index) || (cache.Create(index) && cache.Open(index))) return 1;
+  }
+
+  const std::string privateDir = platform::PrivateTempDir();
+  if (!privateDir.empty()) {
+    const std::string fallback = JoinPath(privateDir, CourseCacheTitle(coursePath));
+    if (MakePrivateFolder(fallback)) {
+      cache.SetCacheDir(fallback);
+      const std::string index = JoinPath(fallback, kMMCacheIndexName);
+      if (cache.Open(index)) return 1;
+      if (!cache.Create(index))
+        AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
+                       "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
+      if (cache.Open(index)) return 1;
+    } else {
+      AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
+                     "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
+    }
+  }
+  AppMessageBox(kMsgCantCreate, "Error: Can't create MultiMedia cache file.", platform::kMbOk | platform::kMbIconStop);
+  return 0;
+}
+
+void CloseCourseCache(CMultimediaCache& cache) {
+  if (!cache.IsOpen()) return;
+  const std::string folder = cache.GetCacheDir();
+  cache.Close(1);
+  // Only an empty folder goes; another copy's files keep it.
+  ::rmdir(folder.c_str());
+}

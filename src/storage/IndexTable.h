@@ -1,0 +1,134 @@
+#pragma once
+// The word index of one book: a ternary search tree of bytes whose nodes link by index, so the
+// whole tree is stored unchanged as a flat array of 18-byte records in a sub-file of the course.
+// Every word ends in a terminator node (character 0) whose equal link roots a small search tree of
+// the 1-based page numbers the word occurs on.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/AppMessageBox.h"
+
+class CPmtFile;
+
+struct CIndexNode {
+  int16_t m_cChar = 0;  // word byte sign-extended (0: terminator), or a page number (unsigned)
+  int32_t m_nParent = -1;
+  int32_t m_nLower = -1;
+  int32_t m_nEqual = -1;
+  int32_t m_nHigher = -1;
+};
+
+// Size of one stored node record.
+inline constexpr size_t kIndexRecordSize = 18;
+// The dialog's answer when a book carries no index sub-file.
+inline constexpr const char* kIndexNotBuiltText = "Index has not been built.";
+
+class CIndexTable {
+ public:
+  static constexpr int32_t kDefaultBlockSize = 1024;
+  static constexpr int32_t kDefaultBatch = 100;
+
+  explicit CIndexTable(BOOL loadFlag = 0, int32_t blockSize = kDefaultBlockSize, int32_t batch = kDefaultBatch);
+  virtual ~CIndexTable();
+  CIndexTable(const CIndexTable&) = delete;
+  CIndexTable& operator=(const CIndexTable&) = delete;
+
+  void SetCourseFile(CPmtFile* pmt) { m_pCourseFile = pmt; }
+  CPmtFile* GetCourseFile() const { return m_pCourseFile; }
+  void SetAllowNonLetters(BOOL allow) { m_bAllowNonLetters = allow; }
+
+  // The text is tokenised in place, as the stored words are cut from it.
+  void AddText(std::string& text, uint16_t page);
+  void AddText(char* text, uint16_t page);
+  void AddWord(std::string& word, uint16_t page, BOOL force);
+  int Contains(const std::string& word) const;
+  int32_t Find(const std::string& word) const;
+
+  void SetExcludeTable(CIndexTable* table);  // takes ownership
+  CIndexTable* GetExcludeTable() const { return m_pExclude; }
+
+  int Load(const std::string& name);
+  int Save(const std::string& name);
+
+  // The record bytes Save writes: nodes 0 .. count-1, or the fresh root alone for an empty table.
+  std::string StoredBytes() const;
+
+  void ListWords(void* target, void* context);
+  void ListPages(int32_t pageTree, void* target, int32_t terminator);
+
+  // Rebuilds the word that ends at a terminator by following the parent links (bounded).
+  std::string WordOf(int32_t terminator) const;
+
+  const CIndexNode* NodeAt(int32_t index) const;
+  int32_t IndexOf(const CIndexNode* node) const;
+  int32_t GetNodeCount() const { return m_nCount; }
+  int32_t GetFirstBlockSize() const { return m_nFirstBlockSize; }
+  // True when the last walk met a link cycle and was cut short.
+  bool WalkFailed() const { return m_bWalkFailed; }
+
+ protected:
+  // An output view over another table's nodes: shares them, frees nothing.
+  explicit CIndexTable(CIndexTable& source);
+
+  virtual void OutputPage(uint16_t page, int32_t node);
+  virtual void OutputWordText(const char* word, int32_t terminator);
+  virtual void OutputWord(const std::string& word, int32_t terminator);
+
+  void* m_pTarget = nullptr;
+  void* m_pContext = nullptr;
+  int32_t m_nContextNode = -1;
+
+ private:
+  struct Link {
+    int32_t node;  // -1: the root slot
+    int which;     // 0 lower, 1 equal, 2 higher
+  };
+  int32_t& LinkRef(const Link& link);
+  int32_t AllocNode();
+  void Insert(const std::string& word, uint16_t page);
+  void AddPage(int32_t terminator, uint16_t page);
+  // The walk of Insert step 1: the node whose byte matched the word's last byte, or -1.
+  int32_t WalkTo(const std::string& word, bool wantTerminator) const;
+  bool InRange(int32_t index) const { return index >= 0 && index < m_nCount; }
+  void Reset();
+  void WalkWords(int32_t from, int64_t& budget);
+  void WalkPages(int32_t from, int64_t& budget);
+
+  CPmtFile* m_pCourseFile = nullptr;
+  BOOL m_bAllowNonLetters = 0;
+  std::shared_ptr<std::vector<CIndexNode>> m_pNodes;
+  CIndexTable* m_pExclude = nullptr;
+  BOOL m_bLoad = 0;
+  BOOL m_bView = 0;
+  int32_t m_nFirstBlockSize = 0;
+  int32_t m_nCount = 0;
+  int32_t m_nBlockSize = kDefaultBlockSize;
+  int32_t m_nBatch = kDefaultBatch;
+  int32_t m_nFree = 0;
+  int32_t m_nNextNode = 0;
+  bool m_bWalkFailed = false;
+};
+
+// The text-file reader the index builder takes the exclusion list with.
+class CIndexTextFile {
+ public:
+  // Reads every line of the file, each without its line end and followed by one blank; an empty
+  // text when the file cannot be read.
+  void ReadAll(const std::string& path);
+  void AddToIndex(CIndexTable& table, uint16_t page);
+  std::string m_strText;
+};
+
+// The index sub-file of a book: its file name with the last three characters replaced by "IDX".
+std::string IndexSubfileName(const std::string& bookFileName);
+
+// The Read Index step of the Index dialog: loads the named index into the table and returns 1;
+// when the sub-file cannot be opened shows "Index has not been built." with the stop icon and
+// returns 0, and the dialog then ends as cancelled.
+int ReadIndexOrReport(CIndexTable& table, const std::string& name);
+
+// The entry the find field selects: the first of entries (in the list's own order) that begins
+// with typed, A-Z folded to a-z; -1 when none does or typed is empty.
+int SelectFirstWithPrefix(const std::vector<std::string>& entries, const std::string& typed);

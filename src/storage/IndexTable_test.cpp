@@ -1,0 +1,278 @@
+#include "storage/IndexTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "foundation/ByteReader.h"
+#include "storage/PmtFile.h"
+#include "storage/PmtTestCourse.h"
+#include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+// Collects what a walk hands to the output operations.
+class RecordingIndex : public CIndexTable {
+ public:
+  explicit RecordingIndex(CIndexTable& source) : CIndexTable(source) {}
+  std::vector<std::pair<std::string, std::vector<int>>> words;
+
+ protected:
+  void OutputWordText(const char* word, int32_t terminator) override {
+    words.push_back({word, {}});
+    current = terminator;
+  }
+  void OutputPage(uint16_t page, int32_t) override {
+    if (!words.empty()) words.back().second.push_back(page);
+  }
+  int32_t current = -1;
+};
+
+using Listing = std::vector<std::pair<std::string, std::vector<int>>>;
+
+Listing ListAll(CIndexTable& table) {
+  RecordingIndex view(table);
+  view.ListWords(nullptr, nullptr);
+  return view.words;
+}
+
+struct Record {
+  int16_t ch;
+  int32_t parent, lower, equal, higher;
+};
+
+std::string Records(const std::vector<Record>& records) {
+  corvane::ByteWriter w;
+  for (const Record& r : records) {
+    w.i16le(r.ch);
+    w.i32le(r.parent);
+    w.i32le(r.lower);
+    w.i32le(r.equal);
+    w.i32le(r.higher);
+  }
+  return w.str();
+}
+
+// A course holding one sub-file, opened for reading.
+struct Course {
+  explicit Course(const pmttest::Subfiles& subfiles, bool writable = false) {
+    path = testenv::MakeTempDir("idx") + "/c.vcc";
+    EXPECT_TRUE(pmttest::MakeCourse(path, subfiles));
+    EXPECT_TRUE(pmt.OpenFile(path, writable ? 1 : 0));
+    EXPECT_TRUE(pmt.LoadTables());
+  }
+  std::string path;
+  CPmtFile pmt;
+};
+
+TEST(IndexTableText, TokensAreCutFoldedAndFiltered) {
+  struct Case {
+    const char* text;
+    int allowNonLetters;
+    Listing expected;
+  } cases[] = {
+      {"end.Next", 0, {{"end", {4}}}},
+      {"line\r\nNext", 0, {{"line", {4}}}},
+      {"Cat cat CAT", 0, {{"cat", {4}}}},
+      {"  two   blanks  ", 0, {{"blanks", {4}}, {"two", {4}}}},
+      {"2000 don't (cold) fine", 0, {{"fine", {4}}}},
+      {"2000 don't (cold) fine", 1, {{"(cold)", {4}}, {"2000", {4}}, {"don't", {4}}, {"fine", {4}}}},
+      {"{12345678-1234-1234-1234-123456789ABC} word", 1, {{"word", {4}}}},
+      {"stop\x15here", 0, {{"stop", {4}}}},
+      {"", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CIndexTable table(0);
+    table.SetAllowNonLetters(c.allowNonLetters);
+    std::string text = c.text;
+    table.AddText(text, 4);
+    EXPECT_EQ(ListAll(table), c.expected);
+    EXPECT_FALSE(table.WalkFailed());
+  }
+}
+
+TEST(IndexTableText, WordsComeOutInSignedByteOrderWithSortedPages) {
+  CIndexTable table(0);
+  table.SetAllowNonLetters(1);
+  for (auto [text, page] : std::vector<std::pair<std::string, int>>{
+           {"cats", 5}, {"cat", 2}, {"dog", 9}, {"cat", 9}, {"cat", 2}, {"\xE9t\xE9", 1}, {"cats", 1}}) {
+    table.AddText(text, static_cast<uint16_t>(page));
+  }
+  // Bytes from 0x80 up compare as negative values, so they sort before every ASCII letter.
+  Listing expected = {{"\xE9t\xE9", {1}}, {"cat", {2, 9}}, {"cats", {1, 5}}, {"dog", {9}}};
+  EXPECT_EQ(ListAll(table), expected);
+  EXPECT_EQ(table.Contains("cat"), 1);
+  EXPECT_EQ(table.Contains("ca"), 0);
+  EXPECT_EQ(table.Contains("catsup"), 0);
+  EXPECT_EQ(table.Find(""), -1);
+  EXPECT_EQ(table.Find("zebra"), -1);
+  // Node 0 takes the first byte of the first word.
+  ASSERT_NE(table.NodeAt(0), nullptr);
+  EXPECT_EQ(table.NodeAt(0)->m_cChar, 'c');
+  EXPECT_EQ(table.IndexOf(table.NodeAt(3)), 3);
+  EXPECT_EQ(table.NodeAt(table.GetNodeCount()), nullptr);
+  EXPECT_EQ(table.IndexOf(nullptr), -1);
+}
+
+TEST(IndexTableText, PagesAddedOutOfOrderListAscendingOnce) {
+  CIndexTable table(0);
+  for (int page : {5, 2, 9, 2}) {
+    std::string word = "word";
+    table.AddWord(word, static_cast<uint16_t>(page), 0);
+  }
+  EXPECT_EQ(ListAll(table), (Listing{{"word", {2, 5, 9}}}));
+}
+
+TEST(IndexTableText, ExclusionListFoldsCaseAndTakesOnlyLetterWords) {
+  auto exclude = std::make_unique<CIndexTable>(0);
+  std::string list = "THE And don't";
+  exclude->AddText(list, 0);
+  CIndexTable table(0);
+  table.SetAllowNonLetters(1);
+  table.SetExcludeTable(exclude.release());
+  std::string text = "The cat and don't the";
+  table.AddText(text, 1);
+  EXPECT_EQ(ListAll(table), (Listing{{"cat", {1}}, {"don't", {1}}}));
+  std::string forced = "The";
+  table.AddWord(forced, 2, 1);
+  EXPECT_EQ(table.Contains("the"), 1);
+}
+
+TEST(IndexTableText, ExclusionFileLinesJoinWithBlanks) {
+  const std::string path = testenv::MakeTempDir("idx") + "/ExcludeList.txt";
+  std::ofstream(path, std::ios::binary) << "The\r\nAND\nof";
+  CIndexTextFile file;
+  file.ReadAll(path);
+  EXPECT_EQ(file.m_strText, "The AND of ");
+  auto exclude = std::make_unique<CIndexTable>(0);
+  file.AddToIndex(*exclude, 0);
+  CIndexTable table(0);
+  table.SetExcludeTable(exclude.release());
+  std::string text = "the Joy of and toys";
+  table.AddText(text, 1);
+  EXPECT_EQ(ListAll(table), (Listing{{"joy", {1}}, {"toys", {1}}}));
+  file.ReadAll(path + ".missing");
+  EXPECT_EQ(file.m_strText, "");
+}
+
+TEST(IndexTableFile, SavedIndexLoadsBackWithRecordsAsWritten) {
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}}, true);
+  CIndexTable built(0);
+  built.SetCourseFile(&course.pmt);
+  // Over 100 records, so the writer sends more than one batch.
+  std::string text;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'c'; ++b) text += std::string{a, b, 'x', ' '};
+  built.AddText(text, 3);
+  ASSERT_GT(built.GetNodeCount(), 100);
+  ASSERT_EQ(built.Save(IndexSubfileName("MAIN.NAV")), 1);
+
+  CPmtSubfile sub(&course.pmt);
+  ASSERT_TRUE(sub.Open("MAIN.IDX"));
+  std::string stored(sub.GetLength(), '\0');
+  ASSERT_EQ(sub.Read(stored.data(), static_cast<uint32_t>(stored.size())), stored.size());
+  EXPECT_EQ(stored, built.StoredBytes());
+  EXPECT_EQ(stored.size(), 18u * static_cast<size_t>(built.GetNodeCount()));
+
+  CIndexTable loaded(1);
+  loaded.SetCourseFile(&course.pmt);
+  ASSERT_EQ(loaded.Load("MAIN.IDX"), 1);
+  EXPECT_EQ(loaded.GetNodeCount(), built.GetNodeCount());
+  EXPECT_EQ(loaded.GetFirstBlockSize(), built.GetNodeCount());
+  Listing words = ListAll(loaded);
+  ASSERT_EQ(words.size(), 78u);
+  EXPECT_EQ(words.front(), (std::pair<std::string, std::vector<int>>{"aax", {3}}));
+  EXPECT_EQ(words.back().first, "zcx");
+}
+
+TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
+  CIndexTable table(0);
+  std::string text = "123 ... {}";
+  table.AddText(text, 1);
+  EXPECT_EQ(table.StoredBytes(), Records({{0, -1, -1, -1, -1}}));
+
+  Course course(pmttest::Subfiles{{"MAIN.IDX", table.StoredBytes()}});
+  CIndexTable loaded(1);
+  loaded.SetCourseFile(&course.pmt);
+  ASSERT_EQ(loaded.Load("MAIN.IDX"), 1);
+  EXPECT_EQ(ListAll(loaded), (Listing{{"", {}}}));
+}
+
+TEST(IndexTableFile, MissingIndexReportsNotBuiltAndLeavesAUsableTable) {
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}});
+  storagetest::MessageRecorder messages;
+  CIndexTable table(1);
+  table.SetCourseFile(&course.pmt);
+  EXPECT_EQ(ReadIndexOrReport(table, IndexSubfileName("MAIN.NAV")), 0);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, "Index has not been built.");
+  EXPECT_EQ(messages.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+  std::string word = "after";
+  table.AddWord(word, 1, 0);
+  EXPECT_EQ(ListAll(table), (Listing{{"after", {1}}}));
+
+  // Without a course file nothing is opened, not even a disk file of that name.
+  CIndexTable orphan(1);
+  EXPECT_EQ(orphan.Load(course.path), 0);
+}
+
+// a: node 0 'a' -> 1 terminator -> 2 page 7; a correct two-word tree is the base of the cases.
+TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
+  const std::vector<Record> good = {{'a', -1, -1, 1, 3}, {0, 0, -1, 2, -1}, {7, -1, -1, -1, -1},
+                                    {'b', -1, -1, 4, -1}, {0, 3, -1, 5, -1}, {8, -1, -1, -1, -1}};
+  auto with = [&](int node, Record r) {
+    std::vector<Record> v = good;
+    v[static_cast<size_t>(node)] = r;
+    return Records(v);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Listing expected;
+    bool walkFails;
+  } cases[] = {
+      {"intact", Records(good), {{"a", {7}}, {"b", {8}}}, false},
+      {"partial last record", Records(good) + std::string(10, '\x01'), {{"a", {7}}, {"b", {8}}}, false},
+      {"zero length", "", {}, false},
+      {"higher link out of range", with(0, {'a', -1, -1, 1, 99}), {{"a", {7}}}, false},
+      {"negative equal link", with(3, {'b', -1, -1, -7, -1}), {{"a", {7}}}, false},
+      {"page link out of range", with(1, {0, 0, -1, 1000000, -1}), {{"a", {}}, {"b", {8}}}, false},
+      {"parent out of range", with(4, {0, 77, -1, 5, -1}), {{"a", {7}}, {"", {8}}}, false},
+      {"higher link to itself", with(3, {'b', -1, -1, 4, 3}), {{"a", {7}}, {"b", {8}}}, true},
+      {"equal link back to root", with(4, {'b', 3, -1, 0, -1}), {{"a", {7}}}, true},
+      {"page tree cycle", with(5, {8, -1, 5, -1, -1}), {{"a", {7}}, {"b", {}}}, true},
+      {"parent chain cycle", with(3, {'b', 4, -1, 4, -1}), {{"a", {7}}}, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Course course(pmttest::Subfiles{{"MAIN.IDX", c.bytes}});
+    CIndexTable table(1);
+    table.SetCourseFile(&course.pmt);
+    ASSERT_EQ(table.Load("MAIN.IDX"), 1);
+    RecordingIndex view(table);
+    view.ListWords(nullptr, nullptr);
+    EXPECT_EQ(view.words, c.expected);
+    EXPECT_EQ(view.WalkFailed(), c.walkFails);
+    // Lookups over the same links end too.
+    EXPECT_EQ(table.Contains("zz"), 0);
+    std::string word = "c";
+    table.AddWord(word, 1, 0);
+  }
+}
+
+TEST(IndexTableNames, SubfileNameAndPrefixSelection) {
+  EXPECT_EQ(IndexSubfileName("MAIN.NAV"), "MAIN.IDX");
+  EXPECT_EQ(IndexSubfileName("B12.nav"), "B12.IDX");
+  const std::vector<std::string> list = {"apple", "cab", "cat", "cats", "dog"};
+  struct Case {
+    const char* typed;
+    int expected;
+  } cases[] = {{"ca", 1}, {"CAT", 2}, {"cats", 3}, {"catsup", -1}, {"x", -1}, {"", -1}, {"D", 4}};
+  for (const Case& c : cases) EXPECT_EQ(SelectFirstWithPrefix(list, c.typed), c.expected) << c.typed;
+}
+
+}  // namespace

@@ -1,0 +1,607 @@
+#include "storage/MultimediaCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
+#include "platform/ProfileStore.h"
+
+namespace {
+
+// Message numbers of this file.
+constexpr uint32_t kMsgCantLock = 108001;
+constexpr uint32_t kMsgFatalWrite = 108002;
+constexpr uint32_t kMsgCantWriteHeader = 108003;
+constexpr uint32_t kMsgCantDelete = 108004;
+
+constexpr char kCounterSection[] = "Config";
+constexpr char kCounterKey[] = "FileCounter";
+constexpr size_t kCopyBlock = 65536;
+
+std::mutex& HookMutex() {
+  static std::mutex m;
+  return m;
+}
+CMultimediaCache::Waiter& WaiterHook() {
+  static CMultimediaCache::Waiter w;
+  return w;
+}
+CMultimediaCache::DateSource& DateHook() {
+  static CMultimediaCache::DateSource d;
+  return d;
+}
+
+void Wait(int milliseconds) {
+  CMultimediaCache::Waiter waiter;
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    waiter = WaiterHook();
+  }
+  if (waiter)
+    waiter(milliseconds);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Whether the path still names the file the descriptor holds.
+bool PathHoldsFile(const std::string& path, int fd) {
+  struct stat sp {}, sf {};
+  return ::stat(path.c_str(), &sp) == 0 && ::fstat(fd, &sf) == 0 && sp.st_dev == sf.st_dev && sp.st_ino == sf.st_ino;
+}
+
+}  // namespace
+
+// ---- stored records -------------------------------------------------------------------------
+
+bool MMCacheHeader::MagicMatches() const {
+  return magic[0] == 'm' && magic[1] == 'm' && magic[2] == 'C' && magic[3] == '\0';
+}
+
+std::string MMCacheHeader::Encode() const {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(magic, sizeof magic));
+  w.i32le(count);
+  w.i32le(openCount);
+  return w.str();
+}
+
+bool MMCacheHeader::Decode(const void* data, size_t size, MMCacheHeader& out) {
+  corvane::ByteReader r(data, size);
+  MMCacheHeader h;
+  r.copy(h.magic, sizeof h.magic);
+  h.count = r.i32le();
+  h.openCount = r.i32le();
+  if (!r) return false;
+  out = h;
+  return true;
+}
+
+std::string MMCacheEntry::Encode() const {
+  corvane::ByteWriter w;
+  w.i32le(useCount);
+  w.i32le(date);
+  w.fixedString(sourceName, kMMCacheNameSize);
+  w.fixedString(cachePath, kMMCacheNameSize);
+  return w.str();
+}
+
+bool MMCacheEntry::Decode(const void* data, size_t size, MMCacheEntry& out) {
+  corvane::ByteReader r(data, size);
+  MMCacheEntry e;
+  e.useCount = r.i32le();
+  e.date = r.i32le();
+  e.sourceName = r.fixedString(kMMCacheNameSize);
+  e.cachePath = r.fixedString(kMMCacheNameSize);
+  if (!r) return false;
+  out = std::move(e);
+  return true;
+}
+
+// ---- hooks and dates ------------------------------------------------------------------------
+
+void CMultimediaCache::SetLockWaiter(Waiter waiter) {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  WaiterHook() = std::move(waiter);
+}
+
+void CMultimediaCache::SetDateSource(DateSource source) {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  DateHook() = std::move(source);
+}
+
+int32_t CMultimediaCache::MakeDate(int year, int month, int day) { return year * 65536 + month * 256 + day; }
+
+int32_t CMultimediaCache::Today() {
+  DateSource source;
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    source = DateHook();
+  }
+  if (source) return source();
+  std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  return MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+int64_t CMultimediaCache::DateToDays(int32_t date) {
+  // Civil date to a day number (proleptic Gregorian calendar).
+  int64_t y = date >> 16;
+  const int64_t m = (date >> 8) & 0xFF;
+  const int64_t d = date & 0xFF;
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// ---- life -----------------------------------------------------------------------------------
+
+CMultimediaCache::CMultimediaCache() {
+  m_nFileCounter = platform::GetProfileInt(kCounterSection, kCounterKey, -1);
+}
+
+CMultimediaCache::~CMultimediaCache() {
+  CloseIndexFile();
+  platform::WriteProfileInt(kCounterSection, kCounterKey, m_nFileCounter);
+}
+
+void CMultimediaCache::SetCacheDir(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 1 && (f.back() == '/' || f.back() == '\\')) f.pop_back();
+  m_strCacheDir = f;
+}
+
+void CMultimediaCache::CloseIndexFile() {
+  // Closing the descriptor lets go of the lock with it.
+  m_file.Close();
+  m_nLockDepth = 0;
+  m_bLoaded = false;
+}
+
+// ---- locking --------------------------------------------------------------------------------
+
+bool CMultimediaCache::TryLockFile(short type) const {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;  // the whole file, however long it grows
+  fl.l_pid = 0;
+  return ::fcntl(m_file.GetHandle(), F_OFD_SETLK, &fl) == 0;
+}
+
+BOOL CMultimediaCache::Lock() {
+  if (m_nLockDepth > 0) {
+    ++m_nLockDepth;
+    return 1;
+  }
+  if (!m_file.IsOpen()) return 0;
+  int failures = 0;
+  for (;;) {
+    if (TryLockFile(F_WRLCK)) {
+      m_nLockDepth = 1;
+      Trace("Cache Locked");
+      if (m_bLoaded) {
+        // Another copy may have changed the index since this one last held the lock.
+        MMCacheHeader header;
+        std::vector<MMCacheEntry> entries;
+        if (ReadIndex(header, entries) == ReadResult::ok) {
+          m_header = header;
+          m_entries = std::move(entries);
+        }
+      }
+      return 1;
+    }
+    if (++failures % kMMCacheLockAttempts == 0) {
+      if (AppMessageBox(kMsgCantLock, "Can't Lock Cache File", platform::kMbRetryCancel) != platform::kIdRetry)
+        return 0;
+      continue;
+    }
+    Wait(kMMCacheRetryMs);
+    // The wait may have run other work of this program that used the cache meanwhile.
+    if (m_nLockDepth > 0) {
+      ++m_nLockDepth;
+      return 1;
+    }
+    if (!m_file.IsOpen()) return 0;
+  }
+}
+
+BOOL CMultimediaCache::Unlock() {
+  if (m_nLockDepth > 0) --m_nLockDepth;
+  if (m_nLockDepth > 0) return 1;
+  if (!m_file.IsOpen()) return 1;  // the lock went with the descriptor
+  for (int i = 0; i < kMMCacheUnlockAttempts; ++i) {
+    if (TryLockFile(F_UNLCK)) {
+      Trace("Cache Unlocked");
+      return 1;
+    }
+    Wait(kMMCacheRetryMs);
+  }
+  return 0;
+}
+
+// ---- reading and writing the index ----------------------------------------------------------
+
+BOOL CMultimediaCache::ReadHeader(MMCacheHeader& header) const {
+  char bytes[kMMCacheHeaderSize];
+  if (m_file.ReadAt(0, bytes, sizeof bytes) != sizeof bytes) return 0;
+  return MMCacheHeader::Decode(bytes, sizeof bytes, header) ? 1 : 0;
+}
+
+CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
+                                                         std::vector<MMCacheEntry>& entries) const {
+  if (!ReadHeader(header)) return ReadResult::shortHeader;
+  if (!header.MagicMatches()) return ReadResult::badMagic;
+  const uint64_t length = m_file.GetLength();
+  if (header.count < 0 || length < kMMCacheHeaderSize) return ReadResult::badLength;
+  const uint64_t body = length - kMMCacheHeaderSize;
+  if (body % kMMCacheEntrySize != 0 || body / kMMCacheEntrySize != static_cast<uint64_t>(header.count))
+    return ReadResult::badLength;
+  try {
+    std::string bytes(static_cast<size_t>(body), '\0');
+    if (m_file.ReadAt(kMMCacheHeaderSize, bytes.data(), bytes.size()) != bytes.size())
+      return ReadResult::shortEntries;
+    entries.clear();
+    entries.reserve(static_cast<size_t>(header.count));
+    for (size_t off = 0; off < bytes.size(); off += kMMCacheEntrySize) {
+      MMCacheEntry e;
+      if (!MMCacheEntry::Decode(bytes.data() + off, kMMCacheEntrySize, e)) return ReadResult::shortEntries;
+      entries.push_back(std::move(e));
+    }
+  } catch (const std::bad_alloc&) {
+    return ReadResult::shortEntries;
+  }
+  return ReadResult::ok;
+}
+
+void CMultimediaCache::FatalWriteError() {
+  AppMessageBox(kMsgFatalWrite, "CMultimediaCache: Error: Unexpected fatal error", platform::kMbOk);
+  m_entries.clear();
+  m_header = MMCacheHeader();
+  CloseIndexFile();
+}
+
+BOOL CMultimediaCache::WriteHeader() {
+  const std::string bytes = m_header.Encode();
+  if (m_file.WriteAt(0, bytes.data(), bytes.size()) != bytes.size() || !m_file.Flush()) {
+    FatalWriteError();
+    return 0;
+  }
+  return 1;
+}
+
+BOOL CMultimediaCache::WriteIndex() {
+  m_header.count = static_cast<int32_t>(m_entries.size());
+  std::string bytes = m_header.Encode();
+  for (const MMCacheEntry& e : m_entries) bytes += e.Encode();
+  if (!m_file.IsOpen() || !m_file.SetLength(0) || m_file.WriteAt(0, bytes.data(), bytes.size()) != bytes.size() ||
+      !m_file.Flush()) {
+    FatalWriteError();
+    return 0;
+  }
+  return 1;
+}
+
+// ---- creating, opening, closing -------------------------------------------------------------
+
+BOOL CMultimediaCache::Create(const std::string& indexPath) {
+  if (m_file.IsOpen() || indexPath.empty()) return 0;
+  int fd = ::open(indexPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return 0;
+  const std::string bytes = MMCacheHeader().Encode();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done != bytes.size() || !closed) {
+    AppMessageBox(kMsgCantWriteHeader, "Can't write cache header.", platform::kMbOk | platform::kMbIconStop);
+    ::unlink(indexPath.c_str());
+    return 0;
+  }
+  Trace("Cache Created");
+  return 1;
+}
+
+BOOL CMultimediaCache::Open(const std::string& indexPath) {
+  if (m_file.IsOpen()) return 0;
+  if (!m_file.Open(indexPath, CFile::modeReadWrite)) return 0;
+  Trace("Cache Opened");
+  if (!Lock()) {
+    CloseIndexFile();
+    return 0;
+  }
+  auto fail = [this] {
+    Unlock();
+    CloseIndexFile();
+    m_entries.clear();
+    m_header = MMCacheHeader();
+    return 0;
+  };
+  MMCacheHeader header;
+  if (!ReadHeader(header) || !header.MagicMatches()) return fail();
+  // A last copy that closed while this one waited for the lock has deleted the file this
+  // descriptor holds; counting in there would count into nothing.
+  if (!PathHoldsFile(indexPath, m_file.GetHandle())) {
+    Trace("Cache Index Gone");
+    return fail();
+  }
+  // The whole index is checked before this copy counts itself in, so a damaged file keeps its count.
+  if (!Load()) return fail();
+  ++m_header.openCount;
+  if (!WriteHeader()) return 0;
+  Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
+  m_strIndexPath = indexPath;
+  m_bLoaded = true;
+  Unlock();
+  return 1;
+}
+
+BOOL CMultimediaCache::Load() {
+  if (!Lock()) return 0;
+  MMCacheHeader header;
+  std::vector<MMCacheEntry> entries;
+  if (ReadIndex(header, entries) != ReadResult::ok) {
+    Unlock();
+    return 0;
+  }
+  m_header = header;
+  m_entries = std::move(entries);
+  Trace("Cache Loaded");
+  Unlock();
+  return 1;
+}
+
+BOOL CMultimediaCache::Close(BOOL deleteWhenLast) {
+  if (!m_file.IsOpen()) return 0;
+  if (!Lock()) {
+    CloseIndexFile();
+    m_entries.clear();
+    return 0;
+  }
+  MMCacheHeader header;
+  if (ReadHeader(header)) m_header = header;
+  if (m_header.openCount > 0) --m_header.openCount;
+  if (!WriteHeader()) return 0;
+  Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
+  if (m_header.openCount == 0 && deleteWhenLast) {
+    // Still under the lock: a copy opening meanwhile finds the file gone and makes a new one.
+    Clear();
+    if (m_file.IsOpen()) ::unlink(m_strIndexPath.c_str());
+    Trace("Cache Closed");
+  }
+  Unlock();
+  CloseIndexFile();
+  m_entries.clear();
+  return 1;
+}
+
+// ---- names ----------------------------------------------------------------------------------
+
+bool CMultimediaCache::IsCacheFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == kMMCacheIndexName) return false;
+  if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return false;
+  return name.find("..") == std::string::npos;
+}
+
+void CMultimediaCache::MakeCacheName(const std::string& source, std::string& cachePath) const {
+  std::string name = source;
+  if (size_t colon = name.find(':'); colon != std::string::npos && colon > 0) name.erase(colon, 1);
+  for (char& c : name)
+    if (c == '\\' || c == '/' || c == '\0') c = '_';
+  for (size_t at = name.find(".."); at != std::string::npos; at = name.find("..", at + 2)) name.replace(at, 2, "__");
+  if (name.empty() || name == ".") name = "_";
+  if (name == kMMCacheIndexName) name = "_" + name;
+  cachePath = JoinFolder(m_strCacheDir, name);
+}
+
+bool CMultimediaCache::IsCacheFilePath(const std::string& path) const {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  if (!IsCacheFileName(path.substr(slash + 1))) return false;
+  const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  return dir == m_strCacheDir || SameFile(dir, m_strCacheDir);
+}
+
+int CMultimediaCache::DeleteCacheFile(const std::string& cachePath) {
+  if (!IsCacheFilePath(cachePath)) {
+    Trace("Cache Entry Not Ours: %s", cachePath.c_str());
+    return -1;
+  }
+  // Unlinked relative to the folder itself: the name cannot lead anywhere else.
+  int dir = ::open(m_strCacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  const std::string name = cachePath.substr(cachePath.rfind('/') + 1);
+  const int rc = ::unlinkat(dir, name.c_str(), 0);
+  ::close(dir);
+  return rc == 0 ? 1 : 0;
+}
+
+int CMultimediaCache::FindByCachePath(const std::string& cachePath) const {
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i].cachePath == cachePath) return static_cast<int>(i);
+  return -1;
+}
+
+std::string CMultimediaCache::MakeCounterName(int32_t counter) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08X.cch", static_cast<unsigned>(counter));
+  return name;
+}
+
+// ---- lookups and changes --------------------------------------------------------------------
+
+BOOL CMultimediaCache::IsCached(const std::string& source) const {
+  std::string cachePath;
+  MakeCacheName(source, cachePath);
+  return FindByCachePath(cachePath) >= 0 ? 1 : 0;
+}
+
+BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy) {
+  if (!Lock()) return 0;
+  ++m_nFileCounter;
+  for (MMCacheEntry& e : m_entries) {
+    if (e.sourceName != source) continue;
+    ++e.useCount;
+    e.date = Today();
+    cachePath = e.cachePath;
+    Trace("Cache File Found");
+    // Written at once: the next lock reads the index again.
+    const BOOL ok = WriteIndex();
+    Unlock();
+    return ok;
+  }
+  MakeCacheName(source, cachePath);
+  if (source.size() >= kMMCacheNameSize || cachePath.size() >= kMMCacheNameSize) {
+    Trace("Cache Name Too Long: %s", cachePath.c_str());
+    Unlock();
+    return 0;
+  }
+  MMCacheEntry e;
+  e.useCount = 1;
+  e.date = Today();
+  e.sourceName = source;
+  e.cachePath = cachePath;
+  m_entries.push_back(std::move(e));
+  Trace("Cache File Added");
+  if (!WriteIndex()) {
+    Unlock();
+    return 0;
+  }
+  if (copy && !CopyDiskFile(cachePath, source)) {
+    m_entries.pop_back();
+    WriteIndex();
+    Unlock();
+    return 0;
+  }
+  Unlock();
+  return 1;
+}
+
+void CMultimediaCache::Clear() {
+  const bool locked = m_file.IsOpen() && Lock();
+  Trace("Cache Cleared");
+  for (const MMCacheEntry& e : m_entries)
+    if (DeleteCacheFile(e.cachePath) == 0)
+      AppMessageBoxF(kMsgCantDelete, platform::kMbOk | platform::kMbIconExclamation, "Can't delete : %s",
+                     e.cachePath.c_str());
+  m_entries.clear();
+  m_header.count = 0;
+  m_header.openCount = 0;
+  m_nFileCounter = -1;
+  if (locked) {
+    WriteIndex();
+    Unlock();
+  }
+}
+
+BOOL CMultimediaCache::Remove(const std::string& cachePath) {
+  if (!Lock()) return 0;
+  const int i = FindByCachePath(cachePath);
+  if (i < 0) {
+    Unlock();
+    return 0;
+  }
+  m_entries.erase(m_entries.begin() + i);
+  BOOL ok = WriteIndex();
+  if (DeleteCacheFile(cachePath) != 1) ok = 0;
+  Unlock();
+  return ok;
+}
+
+BOOL CMultimediaCache::Purge(int64_t limit, int64_t margin, int maxAgeDays) {
+  if (!Lock()) return 0;
+  auto sizeOf = [this](const MMCacheEntry& e, int64_t& size) {
+    struct stat st {};
+    if (!IsCacheFilePath(e.cachePath) || ::stat(e.cachePath.c_str(), &st) != 0) return false;
+    size = static_cast<int64_t>(st.st_size);
+    return true;
+  };
+  const int64_t today = DateToDays(Today());
+  int64_t total = 0;
+  for (size_t i = 0; i < m_entries.size();) {
+    MMCacheEntry& e = m_entries[i];
+    if (today - DateToDays(e.date) > maxAgeDays) e.useCount = 0;
+    int64_t size = 0;
+    if (sizeOf(e, size)) {
+      total += size;
+      ++i;
+    } else {
+      m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (total >= limit) {
+    if (m_entries.size() == 1) {
+      DeleteCacheFile(m_entries.front().cachePath);
+      m_entries.clear();
+    } else {
+      std::stable_sort(m_entries.begin(), m_entries.end(),
+                       [](const MMCacheEntry& a, const MMCacheEntry& b) { return a.useCount < b.useCount; });
+      while (total > limit - margin && !m_entries.empty()) {
+        int64_t size = 0;
+        if (sizeOf(m_entries.front(), size)) total -= size;
+        DeleteCacheFile(m_entries.front().cachePath);
+        m_entries.erase(m_entries.begin());
+      }
+    }
+  }
+  const BOOL ok = WriteIndex();
+  Unlock();
+  return ok;
+}
+
+BOOL CMultimediaCache::CopyDiskFile(const std::string& destination, const std::string& source) {
+  CFile in;
+  if (!in.Open(source, CFile::modeRead)) return 0;
+  CFile out;
+  if (!out.Open(destination, CFile::modeCreate | CFile::modeWrite)) return 0;
+  auto fail = [&] {
+    out.Close();
+    ::unlink(destination.c_str());
+    return 0;
+  };
+  std::vector<char> buffer;
+  try {
+    buffer.resize(kCopyBlock);
+  } catch (const std::bad_alloc&) {
+    return fail();
+  }
+  const uint64_t length = in.GetLength();
+  const uint64_t blocks = length / kCopyBlock;
+  const size_t last = static_cast<size_t>(length % kCopyBlock);
+  for (uint64_t b = 0; b <= blocks; ++b) {
+    const size_t n = b < blocks ? kCopyBlock : last;
+    if (n == 0) break;
+    if (in.Read(buffer.data(), n) != n || out.Write(buffer.data(), n) != n) return fail();
+  }
+  return 1;
+}

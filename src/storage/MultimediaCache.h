@@ -1,0 +1,161 @@
+#pragma once
+// The disk cache of media extracted from the open course. Players and viewers of the system need
+// ordinary disk files, so videos, MIDI music and documents are copied out of the course into a
+// folder next to it. The index "mmcache.idx" in that folder lists what was copied: for each item
+// the sub-file it came from, the cache file, a use count and the date of last use.
+//
+// Several copies of the program may share one cache (the same course opened twice). Every change
+// of the index happens while the whole index file is locked; the lock is an open-file-description
+// lock, so it belongs to this object's descriptor alone and closing some other descriptor of the
+// same file never drops it. The index is read again whenever the lock is taken, so what one copy
+// adds or counts is never overwritten by another copy's stale view of the file.
+//
+// Cache files are named from sub-file names, which come from the course: a name is flattened to
+// one plain file name inside the cache folder, and only files inside the folder whose names the
+// cache could have made are ever deleted, whatever an index lists.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "storage/File.h"
+
+using BOOL = int;
+
+inline constexpr char kMMCacheIndexName[] = "mmcache.idx";
+inline constexpr size_t kMMCacheHeaderSize = 12;
+inline constexpr size_t kMMCacheEntrySize = 520;
+inline constexpr size_t kMMCacheNameSize = 256;  // each stored name with its terminating zero
+inline constexpr int kMMCacheLockAttempts = 600;
+inline constexpr int kMMCacheUnlockAttempts = 1200;
+inline constexpr int kMMCacheRetryMs = 100;
+
+// The 12-byte header of the index: "mmC" and a zero, the entry count, the number of program
+// copies that have the index open.
+struct MMCacheHeader {
+  char magic[4] = {'m', 'm', 'C', '\0'};
+  int32_t count = 0;
+  int32_t openCount = 0;
+
+  bool MagicMatches() const;
+  std::string Encode() const;
+  // False when fewer than 12 bytes are given.
+  static bool Decode(const void* data, size_t size, MMCacheHeader& out);
+};
+
+// One 520-byte entry.
+struct MMCacheEntry {
+  int32_t useCount = 0;     // 1 when added, +1 per hit; 0 marks an entry expired by a purge
+  int32_t date = 0;         // year * 65536 + month * 256 + day, local time
+  std::string sourceName;   // the sub-file (or path) the item came from
+  std::string cachePath;    // the cache file's full path
+
+  std::string Encode() const;
+  static bool Decode(const void* data, size_t size, MMCacheEntry& out);
+};
+
+class CMultimediaCache {
+ public:
+  // Reads the file counter from the profile (Config/FileCounter).
+  CMultimediaCache();
+  // Closes the index file when it is open (without counting this copy out) and writes the file
+  // counter back.
+  ~CMultimediaCache();
+  CMultimediaCache(const CMultimediaCache&) = delete;
+  CMultimediaCache& operator=(const CMultimediaCache&) = delete;
+
+  // The folder the cache files go to ("./cache" until set); trailing separators are dropped.
+  void SetCacheDir(const std::string& folder);
+  const std::string& GetCacheDir() const { return m_strCacheDir; }
+
+  // A new index holding only an empty header. Fails when a file exists at the path already, when
+  // this cache has an index open, or when the file cannot be created.
+  BOOL Create(const std::string& indexPath);
+  // Opens the index, counts this copy in and loads the entries. Fails for a damaged index, and
+  // for one that was deleted or replaced while this copy waited for its lock (a last copy
+  // closing at that moment), so that the caller makes a fresh one.
+  BOOL Open(const std::string& indexPath);
+  // Counts this copy out. The last copy out with the flag set clears the cache and deletes the
+  // index, all before it lets go of the lock.
+  BOOL Close(BOOL deleteWhenLast);
+  // Reads the header and the entries; the file must be exactly 12 + count * 520 bytes long.
+  BOOL Load();
+
+  // The cache file of a source name: the name with its first ":" removed when it stands after
+  // the first character, every "\" and "/" turned into "_" and every ".." into "__", in the cache
+  // folder. The result is always one plain file name inside the folder.
+  void MakeCacheName(const std::string& source, std::string& cachePath) const;
+  // True when an entry holds the cache path that MakeCacheName gives for the source.
+  BOOL IsCached(const std::string& source) const;
+  // A hit raises the use count and renews the date; a miss adds an entry, and with the copy flag
+  // copies the source as a disk file to the cache path. The index is locked throughout and
+  // written back. Fails when the names do not fit the index or the index cannot be written.
+  BOOL GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy);
+
+  // The whole-file lock, counted for nested use. A lock held by another copy is tried every
+  // 100 ms; after 600 failed attempts the user is asked "Can't Lock Cache File" (Retry, Cancel).
+  BOOL Lock();
+  BOOL Unlock();
+
+  // Deletes every cache file and empties the index.
+  void Clear();
+  // Nothing in the player calls these two.
+  BOOL Remove(const std::string& cachePath);
+  BOOL Purge(int64_t limit, int64_t margin, int maxAgeDays);
+
+  // Copies one disk file in 64 KB blocks; a failed copy leaves no destination behind.
+  static BOOL CopyDiskFile(const std::string& destination, const std::string& source);
+  // "%08X.cch" of a counter value.
+  static std::string MakeCounterName(int32_t counter);
+
+  // Whether a file name is one the cache could have made (a plain name, no separators, no "..",
+  // not the index's own name).
+  static bool IsCacheFileName(const std::string& name);
+  // Whether a path names such a file directly inside the cache folder (the folder compared by
+  // identity when it exists, by spelling otherwise).
+  bool IsCacheFilePath(const std::string& path) const;
+
+  // Dates as the index stores them.
+  static int32_t MakeDate(int year, int month, int day);
+  static int32_t Today();
+  // Days since 1970-01-01 of a stored date.
+  static int64_t DateToDays(int32_t date);
+
+  // What the program does between two attempts to take or release the lock; sleeping unless the
+  // window layer installs something that keeps the interface alive. nullptr restores sleeping.
+  using Waiter = std::function<void(int milliseconds)>;
+  static void SetLockWaiter(Waiter waiter);
+  // Where Today() takes the date from; nullptr restores the clock.
+  using DateSource = std::function<int32_t()>;
+  static void SetDateSource(DateSource source);
+
+  BOOL IsOpen() const { return m_file.IsOpen() ? 1 : 0; }
+  int GetLockDepth() const { return m_nLockDepth; }
+  int32_t GetFileCounter() const { return m_nFileCounter; }
+  const std::string& GetIndexPath() const { return m_strIndexPath; }
+  const MMCacheHeader& GetHeader() const { return m_header; }
+  const std::vector<MMCacheEntry>& GetEntries() const { return m_entries; }
+
+ private:
+  enum class ReadResult { ok, shortHeader, badMagic, badLength, shortEntries };
+  ReadResult ReadIndex(MMCacheHeader& header, std::vector<MMCacheEntry>& entries) const;
+  BOOL ReadHeader(MMCacheHeader& header) const;
+  BOOL WriteHeader();
+  BOOL WriteIndex();
+  void FatalWriteError();
+  // Unlinks a cache file after checking that the cache could have made it: 1 when it is gone,
+  // 0 when the delete failed, -1 when the path is not one of the cache's files (left alone).
+  int DeleteCacheFile(const std::string& cachePath);
+  int FindByCachePath(const std::string& cachePath) const;
+  bool TryLockFile(short type) const;
+  void CloseIndexFile();
+
+  std::string m_strIndexPath;
+  std::string m_strCacheDir = "./cache";
+  CFile m_file;
+  int m_nLockDepth = 0;
+  bool m_bLoaded = false;  // the index was read whole; later locks read it again
+  std::vector<MMCacheEntry> m_entries;
+  MMCacheHeader m_header;
+  int32_t m_nFileCounter = -1;
+};

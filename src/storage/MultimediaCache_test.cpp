@@ -1,0 +1,641 @@
+#include "storage/MultimediaCache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "platform/ProfileStore.h"
+#include "storage/CourseCache.h"
+#include "testsupport/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+MMCacheHeader HeaderOf(const std::string& indexPath) {
+  const std::string bytes = Slurp(indexPath);
+  MMCacheHeader h;
+  h.count = -99;
+  MMCacheHeader::Decode(bytes.data(), bytes.size(), h);
+  return h;
+}
+
+std::string Entry(int32_t use, int32_t date, const std::string& source, const std::string& path) {
+  MMCacheEntry e;
+  e.useCount = use;
+  e.date = date;
+  e.sourceName = source;
+  e.cachePath = path;
+  return e.Encode();
+}
+
+std::string Header(int32_t count, int32_t open) {
+  MMCacheHeader h;
+  h.count = count;
+  h.openCount = open;
+  return h.Encode();
+}
+
+// A cache folder with an index in it.
+struct CacheDir {
+  CacheDir() {
+    root = testenv::MakeTempDir("mmcache");
+    folder = root + "/course";
+    fs::create_directory(folder);
+    index = folder + "/" + kMMCacheIndexName;
+  }
+  // A new index, opened.
+  void CreateAndOpen(CMultimediaCache& cache) const {
+    cache.SetCacheDir(folder);
+    ASSERT_TRUE(cache.Create(index));
+    ASSERT_TRUE(cache.Open(index));
+  }
+  std::string root, folder, index;
+};
+
+// Waits without time passing and counts the waits; a test can act at a given wait.
+struct CountingWaiter {
+  explicit CountingWaiter(std::function<void(int)> atWait = nullptr) : act(std::move(atWait)) {
+    CMultimediaCache::SetLockWaiter([this](int ms) {
+      ++waits;
+      lastMs = ms;
+      if (act) act(waits);
+    });
+  }
+  ~CountingWaiter() { CMultimediaCache::SetLockWaiter(nullptr); }
+  int waits = 0;
+  int lastMs = 0;
+  std::function<void(int)> act;
+};
+
+// Holds the whole-file lock of the index through a descriptor of its own, as another copy of the
+// program would.
+struct OtherCopyLock {
+  explicit OtherCopyLock(const std::string& path) {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  }
+  void Release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  ~OtherCopyLock() { Release(); }
+  int fd = -1;
+  bool held = false;
+};
+
+}  // namespace
+
+TEST(MultimediaCacheTest, CreateWritesAnEmptyTwelveByteHeaderAndRefusesAnExistingFile) {
+  CacheDir d;
+  CMultimediaCache cache;
+  ASSERT_TRUE(cache.Create(d.index));
+  EXPECT_EQ(Slurp(d.index), std::string("mmC\0\0\0\0\0\0\0\0\0", 12));
+  EXPECT_FALSE(cache.Create(d.index));  // the file exists now
+  ASSERT_TRUE(cache.Open(d.index));
+  EXPECT_FALSE(cache.Create(d.folder + "/other.idx"));  // an index is open
+  EXPECT_FALSE(fs::exists(d.folder + "/other.idx"));
+}
+
+TEST(MultimediaCacheTest, OpenCountsInAndAMissAddsOneEntryOf520Bytes) {
+  CacheDir d;
+  CMultimediaCache::SetDateSource([] { return CMultimediaCache::MakeDate(2000, 6, 23); });
+  {
+    CMultimediaCache cache;
+    d.CreateAndOpen(cache);
+    EXPECT_EQ(HeaderOf(d.index).openCount, 1);
+    std::string path;
+    ASSERT_TRUE(cache.GetCachedFile("C:\\Temp\\clip.avi", path, 0));
+    EXPECT_EQ(path, d.folder + "/C_Temp_clip.avi");
+
+    const std::string bytes = Slurp(d.index);
+    ASSERT_EQ(bytes.size(), 12u + 520u);
+    EXPECT_EQ(bytes.substr(0, 12), Header(1, 1));
+    EXPECT_EQ(bytes.substr(12, 8), std::string("\x01\0\0\0\x17\x06\xD0\x07", 8));  // use 1, 0x07D00617
+    EXPECT_EQ(bytes.substr(20, 17), std::string("C:\\Temp\\clip.avi\0", 17));
+    EXPECT_EQ(bytes.substr(276, path.size() + 1), path + '\0');
+    EXPECT_TRUE(cache.Close(0));
+  }
+  CMultimediaCache::SetDateSource(nullptr);
+  EXPECT_EQ(HeaderOf(d.index).openCount, 0);
+}
+
+TEST(MultimediaCacheTest, DatesPackYearMonthAndDay) {
+  EXPECT_EQ(CMultimediaCache::MakeDate(2000, 6, 23), 0x7D00617);
+  EXPECT_EQ(CMultimediaCache::DateToDays(CMultimediaCache::MakeDate(1970, 1, 1)), 0);
+  EXPECT_EQ(CMultimediaCache::DateToDays(CMultimediaCache::MakeDate(2000, 3, 1)) -
+                CMultimediaCache::DateToDays(CMultimediaCache::MakeDate(2000, 2, 28)),
+            2);  // a leap year
+}
+
+TEST(MultimediaCacheTest, TheSameSourceTwiceGivesThePathAgainWithUseCountTwo) {
+  CacheDir d;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  std::string first, second;
+  ASSERT_TRUE(cache.GetCachedFile("media\\intro.mpg", first, 0));
+  EXPECT_TRUE(cache.IsCached("media\\intro.mpg"));
+  ASSERT_TRUE(cache.GetCachedFile("media\\intro.mpg", second, 0));
+  EXPECT_EQ(first, second);
+  ASSERT_EQ(cache.GetEntries().size(), 1u);
+  EXPECT_EQ(cache.GetEntries()[0].useCount, 2);
+  // The hit is in the file as well, so a later lock that reads the index again keeps it.
+  ASSERT_TRUE(cache.Lock());
+  EXPECT_EQ(cache.GetEntries()[0].useCount, 2);
+  cache.Unlock();
+  EXPECT_FALSE(cache.IsCached("media\\outro.mpg"));
+}
+
+TEST(MultimediaCacheTest, CacheNamesStayPlainNamesInsideTheFolder) {
+  struct Case {
+    const char* source;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\Temp\\clip.avi", "C_Temp_clip.avi"},
+      {"clip.avi", "clip.avi"},
+      {":first.avi", ":first.avi"},          // a colon in front stays
+      {"a:b:c.mid", "ab:c.mid"},             // only the first colon goes
+      {"..\\..\\etc\\passwd", "______etc_passwd"},
+      {"../../home/victim/.bashrc", "______home_victim_.bashrc"},
+      {"/etc/passwd", "_etc_passwd"},
+      {"..", "__"},
+      {".", "_"},
+      {"...", "__."},
+      {"C:..", "C__"},
+      {"mmcache.idx", "_mmcache.idx"},       // never the index itself
+      {"sub\\mmcache.idx", "sub_mmcache.idx"},
+  };
+  CMultimediaCache cache;
+  cache.SetCacheDir("/srv/courses/demo/");
+  for (const Case& c : cases) {
+    std::string path;
+    cache.MakeCacheName(c.source, path);
+    EXPECT_EQ(path, std::string("/srv/courses/demo/") + c.name) << c.source;
+    EXPECT_TRUE(cache.IsCacheFilePath(path)) << c.source;
+    EXPECT_EQ(fs::path(path).lexically_normal().parent_path(), fs::path("/srv/courses/demo")) << c.source;
+  }
+}
+
+TEST(MultimediaCacheTest, OnlyPlainNamesDirectlyInTheFolderCountAsCacheFiles) {
+  CacheDir d;
+  CMultimediaCache cache;
+  cache.SetCacheDir(d.folder);
+  const std::string elsewhere = d.root + "/link";
+  fs::create_directory_symlink(d.folder, elsewhere);
+  struct Case {
+    std::string path;
+    bool ours;
+  };
+  const Case cases[] = {
+      {d.folder + "/clip.avi", true},
+      {elsewhere + "/clip.avi", true},  // the same folder by another way
+      {d.folder + "/../clip.avi", false},
+      {d.folder + "/sub/clip.avi", false},
+      {d.folder + "/..", false},
+      {d.folder + "/.", false},
+      {d.folder + "/", false},
+      {d.folder + "/" + kMMCacheIndexName, false},
+      {d.folder + "/a\\..\\b", false},
+      {d.root + "/clip.avi", false},
+      {"/etc/passwd", false},
+      {"clip.avi", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cache.IsCacheFilePath(c.path), c.ours) << c.path;
+}
+
+TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string e = Entry(1, 0, "a", "/x/a");
+  const Case cases[] = {
+      {"short header", std::string("mmC\0\0", 5)},
+      {"wrong magic", std::string("mmD\0", 4) + Header(0, 0).substr(4)},
+      {"magic without its zero", std::string("mmCC", 4) + Header(0, 0).substr(4)},
+      {"three entries, count two", Header(2, 0) + e + e + e},
+      {"one entry, count two", Header(2, 0) + e},
+      {"negative count", Header(-1, 0)},
+      {"a torn entry", Header(1, 0) + e.substr(0, 300)},
+  };
+  for (const Case& c : cases) {
+    CacheDir d;
+    Spit(d.index, c.bytes);
+    CMultimediaCache cache;
+    cache.SetCacheDir(d.folder);
+    EXPECT_FALSE(cache.Open(d.index)) << c.what;
+    EXPECT_FALSE(cache.IsOpen()) << c.what;
+    EXPECT_EQ(cache.GetLockDepth(), 0) << c.what;
+    EXPECT_EQ(Slurp(d.index), c.bytes) << c.what;
+  }
+}
+
+TEST(MultimediaCacheTest, AnIndexWithThreeEntriesOpensAndLoadsThem) {
+  CacheDir d;
+  Spit(d.index, Header(3, 0) + Entry(4, 7, "a", d.folder + "/a") + Entry(5, 8, "b", d.folder + "/b") +
+                    Entry(6, 9, "c", d.folder + "/c"));
+  CMultimediaCache cache;
+  cache.SetCacheDir(d.folder);
+  ASSERT_TRUE(cache.Open(d.index));
+  ASSERT_EQ(cache.GetEntries().size(), 3u);
+  EXPECT_EQ(cache.GetEntries()[1].useCount, 5);
+  EXPECT_EQ(cache.GetEntries()[1].date, 8);
+  EXPECT_EQ(cache.GetEntries()[2].cachePath, d.folder + "/c");
+  EXPECT_TRUE(cache.IsCached("c"));
+  EXPECT_EQ(HeaderOf(d.index).openCount, 1);
+}
+
+TEST(MultimediaCacheTest, TwoOpensCountTwoAndOnlyTheLastCloseClears) {
+  CacheDir d;
+  CMultimediaCache first, second;
+  d.CreateAndOpen(first);
+  second.SetCacheDir(d.folder);
+  ASSERT_TRUE(second.Open(d.index));
+  EXPECT_EQ(HeaderOf(d.index).openCount, 2);
+  std::string path;
+  ASSERT_TRUE(first.GetCachedFile("video.avi", path, 0));
+  Spit(path, "frames");
+  ASSERT_TRUE(first.Close(1));
+  EXPECT_EQ(HeaderOf(d.index).openCount, 1);
+  EXPECT_TRUE(fs::exists(path));
+  ASSERT_TRUE(second.Close(1));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(d.index));
+}
+
+// The other copy is a real process: its lock, its count and its additions reach this one only
+// through the index file.
+TEST(MultimediaCacheTest, TwoProcessesShareTheCountAndTheLastCloseRemovesEverything) {
+  CacheDir d;
+  CMultimediaCache mine;
+  d.CreateAndOpen(mine);
+
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    char go = 0;
+    int code = 0;
+    {
+      CMultimediaCache other;
+      other.SetCacheDir(d.folder);
+      if (!other.Open(d.index)) code = 10;
+      if (::write(toParent[1], "o", 1) != 1) code = 11;
+      if (::read(toChild[0], &go, 1) != 1) code = 12;
+      std::string path;
+      if (!other.GetCachedFile("music\\theme.mid", path, 0)) code = 13;
+      Spit(path, "midi");
+      if (other.GetEntries().size() != 2) code = 14;  // it sees what the parent added
+      if (!other.Close(1)) code = 15;
+    }
+    ::_exit(code);
+  }
+  char got = 0;
+  ASSERT_EQ(::read(toParent[0], &got, 1), 1);
+  EXPECT_EQ(HeaderOf(d.index).openCount, 2);
+
+  std::string mineFile;
+  ASSERT_TRUE(mine.GetCachedFile("video\\intro.avi", mineFile, 0));
+  Spit(mineFile, "frames");
+  // Adding wrote the index whole; the other process's count is still in it.
+  EXPECT_EQ(HeaderOf(d.index).openCount, 2);
+  EXPECT_EQ(HeaderOf(d.index).count, 1);
+  ASSERT_TRUE(mine.Close(1));
+  EXPECT_EQ(HeaderOf(d.index).openCount, 1);
+  EXPECT_TRUE(fs::exists(mineFile));
+
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(mineFile));
+  EXPECT_FALSE(fs::exists(d.folder + "/music_theme.mid"));
+  EXPECT_FALSE(fs::exists(d.index));
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+TEST(MultimediaCacheTest, AnOpenThatFindsItsIndexDeletedFailsSoTheCallerMakesANewOne) {
+  CacheDir d;
+  CMultimediaCache last;
+  d.CreateAndOpen(last);
+  CMultimediaCache late;
+  late.SetCacheDir(d.folder);
+  // The late copy waits for the lock while the last copy closes and deletes the index.
+  bool closed = false;
+  CountingWaiter waiter([&](int) {
+    if (!closed) closed = last.Close(1);
+  });
+  ASSERT_TRUE(last.Lock());
+  EXPECT_FALSE(late.Open(d.index));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(fs::exists(d.index));
+  ASSERT_TRUE(late.Create(d.index));
+  ASSERT_TRUE(late.Open(d.index));
+  EXPECT_EQ(HeaderOf(d.index).openCount, 1);
+}
+
+TEST(MultimediaCacheTest, PlantedEntriesOutsideTheFolderDeleteNothingOutsideIt) {
+  CacheDir d;
+  const std::string victimDir = d.root + "/victim";
+  fs::create_directory(victimDir);
+  fs::create_directory(d.folder + "/sub");
+  const std::vector<std::string> outside = {
+      victimDir + "/a",  d.folder + "/../victim/b", d.folder + "/sub/c",
+      d.root + "/d",     d.folder + "/../e",
+  };
+  for (const std::string& p : outside) Spit(p, "keep");
+  const std::string own = d.folder + "/clip.avi";
+  Spit(own, "cached");
+
+  std::string bytes = Header(static_cast<int32_t>(outside.size()) + 2, 0);
+  for (const std::string& p : outside) bytes += Entry(1, 0, "x", p);
+  bytes += Entry(1, 0, "index", d.index);  // the index itself is no cache file
+  bytes += Entry(1, 0, "clip.avi", own);
+  Spit(d.index, bytes);
+
+  testing_support::CapturedMessages boxes;
+  CMultimediaCache cache;
+  cache.SetCacheDir(d.folder);
+  ASSERT_TRUE(cache.Open(d.index));
+  ASSERT_TRUE(cache.Close(1));
+  for (const std::string& p : outside) EXPECT_EQ(Slurp(p), "keep") << p;
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(fs::exists(d.index));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(MultimediaCacheTest, ClearSaysWhichCacheFileItCouldNotDelete) {
+  CacheDir d;
+  testing_support::CapturedMessages boxes;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  std::string gone, kept;
+  ASSERT_TRUE(cache.GetCachedFile("never.avi", gone, 0));  // registered, never written
+  ASSERT_TRUE(cache.GetCachedFile("kept.avi", kept, 0));
+  Spit(kept, "x");
+  cache.Clear();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Can't delete : " + gone);
+  EXPECT_EQ(boxes.boxes[0].type, platform::kMbOk | platform::kMbIconExclamation);
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_TRUE(cache.GetEntries().empty());
+  EXPECT_EQ(cache.GetFileCounter(), -1);
+  EXPECT_EQ(Slurp(d.index), Header(0, 0));
+}
+
+TEST(MultimediaCacheTest, FileCounterComesFromTheProfileAndGoesBack) {
+  platform::WriteProfileInt("Config", "FileCounter", 41);
+  CacheDir d;
+  {
+    CMultimediaCache cache;
+    EXPECT_EQ(cache.GetFileCounter(), 41);
+    d.CreateAndOpen(cache);
+    std::string path;
+    cache.GetCachedFile("a.avi", path, 0);
+    cache.GetCachedFile("a.avi", path, 0);
+    EXPECT_EQ(cache.GetFileCounter(), 43);
+    EXPECT_EQ(CMultimediaCache::MakeCounterName(cache.GetFileCounter()), "0000002B.cch");
+  }
+  EXPECT_EQ(platform::GetProfileInt("Config", "FileCounter", 0), 43);
+}
+
+TEST(MultimediaCacheTest, LockIsCountedAndReleasedByTheLastUnlock) {
+  CacheDir d;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  ASSERT_TRUE(cache.Lock());
+  ASSERT_TRUE(cache.Lock());
+  EXPECT_EQ(cache.GetLockDepth(), 2);
+  EXPECT_FALSE(OtherCopyLock(d.index).held);
+  ASSERT_TRUE(cache.Unlock());
+  EXPECT_FALSE(OtherCopyLock(d.index).held);  // still held at depth 1
+  ASSERT_TRUE(cache.Unlock());
+  EXPECT_TRUE(OtherCopyLock(d.index).held);
+  EXPECT_TRUE(cache.Unlock());  // never below 0
+  EXPECT_EQ(cache.GetLockDepth(), 0);
+}
+
+TEST(MultimediaCacheTest, ClosingAnotherDescriptorOfTheIndexKeepsTheLock) {
+  CacheDir d;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  ASSERT_TRUE(cache.Lock());
+  { std::ifstream(d.index).get(); }  // opens and closes a descriptor of the same file
+  EXPECT_FALSE(OtherCopyLock(d.index).held);
+  cache.Unlock();
+}
+
+TEST(MultimediaCacheTest, ALockHeldElsewhereIsRetriedThenTheUserIsAsked) {
+  struct Case {
+    const char* answers;  // what the user answers to each question
+    int releaseAtWait;    // the other copy lets go at this wait (0: never)
+    bool locked;
+    int questions;
+  };
+  const Case cases[] = {
+      {"cancel", 0, false, 1},
+      {"retry,cancel", 0, false, 2},
+      {"retry", 700, true, 1},
+      {"", 300, true, 0},
+  };
+  for (const Case& c : cases) {
+    CacheDir d;
+    CMultimediaCache cache;
+    d.CreateAndOpen(cache);
+    OtherCopyLock other(d.index);
+    ASSERT_TRUE(other.held);
+    CountingWaiter waiter([&](int n) {
+      if (n == c.releaseAtWait) other.Release();
+    });
+    testing::internal::CaptureStderr();
+    int result;
+    {
+      testing_support::ScopedAnswers answers(c.answers);
+      result = cache.Lock();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result != 0, c.locked) << c.answers;
+    EXPECT_EQ(cache.GetLockDepth(), c.locked ? 1 : 0) << c.answers;
+    EXPECT_EQ(waiter.lastMs, 100);
+    size_t questions = 0;
+    for (size_t at = log.find("Can't Lock Cache File | retry,cancel"); at != std::string::npos;
+         at = log.find("Can't Lock Cache File | retry,cancel", at + 1))
+      ++questions;
+    EXPECT_EQ(static_cast<int>(questions), c.questions) << c.answers;
+    // 599 waits between the 600 attempts of each round.
+    if (!c.locked) {
+      EXPECT_EQ(waiter.waits, 599 * c.questions) << c.answers;
+    }
+    if (c.locked) cache.Unlock();
+  }
+}
+
+TEST(MultimediaCacheTest, RemoveAndPurgeDropEntriesAndTheirFiles) {
+  CacheDir d;
+  int32_t today = CMultimediaCache::MakeDate(2024, 3, 10);
+  CMultimediaCache::SetDateSource([&] { return today; });
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  auto add = [&](const std::string& source, size_t size, int hits) {
+    std::string path;
+    for (int i = 0; i < hits; ++i) cache.GetCachedFile(source, path, 0);
+    Spit(path, std::string(size, 'x'));
+    return path;
+  };
+  const std::string a = add("a", 100, 3), b = add("b", 200, 1), c = add("c", 300, 2);
+  const std::string missing = add("m", 10, 5);
+  fs::remove(missing);
+
+  EXPECT_FALSE(cache.Remove(d.folder + "/nothing"));
+  // Total 600 is not below 500: the least used go until the total is down to 500 - 100.
+  ASSERT_TRUE(cache.Purge(500, 100, 30));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(c));
+  ASSERT_EQ(cache.GetEntries().size(), 2u);  // the missing file's entry went too
+  EXPECT_EQ(cache.GetEntries()[0].sourceName, "c");
+
+  // Forty days later every entry is past its age and counts 0: the first in order goes.
+  today = CMultimediaCache::MakeDate(2024, 4, 19);
+  ASSERT_TRUE(cache.Purge(300, 0, 30));
+  EXPECT_FALSE(fs::exists(c));
+  EXPECT_TRUE(fs::exists(a));
+
+  ASSERT_TRUE(cache.Remove(a));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(cache.GetEntries().empty());
+  EXPECT_EQ(HeaderOf(d.index).count, 0);
+  CMultimediaCache::SetDateSource(nullptr);
+}
+
+TEST(MultimediaCacheTest, NamesThatDoNotFitTheIndexAreNotAdded) {
+  CacheDir d;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  std::string path;
+  const std::string longest(255 - d.folder.size() - 1, 'n');
+  EXPECT_TRUE(cache.GetCachedFile(longest, path, 0));
+  EXPECT_FALSE(cache.GetCachedFile(longest + "n", path, 0));
+  EXPECT_EQ(cache.GetEntries().size(), 1u);
+  EXPECT_EQ(HeaderOf(d.index).count, 1);
+}
+
+TEST(MultimediaCacheTest, CopyDiskFileCopiesEveryBlockAndLeavesNothingWhenItFails) {
+  CacheDir d;
+  const std::string source = d.root + "/source.bin";
+  std::string bytes;
+  for (size_t i = 0; i < 2 * 65536 + 5; ++i) bytes += static_cast<char>(i * 7);
+  Spit(source, bytes);
+  ASSERT_TRUE(CMultimediaCache::CopyDiskFile(d.folder + "/copy.bin", source));
+  EXPECT_EQ(Slurp(d.folder + "/copy.bin"), bytes);
+  Spit(d.root + "/empty", "");
+  ASSERT_TRUE(CMultimediaCache::CopyDiskFile(d.folder + "/empty", d.root + "/empty"));
+  EXPECT_EQ(fs::file_size(d.folder + "/empty"), 0u);
+  EXPECT_FALSE(CMultimediaCache::CopyDiskFile(d.folder + "/none", d.root + "/missing"));
+  EXPECT_FALSE(fs::exists(d.folder + "/none"));
+
+  // Files may not grow past 70,000 bytes: the second block cannot be written.
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 70000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const BOOL copied = CMultimediaCache::CopyDiskFile(d.folder + "/torn.bin", source);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(copied);
+  EXPECT_FALSE(fs::exists(d.folder + "/torn.bin"));
+}
+
+TEST(MultimediaCacheTest, GetCachedFileWithTheCopyFlagCopiesTheDiskFile) {
+  CacheDir d;
+  CMultimediaCache cache;
+  d.CreateAndOpen(cache);
+  const std::string source = d.root + "/clip.avi";
+  Spit(source, "movie");
+  std::string path;
+  ASSERT_TRUE(cache.GetCachedFile(source, path, 1));
+  EXPECT_EQ(Slurp(path), "movie");
+  EXPECT_FALSE(cache.GetCachedFile(d.root + "/missing.avi", path, 1));
+  EXPECT_EQ(cache.GetEntries().size(), 1u);
+}
+
+// ---- the course's cache folder --------------------------------------------------------------
+
+TEST(CourseCacheTest, FolderNextToTheCourseIsMadeAndGoesWhenTheLastCopyCloses) {
+  const std::string dir = testenv::MakeTempDir("course");
+  const std::string course = dir + "/Safety.vcc";
+  EXPECT_EQ(CourseCacheFolder(course), dir + "/Safety");
+  EXPECT_EQ(CourseCacheTitle(course), "Safety");
+  EXPECT_EQ(CourseCacheTitle(""), "BADCACHE");
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course));
+  EXPECT_EQ(cache.GetCacheDir(), dir + "/Safety");
+  EXPECT_TRUE(fs::exists(dir + "/Safety/mmcache.idx"));
+  CMultimediaCache again;
+  ASSERT_TRUE(OpenCourseCache(again, course));  // opens the index the first one made
+  EXPECT_EQ(HeaderOf(dir + "/Safety/mmcache.idx").openCount, 2);
+  CloseCourseCache(again);
+  EXPECT_TRUE(fs::exists(dir + "/Safety/mmcache.idx"));
+  CloseCourseCache(cache);
+  EXPECT_FALSE(fs::exists(dir + "/Safety"));
+}
+
+TEST(CourseCacheTest, FallbackFolderIsPrivateToTheUser) {
+  const std::string dir = testenv::MakeTempDir("readonly");
+  const std::string course = dir + "/Locked.vcc";
+  fs::create_directory(dir + "/Locked");
+  Spit(dir + "/Locked/mmcache.idx", "garbage");  // neither opens nor can be made anew
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course));
+  const std::string fallback = cache.GetCacheDir();
+  EXPECT_NE(fallback, dir + "/Locked");
+  EXPECT_EQ(fs::path(fallback).filename(), "Locked");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  CloseCourseCache(cache);
+  EXPECT_FALSE(fs::exists(fallback));
+
+  // A fallback folder left open to others is narrowed again; a link planted there is refused.
+  fs::create_directory(fallback);
+  ::chmod(fallback.c_str(), 0777);
+  ASSERT_TRUE(OpenCourseCache(cache, course));
+  ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  CloseCourseCache(cache);
+
+  fs::create_directory_symlink(dir, fallback);
+  testing_support::CapturedMessages boxes;
+  EXPECT_FALSE(OpenCourseCache(cache, course));
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "Can't create Multimedia File Cache in\n" + fallback + ".");
+  EXPECT_EQ(boxes.boxes[1].text, "Error: Can't create MultiMedia cache file.");
+  fs::remove(fallback);
+}
