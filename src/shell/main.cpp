@@ -1,24 +1,28 @@
-// The course player's entry point. For now it shows the empty main frame.
+// The course player's entry point: the application object runs start-up and the message loop.
 #include <QApplication>
-#include <QMainWindow>
+#include <string>
+#include <vector>
 
 #include "foundation/qt/ConfirmBoxDlg.h"
 #include "foundation/qt/FontChooser.h"
 #include "platform/ProfileStore.h"
 #include "platform/qt/MessageBoxPresenter.h"
 #include "platform/qt/Screenshot.h"
+#include "shell/CorvaneApp.h"
+#include "shell/MainFrame.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication qtApp(argc, argv);
   QApplication::setApplicationName(platform::kApplicationName);
   platform::qt::InstallMessageBoxPresenter();
   InstallConfirmBoxPresenter();
   InstallFontChooser();
 
-  QMainWindow frame;
-  frame.setWindowTitle(platform::kApplicationName);
-  frame.resize(800, 600);
-  frame.show();
-  platform::ScheduleScreenshot(&frame);
-  return app.exec();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CCorvaneApp app;
+  if (!app.InitInstance(args)) return 1;
+  platform::ScheduleScreenshot(app.MainFrame());
+  const int code = QApplication::exec();
+  app.ExitInstance();
+  return code;
 }

@@ -19,7 +19,7 @@ std::string ReadAll(const std::string& path) {
 
 std::string SmallCourse(const std::string& name) {
   coursebuilder::CourseBuilder builder;
-  coursebuilder::BookSpec book;
+  coursebuilder::BookDef book;
   book.AddPage("Welcome");
   EXPECT_TRUE(builder.AddBook(book));
   std::string error;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using coursebuilder::BookSpec;
+using coursebuilder::BookDef;
 using coursebuilder::CourseBuilder;
 
 bool Exists(const std::string& path) {
@@ -75,7 +75,7 @@ TEST(CourseModel, HeadlessWalkOverEverySampleCoursePage) {
 }
 
 TEST(CourseModel, DocumentTitleIsCourseDashPage) {
-  BookSpec book;
+  BookDef book;
   book.AddPage("Welcome");
   book.AddPage("").autoTitle = 1;
   CourseBuilder builder;
@@ -91,7 +91,7 @@ TEST(CourseModel, DocumentTitleIsCourseDashPage) {
 }
 
 TEST(CourseModel, BookWithoutPagesShowsNothing) {
-  BookSpec empty;
+  BookDef empty;
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddBook(empty));
   std::string path = modeltest::WriteCourse(builder);
@@ -104,14 +104,14 @@ TEST(CourseModel, BookWithoutPagesShowsNothing) {
 }
 
 TEST(CourseModel, OpeningAnotherCourseDropsThePrevious) {
-  BookSpec a1;
+  BookDef a1;
   a1.fileName = "A1.NAV";
   a1.bookId = 1;
   a1.AddPage("One");
-  BookSpec a2 = a1;
+  BookDef a2 = a1;
   a2.fileName = "A2.NAV";
   a2.bookId = 2;
-  coursebuilder::CourseSettingsSpec settings;
+  coursebuilder::CourseSettingsDef settings;
   settings.SetPassword("secret");
   settings.emailRecipient = "tutor@example.com";
   settings.frameText = "Course A";
@@ -119,7 +119,7 @@ TEST(CourseModel, OpeningAnotherCourseDropsThePrevious) {
   ASSERT_TRUE(first.AddBook(a1));
   ASSERT_TRUE(first.AddBook(a2));
   ASSERT_TRUE(first.AddCourseSettings(settings));
-  BookSpec b;
+  BookDef b;
   b.AddPage("Only");
   CourseBuilder second;
   ASSERT_TRUE(second.AddBook(b));

@@ -10,7 +10,7 @@
 namespace {
 
 using coursebuilder::CourseBuilder;
-using coursebuilder::CourseSettingsSpec;
+using coursebuilder::CourseSettingsDef;
 
 // A course holding the given settings file, opened read-only.
 struct SettingsCourse {
@@ -23,7 +23,7 @@ struct SettingsCourse {
     EXPECT_FALSE(path.empty()) << error;
     return !path.empty() && pmt.OpenFile(path, 0) && pmt.LoadTables();
   }
-  bool Open(const CourseSettingsSpec& spec) {
+  bool Open(const CourseSettingsDef& spec) {
     CourseBuilder builder;
     EXPECT_TRUE(builder.AddCourseSettings(spec)) << builder.Error();
     return Open(builder);
@@ -66,7 +66,7 @@ TEST(CourseSettings, OutOfRangeScreenSizesFallBackTo640x480) {
       {1280, 1024, 4, 1280, 1024, 4}, {900, 700, 6, 900, 700, 6},
   };
   for (const Case& c : cases) {
-    CourseSettingsSpec spec;
+    CourseSettingsDef spec;
     spec.width = c.width;
     spec.height = c.height;
     spec.screenSize = c.choice;
@@ -83,7 +83,7 @@ TEST(CourseSettings, OutOfRangeScreenSizesFallBackTo640x480) {
 }
 
 TEST(CourseSettings, UnknownChunkIsReportedAndTheRecordStillApplies) {
-  CourseSettingsSpec spec;
+  CourseSettingsDef spec;
   spec.width = 800;
   spec.height = 600;
   spec.frameText = "Course frame";
@@ -113,7 +113,7 @@ TEST(CourseSettings, SizeWarningOnASmallerScreen) {
       {1024, 768, 2, nullptr},
   };
   for (const Case& c : cases) {
-    CourseSettingsSpec spec;
+    CourseSettingsDef spec;
     spec.width = c.width;
     spec.height = c.height;
     spec.screenSize = c.choice;
@@ -146,7 +146,7 @@ TEST(CourseSettings, DisplayDepthAndFontSizeQuestions) {
   };
   for (const Case& c : cases) {
     SettingsCourse course;
-    const CourseSettingsSpec defaults;
+    const CourseSettingsDef defaults;
     ASSERT_TRUE(course.Open(defaults));
     course.view.display = DisplayInfo{1920, 1080, c.bits, c.dpi};
     ConfirmRecorder confirms;
@@ -172,9 +172,9 @@ TEST(CourseSettings, DisplayDepthAndFontSizeQuestions) {
 }
 
 TEST(CourseSettings, CourseGuid) {
-  CourseSettingsSpec with;
+  CourseSettingsDef with;
   with.guid = coursebuilder::GuidFromInts(1, 2, 3, 4);
-  CourseSettingsSpec without;
+  CourseSettingsDef without;
   without.storeGuid = false;
   SettingsCourse a, b;
   ASSERT_TRUE(a.Open(with));
@@ -190,7 +190,7 @@ TEST(CourseSettings, CourseGuid) {
 }
 
 TEST(CourseSettings, MissingTextsAndMetaTags) {
-  CourseSettingsSpec spec;
+  CourseSettingsDef spec;
   spec.emailRecipient = "tutor@example.com";
   spec.cgiAddress = "http://example.com/score";
   spec.frameText = "Frame";
@@ -213,7 +213,7 @@ TEST(CourseSettings, MissingTextsAndMetaTags) {
 }
 
 TEST(CourseSettings, DamagedMetaTagCountIsBounded) {
-  CourseSettingsSpec spec;
+  CourseSettingsDef spec;
   spec.metaTags = {{"name", "author", "me"}};
   CDataChunk chunk = coursebuilder::MakeCourseSettingsChunk(spec);
   chunk.SetInt(DC_CRS_META_COUNT, 0x7FFFFFFF);
@@ -228,7 +228,7 @@ TEST(CourseSettings, DamagedMetaTagCountIsBounded) {
 }
 
 TEST(CourseSettings, ResetForgetsTheCourseBefore) {
-  CourseSettingsSpec spec;
+  CourseSettingsDef spec;
   spec.SetPassword("secret");
   spec.emailRecipient = "tutor@example.com";
   spec.frameText = "Course A";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "foundation/ByteReader.h"
 #include "storage/AppFile.h"
@@ -229,17 +230,16 @@ std::string CIndexTable::StoredBytes() const {
 
 int CIndexTable::Save(const std::string& name) {
   if (!m_pCourseFile) return 0;
-  CAppFile file;
-  file.SetMode(CAppFile::kSubfile);
-  if (!file.OpenInCourse(m_pCourseFile, name, CFile::modeCreate | CFile::modeWrite)) return 0;
+  // Straight into the course's sub-file: the general file stream keeps course files read-only.
+  CPmtSubfile file(m_pCourseFile);
+  if (!file.Create(name)) return 0;
   const std::string bytes = StoredBytes();
   const size_t batch = static_cast<size_t>(m_nBatch) * kIndexRecordSize;
   int result = 1;
   for (size_t pos = 0; pos < bytes.size(); pos += batch) {
-    size_t n = std::min(batch, bytes.size() - pos);
+    const uint32_t n = static_cast<uint32_t>(std::min(batch, bytes.size() - pos));
     if (file.Write(bytes.data() + pos, n) != n) result = 0;
   }
-  file.Flush();
   file.Close();
   return result;
 }
@@ -404,6 +404,22 @@ int32_t CIndexTable::IndexOf(const CIndexNode* node) const {
   const CIndexNode* first = m_pNodes->data();
   if (node < first || node >= first + m_nCount) return -1;
   return static_cast<int32_t>(node - first);
+}
+
+void CIndexTextFile::ReadAll(const std::string& path) {
+  m_strText.clear();
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    m_strText += line;
+    m_strText += ' ';
+  }
+}
+
+void CIndexTextFile::AddToIndex(CIndexTable& table, uint16_t page) {
+  std::string text = m_strText;
+  table.AddText(text, page);
 }
 
 std::string IndexSubfileName(const std::string& bookFileName) {

@@ -111,6 +111,16 @@ class CIndexTable {
   bool m_bWalkFailed = false;
 };
 
+// The text-file reader the index builder takes the exclusion list with.
+class CIndexTextFile {
+ public:
+  // Reads every line of the file, each without its line end and followed by one blank; an empty
+  // text when the file cannot be read.
+  void ReadAll(const std::string& path);
+  void AddToIndex(CIndexTable& table, uint16_t page);
+  std::string m_strText;
+};
+
 // The index sub-file of a book: its file name with the last three characters replaced by "IDX".
 std::string IndexSubfileName(const std::string& bookFileName);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -141,8 +142,25 @@ TEST(IndexTableText, ExclusionListFoldsCaseAndTakesOnlyLetterWords) {
   EXPECT_EQ(table.Contains("the"), 1);
 }
 
+TEST(IndexTableText, ExclusionFileLinesJoinWithBlanks) {
+  const std::string path = testenv::MakeTempDir("idx") + "/ExcludeList.txt";
+  std::ofstream(path, std::ios::binary) << "The\r\nAND\nof";
+  CIndexTextFile file;
+  file.ReadAll(path);
+  EXPECT_EQ(file.m_strText, "The AND of ");
+  auto exclude = std::make_unique<CIndexTable>(0);
+  file.AddToIndex(*exclude, 0);
+  CIndexTable table(0);
+  table.SetExcludeTable(exclude.release());
+  std::string text = "the Joy of and toys";
+  table.AddText(text, 1);
+  EXPECT_EQ(ListAll(table), (Listing{{"joy", {1}}, {"toys", {1}}}));
+  file.ReadAll(path + ".missing");
+  EXPECT_EQ(file.m_strText, "");
+}
+
 TEST(IndexTableFile, SavedIndexLoadsBackWithRecordsAsWritten) {
-  Course course({{"MAIN.NAV", "x"}}, true);
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}}, true);
   CIndexTable built(0);
   built.SetCourseFile(&course.pmt);
   // Over 100 records, so the writer sends more than one batch.
@@ -177,7 +195,7 @@ TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
   table.AddText(text, 1);
   EXPECT_EQ(table.StoredBytes(), Records({{0, -1, -1, -1, -1}}));
 
-  Course course({{"MAIN.IDX", table.StoredBytes()}});
+  Course course(pmttest::Subfiles{{"MAIN.IDX", table.StoredBytes()}});
   CIndexTable loaded(1);
   loaded.SetCourseFile(&course.pmt);
   ASSERT_EQ(loaded.Load("MAIN.IDX"), 1);
@@ -185,7 +203,7 @@ TEST(IndexTableFile, EmptyIndexIsOneRecordAndListsOneEmptyWord) {
 }
 
 TEST(IndexTableFile, MissingIndexReportsNotBuiltAndLeavesAUsableTable) {
-  Course course({{"MAIN.NAV", "x"}});
+  Course course(pmttest::Subfiles{{"MAIN.NAV", "x"}});
   storagetest::MessageRecorder messages;
   CIndexTable table(1);
   table.SetCourseFile(&course.pmt);
@@ -231,7 +249,7 @@ TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Course course({{"MAIN.IDX", c.bytes}});
+    Course course(pmttest::Subfiles{{"MAIN.IDX", c.bytes}});
     CIndexTable table(1);
     table.SetCourseFile(&course.pmt);
     ASSERT_EQ(table.Load("MAIN.IDX"), 1);

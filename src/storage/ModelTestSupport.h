@@ -60,8 +60,8 @@ inline CDataChunk TextChunk(const std::string& document, int32_t x = 0, int32_t 
 
 // A course of one book (id 7) whose pages are given; the pages' file names follow from their
 // GUIDs.
-inline coursebuilder::BookSpec OneBook(std::vector<coursebuilder::PageSpec> pages, int32_t bookId = 7) {
-  coursebuilder::BookSpec book;
+inline coursebuilder::BookDef OneBook(std::vector<coursebuilder::PageDef> pages, int32_t bookId = 7) {
+  coursebuilder::BookDef book;
   book.bookId = bookId;
   for (size_t i = 0; i < pages.size(); ++i) {
     if (pages[i].guid == CGuid()) pages[i].guid = coursebuilder::DefaultPageGuid(bookId, static_cast<int>(i));

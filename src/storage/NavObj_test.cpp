@@ -8,9 +8,9 @@
 
 namespace {
 
-using coursebuilder::BookSpec;
+using coursebuilder::BookDef;
 using coursebuilder::CourseBuilder;
-using coursebuilder::PageSpec;
+using coursebuilder::PageDef;
 using modeltest::OneBook;
 using modeltest::WriteCourse;
 
@@ -157,15 +157,15 @@ TEST(NavObjBase, KeepOpenQuestionPagesOnly) {
 }
 
 TEST(NavObjBase, LoadsEntriesFromItsBookFile) {
-  BookSpec spec = OneBook({});
+  BookDef spec = OneBook({});
   spec.title = "Basics";
   spec.chapterNumbering = 1;
   spec.guid = G(5, 6, 7, 8);
-  PageSpec& a = spec.AddPage("Welcome");
+  PageDef& a = spec.AddPage("Welcome");
   a.chapterStart = 1;
   a.chapterTitle = "Start";
   a.htmlName = "welcome.htm";
-  PageSpec& b = spec.AddPage("Hidden one");
+  PageDef& b = spec.AddPage("Hidden one");
   b.hidden = 1;
   b.guid = G(0x11, 0x22, 0x33, 0x44);
   spec.AddPage("Third").autoTitle = 1;
@@ -195,12 +195,12 @@ TEST(NavObjBase, LoadsEntriesFromItsBookFile) {
 TEST(NavObjBase, DamagedBookFiles) {
   // A claimed page count beyond the table is held to 256; a book without GUID variables keeps
   // the GUID it was made with; a missing sub-file is reported unless quiet.
-  BookSpec big = OneBook({});
+  BookDef big = OneBook({});
   big.fileName = "BIG.NAV";
   big.pageCount = 300;
   big.storeGuid = false;
   for (int i = 0; i < 3; ++i) big.AddPage("p");
-  BookSpec empty = OneBook({}, 8);
+  BookDef empty = OneBook({}, 8);
   empty.fileName = "EMPTY.NAV";
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddBook(big)) << builder.Error();
@@ -249,7 +249,7 @@ TEST(NavObjArray, BooksOfACourse) {
     builder.SetAutoBookList(false);
     int32_t id = 100;
     for (const std::string& file : c.books) {
-      BookSpec spec = OneBook({}, id++);
+      BookDef spec = OneBook({}, id++);
       spec.fileName = file;
       spec.title = file;
       spec.AddPage("p");
@@ -285,10 +285,10 @@ TEST(NavObjArray, NewCourseBookIsMainWithoutPages) {
 
 TEST(NavObjArray, DuplicateBookIdsWarnOnceWithTheSecondTitle) {
   CourseBuilder builder;
-  BookSpec a = OneBook({}, 42);
+  BookDef a = OneBook({}, 42);
   a.fileName = "A.NAV";
   a.title = "First";
-  BookSpec b = OneBook({}, 42);
+  BookDef b = OneBook({}, 42);
   b.fileName = "B.NAV";
   b.title = "Second";
   ASSERT_TRUE(builder.AddBook(a));
@@ -386,9 +386,9 @@ TEST(NavObjArray, CountsQuestionsOfEveryPage) {
     c.SetString(13008, title);
     return c;
   };
-  PageSpec p1;
+  PageDef p1;
   p1.objects = {question("MC", 1000, 1, "Q1"), modeltest::ObjectChunk("SCORE"), question("FIB", 1001, 2, "Q2")};
-  PageSpec p2;
+  PageDef p2;
   p2.compressed = true;
   p2.objects = {question("MATCH", 1003, 1, "Q1 again"), modeltest::ObjectChunk("WEBWIDGET")};
   CourseBuilder builder;
@@ -411,7 +411,7 @@ TEST(NavObjArray, CountsQuestionsOfEveryPage) {
 }
 
 TEST(NavObjArray, CountingQuestionsOfAMissingPage) {
-  PageSpec gone;
+  PageDef gone;
   gone.writeFile = false;
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddBook(OneBook({gone})));

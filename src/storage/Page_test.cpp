@@ -14,7 +14,7 @@
 namespace {
 
 using coursebuilder::CourseBuilder;
-using coursebuilder::PageSpec;
+using coursebuilder::PageDef;
 using modeltest::ImageChunk;
 using modeltest::ObjectChunk;
 using modeltest::OneBook;
@@ -43,7 +43,7 @@ struct PageFixture {
     books.LoadCourseBooks(&doc.GetCourseFile());
     return true;
   }
-  bool Open(std::vector<PageSpec> pages, bool windows = true) {
+  bool Open(std::vector<PageDef> pages, bool windows = true) {
     CourseBuilder builder;
     EXPECT_TRUE(builder.AddBook(OneBook(std::move(pages), kBook))) << builder.Error();
     return Open(builder, windows);
@@ -58,8 +58,8 @@ struct PageFixture {
   }
 };
 
-PageSpec Page(std::vector<CDataChunk> objects) {
-  PageSpec p;
+PageDef Page(std::vector<CDataChunk> objects) {
+  PageDef p;
   p.objects = std::move(objects);
   return p;
 }
@@ -95,11 +95,11 @@ std::vector<CDataChunk> MixedObjects() {
 }
 
 TEST(Page, CompressedTwinLoadsTheSameObjectsAsItsRawForm) {
-  PageSpec raw = Page(MixedObjects());
+  PageDef raw = Page(MixedObjects());
   raw.title = "Raw";
   raw.backgroundColour = 0x00112233;
   raw.solidBackground = 1;
-  PageSpec packed = raw;
+  PageDef packed = raw;
   packed.compressed = true;
   PageFixture f;
   ASSERT_TRUE(f.Open({raw, packed}));
@@ -124,7 +124,7 @@ TEST(Page, CompressedTwinLoadsTheSameObjectsAsItsRawForm) {
 
 TEST(Page, TextBoxesAreMadeLastAndIdsFollowCreation) {
   // A text box stored before PAGEDATA still gets its box, after every other object.
-  PageSpec p = Page({TextChunk("first"), ObjectChunk("MC"), ImageChunk("a.gif"), ObjectChunk("FCNBT")});
+  PageDef p = Page({TextChunk("first"), ObjectChunk("MC"), ImageChunk("a.gif"), ObjectChunk("FCNBT")});
   p.pageData = false;
   PageFixture f;
   ASSERT_TRUE(f.Open({p}));
@@ -157,7 +157,7 @@ TEST(Page, PageDataOrItsDefaults) {
       {"no colour, no book id", true, {202, 206}, 0x00ABCDEF, kBook, "Stored title"},
   };
   for (const Case& c : cases) {
-    PageSpec p;
+    PageDef p;
     p.title = "Stored title";
     p.pageData = c.pageData;
     p.backgroundColour = 0x00445566;
@@ -191,10 +191,10 @@ std::string WithBadCrc(std::string stream, int index) {
 }
 
 TEST(Page, BadCrcEndsEachPassAtTheDamagedChunk) {
-  PageSpec p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
+  PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
                      TextChunk("never made")});
   p.writeFile = false;
-  coursebuilder::BookSpec book = OneBook({p}, kBook);
+  coursebuilder::BookDef book = OneBook({p}, kBook);
   std::string stream;
   ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
   CourseBuilder builder;
@@ -214,9 +214,9 @@ TEST(Page, BadCrcEndsEachPassAtTheDamagedChunk) {
 }
 
 TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
-  PageSpec p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
+  PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
   p.writeFile = false;
-  coursebuilder::BookSpec book = OneBook({p}, kBook);
+  coursebuilder::BookDef book = OneBook({p}, kBook);
   std::string stream;
   ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
   // Chunk 2 (TF) claims more data than the file holds.
@@ -366,7 +366,7 @@ std::string CompressedForm(uint32_t unpacked, uint32_t packed, const std::string
 }
 
 TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
-  PageSpec p = Page({ImageChunk("a.bmp")});
+  PageDef p = Page({ImageChunk("a.bmp")});
   std::string stream;
   ASSERT_TRUE(coursebuilder::PageFileBytes(p, kBook, stream));
   std::string packed = coursebuilder::CompressPageStream(stream).substr(9);
@@ -387,9 +387,9 @@ TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
       {"sizes cut short", "!\x10\x00", false},
   };
   for (const Case& k : cases) {
-    PageSpec entry = p;
+    PageDef entry = p;
     entry.writeFile = false;
-    coursebuilder::BookSpec book = OneBook({entry}, kBook);
+    coursebuilder::BookDef book = OneBook({entry}, kBook);
     CourseBuilder builder;
     ASSERT_TRUE(builder.AddBook(book));
     std::string name = coursebuilder::PageFileName(kBook, book.pages[0].guid);
@@ -407,7 +407,7 @@ TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
 }
 
 TEST(Page, MissingPageFile) {
-  PageSpec p;
+  PageDef p;
   p.writeFile = false;
   PageFixture f;
   ASSERT_TRUE(f.Open({p}));
@@ -645,7 +645,7 @@ TEST(Page, BackgroundPainting) {
       {"black", {}, 0, BackgroundPaint::kBlack},
   };
   for (const Case& c : cases) {
-    PageSpec p = Page(c.chunks);
+    PageDef p = Page(c.chunks);
     p.solidBackground = c.solid;
     p.backgroundColour = 0x00010203;
     PageFixture f;

@@ -80,14 +80,14 @@ struct Corpus {
     dir = tmpl;
     path = dir + "/pages.vcc";
 
-    coursebuilder::BookSpec spec;
+    coursebuilder::BookDef spec;
     spec.bookId = 1;
-    coursebuilder::PageSpec& text = spec.AddPage("Text only");
+    coursebuilder::PageDef& text = spec.AddPage("Text only");
     CDataChunk box = Object("TERTEXT", 0);
     box.SetString(1401, Document(0));
     text.objects = {box};
     spec.AddPage("Hundred objects").objects = HundredObjects();
-    coursebuilder::PageSpec& packed = spec.AddPage("Compressed");
+    coursebuilder::PageDef& packed = spec.AddPage("Compressed");
     packed.objects = HundredObjects();
     packed.compressed = true;
 

@@ -82,7 +82,7 @@ BOOL CTemplateDialog::OnInitDialog() {
   return 1;
 }
 
-bool CTemplateDialog::DoDataExchange(bool) { return true; }
+bool CTemplateHost::DoDataExchange(bool) { return true; }
 
 void CTemplateDialog::OnOK() {
   if (!UpdateData(1)) return;
@@ -106,17 +106,18 @@ void CTemplateDialog::DispatchCommand(int id, int code) {
     OnCommand(id, code);
 }
 
-QWidget* CTemplateDialog::GetDlgItem(int id) const { return platform::FindChildWindow(this, id); }
+QWidget* CTemplateHost::GetDlgItem(int id) const { return platform::FindChildWindow(HostWindow(), id); }
 
-std::string CTemplateDialog::GetDlgItemText(int id) const { return ui::GetWindowText(GetDlgItem(id)); }
+std::string CTemplateHost::GetDlgItemText(int id) const { return ui::GetWindowText(GetDlgItem(id)); }
 
-void CTemplateDialog::SetDlgItemText(int id, std::string_view text) { ui::SetWindowText(GetDlgItem(id), text); }
+void CTemplateHost::SetDlgItemText(int id, std::string_view text) { ui::SetWindowText(GetDlgItem(id), text); }
+
+BOOL CTemplateHost::UpdateData(BOOL saveAndValidate) { return DoDataExchange(saveAndValidate != 0) ? 1 : 0; }
 
 std::string CTemplateDialog::GetWindowText() const { return ui::GetWindowText(this); }
 
 void CTemplateDialog::SetWindowText(std::string_view text) { ui::SetWindowText(this, text); }
 
-BOOL CTemplateDialog::UpdateData(BOOL saveAndValidate) { return DoDataExchange(saveAndValidate != 0) ? 1 : 0; }
 
 void CTemplateDialog::SetClientSize(int width, int height) { setFixedSize(width, height); }
 

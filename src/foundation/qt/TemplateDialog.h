@@ -21,7 +21,30 @@ enum : int {
   kEnChange = 0x300,
 };
 
-class CTemplateDialog : public platform::WindowBase<QDialog> {
+// What dialogs, pages and bars built from a template share: their controls by id, and the
+// exchange of data between members and controls.
+class CTemplateHost {
+ public:
+  virtual ~CTemplateHost() = default;
+
+  QWidget* GetDlgItem(int id) const;
+  template <class W>
+  W* Item(int id) const {
+    return qobject_cast<W*>(GetDlgItem(id));
+  }
+  std::string GetDlgItemText(int id) const;
+  void SetDlgItemText(int id, std::string_view text);
+
+  // Moves data between the members and the controls (DoDataExchange); 0 when a value was
+  // refused.
+  BOOL UpdateData(BOOL saveAndValidate = 1);
+
+ protected:
+  virtual QWidget* HostWindow() const = 0;
+  virtual bool DoDataExchange(bool saveAndValidate);
+};
+
+class CTemplateDialog : public platform::WindowBase<QDialog>, public CTemplateHost {
  public:
   // The template of that id (resources/DialogTemplates.h); a dialog without one starts empty.
   CTemplateDialog(uint32_t templateId, QWidget* parent);
@@ -41,19 +64,8 @@ class CTemplateDialog : public platform::WindowBase<QDialog> {
   uint32_t GetTemplateId() const { return m_templateId; }
   const res::DialogTemplate* Template() const { return m_template; }
 
-  QWidget* GetDlgItem(int id) const;
-  template <class W>
-  W* Item(int id) const {
-    return qobject_cast<W*>(GetDlgItem(id));
-  }
-  std::string GetDlgItemText(int id) const;
-  void SetDlgItemText(int id, std::string_view text);
   std::string GetWindowText() const;
   void SetWindowText(std::string_view text);
-
-  // Moves data between the members and the controls (DoDataExchange); false when a value was
-  // refused.
-  BOOL UpdateData(BOOL saveAndValidate = 1);
 
   // The client area's size; the user does not resize these dialogs.
   void SetClientSize(int width, int height);
@@ -68,7 +80,7 @@ class CTemplateDialog : public platform::WindowBase<QDialog> {
  protected:
   // Returns 1; the base fills the controls from the members.
   virtual BOOL OnInitDialog();
-  virtual bool DoDataExchange(bool saveAndValidate);
+  QWidget* HostWindow() const override { return const_cast<CTemplateDialog*>(this); }
   // OK: takes the controls' data and ends with kIdOk when they are accepted.
   virtual void OnOK();
   virtual void OnCancel();

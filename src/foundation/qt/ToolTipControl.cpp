@@ -52,7 +52,7 @@ QWidget* ToolTipControl::ToolAt(QWidget* window, const QPoint& globalPos) const 
     if (w == m_parent) break;
   }
   for (const QPointer<QWidget>& t : m_tools) {
-    if (!t || !t->isVisible() || t->parentWidget() != window) continue;
+    if (!t || t->isHidden() || t->parentWidget() != window) continue;
     if (t->rect().contains(t->mapFromGlobal(globalPos))) return t;
   }
   return nullptr;

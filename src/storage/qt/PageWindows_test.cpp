@@ -14,7 +14,7 @@
 namespace {
 
 using coursebuilder::CourseBuilder;
-using coursebuilder::PageSpec;
+using coursebuilder::PageDef;
 
 // A view widget with the page window maker installed.
 struct ViewWindow : modeltest::TestView {
@@ -31,7 +31,7 @@ struct Course {
   CCorvaneDoc doc;
   CNavObjArray books;
   bool Open(std::vector<CDataChunk> objects) {
-    PageSpec page;
+    PageDef page;
     page.objects = std::move(objects);
     CourseBuilder builder;
     if (!builder.AddBook(modeltest::OneBook({page}))) return false;

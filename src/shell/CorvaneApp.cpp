@@ -1,0 +1,201 @@
+#include "shell/CorvaneApp.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/Cpu.h"
+#include "foundation/Random.h"
+#include "foundation/Settings.h"
+#include "platform/ProfileStore.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
+#include "shell/AboutDlg.h"
+#include "shell/FramePlacement.h"
+#include "shell/FunctionTrace.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/SplashWnd.h"
+#include "storage/AppendedFile.h"
+#include "storage/PmtFile.h"
+
+int g_nScreenPaletteSize = 0;
+std::string CCorvaneApp::g_strPendingOpen;
+
+namespace {
+
+constexpr size_t kMaxExePath = 256;
+
+void StoreScreenPaletteSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int depth = screen ? screen->depth() : 24;
+  // Only a palette device has a palette; deeper screens report none.
+  g_nScreenPaletteSize = depth <= 8 ? (1 << depth) : 0;
+}
+
+std::string FileTitle(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The named course and the embedding request of the command line.
+void ParseCommandLine(const std::vector<std::string>& args, std::string& file, bool& embedding) {
+  for (const std::string& arg : args) {
+    if (arg == "-Embedding" || arg == "/Embedding" || arg == "-Automation" || arg == "/Automation") {
+      embedding = true;
+    } else if (file.empty() && !arg.empty() && arg[0] != '-') {
+      file = arg;
+    }
+  }
+}
+
+}  // namespace
+
+CCorvaneApp::CCorvaneApp() {
+  MapCommand(kIdAppAbout, [this] { OnAppAbout(); });
+  MapCommand(kIdFileNew, [this] { OnFileNew(); });
+  MapCommand(kIdFileOpen, [this] { OnFileOpen(); });
+  MapCommand(kIdFileClose, [this] { CloseDocument(); });
+  MapCommand(kIdAppExit, [this] {
+    if (m_frame) m_frame->close();
+  });
+}
+
+CCorvaneApp::~CCorvaneApp() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
+  CFunctionTrace trace("CCorvaneApp::InitInstance");
+  SeedRandom();
+  g_MMXFlag = CPU::HasMMX();
+  LoadAppSettings();
+
+  std::string file;
+  StartupFacts facts;
+  ParseCommandLine(args, file, facts.embedding);
+  facts.fileNamed = !file.empty();
+  facts.splashSetting = g_ViewSplashScreen.GetValue();
+  // The directory of files carried behind our own image; referring to it keeps its section.
+  CAppendedFileReader carried;
+  facts.appendedFileCount = carried.GetFileCount();
+  if (const char* first = carried.GetFirstFileName()) facts.firstAppendedName = first;
+  CSplashWnd::EnableSplashScreen(SplashWanted(facts));
+
+  ReadShowToolTips();
+  m_nCmdShow = SavedShowCommand(platform::GetProfileString(kFrameStateSection, kFrameStateKey, "*"), m_nCmdShow);
+
+  m_frame = std::make_unique<CMainFrame>();
+  m_frame->SetNextTarget(this);
+  m_frame->resize(800, 600);
+  m_frame->BuildMenu(m_frame.get());
+  m_frame->OnCreate();
+  if (qApp) qApp->installEventFilter(this);
+
+  m_road = ChooseStartRoad(facts);
+  switch (m_road) {
+    case StartRoad::CommandLineCourse:
+      if (!OpenDocumentFile(file)) return false;
+      StoreScreenPaletteSize();
+      ShowMainWindow(kSwShowNormal);
+      RemoveMenu();
+      break;
+    case StartRoad::PackagedCourse: {
+      OnFileNew();
+      RemoveMenu();
+      StoreScreenPaletteSize();
+      ShowMainWindow(kSwShowNormal);
+      m_bPackaged = 1;
+      std::string exe;
+      if (GetOwnExePath(exe) && exe.size() <= kMaxExePath) OpenDocumentFile(exe);
+      break;
+    }
+    case StartRoad::EmptySavedShow:
+      OnFileNew();
+      StoreScreenPaletteSize();
+      ShowMainWindow(m_nCmdShow);
+      break;
+    case StartRoad::EmptyFrame:
+      OnFileNew();
+      StoreScreenPaletteSize();
+      ShowMainWindow(kSwShowNormal);
+      break;
+  }
+  return true;
+}
+
+int CCorvaneApp::ExitInstance() { return 0; }
+
+void CCorvaneApp::ShowMainWindow(int showCmd) {
+  switch (showCmd) {
+    case kSwShowMaximized: m_frame->showMaximized(); break;
+    case kSwShowMinimized:
+    case 6:   // minimise
+    case 7:   // minimised, not active
+      m_frame->showMinimized();
+      break;
+    case 0:   // hidden
+      break;
+    default: m_frame->showNormal(); break;
+  }
+}
+
+bool CCorvaneApp::HasCourse() const { return m_course && m_course->IsOpen(); }
+
+bool CCorvaneApp::MenuShown() const { return m_frame && !m_frame->menuBar()->isHidden() && !m_frame->menuBar()->actions().isEmpty(); }
+
+bool CCorvaneApp::OpenDocumentFile(const std::string& path) {
+  CFunctionTrace trace("CCorvaneApp::OpenDocumentFile");
+  CloseDocument();
+  auto course = std::make_unique<CPmtFile>();
+  if (!course->OpenFile(path, 0) || !course->LoadTables()) {
+    AppMessageBoxF(kMsgOpenFailed, platform::kMbIconStop, "Can't open %s.", path.c_str());
+    return false;
+  }
+  m_course = std::move(course);
+  m_coursePath = path;
+  if (m_frame) m_frame->SetDocumentTitle(FileTitle(path));
+  return true;
+}
+
+void CCorvaneApp::CloseDocument() {
+  if (m_course) m_course->Close();
+  m_course.reset();
+  m_coursePath.clear();
+  if (m_frame) m_frame->SetDocumentTitle("Untitled");
+}
+
+void CCorvaneApp::OnFileNew() { CloseDocument(); }
+
+void CCorvaneApp::OnFileOpen() {
+  if (!g_strPendingOpen.empty()) {
+    // Emptied before opening, so the next File Open asks again.
+    const std::string path = g_strPendingOpen;
+    g_strPendingOpen.clear();
+    OpenDocumentFile(path);
+    return;
+  }
+  QFileDialog dialog(m_frame.get(), "Open", QString(), "Course Files (*.vcc);;All Files (*)");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (platform::RunModal(dialog) != platform::kIdOk || dialog.selectedFiles().isEmpty()) return;
+  OpenDocumentFile(platform::ToCp1252(dialog.selectedFiles().first()));
+}
+
+void CCorvaneApp::OnAppAbout() {
+  CAboutDlg about(m_frame.get());
+  platform::RunModal(about);
+}
+
+void CCorvaneApp::RemoveMenu() {
+  if (m_frame) m_frame->RemoveMenu();
+}
+
+bool CCorvaneApp::eventFilter(QObject* watched, QEvent* event) {
+  if (CSplashWnd::Current() && CSplashWnd::PreTranslateAppMessage(event)) return true;
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The application object: runs start-up, owns the frame and the open course, and carries File
+// New, File Open, File Close, Print Setup and About.
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CommandTarget.h"
+#include "shell/Startup.h"
+
+class CMainFrame;
+class CPmtFile;
+class QWidget;
+
+class CCorvaneApp : public QObject, public platform::CommandTarget {
+ public:
+  CCorvaneApp();
+  ~CCorvaneApp() override;
+
+  // The start-up sequence over the program's arguments (without the program name); false ends
+  // the program. facts, when given, replace what the command line and the program's own image
+  // say (tests).
+  bool InitInstance(const std::vector<std::string>& args);
+  int ExitInstance();
+
+  // Opens a course; false (reported) when it cannot be opened.
+  bool OpenDocumentFile(const std::string& path);
+  // Closes the open course and leaves the empty frame.
+  void CloseDocument();
+
+  void OnAppAbout();
+  void OnFileNew();
+  void OnFileOpen();
+  void RemoveMenu();
+
+  static int GetAccessLevel() { return 0; }
+  static int HasAccessLevel() { return GetAccessLevel() >= 1 && GetAccessLevel() <= 11; }
+
+  CMainFrame* MainFrame() const { return m_frame.get(); }
+  const std::string& CoursePath() const { return m_coursePath; }
+  bool HasCourse() const;
+  int IsPackaged() const { return m_bPackaged; }
+  int ShowCommand() const { return m_nCmdShow; }
+  StartRoad Road() const { return m_road; }
+  bool MenuShown() const;
+
+  // The name "Open a specific course" leaves for the next File Open.
+  static std::string g_strPendingOpen;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowMainWindow(int showCmd);
+
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CPmtFile> m_course;
+  std::string m_coursePath;
+  int m_bPackaged = 0;
+  int m_nCmdShow = 1;
+  StartRoad m_road = StartRoad::EmptyFrame;
+};
+
+// Set at start-up before the frame is first shown.
+extern int g_nScreenPaletteSize;

@@ -1,0 +1,125 @@
+// First: its field "slots" would meet the Qt keyword of the same name.
+#include "storage/PmtTestCourse.h"
+// clang-format off
+#include "shell/CorvaneApp.h"
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "platform/ProfileStore.h"
+#include "platform/qt/Commands.h"
+#include "platform/qt/testing/EventLoop.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/SplashWnd.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+using testing_support::CapturedMessages;
+
+std::string MakeSampleCourse() {
+  const std::string path = testenv::MakeTempDir("course") + "/lesson.vcc";
+  EXPECT_TRUE(pmttest::MakeCourse(path, {{"NAV.LST", "MAIN.NAV"}}));
+  return path;
+}
+
+// Receives the clicks that get past the splash.
+class ClickCounter : public QWidget {
+ public:
+  int clicks = 0;
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(CorvaneApp, WithoutCourseTheFrameShowsEmptyWithMenuAndSplash) {
+  platform::WriteProfileInt("View", "SplashScreen", 1);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(app.Road(), StartRoad::EmptyFrame);
+  EXPECT_TRUE(app.MenuShown());
+  EXPECT_FALSE(app.HasCourse());
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+
+  // A click while the splash shows hides it and never reaches the window below.
+  auto* below = new ClickCounter;
+  app.MainFrame()->setCentralWidget(below);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(below, &press);
+  EXPECT_EQ(below->clicks, 0);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  QMouseEvent again(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(below, &again);
+  EXPECT_EQ(below->clicks, 1);
+  app.MainFrame()->close();
+}
+
+TEST(CorvaneApp, SplashSettingOffShowsNoSplash) {
+  platform::WriteProfileInt("View", "SplashScreen", 0);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  platform::WriteProfileInt("View", "SplashScreen", 1);
+}
+
+TEST(CorvaneApp, CourseOnTheCommandLineRunsWithoutMenuOrSplashAndCloseKeepsTheFrame) {
+  platform::WriteProfileInt("View", "SplashScreen", 1);
+  const std::string course = MakeSampleCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({course}));
+  EXPECT_EQ(app.Road(), StartRoad::CommandLineCourse);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_FALSE(app.MenuShown());
+  EXPECT_TRUE(app.HasCourse());
+  EXPECT_EQ(app.MainFrame()->windowTitle(), "Halvenworks - lesson.vcc");
+
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
+  EXPECT_FALSE(app.HasCourse());
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+}
+
+TEST(CorvaneApp, CourseThatCannotBeOpenedEndsStartUp) {
+  CapturedMessages boxes;
+  CCorvaneApp app;
+  const std::string missing = testenv::MakeTempDir("missing") + "/none.vcc";
+  EXPECT_FALSE(app.InitInstance({missing}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Can't open " + missing + ".");
+}
+
+TEST(CorvaneApp, SavedShowStateIsReadAtStartUp) {
+  struct Case {
+    const char* frame;  // nullptr: no value
+    int show;
+  } cases[] = {{nullptr, 1}, {"*", 1}, {"2 3 0 0 0 0 10 10 500 400", 3}, {"0 1 0 0", 1}};
+  for (const Case& c : cases) {
+    platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey("CurrentFrameState"));
+    if (c.frame) platform::WriteProfileString("CurrentFrameState", "FRAME", c.frame);
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.ShowCommand(), c.show) << (c.frame ? c.frame : "none");
+    if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+  }
+}
+
+TEST(CorvaneApp, PendingOpenIsUsedOnceByFileOpen) {
+  const std::string course = MakeSampleCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  CCorvaneApp::g_strPendingOpen = course;
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+  EXPECT_TRUE(app.HasCourse());
+  EXPECT_EQ(app.CoursePath(), course);
+  EXPECT_TRUE(CCorvaneApp::g_strPendingOpen.empty());
+  if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+}
+
+}  // namespace

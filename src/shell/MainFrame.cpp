@@ -1,0 +1,132 @@
+#include "shell/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "foundation/AppMessageBox.h"
+#include "platform/ProfileStore.h"
+#include "platform/qt/Commands.h"
+#include "platform/qt/Convert.h"
+#include "shell/FunctionTrace.h"
+#include "shell/ShellIds.h"
+#include "shell/SplashWnd.h"
+
+CMainFrame::CMainFrame(QWidget* parent) : WindowBase<QMainWindow>(parent) {
+  m_strTitle = platform::kApplicationName;
+  UpdateCaption();
+  MapCommand(kIdHelp, [this] { OnHelp(); });
+  MapCommand(kIdViewToolbars, [] {});
+  // There is no status bar to show or hide.
+  MapUpdate(kIdViewStatusBar, [](platform::CommandState& state) { state.Enable(false); });
+}
+
+void CMainFrame::OnCreate() {
+  CFunctionTrace trace("CMainFrame::OnCreate");
+  CSplashWnd::ShowSplashScreen(this);
+}
+
+FramePlacement CMainFrame::CurrentPlacement() const {
+  FramePlacement p;
+  const Qt::WindowStates state = windowState();
+  p.showCmd = state & Qt::WindowMinimized ? kSwShowMinimized
+              : state & Qt::WindowMaximized ? kSwShowMaximized
+                                            : kSwShowNormal;
+  // No minimised or maximised position is ever chosen for the frame.
+  p.minX = p.minY = p.maxX = p.maxY = -1;
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  p.left = normal.left();
+  p.top = normal.top();
+  p.right = normal.left() + normal.width();
+  p.bottom = normal.top() + normal.height();
+  return p;
+}
+
+void CMainFrame::SaveFrameState() {
+  CFunctionTrace trace("CMainFrame::SaveFrameState");
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey(kFrameStateSection));
+  const FramePlacement p = CurrentPlacement();
+  platform::WriteProfileString(kFrameStateSection, kFrameStateKey,
+                               FormatFramePlacement(p, p.showCmd == kSwShowMaximized));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  SaveFrameState();
+  event->accept();
+}
+
+void CMainFrame::SetFixedSize(int width, int height, int fixed) {
+  m_nFixedWidth = width;
+  m_nFixedHeight = height;
+  m_bFixed = fixed;
+  if (fixed == 1) {
+    // The sizing limits stand for the min/max tracking sizes: maximising keeps that size too.
+    setMinimumSize(width, height);
+    setMaximumSize(width, height);
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void CMainFrame::SetCourseString(const std::string& title) {
+  m_strTitle = title;
+  UpdateCaption();
+}
+
+void CMainFrame::SetDocumentTitle(const std::string& title) {
+  m_strDocTitle = title;
+  UpdateCaption();
+}
+
+void CMainFrame::UpdateCaption() {
+  std::string caption = m_strTitle;
+  if (!m_strDocTitle.empty()) caption += " - " + m_strDocTitle;
+  setWindowTitle(platform::ToQString(caption));
+}
+
+void CMainFrame::BuildMenu(QObject* target) {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  struct Item {
+    const char* menu;
+    const char* text;
+    int id;
+  } const items[] = {
+      {"&File", "&New\tCtrl+N", kIdFileNew},        {"&File", "&Open...\tCtrl+O", kIdFileOpen},
+      {"&File", "P&rint Setup...", kIdFilePrintSetup}, {"&File", nullptr, 0},
+      {"&File", "E&xit", kIdAppExit},                {"&View", "&Toolbars", kIdViewToolbars},
+      {"&View", "&Status Bar", kIdViewStatusBar},    {"&Help", "&About Corvane...", kIdAppAbout},
+  };
+  QMenu* menu = nullptr;
+  QString current;
+  for (const Item& item : items) {
+    if (current != item.menu) {
+      current = item.menu;
+      menu = bar->addMenu(current);
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { platform::UpdateCommandActions(menu); });
+    }
+    if (!item.text) {
+      menu->addSeparator();
+      continue;
+    }
+    QString text = QString::fromLatin1(item.text);
+    const QString shortcut = text.section('\t', 1);
+    QAction* action = menu->addAction(text.section('\t', 0, 0));
+    if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
+    platform::ConnectCommand(action, target, item.id);
+  }
+  bar->show();
+}
+
+void CMainFrame::RemoveMenu() {
+  menuBar()->clear();
+  menuBar()->hide();
+}
+
+void CMainFrame::OnHelp() {
+  CFunctionTrace trace("CMainFrame::OnHelp");
+  // No help file is installed with the player.
+  AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
+}

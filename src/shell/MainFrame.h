@@ -1,0 +1,49 @@
+#pragma once
+// The one top-level window: the frame around the view. It keeps the course's title, can be held
+// at the size a course asks for, writes its placement when it closes and carries Help.
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+
+#include "platform/CommandTarget.h"
+#include "platform/qt/WindowBase.h"
+#include "shell/FramePlacement.h"
+
+class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::CommandTarget {
+ public:
+  explicit CMainFrame(QWidget* parent = nullptr);
+
+  // Shows the splash over the frame when it is enabled; called once the frame exists.
+  void OnCreate();
+  void SaveFrameState();
+  FramePlacement CurrentPlacement() const;
+
+  // fixed 1 holds the frame at width x height and takes away its sizing border.
+  void SetFixedSize(int width, int height, int fixed);
+  int FixedWidth() const { return m_nFixedWidth; }
+  int FixedHeight() const { return m_nFixedHeight; }
+  int IsFixed() const { return m_bFixed; }
+
+  // The first part of the caption; the document's title follows it.
+  void SetCourseString(const std::string& title);
+  void SetDocumentTitle(const std::string& title);
+  const std::string& CourseString() const { return m_strTitle; }
+
+  // Builds menu 135 (File, View, Help) with its commands sent to target.
+  void BuildMenu(QObject* target);
+  void RemoveMenu();
+
+  void OnHelp();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void UpdateCaption();
+
+  std::string m_strTitle;
+  std::string m_strDocTitle;
+  int m_nFixedWidth = 0;
+  int m_nFixedHeight = 0;
+  int m_bFixed = 0;
+};

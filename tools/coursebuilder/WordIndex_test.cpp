@@ -1,0 +1,118 @@
+#include "coursebuilder/WordIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/IndexTable.h"
+#include "storage/PmtFile.h"
+#include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+// The words of a table in listing order, each with its pages, as the Index dialog lists them.
+class WordLister : public CIndexTable {
+ public:
+  explicit WordLister(CIndexTable& source) : CIndexTable(source) {}
+  std::vector<std::pair<std::string, int32_t>> words;  // word, terminator
+
+ protected:
+  void OutputWordText(const char* word, int32_t terminator) override { words.push_back({word, terminator}); }
+};
+
+class PageLister : public CIndexTable {
+ public:
+  explicit PageLister(CIndexTable& source) : CIndexTable(source) {}
+  std::vector<int> pages;
+
+ protected:
+  void OutputPage(uint16_t page, int32_t) override { pages.push_back(page); }
+};
+
+std::vector<int> PagesOf(CIndexTable& table, int32_t terminator) {
+  PageLister view(table);
+  view.ListPages(table.NodeAt(terminator)->m_nEqual, nullptr, terminator);
+  return view.pages;
+}
+
+std::string WriteCourse(const std::vector<coursebuilder::WordIndexSpec>& indexes) {
+  coursebuilder::CourseBuilder builder;
+  coursebuilder::BookSpec main;
+  main.fileName = "MAIN.NAV";
+  main.AddPage("One");
+  main.AddPage("Two");
+  main.AddPage("Three");
+  coursebuilder::BookSpec plain;
+  plain.fileName = "PLAIN.NAV";
+  plain.title = "PLAIN";
+  plain.bookId = 1;
+  plain.AddPage("Only");
+  EXPECT_TRUE(builder.AddBook(main)) << builder.Error();
+  EXPECT_TRUE(builder.AddBook(plain)) << builder.Error();
+  for (const auto& spec : indexes) EXPECT_TRUE(coursebuilder::AddWordIndex(builder, spec)) << builder.Error();
+  const std::string path = testenv::MakeTempDir("wordindex") + "/indexed.vcc";
+  std::string error;
+  EXPECT_TRUE(builder.Write(path, error)) << error;
+  return path;
+}
+
+TEST(WordIndexCourse, BuiltIndexListsFoldedWordsInOrderWithTheirPages) {
+  coursebuilder::WordIndexSpec spec;
+  spec.pageTexts = {"The Cats sat.\r\nOn\r\nmats", "A CAT and the cats", "Cat? the Ca cab", "Dogs"};
+  spec.excludeText = "THE a and";
+  const std::string path = WriteCourse({spec});
+
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(path, 0));
+  ASSERT_TRUE(pmt.LoadTables());
+  CIndexTable table(1);
+  table.SetCourseFile(&pmt);
+  ASSERT_EQ(ReadIndexOrReport(table, IndexSubfileName("MAIN.NAV")), 1);
+
+  WordLister words(table);
+  words.ListWords(nullptr, nullptr);
+  std::vector<std::string> listed;
+  std::vector<std::vector<int>> pages;
+  for (const auto& [word, terminator] : words.words) {
+    listed.push_back(word);
+    pages.push_back(PagesOf(table, terminator));
+  }
+  // "sat." loses its full stop and what follows up to the next blank; "Cat?" holds a non-letter.
+  EXPECT_EQ(listed, (std::vector<std::string>{"ca", "cab", "cat", "cats", "dogs", "sat"}));
+  EXPECT_EQ(pages, (std::vector<std::vector<int>>{{3}, {3}, {2}, {1, 2}, {4}, {1}}));
+
+  struct Case {
+    const char* typed;
+    const char* selected;
+  } cases[] = {{"c", "ca"}, {"CAT", "cat"}, {"cats", "cats"}, {"d", "dogs"}, {"x", nullptr}};
+  for (const Case& c : cases) {
+    int i = SelectFirstWithPrefix(listed, c.typed);
+    if (!c.selected) {
+      EXPECT_EQ(i, -1) << c.typed;
+    } else {
+      ASSERT_GE(i, 0) << c.typed;
+      EXPECT_EQ(listed[static_cast<size_t>(i)], c.selected);
+    }
+  }
+}
+
+TEST(WordIndexCourse, BookWithoutIndexGivesTheNotBuiltMessage) {
+  coursebuilder::WordIndexSpec spec;
+  spec.pageTexts = {"word"};
+  const std::string path = WriteCourse({spec});
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(path, 0));
+  ASSERT_TRUE(pmt.LoadTables());
+  storagetest::MessageRecorder messages;
+  CIndexTable table(1);
+  table.SetCourseFile(&pmt);
+  EXPECT_EQ(ReadIndexOrReport(table, IndexSubfileName("PLAIN.NAV")), 0);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, "Index has not been built.");
+  EXPECT_EQ(messages.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+}
+
+}  // namespace
