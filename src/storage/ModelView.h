@@ -47,6 +47,8 @@ class CModelView {
   // The view's window. Without one nothing is locked, invalidated or painted.
   virtual bool HasWindow() const { return false; }
   virtual CRect GetClientRect() const { return CRect(0, 0, 640, 480); }
+  // Holds the view's redrawing while a page's objects go. A page ends any lock when it has
+  // loaded, so unlocking must also be harmless when nothing is locked.
   virtual void LockWindowUpdate() {}
   virtual void UnlockWindowUpdate() {}
   virtual void InvalidateView(bool erase) { (void)erase; }

@@ -22,6 +22,7 @@
 #include "storage/PageObjects.h"
 #include "storage/Transition.h"
 
+class CAppFile;
 class CFile;
 class CModelView;
 class CNavObjBase;
@@ -197,7 +198,7 @@ class CPage {
   }
 
   // The page file's bytes from the course; null when it cannot be read (reported).
-  CPageBufferPtr ReadCompressed(class CAppFile& file, uint64_t length);
+  CPageBufferPtr ReadCompressed(CAppFile& file, uint64_t length);
   // Reports the chunk a walk ended at.
   void ReportBadChunk(const PageChunkWalk& walk) const;
   void SlowMotionPause() const;
@@ -212,7 +213,7 @@ class CPage {
   uint32_t DefaultBackgroundColour() const;
   void DestroyBackgroundImage();
   void DestroyGradient();
-  // Places a new object's window on top of the z-order (no move, no activation).
+  // Makes and creates an image object (reported when it cannot be made); the caller owns it.
   CImage* CreateImageObject(bool background, const CRect& rect, uint32_t style);
 
   CTransition m_transition;

@@ -519,6 +519,67 @@ TEST(Page, DroppedFilesGoToTheirObjectKind) {
   EXPECT_EQ(page.GetImageCount(), 0);
 }
 
+TEST(Page, MediaThatMustBeStoredInTheCourse) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({})}));
+  CPage& page = f.Load();
+  const std::string dir = testenv::MakeTempDir("media");
+  const std::string small = dir + "/small.wav", large = dir + "/large.avi";
+  std::ofstream(small, std::ios::binary) << std::string(1000, 'a');
+  std::ofstream(large, std::ios::binary) << std::string(3 * 1024 * 1024, 'b');
+  struct Case {
+    const char* label;
+    std::string file;
+    BOOL freeSpace;
+    int copyResult;
+    const char* answers;
+    int result;
+    std::vector<std::string> messages;
+    size_t copies;
+  };
+  const std::string tooLarge = "This Media is too large to fit into VCC.\nPress OK to mark it for expansion.";
+  const Case cases[] = {
+      {"missing file", dir + "/none.wav", 1, 1, "", 2, {}, 0},
+      {"no room by the view's check", small, 0, 1, "", 2, {}, 0},
+      {"stored through the copy", small, 1, 1, "", 1, {}, 1},
+      {"copy refused", small, 1, 2, "", 2, {}, 1},
+      {"too large, cancelled", large, 1, 1, "cancel", 2, {tooLarge}, 0},
+      {"too large, marked for expansion",
+       large,
+       1,
+       1,
+       "ok,ok",
+       2,
+       {tooLarge, "The VCC has been marked for expansion.\nYou must now close and reopen this course."},
+       0},
+  };
+  for (const Case& c : cases) {
+    f.view.freeSpace = c.freeSpace;
+    f.view.copyResult = c.copyResult;
+    f.view.copies.clear();
+    std::vector<std::string> texts;
+    std::vector<std::string> answers;
+    for (size_t at = 0; *c.answers && at != std::string::npos;) {
+      size_t comma = std::string(c.answers).find(',', at);
+      answers.push_back(std::string(c.answers).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      at = comma == std::string::npos ? comma : comma + 1;
+    }
+    size_t next = 0;
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+    platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& r) {
+      texts.push_back(r.text);
+      return next < answers.size() ? platform::ButtonFromName(answers[next++]) : platform::DefaultButtonOf(r.type);
+    });
+    EXPECT_EQ(page.CheckMediaFits(c.file), c.result) << c.label;
+    platform::SetMessageBoxPresenter(nullptr);
+    ::setenv("CORVANE_AUTO_ANSWER", "default", 1);
+    platform::autoanswer::Reset();
+    EXPECT_EQ(texts, c.messages) << c.label;
+    EXPECT_EQ(f.view.copies.size(), c.copies) << c.label;
+  }
+}
+
 TEST(Page, QueryNewPaletteGoesToTheFirstObjectOnly) {
   struct Recording : CFunctionButton {
     using CFunctionButton::CFunctionButton;

@@ -108,11 +108,16 @@ TEST(PackagedCourse, TheSampleCourseOpensBehindAPackagedCopy) {
   // And from inside, by the copy itself.
   std::string report = folder + "/report.txt";
   std::string log = folder + "/child.log";
-  int status = buildertest::Run(packaged,
-                                {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kChildTest}, log,
-                                {std::string(kReportVariable) + "=" + report});
+  std::string filter = "--gtest_filter=";
+  filter += kChildTest;
+  std::string variable = kReportVariable;
+  variable += "=";
+  variable += report;
+  int status = buildertest::Run(packaged, {"--gtest_also_run_disabled_tests", filter}, log, {variable});
   ASSERT_EQ(status, 0) << buildertest::Slurp(log);
-  EXPECT_EQ(buildertest::Slurp(report), "first sample.vcc\n" + expected) << buildertest::Slurp(log);
+  std::string wanted = "first sample.vcc\n";
+  wanted += expected;
+  EXPECT_EQ(buildertest::Slurp(report), wanted) << buildertest::Slurp(log);
 }
 
 }  // namespace

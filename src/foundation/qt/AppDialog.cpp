@@ -74,7 +74,7 @@ void CAppDialog::BuildHelpIds() {
 std::string CAppDialog::ToolTipText(const QWidget* tool) const {
   const uint32_t key = ui::DialogToolTipKey(GetTemplateId(), static_cast<uint32_t>(platform::WindowId(tool)));
   if (key == 0) return {};
-  return ui::ReadInterfaceText(ui::kToolTipsSection, key);
+  return ui::ReadToolTipText(key);
 }
 
 BOOL CAppDialog::OnHelpInfo(QWidget* item) {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/InterfaceTexts.h"
+#include "foundation/DialogKeys.h"
 #include "foundation/qt/SkinBitmap.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "foundation/qt/ToolTipControl.h"

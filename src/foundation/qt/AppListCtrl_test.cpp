@@ -27,7 +27,9 @@ TEST(AppListCtrlTest, RowsFillOneCellPerPart) {
 TEST(AppListCtrlTest, ColumnsAddUpAndTitlesAreCut) {
   CAppListCtrl list;
   EXPECT_EQ(list.SetColumns("Name", ','), 1);
-  EXPECT_EQ(list.SetColumns(std::string(100, 't') + ",Size", ','), 3);
+  std::string titles(100, 't');
+  titles.append(",Size");
+  EXPECT_EQ(list.SetColumns(titles, ','), 3);
   EXPECT_EQ(list.horizontalHeaderItem(1)->text().size(), 79);
   EXPECT_GE(list.columnWidth(2), 25);
 }

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "foundation/InterfaceTexts.h"
+#include "foundation/DialogKeys.h"
 #include "foundation/Settings.h"
 #include "foundation/qt/AppHelp.h"
 #include "foundation/qt/EditToolTipDlg.h"
@@ -96,7 +96,7 @@ void CAppPropertyPage::CreateToolTips() {
 std::string CAppPropertyPage::ToolTipText(const QWidget* tool) const {
   const uint32_t key = ui::PageToolTipKey(m_pageId, static_cast<uint32_t>(platform::WindowId(tool)));
   if (key == 0) return {};
-  return ui::ReadInterfaceText(ui::kToolTipsSection, key);
+  return ui::ReadToolTipText(key);
 }
 
 int CAppPropertyPage::OnCommandHelp() { return WinHelp({HelpCommand::Finder, 0}); }

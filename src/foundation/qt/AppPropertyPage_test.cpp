@@ -4,7 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
+#include "foundation/qt/AppTabCtrl.h"
 
 #include "foundation/Settings.h"
 #include "foundation/TranslationTable.h"
@@ -129,11 +129,14 @@ TEST(AppPropertySheet, PagesAreInitialisedWhenShownAndOkReachesThem) {
   sheet.AddPage(&second);
   sheet.EnsureInitialized();
   EXPECT_TRUE(sheet.HasSkin());
-  EXPECT_EQ(sheet.TabControl()->count(), 2);
-  EXPECT_EQ(sheet.TabControl()->tabText(1), "Report");
+  EXPECT_EQ(sheet.TabControl()->GetItemCount(), 2);
+  EXPECT_EQ(sheet.TabControl()->GetItemText(1), "Report");
+  EXPECT_TRUE(sheet.TabControl()->HasBackground());
   EXPECT_TRUE(first.isVisibleTo(&sheet));
   EXPECT_FALSE(second.isVisibleTo(&sheet));
-  ASSERT_TRUE(sheet.SetActivePage(1));
+  // The user picks the second tab.
+  sheet.TabControl()->ChangeSelection(1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
   EXPECT_TRUE(second.isVisibleTo(&sheet));
   EXPECT_FALSE(first.isVisibleTo(&sheet));
   ::testing::internal::CaptureStderr();

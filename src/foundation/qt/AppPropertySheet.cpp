@@ -2,10 +2,10 @@
 
 #include <QPainter>
 #include <QPushButton>
-#include <QTabBar>
 #include <algorithm>
 
 #include "foundation/qt/AppPropertyPage.h"
+#include "foundation/qt/AppTabCtrl.h"
 #include "foundation/qt/StaticColors.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
@@ -22,7 +22,7 @@ CAppPropertySheet::CAppPropertySheet(const char* caption, QWidget* parent, uint3
     : platform::WindowBase<QDialog>(parent), m_active(static_cast<int>(selectPage)) {
   setWindowTitle(platform::ToQString(caption ? caption : ""));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  m_tabs = new QTabBar(this);
+  m_tabs = new CAppTabCtrl(this);
   m_pageArea = new QWidget(this);
   m_ok = new QPushButton(QStringLiteral("OK"), this);
   m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -37,7 +37,8 @@ CAppPropertySheet::CAppPropertySheet(const char* caption, QWidget* parent, uint3
   connect(m_help, &QPushButton::clicked, this, [this] {
     if (CAppPropertyPage* page = GetActivePage()) page->OnCommandHelp();
   });
-  connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { SetActivePage(index); });
+  // The tab control carries no windows of its own: the sheet switches the pages.
+  m_tabs->SetSelectionNotices(nullptr, [this](int index) { SetActivePage(index); });
 }
 
 CAppPropertySheet::~CAppPropertySheet() {
@@ -52,7 +53,7 @@ void CAppPropertySheet::AddPage(CAppPropertyPage* page) {
   if (m_initialized) {
     page->setParent(m_pageArea);
     page->hide();
-    m_tabs->addTab(platform::ToQString(page->GetCaption()));
+    m_tabs->AddTab(page->GetCaption().c_str());
     LayOut();
   }
 }
@@ -72,7 +73,7 @@ BOOL CAppPropertySheet::SetActivePage(int index) {
   CAppPropertyPage* current = GetActivePage();
   if (current && current != next && current->IsInitialized()) {
     if (!current->OnKillActive()) {
-      m_tabs->setCurrentIndex(m_active);
+      m_tabs->SetCurSel(m_active);
       return 0;
     }
     current->hide();
@@ -82,7 +83,7 @@ BOOL CAppPropertySheet::SetActivePage(int index) {
   next->move(0, 0);
   next->show();
   next->OnSetActive();
-  if (m_tabs->currentIndex() != index) m_tabs->setCurrentIndex(index);
+  if (m_tabs->GetCurSel() != index) m_tabs->SetCurSel(index);
   return 1;
 }
 
@@ -94,13 +95,16 @@ void CAppPropertySheet::LayOut() {
     page->EnsureInitialized();
     pages = pages.expandedTo(page->size());
   }
-  const int tabHeight = m_tabs->sizeHint().height();
-  m_tabs->setGeometry(margin, margin, std::max(pages.width(), m_tabs->sizeHint().width()), tabHeight);
-  m_pageArea->setGeometry(margin, margin + tabHeight, pages.width(), pages.height());
+  // The tab control frames the pages; the pages lie over its display area.
+  const QRect lastTab = m_tabs->GetItemRect(m_tabs->GetItemCount() - 1);
+  const int rowHeight = lastTab.isNull() ? 0 : lastTab.bottom() + 1;
+  const int tabsWidth = std::max(pages.width() + 4, lastTab.isNull() ? 0 : lastTab.right() + 2);
+  m_tabs->setGeometry(margin, margin, tabsWidth, rowHeight + pages.height() + 4);
+  m_pageArea->setGeometry(margin + 2, margin + rowHeight + 2, pages.width(), pages.height());
   const int buttonWidth = platform::DialogUnitsToPixelsX(kButtonWidth, base);
   const int buttonHeight = platform::DialogUnitsToPixelsY(kButtonHeight, base);
-  const int width = std::max(m_pageArea->geometry().right() + 1, m_tabs->geometry().right() + 1) + margin;
-  const int top = m_pageArea->geometry().bottom() + 1 + margin;
+  const int width = m_tabs->geometry().right() + 1 + margin;
+  const int top = m_tabs->geometry().bottom() + 1 + margin;
   int x = width - margin - buttonWidth;
   for (QPushButton* b : {m_help, m_apply, m_cancel, m_ok}) {
     b->setGeometry(x, top, buttonWidth, buttonHeight);
@@ -115,7 +119,7 @@ void CAppPropertySheet::EnsureInitialized() {
   for (CAppPropertyPage* page : m_pages) {
     page->setParent(m_pageArea);
     page->hide();
-    m_tabs->addTab(platform::ToQString(page->GetCaption()));
+    m_tabs->AddTab(page->GetCaption().c_str());
   }
   OnInitDialog();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A property sheet with the skin frame: a row of tabs over the pages, and OK, Cancel, Apply and
-// Help below them. Pages are initialised when first shown. The sheet paints the skin like a
+// A property sheet with the skin frame: a skinned tab control (CAppTabCtrl) around the pages, and
+// OK, Cancel, Apply and Help below them. Pages are initialised when first shown. The sheet paints the skin like a
 // dialog; its pages tile the skin's middle piece themselves.
 #include <QDialog>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 class CAppPropertyPage;
 class QPushButton;
-class QTabBar;
+class CAppTabCtrl;
 
 class CAppPropertySheet : public platform::WindowBase<QDialog> {
  public:
@@ -35,7 +35,7 @@ class CAppPropertySheet : public platform::WindowBase<QDialog> {
   // the bitmaps made, else nothing is attached. The second middle is kept, not painted.
   int AttachSkin(const SkinPieces& pieces, const CSkinBitmap* middleWithoutPalette);
   bool HasSkin() const { return m_skinAttached; }
-  QTabBar* TabControl() const { return m_tabs; }
+  CAppTabCtrl* TabControl() const { return m_tabs; }
   QPushButton* HelpButton() const { return m_help; }
 
   void setVisible(bool visible) override;
@@ -55,7 +55,7 @@ class CAppPropertySheet : public platform::WindowBase<QDialog> {
   const CSkinBitmap* m_middleWithoutPalette = nullptr;
   bool m_skinAttached = false;
   bool m_initialized = false;
-  QTabBar* m_tabs = nullptr;
+  CAppTabCtrl* m_tabs = nullptr;
   QWidget* m_pageArea = nullptr;
   QPushButton* m_ok = nullptr;
   QPushButton* m_cancel = nullptr;

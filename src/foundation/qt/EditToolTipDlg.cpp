@@ -2,7 +2,8 @@
 
 #include <QLineEdit>
 
-#include "foundation/InterfaceTexts.h"
+#include "foundation/InterfaceText.h"
+#include "foundation/qt/InterfaceTextEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
 #include "resources/Resource.h"
@@ -20,6 +21,18 @@ BOOL CEditToolTipDlg::OnInitDialog() {
 }
 
 void CEditToolTipDlg::OnOK() {
-  ui::WriteInterfaceText(m_section.c_str(), m_controlId, GetDlgItemText(res::IDC_VALUE_EDIT));
+  WriteInterfaceText(m_section.c_str(), m_controlId, GetDlgItemText(res::IDC_VALUE_EDIT));
   EndDialog(platform::kIdOk);
+}
+
+void InstallEditToolTipDlg() {
+  SetInterfaceTextEditor([](QWidget* parent, const std::string& title, const char* section, uint32_t id,
+                            const std::string& current) {
+    CEditToolTipDlg dlg(parent);
+    dlg.m_title = title;
+    dlg.m_section = section ? section : kToolTipsSection;
+    dlg.m_controlId = id;
+    dlg.m_currentText = current;
+    return dlg.DoModal() == platform::kIdOk ? platform::kIdOk : platform::kIdCancel;
+  });
 }

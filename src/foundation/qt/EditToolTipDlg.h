@@ -21,3 +21,7 @@ class CEditToolTipDlg : public CTemplateDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 };
+
+// Makes the right-click editors of static texts and bitmap buttons open this dialog; the
+// application calls it once at start.
+void InstallEditToolTipDlg();

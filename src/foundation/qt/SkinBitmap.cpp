@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/ByteReader.h"
+#include "foundation/qt/AppTabCtrl.h"
 #include "resources/Bitmaps.h"
 
 CSkinBitmap g_BkgTop;
@@ -56,6 +57,17 @@ bool ReadBmpFile(const char* path, std::vector<uint8_t>& out) {
 }
 
 }  // namespace
+
+void CSkinPalette::Set(std::vector<skin::Rgb> entries) {
+  m_entries = std::move(entries);
+  m_colors.clear();
+  for (const skin::Rgb& c : m_entries) m_colors.append(qRgb(c.red, c.green, c.blue));
+}
+
+void CSkinPalette::DeleteObject() {
+  m_entries.clear();
+  m_colors.clear();
+}
 
 int CSkinBitmap::CreatePaletteFromDib(std::span<const uint8_t> info) {
   m_palette.DeleteObject();
@@ -114,6 +126,7 @@ int LoadSkinBitmaps() {
                                        {&g_BkgMidPalette, "BKG_MID", 1}}};
   for (const Load& l : order)
     if (!l.bitmap->LoadResource(l.name, l.withPalette)) return 0;
+  SetTabControlSkin({&g_BkgMid.Image(), &g_BkgMidPalette.Image(), &g_BkgMidPalette.Palette().Colors()});
   return 1;
 }
 
@@ -121,6 +134,7 @@ void UnloadSkinBitmaps() {
   for (CSkinBitmap* b : {&g_BkgTop, &g_BkgUR, &g_BkgRT, &g_BkgLR, &g_BkgBot, &g_BkgLL, &g_BkgLft, &g_BkgUL, &g_BkgMid,
                          &g_BkgMidPalette})
     b->DeleteObject();
+  SetTabControlSkin({});
 }
 
 SkinPieces SkinPieces::Global() {

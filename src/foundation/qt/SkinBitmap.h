@@ -2,6 +2,8 @@
 // Skin bitmaps: a bitmap together with a palette made from its colour table, the ten global
 // pieces every skinned window shares, and the painter of the nine-piece frame.
 #include <QImage>
+#include <QList>
+#include <QRgb>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,11 +20,14 @@ class CSkinPalette {
  public:
   bool IsValid() const { return !m_entries.empty(); }
   const std::vector<skin::Rgb>& Entries() const { return m_entries; }
-  void Set(std::vector<skin::Rgb> entries) { m_entries = std::move(entries); }
-  void DeleteObject() { m_entries.clear(); }
+  // The same colours as pixels.
+  const QList<QRgb>& Colors() const { return m_colors; }
+  void Set(std::vector<skin::Rgb> entries);
+  void DeleteObject();
 
  private:
   std::vector<skin::Rgb> m_entries;
+  QList<QRgb> m_colors;
 };
 
 class CSkinBitmap {
@@ -67,6 +72,7 @@ extern CSkinBitmap g_BkgMid;         // middle of property pages and tab control
 extern CSkinBitmap g_BkgMidPalette;  // middle of dialogs and sheets; its palette is the skin's
 
 // Loads the ten pieces in order; stops at the first that fails and returns 0; 1 when all loaded.
+// Tab controls made afterwards take their background from the two middles and the palette.
 int LoadSkinBitmaps();
 // Empties the ten pieces (tests; the program keeps them for its whole run).
 void UnloadSkinBitmaps();

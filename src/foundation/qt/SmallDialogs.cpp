@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/qt/GroupFrame.h"
+#include "foundation/qt/TemplateControls.h"
 #include "platform/qt/Convert.h"
 #include "resources/Resource.h"
 #include "storage/Crc.h"
@@ -153,7 +155,12 @@ CSaveBeforeClosingDlg::CSaveBeforeClosingDlg(QWidget* parent) : CAppDialog(res::
 
 BOOL CSaveBeforeClosingDlg::OnInitDialog() { return CAppDialog::OnInitDialog(); }
 
+CGroupFrame* CSaveBeforeClosingDlg::Group() const { return dynamic_cast<CGroupFrame*>(GetDlgItem(res::IDC_SAVE_GROUP)); }
+
 bool CSaveBeforeClosingDlg::DoDataExchange(bool saveAndValidate) {
+  // The group box is drawn by the etched group frame.
+  if (QWidget* box = GetDlgItem(res::IDC_SAVE_GROUP); box && !Group())
+    ui::ReplaceControl(box, new CGroupFrame(platform::ToQString(ui::GetWindowText(box)), nullptr));
   ExchangeCheck(*this, res::IDC_SAVE_COMPRESS, m_compressCourse, saveAndValidate);
   ExchangeCheck(*this, res::IDC_SAVE_SCORING_TABLES, m_prepareScoringTables, saveAndValidate);
   return true;

@@ -9,6 +9,8 @@
 #include "foundation/Rect.h"
 #include "foundation/qt/AppDialog.h"
 
+class CGroupFrame;
+
 // "Device is Busy." with OK (template 228).
 class CAlertDlg : public CAppDialog {
  public:
@@ -79,6 +81,7 @@ class CChangePasswordDlg : public CAppDialog {
 class CSaveBeforeClosingDlg : public CAppDialog {
  public:
   explicit CSaveBeforeClosingDlg(QWidget* parent);
+  CGroupFrame* Group() const;
 
   int m_no = 0;
   int m_compressCourse = 0;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "foundation/qt/EditToolTipDlg.h"
+#include "foundation/qt/GroupFrame.h"
 #include "foundation/qt/testing/DialogTesting.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/ProfileStore.h"
@@ -185,6 +186,9 @@ TEST(SaveBeforeClosingDlg, YesAndNoEndWithOkAndTakeTheChecks) {
     CSaveBeforeClosingDlg dlg(nullptr);
     dlg.EnsureInitialized();
     EXPECT_EQ(dlg.windowTitle(), "Do you want to Save Before Closing?");
+    ASSERT_NE(dlg.Group(), nullptr);
+    EXPECT_EQ(dlg.Group()->title(), "Before closing");
+    EXPECT_EQ(platform::ChildWindows(&dlg).front(), dlg.Group());
     dlg.Item<QCheckBox>(res::IDC_SAVE_SCORING_TABLES)->setChecked(true);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(dlg.DoModal(), c.result) << c.answer;

@@ -148,6 +148,22 @@ QSize TemplateClientSize(const QFont& font, const res::DialogTemplate& dialogTem
   return platform::DialogRectToPixels(font, QRect(0, 0, dialogTemplate.cx, dialogTemplate.cy)).size();
 }
 
+QWidget* ReplaceControl(QWidget* old, QWidget* replacement) {
+  if (old == nullptr || replacement == nullptr || old == replacement) return nullptr;
+  QWidget* parent = old->parentWidget();
+  replacement->setParent(parent);
+  replacement->setGeometry(old->geometry());
+  platform::SetWindowId(replacement, platform::WindowId(old));
+  const QVariant cls = old->property(kClassProperty);
+  if (cls.isValid()) replacement->setProperty(kClassProperty, cls);
+  replacement->setEnabled(old->isEnabled());
+  replacement->setAttribute(Qt::WA_TransparentForMouseEvents, old->testAttribute(Qt::WA_TransparentForMouseEvents));
+  replacement->stackUnder(old);
+  replacement->setVisible(!old->isHidden());
+  delete old;
+  return replacement;
+}
+
 std::string GetWindowText(const QWidget* w) {
   if (w == nullptr) return {};
   QString text;

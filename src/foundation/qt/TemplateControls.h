@@ -25,6 +25,11 @@ void BuildTemplateControls(QWidget* parent, const res::DialogTemplate& dialogTem
 // The template's client size in pixels for the font.
 QSize TemplateClientSize(const QFont& font, const res::DialogTemplate& dialogTemplate);
 
+// Puts a control of the program's own kind in the place of a template control: same parent,
+// place, id, window class, state and stacking position; the old control is deleted. Returns the
+// replacement (null when either is missing).
+QWidget* ReplaceControl(QWidget* old, QWidget* replacement);
+
 // Window text as the system has it: a caption for windows, the label of a static text, button or
 // group box, the content of an edit control or an editable combo box. Windows-1252 bytes.
 std::string GetWindowText(const QWidget* window);

@@ -24,104 +24,67 @@ constexpr uint32_t kMsgUnequalLists = 113003;
 constexpr uint32_t kMsgFileError = 113004;
 constexpr uint32_t kMsgErrorText = 113005;
 
-constexpr char kTemplateCaption[] = "Copy Progress";
-constexpr QRect kTemplateUnits(0, 0, 208, 101);
 constexpr platform::ColorRef kBarColor = platform::MakeColorRef(0, 0, 128);
 constexpr platform::ColorRef kCaptionColor = platform::MakeColorRef(255, 255, 255);
 constexpr int kOkDelayMs = 25;
 
-enum class Kind { Edit, Static, Progress, Button };
-struct ControlSpec {
-  int id;
-  Kind kind;
-  const char* text;
-  QRect units;  // x, y, width, height in dialog units
-  bool hidden;
-  bool disabled;
-};
+using K = res::ControlKind;
 
-// Template 307.
-constexpr ControlSpec kTemplate[] = {
-    {CCopyProgressDlg::kIdNameField, Kind::Edit, "", QRect(7, 7, 194, 12), false, false},
-    {CCopyProgressDlg::kIdTotalLabel, Kind::Static, "Total group progress", QRect(7, 21, 97, 9), false, false},
-    {CCopyProgressDlg::kIdTotalBar, Kind::Progress, "", QRect(7, 32, 194, 14), false, false},
-    {CCopyProgressDlg::kIdCurrentLabel, Kind::Static, "Current File Progress", QRect(8, 51, 97, 9), false, false},
-    {CCopyProgressDlg::kIdCurrentBar, Kind::Progress, "", QRect(7, 61, 194, 14), false, false},
-    {CCopyProgressDlg::kIdCancelButton, Kind::Button, "&Cancel", QRect(78, 80, 50, 14), false, true},
-    {CCopyProgressDlg::kIdCopyButton, Kind::Button, "Copy", QRect(163, 19, 38, 12), true, true},
-    {CCopyProgressDlg::kIdOkButton, Kind::Button, "OK", QRect(173, 80, 28, 14), true, true},
+// Template 307. Its two progress bars are made by the dialog itself, as level bars.
+constexpr res::ControlTemplate kControls[] = {
+    {K::Edit, CCopyProgressDlg::kIdNameField, "", 7, 7, 194, 12, res::kReadOnly},
+    {K::Static, CCopyProgressDlg::kIdTotalLabel, "Total group progress", 7, 21, 97, 9},
+    {K::Static, CCopyProgressDlg::kIdCurrentLabel, "Current File Progress", 8, 51, 97, 9},
+    {K::PushButton, CCopyProgressDlg::kIdCancelButton, "&Cancel", 78, 80, 50, 14, res::kDisabled},
+    {K::PushButton, CCopyProgressDlg::kIdCopyButton, "Copy", 163, 19, 38, 12, res::kHidden | res::kDisabled},
+    {K::PushButton, CCopyProgressDlg::kIdOkButton, "OK", 173, 80, 28, 14, res::kHidden | res::kDisabled},
+};
+constexpr res::DialogTemplate kTemplate{CCopyProgressDlg::kTemplateId, "Copy Progress", 208, 101, kControls};
+
+struct BarSpec {
+  int id;
+  QRect units;
+};
+constexpr BarSpec kBars[] = {
+    {CCopyProgressDlg::kIdTotalBar, QRect(7, 32, 194, 14)},
+    {CCopyProgressDlg::kIdCurrentBar, QRect(7, 61, 194, 14)},
 };
 
 }  // namespace
 
-CCopyProgressDlg::CCopyProgressDlg(QWidget* parent) : WindowBase(parent), m_worker(*this) {
-  setObjectName(QString::number(kTemplateId));
-  // A caption bar without a system menu: there is no close box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+CCopyProgressDlg::CCopyProgressDlg(QWidget* parent) : CAppDialog(&kTemplate, parent), m_worker(*this) {
   setModal(true);
-  setWindowTitle(QString::fromLatin1(kTemplateCaption));
-
-  const QFont dialogFont = font();
-  const QRect client = platform::DialogRectToPixels(dialogFont, kTemplateUnits);
-  setFixedSize(client.size());
-  for (const ControlSpec& spec : kTemplate) {
-    QWidget* w = nullptr;
-    const QString text = QString::fromLatin1(spec.text);
-    switch (spec.kind) {
-      case Kind::Edit: {
-        auto* edit = new QLineEdit(this);
-        edit->setReadOnly(true);
-        m_pName = edit;
-        w = edit;
-        break;
-      }
-      case Kind::Static: {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        (spec.id == kIdTotalLabel ? m_pTotalLabel : m_pCurrentLabel) = label;
-        w = label;
-        break;
-      }
-      case Kind::Progress: {
-        auto* bar = new CLevelProgressCtrl(this);
-        (spec.id == kIdTotalBar ? m_pTotalBar : m_pCurrentBar) = bar;
-        w = bar;
-        break;
-      }
-      case Kind::Button: {
-        auto* button = new QPushButton(text, this);
-        button->setAutoDefault(false);
-        if (spec.id == kIdCancelButton) m_pCancel = button;
-        if (spec.id == kIdCopyButton) m_pCopy = button;
-        if (spec.id == kIdOkButton) m_pOk = button;
-        w = button;
-        break;
-      }
-    }
-    platform::SetWindowId(w, spec.id);
-    w->setGeometry(platform::DialogRectToPixels(dialogFont, spec.units));
-    w->setHidden(spec.hidden);
-    w->setEnabled(!spec.disabled);
-  }
-  connect(m_pCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-  connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
-  connect(m_pCopy, &QPushButton::clicked, this, [this] { OnCopyCommand(); });
-
-  // While the dialog is up the pointer says "wait", over every control too.
-  setCursor(Qt::WaitCursor);
-  for (QWidget* w : findChildren<QWidget*>()) w->setCursor(Qt::WaitCursor);
 }
 
 CCopyProgressDlg::~CCopyProgressDlg() = default;
 
-void CCopyProgressDlg::EndDialog(int result) {
+void CCopyProgressDlg::Finish(int result) {
   if (isVisible())
     done(result);
   else
     m_nEndedEarly = result;
 }
 
-bool CCopyProgressDlg::OnInitDialog() {
+BOOL CCopyProgressDlg::OnInitDialog() {
+  m_pName = Item<QLineEdit>(kIdNameField);
+  m_pTotalLabel = Item<QLabel>(kIdTotalLabel);
+  m_pCurrentLabel = Item<QLabel>(kIdCurrentLabel);
+  m_pCancel = Item<QPushButton>(kIdCancelButton);
+  m_pCopy = Item<QPushButton>(kIdCopyButton);
+  m_pOk = Item<QPushButton>(kIdOkButton);
+  for (const BarSpec& spec : kBars) {
+    auto* bar = new CLevelProgressCtrl(this);
+    platform::SetWindowId(bar, spec.id);
+    bar->setGeometry(platform::DialogRectToPixels(font(), spec.units));
+    (spec.id == kIdTotalBar ? m_pTotalBar : m_pCurrentBar) = bar;
+  }
+  CAppDialog::OnInitDialog();
+  // A caption bar without a system menu: no close box, no help button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // While the dialog is up the pointer says "wait", over every control too.
+  setCursor(Qt::WaitCursor);
+  for (QWidget* w : findChildren<QWidget*>()) w->setCursor(Qt::WaitCursor);
+
   if (m_worker.GetSourceMode() == -1 || m_worker.GetDestinationMode() == -1)
     m_worker.SetModes(CAppFile::kSubfileOrDisk, CAppFile::kSubfile);
   if (!m_strCaption.empty()) setWindowTitle(platform::ToQString(m_strCaption));
@@ -133,8 +96,8 @@ bool CCopyProgressDlg::OnInitDialog() {
       if (FileExists(source)) continue;
       AppMessageBoxF(kMsgSourceMissing, platform::kMbOk | platform::kMbIconStop,
                      "Error: %s does not exist.\nOperation Aborted.", source.c_str());
-      EndDialog(platform::kIdCancel);
-      return false;
+      Finish(platform::kIdCancel);
+      return 1;
     }
   }
   if (m_worker.GetDestinationMode() == CAppFile::kDisk) {
@@ -144,8 +107,8 @@ bool CCopyProgressDlg::OnInitDialog() {
       if (FileExists(folder)) continue;
       AppMessageBoxF(kMsgPathMissing, platform::kMbOk | platform::kMbIconStop,
                      "Error: Path %s does not exist.\nOperation Aborted.", folder.c_str());
-      EndDialog(platform::kIdCancel);
-      return false;
+      Finish(platform::kIdCancel);
+      return 1;
     }
   }
 
@@ -158,12 +121,12 @@ bool CCopyProgressDlg::OnInitDialog() {
 
   if (m_worker.Sources().size() != m_worker.Destinations().size()) {
     AppMessageBox(kMsgUnequalLists, "Output files must equal input files.", platform::kMbOk);
-    EndDialog(platform::kIdCancel);
-    return false;
+    Finish(platform::kIdCancel);
+    return 1;
   }
   if (m_worker.Sources().size() == 1) LayoutForOneFile();
   m_worker.StartWork();
-  return true;
+  return 1;
 }
 
 void CCopyProgressDlg::LayoutForOneFile() {
@@ -178,11 +141,9 @@ void CCopyProgressDlg::LayoutForOneFile() {
 
 int CCopyProgressDlg::DoModal() {
   m_nEndedEarly = 0;
-  int result;
-  if (!OnInitDialog()) {
-    result = m_nEndedEarly ? m_nEndedEarly : platform::kIdCancel;
-  } else {
-    // The dialog ends itself, so nobody answers it; without a person it runs off screen.
+  EnsureInitialized();
+  int result = m_nEndedEarly;
+  if (result == 0) {
     if (platform::autoanswer::Active()) setAttribute(Qt::WA_DontShowOnScreen, true);
     const int code = exec();
     result = code == QDialog::Rejected ? platform::kIdCancel : code;
@@ -195,20 +156,22 @@ void CCopyProgressDlg::PumpPendingMessages() { QCoreApplication::processEvents()
 
 void CCopyProgressDlg::OnOK() {
   // A moment for the full bars to be seen.
-  QTimer::singleShot(kOkDelayMs, this, [this] { EndDialog(platform::kIdOk); });
+  QTimer::singleShot(kOkDelayMs, this, [this] { Finish(platform::kIdOk); });
 }
 
 void CCopyProgressDlg::OnCancel() {
   const std::string text = m_worker.GetErrorText();
   if (!text.empty()) AppMessageBoxStr(kMsgErrorText, text, platform::kMbOk | platform::kMbIconStop);
-  EndDialog(platform::kIdCancel);
+  Finish(platform::kIdCancel);
 }
 
 void CCopyProgressDlg::OnFileError() {
   AppMessageBox(kMsgFileError, "File error encountered process aborted", platform::kMbOk);
 }
 
-void CCopyProgressDlg::OnCopyCommand() { m_worker.CopyAll(); }
+void CCopyProgressDlg::OnCommand(int id, int code) {
+  if (id == kIdCopyButton && code == kBnClicked) m_worker.CopyAll();
+}
 
 void CCopyProgressDlg::reject() {
   if (m_pCancel->isEnabled()) OnCancel();

@@ -9,19 +9,18 @@
 // kIdOk. The dialog ends itself: with kIdOk when every pair was copied, with kIdCancel after an
 // error or a failed check (the user has been told). It has no close box and its Cancel button
 // only wakes up after an error.
-#include <QDialog>
 #include <string>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/qt/AppDialog.h"
 #include "storage/CopyWorker.h"
-#include "platform/qt/WindowBase.h"
 
 class CLevelProgressCtrl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CCopyProgressDlg : public platform::WindowBase<QDialog>, private CCopyProgressSink {
+class CCopyProgressDlg : public CAppDialog, private CCopyProgressSink {
  public:
   static constexpr int kTemplateId = 307;
   enum ControlId : int {
@@ -55,7 +54,8 @@ class CCopyProgressDlg : public platform::WindowBase<QDialog>, private CCopyProg
   void SetModes(int source, int destination) { m_worker.SetModes(source, destination); }
   void SetHideNames(BOOL hide) { m_worker.SetHideNames(hide); }
 
-  // kIdOk when every pair was copied, kIdCancel otherwise; the worker is parked afterwards.
+  // kIdOk when every pair was copied, kIdCancel otherwise; the worker is parked afterwards. The
+  // dialog ends itself, so nobody answers it: without a person it runs off screen.
   int DoModal();
   // Parks the worker between copies.
   void Stop() { m_worker.Stop(); }
@@ -71,19 +71,20 @@ class CCopyProgressDlg : public platform::WindowBase<QDialog>, private CCopyProg
   CLevelProgressCtrl* CurrentBar() const { return m_pCurrentBar; }
   QPushButton* CancelButton() const { return m_pCancel; }
 
-  // Escape answers only once the Cancel button is awake.
+  // Escape answers only once the Cancel button is awake; Enter never ends the dialog.
   void reject() override;
+  void accept() override {}
 
  protected:
-  // The checks before the copy; false when they ended the dialog.
-  bool OnInitDialog();
+  // The dialog's start-up, the checks and the start of the copy.
+  BOOL OnInitDialog() override;
   void LayoutForOneFile();
-  void OnOK();
-  void OnCancel();
+  void OnOK() override;
+  void OnCancel() override;
+  // The hidden Copy button runs the whole list on this thread.
+  void OnCommand(int id, int code) override;
   // A copy failed: the general notice before the specific text.
   void OnFileError();
-  // The hidden Copy button: the whole list on this thread.
-  void OnCopyCommand();
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -95,7 +96,8 @@ class CCopyProgressDlg : public platform::WindowBase<QDialog>, private CCopyProg
   void CopyDone() override;
   void CopyFailed() override;
 
-  void EndDialog(int result);
+  // Ends the dialog, or when the checks end it before it shows, keeps the result for DoModal.
+  void Finish(int result);
 
   std::string m_strCaption;
   std::string m_strSingleSource;
@@ -108,7 +110,7 @@ class CCopyProgressDlg : public platform::WindowBase<QDialog>, private CCopyProg
   QPushButton* m_pCancel = nullptr;
   QPushButton* m_pCopy = nullptr;
   QPushButton* m_pOk = nullptr;
-  int m_nEndedEarly = 0;  // the result when the checks ended the dialog before it ran
+  int m_nEndedEarly = 0;  // the result when the checks ended the dialog before it showed
   // Last: the worker ends before any control goes.
   CCopyWorker m_worker;
 };

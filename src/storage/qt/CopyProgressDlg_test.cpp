@@ -26,14 +26,21 @@ QRect Units(const CCopyProgressDlg& dlg, int x, int y, int w, int h) {
   return platform::DialogRectToPixels(dlg.font(), QRect(x, y, w, h));
 }
 
+// The size of the dialog with both bars, as it starts.
+QSize FullSize() {
+  CCopyProgressDlg full;
+  full.EnsureInitialized();
+  return full.size();
+}
+
 }  // namespace
 
 TEST(CopyProgressDlgTest, OneFileOf300000BytesFillsTheBarHeadless) {
   const std::string bytes = Pattern(300000);
   Course course({{"video\\intro.avi", bytes}});
   const std::string out = course.dir + "/intro.avi";
+  const QSize fullSize = FullSize();
   CCopyProgressDlg dlg;
-  const QSize fullSize = dlg.size();
   dlg.SetCaption("Please Wait");
   dlg.AddPair("video\\intro.avi", out);
   dlg.SetStores(&course.pmt, nullptr);
@@ -51,12 +58,15 @@ TEST(CopyProgressDlgTest, OneFileOf300000BytesFillsTheBarHeadless) {
   EXPECT_TRUE(dlg.TotalLabel()->isHidden());
   EXPECT_FALSE(dlg.CurrentBar()->isHidden());
   EXPECT_EQ(dlg.CurrentLabel()->text(), QStringLiteral("Current File Progress"));
-  EXPECT_EQ(dlg.CurrentLabel()->geometry(), Units(dlg, 7, 21, 97, 9));
-  EXPECT_EQ(dlg.CurrentBar()->geometry(), Units(dlg, 7, 32, 194, 14));
+  EXPECT_EQ(dlg.CurrentLabel()->geometry(), dlg.TotalLabel()->geometry());
+  EXPECT_EQ(dlg.CurrentBar()->geometry(), dlg.TotalBar()->geometry());
+  const int shift = dlg.NameField()->y() - Units(dlg, 7, 7, 194, 12).y();  // the skin's margin
+  EXPECT_EQ(dlg.TotalBar()->geometry(), Units(dlg, 7, 32, 194, 14).translated(shift, shift));
   const int rise = Units(dlg, 7, 61, 194, 14).bottom() - Units(dlg, 7, 32, 194, 14).bottom();
   EXPECT_GT(rise, 0);
   EXPECT_EQ(dlg.height(), fullSize.height() - rise);
-  EXPECT_EQ(dlg.CancelButton()->y(), Units(dlg, 78, 80, 50, 14).y() - rise);
+  EXPECT_EQ(dlg.width(), fullSize.width());
+  EXPECT_EQ(dlg.CancelButton()->y(), Units(dlg, 78, 80, 50, 14).y() + shift - rise);
   // The bars as the dialog sets them up.
   int lower = -1, upper = -1;
   dlg.CurrentBar()->GetRange(lower, upper);
@@ -67,8 +77,17 @@ TEST(CopyProgressDlgTest, OneFileOf300000BytesFillsTheBarHeadless) {
 
 TEST(CopyProgressDlgTest, AGroupShowsBothBarsAndTheTemplate) {
   Course course({{"a.mid", Pattern(5000)}, {"b.mid", Pattern(7000)}});
+  const QSize fullSize = FullSize();
   CCopyProgressDlg dlg;
-  const QSize fullSize = dlg.size();
+  dlg.AddPair("a.mid", course.dir + "/a.mid");
+  dlg.SetSingleFile("b.mid", course.dir + "/b.mid");
+  dlg.SetStores(&course.pmt, nullptr);
+  dlg.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
+  ASSERT_EQ(dlg.DoModal(), platform::kIdOk);
+  EXPECT_EQ(Slurp(course.dir + "/a.mid"), Pattern(5000));
+  EXPECT_EQ(Slurp(course.dir + "/b.mid"), Pattern(7000));
+  EXPECT_EQ(dlg.TotalBar()->GetPos(), 100);
+  EXPECT_EQ(dlg.size(), fullSize);
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Copy Progress"));
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
   struct Control {
@@ -81,18 +100,8 @@ TEST(CopyProgressDlgTest, AGroupShowsBothBarsAndTheTemplate) {
     QWidget* w = platform::FindChildWindow(&dlg, c.id);
     ASSERT_NE(w, nullptr) << c.id;
     EXPECT_EQ(!w->isHidden(), c.visible) << c.id;
-    EXPECT_EQ(w->isEnabled(), c.enabled) << c.id;
+    EXPECT_EQ(platform::IsWindowEnabled(w), c.enabled) << c.id;
   }
-  dlg.AddPair("a.mid", course.dir + "/a.mid");
-  dlg.SetSingleFile("b.mid", course.dir + "/b.mid");
-  dlg.SetStores(&course.pmt, nullptr);
-  dlg.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
-  ASSERT_EQ(dlg.DoModal(), platform::kIdOk);
-  EXPECT_EQ(Slurp(course.dir + "/a.mid"), Pattern(5000));
-  EXPECT_EQ(Slurp(course.dir + "/b.mid"), Pattern(7000));
-  EXPECT_FALSE(dlg.TotalBar()->isHidden());
-  EXPECT_EQ(dlg.TotalBar()->GetPos(), 100);
-  EXPECT_EQ(dlg.size(), fullSize);
 }
 
 TEST(CopyProgressDlgTest, WithNothingToCopyItEndsWithOkAtOnce) {

@@ -1,10 +1,10 @@
 #pragma once
-// Per-control interface texts kept in the user's profile, and the ids that key them. A value is
-// named "English", a hyphen and an id in decimal, in one of the sections "ToolTips",
-// "StaticText" and "ButtonText"; the language word never changes. Dialogs key their tooltips
-// by dialog id x 10000 + control id, except the six standard buttons (ids 1 to 6: OK, Cancel,
+// The ids that key a dialog's per-control tooltips and help. Dialogs key their tooltips by
+// dialog id x 10000 + control id, except the six standard buttons (ids 1 to 6: OK, Cancel,
 // Abort, Retry, Ignore, Yes), whose texts all dialogs share; property pages key every control by
-// page id x 10000 + control id. Help context ids follow the dialogs' rule without the exception.
+// page id x 10000 + control id. The texts themselves are interface texts of the section
+// "ToolTips" (foundation/InterfaceText.h). Help context ids follow the dialogs' rule without the
+// exception.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -12,24 +12,13 @@
 
 namespace ui {
 
-inline constexpr const char* kLanguageName = "English";
-inline constexpr const char* kToolTipsSection = "ToolTips";
-inline constexpr const char* kStaticTextSection = "StaticText";
-inline constexpr const char* kButtonTextSection = "ButtonText";
-// Tooltip buffers and the text editor keep at most this many characters.
-inline constexpr size_t kMaxInterfaceText = 79;
-
 // The tooltip key of a dialog's control; 0 (no text) for control id 0.
 uint32_t DialogToolTipKey(uint32_t templateId, uint32_t controlId);
 // The tooltip key of a property page's control; 0 (no text) when the sum is 0.
 uint32_t PageToolTipKey(uint32_t pageId, uint32_t controlId);
-
-// "English-<id>".
-std::string InterfaceTextName(uint32_t id);
-// The stored text, cut to kMaxInterfaceText characters; "" when none is stored.
-std::string ReadInterfaceText(const char* section, uint32_t id);
-// Stores the text cut to kMaxInterfaceText characters; false when the profile cannot be written.
-bool WriteInterfaceText(const char* section, uint32_t id, const std::string& text);
+// The tooltip stored for a key, cut to the 79 characters a tip holds; "" for key 0 and when
+// none is stored.
+std::string ReadToolTipText(uint32_t key);
 
 // Help: a dialog's controls answer F1 with dialog id x 10000 + control id, listed in a table of
 // 256 pairs (control id, context id) whose used pairs are followed by a pair of zeros.

@@ -1,9 +1,8 @@
-#include "foundation/InterfaceTexts.h"
+#include "foundation/DialogKeys.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "platform/ProfileStore.h"
+#include "foundation/InterfaceText.h"
 
 namespace ui {
 namespace {
@@ -19,20 +18,11 @@ uint32_t DialogToolTipKey(uint32_t templateId, uint32_t controlId) {
 
 uint32_t PageToolTipKey(uint32_t pageId, uint32_t controlId) { return pageId * kDialogIdFactor + controlId; }
 
-std::string InterfaceTextName(uint32_t id) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%s-%u", kLanguageName, id);
-  return name;
-}
-
-std::string ReadInterfaceText(const char* section, uint32_t id) {
-  std::string text = platform::GetProfileString(section, InterfaceTextName(id), "");
-  if (text.size() > kMaxInterfaceText) text.resize(kMaxInterfaceText);
+std::string ReadToolTipText(uint32_t key) {
+  if (key == 0) return {};
+  std::string text = ReadInterfaceText(kToolTipsSection, key);
+  if (text.size() > kInterfaceTextMax) text.resize(kInterfaceTextMax);
   return text;
-}
-
-bool WriteInterfaceText(const char* section, uint32_t id, const std::string& text) {
-  return platform::WriteProfileString(section, InterfaceTextName(id), text.substr(0, kMaxInterfaceText));
 }
 
 uint32_t HelpContextId(uint32_t templateId, uint32_t controlId) { return templateId * kDialogIdFactor + controlId; }

@@ -1,4 +1,4 @@
-#include "foundation/InterfaceTexts.h"
+#include "foundation/DialogKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 using namespace ui;
 
-TEST(InterfaceTexts, ToolTipKeysOfDialogsAndPages) {
+TEST(DialogKeys, ToolTipKeysOfDialogsAndPages) {
   struct Case { uint32_t owner; uint32_t control; uint32_t dialogKey; uint32_t pageKey; };
   const Case cases[] = {
       {207, 1, 1, 2070001},       {207, 6, 6, 2070006},   {354, 7, 3540007, 3540007},
@@ -21,20 +21,15 @@ TEST(InterfaceTexts, ToolTipKeysOfDialogsAndPages) {
   }
 }
 
-TEST(InterfaceTexts, ValueNamesAndTheSeventyNineCharacterLimit) {
-  EXPECT_EQ(InterfaceTextName(1), "English-1");
-  EXPECT_EQ(InterfaceTextName(2071001), "English-2071001");
-  const std::string hundred(100, 'h');
-  platform::WriteProfileString(kToolTipsSection, "English-3540007", hundred);
-  EXPECT_EQ(ReadInterfaceText(kToolTipsSection, 3540007), std::string(79, 'h'));
-  EXPECT_EQ(ReadInterfaceText(kToolTipsSection, 3540008), "");
-  ASSERT_TRUE(WriteInterfaceText(kStaticTextSection, 42, hundred));
-  EXPECT_EQ(platform::GetProfileString(kStaticTextSection, "English-42", "?"), std::string(79, 'h'));
-  ASSERT_TRUE(WriteInterfaceText(kStaticTextSection, 42, ""));
-  EXPECT_EQ(platform::GetProfileString(kStaticTextSection, "English-42", "?"), "");
+TEST(DialogKeys, ToolTipTextsHoldSeventyNineCharacters) {
+  platform::WriteProfileString("ToolTips", "English-3540007", std::string(100, 'h'));
+  EXPECT_EQ(ReadToolTipText(3540007), std::string(79, 'h'));
+  EXPECT_EQ(ReadToolTipText(3540008), "");
+  platform::WriteProfileString("ToolTips", "English-0", "never shown");
+  EXPECT_EQ(ReadToolTipText(0), "");
 }
 
-TEST(InterfaceTexts, HelpIdTableListsChildrenThenZeros) {
+TEST(DialogKeys, HelpIdTableListsChildrenThenZeros) {
   HelpIdTable table;
   table.fill({9, 9});
   const std::vector<uint32_t> ids = {1001, 1, 0xFFFF};
@@ -49,7 +44,7 @@ TEST(InterfaceTexts, HelpIdTableListsChildrenThenZeros) {
   EXPECT_EQ(LookUpHelpId(table, 5), 0u);
 }
 
-TEST(InterfaceTexts, HelpIdTableKeepsItsClosingPairWithManyChildren) {
+TEST(DialogKeys, HelpIdTableKeepsItsClosingPairWithManyChildren) {
   std::vector<uint32_t> ids;
   for (uint32_t i = 0; i < 300; ++i) ids.push_back(1000 + i);
   HelpIdTable table;
