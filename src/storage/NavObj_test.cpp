@@ -188,7 +188,7 @@ TEST(NavObjBase, LoadsEntriesFromItsBookFile) {
   EXPECT_EQ(book.GetPageTitle(2), "Page Three");
   EXPECT_EQ(book.GetEntry(0)->m_strHtmlName, "welcome.htm");
   EXPECT_EQ(book.GetGuid(), spec.guid);
-  EXPECT_EQ(book.GetPageFileName(1), coursebuilder::PageFileName(7, b.guid));
+  EXPECT_EQ(book.GetPageFileName(1), coursebuilder::PageFileName(7, G(0x11, 0x22, 0x33, 0x44)));
   EXPECT_FALSE(book.IsModified());
 }
 
