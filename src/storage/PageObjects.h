@@ -62,7 +62,7 @@ class CPageObject {
 
   // The window. Creation takes the view's window factory; without one the object is headless
   // and creation succeeds. 0 when the factory cannot make the window.
-  BOOL CreateObjectWindow(const PageWindowSpec& spec);
+  BOOL CreateObjectWindow(const PageWindowParams& params);
   void DestroyWindow();
   bool IsWindowCreated() const { return m_bCreated; }
   CPageWindow* GetPageWindow() const { return m_pWindow.get(); }
