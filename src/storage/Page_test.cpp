@@ -478,6 +478,21 @@ TEST(Page, MissingPageFile) {
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Can't open " + page.GetPageFileName() + "."}));
 }
 
+TEST(Page, PageOfAnEntryThatIsNotThereShowsNothing) {
+  // A book without pages gives its "first page" an empty file name: there is nothing to open
+  // and nothing to report.
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ImageChunk("a.bmp")})}));
+  CNavObjBase* book = f.books.GetAt(0);
+  ASSERT_EQ(book->GetPageFileName(1), "");
+  storagetest::MessageRecorder messages;
+  CPage page(&f.view, book, CGuid(), book->GetPageFileName(1), &f.doc.GetCourseFile(), -1);
+  page.Load();
+  EXPECT_FALSE(page.IsLoaded());
+  EXPECT_EQ(page.GetImageCount(), 0);
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
 TEST(Page, PalettePriority) {
   CDataChunk background = ObjectChunk("BKGIMG");
   CDataChunk video = ObjectChunk("VIDEO");
