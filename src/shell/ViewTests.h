@@ -8,6 +8,7 @@
 // The view is reached through CViewTestHost only, so the road runs the same under the real view
 // and under a small stand-in.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class CViewTests {
   CViewTests& operator=(const CViewTests&) = delete;
 
   void SetHost(CViewTestHost* host) { m_pHost = host; }
+  // The same with a host that lives as long as this object.
+  void AdoptHost(std::unique_ptr<CViewTestHost> host) {
+    m_pOwnedHost = std::move(host);
+    m_pHost = m_pOwnedHost.get();
+  }
   CViewTestHost* GetHost() const { return m_pHost; }
 
   // Shows the learner login; its result (1 when the learner logged in, their fields then in
@@ -90,6 +96,7 @@ class CViewTests {
   // Goes back at once to the position on top of the return stack.
   void ReturnNow();
 
+  std::unique_ptr<CViewTestHost> m_pOwnedHost;
   CViewTestHost* m_pHost = nullptr;
   uint32_t m_nNesting = 0;
   CNavObjBase* m_pTestBook = nullptr;
