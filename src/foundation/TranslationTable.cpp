@@ -102,7 +102,7 @@ void CTranslationEntry::SetText(std::string_view text) {
   m_text.fill('\0');
   const size_t end = text.find('\0');
   if (end != std::string_view::npos) text = text.substr(0, end);
-  std::memcpy(m_text.data(), text.data(), std::min(text.size(), kTextSize - 1));
+  std::copy_n(text.begin(), std::min(text.size(), kTextSize - 1), m_text.begin());
 }
 
 int CTranslationTable::Find(int32_t language, int32_t dialogId, int32_t controlId) const {

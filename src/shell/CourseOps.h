@@ -1,0 +1,100 @@
+#pragma once
+// The course-level commands of the main view: printing the shown page, the HTML previews and the
+// preparation of their folder, saving a course template, merging another course into the open
+// one, importing the media files a page refers to, the online support page and the authoring
+// commands that do nothing. Only printing is reached in the player (the print actions post
+// 34041 to 34043); the others sit on the authoring menu, which the player never loads, and most
+// of their update handlers disable them.
+//
+// The operations reach the view through CCourseOpsHost only, so they run without a view window.
+#include <cstdint>
+#include <string>
+
+#include "foundation/AppMessageBox.h"
+
+class CCorvaneDoc;
+class CNavObjArray;
+class CNavObjBase;
+class CPage;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace platform {
+class CommandTarget;
+}
+
+// What the course-level operations need of the view.
+class CCourseOpsHost {
+ public:
+  enum ClipboardKind { kClipImage, kClipButton, kClipQuestion };
+
+  virtual ~CCourseOpsHost() = default;
+  // The window that printing renders, with its page objects.
+  virtual QWidget* GetViewWindow() = 0;
+  virtual CPage* GetCurrentPage() = 0;
+  virtual CNavObjBase* GetCurrentBook() = 0;
+  virtual CNavObjArray* GetBooks() = 0;
+  virtual CCorvaneDoc* GetDocument() = 0;
+  virtual void MarkModified() = 0;
+  // Whether the view's clipboard chunk of that kind holds data.
+  virtual bool ClipboardHasData(ClipboardKind kind) = 0;
+};
+
+class CCourseOps {
+ public:
+  // The files the HTML preview folder receives from the resource folder, in copying order.
+  static const char* const kPreviewFiles[42];
+  // The maker's support page that Online Support opens.
+  static constexpr char kSupportAddress[] = "https://support.vexanta.example/corvane";
+
+  explicit CCourseOps(CCourseOpsHost& host) : m_host(host) {}
+
+  // Enters the commands and their update handlers into the view's command table.
+  void MapCommands(platform::CommandTarget& target);
+  // The developer commands: 33019 Edit PMT Directory and 32911 the current book's page files (on
+  // no menu the player loads), 32926 Debug Registry Settings (enabled while the setting
+  // TechSupport ViewTechOptions is on, on no menu) and 32928 New Features (always disabled).
+  void MapDeveloperCommands(platform::CommandTarget& target);
+  void OnEditPmtDirectory();
+  void OnNavObjectInfo();
+  void OnDebugRegistry();
+  void OnNewFeatures();
+
+  // The handlers.
+  void OnFilePrintPage();
+  void OnFilePrintBook();
+  void OnFilePrintCourse();
+  void OnFilePreviewPageHtml();
+  void OnFilePreviewCourseHtml();
+  void OnFileSaveBookHtml() {}
+  void OnFileSaveCourseTemplate();
+  void OnInsertCourse();
+  void OnHelpOnlineSupport();
+  void OnInsertStreamingMedia() {}
+  void OnInsertWebWidget();
+  void OnStripJavaScript();
+  void OnEditPasteImage() {}
+  void OnEditPasteButton() {}
+  void OnEditPasteQuestion() {}
+
+  // Prints the shown page (see PrintViewPage); 1 when a page was printed.
+  BOOL PrintPage(QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc);
+  // TRUE when the folder exists or was made and the support files were copied into it.
+  BOOL PrepareHtmlPreviewDirectory(const std::string& folder);
+  // The course export step of the course preview: writes nothing.
+  void ExportCourseHtml(const std::string& folder) { (void)folder; }
+  // Imports into the course file the media files the current page refers to, from the folder
+  // of path (isFolder: path is that folder) or its COMMON folder.
+  void ImportPageMedia(const std::string& path, BOOL isFolder);
+  // Runs the web publishing wizard on the path; nothing calls it.
+  void RunWebPublishingWizard(const std::string& path);
+  // The current page's answer script text for a question and an answer; "" without a page.
+  std::string GetAnswerScriptName(const std::string& questionName, const std::string& answer);
+
+  // Whether the view has a current page (every "with a page" update handler asks this).
+  bool HasPage() { return m_host.GetCurrentPage() != nullptr; }
+
+ private:
+  CCourseOpsHost& m_host;
+};

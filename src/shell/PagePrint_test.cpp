@@ -1,0 +1,156 @@
+#include "shell/PagePrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+#include <memory>
+
+#include "shell/ShellTestSupport.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+TEST(PagePrint, TargetRectangles) {
+  struct Case {
+    const char* what;
+    int dpiX, dpiY, width, height, viewWidth, viewHeight;
+    CRect expected;
+  };
+  const Case cases[] = {
+      // A portrait page: a view twice as wide as high fills the width between the margins and
+      // takes half of it in height, at the top left margin.
+      {"wide view on portrait", 100, 100, 850, 1100, 400, 200, CRect(50, 50, 800, 425)},
+      // A tall view fills the height and stays at the left margin, never centred.
+      {"tall view", 100, 100, 850, 1100, 100, 400, CRect(50, 50, 300, 1050)},
+      // Margins are the integer halves of each axis' resolution.
+      {"uneven resolution", 301, 151, 2000, 1000, 100, 100, CRect(150, 75, 150 + 850, 75 + 850)},
+      {"no room inside the margins", 100, 100, 100, 100, 400, 200, CRect(50, 50, 50, 50)},
+      {"empty view", 100, 100, 850, 1100, 0, 200, CRect(50, 50, 50, 50)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PrintTargetRect(c.dpiX, c.dpiY, c.width, c.height, c.viewWidth, c.viewHeight), c.expected) << c.what;
+}
+
+// A view of 400 x 200 pixels, red, with one page object: a blue square in its lower right
+// quarter.
+class ViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view_.setAutoFillBackground(true);
+    QPalette p = view_.palette();
+    p.setColor(QPalette::Window, Qt::red);
+    view_.setPalette(p);
+    view_.resize(400, 200);
+    auto* object = new QWidget(&view_);
+    object->setAutoFillBackground(true);
+    QPalette q = object->palette();
+    q.setColor(QPalette::Window, Qt::blue);
+    object->setPalette(q);
+    object->setGeometry(300, 100, 100, 100);
+    pdf_ = testenv::MakeTempDir("print") + "/page.pdf";
+    const std::string path = pdf_;
+    SetPrinterFactory([path] {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(path));
+      printer->setResolution(300);
+      printer->setPageSize(QPageSize(QPageSize::Letter));
+      printer->setPageOrientation(QPageLayout::Portrait);
+      // The printable area is the whole sheet, so the half-inch margins are measured from the
+      // paper's edge.
+      printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+      return printer;
+    });
+  }
+  void TearDown() override { SetPrinterFactory(nullptr); }
+
+  QWidget view_;
+  std::string pdf_;
+};
+
+bool IsNear(QColor c, QColor want) {
+  return std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+         std::abs(c.blue() - want.blue()) < 40;
+}
+
+TEST_F(ViewFixture, PrintsThePageIntoAPdfThroughTheDialog) {
+  shelltest::AutoAnswer answers("default");
+  testing::internal::CaptureStderr();
+  const BOOL printed = PrintViewPage(&view_, nullptr, nullptr, 1, 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed, 1) << err;
+  EXPECT_NE(err.find("dialog: "), std::string::npos) << "the print dialog was answered: " << err;
+
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf_)));
+  const QImage page = shelltest::RenderPdfPage(pdf_, 100);  // Letter at 100 dpi: 850 x 1100
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), QSize(850, 1100));
+  // The picture spans (50,50)-(800,425): half-inch margins, the whole width between them, the
+  // view's 2:1 proportion kept, nothing centred.
+  struct Probe {
+    int x, y;
+    QColor want;
+  };
+  const Probe probes[] = {
+      {45, 45, Qt::white},   {53, 53, Qt::red},      {45, 200, Qt::white}, {200, 45, Qt::white},
+      {796, 60, Qt::red},    {804, 60, Qt::white},   {60, 421, Qt::red},   {60, 429, Qt::white},
+      // The page object, drawn off screen with the view: its square starts at 3/4 of the width
+      // and half the height of the picture.
+      {50 + 750 * 3 / 4 + 4, 50 + 375 / 2 + 4, Qt::blue}, {50 + 750 * 3 / 4 - 4, 50 + 375 / 2 + 4, Qt::red},
+      {796, 421, Qt::blue},
+      // Below the picture the page stays empty: it was not centred vertically.
+      {425, 760, Qt::white},
+  };
+  for (const Probe& p : probes)
+    EXPECT_TRUE(IsNear(page.pixelColor(p.x, p.y), p.want))
+        << p.x << "," << p.y << " is " << page.pixelColor(p.x, p.y).name().toStdString();
+}
+
+TEST_F(ViewFixture, CancelPrintsNothing) {
+  shelltest::AutoAnswer answers("cancel");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PrintViewPage(&view_, nullptr, nullptr, 1, 1), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf_)));
+}
+
+TEST_F(ViewFixture, AViewThatCannotBeRenderedLeavesTheDocumentWithABlankPage) {
+  shelltest::AutoAnswer answers("default");
+  view_.resize(0, 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PrintViewPage(&view_, nullptr, nullptr, 1, 1), 0);
+  testing::internal::GetCapturedStderr();
+  // The page and the document still ended: a readable one-page PDF without any picture.
+  const QImage page = shelltest::RenderPdfPage(pdf_, 20);
+  ASSERT_FALSE(page.isNull());
+  for (int y = 0; y < page.height(); y += 5)
+    for (int x = 0; x < page.width(); x += 5) ASSERT_TRUE(IsNear(page.pixelColor(x, y), Qt::white)) << x << "," << y;
+}
+
+TEST_F(ViewFixture, APainterOfTheCallersAddsAPage) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf_));
+  printer.setResolution(100);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+  QPainter painter(&printer);
+  EXPECT_EQ(PrintViewPage(&view_, &printer, &painter, 0, 0), 1);
+  EXPECT_EQ(PrintViewPage(&view_, &printer, &painter, 0, 1), 1);
+  EXPECT_FALSE(painter.isActive());
+  QProcess info;
+  info.start("pdfinfo", {QString::fromStdString(pdf_)});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  // The caller's first page stays empty; each call adds one page.
+  EXPECT_TRUE(QString::fromLocal8Bit(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3")));
+}
+
+}  // namespace
