@@ -104,18 +104,76 @@ constexpr ControlTemplate kTranslationEditor[] = {
     {K::DefPushButton, IDOK, "OK", 243, 179, 50, 14},
 };
 
+constexpr ControlTemplate kToc[] = {
+    {K::Static, IDC_STATIC, "Course", 7, 7, 60, 8},
+    {K::ListBox, IDC_TOC_TREE, "", 7, 17, 340, 216},
+    {K::PushButton, IDC_TOC_CUT, "Cu&t", 7, 239, 50, 14},
+    {K::PushButton, IDC_TOC_COPY, "Copy", 61, 239, 50, 14},
+    {K::PushButton, IDC_TOC_PASTE, "Paste", 115, 239, 50, 14},
+    {K::PushButton, IDC_TOC_ADD, "&Add", 169, 239, 50, 14},
+    {K::PushButton, IDC_TOC_DELETE, "&Delete", 223, 239, 50, 14},
+    {K::PushButton, IDC_TOC_EDIT, "&Edit", 277, 239, 50, 14},
+    {K::PushButton, IDC_TOC_EXPAND_ALL, "Expand All", 7, 258, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 187, 258, 50, 14},
+    {K::DefPushButton, IDOK, "O&K", 241, 258, 50, 14},
+    {K::PushButton, IDC_TOC_HELP, "&Help", 295, 258, 50, 14},
+    {K::PushButton, IDC_TOC_NEW_BOOK, "New Book", 61, 258, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_TOC_TECH_SUPPORT, "Tech Support", 115, 258, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_TOC_RELOAD, "Reload", 297, 3, 50, 12, kHidden | kDisabled},
+    {K::PushButton, IDC_TOC_EXPAND, "Expand", 243, 3, 50, 12, kHidden | kDisabled},
+    {K::CheckBox, IDC_TOC_DRAG_CUTS, "Drag and Drop operations CUT instead of COPY", 70, 5, 170, 10,
+     kHidden | kDisabled},
+};
+
+constexpr ControlTemplate kIndex[] = {
+    {K::Edit, IDC_INDEX_FIND, "", 7, 7, 129, 15},
+    {K::PushButton, IDC_INDEX_LIST_TOPICS, "List Topics", 147, 7, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_INDEX_READ, "Read Index", 199, 7, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_INDEX_ADD_PAGES, "Add Pages", 199, 22, 50, 14, kHidden | kDisabled},
+    {K::Static, IDC_STATIC, "Select keyword to list related topics:", 7, 29, 188, 8},
+    {K::ListBox, IDC_INDEX_KEYWORDS, "", 7, 41, 188, 63},
+    {K::PushButton, IDC_INDEX_EXCLUDE, "&Exclude", 201, 42, 47, 15},
+    {K::Static, IDC_STATIC, "Select topic to display:", 7, 108, 150, 8},
+    {K::ListBox, IDC_INDEX_TOPICS, "", 7, 118, 242, 73},
+    {K::PushButton, IDC_INDEX_EXPORT_HTML, "Export Html", 91, 197, 49, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_INDEX_DISPLAY, "Display", 146, 197, 50, 14},
+    {K::PushButton, IDOK, "&Close", 199, 197, 50, 14},
+};
+
+constexpr ControlTemplate kBookMark[] = {
+    {K::ListBox, IDC_BMK_LIST, "", 7, 7, 278, 136},
+    {K::PushButton, IDC_BMK_DELETE, "Delete", 7, 147, 50, 14},
+    {K::PushButton, IDC_BMK_DELETE_ALL, "Delete All", 61, 147, 50, 14},
+    {K::PushButton, IDC_BMK_GOTO, "Goto", 115, 147, 50, 14},
+    {K::GroupBox, IDC_STATIC, "New Bookmark", 7, 166, 278, 68},
+    {K::Static, IDC_STATIC, "Select the book name below:", 14, 177, 150, 8},
+    {K::Edit, IDC_BMK_BOOK_NAME, "", 14, 187, 206, 14},
+    {K::Static, IDC_STATIC, "Select the book page below:", 14, 204, 150, 8},
+    {K::Edit, IDC_BMK_PAGE_NAME, "", 14, 214, 206, 14},
+    {K::PushButton, IDC_BMK_ADD, "Add", 228, 214, 50, 14},
+    {K::PushButton, IDCANCEL, "&Close", 235, 240, 50, 14},
+    {K::Edit, IDC_BMK_FILE, "", 7, 240, 150, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_BMK_BROWSE, "...", 160, 240, 16, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_BMK_SAVE, "Save", 181, 240, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_BMK_HELP, "Help", 181, 147, 50, 14, kHidden | kDisabled},
+    {K::CheckBox, IDC_BMK_AUTO_SAVE, "Auto Save On Close", 175, 149, 100, 10, kHidden | kDisabled},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
+    DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
+    DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
+    DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };
 

@@ -18,13 +18,16 @@ inline constexpr int IDNO = 7;
 inline constexpr int IDD_EDIT_TOOL_TIP = 176;
 inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
 inline constexpr int IDD_EDIT_TEXT = 193;
+inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
+inline constexpr int IDD_INDEX = 213;
 inline constexpr int IDD_ALERT = 228;
 inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
 inline constexpr int IDD_VIEW_TOOL_BARS = 251;
 inline constexpr int IDD_CHANGE_PASSWORD = 293;
 inline constexpr int IDD_CONFIRM_BOX = 308;
+inline constexpr int IDD_BOOKMARK = 318;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
 
 // Tool-tip manager (177).
@@ -71,6 +74,47 @@ inline constexpr int IDC_TRANSLATION_PASTE = 2211;
 inline constexpr int IDC_TRANSLATION_TEXT = 2212;
 inline constexpr int IDC_TRANSLATION_LANGUAGE = 2213;
 inline constexpr int IDC_TRANSLATION_SOURCES = 2214;
+
+// Table of contents (195). The tree's place holds a list box that the dialog replaces.
+inline constexpr int IDC_TOC_ADD = 110;
+inline constexpr int IDC_TOC_DELETE = 112;
+inline constexpr int IDC_TOC_EDIT = 114;
+inline constexpr int IDC_TOC_HELP = 936;
+inline constexpr int IDC_TOC_TECH_SUPPORT = 939;
+inline constexpr int IDC_TOC_NEW_BOOK = 941;
+inline constexpr int IDC_TOC_EXPAND_ALL = 964;
+inline constexpr int IDC_TOC_TREE = 973;
+inline constexpr int IDC_TOC_EXPAND = 1073;
+inline constexpr int IDC_TOC_CUT = 1075;
+inline constexpr int IDC_TOC_COPY = 1076;
+inline constexpr int IDC_TOC_PASTE = 1077;
+inline constexpr int IDC_TOC_RELOAD = 1078;
+inline constexpr int IDC_TOC_DRAG_CUTS = 1098;
+
+// Index (213). The topic list's place holds a list box that the dialog replaces.
+inline constexpr int IDC_INDEX_ADD_PAGES = 574;
+inline constexpr int IDC_INDEX_READ = 586;
+inline constexpr int IDC_INDEX_LIST_TOPICS = 605;
+inline constexpr int IDC_INDEX_DISPLAY = 616;
+inline constexpr int IDC_INDEX_KEYWORDS = 627;
+inline constexpr int IDC_INDEX_TOPICS = 633;
+inline constexpr int IDC_INDEX_FIND = 945;
+inline constexpr int IDC_INDEX_EXCLUDE = 1044;
+inline constexpr int IDC_INDEX_EXPORT_HTML = 2188;
+
+// Bookmarks (318). The list's place holds a list box that the dialog replaces.
+inline constexpr int IDC_BMK_FILE = 559;
+inline constexpr int IDC_BMK_LIST = 582;
+inline constexpr int IDC_BMK_DELETE_ALL = 611;
+inline constexpr int IDC_BMK_HELP = 630;
+inline constexpr int IDC_BMK_BOOK_NAME = 648;
+inline constexpr int IDC_BMK_SAVE = 652;
+inline constexpr int IDC_BMK_PAGE_NAME = 657;
+inline constexpr int IDC_BMK_AUTO_SAVE = 662;
+inline constexpr int IDC_BMK_BROWSE = 786;
+inline constexpr int IDC_BMK_DELETE = 872;
+inline constexpr int IDC_BMK_ADD = 1102;
+inline constexpr int IDC_BMK_GOTO = 2123;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

@@ -1,6 +1,7 @@
 #include "storage/IndexTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -314,7 +315,10 @@ void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
         std::string word = WordOf(self);
         if (m_bWalkFailed) break;
         OutputWord(word, self);
+        m_nX += 100;
         WalkPages(n.m_nEqual, budget);
+        m_nX = 0;
+        m_nY += 20;
       }
     } else {
       int32_t higher = n.m_nHigher;
@@ -374,6 +378,8 @@ std::string CIndexTable::WordOf(int32_t terminator) const {
 void CIndexTable::ListWords(void* target, void* context) {
   m_pTarget = target;
   m_pContext = context;
+  m_nX = 0;
+  m_nY = 0;
   m_bWalkFailed = false;
   int64_t budget = m_nCount;
   WalkWords(0, budget);
@@ -391,9 +397,104 @@ void CIndexTable::ListPages(int32_t pageTree, void* target, int32_t terminator) 
   m_nContextNode = -1;
 }
 
-void CIndexTable::OutputPage(uint16_t, int32_t) {}
-void CIndexTable::OutputWordText(const char*, int32_t) {}
+// The table's own output draws the listing: each word, then its pages in red, one line each.
+void CIndexTable::OutputPage(uint16_t page, int32_t) {
+  auto* target = static_cast<CIndexDrawTarget*>(m_pTarget);
+  if (!target) return;
+  const uint32_t before = target->SetTextColor(0x000000FF);
+  target->TextOut(m_nX, m_nY, std::to_string(page) + ",");
+  target->SetTextColor(before);
+  m_nX += 30;
+}
+
+void CIndexTable::OutputWordText(const char* word, int32_t) {
+  if (auto* target = static_cast<CIndexDrawTarget*>(m_pTarget)) target->TextOut(m_nX, m_nY, word ? word : "");
+}
+
 void CIndexTable::OutputWord(const std::string& word, int32_t terminator) { OutputWordText(word.c_str(), terminator); }
+
+int CIndexTable::LoadExcludeTable(const std::string& name) {
+  auto* table = new CIndexTable(1, kDefaultBlockSize, kDefaultBatch);
+  SetExcludeTable(table);
+  return table->Load(name);
+}
+
+// Both searches run over an explicit stack: a tree reaches every node by one path, so a search
+// that visits more nodes than the table holds has met a link cycle and stops there.
+int CIndexTable::PartialMatch(const std::string& pattern) {
+  std::string s = pattern;
+  for (char& c : s) c = FoldAscii(c);
+  m_nVisits = 0;
+  m_bWalkFailed = false;
+  int found = 0;
+  struct Frame {
+    int32_t node;
+    size_t at;
+  };
+  std::vector<Frame> stack;
+  if (InRange(0)) stack.push_back({0, 0});
+  while (!stack.empty()) {
+    const Frame f = stack.back();
+    stack.pop_back();
+    if (++m_nVisits > m_nCount) {
+      m_bWalkFailed = true;
+      break;
+    }
+    const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(f.node)];
+    const int8_t own = static_cast<int8_t>(n.m_cChar);
+    const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
+    const bool any = byte == '.';
+    // Pushed in reverse so that lower is searched before equal before higher.
+    if ((any || byte > own) && InRange(n.m_nHigher)) stack.push_back({n.m_nHigher, f.at});
+    if (byte == 0 && own == 0) {
+      std::fputs("Partial Match Found!\n", stdout);
+      ++found;
+    }
+    if ((any || byte == own) && own != 0 && byte != 0 && InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, f.at + 1});
+    if ((any || byte < own) && InRange(n.m_nLower)) stack.push_back({n.m_nLower, f.at});
+  }
+  std::fflush(stdout);
+  return found;
+}
+
+int CIndexTable::NearMatch(const std::string& word, int distance) {
+  std::string s = word;
+  for (char& c : s) c = FoldAscii(c);
+  m_nVisits = 0;
+  m_bWalkFailed = false;
+  int found = 0;
+  struct Frame {
+    int32_t node;
+    size_t at;
+    int d;
+  };
+  std::vector<Frame> stack;
+  if (InRange(0) && distance >= 0) stack.push_back({0, 0, distance});
+  while (!stack.empty()) {
+    const Frame f = stack.back();
+    stack.pop_back();
+    if (++m_nVisits > m_nCount) {
+      m_bWalkFailed = true;
+      break;
+    }
+    const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(f.node)];
+    const int8_t own = static_cast<int8_t>(n.m_cChar);
+    const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
+    if ((f.d > 0 || byte > own) && InRange(n.m_nHigher)) stack.push_back({n.m_nHigher, f.at, f.d});
+    if (own == 0) {
+      if (s.size() - std::min(f.at, s.size()) <= static_cast<size_t>(f.d)) {
+        std::fputs("NNMatch Found!\n", stdout);
+        ++found;
+      }
+    } else {
+      const int d = byte == own ? f.d : f.d - 1;
+      if (d >= 0 && InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, byte != 0 ? f.at + 1 : f.at, d});
+    }
+    if ((f.d > 0 || byte < own) && InRange(n.m_nLower)) stack.push_back({n.m_nLower, f.at, f.d});
+  }
+  std::fflush(stdout);
+  return found;
+}
 
 const CIndexNode* CIndexTable::NodeAt(int32_t index) const {
   return InRange(index) ? &(*m_pNodes)[static_cast<size_t>(index)] : nullptr;

@@ -12,6 +12,16 @@
 
 class CPmtFile;
 
+// What the table's own output draws on when no adapter takes the words: a surface with a text
+// colour (0x00BBGGRR) that text is drawn on at a position.
+class CIndexDrawTarget {
+ public:
+  virtual ~CIndexDrawTarget() = default;
+  virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+  // Returns the colour that was set before.
+  virtual uint32_t SetTextColor(uint32_t colour) = 0;
+};
+
 struct CIndexNode {
   int16_t m_cChar = 0;  // word byte sign-extended (0: terminator), or a page number (unsigned)
   int32_t m_nParent = -1;
@@ -48,6 +58,19 @@ class CIndexTable {
 
   void SetExcludeTable(CIndexTable* table);  // takes ownership
   CIndexTable* GetExcludeTable() const { return m_pExclude; }
+  // Replaces the exclusion table by a new table loaded under that name. The new table has no
+  // course file, and an index is only ever read from a sub-file of a course, so this leaves an
+  // empty exclusion table and returns 0; no disk file is read.
+  int LoadExcludeTable(const std::string& name);
+
+  // Searches of the word tree, each lower-casing its argument and counting the nodes it visits.
+  // PartialMatch: "." matches any one byte; every stored word of the pattern's length that
+  // matches writes "Partial Match Found!\n" to the standard output. NearMatch: every stored word
+  // within distance bytes that differ (same length, or shorter by at most what is left) writes
+  // "NNMatch Found!\n". Both return the number of matches they wrote.
+  int PartialMatch(const std::string& pattern);
+  int NearMatch(const std::string& word, int distance);
+  int32_t GetVisitCount() const { return m_nVisits; }
 
   int Load(const std::string& name);
   int Save(const std::string& name);
@@ -79,6 +102,9 @@ class CIndexTable {
   void* m_pTarget = nullptr;
   void* m_pContext = nullptr;
   int32_t m_nContextNode = -1;
+  // The drawing position of the table's own output.
+  int32_t m_nX = 0;
+  int32_t m_nY = 0;
 
  private:
   struct Link {
@@ -109,6 +135,7 @@ class CIndexTable {
   int32_t m_nFree = 0;
   int32_t m_nNextNode = 0;
   bool m_bWalkFailed = false;
+  int32_t m_nVisits = 0;
 };
 
 // The text-file reader the index builder takes the exclusion list with.

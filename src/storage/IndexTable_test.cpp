@@ -276,3 +276,104 @@ TEST(IndexTableNames, SubfileNameAndPrefixSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+CIndexTable* Table(std::initializer_list<const char*> words) {
+  auto* table = new CIndexTable(0);
+  uint16_t page = 1;
+  for (const char* w : words) {
+    std::string word = w;
+    table->AddWord(word, page++, 0);
+  }
+  return table;
+}
+
+TEST(IndexTableSearch, PartialAndNearMatchesWriteOneLinePerWord) {
+  std::unique_ptr<CIndexTable> table(Table({"cat", "cot", "cats", "dog", "cut", "at"}));
+  struct Case {
+    bool near;
+    const char* pattern;
+    int distance;
+    int expected;
+  } cases[] = {
+      {false, "c.t", 0, 3}, {false, "C.T", 0, 3}, {false, "...", 0, 4}, {false, "....", 0, 1},
+      {false, "..", 0, 1},  {false, "x..", 0, 0}, {false, "", 0, 0},    {true, "cat", 0, 1},
+      {true, "cat", 1, 4},  {true, "CAX", 1, 1},  {true, "cat", -5, 0}, {true, "dig", 1, 1},
+      {true, "ca", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + "/" + std::to_string(c.distance));
+    testing::internal::CaptureStdout();
+    const int found = c.near ? table->NearMatch(c.pattern, c.distance) : table->PartialMatch(c.pattern);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(found, c.expected);
+    std::string lines;
+    for (int i = 0; i < c.expected; ++i) lines += c.near ? "NNMatch Found!\n" : "Partial Match Found!\n";
+    EXPECT_EQ(out, lines);
+    EXPECT_LE(table->GetVisitCount(), table->GetNodeCount());
+    EXPECT_FALSE(table->WalkFailed());
+  }
+  // An exact search walks one path; a search with a distance visits more of the tree.
+  testing::internal::CaptureStdout();
+  table->NearMatch("cat", 0);
+  const int32_t exact = table->GetVisitCount();
+  table->NearMatch("cat", 2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_GT(exact, 0);
+  EXPECT_GT(table->GetVisitCount(), exact);
+}
+
+TEST(IndexTableSearch, SearchesOverACyclicIndexStop) {
+  // Node 0 'a' whose lower link points back at itself.
+  Course course(pmttest::Subfiles{{"MAIN.IDX", Records({{'a', -1, 0, 1, -1}, {0, 0, -1, -1, -1}})}});
+  CIndexTable table(1);
+  table.SetCourseFile(&course.pmt);
+  ASSERT_EQ(table.Load("MAIN.IDX"), 1);
+  testing::internal::CaptureStdout();
+  table.PartialMatch(".");
+  EXPECT_TRUE(table.WalkFailed());
+  table.NearMatch("a", 3);
+  EXPECT_TRUE(table.WalkFailed());
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(IndexTableSearch, LoadExcludeTableReadsNoDiskFile) {
+  const std::string path = testenv::MakeTempDir("idx") + "/ExcludeList.idx";
+  CIndexTable source(0);
+  std::string word = "skip";
+  source.AddWord(word, 1, 0);
+  std::ofstream(path, std::ios::binary) << source.StoredBytes();
+  CIndexTable table(0);
+  EXPECT_EQ(table.LoadExcludeTable(path), 0);
+  ASSERT_NE(table.GetExcludeTable(), nullptr);
+  EXPECT_EQ(table.GetExcludeTable()->Contains("skip"), 0);
+  std::string text = "skip this";
+  table.AddText(text, 2);
+  EXPECT_EQ(ListAll(table), (Listing{{"skip", {2}}, {"this", {2}}}));
+}
+
+// Records what the table's own output draws.
+class DrawRecorder : public CIndexDrawTarget {
+ public:
+  void TextOut(int32_t x, int32_t y, const std::string& text) override {
+    calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(colour) + " " + text);
+  }
+  uint32_t SetTextColor(uint32_t c) override { return std::exchange(colour, c); }
+  std::vector<std::string> calls;
+  uint32_t colour = 7;
+};
+
+TEST(IndexTableSearch, OwnOutputDrawsWordsAndRedPagesLineByLine) {
+  std::unique_ptr<CIndexTable> table(Table({"b", "a", "a"}));
+  std::string again = "a";
+  table->AddWord(again, 12, 0);
+  DrawRecorder dc;
+  table->ListWords(&dc, nullptr);
+  const std::vector<std::string> expected = {"0,0 7 a", "100,0 255 2,", "130,0 255 3,", "160,0 255 12,",
+                                             "0,20 7 b", "100,20 255 1,"};
+  EXPECT_EQ(dc.calls, expected);
+  EXPECT_EQ(dc.colour, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "storage/qt/NavigationCommands.h"
+
+#include "foundation/FilePaths.h"
+#include "foundation/qt/TemplateDialog.h"
+#include "platform/qt/Dialogs.h"
+#include "storage/BookMark.h"
+#include "storage/CorvaneDoc.h"
+#include "storage/IndexTable.h"
+#include "storage/NavObj.h"
+#include "storage/NavigationHost.h"
+#include "storage/Page.h"
+#include "storage/qt/BookMarkDlg.h"
+#include "storage/qt/IndexDlg.h"
+#include "storage/qt/TocDlg.h"
+
+namespace {
+
+constexpr int kNotEnded = -0x7FFF;
+
+// The name the index export gives the book's page file.
+std::string BookHtmlFileName(const CNavObjBase& book) {
+  const std::string& name = book.GetFileName();
+  return (name.size() >= 3 ? name.substr(0, name.size() - 3) : name) + "htm";
+}
+
+}  // namespace
+
+int RunNavigationDialog(CTemplateDialog& dialog) {
+  dialog.setResult(kNotEnded);
+  dialog.EnsureInitialized();
+  if (dialog.result() != kNotEnded) return dialog.result();
+  return platform::RunModal(dialog);
+}
+
+void CNavigationCommands::OnEditToc() {
+  CPage* shown = m_host.GetCurrentPage();
+  const int32_t shownBookId = shown ? shown->GetBookId() : -1;
+  const CGuid shownGuid = shown ? shown->GetGuid() : CGuid();
+  m_host.SaveCurrentPage();
+
+  CNavObjBase* current = m_host.GetCurrentBook();
+  CTocDlg dlg(m_parent);
+  dlg.m_pBook = current;
+  dlg.m_pDocument = m_host.GetDocument();
+  dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
+  dlg.m_pCorvaneView = &m_host;
+  dlg.m_nEditMode = 1;
+  if (m_runDialog(dlg) != platform::kIdOk) return;
+  CNavObjBase* chosen = dlg.m_pBook;
+  const int32_t index = dlg.m_nPageIndex;
+  if (!chosen || !chosen->IsValidPage(index)) return;
+  const bool same = shown && chosen == current && current && index == current->GetCurrentPage() &&
+                    chosen->GetPageBookId(index) == shownBookId && chosen->GetPageGuid(index) == shownGuid;
+  if (same) return;
+  m_host.GetBooks().SetCurrentBook(chosen);
+  m_host.GoToPage(index, 1);
+}
+
+BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& bookTitle) {
+  CNavObjArray& books = m_host.GetBooks();
+  CNavObjBase* previous = books.GetCurrentBook();
+  if (!previous) return 0;
+  CNavObjBase* book = books.FindBookById(bookId);
+  if (!book) book = previous;
+  books.SetCurrentBook(book);
+  CTocDlg dlg(m_parent);
+  dlg.m_pBook = book;
+  dlg.m_nSelectIndex = book->FindPage(bookId, guid);
+  dlg.m_pDocument = m_host.GetDocument();
+  dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
+  dlg.m_pCorvaneView = &m_host;
+  dlg.m_nEditMode = 0;
+  BOOL result = 0;
+  if (m_runDialog(dlg) == platform::kIdOk && dlg.m_pBook && dlg.m_pBook->IsValidPage(dlg.m_nPageIndex)) {
+    bookId = dlg.m_pBook->GetPageBookId(dlg.m_nPageIndex);
+    guid = dlg.m_pBook->GetPageGuid(dlg.m_nPageIndex);
+    bookTitle = dlg.m_pBook->GetTitle();
+    result = 1;
+  }
+  books.SetCurrentBook(previous);
+  return result;
+}
+
+bool CNavigationCommands::CanEditBookmarks() { return m_host.GetCurrentPage() != nullptr; }
+
+void CNavigationCommands::OnEditBookmarks() {
+  if (m_host.GetTestNesting() != 0) {
+    if (m_host.QueryEndTest() == 1) m_host.EndTest(0);
+    return;
+  }
+  CNavObjBase* book = m_host.GetCurrentBook();
+  if (!book) return;
+  CCorvaneDoc* doc = m_host.GetDocument();
+  CBookMarkDlg dlg(m_parent);
+  dlg.m_list.m_strFileName = BookMarkFileName(doc ? doc->GetPath() : std::string());
+  dlg.m_bookMark.m_strBookTitle = book->GetTitle();
+  const int32_t page = book->GetCurrentPage();
+  if (book->IsValidPage(page)) {
+    dlg.m_bookMark.m_strPageTitle = book->GetPageTitle(page);
+    dlg.m_bookMark.m_guid = book->GetPageGuid(page);
+    dlg.m_bookMark.m_dwBookId = static_cast<uint32_t>(book->GetBookId());
+  }
+  if (m_runDialog(dlg) != platform::kIdOk) return;
+  const int32_t bookId = static_cast<int32_t>(dlg.m_bookMark.m_dwBookId);
+  CNavObjBase* target = m_host.GetBooks().FindBookById(bookId);
+  if (!target) return;
+  const int32_t index = target->FindPage(bookId, dlg.m_bookMark.m_guid);
+  if (index < 0 || !m_host.GetCurrentBook()) return;
+  m_host.GetCurrentBook()->Save();
+  m_host.GetBooks().SetCurrentBook(target);
+  m_host.GoToPage(index, 1);
+}
+
+void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
+  CNavObjBase* book = m_host.GetCurrentBook();
+  if (!book) return;
+  if (m_host.GetTestNesting() != 0) {
+    if (m_host.QueryEndTest() == 1) m_host.EndTest(0);
+    return;
+  }
+  CCorvaneDoc* doc = m_host.GetDocument();
+  CIndexDlg dlg(m_parent);
+  dlg.m_strIndexName = IndexSubfileName(book->GetFileName());
+  dlg.m_pCourseFile = doc ? &doc->GetCourseFile() : nullptr;
+  dlg.m_strHtmlPath = folder + "/" + BookHtmlFileName(*book);
+  dlg.m_pBook = book;
+  dlg.m_nExportMode = flag;
+  if (m_runDialog(dlg) != platform::kIdOk) return;
+  const int32_t n = dlg.m_nChosenPage;
+  if (n < 0 || !book->IsValidPage(n - 1)) return;
+  m_host.GoToPage(n - 1, 1);
+  if (m_host.GetCurrentPage()) m_host.MarkWord(dlg.m_strChosenKeyword);
+}
+
+void CNavigationCommands::BuildIndex(int showAfterwards, int report) {
+  CNavObjBase* book = m_host.GetCurrentBook();
+  if (!book) {
+    AppMessageBox(kMsgBuildIndex, "No Nav Object", platform::kMbIconStop);
+    return;
+  }
+  if (book->GetPageCount() == 0) {
+    AppMessageBox(kMsgBuildIndex + 1, "No Pages", platform::kMbIconStop);
+    return;
+  }
+  CCorvaneDoc* doc = m_host.GetDocument();
+  CPmtFile* pmt = doc ? &doc->GetCourseFile() : nullptr;
+  auto table = std::make_unique<CIndexTable>(0);
+  table->SetCourseFile(pmt);
+  if (AppMessageBox(kMsgBuildIndex + 2, "Do you want to include numbers in the index?",
+                    platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes)
+    table->SetAllowNonLetters(1);
+  const std::string excludePath = GetProgramDirectory() + "ExcludeList.txt";
+  if (FileExists(excludePath)) {
+    CIndexTextFile file;
+    file.ReadAll(excludePath);
+    auto exclude = std::make_unique<CIndexTable>(0);
+    exclude->SetCourseFile(pmt);
+    file.AddToIndex(*exclude, 0);
+    table->SetExcludeTable(exclude.release());
+  }
+  for (int32_t i = 0; book->IsValidPage(i); ++i) {
+    CPage page(m_host.GetModelView(), book, book->GetPageGuid(i), book->GetPageFileName(i), pmt,
+               book->GetPageBookId(i));
+    page.LoadEditorsOnly(nullptr);
+    std::string text = page.GetPlainText();
+    table->AddText(text, static_cast<uint16_t>(i + 1));
+  }
+  table->Save(IndexSubfileName(book->GetFileName()));
+  table.reset();
+  if (showAfterwards) OnEditFind();
+  if (report) AppMessageBox(kMsgBuildIndex + 3, "Operation Completed.", platform::kMbIconExclamation);
+}

@@ -1,0 +1,436 @@
+// The table of contents, the bookmarks and the word index, each run through its view command
+// over a course the course builder made, with the dialog driven as a learner would.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidgetItemIterator>
+#include <filesystem>
+#include <fstream>
+
+#include "coursebuilder/WordIndex.h"
+#include "foundation/qt/AppListCtrl.h"
+#include "foundation/qt/AppTreeCtrl.h"
+#include "resources/Resource.h"
+#include "storage/CourseModel.h"
+#include "storage/ModelTestSupport.h"
+#include "storage/NavigationHost.h"
+#include "storage/StorageTestSupport.h"
+#include "storage/qt/BookMarkDlg.h"
+#include "storage/qt/IndexDlg.h"
+#include "storage/qt/NavigationCommands.h"
+#include "storage/qt/TocDlg.h"
+
+namespace {
+
+using coursebuilder::BookDef;
+using coursebuilder::CourseBuilder;
+using coursebuilder::PageDef;
+
+PageDef Page(const std::string& title, const std::string& chapter = "", bool hidden = false) {
+  PageDef p;
+  p.title = title;
+  p.chapterStart = chapter.empty() ? 0 : 1;
+  p.chapterTitle = chapter;
+  p.hidden = hidden ? 1 : 0;
+  p.objects.push_back(modeltest::TextChunk(title + std::string(CEditor::kPlainTextEnd)));
+  return p;
+}
+
+// Two books: "Lessons" (LESSONS.NAV, id 7) with a word index, and "Extra" (EXTRA.NAV, id 9)
+// without one.
+std::string MakeCourse(const std::string& lessonsIndex = "") {
+  BookDef lessons = modeltest::OneBook({Page("Welcome"), Page("Secret", "", true), Page("Cats", "Animals"),
+                                        Page("Dogs"), Page("Birds", "Air")},
+                                       7);
+  lessons.fileName = "LESSONS.NAV";
+  lessons.title = "Lessons";
+  BookDef extra = modeltest::OneBook({Page("First extra"), Page("Second extra")}, 9);
+  extra.fileName = "EXTRA.NAV";
+  extra.title = "Extra";
+  CourseBuilder builder;
+  EXPECT_TRUE(builder.AddBook(lessons)) << builder.Error();
+  EXPECT_TRUE(builder.AddBook(extra)) << builder.Error();
+  if (lessonsIndex.empty()) {
+    coursebuilder::WordIndexSpec spec;
+    spec.bookFileName = "LESSONS.NAV";
+    spec.pageTexts = {"Welcome to the CAT course.", "secret", "Cats and a cat. The Catalog\r\nends", "Dogs chase cats 2000",
+                      "Birds watch the Cat"};
+    EXPECT_TRUE(coursebuilder::AddWordIndex(builder, spec)) << builder.Error();
+  } else if (lessonsIndex != "none") {
+    EXPECT_TRUE(builder.AddSubfile("LESSONS.IDX", lessonsIndex)) << builder.Error();
+  }
+  std::string error;
+  const std::string path = modeltest::WriteCourse(builder, &error);
+  EXPECT_FALSE(path.empty()) << error;
+  return path;
+}
+
+// The host over a course model that also records the words it is asked to mark.
+class Host : public CModelNavigationHost {
+ public:
+  Host(CCourseModel& model, CModelView* view) : CModelNavigationHost(model, view) {}
+  void MarkWord(const std::string& word) override {
+    marked.push_back(word);
+    CModelNavigationHost::MarkWord(word);
+  }
+  BOOL GoToPage(int32_t index, BOOL save) override {
+    ++goTos;
+    return CModelNavigationHost::GoToPage(index, save);
+  }
+  int goTos = 0;
+  int endTests = 0;
+  void EndTest(BOOL finished) override {
+    ++endTests;
+    CModelNavigationHost::EndTest(finished);
+  }
+  std::vector<std::string> marked;
+};
+
+struct Session {
+  CCorvaneDoc doc;
+  modeltest::TestView view;
+  CCourseModel model{&view};
+  Host host{model, &view};
+  CNavigationCommands commands{host};
+
+  explicit Session(const std::string& path) {
+    view.document = &doc;
+    view.settings = &model.GetSettings();
+    doc.SetView(&view);
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(model.OpenCourse(&doc), 2);
+    Show("Lessons", 0);
+  }
+  CNavObjBase* Book(const std::string& title) { return model.GetBooks().FindBookByTitle(title, 0); }
+  void Show(const std::string& book, int32_t index) { EXPECT_TRUE(model.ShowPage(Book(book), index)); }
+  // "book/page title" of the page on show.
+  std::string Shown() {
+    CNavObjBase* book = model.GetBooks().GetCurrentBook();
+    CPage* page = model.GetCurrentPage();
+    if (!book || !page) return "none";
+    return book->GetTitle() + "/" + page->GetTitle();
+  }
+  // Runs the command's dialog through act (after the dialog's start, unless it ended there).
+  template <class Dlg>
+  void Act(std::function<void(Dlg&)> act) {
+    commands.m_runDialog = [act](CTemplateDialog& d) {
+      d.setResult(-1);
+      d.EnsureInitialized();
+      if (d.result() != -1) return d.result();
+      act(dynamic_cast<Dlg&>(d));
+      return d.result() == -1 ? static_cast<int>(platform::kIdCancel) : d.result();
+    };
+  }
+};
+
+std::vector<std::string> TreeLabels(CAppTreeCtrl* tree) {
+  std::vector<std::string> lines;
+  QTreeWidgetItemIterator it(tree);
+  for (; *it; ++it) lines.push_back(tree->GetItemPath(*it, '\\'));
+  return lines;
+}
+
+QTreeWidgetItem* FindItem(CAppTreeCtrl* tree, const std::string& path) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (tree->GetItemPath(*it, '\\') == path) return *it;
+  return nullptr;
+}
+
+TEST(TableOfContents, LeavesHiddenPagesOutAndShowsTheChosenPage) {
+  Session s(MakeCourse());
+  s.Show("Lessons", 3);
+  std::vector<std::string> labels;
+  std::string selectedAtStart;
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    labels = TreeLabels(dlg.Tree());
+    selectedAtStart = dlg.Tree()->GetItemPath(dlg.Tree()->currentItem(), '\\');
+    dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course\\Extra\\Second extra"));
+    dlg.accept();
+  });
+  s.commands.OnEditToc();
+  const std::vector<std::string> expected = {"course",
+                                             "course\\Lessons",
+                                             "course\\Lessons\\Welcome",
+                                             "course\\Lessons\\Animals",
+                                             "course\\Lessons\\Animals\\Cats",
+                                             "course\\Lessons\\Animals\\Dogs",
+                                             "course\\Lessons\\Air",
+                                             "course\\Lessons\\Air\\Birds",
+                                             "course\\Extra",
+                                             "course\\Extra\\First extra",
+                                             "course\\Extra\\Second extra"};
+  EXPECT_EQ(labels, expected);
+  EXPECT_EQ(selectedAtStart, "course\\Lessons\\Animals\\Dogs");
+  EXPECT_EQ(s.Shown(), "Extra/Second extra");
+
+  // A chapter item goes to its first listed page; the page on show chosen again is not reloaded.
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course\\Lessons\\Air"));
+    dlg.accept();
+  });
+  s.commands.OnEditToc();
+  EXPECT_EQ(s.Shown(), "Lessons/Birds");
+  const CPage* before = s.model.GetCurrentPage();
+  s.Act<CTocDlg>([&](CTocDlg& dlg) { dlg.accept(); });
+  const int goTos = s.host.goTos;
+  s.commands.OnEditToc();
+  EXPECT_EQ(s.model.GetCurrentPage(), before);
+  EXPECT_EQ(s.host.goTos, goTos);
+
+  // The course item is refused and the dialog stays open; cancelled, nothing changes.
+  storagetest::MessageRecorder messages;
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), -1);
+    dlg.reject();
+  });
+  s.commands.OnEditToc();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Invalid Page Index"});
+  EXPECT_EQ(s.Shown(), "Lessons/Birds");
+}
+
+TEST(TableOfContents, DuringATestOnlyTheTestBookAndTheChooserUse) {
+  Session s(MakeCourse());
+  s.host.m_nTestNesting = 1;
+  std::vector<std::string> labels;
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    labels = TreeLabels(dlg.Tree());
+    dlg.reject();
+  });
+  s.commands.OnEditToc();
+  EXPECT_EQ(labels.front(), "course");
+  EXPECT_EQ(labels.at(1), "course\\Extra");
+  EXPECT_EQ(labels.size(), 4u);
+
+  s.host.m_nTestNesting = 0;
+  s.Show("Extra", 1);
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    EXPECT_EQ(dlg.Tree()->GetItemPath(dlg.Tree()->currentItem(), '\\'), "course\\Extra\\First extra");
+    EXPECT_TRUE(dlg.GetDlgItem(res::IDC_TOC_DELETE)->isHidden());
+    EXPECT_FALSE(dlg.GetDlgItem(res::IDC_TOC_EXPAND_ALL)->isHidden());
+    dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course\\Lessons\\Animals\\Cats"));
+    dlg.accept();
+  });
+  int32_t bookId = 9;
+  CGuid guid = s.Book("Extra")->GetPageGuid(0);
+  std::string title;
+  ASSERT_EQ(s.commands.OnViewToc(bookId, guid, title), 1);
+  EXPECT_EQ(bookId, 7);
+  EXPECT_TRUE(guid == s.Book("Lessons")->GetPageGuid(2));
+  EXPECT_EQ(title, "Lessons");
+  EXPECT_EQ(s.model.GetBooks().GetCurrentBook(), s.Book("Extra"));  // restored
+}
+
+TEST(Bookmarks, GotoChangesBookAndPageAndAddedMarkIsSavedOnClose) {
+  const std::string path = MakeCourse();
+  const std::string bmk = path.substr(0, path.size() - 3) + "BMK";
+  Session s(path);
+  s.Show("Extra", 1);
+
+  // First opening: add the page on show, close; the file then holds it.
+  s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+    EXPECT_EQ(dlg.GetDlgItemText(res::IDC_BMK_BOOK_NAME), "Extra");
+    EXPECT_EQ(dlg.GetDlgItemText(res::IDC_BMK_PAGE_NAME), "Second extra");
+    EXPECT_FALSE(dlg.GetDlgItem(res::IDC_BMK_DELETE)->isEnabled());
+    dlg.OnAdd();
+    dlg.OnAdd();  // once per opening
+    EXPECT_FALSE(dlg.GetDlgItem(res::IDC_BMK_ADD)->isEnabled());
+    EXPECT_EQ(dlg.BookmarkList()->rowCount(), 1);
+    dlg.reject();
+  });
+  s.commands.OnEditBookmarks();
+  CBookMarkList saved;
+  saved.m_strFileName = bmk;
+  ASSERT_EQ(saved.LoadBookmarks(), 1);
+  ASSERT_EQ(saved.m_bookmarks.size(), 1u);
+  EXPECT_EQ(saved.m_bookmarks[0]->m_strPageTitle, "Second extra");
+  EXPECT_EQ(saved.m_bookmarks[0]->m_dwBookId, 9u);
+
+  // From another book's page, Goto the bookmark: book and page change.
+  s.Show("Lessons", 0);
+  s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+    ASSERT_EQ(dlg.BookmarkList()->rowCount(), 1);
+    EXPECT_EQ(dlg.BookmarkList()->GetItemText(0, 0), "Extra");
+    EXPECT_EQ(dlg.BookmarkList()->GetItemText(0, 1), "Second extra");
+    EXPECT_FALSE(dlg.GetDlgItem(res::IDC_BMK_GOTO)->isEnabled());
+    dlg.BookmarkList()->selectRow(0);
+    EXPECT_TRUE(dlg.GetDlgItem(res::IDC_BMK_GOTO)->isEnabled());
+    dlg.OnGoto();
+  });
+  s.commands.OnEditBookmarks();
+  EXPECT_EQ(s.Shown(), "Extra/Second extra");
+
+  // Enter ends without a Goto: the page the dialog was opened on is shown again.
+  s.Show("Lessons", 3);
+  s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+    dlg.BookmarkList()->selectRow(0);
+    dlg.accept();
+  });
+  const int goTos = s.host.goTos;
+  s.commands.OnEditBookmarks();
+  EXPECT_EQ(s.Shown(), "Lessons/Dogs");
+  EXPECT_EQ(s.host.goTos, goTos + 1);
+
+  // Deleting the only bookmark and closing leaves an empty file: two zero bytes.
+  s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+    dlg.BookmarkList()->selectRow(0);
+    dlg.OnDelete();
+    EXPECT_EQ(dlg.BookmarkList()->rowCount(), 0);
+    dlg.reject();
+  });
+  s.commands.OnEditBookmarks();
+  std::ifstream in(bmk, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(2, '\0'));
+}
+
+TEST(Bookmarks, DuringATestTheCommandOffersToEndIt) {
+  Session s(MakeCourse());
+  s.host.m_nTestNesting = 1;
+  int opened = 0;
+  s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+    ++opened;
+    dlg.reject();
+  });
+  s.commands.OnEditBookmarks();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(s.host.endTests, 1);
+  EXPECT_TRUE(s.commands.CanEditBookmarks());
+}
+
+TEST(WordIndex, BuilderIndexListsFoldsSelectsAndDisplays) {
+  Session s(MakeCourse());
+  std::vector<std::string> keywords;
+  std::string afterCa, afterZz, afterEmpty;
+  std::vector<std::string> topics;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    for (int i = 0; i < dlg.KeywordList()->count(); ++i)
+      keywords.push_back(dlg.KeywordList()->item(i)->text().toStdString());
+    dlg.FindEdit()->setText("CA");
+    afterCa = dlg.m_strChosenKeyword;
+    for (int r = 0; r < dlg.TopicList()->rowCount(); ++r)
+      topics.push_back(dlg.TopicList()->GetItemText(r, 0) + "|" + dlg.TopicList()->GetItemText(r, 1));
+    dlg.FindEdit()->setText("CATS");
+    dlg.FindEdit()->setText("CATSX");  // no keyword begins so: the selection stays
+    afterZz = dlg.m_strChosenKeyword;
+    dlg.TopicList()->selectRow(1);
+    dlg.OnDisplay();
+  });
+  s.commands.OnEditFind();
+  // Lower case, each word once, in order ("cat" before its extensions), numbers and the text
+  // after a full stop or line break left out.
+  const std::vector<std::string> expected = {"a",     "and",  "birds",   "cat", "catalog", "cats", "chase",
+                                             "course", "dogs", "secret", "the", "to",      "watch", "welcome"};
+  EXPECT_EQ(keywords, expected);
+  EXPECT_EQ(afterCa, "cat");
+  EXPECT_EQ(topics, (std::vector<std::string>{"cat|Page 1", "cat|Page 3", "cat|Page 5"}));
+  EXPECT_EQ(afterZz, "cats");
+  // "cats" is on pages 3 and 4: Display of the second row shows page 4 and marks the word.
+  EXPECT_EQ(s.Shown(), "Lessons/Dogs");
+  EXPECT_EQ(s.host.marked, std::vector<std::string>{"cats"});
+}
+
+TEST(WordIndex, DisplayTakesTheFirstRowAndCloseReturnsNoPage) {
+  Session s(MakeCourse());
+  s.Show("Lessons", 3);
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.FindEdit()->setText("cat");
+    dlg.OnDisplay();
+  });
+  s.commands.OnEditFind();
+  EXPECT_EQ(s.Shown(), "Lessons/Welcome");
+  EXPECT_EQ(s.host.marked, std::vector<std::string>{"cat"});
+
+  const int goTos = s.host.goTos;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.FindEdit()->setText("birds");
+    EXPECT_EQ(dlg.TopicList()->rowCount(), 1);
+    dlg.accept();  // Close
+    EXPECT_EQ(dlg.m_nChosenPage, -1);
+  });
+  s.commands.OnEditFind();
+  EXPECT_EQ(s.host.goTos, goTos);
+  EXPECT_EQ(s.Shown(), "Lessons/Welcome");
+}
+
+TEST(TableOfContents, DragAndDropChangesNothing) {
+  Session s(MakeCourse());
+  storagetest::MessageRecorder messages;
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    CAppTreeCtrl* tree = dlg.Tree();
+    const std::vector<std::string> before = TreeLabels(tree);
+    // A book names no page; a drop on the source or below it does nothing; a drop between
+    // pages reaches Cut and Paste, which change nothing.
+    dlg.DragAndDrop(FindItem(tree, "course\\Extra"), FindItem(tree, "course\\Lessons\\Welcome"));
+    dlg.DragAndDrop(FindItem(tree, "course\\Lessons\\Animals"), FindItem(tree, "course\\Lessons\\Animals\\Cats"));
+    dlg.DragAndDrop(FindItem(tree, "course\\Lessons\\Welcome"), FindItem(tree, "course\\Lessons\\Welcome"));
+    dlg.DragAndDrop(FindItem(tree, "course\\Lessons\\Welcome"), FindItem(tree, "course\\Extra"));
+    dlg.DragAndDrop(FindItem(tree, "course\\Lessons\\Welcome"), FindItem(tree, "course\\Extra\\First extra"));
+    EXPECT_EQ(TreeLabels(tree), before);
+    EXPECT_EQ(tree->GetItemPath(tree->currentItem(), '\\'), "course\\Extra\\First extra");
+    dlg.reject();
+  });
+  s.commands.OnEditToc();
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Invalid Drag Object", "Invalid Drop Target"}));
+  EXPECT_EQ(s.Book("Lessons")->GetPageCount(), 5);
+  EXPECT_EQ(s.Shown(), "Lessons/Welcome");
+}
+
+TEST(WordIndex, FailuresGoNowhere) {
+  // "a" on page 40, which the book does not have.
+  auto record = [](int16_t ch, int32_t parent, int32_t lower, int32_t equal, int32_t higher) {
+    corvane::ByteWriter w;
+    w.i16le(ch);
+    w.i32le(parent);
+    w.i32le(lower);
+    w.i32le(equal);
+    w.i32le(higher);
+    return w.str();
+  };
+  const std::string removedPage =
+      record('a', -1, -1, 1, -1) + record(0, 0, -1, 2, -1) + record(40, -1, -1, -1, -1);
+  const std::string cyclic = record('a', -1, 0, 1, -1) + record(0, 0, -1, -1, -1);
+  struct Case {
+    const char* name;
+    std::string index;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"no index", "none", {"Index has not been built."}},
+      {"damaged index", cyclic, {kIndexDamagedText}},
+      {"page that is gone", removedPage, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(MakeCourse(c.index));
+    s.Show("Lessons", 3);
+    storagetest::MessageRecorder messages;
+    int acted = 0;
+    s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+      ++acted;
+      dlg.OnDisplay();
+    });
+    s.commands.OnEditFind();
+    EXPECT_EQ(messages.Texts(), c.messages);
+    EXPECT_EQ(acted, c.messages.empty() ? 1 : 0);
+    EXPECT_EQ(s.Shown(), "Lessons/Dogs");
+    EXPECT_TRUE(s.host.marked.empty());
+  }
+}
+
+TEST(WordIndex, FindDuringATestOffersToEndIt) {
+  Session s(MakeCourse());
+  s.host.m_nTestNesting = 1;
+  s.host.m_nQueryEndTestAnswer = 0;
+  int opened = 0;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    ++opened;
+    dlg.reject();
+  });
+  s.commands.OnEditFind();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(s.host.endTests, 0);
+  EXPECT_EQ(s.host.m_nTestNesting, 1);
+}
+
+}  // namespace
