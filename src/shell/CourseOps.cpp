@@ -35,6 +35,8 @@
 #include "storage/PmtFile.h"
 #include "storage/qt/CopyProgressDlg.h"
 
+using namespace courseops;
+
 const char* const CCourseOps::kPreviewFiles[42] = {
     "red_btt_grad.jpg",     "blue_ltr_grad.jpg",     "blue_rtl_grad.jpg",     "blue_ttb_grad.jpg",
     "cyan_btt_grad.jpg",    "cyan_ltr_grad.jpg",     "cyan_rtl_grad.jpg",     "cyan_ttb_grad.jpg",
@@ -124,9 +126,9 @@ std::string MakeHtmlName(const std::string& title) {
   return name;
 }
 
-// A course-internal media name as a path below base: backslashes become separators, and a name
-// that would leave the folder (absolute, a drive, "..") has no place there.
-bool MediaPathBelow(const std::string& base, const std::string& name, std::string& path) {
+}  // namespace
+
+bool CCourseOps::MediaPathBelow(const std::string& base, const std::string& name, std::string& path) {
   std::string relative = name;
   std::replace(relative.begin(), relative.end(), '\\', '/');
   if (relative.empty() || relative[0] == '/' || (relative.size() > 1 && relative[1] == ':')) return false;
@@ -140,8 +142,6 @@ bool MediaPathBelow(const std::string& base, const std::string& name, std::strin
   path = base + relative;
   return true;
 }
-
-}  // namespace
 
 void CCourseOps::MapCommands(platform::CommandTarget& target) {
   using platform::CommandState;

@@ -92,6 +92,11 @@ class CCourseOps {
   // The current page's answer script text for a question and an answer; "" without a page.
   std::string GetAnswerScriptName(const std::string& questionName, const std::string& answer);
 
+  // Where a course-internal media name lies below a host folder (with its trailing '/'):
+  // backslashes become separators; a name that would leave the folder (absolute, a drive letter,
+  // a ".." part) has no place there and gives false.
+  static bool MediaPathBelow(const std::string& base, const std::string& name, std::string& path);
+
   // Whether the view has a current page (every "with a page" update handler asks this).
   bool HasPage() { return m_host.GetCurrentPage() != nullptr; }
 

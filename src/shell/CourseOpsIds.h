@@ -2,6 +2,8 @@
 // Command numbers of the course-level, developer and attribute commands of the view, and the
 // message numbers of their boxes.
 
+namespace courseops {
+
 enum : int {
   kIdInsertCourse = 34040,
   kIdFilePrintPage = 34041,
@@ -53,3 +55,5 @@ enum : unsigned {
   kMsgInvalidPageName = 314003,
   kMsgNameBackslash = 314004,
 };
+
+}  // namespace courseops

@@ -23,6 +23,8 @@
 #include "storage/Page.h"
 #include "testsupport/TestEnv.h"
 
+using namespace courseops;
+
 namespace {
 
 using platform::CommandResult;
@@ -205,6 +207,63 @@ TEST_F(CourseCommands, EachCommandIsDroppedOrDoesItsWork) {
     }
     row.check(*this);
   }
+}
+
+TEST(CourseOpsMedia, NamesStayInsideTheirFolder) {
+  struct Case {
+    const char* name;
+    const char* path;  // null: refused
+  };
+  const Case cases[] = {
+      {"title.bmp", "/course/title.bmp"},
+      {"pics\\title.bmp", "/course/pics/title.bmp"},
+      {"..\\secret.txt", nullptr},
+      {"pics\\..\\..\\secret.txt", nullptr},
+      {"C:\\Temp\\title.bmp", nullptr},
+      {"/etc/passwd", nullptr},
+      {"\\server\\share.bmp", nullptr},
+      {"", nullptr},
+      {"a..b.bmp", "/course/a..b.bmp"},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    const bool placed = CCourseOps::MediaPathBelow("/course/", c.name, path);
+    EXPECT_EQ(placed, c.path != nullptr) << c.name;
+    if (c.path) {
+      EXPECT_EQ(path, c.path) << c.name;
+    }
+  }
+}
+
+TEST_F(CourseCommands, PreviewFolderIsMadeAndFilledFromTheResources) {
+  const std::string resources = testenv::MakeTempDir("resources");
+  for (const char* name : CCourseOps::kPreviewFiles) std::ofstream(resources + "/" + name) << name;
+  g_SettingsResourceDirectory = resources;
+  const std::string preview = testenv::MakeTempDir("preview") + "/html";
+  struct Case {
+    const char* answers;
+    BOOL result;
+    bool filled;
+  };
+  // Cancel on the question leaves the folder unmade; OK makes it and copies every file.
+  for (const Case& c : {Case{"cancel", 0, false}, Case{"ok", 1, true}}) {
+    shelltest::AutoAnswer answers(c.answers);
+    shelltest::Answered answered;
+    EXPECT_EQ(ops_.PrepareHtmlPreviewDirectory(preview), c.result) << c.answers;
+    const auto messages = answered.Lines("message: ");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Html Preview Directory\\n" + preview + "\\ndoes not exist.  Create it?"),
+              std::string::npos)
+        << messages[0];
+    for (const char* name : CCourseOps::kPreviewFiles) EXPECT_EQ(Exists(preview + "/" + name), c.filled) << name;
+  }
+  // An existing folder is filled without a question.
+  std::remove((preview + "/corvane.css").c_str());
+  shelltest::AutoAnswer answers("default");
+  shelltest::Answered answered;
+  EXPECT_EQ(ops_.PrepareHtmlPreviewDirectory(preview + "/"), 1);
+  EXPECT_TRUE(answered.Lines("message: ").empty());
+  EXPECT_TRUE(Exists(preview + "/corvane.css"));
 }
 
 }  // namespace
