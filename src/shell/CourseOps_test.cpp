@@ -266,4 +266,37 @@ TEST_F(CourseCommands, PreviewFolderIsMadeAndFilledFromTheResources) {
   EXPECT_TRUE(Exists(preview + "/corvane.css"));
 }
 
+// Merging another course stops before copying anything when the other course brings a page
+// the open one already has; a cancelled file choice ends after the notice.
+TEST_F(CourseCommands, MergeRefusesPagesThatAreAlreadyThere) {
+  const std::string page = "00000007000000010000000200000003.PG";
+  const std::string open = dir_ + "/open.vcc";
+  const std::string other = dir_ + "/other.vcc";
+  ASSERT_TRUE(shelltest::MakeCourse(open, {{"MAIN.NAV", "book"}, {page, "page"}}));
+  ASSERT_TRUE(shelltest::MakeCourse(other, {{"WORDS.IDX", "skipped"}, {page, "page"}, {"MAIN.NAV", "book"}}));
+  host_.doc.OnCloseDocument();
+  ASSERT_TRUE(host_.doc.OnOpenDocument(open));
+  struct Case {
+    std::string answers;
+    std::vector<std::string> messages;
+  };
+  const std::string notice = "Note that the following items will not be imported...";
+  const Case cases[] = {
+      {"ok,cancel", {notice}},
+      {"ok,text=" + other, {notice, "Error: Pages from this book\\nhave already been imported.\\nThis is not allowed."}},
+  };
+  for (const Case& c : cases) {
+    shelltest::AutoAnswer answers(c.answers.c_str());
+    shelltest::Answered answered;
+    ops_.OnInsertCourse();
+    const auto messages = answered.Lines("message: ");
+    ASSERT_EQ(messages.size(), c.messages.size()) << c.answers;
+    for (size_t i = 0; i < messages.size(); ++i)
+      EXPECT_NE(messages[i].find(c.messages[i]), std::string::npos) << messages[i];
+    EXPECT_EQ(host_.books.GetSize(), 0);
+    EXPECT_EQ(host_.modified, 0);
+  }
+}
+
 }  // namespace
+
