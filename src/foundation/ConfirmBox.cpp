@@ -81,12 +81,22 @@ Size MeasureText(const std::vector<Size>& lines) {
 Layout LayOut(const LayoutInput& in, Size measured, uint32_t type) {
   Layout out;
   out.text = {in.text.left, in.text.top, in.text.left + measured.width, in.text.top + measured.height};
-  out.clientWidth = std::max(in.clientWidth, out.text.right);
+  // The text keeps the icon's margin on its right too, clear of the skin's frame.
+  out.clientWidth = std::max(in.clientWidth, out.text.right + std::max(in.icon.left, 0));
+
+  const std::vector<Button> buttons = ButtonsOf(type);
+  const int n = static_cast<int>(buttons.size());
+  const int width = std::max(kButtonWidth, in.buttonWidth);
+  const int extra = width - kButtonWidth;
+  const int row = n * width + (n - 1) * kButtonGap;
+  out.clientWidth = std::max(out.clientWidth, row + 2 * std::max(in.icon.left, 0));
 
   int top = std::max(in.icon.bottom, out.text.bottom) + 14;
   int centre = out.clientWidth / 2;
-  for (const Button& b : ButtonsOf(type))
-    out.buttons.push_back({centre + b.leftFromCentre, top, centre + b.leftFromCentre + kButtonWidth, top + kButtonHeight});
+  for (int i = 0; i < n; ++i) {
+    const int left = centre + buttons[i].leftFromCentre - n * extra / 2 + i * extra;
+    out.buttons.push_back({left, top, left + width, top + kButtonHeight});
+  }
 
   int checkTop = top + kButtonHeight + 10;
   out.check = {in.check.left, checkTop, in.check.left + in.check.Width(), checkTop + in.check.Height()};

@@ -43,6 +43,7 @@ struct Button {
 };
 inline constexpr int kButtonWidth = 40;
 inline constexpr int kButtonHeight = 25;
+inline constexpr int kButtonGap = 8;  // between neighbouring buttons
 std::vector<Button> ButtonsOf(uint32_t type);
 
 // The text split at every line feed: n breaks give n + 1 lines (a trailing break gives an
@@ -70,6 +71,9 @@ struct LayoutInput {
   Rect text;  // the control's place from the template; its size comes from the measurement
   Rect check;
   int clientWidth = 0;
+  // Buttons are kButtonWidth wide unless their captions need more in the dialog's font; wider
+  // buttons keep the 8-pixel gaps and stay centred as a row, and the dialog widens to hold them.
+  int buttonWidth = kButtonWidth;
 };
 struct Layout {
   Rect text;

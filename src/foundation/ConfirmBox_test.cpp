@@ -106,13 +106,14 @@ TEST(ConfirmBoxRules, LayoutPlacesButtonsBelowIconOrTextAndSizesTheDialog) {
   in.check = {10, 123, 187, 139};
   in.clientWidth = 198;
 
-  // A wide, low text: the dialog widens to the text's right edge; the icon is lower.
+  // A wide, low text: the dialog widens to the text's right edge and the icon's margin; the
+  // icon is lower.
   confirm::Layout a = confirm::LayOut(in, {200, 26}, kMbOkCancel);
   EXPECT_EQ(a.text, (confirm::Rect{64, 11, 264, 37}));
-  EXPECT_EQ(a.clientWidth, 264);
+  EXPECT_EQ(a.clientWidth, 274);
   ASSERT_EQ(a.buttons.size(), 2u);
-  EXPECT_EQ(a.buttons[0], (confirm::Rect{88, 56, 128, 81}));
-  EXPECT_EQ(a.buttons[1], (confirm::Rect{136, 56, 176, 81}));
+  EXPECT_EQ(a.buttons[0], (confirm::Rect{93, 56, 133, 81}));
+  EXPECT_EQ(a.buttons[1], (confirm::Rect{141, 56, 181, 81}));
   EXPECT_EQ(a.check, (confirm::Rect{10, 91, 187, 107}));
   EXPECT_EQ(a.clientHeight, 111);
 
@@ -124,6 +125,18 @@ TEST(ConfirmBoxRules, LayoutPlacesButtonsBelowIconOrTextAndSizesTheDialog) {
   EXPECT_EQ(b.buttons[2], (confirm::Rect{127, 90, 167, 115}));
   EXPECT_EQ(b.check.top, 125);
   EXPECT_EQ(b.clientHeight, 145);
+
+  // Captions that need 60 pixels: the row keeps its gaps and its centre and the dialog widens
+  // to hold it with the icon's margin on both sides.
+  in.buttonWidth = 60;
+  confirm::Layout c = confirm::LayOut(in, {80, 65}, kMbYesNoCancel);
+  EXPECT_EQ(c.clientWidth, 216);
+  ASSERT_EQ(c.buttons.size(), 3u);
+  EXPECT_EQ(c.buttons[0], (confirm::Rect{10, 90, 70, 115}));
+  EXPECT_EQ(c.buttons[1], (confirm::Rect{78, 90, 138, 115}));
+  EXPECT_EQ(c.buttons[2], (confirm::Rect{146, 90, 206, 115}));
+  confirm::Layout d = confirm::LayOut(in, {200, 26}, kMbOk);
+  EXPECT_EQ(d.buttons[0], (confirm::Rect{107, 56, 167, 81})) << "one button stays centred";
 }
 
 TEST_F(ConfirmBoxTest, TypeZeroIsShownWithExclamationAndOneOkButton) {

@@ -8,7 +8,7 @@ using namespace skin;
 
 namespace {
 
-struct BmpSpec {
+struct BmpParams {
   int32_t width = 2;
   int32_t height = 2;
   uint16_t bitCount = 24;
@@ -18,7 +18,7 @@ struct BmpSpec {
   std::string pixels;  // the stored rows
 };
 
-std::vector<uint8_t> Bmp(const BmpSpec& s) {
+std::vector<uint8_t> Bmp(const BmpParams& s) {
   corvane::ByteWriter info;
   info.u32le(40);
   info.i32le(s.width);
@@ -56,7 +56,7 @@ std::vector<Rgb> Sixteen() {
 }  // namespace
 
 TEST(SkinDib, TwentyFourBitImageMakesABitmapButNoPalette) {
-  BmpSpec s;
+  BmpParams s;
   // Bottom-up rows of 2 pixels (6 bytes) padded to 8: blue, green, red per pixel.
   s.pixels = std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);
   const std::vector<uint8_t> image = Bmp(s);
@@ -71,7 +71,7 @@ TEST(SkinDib, TwentyFourBitImageMakesABitmapButNoPalette) {
 }
 
 TEST(SkinDib, FourBitImageGivesASixteenEntryPalette) {
-  BmpSpec s;
+  BmpParams s;
   s.width = 3;
   s.height = -1;  // top-down
   s.bitCount = 4;
@@ -92,7 +92,7 @@ TEST(SkinDib, FourBitImageGivesASixteenEntryPalette) {
 
 TEST(SkinDib, DamagedImagesAreRefused) {
   struct Case { const char* name; std::vector<uint8_t> image; };
-  BmpSpec good;
+  BmpParams good;
   good.pixels = std::string(16, '\x11');
   const std::vector<uint8_t> base = Bmp(good);
   auto patched = [&](size_t at, uint32_t value) {
@@ -100,16 +100,16 @@ TEST(SkinDib, DamagedImagesAreRefused) {
     for (int i = 0; i < 4; ++i) v[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
     return v;
   };
-  BmpSpec rle = good;
+  BmpParams rle = good;
   rle.bitCount = 8;
   rle.compression = 1;
-  BmpSpec shortTable;
+  BmpParams shortTable;
   shortTable.bitCount = 8;
   shortTable.table = Sixteen();  // 256 entries are needed
-  BmpSpec huge = good;
+  BmpParams huge = good;
   huge.width = 1 << 20;
   huge.height = 1 << 20;
-  BmpSpec oddBits = good;
+  BmpParams oddBits = good;
   oddBits.bitCount = 7;
   const Case cases[] = {
       {"13 bytes", std::vector<uint8_t>(base.begin(), base.begin() + 13)},
@@ -130,7 +130,7 @@ TEST(SkinDib, DamagedImagesAreRefused) {
 }
 
 TEST(SkinDib, PixelsBeyondTheSizeFieldStayBlack) {
-  BmpSpec s;
+  BmpParams s;
   s.pixels = std::string("\xFF\xFF\xFF\xFF\xFF\xFF\0\0", 8) + std::string(8, '\x7F');
   std::vector<uint8_t> image = Bmp(s);
   // The size field ends the data after the first stored row (the bottom one).
@@ -143,7 +143,7 @@ TEST(SkinDib, PixelsBeyondTheSizeFieldStayBlack) {
 }
 
 TEST(SkinDib, SixteenAndThirtyTwoBitPixels) {
-  BmpSpec s16;
+  BmpParams s16;
   s16.width = 1;
   s16.height = 1;
   s16.bitCount = 16;
@@ -151,7 +151,7 @@ TEST(SkinDib, SixteenAndThirtyTwoBitPixels) {
   DibSection dib;
   ASSERT_TRUE(CreateDibFromFileImage(Bmp(s16), &dib));
   EXPECT_EQ(dib.PixelRgb(0, 0), 0xFF00FFu);
-  BmpSpec s32 = s16;
+  BmpParams s32 = s16;
   s32.bitCount = 32;
   s32.pixels = std::string("\x33\x22\x11\x99", 4);
   ASSERT_TRUE(CreateDibFromFileImage(Bmp(s32), &dib));

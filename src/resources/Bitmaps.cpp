@@ -90,7 +90,9 @@ std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t
 }
 
 // The frame seen in cross-section, by the distance d from the window's outer edge; lit tells
-// the top and left sides (catching the light) from the bottom and right ones.
+// the top and left sides (catching the light) from the bottom and right ones. The frame shows a
+// slim bevel and trim; further in it takes the middle's darkest tone, since controls of a
+// skinned window reach into it.
 uint8_t FrameProfile(int d, bool lit) {
   if (d <= 0) return kBlack;
   if (d <= 2) return lit ? 10 : 3;
@@ -99,44 +101,39 @@ uint8_t FrameProfile(int d, bool lit) {
   if (d == 6) return kGoldLight;
   if (d == 7) return kGold;
   if (d == 8) return kGoldDark;
-  if (d < 31) {
-    // A soft slope from the trim down to the inner groove.
-    const int band = (d - 9) * 4 / 22;  // 0..3
-    return static_cast<uint8_t>(lit ? 8 - band : 7 - band);
-  }
-  if (d <= 33) return lit ? 3 : 8;  // the groove, shaded opposite to the outer bevel
-  if (d <= 35) return kDeep;
-  if (d <= 37) return lit ? 2 : 5;
-  return 3;  // meets the middle texture
+  if (d <= 10) return kDeep;
+  if (d == 11) return lit ? 2 : 5;
+  return 3;
 }
 
-// A stud of the trim, centred at (cx, cy) of a piece.
+// The trim's studs: small gold dots centred on the trim every `period` pixels.
+constexpr int kStudLine = 7;
+
 bool OnStud(int x, int y, int cx, int cy) {
   const int dx = x - cx, dy = y - cy;
-  return dx * dx + dy * dy <= 5;
+  return dx * dx + dy * dy <= 2;
 }
 
 uint8_t Stud(int x, int y, int cx, int cy) {
   const int dx = x - cx, dy = y - cy;
   if (dx + dy < 0) return kGoldLight;
-  return dx * dx + dy * dy <= 1 ? kGold : kGoldDark;
+  return dx == 0 && dy == 0 ? kGold : kGoldDark;
 }
 
-// Edge pieces: d runs across the edge; along the edge, studs every `period` pixels in the
-// middle of the slope (the period divides the piece's length, so copies join without a seam).
+// Edge pieces: d runs across the edge; along the edge, studs every `period` pixels on the trim
+// (the period divides the piece's length, so copies join without a seam).
 uint8_t EdgePixel(int along, int d, bool lit, int period) {
-  const int cy = 20;
   const int cx = (along / period) * period + period / 2;
-  if (OnStud(along, d, cx, cy)) return Stud(along, d, cx, cy);
+  if (OnStud(along, d, cx, kStudLine)) return Stud(along, d, cx, kStudLine);
   return FrameProfile(d, lit);
 }
 
-// Corner pieces: the nearer side decides the profile, and a diamond sits where the slopes meet.
+// Corner pieces: the nearer side decides the profile, and a gold diamond sits where the trims
+// meet.
 uint8_t CornerPixel(int dx, int dy, bool litX, bool litY) {
   const int d = std::min(dx, dy);
-  const int centre = 20;
-  const int manhattan = std::abs(dx - centre) + std::abs(dy - centre);
-  if (manhattan <= 6 && d >= 9) return manhattan <= 2 ? kGoldLight : (manhattan <= 4 ? kGold : kGoldDark);
+  const int manhattan = std::abs(dx - kStudLine) + std::abs(dy - kStudLine);
+  if (manhattan <= 3) return manhattan <= 1 ? kGoldLight : kGold;
   if (d >= kFrame) return FrameProfile(kFrame, true);
   return FrameProfile(d, dx <= dy ? litX : litY);
 }

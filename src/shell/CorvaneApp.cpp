@@ -15,12 +15,15 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
 #include "shell/AboutDlg.h"
+#include "shell/CorvaneView.h"
+#include "shell/ViewIds.h"
 #include "shell/FramePlacement.h"
 #include "shell/FunctionTrace.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "storage/AppendedFile.h"
+#include "foundation/FilePaths.h"
 #include "storage/PmtFile.h"
 
 int g_nScreenPaletteSize = 0;
@@ -35,11 +38,6 @@ void StoreScreenPaletteSize() {
   const int depth = screen ? screen->depth() : 24;
   // Only a palette device has a palette; deeper screens report none.
   g_nScreenPaletteSize = depth <= 8 ? (1 << depth) : 0;
-}
-
-std::string FileTitle(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The named course and the embedding request of the command line.
@@ -63,6 +61,10 @@ CCorvaneApp::CCorvaneApp() {
   MapCommand(kIdAppExit, [this] {
     if (m_frame) m_frame->close();
   });
+  for (int id : {kIdFileSave, kIdFileSaveAs})
+    m_docCommands.MapUpdate(id, [](platform::CommandState& state) {
+      state.Enable(CCorvaneDoc::IsCommandEnabled(static_cast<uint32_t>(state.Id())));
+    });
 }
 
 CCorvaneApp::~CCorvaneApp() {
@@ -91,6 +93,16 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
 
   m_frame = std::make_unique<CMainFrame>();
   m_frame->SetNextTarget(this);
+  m_view = new CCorvaneView(m_frame.get());
+  m_view->SetDocument(&m_doc);
+  m_view->SetFrame(m_frame.get());
+  m_view->SetNextTarget(&m_docCommands);
+  m_docCommands.SetNextTarget(m_frame.get());
+  m_frame->SetView(m_view);
+  m_doc.SetView(m_view);
+  m_doc.m_onTitleChanged = [this](const std::string& title) {
+    if (m_frame) m_frame->SetDocumentTitle(title);
+  };
   m_frame->resize(800, 600);
   m_frame->BuildMenu(m_frame.get());
   m_frame->OnCreate();
@@ -144,29 +156,29 @@ void CCorvaneApp::ShowMainWindow(int showCmd) {
   }
 }
 
-bool CCorvaneApp::HasCourse() const { return m_course && m_course->IsOpen(); }
+bool CCorvaneApp::HasCourse() const { return m_doc.GetCourseFile().IsOpen() != 0; }
 
 bool CCorvaneApp::MenuShown() const { return m_frame && !m_frame->menuBar()->isHidden() && !m_frame->menuBar()->actions().isEmpty(); }
 
 bool CCorvaneApp::OpenDocumentFile(const std::string& path) {
   CFunctionTrace trace("CCorvaneApp::OpenDocumentFile");
   CloseDocument();
-  auto course = std::make_unique<CPmtFile>();
-  if (!course->OpenFile(path, 0) || !course->LoadTables()) {
-    AppMessageBoxF(kMsgOpenFailed, platform::kMbIconStop, "Can't open %s.", path.c_str());
+  // A missing file is reported by the document itself.
+  if (!m_doc.OnOpenDocument(path)) {
+    if (FileExists(path)) AppMessageBoxF(kMsgOpenFailed, platform::kMbIconStop, "Can't open %s.", path.c_str());
+    m_doc.OnCloseDocument();
     return false;
   }
-  m_course = std::move(course);
   m_coursePath = path;
-  if (m_frame) m_frame->SetDocumentTitle(FileTitle(path));
+  if (m_view) m_view->OnInitialUpdate();
   return true;
 }
 
 void CCorvaneApp::CloseDocument() {
-  if (m_course) m_course->Close();
-  m_course.reset();
+  // The view lets go of the course's pages and books before the document closes the file.
+  if (m_view) m_view->ResetView();
+  m_doc.OnCloseDocument();
   m_coursePath.clear();
-  if (m_frame) m_frame->SetDocumentTitle("Untitled");
 }
 
 void CCorvaneApp::OnFileNew() { CloseDocument(); }

@@ -8,9 +8,10 @@
 
 #include "platform/CommandTarget.h"
 #include "shell/Startup.h"
+#include "storage/CorvaneDoc.h"
 
+class CCorvaneView;
 class CMainFrame;
-class CPmtFile;
 class QWidget;
 
 class CCorvaneApp : public QObject, public platform::CommandTarget {
@@ -38,6 +39,8 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   static int HasAccessLevel() { return GetAccessLevel() >= 1 && GetAccessLevel() <= 11; }
 
   CMainFrame* MainFrame() const { return m_frame.get(); }
+  CCorvaneView* View() const { return m_view; }
+  CCorvaneDoc& Document() { return m_doc; }
   const std::string& CoursePath() const { return m_coursePath; }
   bool HasCourse() const;
   int IsPackaged() const { return m_bPackaged; }
@@ -54,8 +57,12 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
  private:
   void ShowMainWindow(int showCmd);
 
+  // The document comes before the frame: the view inside the frame refers to it until it goes.
+  mutable CCorvaneDoc m_doc;
+  // Save and Save As stop here.
+  platform::CommandTarget m_docCommands;
   std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CPmtFile> m_course;
+  CCorvaneView* m_view = nullptr;  // owned by the frame
   std::string m_coursePath;
   int m_bPackaged = 0;
   int m_nCmdShow = 1;

@@ -14,7 +14,11 @@
 #include "platform/ProfileStore.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "shell/CorvaneView.h"
 #include "shell/MainFrame.h"
+#include "shell/ViewIds.h"
+#include "shell/ViewTestSupport.h"
+#include "shell/FramePlacement.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "testsupport/TestEnv.h"
@@ -79,7 +83,7 @@ TEST(CorvaneApp, CourseOnTheCommandLineRunsWithoutMenuOrSplashAndCloseKeepsTheFr
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
   EXPECT_FALSE(app.MenuShown());
   EXPECT_TRUE(app.HasCourse());
-  EXPECT_EQ(app.MainFrame()->windowTitle(), "Halvenworks - lesson.vcc");
+  EXPECT_EQ(app.MainFrame()->windowTitle(), "Halvenworks - lesson");
 
   EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
   EXPECT_FALSE(app.HasCourse());
@@ -92,7 +96,7 @@ TEST(CorvaneApp, CourseThatCannotBeOpenedEndsStartUp) {
   const std::string missing = testenv::MakeTempDir("missing") + "/none.vcc";
   EXPECT_FALSE(app.InitInstance({missing}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "Can't open " + missing + ".");
+  EXPECT_EQ(boxes.boxes[0].text, "File Not Found.");
 }
 
 TEST(CorvaneApp, SavedShowStateIsReadAtStartUp) {
@@ -120,6 +124,67 @@ TEST(CorvaneApp, PendingOpenIsUsedOnceByFileOpen) {
   EXPECT_EQ(app.CoursePath(), course);
   EXPECT_TRUE(CCorvaneApp::g_strPendingOpen.empty());
   if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+}
+
+TEST(CorvaneApp, CourseFromTheCommandLineShowsItsFirstPageInAWindowSizedForIt) {
+  coursebuilder::CourseSettingsDef settings;
+  settings.width = 700;
+  settings.height = 500;
+  settings.screenSize = 6;  // the stored size
+  settings.frameText = "Training";
+  const std::string course = viewtest::WriteCourse(settings, "lesson.vcc");
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({course}));
+  CCorvaneView* view = app.View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetCurrentPage(), nullptr);  // not before timer 1
+  ASSERT_TRUE(testing_support::RunUntil([&] { return view->GetCurrentPage() != nullptr; }));
+  EXPECT_EQ(view->GetCurrentBook()->GetBookId(), 7);
+  EXPECT_EQ(app.MainFrame()->windowTitle(), "Training - lesson - A0");
+  EXPECT_EQ(app.MainFrame()->IsFixed(), 1);
+  EXPECT_EQ(app.MainFrame()->size(), QSize(700, 500));
+  // The view's commands are reached through the frame; F5 is refused by its update handler.
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdPageNext), platform::CommandResult::Ran);
+  EXPECT_EQ(view->GetCurrentBook()->GetCurrentPage(), 1);
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFilePreviewCourseHtml), platform::CommandResult::Disabled);
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileSave), platform::CommandResult::Disabled);
+  app.MainFrame()->close();
+}
+
+TEST(CorvaneApp, FileCloseKeepsTheShellAndAnotherCourseStartsAfresh) {
+  const std::string first = viewtest::WriteCourse();
+  const std::string second = viewtest::WriteCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({first}));
+  CCorvaneView* view = app.View();
+  ASSERT_TRUE(testing_support::RunUntil([&] { return view->GetCurrentPage() != nullptr; }));
+  view->PageStack().Push("Book A", 7, view->GetCurrentBook()->GetPageGuid(0), 1);
+
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
+  EXPECT_FALSE(app.HasCourse());
+  EXPECT_EQ(view->GetCurrentPage(), nullptr);
+  EXPECT_EQ(view->Books().GetSize(), 0);
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdPageNext), platform::CommandResult::Disabled);
+
+  CCorvaneApp::g_strPendingOpen = second;
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+  ASSERT_TRUE(testing_support::RunUntil([&] { return view->GetCurrentPage() != nullptr; }));
+  EXPECT_EQ(view->PageStack().GetCount(), 0);
+  EXPECT_EQ(view->GetCurrentBook()->GetCurrentPage(), 0);
+}
+
+TEST(CorvaneApp, ClosingTheFrameWritesItsPlacement) {
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey(kFrameStateSection));
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({viewtest::WriteCourse()}));
+  app.MainFrame()->move(0, 0);
+  app.MainFrame()->close();
+  const std::string saved = platform::GetProfileString(kFrameStateSection, kFrameStateKey, "*");
+  ASSERT_NE(saved, "*");
+  const FramePlacement placement = ParseFramePlacement(saved);
+  EXPECT_EQ(placement.showCmd, static_cast<uint32_t>(kSwShowNormal));
+  EXPECT_EQ(placement.right - placement.left, app.MainFrame()->normalGeometry().width());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "platform/ProfileStore.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
+#include "shell/CorvaneView.h"
 #include "shell/FunctionTrace.h"
+#include "shell/ViewIds.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 
@@ -129,4 +131,30 @@ void CMainFrame::OnHelp() {
   CFunctionTrace trace("CMainFrame::OnHelp");
   // No help file is installed with the player.
   AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
+}
+
+void CMainFrame::SetView(CCorvaneView* view) {
+  m_pView = view;
+  setCentralWidget(view);
+  // The accelerator table of the program. The clipboard keys reach no handler.
+  struct Key {
+    QKeyCombination key;
+    int id;
+  } const keys[] = {
+      {Qt::CTRL | Qt::Key_N, kIdFileNew},          {Qt::CTRL | Qt::Key_O, kIdFileOpen},
+      {Qt::CTRL | Qt::Key_P, kIdFilePrint},        {Qt::CTRL | Qt::Key_S, kIdFileSave},
+      {QKeyCombination(Qt::Key_F1), kIdHelp},      {Qt::SHIFT | Qt::Key_F1, kIdContextHelp},
+      {QKeyCombination(Qt::Key_F5), kIdFilePreviewCourseHtml},
+      {QKeyCombination(Qt::Key_Escape), kIdCancelEditCntr},
+      {Qt::CTRL | Qt::Key_C, 57634},               {Qt::CTRL | Qt::Key_Insert, 57634},
+      {Qt::CTRL | Qt::Key_V, 57637},               {Qt::SHIFT | Qt::Key_Insert, 57637},
+      {Qt::CTRL | Qt::Key_X, 57635},               {Qt::SHIFT | Qt::Key_Delete, 57635},
+      {Qt::CTRL | Qt::Key_Z, 57643},               {Qt::ALT | Qt::Key_Backspace, 57643},
+  };
+  for (const Key& k : keys) platform::AddAccelerator(this, k.key, k.id);
+}
+
+std::vector<platform::CommandTarget*> CMainFrame::Route() {
+  if (m_pView) return m_pView->Route();
+  return CommandTarget::Route();
 }

@@ -4,10 +4,13 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/CommandTarget.h"
 #include "platform/qt/WindowBase.h"
 #include "shell/FramePlacement.h"
+
+class CCorvaneView;
 
 class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::CommandTarget {
  public:
@@ -35,6 +38,11 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
 
   void OnHelp();
 
+  // The view inside the frame: the frame's commands go to it first.
+  void SetView(CCorvaneView* view);
+  CCorvaneView* View() const { return m_pView; }
+  std::vector<platform::CommandTarget*> Route() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -46,4 +54,5 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   int m_nFixedWidth = 0;
   int m_nFixedHeight = 0;
   int m_bFixed = 0;
+  CCorvaneView* m_pView = nullptr;
 };

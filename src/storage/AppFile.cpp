@@ -56,6 +56,29 @@ void ReportFileError(const CFileException& e) {
   AppMessageBoxF(kMsgFileError, kErrorBox, format, e.m_strFileName.c_str());
 }
 
+// Copies a disk file into a sub-file just created; 0, after telling the user, when the disk file
+// cannot be opened or no copy buffer is to be had. A short write ends the copy.
+int CopyDiskFileInto(CPmtSubfile& sub, const std::string& diskPath) {
+  CFile disk;
+  CFileException e;
+  if (!disk.Open(diskPath, CFile::modeRead, &e)) {
+    ReportFileError(e);
+    return 0;
+  }
+  std::vector<char> buffer;
+  try {
+    buffer.resize(kImportBlock);
+  } catch (const std::bad_alloc&) {
+    AppMessageBox(kMsgCopyBuffer, "Copy buffer allocation failed.", kErrorBox);
+    return 0;
+  }
+  for (size_t n; (n = disk.Read(buffer.data(), buffer.size())) > 0;) {
+    if (sub.Write(buffer.data(), static_cast<uint32_t>(n)) != n) break;
+  }
+  disk.Close();
+  return 1;
+}
+
 // ---- resource registry
 
 std::string KeyOf(const ResourceId& r) {
@@ -198,23 +221,7 @@ BOOL CAppFile::OpenInCourse(CPmtFile* pmt, const std::string& name, unsigned fla
         AppMessageBox(kMsgCreationFailed, "PMT File Creation Failed", kErrorBox);
         return 0;
       }
-      CFile disk;
-      CFileException e;
-      if (!disk.Open(name, modeRead, &e)) {
-        ReportFileError(e);
-        return 0;
-      }
-      std::vector<char> buffer;
-      try {
-        buffer.resize(kImportBlock);
-      } catch (const std::bad_alloc&) {
-        AppMessageBox(kMsgCopyBuffer, "Copy buffer allocation failed.", kErrorBox);
-        return 0;
-      }
-      for (size_t n; (n = disk.Read(buffer.data(), buffer.size())) > 0;) {
-        if (sub->Write(buffer.data(), static_cast<uint32_t>(n)) != n) break;
-      }
-      disk.Close();
+      if (!CopyDiskFileInto(*sub, name)) return 0;
       sub->Close();
       sub.reset();
       m_mode = kSubfile;
@@ -433,23 +440,7 @@ BOOL CAppFile::ImportDiskFile(CPmtFile* pmt, const std::string& diskPath, const 
     AppMessageBox(kMsgCreationFailed, "PMT File Creation Failed", kErrorBox);
     return 0;
   }
-  CFile disk;
-  CFileException e;
-  if (!disk.Open(diskPath, modeRead, &e)) {
-    ReportFileError(e);
-    return 0;
-  }
-  std::vector<char> buffer;
-  try {
-    buffer.resize(kImportBlock);
-  } catch (const std::bad_alloc&) {
-    AppMessageBox(kMsgCopyBuffer, "Copy buffer allocation failed.", kErrorBox);
-    return 0;
-  }
-  for (size_t n; (n = disk.Read(buffer.data(), buffer.size())) > 0;) {
-    if (sub->Write(buffer.data(), static_cast<uint32_t>(n)) != n) break;
-  }
-  disk.Close();
+  if (!CopyDiskFileInto(*sub, diskPath)) return 0;
   sub->Seek(0, 0);
   m_pSubfile = std::move(sub);
   m_strLastName = subfileName;

@@ -23,9 +23,9 @@ struct SettingsCourse {
     EXPECT_FALSE(path.empty()) << error;
     return !path.empty() && pmt.OpenFile(path, 0) && pmt.LoadTables();
   }
-  bool Open(const CourseSettingsDef& spec) {
+  bool Open(const CourseSettingsDef& def) {
     CourseBuilder builder;
-    EXPECT_TRUE(builder.AddCourseSettings(spec)) << builder.Error();
+    EXPECT_TRUE(builder.AddCourseSettings(def)) << builder.Error();
     return Open(builder);
   }
   // Reads and applies the settings as the view does when a course opens.
@@ -66,12 +66,12 @@ TEST(CourseSettings, OutOfRangeScreenSizesFallBackTo640x480) {
       {1280, 1024, 4, 1280, 1024, 4}, {900, 700, 6, 900, 700, 6},
   };
   for (const Case& c : cases) {
-    CourseSettingsDef spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.screenSize = c.choice;
+    CourseSettingsDef def;
+    def.width = c.width;
+    def.height = c.height;
+    def.screenSize = c.choice;
     SettingsCourse course;
-    ASSERT_TRUE(course.Open(spec));
+    ASSERT_TRUE(course.Open(def));
     CCourseSettings settings;
     course.Apply(settings);
     EXPECT_EQ(settings.m_nWidth, c.wantWidth) << c.width << "x" << c.height << " " << c.choice;
@@ -83,14 +83,14 @@ TEST(CourseSettings, OutOfRangeScreenSizesFallBackTo640x480) {
 }
 
 TEST(CourseSettings, UnknownChunkIsReportedAndTheRecordStillApplies) {
-  CourseSettingsDef spec;
-  spec.width = 800;
-  spec.height = 600;
-  spec.frameText = "Course frame";
+  CourseSettingsDef def;
+  def.width = 800;
+  def.height = 600;
+  def.frameText = "Course frame";
   CDataChunk extra = coursebuilder::MakeChunk("EXTRA");
   extra.SetInt(1, 1);
   CourseBuilder builder;
-  ASSERT_TRUE(builder.AddChunkStream(kCourseSettingsFile, {extra, coursebuilder::MakeCourseSettingsChunk(spec)}));
+  ASSERT_TRUE(builder.AddChunkStream(kCourseSettingsFile, {extra, coursebuilder::MakeCourseSettingsChunk(def)}));
   SettingsCourse course;
   ASSERT_TRUE(course.Open(builder));
   storagetest::MessageRecorder messages;
@@ -113,12 +113,12 @@ TEST(CourseSettings, SizeWarningOnASmallerScreen) {
       {1024, 768, 2, nullptr},
   };
   for (const Case& c : cases) {
-    CourseSettingsDef spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.screenSize = c.choice;
+    CourseSettingsDef def;
+    def.width = c.width;
+    def.height = c.height;
+    def.screenSize = c.choice;
     SettingsCourse course;
-    ASSERT_TRUE(course.Open(spec));
+    ASSERT_TRUE(course.Open(def));
     course.view.display = DisplayInfo{1024, 768, 32, 96};
     storagetest::MessageRecorder messages;
     CCourseSettings settings;
@@ -190,14 +190,14 @@ TEST(CourseSettings, CourseGuid) {
 }
 
 TEST(CourseSettings, MissingTextsAndMetaTags) {
-  CourseSettingsDef spec;
-  spec.emailRecipient = "tutor@example.com";
-  spec.cgiAddress = "http://example.com/score";
-  spec.frameText = "Frame";
-  spec.metaTags = {{"name", "author", "A <b>"}, {"x", "y", "z"}, {"http-equiv", "refresh", "it's"}};
-  spec.omitIds = {DC_CRS_EMAIL_RECIPIENT, DC_CRS_FRAME_TEXT, DC_CRS_CGI_ADDRESS, DC_CRS_META_TAG + 1};
+  CourseSettingsDef def;
+  def.emailRecipient = "tutor@example.com";
+  def.cgiAddress = "http://example.com/score";
+  def.frameText = "Frame";
+  def.metaTags = {{"name", "author", "A <b>"}, {"x", "y", "z"}, {"http-equiv", "refresh", "it's"}};
+  def.omitIds = {DC_CRS_EMAIL_RECIPIENT, DC_CRS_FRAME_TEXT, DC_CRS_CGI_ADDRESS, DC_CRS_META_TAG + 1};
   SettingsCourse course;
-  ASSERT_TRUE(course.Open(spec));
+  ASSERT_TRUE(course.Open(def));
   CCourseSettings settings;
   settings.m_strEmailRecipient = "previous@example.com";
   settings.m_strCgiAddress = "http://previous";
@@ -213,9 +213,9 @@ TEST(CourseSettings, MissingTextsAndMetaTags) {
 }
 
 TEST(CourseSettings, DamagedMetaTagCountIsBounded) {
-  CourseSettingsDef spec;
-  spec.metaTags = {{"name", "author", "me"}};
-  CDataChunk chunk = coursebuilder::MakeCourseSettingsChunk(spec);
+  CourseSettingsDef def;
+  def.metaTags = {{"name", "author", "me"}};
+  CDataChunk chunk = coursebuilder::MakeCourseSettingsChunk(def);
   chunk.SetInt(DC_CRS_META_COUNT, 0x7FFFFFFF);
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddChunkStream(kCourseSettingsFile, {chunk}));
@@ -228,13 +228,13 @@ TEST(CourseSettings, DamagedMetaTagCountIsBounded) {
 }
 
 TEST(CourseSettings, ResetForgetsTheCourseBefore) {
-  CourseSettingsDef spec;
-  spec.SetPassword("secret");
-  spec.emailRecipient = "tutor@example.com";
-  spec.frameText = "Course A";
-  spec.backgroundColour = 0x00102030;
+  CourseSettingsDef def;
+  def.SetPassword("secret");
+  def.emailRecipient = "tutor@example.com";
+  def.frameText = "Course A";
+  def.backgroundColour = 0x00102030;
   SettingsCourse course;
-  ASSERT_TRUE(course.Open(spec));
+  ASSERT_TRUE(course.Open(def));
   CCourseSettings settings;
   course.Apply(settings);
   ASSERT_EQ(settings.m_bPasswordRequired, 1);

@@ -75,7 +75,7 @@ class FakeWindowMaker;
 
 class FakeWindow : public CPageWindow {
  public:
-  FakeWindow(FakeWindowMaker& maker, CPageObject& object, const PageWindowSpec& spec);
+  FakeWindow(FakeWindowMaker& maker, CPageObject& object, const PageWindowParams& params);
   ~FakeWindow() override;
   void Move(const CRect& rect, bool) override { this->rect = rect; }
   void Show(bool show) override { visible = show; }
@@ -102,12 +102,12 @@ class FakeWindow : public CPageWindow {
 
 class FakeWindowMaker : public CPageWindowFactory {
  public:
-  std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowSpec& spec) override {
+  std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowParams& params) override {
     if (refuse > 0) {
       --refuse;
       return nullptr;
     }
-    auto w = std::make_unique<FakeWindow>(*this, object, spec);
+    auto w = std::make_unique<FakeWindow>(*this, object, params);
     ++created;
     return w;
   }
@@ -117,14 +117,14 @@ class FakeWindowMaker : public CPageWindowFactory {
   int refuse = 0;  // the next n creations fail
 };
 
-inline FakeWindow::FakeWindow(FakeWindowMaker& maker, CPageObject& o, const PageWindowSpec& spec)
+inline FakeWindow::FakeWindow(FakeWindowMaker& maker, CPageObject& o, const PageWindowParams& params)
     : object(&o),
       kindName(o.GetKindName()),
-      className(spec.className),
-      text(spec.windowName),
-      rect(spec.rect),
-      id(spec.id),
-      visible((spec.style & WS_VISIBLE) != 0),
+      className(params.className),
+      text(params.windowName),
+      rect(params.rect),
+      id(params.id),
+      visible((params.style & WS_VISIBLE) != 0),
       m_maker(maker) {
   m_maker.stack.push_back(this);  // a new child goes on top
 }

@@ -157,20 +157,20 @@ TEST(NavObjBase, KeepOpenQuestionPagesOnly) {
 }
 
 TEST(NavObjBase, LoadsEntriesFromItsBookFile) {
-  BookDef spec = OneBook({});
-  spec.title = "Basics";
-  spec.chapterNumbering = 1;
-  spec.guid = G(5, 6, 7, 8);
-  PageDef& a = spec.AddPage("Welcome");
+  BookDef def = OneBook({});
+  def.title = "Basics";
+  def.chapterNumbering = 1;
+  def.guid = G(5, 6, 7, 8);
+  PageDef& a = def.AddPage("Welcome");
   a.chapterStart = 1;
   a.chapterTitle = "Start";
   a.htmlName = "welcome.htm";
-  PageDef& b = spec.AddPage("Hidden one");
+  PageDef& b = def.AddPage("Hidden one");
   b.hidden = 1;
   b.guid = G(0x11, 0x22, 0x33, 0x44);
-  spec.AddPage("Third").autoTitle = 1;
+  def.AddPage("Third").autoTitle = 1;
   CourseBuilder builder;
-  ASSERT_TRUE(builder.AddBook(spec)) << builder.Error();
+  ASSERT_TRUE(builder.AddBook(def)) << builder.Error();
   OpenedCourse course;
   ASSERT_TRUE(course.Open(builder));
 
@@ -187,7 +187,7 @@ TEST(NavObjBase, LoadsEntriesFromItsBookFile) {
   EXPECT_EQ(book.GetPageGuid(1), G(0x11, 0x22, 0x33, 0x44));
   EXPECT_EQ(book.GetPageTitle(2), "Page Three");
   EXPECT_EQ(book.GetEntry(0)->m_strHtmlName, "welcome.htm");
-  EXPECT_EQ(book.GetGuid(), spec.guid);
+  EXPECT_EQ(book.GetGuid(), def.guid);
   EXPECT_EQ(book.GetPageFileName(1), coursebuilder::PageFileName(7, G(0x11, 0x22, 0x33, 0x44)));
   EXPECT_FALSE(book.IsModified());
 }
@@ -249,11 +249,11 @@ TEST(NavObjArray, BooksOfACourse) {
     builder.SetAutoBookList(false);
     int32_t id = 100;
     for (const std::string& file : c.books) {
-      BookDef spec = OneBook({}, id++);
-      spec.fileName = file;
-      spec.title = file;
-      spec.AddPage("p");
-      ASSERT_TRUE(builder.AddBook(spec)) << builder.Error();
+      BookDef def = OneBook({}, id++);
+      def.fileName = file;
+      def.title = file;
+      def.AddPage("p");
+      ASSERT_TRUE(builder.AddBook(def)) << builder.Error();
     }
     if (c.list) {
       ASSERT_TRUE(builder.AddSubfile("NAV.LST", c.list));

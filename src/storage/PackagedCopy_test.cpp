@@ -2,9 +2,6 @@
 // program, and the copy, started on its own, reads them back through the directory it carries in
 // memory and opens the course as the compound file of its own path.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +15,6 @@
 #include "storage/PmtTestCourse.h"
 #include "testsupport/TestEnv.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace appendedtest;
@@ -81,31 +77,7 @@ TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
 // going to log; the exit status.
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& report,
              const std::string& log) {
-  std::vector<std::string> env;
-  std::string prefix = std::string(kReportVariable) + "=";
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind(prefix, 0) != 0) env.push_back(*e);
-  env.push_back(prefix + report);
-
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testenv::RunProgram(program, args, log, {std::string(kReportVariable) + "=" + report});
 }
 
 TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {

@@ -202,6 +202,8 @@ void CPage::SlowMotionPause() const {
 // ----- Loading ----------------------------------------------------------------------------------
 
 void CPage::Load() {
+  // An entry that is not there (a book without pages) names no file: nothing to show or report.
+  if (m_strPageFileName.empty()) return;
   if (GetScreenPaletteSize() == 256) PaintBackgroundBeforeLoad();
   CPageBufferPtr buffer = LoadPageFileToBuffer();
   if (!buffer) return;

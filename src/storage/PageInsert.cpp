@@ -199,14 +199,14 @@ CGradientWnd* CPage::InsertGradient(BOOL interactive) {
   std::unique_ptr<CGradientWnd> gradient = MakeGradient(m_pView);
   if (!gradient) return nullptr;
   gradient->GetDataChunk().SetName("GRADIENT");
-  PageWindowSpec spec;
-  spec.className = "STATIC";
-  spec.windowName = "Gradient Palette Window";
-  spec.style = WS_CHILD | WS_CLIPSIBLINGS;
+  PageWindowParams params;
+  params.className = "STATIC";
+  params.windowName = "Gradient Palette Window";
+  params.style = WS_CHILD | WS_CLIPSIBLINGS;
   CRect client = ClientRect();
-  spec.rect = CRect(0, 0, client.Width(), client.Height());
-  spec.id = NextChildId();
-  if (!gradient->CreateObjectWindow(spec)) return nullptr;
+  params.rect = CRect(0, 0, client.Width(), client.Height());
+  params.id = NextChildId();
+  if (!gradient->CreateObjectWindow(params)) return nullptr;
   gradient->SetWindowPos(ZOrder::Bottom);
   if (interactive) {
     if (gradient->EditProperties() != IDOK || gradient->m_bRemove) {
@@ -219,7 +219,7 @@ CGradientWnd* CPage::InsertGradient(BOOL interactive) {
     m_pGradient = std::move(gradient);
     SetPalettePriority();
     m_pGradient->CreateGradientPalette(1);
-    m_pGradient->MoveWindow(spec.rect, true);
+    m_pGradient->MoveWindow(params.rect, true);
     m_pGradient->ShowWindow(SW_SHOW);
     m_pGradient->InvalidateWindow(true);
     return m_pGradient.get();
@@ -297,13 +297,13 @@ CFunctionButton* CPage::InsertFunctionButton(BOOL interactive, int32_t actionId,
     if (!m_pView || !m_pView->PlaceObject(rect.Width(), rect.Height(), at)) return nullptr;
     rect = CRect(at.x, at.y, at.x + rect.Width(), at.y + rect.Height());
   }
-  PageWindowSpec spec;
-  spec.className = "Button";
-  spec.windowName = "?";
-  spec.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  spec.rect = rect;
-  spec.id = NextChildId();
-  if (!button->CreateObjectWindow(spec)) return nullptr;
+  PageWindowParams params;
+  params.className = "Button";
+  params.windowName = "?";
+  params.style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  params.rect = rect;
+  params.id = NextChildId();
+  if (!button->CreateObjectWindow(params)) return nullptr;
   button->OnCreated();
   if (interactive) button->ApplyFaceStyle();
   button->SetWindowText(button->m_strCaption);

@@ -74,20 +74,20 @@ BOOL CPageObject::UpdateDataChunk(BOOL save) {
   return 1;
 }
 
-BOOL CPageObject::CreateObjectWindow(const PageWindowSpec& spec) {
+BOOL CPageObject::CreateObjectWindow(const PageWindowParams& params) {
   DestroyWindow();
   if (CPageWindowFactory* factory = m_pView ? m_pView->GetWindowFactory() : nullptr) {
-    m_pWindow = factory->CreatePageWindow(*this, spec);
+    m_pWindow = factory->CreatePageWindow(*this, params);
     if (!m_pWindow) return 0;
   }
   m_bCreated = true;
-  m_nId = spec.id;
-  m_style = spec.style;
-  m_strClassName = spec.className;
-  m_strWindowText = spec.windowName;
-  m_rect = spec.rect;
-  m_bVisible = (spec.style & WS_VISIBLE) != 0;
-  m_bEnabled = (spec.style & WS_DISABLED) == 0;
+  m_nId = params.id;
+  m_style = params.style;
+  m_strClassName = params.className;
+  m_strWindowText = params.windowName;
+  m_rect = params.rect;
+  m_bVisible = (params.style & WS_VISIBLE) != 0;
+  m_bEnabled = (params.style & WS_DISABLED) == 0;
   return 1;
 }
 
@@ -139,12 +139,12 @@ CImage::CImage(CModelView* view, bool background)
 }
 
 BOOL CImage::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowSpec spec;
-  spec.className = "Image";
-  spec.style = style;
-  spec.rect = rect;
-  spec.id = id;
-  return CreateObjectWindow(spec);
+  PageWindowParams params;
+  params.className = "Image";
+  params.style = style;
+  params.rect = rect;
+  params.id = id;
+  return CreateObjectWindow(params);
 }
 
 BOOL CImage::UpdateDataChunk(BOOL save) {
@@ -188,12 +188,12 @@ CVideoWnd::CVideoWnd(CModelView* view) : CPageObject(PageObjectKind::kVideo, vie
 }
 
 BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowSpec spec;
-  spec.className = "Video";
-  spec.style = style;
-  spec.rect = rect;
-  spec.id = id;
-  return CreateObjectWindow(spec);
+  PageWindowParams params;
+  params.className = "Video";
+  params.style = style;
+  params.rect = rect;
+  params.id = id;
+  return CreateObjectWindow(params);
 }
 
 BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
@@ -259,12 +259,12 @@ CEditor::CEditor(CModelView* view, CPmtFile* pmt) : CPageObject(PageObjectKind::
 }
 
 BOOL CEditor::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowSpec spec;
-  spec.className = "Ter32Class";
-  spec.style = style | WS_CHILD;
-  spec.rect = rect;
-  spec.id = id;
-  return CreateObjectWindow(spec);
+  PageWindowParams params;
+  params.className = "Ter32Class";
+  params.style = style | WS_CHILD;
+  params.rect = rect;
+  params.id = id;
+  return CreateObjectWindow(params);
 }
 
 BOOL CEditor::UpdateDataChunk(BOOL save, BOOL flag) {
@@ -337,13 +337,13 @@ CDataChunk& CQuestionBase::GetDataChunk() { return m_pChild ? m_pChild->GetDataC
 BOOL CQuestionBase::Create(const std::string& className, const std::string& windowName, uint32_t style,
                            const CRect& rect, int32_t id) {
   (void)className;
-  PageWindowSpec spec;
-  spec.className = "STATIC";
-  spec.windowName = windowName;
-  spec.style = style;
-  spec.rect = rect;
-  spec.id = id;
-  if (!CreateObjectWindow(spec)) return 0;
+  PageWindowParams params;
+  params.className = "STATIC";
+  params.windowName = windowName;
+  params.style = style;
+  params.rect = rect;
+  params.id = id;
+  if (!CreateObjectWindow(params)) return 0;
   m_pChild = MakeQuestionChild(m_nKind);
   if (!m_pChild) AppMessageBox(kMsgFile + 2, "Undefined Question Type", platform::kMbIconStop);
   return 1;

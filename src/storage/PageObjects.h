@@ -62,7 +62,7 @@ class CPageObject {
 
   // The window. Creation takes the view's window factory; without one the object is headless
   // and creation succeeds. 0 when the factory cannot make the window.
-  BOOL CreateObjectWindow(const PageWindowSpec& spec);
+  BOOL CreateObjectWindow(const PageWindowParams& params);
   void DestroyWindow();
   bool IsWindowCreated() const { return m_bCreated; }
   CPageWindow* GetPageWindow() const { return m_pWindow.get(); }
@@ -245,6 +245,27 @@ class CEditor : public CPageObject {
   // Imports an RTF or text file; "Error: Can't import %s" when it cannot.
   virtual BOOL ImportFile(const std::string& name);
   virtual BOOL InsertTextFile(const std::string& name, BOOL flag);
+
+  // The view's text commands reach the box by operation number (0 to 71). The editing kit
+  // performs them; until a box has the kit nothing is performed and every command is disabled.
+  // Operation 43 never does anything and is always disabled.
+  static constexpr int32_t kIdleOperation = 43;
+  struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+  };
+  // The command's integer result.
+  virtual int32_t ExecuteCommand(int32_t operation) {
+    (void)operation;
+    return 0;
+  }
+  virtual CommandState UpdateCommandUI(int32_t operation) const {
+    (void)operation;
+    return {};
+  }
+  // Turns the selection into a hyperlink once the action editor is confirmed; that editor always
+  // cancels in the player, so nothing is made.
+  virtual void CreateHyperlink() {}
 
   BOOL m_bTransparent = 0;
   // The caption the page gives the box ("1", "2 - Selected").

@@ -28,7 +28,7 @@ enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 enum class ZOrder { Top, Bottom, TopMost, NotTopMost };
 
 // What a window is made from.
-struct PageWindowSpec {
+struct PageWindowParams {
   std::string className;   // "STATIC", "QuestionBase", ...
   std::string windowName;  // the initial window text
   uint32_t style = WS_CHILD;
@@ -55,5 +55,5 @@ class CPageWindowFactory {
   virtual ~CPageWindowFactory() = default;
   // The window of the object, or null when it cannot be made (the insert then fails as a
   // failed window creation does).
-  virtual std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowSpec& spec) = 0;
+  virtual std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowParams& params) = 0;
 };

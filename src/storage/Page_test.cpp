@@ -242,6 +242,67 @@ TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
   EXPECT_EQ(page.GetEditorCount(), 0);
 }
 
+// The stream with the stored capacity field of every chunk set to what capacity() makes of the
+// chunk's data length.
+template <class F>
+std::string WithCapacities(std::string stream, F capacity) {
+  for (size_t at = 0; at + CDataChunk::kHeaderImageSize <= stream.size();) {
+    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, stream.size() - at);
+    r.seek(CDataChunk::kHeaderSize);
+    const int32_t header = r.i32le();
+    r.seek(CDataChunk::kDataLength);
+    const int32_t length = r.i32le();
+    if (header <= 0) break;
+    const uint32_t value = static_cast<uint32_t>(capacity(length));
+    for (size_t k = 0; k < 4; ++k) stream[at + CDataChunk::kCapacity + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    at += static_cast<size_t>(header) + static_cast<size_t>(length);
+  }
+  return stream;
+}
+
+TEST(Page, ChunkBufferIsNeverSmallerThanItsData) {
+  // The capacity a chunk was stored with is only room to grow: a page whose chunks claim less
+  // room than their data (or absurdly much) loads exactly as the intact page does.
+  PageDef p = Page({ImageChunk("title.bmp", 10, 20), TextChunk("Hello~`!@#$%^&{\\rtf1}", 40, 40)});
+  p.writeFile = false;
+  coursebuilder::BookDef book = OneBook({p}, kBook);
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
+  struct Case {
+    const char* label;
+    int32_t (*capacity)(int32_t length);
+  };
+  const Case cases[] = {
+      {"as stored", [](int32_t length) { return length; }},
+      {"zero", [](int32_t) { return 0; }},
+      {"one byte short", [](int32_t length) { return length - 1; }},
+      {"negative", [](int32_t) { return -64; }},
+      {"huge", [](int32_t) { return 0x7FFFFFF0; }},
+  };
+  std::vector<std::string> intact;
+  for (const Case& c : cases) {
+    CourseBuilder builder;
+    ASSERT_TRUE(builder.AddBook(book));
+    ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid),
+                                   WithCapacities(stream, c.capacity)));
+    PageFixture f;
+    ASSERT_TRUE(f.Open(builder));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_TRUE(messages.Texts().empty()) << c.label;
+    ASSERT_EQ(page.GetImageCount(), 1) << c.label;
+    ASSERT_EQ(page.GetEditorCount(), 1) << c.label;
+    EXPECT_EQ(page.GetImage(0)->m_strFileName, "title.bmp") << c.label;
+    EXPECT_EQ(page.GetPlainText(), "Hello") << c.label;
+    const CDataChunk& text = page.GetEditor(0)->GetDataChunk();
+    EXPECT_GE(text.GetCapacity(), text.GetDataLength()) << c.label;
+    if (intact.empty())
+      intact = Describe(page);
+    else
+      EXPECT_EQ(Describe(page), intact) << c.label;
+  }
+}
+
 TEST(Page, TemplateTextOfThePage) {
   PageFixture f;
   ASSERT_TRUE(f.Open({Page({ImageChunk("C:\\media\\title.bmp")})}));
@@ -415,6 +476,21 @@ TEST(Page, MissingPageFile) {
   CPage& page = f.Load();
   EXPECT_FALSE(page.IsLoaded());
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Can't open " + page.GetPageFileName() + "."}));
+}
+
+TEST(Page, PageOfAnEntryThatIsNotThereShowsNothing) {
+  // A book without pages gives its "first page" an empty file name: there is nothing to open
+  // and nothing to report.
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ImageChunk("a.bmp")})}));
+  CNavObjBase* book = f.books.GetAt(0);
+  ASSERT_EQ(book->GetPageFileName(1), "");
+  storagetest::MessageRecorder messages;
+  CPage page(&f.view, book, CGuid(), book->GetPageFileName(1), &f.doc.GetCourseFile(), -1);
+  page.Load();
+  EXPECT_FALSE(page.IsLoaded());
+  EXPECT_EQ(page.GetImageCount(), 0);
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST(Page, PalettePriority) {

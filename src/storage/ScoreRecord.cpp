@@ -1,8 +1,19 @@
 #include "storage/ScoreRecord.h"
 
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 namespace {
+
+std::mutex& WriterMutex() {
+  static std::mutex m;
+  return m;
+}
+CScoreRecord::ScoreWriter& WriterHook() {
+  static CScoreRecord::ScoreWriter w;
+  return w;
+}
 
 CGuid AllOnes() {
   GuidValue v;
@@ -25,6 +36,7 @@ void CQuestionResult::Reset() {
   m_nCategory = 0;
   m_nSeen = 0;
   m_nEarned = 0;
+  m_nPossible = 0;
   m_nMaxTries = 1;
   m_nTriesUsed = 0;
   m_nDone = 0;
@@ -58,4 +70,31 @@ int32_t CScoreRecord::CountUnscored(const CGuid& pageGuid) const {
   for (const CQuestionResult& r : m_results)
     if (r.GetObjectGuid() == pageGuid && r.m_nEarned == 0) ++n;
   return n;
+}
+
+void CScoreRecord::StartTest() {
+  m_nTotalEarned = 0;
+  m_dPercentCorrect = 0.0;
+  m_nTotalPossible = 0;
+  for (const CQuestionResult& r : m_results) m_nTotalPossible += r.m_nPossible;
+  m_tStartTime = static_cast<int64_t>(std::time(nullptr));
+  m_bScoreWritten = 0;
+  m_bWriteResult = 0;
+}
+
+void CScoreRecord::SetScoreWriter(ScoreWriter writer) {
+  std::lock_guard<std::mutex> lock(WriterMutex());
+  WriterHook() = std::move(writer);
+}
+
+BOOL CScoreRecord::WriteScore(int32_t trackingOptions) {
+  if (m_bScoreWritten) return m_bWriteResult;
+  m_bScoreWritten = 1;
+  ScoreWriter writer;
+  {
+    std::lock_guard<std::mutex> lock(WriterMutex());
+    writer = WriterHook();
+  }
+  m_bWriteResult = writer ? writer(*this, trackingOptions) : 1;
+  return m_bWriteResult;
 }

@@ -5,6 +5,7 @@
 // with the two ids that tie each to its page and its question, and the list operations the
 // books use. Scoring and writing a run's score belong to the test side.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class CQuestionResult {
   int32_t m_nCategory = 0;
   int32_t m_nSeen = 0;
   int32_t m_nEarned = 0;
+  int32_t m_nPossible = 0;  // points the question can give
   int32_t m_nMaxTries = 1;
   int32_t m_nTriesUsed = 0;
   int32_t m_nDone = 0;
@@ -78,6 +80,25 @@ class CScoreRecord : public CQuestionResultArray {
   // Results of that page whose earned points are 0.
   int32_t CountUnscored(const CGuid& pageGuid) const;
 
+  // A test begins: the totals go back to 0, the possible points are summed and the start time
+  // becomes now. The score of the new run has not been written yet.
+  void StartTest();
+  // Stores and sends the score as the tracking options ask, through the writer that the test
+  // side installs. Once per run: a second call writes nothing and answers as the first did.
+  BOOL WriteScore(int32_t trackingOptions);
+  BOOL IsScoreWritten() const { return m_bScoreWritten; }
+
+  // Where a score goes. Without a writer nothing is stored and the call succeeds.
+  using ScoreWriter = std::function<BOOL(CScoreRecord& record, int32_t trackingOptions)>;
+  static void SetScoreWriter(ScoreWriter writer);
+
   int32_t m_nCounter = 0;
   double m_dPercentCorrect = 0.0;
+  int32_t m_nTotalEarned = 0;
+  int32_t m_nTotalPossible = 0;
+  int64_t m_tStartTime = 0;  // seconds since 1970
+
+ private:
+  BOOL m_bScoreWritten = 0;
+  BOOL m_bWriteResult = 0;
 };

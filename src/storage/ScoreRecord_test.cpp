@@ -50,4 +50,43 @@ TEST(ScoreRecord, ResetResult) {
   EXPECT_EQ(result.m_nMaxTries, 1);
 }
 
+TEST(ScoreRecord, StartTestSumsThePossiblePointsAndAScoreIsWrittenOncePerRun) {
+  int writes = 0;
+  int32_t optionsSeen = -1;
+  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, int32_t options) {
+    ++writes;
+    optionsSeen = options;
+    return record.m_nTotalPossible == 7 ? 1 : 0;
+  });
+  CScoreRecord record;
+  record.AddResult(1, G(1), 10, G(11), "q1", 0, 0);
+  record.AddResult(1, G(2), 20, G(12), "q2", 0, 0);
+  CQuestionResult second = record.GetAt(1);
+  second.m_nPossible = 5;
+  record.SetAt(1, second);
+  CQuestionResult first = record.GetAt(0);
+  first.m_nPossible = 2;
+  record.SetAt(0, first);
+  record.m_nTotalEarned = 4;
+  record.m_dPercentCorrect = 50.0;
+
+  record.StartTest();
+  EXPECT_EQ(record.m_nTotalPossible, 7);
+  EXPECT_EQ(record.m_nTotalEarned, 0);
+  EXPECT_EQ(record.m_dPercentCorrect, 0.0);
+  EXPECT_GT(record.m_tStartTime, 0);
+
+  EXPECT_EQ(record.WriteScore(3), 1);
+  EXPECT_EQ(record.WriteScore(3), 1);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(optionsSeen, 3);
+  EXPECT_TRUE(record.IsScoreWritten());
+  // A new run writes again.
+  record.StartTest();
+  EXPECT_FALSE(record.IsScoreWritten());
+  EXPECT_EQ(record.WriteScore(0), 1);
+  EXPECT_EQ(writes, 2);
+  CScoreRecord::SetScoreWriter(nullptr);
+}
+
 }  // namespace

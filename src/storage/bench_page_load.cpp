@@ -80,21 +80,21 @@ struct Corpus {
     dir = tmpl;
     path = dir + "/pages.vcc";
 
-    coursebuilder::BookDef spec;
-    spec.bookId = 1;
-    coursebuilder::PageDef& text = spec.AddPage("Text only");
+    coursebuilder::BookDef params;
+    params.bookId = 1;
+    coursebuilder::PageDef& text = params.AddPage("Text only");
     CDataChunk box = Object("TERTEXT", 0);
     box.SetString(1401, Document(0));
     text.objects = {box};
-    spec.AddPage("Hundred objects").objects = HundredObjects();
-    coursebuilder::PageDef& packed = spec.AddPage("Compressed");
+    params.AddPage("Hundred objects").objects = HundredObjects();
+    coursebuilder::PageDef& packed = params.AddPage("Compressed");
     packed.objects = HundredObjects();
     packed.compressed = true;
 
     coursebuilder::CourseBuilder builder;
     builder.SetGeometry({512, 8192, 2048});
     std::string error;
-    if (!builder.AddBook(spec) || !builder.Write(path, error) || !pmt.OpenFile(path, 0) || !pmt.LoadTables())
+    if (!builder.AddBook(params) || !builder.Write(path, error) || !pmt.OpenFile(path, 0) || !pmt.LoadTables())
       std::abort();
     book = std::make_unique<CNavObjBase>(&pmt, -1);
     book->SetFileName("MAIN.NAV");

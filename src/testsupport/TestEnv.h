@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -9,6 +10,11 @@ std::string MakeTempDir(const std::string& hint = "t");
 // Source and build folders of the project (set by CTest; fall back to the working folder).
 std::string SourceDir();
 std::string BinaryDir();
+
+// Runs program with the arguments and the environment variables added or replaced (NAME=value),
+// its standard output and error going to log; the exit status, 128 + the signal, or -1.
+int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& log,
+               const std::vector<std::string>& addedEnv = {});
 
 // Called by the test mains before any test: points the profile and the private temporary
 // folder at a scratch folder of this process.

@@ -138,11 +138,6 @@ struct CourseSettingsDef {
   void SetPassword(const std::string& password);
 };
 
-// The names the first fixture tests were written with; new code uses the names above.
-using PageSpec = PageDef;
-using BookSpec = BookDef;
-using CourseSettingsSpec = CourseSettingsDef;
-
 // The name of the course settings sub-file.
 inline constexpr char kCourseSettingsName[] = "CourseSettings.cfg";
 inline constexpr char kBookListName[] = "NAV.LST";

@@ -4,24 +4,24 @@
 
 namespace coursebuilder {
 
-std::string MakeWordIndexBytes(const WordIndexSpec& spec) {
+std::string MakeWordIndexBytes(const WordIndexDef& def) {
   CIndexTable table(0);
-  table.SetAllowNonLetters(spec.allowNonLetters ? 1 : 0);
-  if (!spec.excludeText.empty()) {
+  table.SetAllowNonLetters(def.allowNonLetters ? 1 : 0);
+  if (!def.excludeText.empty()) {
     auto exclude = std::make_unique<CIndexTable>(0);
-    std::string text = spec.excludeText;
+    std::string text = def.excludeText;
     exclude->AddText(text, 0);
     table.SetExcludeTable(exclude.release());
   }
-  for (size_t i = 0; i < spec.pageTexts.size(); ++i) {
-    std::string text = spec.pageTexts[i];
+  for (size_t i = 0; i < def.pageTexts.size(); ++i) {
+    std::string text = def.pageTexts[i];
     table.AddText(text, static_cast<uint16_t>(i + 1));
   }
   return table.StoredBytes();
 }
 
-bool AddWordIndex(CourseBuilder& builder, const WordIndexSpec& spec) {
-  return builder.AddSubfile(IndexSubfileName(spec.bookFileName), MakeWordIndexBytes(spec));
+bool AddWordIndex(CourseBuilder& builder, const WordIndexDef& def) {
+  return builder.AddSubfile(IndexSubfileName(def.bookFileName), MakeWordIndexBytes(def));
 }
 
 }  // namespace coursebuilder

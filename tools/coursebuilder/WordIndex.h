@@ -9,7 +9,7 @@
 
 namespace coursebuilder {
 
-struct WordIndexSpec {
+struct WordIndexDef {
   std::string bookFileName = "MAIN.NAV";
   std::vector<std::string> pageTexts;  // entry i is the plain text of page i + 1
   bool allowNonLetters = false;        // the builder's "include numbers" answer
@@ -17,9 +17,9 @@ struct WordIndexSpec {
 };
 
 // The index records as the writer stores them.
-std::string MakeWordIndexBytes(const WordIndexSpec& spec);
+std::string MakeWordIndexBytes(const WordIndexDef& def);
 
 // Adds the index sub-file to the builder; false (reason in Error()) as AddSubfile fails.
-bool AddWordIndex(CourseBuilder& builder, const WordIndexSpec& spec);
+bool AddWordIndex(CourseBuilder& builder, const WordIndexDef& def);
 
 }  // namespace coursebuilder

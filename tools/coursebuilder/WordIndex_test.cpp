@@ -38,7 +38,7 @@ std::vector<int> PagesOf(CIndexTable& table, int32_t terminator) {
   return view.pages;
 }
 
-std::string WriteCourse(const std::vector<coursebuilder::WordIndexSpec>& indexes) {
+std::string WriteCourse(const std::vector<coursebuilder::WordIndexDef>& indexes) {
   coursebuilder::CourseBuilder builder;
   coursebuilder::BookDef main;
   main.fileName = "MAIN.NAV";
@@ -52,7 +52,7 @@ std::string WriteCourse(const std::vector<coursebuilder::WordIndexSpec>& indexes
   plain.AddPage("Only");
   EXPECT_TRUE(builder.AddBook(main)) << builder.Error();
   EXPECT_TRUE(builder.AddBook(plain)) << builder.Error();
-  for (const auto& spec : indexes) EXPECT_TRUE(coursebuilder::AddWordIndex(builder, spec)) << builder.Error();
+  for (const auto& def : indexes) EXPECT_TRUE(coursebuilder::AddWordIndex(builder, def)) << builder.Error();
   const std::string path = testenv::MakeTempDir("wordindex") + "/indexed.vcc";
   std::string error;
   EXPECT_TRUE(builder.Write(path, error)) << error;
@@ -60,10 +60,10 @@ std::string WriteCourse(const std::vector<coursebuilder::WordIndexSpec>& indexes
 }
 
 TEST(WordIndexCourse, BuiltIndexListsFoldedWordsInOrderWithTheirPages) {
-  coursebuilder::WordIndexSpec spec;
-  spec.pageTexts = {"The Cats sat.\r\nOn\r\nmats", "A CAT and the cats", "Cat? the Ca cab", "Dogs"};
-  spec.excludeText = "THE a and";
-  const std::string path = WriteCourse({spec});
+  coursebuilder::WordIndexDef def;
+  def.pageTexts = {"The Cats sat.\r\nOn\r\nmats", "A CAT and the cats", "Cat? the Ca cab", "Dogs"};
+  def.excludeText = "THE a and";
+  const std::string path = WriteCourse({def});
 
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(path, 0));
@@ -100,9 +100,9 @@ TEST(WordIndexCourse, BuiltIndexListsFoldedWordsInOrderWithTheirPages) {
 }
 
 TEST(WordIndexCourse, BookWithoutIndexGivesTheNotBuiltMessage) {
-  coursebuilder::WordIndexSpec spec;
-  spec.pageTexts = {"word"};
-  const std::string path = WriteCourse({spec});
+  coursebuilder::WordIndexDef def;
+  def.pageTexts = {"word"};
+  const std::string path = WriteCourse({def});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(path, 0));
   ASSERT_TRUE(pmt.LoadTables());

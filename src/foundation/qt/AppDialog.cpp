@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "foundation/AppMessageBox.h"
+#include "foundation/ControlSource.h"
+#include "foundation/FilePaths.h"
 #include "foundation/Settings.h"
 #include "foundation/qt/AppHelp.h"
 #include "foundation/qt/StaticColors.h"
@@ -16,6 +19,8 @@ namespace {
 constexpr int kSkinGrowth = 20;
 constexpr int kSkinShift = 10;
 constexpr int kToolTipDelayMs = 500;
+constexpr uint32_t kMsgNoResourceHeader = 107001;
+constexpr uint32_t kMsgControlSource = 107002;
 }  // namespace
 
 CAppDialog::CAppDialog(uint32_t templateId, QWidget* parent)
@@ -89,6 +94,15 @@ void CAppDialog::OnContextMenu(QWidget* clicked) {
 }
 
 void CAppDialog::OnRButtonDown() { EditTranslations(this, static_cast<int>(GetTemplateId())); }
+
+void CAppDialog::ShowControlSource() const {
+  std::string text;
+  if (!ui::ControlSourceText(GetTemplateId(), "Resource.h", GetProgramDirectory() + "../corvane.clw", text)) {
+    AppMessageBox(kMsgNoResourceHeader, "Could not Open Resource.h", platform::kMbOk | platform::kMbIconStop);
+    return;
+  }
+  AppMessageBox(kMsgControlSource, text.c_str(), platform::kMbOk | platform::kMbIconExclamation);
+}
 
 void CAppDialog::paintEvent(QPaintEvent* event) {
   if (!m_skinAttached) {

@@ -40,6 +40,10 @@ class CAppDialog : public CTemplateDialog {
   void OnContextMenu(QWidget* clicked);
   // A right click on the dialog's own surface: the translation editor.
   virtual void OnRButtonDown();
+  // Developer aid, called by nothing: names the dialog's class and source files from
+  // "Resource.h" in the working folder and the class-wizard file corvane.clw in the folder above
+  // the program's, in a warning box.
+  void ShowControlSource() const;
 
   int ToolTipsEnabled() const { return m_toolTipsEnabled; }
   bool HasSkin() const { return m_skinAttached; }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <fstream>
+#include <unistd.h>
 
 #include "foundation/Settings.h"
 #include "foundation/TranslationTable.h"
@@ -17,6 +19,7 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Dialogs.h"
 #include "resources/Resource.h"
+#include "testsupport/TestEnv.h"
 
 using namespace dialog_testing;
 
@@ -255,4 +258,27 @@ TEST(AppDialog, ModalRunAnswersHeadless) {
     EXPECT_EQ(dlg.DoModal(), c.result) << c.answers;
     EXPECT_EQ(DialogLines(::testing::internal::GetCapturedStderr()), std::vector<std::string>{c.line});
   }
+}
+
+TEST(AppDialog, ControlSourceAidNamesTheDialogOrSaysTheHeaderIsMissing) {
+  const std::string dir = testenv::MakeTempDir("source");
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  TestDialog dlg;
+  {
+    testing_support::CapturedMessages messages;
+    dlg.ShowControlSource();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text, "Could not Open Resource.h");
+  }
+  std::ofstream(dir + "/Resource.h") << "#define IDD_COURSE_NAME 207\n";
+  {
+    testing_support::CapturedMessages messages;
+    dlg.ShowControlSource();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].text.rfind("ID:IDD_COURSE_NAME\nClass:", 0), 0u) << messages.boxes[0].text;
+    EXPECT_EQ(messages.boxes[0].type, platform::kMbOk | platform::kMbIconExclamation);
+  }
+  ASSERT_EQ(::chdir(previous), 0);
 }

@@ -53,6 +53,31 @@ TEST(AppTreeCtrlTest, PathsOfDeepItems) {
   EXPECT_EQ(tree.GetItemPath(nullptr, '/'), "");
 }
 
+TEST(AppTreeCtrlTest, LongTitlesMakeWholePathsBeyondAnyFixedBuffer) {
+  // Course and book titles of course files have no length limit: 20 levels of 40 characters.
+  CAppTreeCtrl tree;
+  std::vector<std::string> labels;
+  std::string path;
+  for (int i = 0; i < 20; ++i) {
+    labels.push_back(std::string(38, static_cast<char>('a' + i)) + std::to_string(i % 10) + "!");
+    path += (i > 0 ? "\\" : "") + labels.back();
+  }
+  ASSERT_GT(path.size(), 800u);
+  HTREEITEM deep = tree.InsertPath(path, 42);
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(tree.GetItemLevel(deep), 19);
+  EXPECT_EQ(tree.GetItemText(deep), labels.back());
+  EXPECT_EQ(tree.GetItemData(deep), 42);
+  EXPECT_EQ(tree.GetPath(deep), path);
+  std::string tail;
+  for (size_t i = 8; i < labels.size(); ++i) tail += (i > 8 ? "/" : "") + labels[i];
+  EXPECT_EQ(tree.GetItemPath(deep, '/'), tail);
+  // The same long path again shares every level but the last.
+  HTREEITEM again = tree.InsertPath(path, 43);
+  EXPECT_EQ(again->parent(), deep->parent());
+  EXPECT_EQ(tree.topLevelItemCount(), 1);
+}
+
 TEST(AppTreeCtrlTest, DisplayOrderNeighbours) {
   CAppTreeCtrl tree;
   HTREEITEM a1 = tree.InsertPath("A\\1", 0);

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kIconPixels = 32;  // a standard icon keeps its own size whatever its control's
+constexpr int kButtonPadding = 16;  // room for a push button's bevel around its caption
 
 QRect ToQRect(const confirm::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 confirm::Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
@@ -77,10 +78,16 @@ BOOL CConfirmBoxDlg::OnInitDialog() {
   in.text = FromQRect(m_textControl->geometry());
   in.check = checkRect;
   in.clientWidth = std::max(width(), checkRect.right + iconRect.left);
+  // The buttons' own width assumed a small system font; a caption never gets cut.
+  const std::vector<confirm::Button> buttons = confirm::ButtonsOf(m_type);
+  QFontMetrics buttonMetrics(font());
+  for (const confirm::Button& b : buttons) {
+    const QString caption = QString::fromLatin1(b.text).remove(QLatin1Char('&'));
+    in.buttonWidth = std::max(in.buttonWidth, buttonMetrics.horizontalAdvance(caption) + kButtonPadding);
+  }
   const confirm::Layout layout = confirm::LayOut(in, confirm::MeasureText(lines), m_type);
 
   m_textControl->setGeometry(ToQRect(layout.text));
-  const std::vector<confirm::Button> buttons = confirm::ButtonsOf(m_type);
   for (size_t i = 0; i < buttons.size(); ++i) {
     auto* button = new QPushButton(QString::fromLatin1(buttons[i].text), this);
     button->setObjectName(QString::number(buttons[i].id));

@@ -108,11 +108,15 @@ TEST(ConfirmBoxDlg, LayoutFollowsTheMeasuredText) {
 
     ASSERT_EQ(dlg.Buttons().size(), 3);
     const int top = std::max(dlg.IconControl()->geometry().bottom(), t.bottom()) + 1 + 14;
+    // Buttons of the widest caption's width (40 pixels at least), 8 apart, centred as a row.
+    const QFontMetrics bm(dlg.font());
+    const int w = std::max(40, bm.horizontalAdvance("Cancel") + 16);
     const int c = dlg.width() / 2;
-    const int lefts[] = {c - 68, c - 20, c + 28};
+    const int extra = w - 40;
+    const int lefts[] = {c - 68 - 3 * extra / 2, c - 20 - 3 * extra / 2 + extra, c + 28 - 3 * extra / 2 + 2 * extra};
     const char* texts[] = {"&Yes", "&No", "&Cancel"};
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(dlg.Buttons()[i]->geometry(), QRect(lefts[i], top, 40, 25)) << text << " " << i;
+      EXPECT_EQ(dlg.Buttons()[i]->geometry(), QRect(lefts[i], top, w, 25)) << text << " " << i;
       EXPECT_EQ(dlg.Buttons()[i]->text(), texts[i]);
     }
     const QRect check = dlg.CheckBox()->geometry();

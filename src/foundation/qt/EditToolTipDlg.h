@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/InterfaceText.h"
 #include "foundation/qt/TemplateDialog.h"
 
 class CEditToolTipDlg : public CTemplateDialog {
@@ -12,7 +13,7 @@ class CEditToolTipDlg : public CTemplateDialog {
   explicit CEditToolTipDlg(QWidget* parent);
 
   std::string m_title = "Edit Tool Tip";
-  std::string m_section = "ToolTips";
+  std::string m_section = kToolTipsSection;
   uint32_t m_controlId = 0;
   std::string m_currentText;  // shown read-only
   std::string m_startText;    // the edit's text when it opens

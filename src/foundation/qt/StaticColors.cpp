@@ -58,12 +58,15 @@ void ApplyStaticColors(QWidget* control, StaticColorRule rule) {
   }
   QPalette p = control->palette();
   const QColor text = wanted == kWhite ? QColor(Qt::white) : QColor(Qt::black);
+  // Only the text and what lies behind it change: the box of a check box keeps its colours.
+  const bool edit = IsEdit(control);
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     p.setColor(g, QPalette::WindowText, text);
-    p.setColor(g, QPalette::ButtonText, text);
-    p.setColor(g, QPalette::Text, text);
-    p.setColor(g, QPalette::Base, Qt::transparent);
     p.setColor(g, QPalette::Window, Qt::transparent);
+    if (edit) {
+      p.setColor(g, QPalette::Text, text);
+      p.setColor(g, QPalette::Base, Qt::transparent);
+    }
   }
   control->setAutoFillBackground(false);
   control->setPalette(p);

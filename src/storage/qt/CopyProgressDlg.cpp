@@ -41,11 +41,11 @@ constexpr res::ControlTemplate kControls[] = {
 };
 constexpr res::DialogTemplate kTemplate{CCopyProgressDlg::kTemplateId, "Copy Progress", 208, 101, kControls};
 
-struct BarSpec {
+struct BarLayout {
   int id;
   QRect units;
 };
-constexpr BarSpec kBars[] = {
+constexpr BarLayout kBars[] = {
     {CCopyProgressDlg::kIdTotalBar, QRect(7, 32, 194, 14)},
     {CCopyProgressDlg::kIdCurrentBar, QRect(7, 61, 194, 14)},
 };
@@ -72,11 +72,11 @@ BOOL CCopyProgressDlg::OnInitDialog() {
   m_pCancel = Item<QPushButton>(kIdCancelButton);
   m_pCopy = Item<QPushButton>(kIdCopyButton);
   m_pOk = Item<QPushButton>(kIdOkButton);
-  for (const BarSpec& spec : kBars) {
+  for (const BarLayout& layout : kBars) {
     auto* bar = new CLevelProgressCtrl(this);
-    platform::SetWindowId(bar, spec.id);
-    bar->setGeometry(platform::DialogRectToPixels(font(), spec.units));
-    (spec.id == kIdTotalBar ? m_pTotalBar : m_pCurrentBar) = bar;
+    platform::SetWindowId(bar, layout.id);
+    bar->setGeometry(platform::DialogRectToPixels(font(), layout.units));
+    (layout.id == kIdTotalBar ? m_pTotalBar : m_pCurrentBar) = bar;
   }
   CAppDialog::OnInitDialog();
   // A caption bar without a system menu: no close box, no help button.

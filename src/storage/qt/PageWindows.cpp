@@ -69,17 +69,17 @@ void CQtPageWindow::ShowChildren(bool show) {
   for (QWidget* child : platform::ChildWindows(m_widget.data())) child->setVisible(show);
 }
 
-std::unique_ptr<CPageWindow> CQtPageWindowFactory::CreatePageWindow(CPageObject& object, const PageWindowSpec& spec) {
+std::unique_ptr<CPageWindow> CQtPageWindowFactory::CreatePageWindow(CPageObject& object, const PageWindowParams& params) {
   if (!m_parent) return nullptr;
-  QWidget* widget = m_maker ? m_maker(m_parent.data(), object, spec) : nullptr;
+  QWidget* widget = m_maker ? m_maker(m_parent.data(), object, params) : nullptr;
   if (!widget) {
     auto* placeholder = new CPlaceholderWindow(m_parent.data(), object.GetKindName());
-    placeholder->SetText(platform::ToQString(spec.windowName));
+    placeholder->SetText(platform::ToQString(params.windowName));
     widget = placeholder;
   }
-  platform::SetWindowId(widget, spec.id);
-  widget->setGeometry(spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height());
-  widget->setEnabled((spec.style & WS_DISABLED) == 0);
-  widget->setVisible((spec.style & WS_VISIBLE) != 0);
+  platform::SetWindowId(widget, params.id);
+  widget->setGeometry(params.rect.left, params.rect.top, params.rect.Width(), params.rect.Height());
+  widget->setEnabled((params.style & WS_DISABLED) == 0);
+  widget->setVisible((params.style & WS_VISIBLE) != 0);
   return std::make_unique<CQtPageWindow>(widget);
 }

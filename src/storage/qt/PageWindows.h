@@ -50,10 +50,10 @@ class CQtPageWindowFactory : public CPageWindowFactory {
  public:
   // Makes the widget of an object; null leaves the placeholder. A subsystem that brings its own
   // windows sets one.
-  using WidgetMaker = std::function<QWidget*(QWidget* parent, CPageObject& object, const PageWindowSpec& spec)>;
+  using WidgetMaker = std::function<QWidget*(QWidget* parent, CPageObject& object, const PageWindowParams& params)>;
 
   explicit CQtPageWindowFactory(QWidget* parent) : m_parent(parent) {}
-  std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowSpec& spec) override;
+  std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowParams& params) override;
   void SetWidgetMaker(WidgetMaker maker) { m_maker = std::move(maker); }
 
  private:

@@ -120,7 +120,7 @@ TEST(PageWindows, ASubsystemMayBringItsOwnWidget) {
   ASSERT_TRUE(course.Open({modeltest::ObjectChunk("FCNBT"), modeltest::TextChunk("t")}));
   ViewWindow view;
   view.document = &course.doc;
-  view.windows.SetWidgetMaker([](QWidget* parent, CPageObject& object, const PageWindowSpec&) -> QWidget* {
+  view.windows.SetWidgetMaker([](QWidget* parent, CPageObject& object, const PageWindowParams&) -> QWidget* {
     if (object.GetKind() != PageObjectKind::kEditor) return nullptr;
     auto* w = new QWidget(parent);
     w->setObjectName("own editor");

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers of the dialog framework's tests: synthetic mouse and key input, the dialog lines of
 // headless answering, and a scope with the global skin loaded or not.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QWidget>
 #include <sstream>
@@ -30,6 +33,33 @@ inline std::vector<std::string> DialogLines(const std::string& err, const std::s
   std::istringstream in(err);
   for (std::string line; std::getline(in, line);)
     if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
+// The texts of buttons, check boxes and one-line labels among the widget's descendants that the
+// control is too small to show whole, as "text (needs W, has w)".
+inline std::vector<std::string> ClippedTexts(const QWidget* top) {
+  std::vector<std::string> out;
+  auto note = [&out](const QString& text, int needs, int has) {
+    if (needs > has)
+      out.push_back(text.toStdString() + " (needs " + std::to_string(needs) + ", has " + std::to_string(has) + ")");
+  };
+  for (const QWidget* w : top->findChildren<QWidget*>()) {
+    if (w->isHidden()) continue;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      if (qobject_cast<const QPushButton*>(w) != nullptr) {
+        // A push button's own size hint asks for a style minimum; only the caption must fit.
+        const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+        note(button->text(), button->fontMetrics().horizontalAdvance(caption) + 6, button->width());
+      } else {
+        note(button->text(), button->sizeHint().width(), button->width());
+      }
+    } else if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      if (!label->wordWrap() && !label->text().isEmpty() && !label->text().contains(QLatin1Char('\n')))
+        note(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    }
+  }
   return out;
 }
 

@@ -1,0 +1,431 @@
+#include "shell/CorvaneView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/RunExternal.h"
+#include "foundation/Settings.h"
+#include "foundation/TraceChannel.h"
+#include "platform/PrivateTemp.h"
+#include "platform/qt/Commands.h"
+#include "platform/qt/Convert.h"
+#include "shell/FunctionTrace.h"
+#include "shell/MainFrame.h"
+#include "shell/PasswordDlg.h"
+#include "shell/ShellIds.h"
+#include "shell/ThreadPriority.h"
+#include "shell/ViewIds.h"
+#include "storage/CorvaneDoc.h"
+
+bool CCorvaneView::s_bSlowMotion = false;
+
+namespace {
+
+constexpr int32_t kMaxFillWidth = 1280;
+constexpr int32_t kMaxFillHeight = 1024;
+constexpr int32_t kFreeSizeMode = 5;
+constexpr unsigned kMsgView = 303000;
+
+// Holds the wait cursor for a scope (nothing without a screen to show it on).
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      m_set = true;
+    }
+  }
+  ~WaitCursor() {
+    if (m_set) QApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool m_set = false;
+};
+
+}  // namespace
+
+CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_model(this), m_windows(this) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Files dropped on the page are never taken in the player.
+  setAcceptDrops(false);
+  RegisterCommands();
+}
+
+CCorvaneView::~CCorvaneView() {
+  KillTimer(kFirstPageTimer);
+  m_model.DeleteCurrentPage();
+  m_model.CloseCourse();
+  CloseMultimediaCache();
+}
+
+// ----- Opening -----------------------------------------------------------------------------------
+
+void CCorvaneView::OnInitialUpdate() {
+  CFunctionTrace trace("CCorvaneView::OnInitialUpdate");
+  WaitCursor wait;
+  DeleteCurrentPage();
+  if (!m_pDocument || !m_pDocument->GetCourseFile().IsOpen()) return;
+  show();
+  Trace("Loading course settings");
+  {
+    CThreadPriorityGuard lower;
+    Trace("Open Course");
+    m_model.OpenCourse(m_pDocument);
+  }
+  Trace("First Book Test");
+  Trace("Writer Password");
+  const CCourseSettings& settings = m_model.GetSettings();
+  if (settings.m_bPasswordRequired == 1 &&
+      !AskCoursePassword(this, this, static_cast<uint32_t>(settings.m_nPasswordCheck))) {
+    hide();
+    return;
+  }
+  Trace("Go to first page.");
+  m_nFirstPageTimer = SetTimer(kFirstPageTimer, kFirstPageDelay);
+}
+
+void CCorvaneView::ResetView() {
+  KillTimer(kFirstPageTimer);
+  m_nFirstPageTimer = 0;
+  m_pSelectedEditor = nullptr;
+  m_model.CloseCourse();
+  show();
+  update();
+}
+
+void CCorvaneView::OnCourseReset() {
+  m_jump.Clear();
+  m_pSelectedEditor = nullptr;
+  CloseMultimediaCache();
+}
+
+void CCorvaneView::OnTimer(int id) {
+  if (m_nFirstPageTimer != 0 && id == m_nFirstPageTimer) {
+    KillTimer(id);
+    m_nFirstPageTimer = 0;
+    OnPageFirst();
+  }
+}
+
+// ----- Showing pages -----------------------------------------------------------------------------
+
+void CCorvaneView::DeleteCurrentPage() {
+  m_pSelectedEditor = nullptr;
+  m_model.DeleteCurrentPage();
+}
+
+void CCorvaneView::GoToPage(int32_t index, int32_t save) {
+  if (CPage* page = GetCurrentPage()) {
+    (void)save;  // the page writer stores nothing
+    page->SavePage();
+  }
+  DeleteCurrentPage();
+  CNavObjBase* book = GetCurrentBook();
+  if (book) book->Save();
+  // An entry that is not filled shows nothing (the old page is gone all the same).
+  m_model.ShowPage(book, index);
+  if (CPage* page = GetCurrentPage()) {
+    m_pSelectedEditor = page->GetFirstEditor();
+    UpdateTitle();
+  }
+  update();
+}
+
+BOOL CCorvaneView::GoToPageByGuid(int32_t bookId, const CGuid& guid) {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return 0;
+  const int32_t index = book->FindPage(bookId, guid);
+  if (index == -1) return 0;
+  GoToPage(index, 1);
+  return 1;
+}
+
+void CCorvaneView::OnPageFirst() { GoToPage(0, 1); }
+
+void CCorvaneView::OnPageLast() {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return;
+  const int32_t last = book->GetLastPage();
+  if (last != -1) GoToPage(last, 1);
+}
+
+int32_t CCorvaneView::GetJumpMode() const { return m_model.GetPageStack().GetTopFlag(m_nDefaultMode); }
+
+BOOL CCorvaneView::MoveNext(BOOL ask, BOOL allow, BOOL save) {
+  (void)ask, (void)allow;  // book advance is never confirmed
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return 1;
+  const int32_t mode = GetJumpMode();
+  const int32_t next = book->GetNextPage(1);
+  switch (DecideMove(mode, next != -1, next != -1 && book->IsChapterStart(next))) {
+    case MoveStep::kShowPage: GoToPage(next, mode == 0 ? save : 1); return 1;
+    case MoveStep::kAdvanceBook: {
+      CNavObjBase* following = Books().GetNextBook(1);
+      if (!following) return 0;
+      Books().SetCurrentBook(following);
+      GoToPage(following->GetFirstPage(1), save);
+      return 1;
+    }
+    case MoveStep::kReturn: PageStack().DoReturn(this, 1); return 0;
+    case MoveStep::kAskEndTest:
+      if (QueryEndTest() == 1) EndTest(0);
+      return 0;
+    case MoveStep::kEndTest: EndTest(0); return 0;
+    case MoveStep::kNothing: return 0;
+  }
+  return 0;
+}
+
+BOOL CCorvaneView::OnPagePrevious() {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return 1;
+  const int32_t previous = book->GetPrevPage(1);
+  switch (DecideMove(GetJumpMode(), previous != -1, previous != -1 && book->IsChapterStart(previous))) {
+    case MoveStep::kShowPage: GoToPage(previous, 1); return 1;
+    case MoveStep::kAdvanceBook: {
+      CNavObjBase* before = Books().GetPrevBook(1);
+      if (!before) return 0;
+      Books().SetCurrentBook(before);
+      GoToPage(before->GetLastPage(), 1);
+      return 1;
+    }
+    case MoveStep::kReturn: PageStack().DoReturn(this, 1); return 0;
+    case MoveStep::kAskEndTest:
+      if (QueryEndTest() == 1) EndTest(0);
+      return 0;
+    case MoveStep::kEndTest: EndTest(0); return 0;
+    case MoveStep::kNothing: return 0;
+  }
+  return 0;
+}
+
+bool CCorvaneView::IsNextEnabled() const {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return false;
+  return MoveEnabled(true, m_model.GetPageStack().IsEmpty() != 0, GetJumpMode(), book->GetNextPage(1) != -1,
+                     m_model.GetBooks().GetNextBook(1) != nullptr);
+}
+
+bool CCorvaneView::IsPreviousEnabled() const {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return false;
+  return MoveEnabled(true, m_model.GetPageStack().IsEmpty() != 0, GetJumpMode(), book->GetPrevPage(1) != -1,
+                     m_model.GetBooks().GetPrevBook(1) != nullptr);
+}
+
+void CCorvaneView::UpdateTitle() {
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return;
+  const std::string title = book->GetPageTitle(book->GetCurrentPage());
+  if (m_pDocument) m_pDocument->SetSubtitle(title);
+  if (CPage* page = GetCurrentPage()) page->SetTitle(title);
+}
+
+void CCorvaneView::SetFrameSize(int32_t width, int32_t height, int32_t mode) {
+  if (m_pFrame) {
+    m_pFrame->SetFixedSize(width, height, mode != kFreeSizeMode ? 1 : 0);
+    if (mode != kFreeSizeMode) {
+      m_pFrame->move(0, 0);
+      m_pFrame->resize(width, height);
+    }
+  }
+  if (GetCurrentPage()) m_model.GetSettings().SetScreenSize(width, height, mode);
+}
+
+void CCorvaneView::SetFrameCourseString(const std::string& text) {
+  if (m_pFrame) m_pFrame->SetCourseString(text);
+}
+
+// ----- Deferred jumps ----------------------------------------------------------------------------
+
+BOOL CCorvaneView::QueueJump(int32_t kind, const CGuid& pageGuid, const std::string& name, int32_t bookId,
+                             int32_t extra) {
+  return m_jump.Queue(kind, pageGuid, name, bookId, extra);
+}
+
+void CCorvaneView::PostQueuedJump() { platform::PostCommand(this, kIdQueuedJump); }
+
+BOOL CCorvaneView::PerformQueuedJump() {
+  CQueuedJump jump;
+  if (!m_jump.Take(jump)) return 1;
+  if (jump.m_nKind == kJumpReturnNow) {
+    PageStack().DoReturn(this, 1);
+    return 1;
+  }
+  CNavObjBase* target = nullptr;
+  int32_t index = -1;
+  if (jump.m_nKind == kJumpTestAndReturn) {
+    index = PrepareTestJump(jump, target);
+  } else if ((target = Books().FindBookById(jump.m_nBookId)) != nullptr) {
+    index = target->FindPage(jump.m_nBookId, jump.m_guid);
+  }
+  if (index == -1 || !target) return 0;
+  CNavObjBase* current = GetCurrentBook();
+  if (current) current->Save();
+  switch (jump.m_nKind) {
+    case kJumpShowPage:
+      Books().SetCurrentBook(target);
+      GoToPage(index, 1);
+      break;
+    case kJumpAndReturn:
+    case kJumpTestAndReturn:
+      if (current)
+        PageStack().Push(current->GetTitle(), current->GetBookId(), current->GetPageGuid(current->GetCurrentPage()),
+                         jump.m_nExtra);
+      Books().SetCurrentBook(target);
+      GoToPage(index, 1);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+bool CCorvaneView::OnWindowData(QWidget* sender, uint32_t kind, const QByteArray& data) {
+  CFunctionTrace trace("CCorvaneView::OnCopyData()");
+  (void)sender, (void)data;
+  if (kind == 1)
+    if (CPage* page = GetCurrentPage()) page->BringObjectsToTop();
+  return false;
+}
+
+void CCorvaneView::SendMessageToKids(int message) {
+  CFunctionTrace trace("CCorvaneView::SendMessageToKids()");
+  (void)message;
+  // Palette messages are the only ones sent this way; the page hands them to its objects.
+  if (CPage* page = GetCurrentPage()) page->OnPaletteChanged(0);
+}
+
+// ----- Services ----------------------------------------------------------------------------------
+
+CNavObjBase* CCorvaneView::FindBook(int32_t bookId) const { return m_model.GetBooks().FindBookById(bookId); }
+
+void CCorvaneView::MarkModified(BOOL modified) {
+  if (m_pDocument) m_pDocument->SetModifiedFlag(modified);
+}
+
+BOOL CCorvaneView::CheckCourseSpace(int64_t bytes) { return m_pDocument ? m_pDocument->CheckFreeSpace(bytes) : 1; }
+
+std::string CCorvaneView::AppendNewPage() {
+  DeleteCurrentPage();
+  CNavObjBase* book = GetCurrentBook();
+  if (!book) return {};
+  const int32_t index = book->AddNewPage("Page Name", "Chapter Name", 0, 0);
+  if (index < 0) return {};
+  book->SetCurrentPage(index);
+  return book->GetPageFileName(index);
+}
+
+void CCorvaneView::SetSelectedEditor(CEditor* box) { m_pSelectedEditor = box; }
+
+void CCorvaneView::OnChildActivate(QWidget* focus) {
+  CPage* page = GetCurrentPage();
+  if (!page || !focus) return;
+  for (int32_t i = 0; i < CPage::kMaxEditors; ++i) {
+    CEditor* box = page->GetEditor(i);
+    if (!box) continue;
+    auto* window = dynamic_cast<CQtPageWindow*>(box->GetPageWindow());
+    if (window && window->Widget() && (window->Widget() == focus || window->Widget()->isAncestorOf(focus))) {
+      m_pSelectedEditor = box;
+      page->RenumberEditors(box);
+      return;
+    }
+  }
+}
+
+// ----- Window ------------------------------------------------------------------------------------
+
+CRect CCorvaneView::GetClientRect() const { return CRect(0, 0, width(), height()); }
+
+void CCorvaneView::InvalidateView(bool erase) {
+  (void)erase;
+  update();
+}
+
+void CCorvaneView::PaintPageBackground(const BackgroundPaint& paint, CTransition& transition) {
+  (void)paint, (void)transition;
+  // The background is painted from the page's own state in paintEvent.
+  update();
+}
+
+DisplayInfo CCorvaneView::GetDisplayInfo() const {
+  DisplayInfo info;
+  const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!display) return info;
+  info.width = static_cast<uint32_t>(display->geometry().width());
+  info.height = static_cast<uint32_t>(display->geometry().height());
+  info.bitsPerPixel = display->depth();
+  info.pixelsPerInch = static_cast<int32_t>(display->logicalDotsPerInch() + 0.5);
+  return info;
+}
+
+uint32_t CCorvaneView::BackgroundColour() const {
+  CPage* page = GetCurrentPage();
+  if (page && page->GetSolidBackground()) return page->GetBackgroundColour();
+  return static_cast<uint32_t>(m_model.GetSettings().m_nBackgroundColour);
+}
+
+CRect CCorvaneView::FillRect(const CRect& client) {
+  return CRect(client.left, client.top, std::min(client.right, kMaxFillWidth), std::min(client.bottom, kMaxFillHeight));
+}
+
+void CCorvaneView::paintEvent(QPaintEvent* event) {
+  (void)event;
+  if (m_bInPaint) {
+    Trace("CCorvaneView::OnPaint() RE-ENTRANCY PROBLEM");
+    QApplication::beep();
+    return;
+  }
+  m_bInPaint = true;
+  CPage* page = GetCurrentPage();
+  // A background image or gradient window covers the view and paints itself.
+  if (!page || !page->HasBackgroundWindow()) {
+    const CRect fill = FillRect(GetClientRect());
+    QPainter painter(this);
+    painter.fillRect(QRect(fill.left, fill.top, fill.right - fill.left, fill.bottom - fill.top),
+                     platform::ToQColor(BackgroundColour()));
+  }
+  m_bInPaint = false;
+}
+
+void CCorvaneView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (CPage* page = GetCurrentPage()) page->OnSize();
+}
+
+void CCorvaneView::contextMenuEvent(QContextMenuEvent* event) {
+  if (CPage* page = GetCurrentPage()) page->OnContextMenu();
+  event->accept();
+}
+
+bool CCorvaneView::event(QEvent* e) {
+  return WindowBase<QWidget>::event(e);
+}
+
+std::string CCorvaneView::CapturePath() { return platform::PrivateTempPath("TEST.BMP"); }
+
+void CCorvaneView::keyReleaseEvent(QKeyEvent* event) {
+  constexpr quint32 kRightAltKeysym = 0xFFEA;
+  const bool rightAlt = event->key() == Qt::Key_AltGr ||
+                        (event->key() == Qt::Key_Alt && event->nativeVirtualKey() == kRightAltKeysym);
+  if (rightAlt) CaptureWindowOnAltRelease();
+  QWidget::keyReleaseEvent(event);
+}
+
+void CCorvaneView::CaptureWindowOnAltRelease() {
+  const std::string path = CapturePath();
+  if (path.empty()) return;
+  QImage picture = window()->grab().toImage().convertToFormat(QImage::Format_Indexed8);
+  if (!picture.save(QString::fromStdString(path), "BMP")) return;
+  RunExternal(path.c_str(), 1);
+}

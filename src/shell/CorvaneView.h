@@ -1,0 +1,178 @@
+#pragma once
+// The main view: the one window that shows the open course. It owns what belongs to the course
+// while it is shown (the books, the current page, the return stack, the course settings, the
+// test state), opens the course for showing, shows the first page, performs every page change
+// and the one deferred jump, paints the page background and carries the command table of the
+// program. The page objects are child windows of the view.
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "platform/CommandTarget.h"
+#include "platform/qt/WindowBase.h"
+#include "shell/JumpControl.h"
+#include "shell/ViewCommandTable.h"
+#include "shell/ViewTests.h"
+#include "storage/CourseModel.h"
+#include "storage/ModelView.h"
+#include "storage/qt/PageWindows.h"
+
+class CCorvaneDoc;
+class CEditor;
+class CMainFrame;
+
+class CCorvaneView : public platform::WindowBase<QWidget>, public platform::CommandTarget, public CModelView {
+ public:
+  enum { kFirstPageTimer = 1, kFirstPageDelay = 333 };
+
+  explicit CCorvaneView(QWidget* parent = nullptr);
+  ~CCorvaneView() override;
+
+  void SetDocument(CCorvaneDoc* document) { m_pDocument = document; }
+  void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
+
+  // ----- Opening and showing ------------------------------------------------------------------
+  // Opens the document's course for showing: settings, books, the password, then timer 1.
+  void OnInitialUpdate();
+  // Drops everything of the open course and leaves the view empty.
+  void ResetView();
+  void GoToPage(int32_t index, int32_t save);
+  BOOL GoToPageByGuid(int32_t bookId, const CGuid& guid);
+  void OnPageFirst();
+  void OnPageLast();
+  void OnPageNext() { MoveNext(0, 1, 1); }
+  BOOL MoveNext(BOOL ask, BOOL allow, BOOL save);
+  BOOL OnPagePrevious();
+  void DeleteCurrentPage();
+  void UpdateTitle();
+  void SetFrameSize(int32_t width, int32_t height, int32_t mode);
+  void SetFrameCourseString(const std::string& text);
+  // Whether Next and Previous are enabled now.
+  bool IsNextEnabled() const;
+  bool IsPreviousEnabled() const;
+  // The jump-controller mode in force.
+  int32_t GetJumpMode() const;
+
+  // ----- Deferred jumps -----------------------------------------------------------------------
+  BOOL QueueJump(int32_t kind, const CGuid& pageGuid, const std::string& name, int32_t bookId,
+                 int32_t extra) override;
+  void PostQueuedJump() override;
+  void DoQueuedJump() override { PerformQueuedJump(); }
+  BOOL PerformQueuedJump();
+  const CQueuedJump& GetQueuedJump() const { return m_jump; }
+  void SendMessageToKids(int message);
+
+  // ----- Services of the command table ---------------------------------------------------------
+  BOOL OnViewToc(int32_t& bookId, CGuid& guid, std::string& bookTitle);
+  CNavObjBase* FindBook(int32_t bookId) const;
+  void MarkModified(BOOL modified);
+  BOOL CheckCourseSpace(int64_t bytes);
+  std::string AppendNewPage();
+  void BuildIndex(BOOL showAfterwards, BOOL report);
+  void ShowWordIndex(const std::string& folder, int32_t flag);
+  // The text box that the Text-menu commands act on; null when none.
+  CEditor* GetSelectedEditor() const { return m_pSelectedEditor; }
+  void SetSelectedEditor(CEditor* box);
+  int ForwardEditorCommand(int operation);
+  void ForwardEditorUpdate(int operation, platform::CommandState& state);
+  void SelectAnswer(const std::string& questionName, const std::string& answer);
+  void OnChildActivate(QWidget* focus);
+
+  // ----- Tests in the view ---------------------------------------------------------------------
+  BOOL QueryEndTest() override;
+  void EndTest(BOOL abandon) override;
+  int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
+  BOOL IsTestRunning() const;
+  void CreateMultimediaCache();
+  void CloseMultimediaCache();
+  BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
+
+  // ----- What the model asks of its view -------------------------------------------------------
+  CCorvaneDoc* GetDocument() override { return m_pDocument; }
+  CCourseSettings* GetCourseSettings() override { return &m_model.GetSettings(); }
+  bool HasWindow() const override { return true; }
+  CRect GetClientRect() const override;
+  void InvalidateView(bool erase) override;
+  CPageWindowFactory* GetWindowFactory() override { return &m_windows; }
+  void PaintPageBackground(const BackgroundPaint& paint, CTransition& transition) override;
+  bool IsSlowMotion() const override { return s_bSlowMotion; }
+  BOOL CheckFreeSpace(int64_t bytes) override { return CheckCourseSpace(bytes); }
+  void SizeMainFrame(int32_t width, int32_t height, int32_t choice) override { SetFrameSize(width, height, choice); }
+  void SetFrameText(const std::string& text) override { SetFrameCourseString(text); }
+  DisplayInfo GetDisplayInfo() const override;
+  void OnCourseReset() override;
+
+  // ----- State --------------------------------------------------------------------------------
+  CCourseModel& Model() { return m_model; }
+  CNavObjArray& Books() { return m_model.GetBooks(); }
+  CPageStack& PageStack() { return m_model.GetPageStack(); }
+  CPage* GetCurrentPage() const { return m_model.GetCurrentPage(); }
+  CNavObjBase* GetCurrentBook() const { return m_model.GetBooks().GetCurrentBook(); }
+  int GetFirstPageTimer() const { return m_nFirstPageTimer; }
+  // The background colour the view fills with (0x00BBGGRR).
+  uint32_t BackgroundColour() const;
+  // The rectangle the background fill covers: the client area, at most 1,280 x 1,024.
+  static CRect FillRect(const CRect& client);
+  // The picture the right-hand Alt key leaves: "TEST.BMP" in the private temporary folder.
+  static std::string CapturePath();
+
+  static bool s_bSlowMotion;
+
+ protected:
+  void OnTimer(int id) override;
+  bool OnWindowData(QWidget* sender, uint32_t kind, const QByteArray& data) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void RegisterCommands();
+  UpdateFacts CurrentFacts() const;
+  void OnEditToc();
+  void OnEditFind();
+  void OnEditBookmarks();
+  void OnFilePrintPage();
+  void OnFilePrintBook();
+  void OnFilePrintCourse();
+  void OnFilePrint();
+  void OnFilePreviewPageHtml();
+  void OnFilePreviewCourseHtml();
+  void OnFileSaveBookHtml();
+  void OnFileSaveCourseTemplate();
+  void OnInsertCourse();
+  void OnHelpOnlineSupport();
+  void OnInsertStreamingMedia();
+  void OnInsertWebWidget();
+  void OnStripJavaScript();
+  void OnEditPasteImage();
+  void OnEditPasteButton();
+  void OnEditPasteQuestion();
+  void OnNavObjectDlg();
+  void OnDebugRegistry();
+  void OnPmtDirectory();
+  // Kind 260: assembles the test book and starts the test; the index of the page to show in
+  // book, or -1.
+  int32_t PrepareTestJump(const CQueuedJump& jump, CNavObjBase*& book);
+  void RunTextCommand(int id);
+  void OnTextDeleteWindow();
+  void OnTextInsertHypertext();
+  void OnToolsGridSize();
+  void OnReaderMode();
+  void RunInsert(int id);
+  void CaptureWindowOnAltRelease();
+
+  // The model keeps no const accessors; reading it changes nothing.
+  mutable CCourseModel m_model;
+  CQtPageWindowFactory m_windows;
+  CCorvaneDoc* m_pDocument = nullptr;
+  CMainFrame* m_pFrame = nullptr;
+  CEditor* m_pSelectedEditor = nullptr;
+  int32_t m_nDefaultMode = 0;
+  int m_nFirstPageTimer = 0;
+  CQueuedJump m_jump;
+  int32_t m_bClipboardFilled[3] = {0, 0, 0};  // image, function button, question; nothing fills them
+  CViewTests m_tests;
+  bool m_bInPaint = false;
+};

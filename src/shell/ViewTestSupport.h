@@ -1,0 +1,99 @@
+#pragma once
+// Test helpers of the view tests: fixture courses of a few books, and a view over an open
+// document whose first-page timer and test road can be driven from a test.
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/CourseBuilder.h"
+#include "coursebuilder/CourseParts.h"
+#include "platform/qt/Commands.h"
+#include "platform/qt/testing/EventLoop.h"
+#include "shell/CorvaneView.h"
+#include "storage/CorvaneDoc.h"
+#include "testsupport/TestEnv.h"
+
+namespace viewtest {
+
+// Book A (id 7): A0, A1 (starts a chapter), A2. Book E (id 8): no pages. Book B (id 9): B0, B1.
+inline coursebuilder::BookDef MakeBook(const std::string& file, const std::string& title, int32_t id,
+                                       std::vector<std::string> pages, int chapterAt = -1) {
+  coursebuilder::BookDef book;
+  book.fileName = file;
+  book.title = title;
+  book.bookId = id;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    coursebuilder::PageDef& page = book.AddPage(pages[i]);
+    page.chapterStart = static_cast<int>(i) == chapterAt ? 1 : 0;
+  }
+  return book;
+}
+
+inline std::string WriteCourse(const coursebuilder::CourseSettingsDef& settings, const std::string& name = "course.vcc") {
+  coursebuilder::CourseBuilder builder;
+  builder.SetGeometry({512, 4096, 512});
+  builder.AddCourseSettings(settings);
+  builder.AddBook(MakeBook("A.NAV", "Book A", 7, {"A0", "A1", "A2"}, 1));
+  builder.AddBook(MakeBook("E.NAV", "Empty", 8, {}));
+  builder.AddBook(MakeBook("B.NAV", "Book B", 9, {"B0", "B1"}));
+  const std::string path = testenv::MakeTempDir("view") + "/" + name;
+  std::string error;
+  if (!builder.Write(path, error)) return {};
+  return path;
+}
+
+inline std::string WriteCourse() {
+  const coursebuilder::CourseSettingsDef settings;
+  return WriteCourse(settings);
+}
+
+// The view with its test road counted.
+class TestView : public CCorvaneView {
+ public:
+  BOOL QueryEndTest() override {
+    ++queries;
+    return queryAnswer;
+  }
+  void EndTest(BOOL abandon) override { ends.push_back(abandon); }
+  void Tick(int id) { OnTimer(id); }
+
+  int queries = 0;
+  BOOL queryAnswer = 1;
+  std::vector<BOOL> ends;
+};
+
+// A document and a view over one course file; the first page is not yet shown.
+struct OpenCourse {
+  explicit OpenCourse(const std::string& path) {
+    view.SetDocument(&doc);
+    doc.SetView(&view);
+    opened = doc.OnOpenDocument(path) != 0;
+    if (opened) view.OnInitialUpdate();
+  }
+  ~OpenCourse() {
+    view.ResetView();
+    doc.OnCloseDocument();
+  }
+  // Shows the first page the way timer 1 does.
+  void ShowFirst() { view.Tick(CCorvaneView::kFirstPageTimer); }
+  // Runs what was posted to the view so far.
+  void Drain() {
+    bool reached = false;
+    platform::PostToWindow(&view, [&reached] { reached = true; });
+    testing_support::RunUntil([&] { return reached; });
+  }
+  // Where the view stands: the current book's id and entry, or -1, -1 without a page.
+  std::pair<int32_t, int32_t> Position() const {
+    CPage* page = view.GetCurrentPage();
+    CNavObjBase* book = view.GetCurrentBook();
+    if (!page || !book) return {-1, -1};
+    return {book->GetBookId(), book->GetCurrentPage()};
+  }
+
+  CCorvaneDoc doc;
+  TestView view;
+  bool opened = false;
+};
+
+}  // namespace viewtest

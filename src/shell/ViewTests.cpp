@@ -1,0 +1,224 @@
+#include "shell/ViewTests.h"
+
+#include "foundation/AppMessageBox.h"
+#include "storage/CourseCache.h"
+#include "storage/ModelView.h"
+#include "storage/NavObj.h"
+#include "storage/PageStack.h"
+#include "storage/qt/MediaExtraction.h"
+#include "tests/TestBook.h"
+#include "tests/TestDialogs.h"
+
+namespace {
+
+// Message numbers of this file.
+constexpr uint32_t kMsgNestedTest = 105001;
+constexpr uint32_t kMsgCantStartTest = 105002;
+constexpr uint32_t kMsgQuitReview = 105003;
+constexpr uint32_t kMsgTestComplete = 105004;
+constexpr uint32_t kMsgNoCertificate = 105005;
+constexpr uint32_t kMsgAskReview = 105006;
+constexpr uint32_t kMsgNothingToReview = 105007;
+
+constexpr int32_t kJumpAndReturn = 1;
+constexpr int32_t kCertificateMode = 5;
+
+// A view that accepts a return position and goes nowhere: handing the top entry to it takes the
+// entry off the stack.
+class CDiscardingView : public CModelView {
+ public:
+  BOOL QueueJump(int32_t, const CGuid&, const std::string&, int32_t, int32_t) override { return 1; }
+};
+
+CTestBook* AsTestBook(CNavObjBase* book) { return dynamic_cast<CTestBook*>(book); }
+
+}  // namespace
+
+BOOL CViewTests::s_bReviewRunning = 0;
+
+CViewTests::~CViewTests() { CloseMultimediaCache(); }
+
+void CViewTests::DiscardTopReturn() {
+  CDiscardingView nowhere;
+  m_pHost->PageStack().DoReturn(&nowhere, 0);
+}
+
+void CViewTests::ReturnNow() { m_pHost->PageStack().DoReturn(&m_pHost->JumpView(), 0); }
+
+// ---- starting -----------------------------------------------------------------------------------
+
+int CViewTests::StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login) {
+  if (++m_nNesting > 1) {
+    AppMessageBox(kMsgNestedTest, "Can't start a test from within a test.", platform::kMbOk | platform::kMbIconStop);
+    --m_nNesting;
+    return 2;
+  }
+  m_nDepthAtStart = m_pHost->PageStack().GetCount();
+  m_bEndProcessed = 0;
+  m_bCertificateConfigured = 0;
+  m_bCertificateEvaluated = 0;
+  m_bCertificateShown = 0;
+  m_bScoreDialogWanted = 0;
+  m_bReviewAllowed = 0;
+
+  CLoginDlg dlg;
+  dlg.SetCompoundFile(m_pHost->GetCourseFile());
+  dlg.SetTitle(title);
+  dlg.SetLoginSetting(login);
+  const int result = dlg.DoModal();
+  if (result == platform::kIdOk)
+    learner = dlg.GetLearnerFields();
+  else
+    --m_nNesting;
+  return result;
+}
+
+int32_t CViewTests::PrepareTestJump(const std::string& configName, CNavObjBase*& book) {
+  book = nullptr;
+  CNavObjArray& books = m_pHost->Books();
+  std::string title;
+  std::unique_ptr<CTestBook> test = BuildTestBook(books, configName, m_pHost->GetCourseFile(), title);
+  if (!test) {
+    AppMessageBox(kMsgCantStartTest, "Can't start configured test.", platform::kMbOk | platform::kMbIconStop);
+    return -1;
+  }
+  books.ClearQuestionRecords();
+  std::vector<std::string> names;
+  if (StartTest(title, names, test->m_nLoginSetting) != 1) return -1;  // the test book goes
+  test->CountQuestions();
+  test->m_learnerNames = names;
+  test->m_strTestTitle = title;
+  test->m_strConfigName = configName;
+  test->GetScoreRecord().StartTest();
+  book = test.get();
+  books.Add(test.release());
+  m_pTestBook = book;
+  return 0;
+}
+
+// ---- asking -------------------------------------------------------------------------------------
+
+int CViewTests::QueryEndTest() {
+  if (m_nNesting == 0) return 1;
+  if (s_bReviewRunning)
+    return AppMessageBox(kMsgQuitReview, "Press OK to quit the review.",
+                         platform::kMbOkCancel | platform::kMbIconExclamation);
+  CNavObjBase* book = m_pTestBook ? m_pTestBook : m_pHost->Books().GetCurrentBook();
+  if (!book) return 1;
+  CQuestionsLeftDlg dlg(&book->GetScoreRecord(), &m_pHost->Books());
+  if (dlg.CountUnanswered() == 0) {
+    AppMessageBox(kMsgTestComplete, "Test Complete", platform::kMbOk | platform::kMbIconExclamation);
+    return 1;
+  }
+  return dlg.DoModal();
+}
+
+// ---- ending -------------------------------------------------------------------------------------
+
+int CViewTests::EndTest(BOOL abandon) {
+  int result = 7;
+  if (m_nNesting == 0) return 1;
+  CNavObjArray& books = m_pHost->Books();
+  CPageStack& stack = m_pHost->PageStack();
+  if (!books.GetCurrentBook()) return 2;
+  m_pHost->DeleteCurrentPage();
+
+  if (!m_bEndProcessed) {
+    m_bEndProcessed = 1;
+    // Jumps made inside the test come off, down to the one that leads back into the test book.
+    const int32_t n = stack.GetCount() - m_nDepthAtStart - 1;
+    if (n > 0) {
+      for (int32_t i = 0; i < n - 1; ++i) DiscardTopReturn();
+      ReturnNow();
+    }
+    CNavObjBase* current = books.GetCurrentBook();
+    if (!abandon && current) {
+      current->GetScoreRecord().WriteScore(m_pHost->GetTrackingOptions());
+      const CTestBook* test = AsTestBook(current);
+      m_bScoreDialogWanted = test ? test->m_bShowScoreDialog : 0;
+      m_bCertificateConfigured = test ? test->m_bCertificateConfigured : 0;
+      m_bReviewAllowed = test ? test->m_bReviewAllowed : 0;
+    }
+    m_pTestBook = current;
+  }
+  if (abandon) {
+    m_bScoreDialogWanted = 0;
+    m_bCertificateConfigured = 0;
+    m_bReviewAllowed = 0;
+  }
+
+  CNavObjBase* current = books.GetCurrentBook();
+  if (m_bCertificateShown) {
+    m_bCertificateShown = 0;
+    ReturnNow();
+  } else if (m_bCertificateConfigured && !m_bCertificateEvaluated) {
+    m_bCertificateEvaluated = 1;
+    const CTestBook* test = AsTestBook(m_pTestBook);
+    if (test && current && current->GetScoreRecord().m_dPercentCorrect >= test->m_dPassMark) {
+      m_bCertificateShown = 1;
+      if (m_pHost->JumpView().QueueJump(kJumpAndReturn, test->m_certificateGuid, test->m_strCertificateText,
+                                        test->m_nCertificateBookId, kCertificateMode) &&
+          m_pHost->PerformQueuedJump())
+        return 1;
+      AppMessageBox(kMsgNoCertificate, "Can't find configured certificate", platform::kMbOk | platform::kMbIconStop);
+    }
+  }
+
+  if (m_bScoreDialogWanted) {
+    m_bScoreDialogWanted = 0;
+    CScoreDlg dlg(m_pTestBook ? &m_pTestBook->GetScoreRecord() : nullptr);
+    dlg.DoModal();
+  }
+
+  current = books.GetCurrentBook();
+  if (s_bReviewRunning) {
+    s_bReviewRunning = 0;
+  } else if (m_bReviewAllowed && current && current->GetScoreRecord().m_dPercentCorrect != 100.0) {
+    result = AppMessageBox(kMsgAskReview, "Do you want to do a review?", platform::kMbYesNo | platform::kMbIconQuestion);
+    if (result == platform::kIdYes && m_pTestBook) {
+      s_bReviewRunning = 1;
+      m_pTestBook->KeepOpenQuestionPagesOnly();
+      if (m_pTestBook->GetFirstPage(0) != -1) {
+        books.SetCurrentBook(m_pTestBook);
+        m_pHost->GoToPage(0, 1);
+        return 1;
+      }
+      // No review runs after all; left set, it would take the next test's end for a review's.
+      s_bReviewRunning = 0;
+      AppMessageBox(kMsgNothingToReview, "There is nothing to review!", platform::kMbOk | platform::kMbIconExclamation);
+    }
+  }
+
+  ReturnNow();
+  if (m_nNesting > 0) --m_nNesting;
+  if (m_pTestBook) {
+    if (IsTestBookTitle(m_pTestBook->GetTitle())) {
+      // This very book goes, not an earlier one that happens to carry the same title.
+      const int32_t at = books.Find(m_pTestBook);
+      if (at >= 0) books.RemoveAt(at);
+    }
+    m_pTestBook = nullptr;
+  }
+  return result;
+}
+
+// ---- the multimedia cache -----------------------------------------------------------------------
+
+void CViewTests::CreateMultimediaCache() {
+  if (m_bCacheCreated || !m_pHost) return;
+  m_bCacheCreated = OpenCourseCache(m_cache, m_pHost->GetCacheBasePath());
+}
+
+void CViewTests::CloseMultimediaCache() {
+  if (!m_bCacheCreated) return;
+  m_bCacheCreated = 0;
+  CloseCourseCache(m_cache);
+}
+
+BOOL CViewTests::ExtractMediaToCache(const std::string& name, std::string& path) {
+  if (!m_pHost) return 0;
+  if (!m_bCacheCreated) CreateMultimediaCache();
+  if (!m_bCacheCreated) return 0;
+  return ::ExtractMediaToCache(m_cache, m_pHost->GetCourseFile(), m_pHost->GetCacheBasePath(), name, path,
+                               m_pHost->GetViewWidget());
+}

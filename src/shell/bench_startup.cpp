@@ -1,0 +1,58 @@
+// Start-up to the first page on the sample course, in its steps: opening the compound file,
+// the view's initial update (course settings and books), and showing the first page (the page's
+// three-pass load and its object windows). The 333 ms first-page timer is left out: it is a
+// fixed wait, not work.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "shell/CorvaneView.h"
+#include "storage/CorvaneDoc.h"
+
+namespace {
+
+#ifndef CORVANE_SAMPLE_COURSE
+#define CORVANE_SAMPLE_COURSE "build/sample/sample.vcc"
+#endif
+
+void EnsureApplication() {
+  static std::unique_ptr<QApplication> app;
+  if (app) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "bench_startup";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QApplication>(argc, argv);
+}
+
+class BenchView : public CCorvaneView {
+ public:
+  void ShowFirst() { OnTimer(kFirstPageTimer); }
+};
+
+enum Stage { kOpen, kInitialUpdate, kFirstPage };
+
+void BM_Startup(benchmark::State& state) {
+  EnsureApplication();
+  const Stage stage = static_cast<Stage>(state.range(0));
+  for (auto _ : state) {
+    CCorvaneDoc doc;
+    BenchView view;
+    view.SetDocument(&doc);
+    doc.SetView(&view);
+    if (!doc.OnOpenDocument(CORVANE_SAMPLE_COURSE)) {
+      state.SkipWithError("the sample course cannot be opened");
+      return;
+    }
+    if (stage >= kInitialUpdate) view.OnInitialUpdate();
+    if (stage >= kFirstPage) view.ShowFirst();
+    benchmark::DoNotOptimize(view.GetCurrentPage());
+    view.ResetView();
+    doc.OnCloseDocument();
+  }
+}
+BENCHMARK(BM_Startup)->Arg(kOpen)->Arg(kInitialUpdate)->Arg(kFirstPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// The temporary book of a running test. A test configuration of the course names the books whose
+// questions a test asks; BuildTestBook assembles their question pages into one book that the view
+// adds to the book array for the length of the test. Besides the page table of every book it
+// carries what the end of the test needs: the pass mark, the certificate page, whether the score
+// dialog and a review are offered, the login setting, and who took the test.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/Guid.h"
+#include "storage/NavObj.h"
+
+// Test books are told from ordinary books by this end of their title.
+inline constexpr char kTestBookTitleEnd[] = "TST";
+
+class CTestBook : public CNavObjBase {
+ public:
+  explicit CTestBook(CPmtFile* pmt = nullptr, int32_t bookId = -1) : CNavObjBase(pmt, bookId) {}
+
+  double m_dPassMark = 0.0;  // percentage of correct answers that earns the certificate
+  int32_t m_nCertificateBookId = -1;
+  CGuid m_certificateGuid;
+  std::string m_strCertificateText;
+  BOOL m_bShowScoreDialog = 0;
+  BOOL m_bCertificateConfigured = 0;
+  BOOL m_bReviewAllowed = 0;
+  int32_t m_nLoginSetting = 0;
+
+  // Stored by the view when the test starts.
+  std::vector<std::string> m_learnerNames;
+  std::string m_strTestTitle;
+  std::string m_strConfigName;
+};
+
+// Whether a title is a test book's ("...TST", exact case).
+bool IsTestBookTitle(const std::string& title);
+
+// Reads the test configuration of that name from the course and assembles a new test book over the
+// books of the array (the book is not added to it); title receives the test's title. None when no
+// test book can be built.
+std::unique_ptr<CTestBook> BuildTestBook(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,
+                                         std::string& title);
+
+// What assembles test books: installed by the reader of test configurations. Without one no
+// configuration can be read and no test book is built.
+using TestBookBuilder =
+    std::function<std::unique_ptr<CTestBook>(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,
+                                             std::string& title)>;
+void SetTestBookBuilder(TestBookBuilder builder);
