@@ -83,6 +83,9 @@ struct Layout {
   // The client height; the window system adds the caption and the frame around it.
   int clientHeight = 0;
 };
+// The text control takes the measured size; the dialog widens to hold it with the icon's left
+// margin on its right too; the buttons sit 14 pixels below the icon or the text, whichever ends
+// lower, centred; the check box 10 pixels below them, and the client area ends 4 pixels lower.
 Layout LayOut(const LayoutInput& input, Size measured, uint32_t type);
 
 // What a presenter is asked to show, and what it reports: the button that closed the box (-1
