@@ -52,7 +52,7 @@ std::string MakeCourse(const std::string& lessonsIndex = "") {
   EXPECT_TRUE(builder.AddBook(lessons)) << builder.Error();
   EXPECT_TRUE(builder.AddBook(extra)) << builder.Error();
   if (lessonsIndex.empty()) {
-    coursebuilder::WordIndexSpec spec;
+    coursebuilder::WordIndexDef spec;
     spec.bookFileName = "LESSONS.NAV";
     spec.pageTexts = {"Welcome to the CAT course.", "secret", "Cats and a cat. The Catalog\r\nends", "Dogs chase cats 2000",
                       "Birds watch the Cat"};
@@ -375,6 +375,37 @@ TEST(TableOfContents, DragAndDropChangesNothing) {
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Invalid Drag Object", "Invalid Drop Target"}));
   EXPECT_EQ(s.Book("Lessons")->GetPageCount(), 5);
   EXPECT_EQ(s.Shown(), "Lessons/Welcome");
+}
+
+TEST(WordIndex, BuildIndexTakesThePagesTextBoxes) {
+  const std::string path = MakeCourse("none");
+  Session s(path);
+  // The player opens courses read-only; the builder's road needs a course it may write.
+  CPmtFile& pmt = s.doc.GetCourseFile();
+  pmt.Close();
+  ASSERT_TRUE(pmt.OpenFile(path, 1));
+  ASSERT_TRUE(pmt.LoadTables());
+  std::vector<std::string> keywords;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    for (int i = 0; i < dlg.KeywordList()->count(); ++i)
+      keywords.push_back(dlg.KeywordList()->item(i)->text().toStdString());
+    dlg.reject();
+  });
+  storagetest::MessageRecorder messages;  // "Yes" to the numbers question
+  s.commands.BuildIndex(1, 1);
+  EXPECT_EQ(keywords, (std::vector<std::string>{"birds", "cats", "dogs", "secret", "welcome"}));
+  EXPECT_EQ(messages.Texts(),
+            (std::vector<std::string>{"Do you want to include numbers in the index?", "Operation Completed."}));
+
+  // Without a book, or with a book without pages, nothing is built.
+  messages.boxes.clear();
+  s.model.GetBooks().SetCurrentBook(nullptr);
+  s.commands.BuildIndex(0, 1);
+  auto* empty = new CNavObjBase(&pmt, 99);
+  s.model.GetBooks().Add(empty);
+  s.model.GetBooks().SetCurrentBook(empty);
+  s.commands.BuildIndex(0, 1);
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"No Nav Object", "No Pages"}));
 }
 
 TEST(WordIndex, FailuresGoNowhere) {
