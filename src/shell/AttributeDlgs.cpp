@@ -8,6 +8,8 @@
 #include "resources/Resource.h"
 #include "shell/CourseOpsTemplates.h"
 
+using namespace courseops;
+
 namespace {
 
 void ExchangeCheck(CTemplateHost& host, int id, int32_t& value, bool save) {

@@ -11,6 +11,8 @@
 #include "foundation/Cpu.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "foundation/TranslationTable.h"
+#include "foundation/qt/SkinBitmap.h"
 #include "platform/ProfileStore.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
@@ -24,6 +26,7 @@
 #include "shell/SplashWnd.h"
 #include "storage/AppendedFile.h"
 #include "foundation/FilePaths.h"
+#include "storage/Page.h"
 #include "storage/PmtFile.h"
 
 int g_nScreenPaletteSize = 0;
@@ -38,6 +41,7 @@ void StoreScreenPaletteSize() {
   const int depth = screen ? screen->depth() : 24;
   // Only a palette device has a palette; deeper screens report none.
   g_nScreenPaletteSize = depth <= 8 ? (1 << depth) : 0;
+  CPage::SetScreenPaletteSize(g_nScreenPaletteSize);
 }
 
 // The named course and the embedding request of the command line.
@@ -74,8 +78,12 @@ CCorvaneApp::~CCorvaneApp() {
 bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   CFunctionTrace trace("CCorvaneApp::InitInstance");
   SeedRandom();
+  // Before any dialog exists: dialogs and tab controls take their skin when they are made.
+  LoadSkinBitmaps();
   g_MMXFlag = CPU::HasMMX();
   LoadAppSettings();
+  // After the settings, which name the file.
+  LoadTranslationFile();
 
   std::string file;
   StartupFacts facts;

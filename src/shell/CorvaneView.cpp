@@ -14,6 +14,7 @@
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
 #include "platform/PrivateTemp.h"
+#include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
 #include "shell/FunctionTrace.h"
@@ -60,6 +61,11 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   // Files dropped on the page are never taken in the player.
   setAcceptDrops(false);
   RegisterCommands();
+  // A text box that gets the focus becomes the selected one, as a child window activated.
+  if (qApp)
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (now && isAncestorOf(now)) OnChildActivate(now);
+    });
 }
 
 CCorvaneView::~CCorvaneView() {
@@ -299,11 +305,31 @@ bool CCorvaneView::OnWindowData(QWidget* sender, uint32_t kind, const QByteArray
   return false;
 }
 
-void CCorvaneView::SendMessageToKids(int message) {
+void CCorvaneView::SendMessageToKids(int eventType) {
   CFunctionTrace trace("CCorvaneView::SendMessageToKids()");
-  (void)message;
-  // Palette messages are the only ones sent this way; the page hands them to its objects.
-  if (CPage* page = GetCurrentPage()) page->OnPaletteChanged(0);
+  for (QWidget* child : platform::ChildWindows(this)) {
+    QEvent event(static_cast<QEvent::Type>(eventType));
+    QCoreApplication::sendEvent(child, &event);
+  }
+}
+
+void CCorvaneView::OnPaletteChanged(uintptr_t changedWindow) {
+  CFunctionTrace trace("CCorvaneView::OnPaletteChanged()");
+  if (CPage* page = GetCurrentPage()) page->OnPaletteChanged(changedWindow);
+}
+
+BOOL CCorvaneView::OnQueryNewPalette() {
+  CFunctionTrace trace("CCorvaneView::OnQueryNewPalette()");
+  if (CPage* page = GetCurrentPage()) page->OnQueryNewPalette();
+  return 0;
+}
+
+void CCorvaneView::OnDraw(QPainter& painter) {
+  if (CPage* page = GetCurrentPage())
+    page->DrawBackground([&painter](const CRect& rect, uint32_t colour) {
+      painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+                       platform::ToQColor(colour));
+    });
 }
 
 // ----- Services ----------------------------------------------------------------------------------

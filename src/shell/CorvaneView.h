@@ -20,6 +20,7 @@
 class CCorvaneDoc;
 class CEditor;
 class CMainFrame;
+class QPainter;
 
 class CCorvaneView : public platform::WindowBase<QWidget>, public platform::CommandTarget, public CModelView {
  public:
@@ -60,7 +61,13 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   void DoQueuedJump() override { PerformQueuedJump(); }
   BOOL PerformQueuedJump();
   const CQueuedJump& GetQueuedJump() const { return m_jump; }
-  void SendMessageToKids(int message);
+  // Sends an event of that type to every child window in turn, topmost first.
+  void SendMessageToKids(int eventType);
+  // Palette notices that the frame passes on: the page realises its images' palettes.
+  void OnPaletteChanged(uintptr_t changedWindow);
+  BOOL OnQueryNewPalette();
+  // Draws the page for printing: the page's background colour.
+  void OnDraw(QPainter& painter);
 
   // ----- Services of the command table ---------------------------------------------------------
   BOOL OnViewToc(int32_t& bookId, CGuid& guid, std::string& bookTitle);

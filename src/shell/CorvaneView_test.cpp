@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QKeyEvent>
+#include <cstdio>
+#include <cstdlib>
+
 #include "coursebuilder/CourseParts.h"
 #include "foundation/Settings.h"
 #include "foundation/testing/ScopedAnswers.h"
@@ -283,6 +288,58 @@ TEST(CorvaneView, BackgroundColourIsThePagesOwnOrTheCourses) {
   EXPECT_EQ(c.view.BackgroundColour(), 0x00123456u);
   c.ShowFirst();
   EXPECT_EQ(c.view.BackgroundColour(), 0x00123456u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CorvaneView, BookFilesAreFoundByTheirUpperCaseExtensionOnly) {
+  coursebuilder::CourseBuilder builder;
+  builder.SetGeometry({512, 4096, 512});
+  builder.SetAutoBookList(false);
+  builder.AddCourseSettings(coursebuilder::CourseSettingsDef());
+  builder.AddBook(viewtest::MakeBook("LOWER.nav", "Lower", 5, {"L0"}));
+  const std::string path = testenv::MakeTempDir("view") + "/lower.vcc";
+  std::string error;
+  ASSERT_TRUE(builder.Write(path, error)) << error;
+  viewtest::OpenCourse c(path);
+  ASSERT_TRUE(c.opened);
+  ASSERT_EQ(c.view.Books().GetSize(), 1);
+  EXPECT_EQ(c.view.GetCurrentBook()->GetTitle(), "MAIN");
+  EXPECT_EQ(c.view.GetCurrentBook()->GetFileName(), "MAIN.NAV");
+  // The book has no pages: the first page shows nothing, and nothing moves.
+  c.ShowFirst();
+  EXPECT_EQ(c.view.GetCurrentPage(), nullptr);
+  EXPECT_EQ(platform::SendCommand(&c.view, kIdPageNext), platform::CommandResult::Disabled);
+}
+
+TEST(CorvaneView, OnlyTheRightHandAltKeyCapturesTheWindow) {
+  ::setenv("CORVANE_OPENER", "true", 1);
+  const struct {
+    Qt::Key key;
+    quint32 keysym;
+    bool captured;
+  } cases[] = {
+      {Qt::Key_Alt, 0xFFE9, false},    // left Alt
+      {Qt::Key_Alt, 0xFFEA, true},     // right Alt
+      {Qt::Key_AltGr, 0xFE03, true},   // right Alt as the level-3 shift
+      {Qt::Key_Control, 0xFFE4, false},
+  };
+  viewtest::OpenCourse c(viewtest::WriteCourse());
+  ASSERT_TRUE(c.opened);
+  c.ShowFirst();
+  c.view.resize(320, 240);
+  const std::string capture = CCorvaneView::CapturePath();
+  ASSERT_FALSE(capture.empty());
+  for (const auto& k : cases) {
+    std::remove(capture.c_str());
+    QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, 0, k.keysym, 0);
+    QCoreApplication::sendEvent(&c.view, &release);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(capture)), k.captured) << k.keysym;
+  }
+  std::remove(capture.c_str());
+  ::unsetenv("CORVANE_OPENER");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "foundation/Random.h"
 #include "foundation/RunExternal.h"
 #include "foundation/Settings.h"
-#include "platform/CommandTarget.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
@@ -34,6 +33,8 @@
 #include "storage/Page.h"
 #include "storage/PmtFile.h"
 #include "storage/qt/CopyProgressDlg.h"
+
+using namespace courseops;
 
 const char* const CCourseOps::kPreviewFiles[42] = {
     "red_btt_grad.jpg",     "blue_ltr_grad.jpg",     "blue_rtl_grad.jpg",     "blue_ttb_grad.jpg",
@@ -124,9 +125,9 @@ std::string MakeHtmlName(const std::string& title) {
   return name;
 }
 
-// A course-internal media name as a path below base: backslashes become separators, and a name
-// that would leave the folder (absolute, a drive, "..") has no place there.
-bool MediaPathBelow(const std::string& base, const std::string& name, std::string& path) {
+}  // namespace
+
+bool CCourseOps::MediaPathBelow(const std::string& base, const std::string& name, std::string& path) {
   std::string relative = name;
   std::replace(relative.begin(), relative.end(), '\\', '/');
   if (relative.empty() || relative[0] == '/' || (relative.size() > 1 && relative[1] == ':')) return false;
@@ -139,65 +140,6 @@ bool MediaPathBelow(const std::string& base, const std::string& name, std::strin
   }
   path = base + relative;
   return true;
-}
-
-}  // namespace
-
-void CCourseOps::MapCommands(platform::CommandTarget& target) {
-  using platform::CommandState;
-  auto withPage = [this](CommandState& s) { s.Enable(HasPage()); };
-  // The authoring commands that stay off: a page and a condition that never holds.
-  auto never = [this](CommandState& s) { s.Enable(HasPage() && false); };
-  auto clipboard = [this](CCourseOpsHost::ClipboardKind kind) {
-    return [this, kind](CommandState& s) { s.Enable(m_host.ClipboardHasData(kind)); };
-  };
-
-  struct Entry {
-    int id;
-    void (CCourseOps::*run)();
-  };
-  const Entry handlers[] = {
-      {kIdFilePrintPage, &CCourseOps::OnFilePrintPage},
-      {kIdFilePrintBook, &CCourseOps::OnFilePrintBook},
-      {kIdFilePrintCourse, &CCourseOps::OnFilePrintCourse},
-      {kIdFilePreviewPageHtml, &CCourseOps::OnFilePreviewPageHtml},
-      {kIdFilePreviewCourseHtml, &CCourseOps::OnFilePreviewCourseHtml},
-      {kIdFileSaveBookHtml, &CCourseOps::OnFileSaveBookHtml},
-      {kIdFileSaveCourseTemplate, &CCourseOps::OnFileSaveCourseTemplate},
-      {kIdInsertCourse, &CCourseOps::OnInsertCourse},
-      {kIdHelpOnlineSupport, &CCourseOps::OnHelpOnlineSupport},
-      {kIdInsertStreamingMedia, &CCourseOps::OnInsertStreamingMedia},
-      {kIdInsertWebWidget, &CCourseOps::OnInsertWebWidget},
-      {kIdStripJavaScript, &CCourseOps::OnStripJavaScript},
-      {kIdEditPasteImage, &CCourseOps::OnEditPasteImage},
-      {kIdEditPasteButton, &CCourseOps::OnEditPasteButton},
-      {kIdEditPasteQuestion, &CCourseOps::OnEditPasteQuestion},
-  };
-  for (const Entry& e : handlers) target.MapCommand(e.id, [this, run = e.run] { (this->*run)(); });
-
-  for (int id : {kIdFilePrintPage, kIdFilePrintBook, kIdFilePrintCourse, kIdFileSaveCourseTemplate})
-    target.MapUpdate(id, withPage);
-  for (int id : {kIdFilePreviewPageHtml, kIdFilePreviewCourseHtml, kIdFileSaveBookHtml, kIdInsertCourse,
-                 kIdInsertStreamingMedia, kIdInsertWebWidget})
-    target.MapUpdate(id, never);
-  target.MapUpdate(kIdHelpOnlineSupport, [](CommandState& s) { s.Enable(true); });
-  target.MapUpdate(kIdStripJavaScript, [this](CommandState& s) {
-    s.Enable(HasPage());
-    s.SetCheck(g_DebugStripJSWhiteSpace.GetValue() ? 1 : 0);
-  });
-  target.MapUpdate(kIdEditPasteImage, clipboard(CCourseOpsHost::kClipImage));
-  target.MapUpdate(kIdEditPasteButton, clipboard(CCourseOpsHost::kClipButton));
-  target.MapUpdate(kIdEditPasteQuestion, clipboard(CCourseOpsHost::kClipQuestion));
-}
-
-void CCourseOps::MapDeveloperCommands(platform::CommandTarget& target) {
-  using platform::CommandState;
-  target.MapCommand(kIdEditPmtDirectory, [this] { OnEditPmtDirectory(); });
-  target.MapCommand(kIdNavObjectInfo, [this] { OnNavObjectInfo(); });
-  target.MapCommand(kIdDebugRegistry, [this] { OnDebugRegistry(); });
-  target.MapUpdate(kIdDebugRegistry, [](CommandState& s) { s.Enable(g_TechSupportViewTechOptions.GetValue() != 0); });
-  target.MapCommand(kIdNewFeatures, [this] { OnNewFeatures(); });
-  target.MapUpdate(kIdNewFeatures, [](CommandState& s) { s.Enable(false); });
 }
 
 void CCourseOps::OnEditPmtDirectory() {

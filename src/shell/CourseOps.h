@@ -6,7 +6,8 @@
 // 34041 to 34043); the others sit on the authoring menu, which the player never loads, and most
 // of their update handlers disable them.
 //
-// The operations reach the view through CCourseOpsHost only, so they run without a view window.
+// The view's command table decides when each command runs (shell/ViewCommandTable.cpp); the
+// operations reach the view through CCourseOpsHost only, so they run without a view window.
 #include <cstdint>
 #include <string>
 
@@ -20,15 +21,9 @@ class QPainter;
 class QPrinter;
 class QWidget;
 
-namespace platform {
-class CommandTarget;
-}
-
 // What the course-level operations need of the view.
 class CCourseOpsHost {
  public:
-  enum ClipboardKind { kClipImage, kClipButton, kClipQuestion };
-
   virtual ~CCourseOpsHost() = default;
   // The window that printing renders, with its page objects.
   virtual QWidget* GetViewWindow() = 0;
@@ -37,8 +32,6 @@ class CCourseOpsHost {
   virtual CNavObjArray* GetBooks() = 0;
   virtual CCorvaneDoc* GetDocument() = 0;
   virtual void MarkModified() = 0;
-  // Whether the view's clipboard chunk of that kind holds data.
-  virtual bool ClipboardHasData(ClipboardKind kind) = 0;
 };
 
 class CCourseOps {
@@ -50,12 +43,8 @@ class CCourseOps {
 
   explicit CCourseOps(CCourseOpsHost& host) : m_host(host) {}
 
-  // Enters the commands and their update handlers into the view's command table.
-  void MapCommands(platform::CommandTarget& target);
-  // The developer commands: 33019 Edit PMT Directory and 32911 the current book's page files (on
-  // no menu the player loads), 32926 Debug Registry Settings (enabled while the setting
-  // TechSupport ViewTechOptions is on, on no menu) and 32928 New Features (always disabled).
-  void MapDeveloperCommands(platform::CommandTarget& target);
+  // The developer dialogs: the course file's directory, the current book's page files, the
+  // registered settings and the release notes.
   void OnEditPmtDirectory();
   void OnNavObjectInfo();
   void OnDebugRegistry();
@@ -92,8 +81,10 @@ class CCourseOps {
   // The current page's answer script text for a question and an answer; "" without a page.
   std::string GetAnswerScriptName(const std::string& questionName, const std::string& answer);
 
-  // Whether the view has a current page (every "with a page" update handler asks this).
-  bool HasPage() { return m_host.GetCurrentPage() != nullptr; }
+  // Where a course-internal media name lies below a host folder (with its trailing '/'):
+  // backslashes become separators; a name that would leave the folder (absolute, a drive letter,
+  // a ".." part) has no place there and gives false.
+  static bool MediaPathBelow(const std::string& base, const std::string& name, std::string& path);
 
  private:
   CCourseOpsHost& m_host;

@@ -1,29 +1,8 @@
 #pragma once
-// Command numbers of the course-level, developer and attribute commands of the view, and the
-// message numbers of their boxes.
+// Message numbers of the boxes of the course-level operations, the developer tools and the
+// attribute forms (the commands' numbers are the view's, shell/ViewIds.h).
 
-enum : int {
-  kIdInsertCourse = 34040,
-  kIdFilePrintPage = 34041,
-  kIdFilePrintBook = 34042,
-  kIdFilePrintCourse = 34043,
-  kIdFilePreviewPageHtml = 34044,
-  kIdHelpOnlineSupport = 34046,
-  kIdFileSaveBookHtml = 34047,
-  kIdFilePreviewCourseHtml = 34048,
-  kIdInsertStreamingMedia = 34051,
-  kIdStripJavaScript = 34053,
-  kIdFileSaveCourseTemplate = 34056,
-  kIdInsertWebWidget = 34057,
-  kIdEditPasteImage = 34059,
-  kIdEditPasteButton = 34063,
-  kIdEditPasteQuestion = 34064,
-
-  kIdEditPmtDirectory = 33019,
-  kIdNavObjectInfo = 32911,
-  kIdDebugRegistry = 32926,
-  kIdNewFeatures = 32928,
-};
+namespace courseops {
 
 // Message numbers: source number times 1000 plus a sequence; never shown.
 enum : unsigned {
@@ -53,3 +32,5 @@ enum : unsigned {
   kMsgInvalidPageName = 314003,
   kMsgNameBackslash = 314004,
 };
+
+}  // namespace courseops

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
 #include <cstdarg>
@@ -37,6 +38,8 @@
 #include "storage/NavObj.h"
 #include "storage/PmtFile.h"
 #include "storage/qt/CopyProgressDlg.h"
+
+using namespace courseops;
 
 namespace {
 
@@ -156,7 +159,10 @@ CDebugRegistryDlg::CDebugRegistryDlg(QWidget* parent)
 
 BOOL CDebugRegistryDlg::OnInitDialog() {
   CAppDialog::OnInitDialog();
-  if (QListWidget* list = DevList(*this)) list->setSortingEnabled(true);
+  if (QListWidget* list = DevList(*this)) {
+    list->setSortingEnabled(true);
+    list->setTextElideMode(Qt::ElideNone);
+  }
   FillList();
   return 1;
 }
@@ -606,10 +612,22 @@ void CTestWnd::paintEvent(QPaintEvent* event) {
 CTestBedDlg::CTestBedDlg(QWidget* parent) : CAppDialog(res::FindCourseOpsTemplate(res::IDD_TEST_BED), parent) {}
 
 BOOL CTestBedDlg::OnInitDialog() {
+  if (QWidget* stand = GetDlgItem(res::IDC_TEST_RADIO)) {
+    auto* radio = new QRadioButton(platform::ToQString(ui::GetWindowText(stand)));
+    ui::ReplaceControl(stand, radio);
+    ConnectControl(radio);
+  }
   CAppDialog::OnInitDialog();
   m_pCapture = new QWidget(this);
   m_pCapture->setWindowTitle("Capture");
-  m_pCapture->setGeometry(10, 10, 320, 240);
+  // 10, 10 of the template's area, which the skin moves as it moves every control.
+  const int shift = HasSkin() ? 10 : 0;
+  m_pCapture->setGeometry(10 + shift, 10 + shift, 320, 240);
+  // The preview area stays dark: no capture driver feeds it.
+  m_pCapture->setAutoFillBackground(true);
+  QPalette dark = m_pCapture->palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  m_pCapture->setPalette(dark);
   platform::SetWindowId(m_pCapture, kCaptureWindowId);
   m_pCapture->show();
   m_nStatus = 1;

@@ -348,4 +348,20 @@ TEST(TestBedDlg, FlipStatusSwitchesTheTestButtonsAndCaptureCannotStart) {
   EXPECT_NE(messages[0].find("Capture Failed."), std::string::npos);
 }
 
+TEST(ChunkListDlg, HoldsACopyAndShowsNothing) {
+  CDataChunk chunk;
+  chunk.SetName("FCNBT");
+  chunk.SetInt(4, 40);
+  CChunkListDlg dlg;
+  dlg.m_chunk = chunk;
+  chunk.SetInt(4, 41);  // the dialog keeps its own copy
+  dlg.EnsureInitialized();
+  int32_t value = 0;
+  EXPECT_TRUE(dlg.m_chunk.GetInt(4, value));
+  EXPECT_EQ(value, 40);
+  EXPECT_TRUE(ListRows(dlg).empty());
+  EXPECT_FALSE(dlg.GetDlgItem(res::IDC_CHUNK_MODIFIED)->isEnabled());
+}
+
 }  // namespace
+

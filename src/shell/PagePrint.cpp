@@ -13,6 +13,8 @@
 #include "platform/qt/Dialogs.h"
 #include "shell/CourseOpsIds.h"
 
+using namespace courseops;
+
 namespace {
 
 constexpr char kDocumentName[] = "Vexanta Corvane Course";

@@ -1,19 +1,21 @@
-// Printing and the course-level commands of the view. Nothing is built here yet.
+// Printing and the course-level commands of the view. The view's command table decides when they
+// run; the work is CCourseOps's.
 #include "shell/CorvaneView.h"
+#include "shell/ViewCourseOps.h"
 
 void CCorvaneView::OnFilePrint() {}
-void CCorvaneView::OnFilePrintPage() {}
-void CCorvaneView::OnFilePrintBook() {}
-void CCorvaneView::OnFilePrintCourse() {}
-void CCorvaneView::OnFilePreviewPageHtml() {}
-void CCorvaneView::OnFilePreviewCourseHtml() {}
-void CCorvaneView::OnFileSaveBookHtml() {}
-void CCorvaneView::OnFileSaveCourseTemplate() {}
-void CCorvaneView::OnInsertCourse() {}
-void CCorvaneView::OnHelpOnlineSupport() {}
-void CCorvaneView::OnInsertStreamingMedia() {}
-void CCorvaneView::OnInsertWebWidget() {}
-void CCorvaneView::OnStripJavaScript() {}
-void CCorvaneView::OnEditPasteImage() {}
-void CCorvaneView::OnEditPasteButton() {}
-void CCorvaneView::OnEditPasteQuestion() {}
+void CCorvaneView::OnFilePrintPage() { CViewCourseOps(*this).OnFilePrintPage(); }
+void CCorvaneView::OnFilePrintBook() { CViewCourseOps(*this).OnFilePrintBook(); }
+void CCorvaneView::OnFilePrintCourse() { CViewCourseOps(*this).OnFilePrintCourse(); }
+void CCorvaneView::OnFilePreviewPageHtml() { CViewCourseOps(*this).OnFilePreviewPageHtml(); }
+void CCorvaneView::OnFilePreviewCourseHtml() { CViewCourseOps(*this).OnFilePreviewCourseHtml(); }
+void CCorvaneView::OnFileSaveBookHtml() { CViewCourseOps(*this).OnFileSaveBookHtml(); }
+void CCorvaneView::OnFileSaveCourseTemplate() { CViewCourseOps(*this).OnFileSaveCourseTemplate(); }
+void CCorvaneView::OnInsertCourse() { CViewCourseOps(*this).OnInsertCourse(); }
+void CCorvaneView::OnHelpOnlineSupport() { CViewCourseOps(*this).OnHelpOnlineSupport(); }
+void CCorvaneView::OnInsertStreamingMedia() { CViewCourseOps(*this).OnInsertStreamingMedia(); }
+void CCorvaneView::OnInsertWebWidget() { CViewCourseOps(*this).OnInsertWebWidget(); }
+void CCorvaneView::OnStripJavaScript() { CViewCourseOps(*this).OnStripJavaScript(); }
+void CCorvaneView::OnEditPasteImage() { CViewCourseOps(*this).OnEditPasteImage(); }
+void CCorvaneView::OnEditPasteButton() { CViewCourseOps(*this).OnEditPasteButton(); }
+void CCorvaneView::OnEditPasteQuestion() { CViewCourseOps(*this).OnEditPasteQuestion(); }

@@ -1,6 +1,7 @@
-// The developer dialogs the view opens. Nothing is built here yet.
+// The developer dialogs the view opens; no menu the player loads carries their commands.
 #include "shell/CorvaneView.h"
+#include "shell/ViewCourseOps.h"
 
-void CCorvaneView::OnNavObjectDlg() {}
-void CCorvaneView::OnDebugRegistry() {}
-void CCorvaneView::OnPmtDirectory() {}
+void CCorvaneView::OnNavObjectDlg() { CViewCourseOps(*this).OnNavObjectInfo(); }
+void CCorvaneView::OnDebugRegistry() { CViewCourseOps(*this).OnDebugRegistry(); }
+void CCorvaneView::OnPmtDirectory() { CViewCourseOps(*this).OnEditPmtDirectory(); }

@@ -99,3 +99,24 @@ TEST(AppTabCtrlTest, BackgroundNeedsAllThree) {
 }
 
 }  // namespace
+
+TEST(AppTabCtrlTest, TheControlsOwnFontIsTheHeavierOrTallerOfTheTwo) {
+  struct Case { int selectedWeight, normalWeight; bool ownIsSelected; };
+  const Case cases[] = {{700, 400, true}, {400, 700, false}, {400, 400, false}};
+  for (const Case& c : cases) {
+    CAppTabCtrl tabs;
+    // The selected font alone is underlined, so the control's font tells which one it took.
+    tabs.SetTabFontStyles(c.selectedWeight, false, true, c.normalWeight, true, false);
+    EXPECT_EQ(tabs.font().underline(), c.ownIsSelected) << c.selectedWeight << "/" << c.normalWeight;
+    EXPECT_EQ(tabs.font().italic(), !c.ownIsSelected);
+    EXPECT_EQ(tabs.font().weight(), c.ownIsSelected ? c.selectedWeight : c.normalWeight);
+  }
+  CAppTabCtrl tabs;
+  QFont small = tabs.font(), large = tabs.font();
+  small.setPointSize(8);
+  large.setPointSize(16);
+  tabs.SetTabFonts(&large, &small);
+  EXPECT_EQ(tabs.font().pointSize(), 16);
+  tabs.SetTabFonts(&small, &large);
+  EXPECT_EQ(tabs.font().pointSize(), 16);
+}

@@ -164,6 +164,7 @@ TEST(AppColorDialog, BehavesAsTheStandardChooserUntilTheEyeDropperPicks) {
 }
 
 TEST(PlacementWnd, ClickPlacesAndEscapeOrRightButtonCancel) {
+  WithAPerson person;
   QWidget page;
   page.resize(400, 300);
   page.show();
@@ -192,6 +193,25 @@ TEST(PlacementWnd, ClickPlacesAndEscapeOrRightButtonCancel) {
     EXPECT_EQ(placement.Run(&page), 1) << c.name;
     EXPECT_EQ(placement.m_placement, c.placed) << c.name;
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.name;
+  }
+}
+
+TEST(PlacementWnd, HeadlessPlacesOnTheCentreUnlessCancelled) {
+  QWidget page;
+  page.resize(400, 300);
+  struct Case { const char* answers; CRect placed; const char* line; };
+  const Case cases[] = {{"default", CRect(169, 129, 229, 169), "dialog: Placement -> ok"},
+                        {"ok", CRect(169, 129, 229, 169), "dialog: Placement -> ok"},
+                        {"cancel", CRect(), "dialog: Placement -> cancel"}};
+  for (const Case& c : cases) {
+    testing_support::ScopedAnswers answers(c.answers);
+    CPlacementWnd placement(60, 40);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(placement.Run(&page), 1) << c.answers;
+    EXPECT_EQ(DialogLines(::testing::internal::GetCapturedStderr()), std::vector<std::string>{c.line});
+    EXPECT_EQ(placement.m_placement, c.placed) << c.answers;
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_FALSE(placement.isVisible());
   }
 }
 

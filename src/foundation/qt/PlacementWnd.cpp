@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 
 namespace {
+CRect ToCRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
 QEventLoop*& Loop() {
   static QEventLoop* loop = nullptr;
   return loop;
@@ -31,6 +34,16 @@ int CPlacementWnd::Run(QWidget* parent) {
   resize(m_width, m_height);
   const QPoint centre = parent->rect().center();
   CentreOn(centre);
+  if (platform::autoanswer::Active()) {
+    // Nobody moves the mouse: "cancel" cancels, any other answer places the object where the
+    // window starts, on the parent's centre.
+    const std::string answer = platform::autoanswer::Next();
+    const bool place = answer != "cancel";
+    platform::autoanswer::Log(std::string("dialog: Placement -> ") + (place ? "ok" : "cancel"));
+    if (place) m_placement = ToCRect(geometry());
+    hide();
+    return 1;
+  }
   show();
   raise();
   parent->installEventFilter(this);
@@ -59,10 +72,7 @@ int CPlacementWnd::Run(QWidget* parent) {
 void CPlacementWnd::Finish(bool place) {
   if (!m_running) return;
   m_running = false;
-  if (place) {
-    const QRect r = geometry();
-    m_placement = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-  }
+  if (place) m_placement = ToCRect(geometry());
   if (m_parent && QWidget::mouseGrabber() == m_parent) m_parent->releaseMouse();
   if (m_parent && QWidget::keyboardGrabber() == m_parent) m_parent->releaseKeyboard();
   if (Loop()) Loop()->quit();

@@ -1,7 +1,8 @@
 #pragma once
 // The window with which a new page object is placed: a hatched rectangle of the object's size
 // that follows the mouse over the page until a click places it. The right button or Escape
-// cancels.
+// cancels. Under CORVANE_AUTO_ANSWER nothing follows the mouse: the answer "cancel" cancels and
+// any other places the object on the parent's centre.
 #include <QWidget>
 
 #include "foundation/Rect.h"

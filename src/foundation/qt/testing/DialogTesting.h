@@ -8,11 +8,14 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/qt/SkinBitmap.h"
+#include "platform/MessageBox.h"
 
 namespace dialog_testing {
 
@@ -62,6 +65,25 @@ inline std::vector<std::string> ClippedTexts(const QWidget* top) {
   }
   return out;
 }
+
+// A scope in which a person answers: CORVANE_AUTO_ANSWER is unset and restored afterwards.
+class WithAPerson {
+ public:
+  WithAPerson() {
+    if (const char* old = std::getenv("CORVANE_AUTO_ANSWER")) saved_ = old;
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+  }
+  ~WithAPerson() {
+    if (saved_) ::setenv("CORVANE_AUTO_ANSWER", saved_->c_str(), 1);
+    platform::autoanswer::Reset();
+  }
+  WithAPerson(const WithAPerson&) = delete;
+  WithAPerson& operator=(const WithAPerson&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 class SkinLoaded {
  public:
