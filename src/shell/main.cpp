@@ -9,6 +9,7 @@
 #include "platform/qt/MessageBoxPresenter.h"
 #include "platform/qt/Screenshot.h"
 #include "shell/CorvaneApp.h"
+#include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   platform::qt::InstallMessageBoxPresenter();
   InstallConfirmBoxPresenter();
   InstallFontChooser();
+  InstallHexDumpDialog(nullptr);
+  InstallChunkListDialog(nullptr);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;
