@@ -52,11 +52,11 @@ std::string MakeCourse(const std::string& lessonsIndex = "") {
   EXPECT_TRUE(builder.AddBook(lessons)) << builder.Error();
   EXPECT_TRUE(builder.AddBook(extra)) << builder.Error();
   if (lessonsIndex.empty()) {
-    coursebuilder::WordIndexSpec spec;
-    spec.bookFileName = "LESSONS.NAV";
-    spec.pageTexts = {"Welcome to the CAT course.", "secret", "Cats and a cat. The Catalog\r\nends", "Dogs chase cats 2000",
+    coursebuilder::WordIndexDef def;
+    def.bookFileName = "LESSONS.NAV";
+    def.pageTexts = {"Welcome to the CAT course.", "secret", "Cats and a cat. The Catalog\r\nends", "Dogs chase cats 2000",
                       "Birds watch the Cat"};
-    EXPECT_TRUE(coursebuilder::AddWordIndex(builder, spec)) << builder.Error();
+    EXPECT_TRUE(coursebuilder::AddWordIndex(builder, def)) << builder.Error();
   } else if (lessonsIndex != "none") {
     EXPECT_TRUE(builder.AddSubfile("LESSONS.IDX", lessonsIndex)) << builder.Error();
   }
