@@ -7,16 +7,16 @@
 
 namespace {
 
-struct PageSpec {
+struct PageParams {
   const char* title;
   const char* chapter;  // non-null: the page starts this chapter
   bool hidden = false;
 };
 
-CNavObjBase* MakeBook(CNavObjArray& books, const std::string& title, int32_t id, std::vector<PageSpec> pages) {
+CNavObjBase* MakeBook(CNavObjArray& books, const std::string& title, int32_t id, std::vector<PageParams> pages) {
   auto* book = new CNavObjBase(nullptr, id);
   book->SetTitle(title);
-  for (const PageSpec& p : pages) book->AddNewPage(p.title, p.chapter ? p.chapter : "", p.chapter ? 1 : 0, p.hidden);
+  for (const PageParams& p : pages) book->AddNewPage(p.title, p.chapter ? p.chapter : "", p.chapter ? 1 : 0, p.hidden);
   books.Add(book);
   return book;
 }
