@@ -127,7 +127,8 @@ BOOL CCorvaneDoc::SaveModified() {
 
 BOOL CCorvaneDoc::CanCloseFrame() {
   if (m_pView) {
-    if (!m_pView->QueryEndTest()) return 0;
+    // Only 1 lets the test end; the learner's Cancel (2) keeps the course open.
+    if (m_pView->QueryEndTest() != 1) return 0;
     m_pView->EndTest(0);
   }
   return SaveModified();

@@ -114,13 +114,22 @@ TEST(CorvaneDoc, ClosingWritesNothing) {
   EXPECT_EQ(ReadAll(path), before);
 }
 
-TEST(CorvaneDoc, FrameStaysWhileATestMayNotEnd) {
-  struct Refusing : modeltest::TestView {
-    BOOL QueryEndTest() override { return 0; }
-  } view;
-  CCorvaneDoc doc;
-  doc.SetView(&view);
-  EXPECT_FALSE(doc.CanCloseFrame());
+TEST(CorvaneDoc, FrameClosesOnlyWhenTheTestMayEnd) {
+  // The view answers 1 when the test may end; 0 or 2 (the learner cancelled) keep it running.
+  struct Answering : modeltest::TestView {
+    int answer = 0;
+    int ended = 0;
+    BOOL QueryEndTest() override { return answer; }
+    void EndTest(BOOL) override { ++ended; }
+  };
+  for (int answer : {0, 1, 2}) {
+    Answering view;
+    view.answer = answer;
+    CCorvaneDoc doc;
+    doc.SetView(&view);
+    EXPECT_EQ(doc.CanCloseFrame(), answer == 1 ? 1 : 0) << answer;
+    EXPECT_EQ(view.ended, answer == 1 ? 1 : 0) << answer;
+  }
 }
 
 TEST(CorvaneDoc, SaveCommandsAreAlwaysDisabled) {

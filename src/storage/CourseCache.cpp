@@ -40,7 +40,12 @@ bool MakePrivateFolder(const std::string& folder) {
 }  // namespace
 
 std::string CourseCacheFolder(const std::string& coursePath) {
-  return coursePath.size() > 4 ? coursePath.substr(0, coursePath.size() - 4) : std::string();
+  const size_t slash = coursePath.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = coursePath.rfind('.');
+  // A name without an extension (a packaged program) would make the folder the file itself.
+  if (dot == std::string::npos || dot <= nameStart) return std::string();
+  return coursePath.substr(0, dot);
 }
 
 std::string CourseCacheTitle(const std::string& coursePath) {

@@ -6,8 +6,9 @@
 
 #include "storage/MultimediaCache.h"
 
-// The cache folder of a course file: its path without the last four characters (".vcc"); "" for
-// a path that has nothing left (no course).
+// The cache folder of a course file: its path without its extension ("Safety.vcc" -> "Safety");
+// "" for a name without one, such as a packaged program, whose cache then goes to the private
+// fallback folder.
 std::string CourseCacheFolder(const std::string& coursePath);
 
 // The folder name used in the private fallback place: the course file's title, "BADCACHE"

@@ -591,6 +591,11 @@ TEST(CourseCacheTest, FolderNextToTheCourseIsMadeAndGoesWhenTheLastCopyCloses) {
   const std::string dir = testenv::MakeTempDir("course");
   const std::string course = dir + "/Safety.vcc";
   EXPECT_EQ(CourseCacheFolder(course), dir + "/Safety");
+  // Only an extension goes: a packaged program has none, and its own path is no folder.
+  EXPECT_EQ(CourseCacheFolder(dir + "/Safety.course"), dir + "/Safety");
+  EXPECT_EQ(CourseCacheFolder("/opt/courses/safety-player"), "");
+  EXPECT_EQ(CourseCacheFolder("/opt/v1.2/safety-player"), "");
+  EXPECT_EQ(CourseCacheFolder("/opt/courses/.vcc"), "");
   EXPECT_EQ(CourseCacheTitle(course), "Safety");
   EXPECT_EQ(CourseCacheTitle(""), "BADCACHE");
   CMultimediaCache cache;
