@@ -113,6 +113,47 @@ TEST(ViewCommandTable, TextCommandsWithoutASelectedBoxAreDisabledAndReturnMinusO
   EXPECT_FALSE(platform::QueryCommand(c.view, kIdTextInsertHypertext).Enabled());
 }
 
+TEST(ViewCommandTable, TextCommandsReachTheSelectedBoxUnderTheirOperationNumber) {
+  OpenCourse c(viewtest::WriteCourse());
+  ASSERT_TRUE(c.opened);
+  c.ShowFirst();
+  // A box whose kit enables the odd operation numbers and the hypertext one, checks operation 9
+  // (Bold) and answers each command with 100 + its number.
+  struct RecordingBox : CEditor {
+    RecordingBox() : CEditor(nullptr, nullptr) {}
+    std::vector<int32_t> executed;
+    int hyperlinks = 0;
+    int32_t ExecuteCommand(int32_t operation) override {
+      executed.push_back(operation);
+      return 100 + operation;
+    }
+    CommandState UpdateCommandUI(int32_t operation) const override {
+      return {operation % 2 == 1 || operation == kHypertextOperation, operation == 9};
+    }
+    void CreateHyperlink() override { ++hyperlinks; }
+  } box;
+  c.view.SetSelectedEditor(&box);
+  for (const TextCommand& t : TextCommands()) {
+    SCOPED_TRACE(t.id);
+    const bool enabled = t.operation % 2 == 1;
+    const platform::CommandState state = platform::QueryCommand(c.view, t.id);
+    EXPECT_EQ(state.Enabled(), enabled);
+    EXPECT_EQ(state.Check(), t.operation == 9 ? 1 : 0);
+    box.executed.clear();
+    EXPECT_EQ(platform::SendCommand(&c.view, t.id),
+              enabled ? platform::CommandResult::Ran : platform::CommandResult::Disabled);
+    EXPECT_EQ(box.executed, enabled ? std::vector<int32_t>{t.operation} : std::vector<int32_t>{});
+    EXPECT_EQ(c.view.ForwardEditorCommand(t.operation), 100 + t.operation);
+  }
+  // Insert Hypertext asks under its own number and, run, has the box make the link.
+  box.executed.clear();
+  EXPECT_TRUE(platform::QueryCommand(c.view, kIdTextInsertHypertext).Enabled());
+  EXPECT_EQ(platform::SendCommand(&c.view, kIdTextInsertHypertext), platform::CommandResult::Ran);
+  EXPECT_EQ(box.hyperlinks, 1);
+  EXPECT_TRUE(box.executed.empty());
+  c.view.SetSelectedEditor(nullptr);
+}
+
 TEST(ViewCommandTable, MessagesOfTheIdleCommandsThatShowOne) {
   OpenCourse c(viewtest::WriteCourse());
   ASSERT_TRUE(c.opened);

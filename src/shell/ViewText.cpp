@@ -13,21 +13,25 @@ namespace {
 constexpr unsigned kMsgText = 303200;
 }
 
-// The editing kit of the text boxes carries no command tables in this program: a forwarded
-// command finds nothing to do and its menu item stays disabled.
+// The Text commands do no work of their own: each hands its operation number to the selected
+// text box, which performs it (or, without an editing kit, reports it disabled).
 int CCorvaneView::ForwardEditorCommand(int operation) {
-  (void)operation;
   if (!m_pSelectedEditor) return -1;
-  return 0;
+  return m_pSelectedEditor->ExecuteCommand(operation);
 }
 
 void CCorvaneView::ForwardEditorUpdate(int operation, platform::CommandState& state) {
-  (void)operation;
-  state.Enable(false);
+  if (!m_pSelectedEditor) {
+    state.Enable(false);
+    return;
+  }
+  const CEditor::CommandState box = m_pSelectedEditor->UpdateCommandUI(operation);
+  state.Enable(box.enabled);
+  state.SetCheck(box.checked ? 1 : 0);
 }
 
 void CCorvaneView::OnTextInsertHypertext() {
-  // Making a selection a link belongs to the editing kit, which keeps no selection here.
+  if (GetCurrentPage() && m_pSelectedEditor) m_pSelectedEditor->CreateHyperlink();
 }
 
 void CCorvaneView::OnTextDeleteWindow() {
