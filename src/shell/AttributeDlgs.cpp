@@ -12,15 +12,6 @@ using namespace courseops;
 
 namespace {
 
-void ExchangeCheck(CTemplateHost& host, int id, int32_t& value, bool save) {
-  auto* box = host.Item<QCheckBox>(id);
-  if (box == nullptr) return;
-  if (save)
-    value = box->isChecked() ? 1 : 0;
-  else
-    box->setChecked(value != 0);
-}
-
 void ExchangeText(CTemplateHost& host, int id, std::string& value, int maxChars, bool save) {
   if (auto* edit = host.Item<QLineEdit>(id)) edit->setMaxLength(maxChars);
   if (save)
@@ -42,11 +33,11 @@ bool Checked(CTemplateHost& host, int id) {
 
 void ExchangePageValues(CTemplateHost& host, PageAttrValues& v, bool save) {
   ExchangeText(host, res::IDC_ATTR_PAGE_NAME, v.m_strPageName, PageAttrValues::kMaxName, save);
-  ExchangeCheck(host, res::IDC_ATTR_CHAPTER, v.m_bChapter, save);
-  ExchangeCheck(host, res::IDC_ATTR_HIDDEN, v.m_bHidden, save);
+  host.ExchangeCheck(res::IDC_ATTR_CHAPTER, v.m_bChapter, save);
+  host.ExchangeCheck(res::IDC_ATTR_HIDDEN, v.m_bHidden, save);
   ExchangeText(host, res::IDC_ATTR_CHAPTER_NAME, v.m_strChapterName, PageAttrValues::kMaxName, save);
-  ExchangeCheck(host, res::IDC_ATTR_AUTO_NAME, v.m_bAutoGenerate, save);
-  ExchangeCheck(host, res::IDC_ATTR_MAKE_FIRST, v.m_bMakeFirst, save);
+  host.ExchangeCheck(res::IDC_ATTR_AUTO_NAME, v.m_bAutoGenerate, save);
+  host.ExchangeCheck(res::IDC_ATTR_MAKE_FIRST, v.m_bMakeFirst, save);
 }
 
 void StartPageForm(CTemplateHost& host, PageAttrValues& v) {

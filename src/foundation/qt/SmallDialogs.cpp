@@ -20,15 +20,6 @@ constexpr uint32_t kMsgOutOfRange = 115002;
 constexpr uint32_t kMsgOldPassword = 115003;
 constexpr uint32_t kMsgConfirmPassword = 115004;
 
-void ExchangeCheck(CTemplateHost& host, int id, int& value, bool save) {
-  auto* box = host.Item<QCheckBox>(id);
-  if (box == nullptr) return;
-  if (save)
-    value = box->isChecked() ? 1 : 0;
-  else
-    box->setChecked(value != 0);
-}
-
 // The framework's integer exchange: the number typed, or a message and false.
 bool ParseInt(const std::string& text, int32_t& out) {
   size_t begin = text.find_first_not_of(" \t");
@@ -161,8 +152,8 @@ bool CSaveBeforeClosingDlg::DoDataExchange(bool saveAndValidate) {
   // The group box is drawn by the etched group frame.
   if (QWidget* box = GetDlgItem(res::IDC_SAVE_GROUP); box && !Group())
     ui::ReplaceControl(box, new CGroupFrame(platform::ToQString(ui::GetWindowText(box)), nullptr));
-  ExchangeCheck(*this, res::IDC_SAVE_COMPRESS, m_compressCourse, saveAndValidate);
-  ExchangeCheck(*this, res::IDC_SAVE_SCORING_TABLES, m_prepareScoringTables, saveAndValidate);
+  ExchangeCheck(res::IDC_SAVE_COMPRESS, m_compressCourse, saveAndValidate);
+  ExchangeCheck(res::IDC_SAVE_SCORING_TABLES, m_prepareScoringTables, saveAndValidate);
   return true;
 }
 
@@ -178,10 +169,10 @@ void CSaveBeforeClosingDlg::OnCommand(int id, int code) {
 CToolBarsDlg::CToolBarsDlg(QWidget* parent) : CTemplateDialog(res::IDD_VIEW_TOOL_BARS, parent) {}
 
 bool CToolBarsDlg::DoDataExchange(bool saveAndValidate) {
-  ExchangeCheck(*this, res::IDC_BAR_MAIN, m_main, saveAndValidate);
-  ExchangeCheck(*this, res::IDC_BAR_QUESTIONS, m_questions, saveAndValidate);
-  ExchangeCheck(*this, res::IDC_BAR_INSERT, m_insert, saveAndValidate);
-  ExchangeCheck(*this, res::IDC_BAR_TEXT, m_text, saveAndValidate);
+  ExchangeCheck(res::IDC_BAR_MAIN, m_main, saveAndValidate);
+  ExchangeCheck(res::IDC_BAR_QUESTIONS, m_questions, saveAndValidate);
+  ExchangeCheck(res::IDC_BAR_INSERT, m_insert, saveAndValidate);
+  ExchangeCheck(res::IDC_BAR_TEXT, m_text, saveAndValidate);
   return true;
 }
 

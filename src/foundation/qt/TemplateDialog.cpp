@@ -1,6 +1,7 @@
 #include "foundation/qt/TemplateDialog.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,4 +130,13 @@ void CTemplateDialog::CenterWindow(const QWidget* over) {
   }
   const QRect frame = over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
   move(frame.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CTemplateHost::ExchangeCheck(int id, int& value, bool save) {
+  auto* box = Item<QCheckBox>(id);
+  if (box == nullptr) return;
+  if (save)
+    value = box->isChecked() ? 1 : 0;
+  else
+    box->setChecked(value != 0);
 }

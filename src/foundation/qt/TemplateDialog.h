@@ -34,6 +34,8 @@ class CTemplateHost {
   }
   std::string GetDlgItemText(int id) const;
   void SetDlgItemText(int id, std::string_view text);
+  // The check box of id to or from value (1 checked, 0 not); nothing without such a box.
+  void ExchangeCheck(int id, int& value, bool save);
 
   // Moves data between the members and the controls (DoDataExchange); 0 when a value was
   // refused.
