@@ -1,5 +1,6 @@
 #include "storage/qt/PageWindows.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,7 +22,14 @@ void CPlaceholderWindow::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0xF4, 0xF4, 0xF4));
   p.setPen(QColor(0x60, 0x60, 0x60));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, m_kindName);
+  // Small objects (a button is often 28 pixels high) get the name on one line, smaller until it
+  // fits, rather than two cut lines.
+  const QRect inner = rect().adjusted(2, 2, -2, -2);
+  QFont font = p.font();
+  while (font.pointSizeF() > 5 && QFontMetrics(font).boundingRect(inner, Qt::AlignCenter | Qt::TextWordWrap, m_kindName).height() > inner.height())
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  p.setFont(font);
+  p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_kindName);
 }
 
 CQtPageWindow::~CQtPageWindow() {
