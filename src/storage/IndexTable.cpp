@@ -289,7 +289,10 @@ int CIndexTable::Load(const std::string& name) {
 
 // Both walks run over an explicit stack and share one budget of node visits: a stored tree is
 // visited once per node, so a walk that needs more visits than there are nodes has met a cycle.
-void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
+// Each node is visited in order (lower subtree, the node, higher subtree); the visit returns the
+// node's middle subtree to walk next, or -1 to pass over it.
+template <class Visit>
+void CIndexTable::WalkInOrder(int32_t from, int64_t& budget, Visit visit) {
   struct Frame {
     int32_t node;
     int stage;
@@ -308,18 +311,8 @@ void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
       if (InRange(n.m_nLower)) stack.push_back({n.m_nLower, 0});
     } else if (f.stage == 1) {
       f.stage = 2;
-      int32_t self = f.node;
-      if (n.m_cChar != 0) {
-        if (InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, 0});
-      } else {
-        std::string word = WordOf(self);
-        if (m_bWalkFailed) break;
-        OutputWord(word, self);
-        m_nX += 100;
-        WalkPages(n.m_nEqual, budget);
-        m_nX = 0;
-        m_nY += 20;
-      }
+      const int32_t middle = visit(f.node, n);
+      if (InRange(middle)) stack.push_back({middle, 0});
     } else {
       int32_t higher = n.m_nHigher;
       stack.pop_back();
@@ -328,34 +321,25 @@ void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
   }
 }
 
+void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
+  WalkInOrder(from, budget, [&](int32_t self, const CIndexNode& n) -> int32_t {
+    if (n.m_cChar != 0) return n.m_nEqual;
+    std::string word = WordOf(self);
+    if (m_bWalkFailed) return -1;
+    OutputWord(word, self);
+    m_nX += 100;
+    WalkPages(n.m_nEqual, budget);
+    m_nX = 0;
+    m_nY += 20;
+    return -1;
+  });
+}
+
 void CIndexTable::WalkPages(int32_t from, int64_t& budget) {
-  struct Frame {
-    int32_t node;
-    int stage;
-  };
-  std::vector<Frame> stack;
-  if (InRange(from)) stack.push_back({from, 0});
-  while (!stack.empty() && !m_bWalkFailed) {
-    Frame& f = stack.back();
-    const CIndexNode n = (*m_pNodes)[static_cast<size_t>(f.node)];
-    if (f.stage == 0) {
-      if (--budget < 0) {
-        m_bWalkFailed = true;
-        break;
-      }
-      f.stage = 1;
-      if (InRange(n.m_nLower)) stack.push_back({n.m_nLower, 0});
-    } else if (f.stage == 1) {
-      f.stage = 2;
-      int32_t self = f.node;
-      OutputPage(static_cast<uint16_t>(n.m_cChar), self);
-      if (InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, 0});
-    } else {
-      int32_t higher = n.m_nHigher;
-      stack.pop_back();
-      if (InRange(higher)) stack.push_back({higher, 0});
-    }
-  }
+  WalkInOrder(from, budget, [&](int32_t self, const CIndexNode& n) -> int32_t {
+    OutputPage(static_cast<uint16_t>(n.m_cChar), self);
+    return n.m_nEqual;
+  });
 }
 
 std::string CIndexTable::WordOf(int32_t terminator) const {

@@ -119,6 +119,8 @@ class CIndexTable {
   int32_t WalkTo(const std::string& word, bool wantTerminator) const;
   bool InRange(int32_t index) const { return index >= 0 && index < m_nCount; }
   void Reset();
+  template <class Visit>
+  void WalkInOrder(int32_t from, int64_t& budget, Visit visit);
   void WalkWords(int32_t from, int64_t& budget);
   void WalkPages(int32_t from, int64_t& budget);
 
