@@ -16,6 +16,7 @@
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/ProfileStore.h"
+#include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
 #include "testsupport/TestEnv.h"
 
@@ -85,24 +86,7 @@ struct CountingWaiter {
   std::function<void(int)> act;
 };
 
-// Holds the whole-file lock of the index through a descriptor of its own, as another copy of the
-// program would.
-struct OtherCopyLock {
-  explicit OtherCopyLock(const std::string& path) {
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-  }
-  void Release() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  ~OtherCopyLock() { Release(); }
-  int fd = -1;
-  bool held = false;
-};
+using cachetest::OtherCopyLock;
 
 }  // namespace
 

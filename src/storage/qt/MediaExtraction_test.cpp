@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
 #include "storage/qt/CopyTestSupport.h"
 
@@ -21,23 +22,7 @@ using copytest::Spit;
 
 namespace {
 
-// Takes the cache's lock through a descriptor of its own, as another copy of the program would.
-struct OtherCopyLock {
-  explicit OtherCopyLock(const std::string& path) {
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-  }
-  void Release() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  ~OtherCopyLock() { Release(); }
-  int fd = -1;
-  bool held = false;
-};
+using cachetest::OtherCopyLock;
 
 class PaintCounter : public QWidget {
  public:
