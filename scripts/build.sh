@@ -4,5 +4,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build}
 shift || true
+# ccache: paths below the source root are hashed relative to it, so another clone of the same
+# sources (CI's fresh clone) reuses what an earlier build compiled; the build folder's own path
+# and precompiled headers' time stamps do not count.
+export CCACHE_BASEDIR=$here
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
