@@ -24,6 +24,7 @@
 #include "shell/ThreadPriority.h"
 #include "shell/ViewIds.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/qt/MediaExtraction.h"
 
 bool CCorvaneView::s_bSlowMotion = false;
 
@@ -72,7 +73,6 @@ CCorvaneView::~CCorvaneView() {
   KillTimer(kFirstPageTimer);
   m_model.DeleteCurrentPage();
   m_model.CloseCourse();
-  CloseMultimediaCache();
 }
 
 // ----- Opening -----------------------------------------------------------------------------------
@@ -113,7 +113,7 @@ void CCorvaneView::ResetView() {
 void CCorvaneView::OnCourseReset() {
   m_jump.Clear();
   m_pSelectedEditor = nullptr;
-  CloseMultimediaCache();
+  m_tests.Reset();
 }
 
 void CCorvaneView::OnTimer(int id) {
@@ -136,15 +136,13 @@ void CCorvaneView::GoToPage(int32_t index, int32_t save) {
     (void)save;  // the page writer stores nothing
     page->SavePage();
   }
-  DeleteCurrentPage();
+  m_pSelectedEditor = nullptr;
   CNavObjBase* book = GetCurrentBook();
   if (book) book->Save();
-  // An entry that is not filled shows nothing (the old page is gone all the same).
+  // The model drops the old page, shows the entry and gives page and document their title; an
+  // entry that is not filled shows nothing (the old page is gone all the same).
   m_model.ShowPage(book, index);
-  if (CPage* page = GetCurrentPage()) {
-    m_pSelectedEditor = page->GetFirstEditor();
-    UpdateTitle();
-  }
+  if (CPage* page = GetCurrentPage()) m_pSelectedEditor = page->GetFirstEditor();
   update();
 }
 
@@ -230,14 +228,6 @@ bool CCorvaneView::IsPreviousEnabled() const {
                      m_model.GetBooks().GetPrevBook(1) != nullptr);
 }
 
-void CCorvaneView::UpdateTitle() {
-  CNavObjBase* book = GetCurrentBook();
-  if (!book) return;
-  const std::string title = book->GetPageTitle(book->GetCurrentPage());
-  if (m_pDocument) m_pDocument->SetSubtitle(title);
-  if (CPage* page = GetCurrentPage()) page->SetTitle(title);
-}
-
 void CCorvaneView::SetFrameSize(int32_t width, int32_t height, int32_t mode) {
   if (m_pFrame) {
     m_pFrame->SetFixedSize(width, height, mode != kFreeSizeMode ? 1 : 0);
@@ -272,7 +262,7 @@ BOOL CCorvaneView::PerformQueuedJump() {
   CNavObjBase* target = nullptr;
   int32_t index = -1;
   if (jump.m_nKind == kJumpTestAndReturn) {
-    index = PrepareTestJump(jump, target);
+    index = m_tests.PrepareTestJump(jump.m_strName, target);
   } else if ((target = Books().FindBookById(jump.m_nBookId)) != nullptr) {
     index = target->FindPage(jump.m_nBookId, jump.m_guid);
   }
@@ -330,6 +320,26 @@ void CCorvaneView::OnDraw(QPainter& painter) {
       painter.fillRect(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                        platform::ToQColor(colour));
     });
+}
+
+// ----- Tests and media ---------------------------------------------------------------------------
+
+BOOL CCorvaneView::QueryEndTest() { return m_tests.QueryEndTest(); }
+
+void CCorvaneView::EndTest(BOOL abandon) { m_tests.EndTest(abandon); }
+
+int CCorvaneView::StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login) {
+  return m_tests.StartTest(title, learner, login);
+}
+
+BOOL CCorvaneView::IsTestRunning() const { return m_tests.IsTestRunning(); }
+
+// A packaged copy opens the course inside its own image, so the document's path is the program's
+// own then, and the cache is named after it.
+BOOL CCorvaneView::ExtractMediaToCache(const std::string& name, std::string& path) {
+  if (!m_pDocument) return 0;
+  return ::ExtractMediaToCache(m_model.GetMediaCache(), &m_pDocument->GetCourseFile(), m_pDocument->GetPathName(),
+                               name, path, this);
 }
 
 // ----- Services ----------------------------------------------------------------------------------

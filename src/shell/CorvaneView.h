@@ -3,26 +3,36 @@
 // while it is shown (the books, the current page, the return stack, the course settings, the
 // test state), opens the course for showing, shows the first page, performs every page change
 // and the one deferred jump, paints the page background and carries the command table of the
-// program. The page objects are child windows of the view.
+// program. The page objects are child windows of the view. Its controllers (the navigation
+// dialogs, the course-level operations, the test road) work on its course model and reach back
+// through CViewServices, which the view implements once.
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "platform/CommandTarget.h"
 #include "platform/qt/WindowBase.h"
+#include "shell/CourseOps.h"
 #include "shell/JumpControl.h"
 #include "shell/ViewCommandTable.h"
 #include "shell/ViewTests.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
+#include "storage/qt/NavigationCommands.h"
 #include "storage/qt/PageWindows.h"
+#include "storage/qt/ViewServices.h"
 
 class CCorvaneDoc;
 class CEditor;
 class CMainFrame;
 class QPainter;
 
-class CCorvaneView : public platform::WindowBase<QWidget>, public platform::CommandTarget, public CModelView {
+class CIntSetting;
+
+class CCorvaneView : public platform::WindowBase<QWidget>,
+                     public platform::CommandTarget,
+                     public CModelView,
+                     public CViewServices {
  public:
   enum { kFirstPageTimer = 1, kFirstPageDelay = 333 };
 
@@ -37,15 +47,14 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   void OnInitialUpdate();
   // Drops everything of the open course and leaves the view empty.
   void ResetView();
-  void GoToPage(int32_t index, int32_t save);
+  void GoToPage(int32_t index, int32_t save) override;
   BOOL GoToPageByGuid(int32_t bookId, const CGuid& guid);
   void OnPageFirst();
   void OnPageLast();
   void OnPageNext() { MoveNext(0, 1, 1); }
   BOOL MoveNext(BOOL ask, BOOL allow, BOOL save);
   BOOL OnPagePrevious();
-  void DeleteCurrentPage();
-  void UpdateTitle();
+  void DeleteCurrentPage() override;
   void SetFrameSize(int32_t width, int32_t height, int32_t mode);
   void SetFrameCourseString(const std::string& text);
   // Whether Next and Previous are enabled now.
@@ -59,7 +68,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
                  int32_t extra) override;
   void PostQueuedJump() override;
   void DoQueuedJump() override { PerformQueuedJump(); }
-  BOOL PerformQueuedJump();
+  BOOL PerformQueuedJump() override;
   const CQueuedJump& GetQueuedJump() const { return m_jump; }
   // Sends an event of that type to every child window in turn, topmost first.
   void SendMessageToKids(int eventType);
@@ -70,13 +79,11 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   void OnDraw(QPainter& painter);
 
   // ----- Services of the command table ---------------------------------------------------------
-  BOOL OnViewToc(int32_t& bookId, CGuid& guid, std::string& bookTitle);
   CNavObjBase* FindBook(int32_t bookId) const;
-  void MarkModified(BOOL modified);
+  void MarkModified(BOOL modified) override;
   BOOL CheckCourseSpace(int64_t bytes);
   std::string AppendNewPage();
-  void BuildIndex(BOOL showAfterwards, BOOL report);
-  void ShowWordIndex(const std::string& folder, int32_t flag);
+  QWidget* GetParentWindow() override { return this; }
   // The text box that the Text-menu commands act on; null when none.
   CEditor* GetSelectedEditor() const { return m_pSelectedEditor; }
   void SetSelectedEditor(CEditor* box);
@@ -85,14 +92,41 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   void SelectAnswer(const std::string& questionName, const std::string& answer);
   void OnChildActivate(QWidget* focus);
 
-  // ----- Tests in the view ---------------------------------------------------------------------
+  // ----- Tests in the view and the media of the course ------------------------------------------
   BOOL QueryEndTest() override;
   void EndTest(BOOL abandon) override;
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
-  BOOL IsTestRunning() const;
-  void CreateMultimediaCache();
-  void CloseMultimediaCache();
+  BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
+
+  // ----- The controllers the command table binds to ---------------------------------------------
+  CNavigationCommands& Navigation() { return m_navigation; }
+  CCourseOps& CourseOps() { return m_courseOps; }
+  CViewTests& Tests() { return m_tests; }
+
+  // ----- Handlers of the view's own commands (bound from the command table) ---------------------
+  // Commands the player keeps idle: no work at all.
+  void OnIdle() {}
+  void OnFilePrint();
+  void OnEditBookSettings();
+  void OnToolTipManager();
+  void OnReaderMode();
+  void OnDeleteImage();
+  void OnInsertAudio();
+  void OnSavePage();
+  void OnUndoAll();
+  void OnClearPage();
+  void OnNewPage();
+  void OnPageStacking();
+  void OnPageTemplate();
+  void OnSlowMotion();
+  // Flips a 0/1 profile setting and repaints (the grid follows its settings).
+  void ToggleSetting(CIntSetting* setting);
+  void RunInsert(int id);
+  void RunTextCommand(int id);
+  void OnTextDeleteWindow();
+  void OnTextInsertHypertext();
+  void OnToolsGridSize();
 
   // ----- What the model asks of its view -------------------------------------------------------
   CCorvaneDoc* GetDocument() override { return m_pDocument; }
@@ -107,6 +141,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   void SizeMainFrame(int32_t width, int32_t height, int32_t choice) override { SetFrameSize(width, height, choice); }
   void SetFrameText(const std::string& text) override { SetFrameCourseString(text); }
   DisplayInfo GetDisplayInfo() const override;
+  // The course goes: the pending jump, the selected text box and the test state go with it.
   void OnCourseReset() override;
 
   // ----- State --------------------------------------------------------------------------------
@@ -137,37 +172,6 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
  private:
   void RegisterCommands();
   UpdateFacts CurrentFacts() const;
-  void OnEditToc();
-  void OnEditFind();
-  void OnEditBookmarks();
-  void OnFilePrintPage();
-  void OnFilePrintBook();
-  void OnFilePrintCourse();
-  void OnFilePrint();
-  void OnFilePreviewPageHtml();
-  void OnFilePreviewCourseHtml();
-  void OnFileSaveBookHtml();
-  void OnFileSaveCourseTemplate();
-  void OnInsertCourse();
-  void OnHelpOnlineSupport();
-  void OnInsertStreamingMedia();
-  void OnInsertWebWidget();
-  void OnStripJavaScript();
-  void OnEditPasteImage();
-  void OnEditPasteButton();
-  void OnEditPasteQuestion();
-  void OnNavObjectDlg();
-  void OnDebugRegistry();
-  void OnPmtDirectory();
-  // Kind 260: assembles the test book and starts the test; the index of the page to show in
-  // book, or -1.
-  int32_t PrepareTestJump(const CQueuedJump& jump, CNavObjBase*& book);
-  void RunTextCommand(int id);
-  void OnTextDeleteWindow();
-  void OnTextInsertHypertext();
-  void OnToolsGridSize();
-  void OnReaderMode();
-  void RunInsert(int id);
   void CaptureWindowOnAltRelease();
 
   // The model keeps no const accessors; reading it changes nothing.
@@ -180,6 +184,8 @@ class CCorvaneView : public platform::WindowBase<QWidget>, public platform::Comm
   int m_nFirstPageTimer = 0;
   CQueuedJump m_jump;
   int32_t m_bClipboardFilled[3] = {0, 0, 0};  // image, function button, question; nothing fills them
-  CViewTests m_tests;
+  CViewTests m_tests{m_model, *this};
+  CCourseOps m_courseOps{m_model, *this};
+  CNavigationCommands m_navigation{m_model, *this};
   bool m_bInPaint = false;
 };

@@ -28,11 +28,13 @@
 #include "shell/PagePrint.h"
 #include "storage/AppFile.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/CourseModel.h"
 #include "storage/CourseSettings.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"
 #include "storage/PmtFile.h"
 #include "storage/qt/CopyProgressDlg.h"
+#include "storage/qt/ViewServices.h"
 
 using namespace courseops;
 
@@ -143,25 +145,25 @@ bool CCourseOps::MediaPathBelow(const std::string& base, const std::string& name
 }
 
 void CCourseOps::OnEditPmtDirectory() {
-  CCorvaneDoc* doc = m_host.GetDocument();
-  CPmtDirectoryDlg dlg(m_host.GetViewWindow());
+  CCorvaneDoc* doc = m_model.GetDocument();
+  CPmtDirectoryDlg dlg(m_view.GetParentWindow());
   dlg.m_pPmtFile = doc && doc->GetCourseFile().IsLoaded() ? &doc->GetCourseFile() : nullptr;
   platform::RunModal(dlg);
 }
 
 void CCourseOps::OnNavObjectInfo() {
-  CNavObjectDlg dlg(m_host.GetViewWindow());
-  dlg.m_pBook = m_host.GetCurrentBook();
+  CNavObjectDlg dlg(m_view.GetParentWindow());
+  dlg.m_pBook = m_model.GetBooks().GetCurrentBook();
   platform::RunModal(dlg);
 }
 
 void CCourseOps::OnDebugRegistry() {
-  CDebugRegistryDlg dlg(m_host.GetViewWindow());
+  CDebugRegistryDlg dlg(m_view.GetParentWindow());
   platform::RunModal(dlg);
 }
 
 void CCourseOps::OnNewFeatures() {
-  CNewFeaturesDlg dlg(m_host.GetViewWindow());
+  CNewFeaturesDlg dlg(m_view.GetParentWindow());
   platform::RunModal(dlg);
 }
 
@@ -177,15 +179,15 @@ void CCourseOps::OnFilePrintCourse() {
 }
 
 BOOL CCourseOps::PrintPage(QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc) {
-  return PrintViewPage(m_host.GetViewWindow(), printer, painter, startDoc, endDoc);
+  return PrintViewPage(m_view.GetParentWindow(), printer, painter, startDoc, endDoc);
 }
 
 // ---------------------------------------------------------------------------------------------
 // HTML previews
 
 BOOL CCourseOps::PrepareHtmlPreviewDirectory(const std::string& folder) {
-  CCopyProgressDlg copy(m_host.GetViewWindow());
-  CCorvaneDoc* doc = m_host.GetDocument();
+  CCopyProgressDlg copy(m_view.GetParentWindow());
+  CCorvaneDoc* doc = m_model.GetDocument();
   CPmtFile* course = doc ? &doc->GetCourseFile() : nullptr;
   copy.SetStores(course, course);
   copy.SetModes(CAppFile::kDisk, CAppFile::kDisk);
@@ -213,7 +215,7 @@ void CCourseOps::OnFilePreviewPageHtml() {
   const std::string folder = g_SettingsHtmlPreviewDirectory.GetValue();
   if (!folder.empty() && !FolderExists(folder)) ::mkdir(folder.c_str(), 0755);
   if (!PrepareHtmlPreviewDirectory(folder)) return;
-  CCorvaneDoc* doc = m_host.GetDocument();
+  CCorvaneDoc* doc = m_model.GetDocument();
   g_courseHtmlName = MakeHtmlName(doc ? doc->GetCourseTitle() : std::string());
   // The page, index and frame writers of the player store nothing, so the first page has no
   // path and the counter stays 0: there is nothing to wait for.
@@ -228,9 +230,9 @@ void CCourseOps::OnFilePreviewPageHtml() {
 // Course template
 
 void CCourseOps::OnFileSaveCourseTemplate() {
-  CPage* page = m_host.GetCurrentPage();
-  CNavObjBase* book = m_host.GetCurrentBook();
-  CCorvaneDoc* doc = m_host.GetDocument();
+  CPage* page = m_model.GetCurrentPage();
+  CNavObjBase* book = m_model.GetBooks().GetCurrentBook();
+  CCorvaneDoc* doc = m_model.GetDocument();
   if (!page || !book || !doc || !doc->GetCourseFile().IsOpen()) return;
   page->SavePage();
   book->Save();
@@ -252,16 +254,16 @@ void CCourseOps::OnFileSaveCourseTemplate() {
 // Merging another course
 
 void CCourseOps::OnInsertCourse() {
-  CCorvaneDoc* doc = m_host.GetDocument();
-  CNavObjArray* books = m_host.GetBooks();
-  if (!doc || !books) return;
+  CCorvaneDoc* doc = m_model.GetDocument();
+  CNavObjArray* books = &m_model.GetBooks();
+  if (!doc) return;
   CPmtFile& open = doc->GetCourseFile();
   AppMessageBox(kMsgMergeNotice,
                 "Note that the following items will not be imported...\no Course configuration items\no User "
                 "lists\no Tests\no Word Indexes",
                 platform::kMbIconExclamation);
 
-  QFileDialog chooser(m_host.GetViewWindow(), QString(), QString(), "Course Files (*.vcc)");
+  QFileDialog chooser(m_view.GetParentWindow(), QString(), QString(), "Course Files (*.vcc)");
   chooser.setOption(QFileDialog::DontUseNativeDialog);
   chooser.setOption(QFileDialog::ReadOnly);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
@@ -295,7 +297,7 @@ void CCourseOps::OnInsertCourse() {
     int32_t bookId = -1;
   };
   std::vector<Book> listed;
-  CCopyProgressDlg copy(m_host.GetViewWindow());
+  CCopyProgressDlg copy(m_view.GetParentWindow());
   copy.SetCaption("Merging Courses");
   copy.SetStores(&other, &open);
   copy.SetModes(CAppFile::kSubfile, CAppFile::kSubfile);
@@ -369,7 +371,7 @@ void CCourseOps::OnInsertCourse() {
     };
     while (taken(book->GetTitle())) {
       AppMessageBox(kMsgMergeNameConflict, "There is a book name conflict.", platform::kMbIconStop);
-      CBookAttrDlg dlg(m_host.GetViewWindow());
+      CBookAttrDlg dlg(m_view.GetParentWindow());
       dlg.m_strBookName = book->GetTitle();
       if (platform::RunModal(dlg) != platform::kIdOk) continue;
       if (dlg.m_strBookName.empty())
@@ -381,15 +383,15 @@ void CCourseOps::OnInsertCourse() {
     books->Add(book.release());
   }
   other.Close();
-  m_host.MarkModified();
+  m_view.MarkModified(1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Page media, support page, small authoring commands
 
 void CCourseOps::ImportPageMedia(const std::string& path, BOOL isFolder) {
-  CPage* page = m_host.GetCurrentPage();
-  CCorvaneDoc* doc = m_host.GetDocument();
+  CPage* page = m_model.GetCurrentPage();
+  CCorvaneDoc* doc = m_model.GetDocument();
   if (!page || !doc) return;
   CPmtFile* course = &doc->GetCourseFile();
   const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : std::string();
@@ -418,10 +420,10 @@ void CCourseOps::ImportPageMedia(const std::string& path, BOOL isFolder) {
 void CCourseOps::OnHelpOnlineSupport() { RunExternal(kSupportAddress, 1); }
 
 void CCourseOps::OnInsertWebWidget() {
-  CPage* page = m_host.GetCurrentPage();
+  CPage* page = m_model.GetCurrentPage();
   if (!page) return;
   page->InsertWebWidget(1);
-  m_host.MarkModified();
+  m_view.MarkModified(1);
 }
 
 void CCourseOps::OnStripJavaScript() { g_DebugStripJSWhiteSpace = g_DebugStripJSWhiteSpace.GetValue() ? 0 : 1; }
@@ -437,6 +439,6 @@ void CCourseOps::RunWebPublishingWizard(const std::string& path) {
 }
 
 std::string CCourseOps::GetAnswerScriptName(const std::string& questionName, const std::string& answer) {
-  CPage* page = m_host.GetCurrentPage();
+  CPage* page = m_model.GetCurrentPage();
   return page ? page->GetAnswerScriptName(questionName, answer) : std::string();
 }

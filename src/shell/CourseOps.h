@@ -6,33 +6,18 @@
 // 34041 to 34043); the others sit on the authoring menu, which the player never loads, and most
 // of their update handlers disable them.
 //
-// The view's command table decides when each command runs (shell/ViewCommandTable.cpp); the
-// operations reach the view through CCourseOpsHost only, so they run without a view window.
+// The view's command table decides when each command runs and binds it here directly
+// (shell/ViewCommandTable.cpp); the operations work on the course model and on what only the view
+// can do (CViewServices), so they run without a view window as well.
 #include <cstdint>
 #include <string>
 
 #include "foundation/AppMessageBox.h"
 
-class CCorvaneDoc;
-class CNavObjArray;
-class CNavObjBase;
-class CPage;
+class CCourseModel;
+class CViewServices;
 class QPainter;
 class QPrinter;
-class QWidget;
-
-// What the course-level operations need of the view.
-class CCourseOpsHost {
- public:
-  virtual ~CCourseOpsHost() = default;
-  // The window that printing renders, with its page objects.
-  virtual QWidget* GetViewWindow() = 0;
-  virtual CPage* GetCurrentPage() = 0;
-  virtual CNavObjBase* GetCurrentBook() = 0;
-  virtual CNavObjArray* GetBooks() = 0;
-  virtual CCorvaneDoc* GetDocument() = 0;
-  virtual void MarkModified() = 0;
-};
 
 class CCourseOps {
  public:
@@ -41,7 +26,7 @@ class CCourseOps {
   // The maker's support page that Online Support opens.
   static constexpr char kSupportAddress[] = "https://support.vexanta.example/corvane";
 
-  explicit CCourseOps(CCourseOpsHost& host) : m_host(host) {}
+  CCourseOps(CCourseModel& model, CViewServices& view) : m_model(model), m_view(view) {}
 
   // The developer dialogs: the course file's directory, the current book's page files, the
   // registered settings and the release notes.
@@ -67,7 +52,8 @@ class CCourseOps {
   void OnEditPasteButton() {}
   void OnEditPasteQuestion() {}
 
-  // Prints the shown page (see PrintViewPage); 1 when a page was printed.
+  // Prints the shown page (see PrintViewPage) with the view's window and its page objects; 1 when
+  // a page was printed.
   BOOL PrintPage(QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc);
   // TRUE when the folder exists or was made and the support files were copied into it.
   BOOL PrepareHtmlPreviewDirectory(const std::string& folder);
@@ -87,5 +73,6 @@ class CCourseOps {
   static bool MediaPathBelow(const std::string& base, const std::string& name, std::string& path);
 
  private:
-  CCourseOpsHost& m_host;
+  CCourseModel& m_model;
+  CViewServices& m_view;
 };

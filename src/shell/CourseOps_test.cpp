@@ -20,9 +20,11 @@
 #include "shell/PagePrint.h"
 #include "shell/ShellTestSupport.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/CourseModel.h"
 #include "storage/Guid.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"
+#include "storage/qt/HeadlessViewServices.h"
 #include "testsupport/TestEnv.h"
 
 
@@ -30,21 +32,13 @@ namespace {
 
 using platform::CommandResult;
 
-// The operations over a host of plain parts.
-class FakeHost : public CCourseOpsHost {
- public:
-  QWidget* GetViewWindow() override { return &view; }
-  CPage* GetCurrentPage() override { return nullptr; }
-  CNavObjBase* GetCurrentBook() override { return &book; }
-  CNavObjArray* GetBooks() override { return &books; }
-  CCorvaneDoc* GetDocument() override { return &doc; }
-  void MarkModified() override { ++modified; }
-
+// The operations over a course model and the view's services without a view.
+struct FakeHost {
   QWidget view;
-  CNavObjBase book{nullptr, 7};
-  CNavObjArray books;
   CCorvaneDoc doc;
-  int modified = 0;
+  CCourseModel model{nullptr};
+  CHeadlessViewServices services{model, &view};
+  CNavObjArray& books = model.GetBooks();
 };
 
 class CourseOpsFixture : public ::testing::Test {
@@ -53,12 +47,15 @@ class CourseOpsFixture : public ::testing::Test {
     dir_ = testenv::MakeTempDir("ops");
     ASSERT_TRUE(shelltest::MakeCourse(dir_ + "/lesson.vcc", {{"MAIN.NAV", "book"}}));
     ASSERT_TRUE(host_.doc.OnOpenDocument(dir_ + "/lesson.vcc"));
+    // The operations start from an empty book array, whatever the fixture course lists.
+    host_.model.OpenCourse(&host_.doc);
+    host_.books.RemoveAll();
   }
   static bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
 
   std::string dir_;
   FakeHost host_;
-  CCourseOps ops_{host_};
+  CCourseOps ops_{host_.model, host_.services};
 };
 
 // The commands as the view runs them, over a course of three books whose first page is shown.
@@ -67,28 +64,18 @@ class ViewCommands : public ::testing::Test {
   void SetUp() override {
     dir_ = testenv::MakeTempDir("cmds");
     pdf_ = dir_ + "/printed.pdf";
-    SetPrinterFactory([path = pdf_] {
-      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(QString::fromStdString(path));
-      printer->setResolution(72);
-      return printer;
-    });
+    printer_ = std::make_unique<shelltest::PdfPrinter>(pdf_);
     course_ = viewtest::WriteCourse();
     ASSERT_FALSE(course_.empty());
     wizard_ = testenv::MakeTempDir("wizard");
     g_SettingsCourseWizardDirectory = wizard_;
     // Online Support goes to the desktop opener: a recorder stands in for it.
     opened_ = dir_ + "/opened.txt";
-    const std::string opener = dir_ + "/opener.sh";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened_ << ".part' && mv '" << opened_ << ".part' '"
-                          << opened_ << "'\n";
-    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ::setenv("CORVANE_OPENER", opener.c_str(), 1);
+    opener_ = std::make_unique<shelltest::RecordingOpener>(dir_, opened_);
   }
   void TearDown() override {
-    SetPrinterFactory(nullptr);
-    ::unsetenv("CORVANE_OPENER");
+    printer_.reset();
+    opener_.reset();
     g_DebugStripJSWhiteSpace = 0;
     g_TechSupportViewTechOptions = 1;
   }
@@ -96,6 +83,8 @@ class ViewCommands : public ::testing::Test {
   std::string Template() const { return wizard_ + "/course.vct"; }
 
   std::string dir_, pdf_, course_, wizard_, opened_;
+  std::unique_ptr<shelltest::PdfPrinter> printer_;
+  std::unique_ptr<shelltest::RecordingOpener> opener_;
 };
 
 // Every command of the course-level operations and the developer tools, sent to the view: dropped
@@ -292,7 +281,7 @@ TEST_F(CourseOpsFixture, MergeRefusesPagesThatAreAlreadyThere) {
     for (size_t i = 0; i < messages.size(); ++i)
       EXPECT_NE(messages[i].find(c.messages[i]), std::string::npos) << messages[i];
     EXPECT_EQ(host_.books.GetSize(), 0);
-    EXPECT_EQ(host_.modified, 0);
+    EXPECT_EQ(host_.services.modifiedMarks, 0);
   }
 }
 

@@ -24,14 +24,16 @@ PrinterFactory& Factory() {
   return factory;
 }
 
-// The print dialog as the page print asks for it: print (not setup), the selection preselected,
-// page numbers off, every page number 0.
-bool AskPrinter(QPrinter& printer, QWidget* owner) {
+// The print dialog: for the page print with the selection preselected, page numbers off and
+// every page number 0; for the framework's print as it comes.
+bool AskPrinter(QPrinter& printer, QWidget* owner, bool selection) {
   QPrintDialog dialog(&printer, owner);
-  dialog.setOptions(QAbstractPrintDialog::PrintSelection);
-  dialog.setPrintRange(QAbstractPrintDialog::Selection);
-  dialog.setMinMax(0, 0);
-  dialog.setFromTo(0, 0);
+  if (selection) {
+    dialog.setOptions(QAbstractPrintDialog::PrintSelection);
+    dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    dialog.setMinMax(0, 0);
+    dialog.setFromTo(0, 0);
+  }
   const QString presetFile = printer.outputFileName();
   if (platform::RunModal(dialog) != platform::kIdOk) return false;
   // A file destination that the dialog left without a name keeps the one the printer came with.
@@ -65,7 +67,7 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
   std::unique_ptr<QPrinter> own;
   if (printer == nullptr) {
     own = MakePrinter();
-    if (!AskPrinter(*own, view)) return 0;
+    if (!AskPrinter(*own, view, true)) return 0;
     printer = own.get();
   }
   QPainter ownPainter;
@@ -100,4 +102,18 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
   }
   if (endDoc) p->end();
   return printed;
+}
+
+BOOL PrintViewDocument(QWidget* owner, const std::function<void(QPainter&)>& draw) {
+  std::unique_ptr<QPrinter> printer = MakePrinter();
+  if (!AskPrinter(*printer, owner, false)) return 0;
+  printer->setDocName(kDocumentName);
+  QPainter painter;
+  if (!painter.begin(printer.get())) {
+    AppMessageBox(kMsgStartDocFailed, "StartDoc Failed", platform::kMbIconStop);
+    return 0;
+  }
+  draw(painter);
+  painter.end();
+  return 1;
 }

@@ -29,6 +29,11 @@ CRect PrintTargetRect(int dpiX, int dpiY, int printableWidth, int printableHeigh
 // was printed.
 BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc);
 
+// The framework's print of the view (File Print): the print dialog, then one page that draw paints
+// (the view's OnDraw). 1 when the page was printed; 0 when the dialog was not answered with OK or
+// the document could not start ("StartDoc Failed").
+BOOL PrintViewDocument(QWidget* owner, const std::function<void(QPainter&)>& draw);
+
 // Makes the printer that the print dialog starts from; by default the system's default printer.
 // Tests hand in a printer that writes a PDF file.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;

@@ -1,14 +1,20 @@
 #pragma once
 // Helpers of the course operation tests: the headless answer list for one scope, and rendering a
 // PDF back to an image.
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "shell/PagePrint.h"
 
 namespace shelltest {
 
@@ -31,6 +37,47 @@ class AutoAnswer {
  private:
   std::string saved_;
   bool had_ = false;
+};
+
+// For the scope, every printer the program makes writes a PDF file at path (72 dpi).
+class PdfPrinter {
+ public:
+  explicit PdfPrinter(const std::string& path) {
+    SetPrinterFactory([path] {
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(path));
+      printer->setResolution(72);
+      return printer;
+    });
+  }
+  ~PdfPrinter() { SetPrinterFactory(nullptr); }
+  PdfPrinter(const PdfPrinter&) = delete;
+  PdfPrinter& operator=(const PdfPrinter&) = delete;
+};
+
+// For the scope, the desktop opener is a recorder: the document or address it is given is
+// written to the file at path (whole, once the opener is done).
+class RecordingOpener {
+ public:
+  RecordingOpener(const std::string& dir, std::string path) : path_(std::move(path)) {
+    const std::string opener = dir + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << path_ << ".part' && mv '" << path_ << ".part' '"
+                          << path_ << "'\n";
+    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ::setenv("CORVANE_OPENER", opener.c_str(), 1);
+  }
+  ~RecordingOpener() { ::unsetenv("CORVANE_OPENER"); }
+  RecordingOpener(const RecordingOpener&) = delete;
+  RecordingOpener& operator=(const RecordingOpener&) = delete;
+  // What the opener was given; "" while it has not run.
+  std::string Opened() const {
+    std::ifstream in(path_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
 };
 
 // The first page of a PDF file as an image of dpi pixels per inch (pdftoppm); null on failure.

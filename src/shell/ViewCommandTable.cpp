@@ -2,142 +2,181 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "foundation/Settings.h"
+#include "shell/CorvaneView.h"
 #include "shell/ShellIds.h"
 #include "shell/ViewIds.h"
 
 namespace {
 
 using R = UpdateRule;
-using A = CommandArea;
 using U = CommandUse;
+using Op = EditorOp;
+
+// Who carries a handler: the view itself or one of its controllers.
+CCorvaneView& Carrier(CCorvaneView& view, CCorvaneView*) { return view; }
+CCourseOps& Carrier(CCorvaneView& view, CCourseOps*) { return view.CourseOps(); }
+CNavigationCommands& Carrier(CCorvaneView& view, CNavigationCommands*) { return view.Navigation(); }
+
+template <class M>
+struct MemberOf;
+template <class C, class Result, class... Args>
+struct MemberOf<Result (C::*)(Args...)> {
+  using type = C;
+};
+
+// A row's handler: the member, called on its carrier; a member that serves several commands
+// takes the command number, others the given arguments.
+template <auto Member, auto... Args>
+void Bind(CCorvaneView& view, int id) {
+  using Carried = typename MemberOf<decltype(Member)>::type;
+  auto& carrier = Carrier(view, static_cast<Carried*>(nullptr));
+  if constexpr (std::is_invocable_v<decltype(Member), Carried&, int> && sizeof...(Args) == 0)
+    (void)(carrier.*Member)(id);
+  else
+    (void)(carrier.*Member)(Args...);
+}
+
+using V = CCorvaneView;
+using Ops = CCourseOps;
+using Nav = CNavigationCommands;
 
 constexpr ViewCommand kCommands[] = {
     // Navigation and the deferred jump.
-    {kIdPageFirst, R::kNone, A::kView, U::kLive},
-    {kIdPageNext, R::kNext, A::kView, U::kLive},
-    {kIdPagePrevious, R::kPrevious, A::kView, U::kLive},
-    {kIdPageLast, R::kNone, A::kView, U::kLive},
-    {kIdQueuedJump, R::kNone, A::kView, U::kLive},
-    {kIdCancelEditCntr, R::kNone, A::kView, U::kEmpty},
+    {kIdPageFirst, R::kNone, U::kLive, Bind<&V::OnPageFirst>},
+    {kIdPageNext, R::kNext, U::kLive, Bind<&V::OnPageNext>},
+    {kIdPagePrevious, R::kPrevious, U::kLive, Bind<&V::OnPagePrevious>},
+    {kIdPageLast, R::kNone, U::kLive, Bind<&V::OnPageLast>},
+    {kIdQueuedJump, R::kNone, U::kLive, Bind<&V::PerformQueuedJump>},
+    {kIdCancelEditCntr, R::kNone, U::kEmpty, Bind<&V::OnIdle>},
     // The learner's dialogs.
-    {kIdEditToc, R::kNone, A::kToc, U::kLive},
-    {kIdEditFind, R::kNone, A::kIndex, U::kLive},
-    {kIdBuildIndex, R::kNone, A::kIndex, U::kUnreached},
-    {kIdEditBookmarks, R::kWithPage, A::kBookmarks, U::kLive},
+    {kIdEditToc, R::kNone, U::kLive, Bind<&Nav::OnEditToc>},
+    {kIdEditFind, R::kNone, U::kLive, Bind<&Nav::OnEditFind>},
+    {kIdBuildIndex, R::kNone, U::kUnreached, Bind<&Nav::OnBuildIndex>},
+    {kIdEditBookmarks, R::kWithPage, U::kLive, Bind<&Nav::OnEditBookmarks>},
     // Printing and the course-level commands.
-    {kIdFilePrint, R::kNone, A::kCourse, U::kLive},
-    {kIdFilePrintDirect, R::kNone, A::kCourse, U::kLive},
-    {kIdFilePrintPreview, R::kNone, A::kCourse, U::kUnreached},
-    {kIdFilePrintPage, R::kWithPage, A::kCourse, U::kLive},
-    {kIdFilePrintBook, R::kWithPage, A::kCourse, U::kLive},
-    {kIdFilePrintCourse, R::kWithPage, A::kCourse, U::kLive},
-    {kIdFilePreviewPageHtml, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdFilePreviewCourseHtml, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdFileSaveBookHtml, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdFileSaveCourseTemplate, R::kWithPage, A::kCourse, U::kUnreached},
-    {kIdInsertCourse, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdHelpOnlineSupport, R::kNone, A::kCourse, U::kUnreached},
-    {kIdInsertStreamingMedia, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdInsertWebWidget, R::kDisabled, A::kCourse, U::kDisabled},
-    {kIdStripJavaScript, R::kCheckStripJs, A::kCourse, U::kUnreached},
-    {kIdEditPasteImage, R::kClipboardImage, A::kCourse, U::kEmpty},
-    {kIdEditPasteButton, R::kClipboardButton, A::kCourse, U::kEmpty},
-    {kIdEditPasteQuestion, R::kClipboardQuestion, A::kCourse, U::kEmpty},
-    // Developer dialogs.
-    {kIdNavObjectDlg, R::kNone, A::kDeveloper, U::kUnreached},
-    {kIdDebugRegistry, R::kTechOptions, A::kDeveloper, U::kUnreached},
-    {kIdPmtDirectory, R::kNone, A::kDeveloper, U::kUnreached},
-    {kIdNewFeatures, R::kDisabled, A::kDeveloper, U::kDisabled},
+    {kIdFilePrint, R::kNone, U::kLive, Bind<&V::OnFilePrint>},
+    {kIdFilePrintDirect, R::kNone, U::kLive, Bind<&V::OnFilePrint>},
+    {kIdFilePrintPreview, R::kNone, U::kUnreached, Bind<&V::OnFilePrint>},
+    {kIdFilePrintPage, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintPage>},
+    {kIdFilePrintBook, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintBook>},
+    {kIdFilePrintCourse, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintCourse>},
+    {kIdFilePreviewPageHtml, R::kDisabled, U::kDisabled, Bind<&Ops::OnFilePreviewPageHtml>},
+    {kIdFilePreviewCourseHtml, R::kDisabled, U::kDisabled, Bind<&Ops::OnFilePreviewCourseHtml>},
+    {kIdFileSaveBookHtml, R::kDisabled, U::kDisabled, Bind<&Ops::OnFileSaveBookHtml>},
+    {kIdFileSaveCourseTemplate, R::kWithPage, U::kUnreached, Bind<&Ops::OnFileSaveCourseTemplate>},
+    {kIdInsertCourse, R::kDisabled, U::kDisabled, Bind<&Ops::OnInsertCourse>},
+    {kIdHelpOnlineSupport, R::kNone, U::kUnreached, Bind<&Ops::OnHelpOnlineSupport>},
+    {kIdInsertStreamingMedia, R::kDisabled, U::kDisabled, Bind<&Ops::OnInsertStreamingMedia>},
+    {kIdInsertWebWidget, R::kDisabled, U::kDisabled, Bind<&Ops::OnInsertWebWidget>},
+    {kIdStripJavaScript, R::kCheckStripJs, U::kUnreached, Bind<&Ops::OnStripJavaScript>},
+    {kIdEditPasteImage, R::kClipboardImage, U::kEmpty, Bind<&Ops::OnEditPasteImage>},
+    {kIdEditPasteButton, R::kClipboardButton, U::kEmpty, Bind<&Ops::OnEditPasteButton>},
+    {kIdEditPasteQuestion, R::kClipboardQuestion, U::kEmpty, Bind<&Ops::OnEditPasteQuestion>},
+    // Developer dialogs; New Features is the frame's, which the view keeps disabled.
+    {kIdNavObjectDlg, R::kNone, U::kUnreached, Bind<&Ops::OnNavObjectInfo>},
+    {kIdDebugRegistry, R::kTechOptions, U::kUnreached, Bind<&Ops::OnDebugRegistry>},
+    {kIdPmtDirectory, R::kNone, U::kUnreached, Bind<&Ops::OnEditPmtDirectory>},
+    {kIdNewFeatures, R::kDisabled, U::kDisabled, nullptr},
     // The authoring side.
-    {kIdInsertImage, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertControl, R::kNone, A::kView, U::kEmpty},
-    {kIdEditBookSettings, R::kNone, A::kView, U::kUnreached},
-    {kIdInsertFlashcard, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertMultipleChoice, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertFillInBlank, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertList, R::kDisabled, A::kView, U::kDisabled},
-    {kIdToolTipManager, R::kNone, A::kView, U::kUnreached},
-    {kIdTestBed, R::kNone, A::kView, U::kEmpty},
+    {kIdInsertImage, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertControl, R::kNone, U::kEmpty, Bind<&V::OnIdle>},
+    {kIdEditBookSettings, R::kNone, U::kUnreached, Bind<&V::OnEditBookSettings>},
+    {kIdInsertFlashcard, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdInsertMultipleChoice, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertFillInBlank, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertList, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdToolTipManager, R::kNone, U::kUnreached, Bind<&V::OnToolTipManager>},
+    {kIdTestBed, R::kNone, U::kEmpty, Bind<&V::OnIdle>},
     // The mail test dialog of the tests side is not part of the player; kept disabled.
-    {kIdSmtpTest, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertOrdered, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertMatching, R::kDisabled, A::kView, U::kDisabled},
-    {kIdShowToolTips, R::kCheckToolTips, A::kView, U::kUnreached},
-    {kIdReaderMode, R::kCheckReaderMode, A::kView, U::kUnreached},
-    {kIdDeleteImage, R::kNone, A::kView, U::kUnreached},
-    {kIdInsertAudio, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertVideo, R::kDisabled, A::kView, U::kDisabled},
-    {kIdSavePage, R::kDisabled, A::kView, U::kDisabled},
-    {kIdUndoAll, R::kDisabled, A::kView, U::kDisabled},
-    {kIdClearPage, R::kDisabled, A::kView, U::kDisabled},
-    {kIdNewPage, R::kNone, A::kView, U::kUnreached},
-    {kIdInsertButton, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertTextBox, R::kDisabled, A::kView, U::kDisabled},
-    {kIdFormatText, R::kWithEditor, A::kView, U::kUnreached},
+    {kIdSmtpTest, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdInsertOrdered, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertMatching, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdShowToolTips, R::kCheckToolTips, U::kUnreached, Bind<&V::ToggleSetting, &g_ViewToolTips>},
+    {kIdReaderMode, R::kCheckReaderMode, U::kUnreached, Bind<&V::OnReaderMode>},
+    {kIdDeleteImage, R::kNone, U::kUnreached, Bind<&V::OnDeleteImage>},
+    {kIdInsertAudio, R::kDisabled, U::kDisabled, Bind<&V::OnInsertAudio>},
+    {kIdInsertVideo, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdSavePage, R::kDisabled, U::kDisabled, Bind<&V::OnSavePage>},
+    {kIdUndoAll, R::kDisabled, U::kDisabled, Bind<&V::OnUndoAll>},
+    {kIdClearPage, R::kDisabled, U::kDisabled, Bind<&V::OnClearPage>},
+    {kIdNewPage, R::kNone, U::kUnreached, Bind<&V::OnNewPage>},
+    {kIdInsertButton, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertTextBox, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    // Format Text only looks the selected text box up.
+    {kIdFormatText, R::kWithEditor, U::kUnreached, Bind<&V::OnIdle>},
     // Saving and loading the selected text box need the editing kit's own file form; kept
     // disabled, as no road of the player issues them.
-    {kIdSaveText, R::kDisabled, A::kView, U::kDisabled},
-    {kIdLoadText, R::kDisabled, A::kView, U::kDisabled},
-    {kIdSlowMotion, R::kCheckSlowMotion, A::kView, U::kUnreached},
-    {kIdPageStacking, R::kNone, A::kView, U::kUnreached},
-    {kIdInsertBackgroundImage, R::kDisabled, A::kView, U::kDisabled},
-    {kIdSlideSeries, R::kDisabled, A::kView, U::kDisabled},
-    {kIdViewTechOptions, R::kCheckTechOptions, A::kView, U::kUnreached},
-    {kIdInsertWebBrowser, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertGradient, R::kDisabled, A::kView, U::kDisabled},
-    {kIdMediaLibrary, R::kDisabled, A::kView, U::kDisabled},
+    {kIdSaveText, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdLoadText, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdSlowMotion, R::kCheckSlowMotion, U::kUnreached, Bind<&V::OnSlowMotion>},
+    {kIdPageStacking, R::kNone, U::kUnreached, Bind<&V::OnPageStacking>},
+    {kIdInsertBackgroundImage, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdSlideSeries, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdViewTechOptions, R::kCheckTechOptions, U::kUnreached, Bind<&V::ToggleSetting, &g_TechSupportViewTechOptions>},
+    {kIdInsertWebBrowser, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertGradient, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdMediaLibrary, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
     // The notes file would be made next to the course for a text editor of the other system;
     // kept disabled, as no road of the player issues it.
-    {kIdNotes, R::kDisabled, A::kView, U::kDisabled},
-    {kIdTransitions, R::kCheckTransitions, A::kView, U::kUnreached},
-    {kIdInsertTrueFalse, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertMultipleMultiple, R::kDisabled, A::kView, U::kDisabled},
-    {kIdSavePageTemplate, R::kDisabled, A::kView, U::kDisabled},
-    {kIdPageTemplate, R::kNone, A::kView, U::kUnreached},
-    {kIdDistributionWizard, R::kWithPage, A::kView, U::kEmpty},
-    {kIdConfigureTests, R::kDisabled, A::kView, U::kDisabled},
-    {kIdPowerPointSlides, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertScoreDisplay, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertRtf, R::kDisabled, A::kView, U::kDisabled},
-    {kIdImportExchange, R::kDisabled, A::kView, U::kDisabled},
-    {kIdInsertObject, R::kNone, A::kView, U::kEmpty},
+    {kIdNotes, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdTransitions, R::kCheckTransitions, U::kUnreached, Bind<&V::ToggleSetting, &g_DebugViewEffects>},
+    {kIdInsertTrueFalse, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertMultipleMultiple, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdSavePageTemplate, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdPageTemplate, R::kNone, U::kUnreached, Bind<&V::OnPageTemplate>},
+    {kIdDistributionWizard, R::kWithPage, U::kEmpty, Bind<&V::OnIdle>},
+    {kIdConfigureTests, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdPowerPointSlides, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdInsertScoreDisplay, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
+    {kIdInsertRtf, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdImportExchange, R::kDisabled, U::kDisabled, Bind<&V::OnIdle>},
+    {kIdInsertObject, R::kNone, U::kEmpty, Bind<&V::OnIdle>},
     // Text-menu commands with work of their own.
-    {kIdTextInsertHypertext, R::kWithEditor, A::kText, U::kUnreached},
-    {kIdTextDeleteWindow, R::kWithEditor, A::kText, U::kUnreached},
-    {kIdSpellPage, R::kDisabled, A::kText, U::kDisabled},
-    {kIdSpellBook, R::kDisabled, A::kText, U::kDisabled},
-    {kIdSpellCourse, R::kDisabled, A::kText, U::kDisabled},
-    {kIdToolsGrid, R::kCheckGrid, A::kText, U::kUnreached},
-    {kIdToolsSnapToGrid, R::kCheckSnapToGrid, A::kText, U::kUnreached},
-    {kIdToolsGridSize, R::kWithPage, A::kText, U::kUnreached},
+    {kIdTextInsertHypertext, R::kWithEditor, U::kUnreached, Bind<&V::OnTextInsertHypertext>},
+    {kIdTextDeleteWindow, R::kWithEditor, U::kUnreached, Bind<&V::OnTextDeleteWindow>},
+    {kIdSpellPage, R::kDisabled, U::kDisabled, Bind<&V::RunTextCommand>},
+    {kIdSpellBook, R::kDisabled, U::kDisabled, Bind<&V::RunTextCommand>},
+    {kIdSpellCourse, R::kDisabled, U::kDisabled, Bind<&V::RunTextCommand>},
+    {kIdToolsGrid, R::kCheckGrid, U::kUnreached, Bind<&V::ToggleSetting, &g_GridWriterShowGrid>},
+    {kIdToolsSnapToGrid, R::kCheckSnapToGrid, U::kUnreached, Bind<&V::ToggleSetting, &g_GridSnapToGrid>},
+    {kIdToolsGridSize, R::kWithPage, U::kUnreached, Bind<&V::OnToolsGridSize>},
 };
 
 constexpr TextCommand kTextCommands[] = {
     // Font
-    {32957, 14}, {32962, 10}, {32950, 9}, {32951, 20}, {32952, 11}, {32953, 13}, {32954, 18},
-    {32955, 17}, {32956, 15}, {32958, 12}, {32959, 16}, {32960, 19}, {32961, 8},
+    {32957, Op::kFontNormal}, {32962, Op::kBoxed}, {32950, Op::kBold}, {32951, Op::kUnderline},
+    {32952, Op::kDoubleUnderline}, {32953, Op::kItalic}, {32954, Op::kSuperscript}, {32955, Op::kSubscript},
+    {32956, Op::kStrikethrough}, {32958, Op::kFonts}, {32959, Op::kFontStyle}, {32960, Op::kTextColor},
+    {32961, Op::kFontBackgroundColor},
     // Paragraph
-    {32963, 34}, {32964, 26}, {32965, 37}, {32966, 31}, {32967, 27}, {32968, 29}, {32969, 30},
-    {32970, 28}, {32971, 32}, {32972, 33}, {32973, 24}, {32974, 36}, {32975, 23}, {32976, 25},
-    {32977, 35}, {32978, 41}, {32979, 39}, {32980, 40}, {32981, 38},
+    {32963, Op::kParagraphNormal}, {32964, Op::kCenter}, {32965, Op::kRightJustify}, {32966, Op::kJustifyBoth},
+    {32967, Op::kDoubleSpace}, {32968, Op::kIndentLeft}, {32969, Op::kIndentRight}, {32970, Op::kHangingIndent},
+    {32971, Op::kKeepTogether}, {32972, Op::kWidowOrphanControl}, {32973, Op::kBorderShading},
+    {32974, Op::kParagraphSpacing}, {32975, Op::kParagraphBackgroundColor}, {32976, Op::kBullet},
+    {32977, Op::kNumbering}, {32978, Op::kSetTab}, {32979, Op::kClearTab}, {32980, Op::kClearAllTabs},
+    {32981, Op::kParagraphStyle},
     // Edit
-    {33005, 6}, {32944, 3}, {32945, 2}, {32946, 4}, {33006, 5}, {33004, 7},
+    {33005, Op::kSelectAll}, {32944, Op::kCut}, {32945, Op::kCopy}, {32946, Op::kPaste}, {33006, Op::kEditSection},
+    {33004, Op::kEditStyle},
     // View
-    {32941, 65}, {32942, 63}, {32943, 64}, {33003, 62},
+    {32941, Op::kToolbar}, {32942, Op::kRuler}, {32943, Op::kStatusRibbon}, {33003, Op::kParagraphMarker},
     // Insert
-    {32947, 22}, {32948, 21}, {32949, 1},
+    {32947, Op::kInsertPicture}, {32948, Op::kInsertFrame}, {32949, Op::kInsertBookmark},
     // Table
-    {32982, 54}, {32983, 55}, {32985, 56}, {32986, 61}, {32987, 53}, {32988, 58}, {32989, 57},
-    {32990, 50}, {32991, 51}, {32992, 52}, {32993, 59}, {32994, 60},
+    {32982, Op::kInsertTable}, {32983, Op::kInsertRow}, {32985, Op::kMergeCells}, {32986, Op::kSplitCell},
+    {32987, Op::kDeleteCells}, {32988, Op::kRowPosition}, {32989, Op::kRowHeight}, {32990, Op::kCellBorder},
+    {32991, Op::kCellShading}, {32992, Op::kCellVerticalAlign}, {32993, Op::kSelectCurrentColumn},
+    {32994, Op::kShowGuidelines},
     // Search
-    {32995, 48}, {32996, 44}, {32997, 42}, {32998, 47}, {32999, 45}, {33000, 46}, {33001, 49},
-    {33002, 43},
+    {32995, Op::kSearch}, {32996, Op::kSearchForward}, {32997, Op::kSearchBackward}, {32998, Op::kReplace},
+    {32999, Op::kJump}, {33000, Op::kProtectionLock}, {33001, Op::kSnapToGrid}, {33002, Op::kBackgroundPicture},
     // The Text menu itself
-    {32940, 0}, {33046, 69}, {34054, 71},
+    {32940, Op::kEditorBackgroundColor}, {33046, Op::kTransparentBackground}, {34054, Op::kEditEffects},
     // Without a menu entry
-    {33007, 66}, {33008, 67}, {34034, 70},
+    {33007, Op::kNextBookmark}, {33008, Op::kNewBookmark}, {34034, Op::kViewHiddenText},
 };
 
 }  // namespace

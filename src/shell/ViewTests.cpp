@@ -1,11 +1,12 @@
 #include "shell/ViewTests.h"
 
 #include "foundation/AppMessageBox.h"
-#include "storage/CourseCache.h"
+#include "storage/CorvaneDoc.h"
+#include "storage/CourseModel.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/PageStack.h"
-#include "storage/qt/MediaExtraction.h"
+#include "storage/qt/ViewServices.h"
 #include "tests/TestBook.h"
 #include "tests/TestDialogs.h"
 
@@ -32,18 +33,34 @@ class CDiscardingView : public CModelView {
 
 CTestBook* AsTestBook(CNavObjBase* book) { return dynamic_cast<CTestBook*>(book); }
 
+CPmtFile* CourseFileOf(const CCourseModel& model) {
+  CCorvaneDoc* doc = model.GetDocument();
+  return doc ? &doc->GetCourseFile() : nullptr;
+}
+
 }  // namespace
 
 BOOL CViewTests::s_bReviewRunning = 0;
 
-CViewTests::~CViewTests() { CloseMultimediaCache(); }
-
 void CViewTests::DiscardTopReturn() {
   CDiscardingView nowhere;
-  m_pHost->PageStack().DoReturn(&nowhere, 0);
+  m_model.GetPageStack().DoReturn(&nowhere, 0);
 }
 
-void CViewTests::ReturnNow() { m_pHost->PageStack().DoReturn(&m_pHost->JumpView(), 0); }
+void CViewTests::ReturnNow() { m_model.GetPageStack().DoReturn(m_model.GetView(), 0); }
+
+void CViewTests::ClearEndState() {
+  m_bEndProcessed = m_bCertificateConfigured = m_bCertificateEvaluated = 0;
+  m_bCertificateShown = m_bScoreDialogWanted = m_bReviewAllowed = 0;
+}
+
+void CViewTests::Reset() {
+  if (m_nNesting > 0) s_bReviewRunning = 0;
+  m_nNesting = 0;
+  m_pTestBook = nullptr;
+  m_nDepthAtStart = 0;
+  ClearEndState();
+}
 
 // ---- starting -----------------------------------------------------------------------------------
 
@@ -53,16 +70,11 @@ int CViewTests::StartTest(const std::string& title, std::vector<std::string>& le
     --m_nNesting;
     return 2;
   }
-  m_nDepthAtStart = m_pHost->PageStack().GetCount();
-  m_bEndProcessed = 0;
-  m_bCertificateConfigured = 0;
-  m_bCertificateEvaluated = 0;
-  m_bCertificateShown = 0;
-  m_bScoreDialogWanted = 0;
-  m_bReviewAllowed = 0;
+  m_nDepthAtStart = m_model.GetPageStack().GetCount();
+  ClearEndState();
 
   CLoginDlg dlg;
-  dlg.SetCompoundFile(m_pHost->GetCourseFile());
+  dlg.SetCompoundFile(CourseFileOf(m_model));
   dlg.SetTitle(title);
   dlg.SetLoginSetting(login);
   const int result = dlg.DoModal();
@@ -75,9 +87,9 @@ int CViewTests::StartTest(const std::string& title, std::vector<std::string>& le
 
 int32_t CViewTests::PrepareTestJump(const std::string& configName, CNavObjBase*& book) {
   book = nullptr;
-  CNavObjArray& books = m_pHost->Books();
+  CNavObjArray& books = m_model.GetBooks();
   std::string title;
-  std::unique_ptr<CTestBook> test = BuildTestBook(books, configName, m_pHost->GetCourseFile(), title);
+  std::unique_ptr<CTestBook> test = BuildTestBook(books, configName, CourseFileOf(m_model), title);
   if (!test) {
     AppMessageBox(kMsgCantStartTest, "Can't start configured test.", platform::kMbOk | platform::kMbIconStop);
     return -1;
@@ -103,9 +115,9 @@ int CViewTests::QueryEndTest() {
   if (s_bReviewRunning)
     return AppMessageBox(kMsgQuitReview, "Press OK to quit the review.",
                          platform::kMbOkCancel | platform::kMbIconExclamation);
-  CNavObjBase* book = m_pTestBook ? m_pTestBook : m_pHost->Books().GetCurrentBook();
+  CNavObjBase* book = m_pTestBook ? m_pTestBook : m_model.GetBooks().GetCurrentBook();
   if (!book) return 1;
-  CQuestionsLeftDlg dlg(&book->GetScoreRecord(), &m_pHost->Books());
+  CQuestionsLeftDlg dlg(&book->GetScoreRecord(), &m_model.GetBooks());
   if (dlg.CountUnanswered() == 0) {
     AppMessageBox(kMsgTestComplete, "Test Complete", platform::kMbOk | platform::kMbIconExclamation);
     return 1;
@@ -118,10 +130,10 @@ int CViewTests::QueryEndTest() {
 int CViewTests::EndTest(BOOL abandon) {
   int result = 7;
   if (m_nNesting == 0) return 1;
-  CNavObjArray& books = m_pHost->Books();
-  CPageStack& stack = m_pHost->PageStack();
+  CNavObjArray& books = m_model.GetBooks();
+  CPageStack& stack = m_model.GetPageStack();
   if (!books.GetCurrentBook()) return 2;
-  m_pHost->DeleteCurrentPage();
+  m_view.DeleteCurrentPage();
 
   if (!m_bEndProcessed) {
     m_bEndProcessed = 1;
@@ -133,7 +145,7 @@ int CViewTests::EndTest(BOOL abandon) {
     }
     CNavObjBase* current = books.GetCurrentBook();
     if (!abandon && current) {
-      current->GetScoreRecord().WriteScore(m_pHost->GetTrackingOptions());
+      current->GetScoreRecord().WriteScore(m_model.GetSettings().m_bTrack);
       const CTestBook* test = AsTestBook(current);
       m_bScoreDialogWanted = test ? test->m_bShowScoreDialog : 0;
       m_bCertificateConfigured = test ? test->m_bCertificateConfigured : 0;
@@ -156,9 +168,9 @@ int CViewTests::EndTest(BOOL abandon) {
     const CTestBook* test = AsTestBook(m_pTestBook);
     if (test && current && current->GetScoreRecord().m_dPercentCorrect >= test->m_dPassMark) {
       m_bCertificateShown = 1;
-      if (m_pHost->JumpView().QueueJump(kJumpAndReturn, test->m_certificateGuid, test->m_strCertificateText,
+      if (m_model.GetView() && m_model.GetView()->QueueJump(kJumpAndReturn, test->m_certificateGuid, test->m_strCertificateText,
                                         test->m_nCertificateBookId, kCertificateMode) &&
-          m_pHost->PerformQueuedJump())
+          m_view.PerformQueuedJump())
         return 1;
       AppMessageBox(kMsgNoCertificate, "Can't find configured certificate", platform::kMbOk | platform::kMbIconStop);
     }
@@ -180,7 +192,7 @@ int CViewTests::EndTest(BOOL abandon) {
       m_pTestBook->KeepOpenQuestionPagesOnly();
       if (m_pTestBook->GetFirstPage(0) != -1) {
         books.SetCurrentBook(m_pTestBook);
-        m_pHost->GoToPage(0, 1);
+        m_view.GoToPage(0, 1);
         return 1;
       }
       // No review runs after all; left set, it would take the next test's end for a review's.
@@ -200,25 +212,4 @@ int CViewTests::EndTest(BOOL abandon) {
     m_pTestBook = nullptr;
   }
   return result;
-}
-
-// ---- the multimedia cache -----------------------------------------------------------------------
-
-void CViewTests::CreateMultimediaCache() {
-  if (m_bCacheCreated || !m_pHost) return;
-  m_bCacheCreated = OpenCourseCache(m_cache, m_pHost->GetCacheBasePath());
-}
-
-void CViewTests::CloseMultimediaCache() {
-  if (!m_bCacheCreated) return;
-  m_bCacheCreated = 0;
-  CloseCourseCache(m_cache);
-}
-
-BOOL CViewTests::ExtractMediaToCache(const std::string& name, std::string& path) {
-  if (!m_pHost) return 0;
-  if (!m_bCacheCreated) CreateMultimediaCache();
-  if (!m_bCacheCreated) return 0;
-  return ::ExtractMediaToCache(m_cache, m_pHost->GetCourseFile(), m_pHost->GetCacheBasePath(), name, path,
-                               m_pHost->GetViewWidget());
 }

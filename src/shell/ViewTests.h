@@ -2,64 +2,25 @@
 // What the view keeps of a running test, and the test road itself: starting a test behind a
 // learner login, asking whether it may end, and ending it (unwinding the jumps made inside it,
 // writing the score once, the certificate page, the score dialog, the review of open questions,
-// the way back to where the test began). It also keeps the view's multimedia cache, through which
-// media are extracted from the course before they are played or opened.
+// the way back to where the test began).
 //
-// The view is reached through CViewTestHost only, so the road runs the same under the real view
-// and under a small stand-in.
+// It works on the course model and on what only the view can do (CViewServices), so the road runs
+// the same under the real view and under a headless one.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "storage/MultimediaCache.h"
-
 using BOOL = int;
 
-class CModelView;
-class CNavObjArray;
+class CCourseModel;
 class CNavObjBase;
-class CPageStack;
-class CPmtFile;
-class CTestBook;
-class QWidget;
-
-class CViewTestHost {
- public:
-  virtual ~CViewTestHost() = default;
-  virtual CNavObjArray& Books() = 0;
-  virtual CPageStack& PageStack() = 0;
-  // The view as the return stack and the jump record reach it.
-  virtual CModelView& JumpView() = 0;
-  // Performs the pending jump now; FALSE when its target was not found.
-  virtual BOOL PerformQueuedJump() = 0;
-  virtual void GoToPage(int32_t index, int32_t save) = 0;
-  // Deletes the current page and forgets the selected text box.
-  virtual void DeleteCurrentPage() = 0;
-  virtual CPmtFile* GetCourseFile() = 0;
-  virtual int32_t GetTrackingOptions() = 0;
-  // The path the cache folder is named after: the course file, or for a packaged copy the
-  // program's own image.
-  virtual std::string GetCacheBasePath() = 0;
-  // Repainted after an extraction; none: nothing is.
-  virtual QWidget* GetViewWidget() = 0;
-};
+class CViewServices;
 
 class CViewTests {
  public:
-  CViewTests() = default;
-  // Closes the cache (the last copy out clears it).
-  ~CViewTests();
+  CViewTests(CCourseModel& model, CViewServices& view) : m_model(model), m_view(view) {}
   CViewTests(const CViewTests&) = delete;
   CViewTests& operator=(const CViewTests&) = delete;
-
-  void SetHost(CViewTestHost* host) { m_pHost = host; }
-  // The same with a host that lives as long as this object.
-  void AdoptHost(std::unique_ptr<CViewTestHost> host) {
-    m_pOwnedHost = std::move(host);
-    m_pHost = m_pOwnedHost.get();
-  }
-  CViewTestHost* GetHost() const { return m_pHost; }
 
   // Shows the learner login; its result (1 when the learner logged in, their fields then in
   // learner). 2 with "Can't start a test from within a test." while a test runs.
@@ -75,19 +36,13 @@ class CViewTests {
   // 7 when none was asked.
   int EndTest(BOOL abandon);
   BOOL IsTestRunning() const { return m_nNesting > 0 ? 1 : 0; }
-
-  // The cache of the open course: opened or made at the first extraction, closed (and cleared by
-  // the last copy out) when the course closes.
-  void CreateMultimediaCache();
-  void CloseMultimediaCache();
-  // 1 with the cache file's path when the sub-file is in the cache (copied now or before).
-  BOOL ExtractMediaToCache(const std::string& name, std::string& path);
+  // The course closed under a test: its books are gone, so nothing of the test is kept (no book
+  // to point into, no nesting that would refuse the next test, no review in progress).
+  void Reset();
 
   uint32_t GetNesting() const { return m_nNesting; }
   CNavObjBase* GetTestBook() const { return m_pTestBook; }
   int32_t GetDepthAtStart() const { return m_nDepthAtStart; }
-  BOOL IsCacheCreated() const { return m_bCacheCreated; }
-  CMultimediaCache& Cache() { return m_cache; }
   static BOOL IsReviewRunning() { return s_bReviewRunning; }
 
  private:
@@ -95,9 +50,10 @@ class CViewTests {
   void DiscardTopReturn();
   // Goes back at once to the position on top of the return stack.
   void ReturnNow();
+  void ClearEndState();
 
-  std::unique_ptr<CViewTestHost> m_pOwnedHost;
-  CViewTestHost* m_pHost = nullptr;
+  CCourseModel& m_model;
+  CViewServices& m_view;
   uint32_t m_nNesting = 0;
   CNavObjBase* m_pTestBook = nullptr;
   int32_t m_nDepthAtStart = 0;
@@ -107,8 +63,6 @@ class CViewTests {
   BOOL m_bCertificateShown = 0;
   BOOL m_bScoreDialogWanted = 0;
   BOOL m_bReviewAllowed = 0;
-  BOOL m_bCacheCreated = 0;
-  CMultimediaCache m_cache;
   // One review at a time in the whole program.
   static BOOL s_bReviewRunning;
 };

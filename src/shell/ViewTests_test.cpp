@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "platform/MessageBox.h"
+#include "storage/CourseModel.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/PageStack.h"
 #include "storage/qt/CopyTestSupport.h"
+#include "storage/qt/MediaExtraction.h"
+#include "storage/qt/ViewServices.h"
 #include "tests/TestBook.h"
 #include "tests/TestDialogs.h"
 
@@ -110,9 +113,10 @@ struct TestSide {
 
 // The view as the test road sees it: a course of two books, the return stack, one pending jump
 // performed the way the view performs it.
-class StandInView : public CModelView, public CViewTestHost {
+class StandInView : public CModelView, public CViewServices {
  public:
   StandInView() {
+    model.GetSettings().m_bTrack = 5;
     auto* main = new CNavObjBase(nullptr, kMainId);
     main->SetTitle("MAIN");
     for (int i = 0; i < 4; ++i) main->AddNewPage("Page " + std::to_string(i), "", 0, 0);
@@ -123,9 +127,7 @@ class StandInView : public CModelView, public CViewTestHost {
     books.Add(glossary);
     books.SetCurrentBook(main);
     main->SetCurrentPage(1);
-    tests.SetHost(this);
   }
-  ~StandInView() override { tests.SetHost(nullptr); }
 
   CNavObjBase* Main() const { return books.GetAt(0); }
   CNavObjBase* Glossary() const { return books.GetAt(1); }
@@ -141,10 +143,12 @@ class StandInView : public CModelView, public CViewTestHost {
   void PostQueuedJump() override { ++posted; }
   void DoQueuedJump() override { PerformQueuedJump(); }
 
-  // CViewTestHost
-  CNavObjArray& Books() override { return books; }
-  CPageStack& PageStack() override { return stack; }
-  CModelView& JumpView() override { return *this; }
+  // CViewServices
+  QWidget* GetParentWindow() override { return nullptr; }
+  BOOL IsTestRunning() const override { return tests.IsTestRunning(); }
+  BOOL QueryEndTest() override { return tests.QueryEndTest(); }
+  void EndTest(BOOL abandon) override { tests.EndTest(abandon); }
+  void MarkModified(BOOL) override {}
   BOOL PerformQueuedJump() override {
     if (!pending) return 1;
     pending = 0;
@@ -177,10 +181,6 @@ class StandInView : public CModelView, public CViewTestHost {
     shown.push_back({Current()->GetBookId(), index});
   }
   void DeleteCurrentPage() override { ++pagesDeleted; }
-  CPmtFile* GetCourseFile() override { return course; }
-  int32_t GetTrackingOptions() override { return 5; }
-  std::string GetCacheBasePath() override { return coursePath; }
-  QWidget* GetViewWidget() override { return nullptr; }
 
   // A jump that a page object would queue and post; here performed at once.
   BOOL Jump(int32_t kind, const CGuid& guid, const std::string& name, int32_t bookId, int32_t extra) {
@@ -203,11 +203,10 @@ class StandInView : public CModelView, public CViewTestHost {
   int posted = 0;
   int pagesDeleted = 0;
   std::vector<std::pair<int32_t, int32_t>> shown;
-  CNavObjArray books;
-  CPageStack stack;
-  CPmtFile* course = nullptr;
-  std::string coursePath;
-  CViewTests tests;
+  CCourseModel model{this};
+  CNavObjArray& books = model.GetBooks();
+  CPageStack& stack = model.GetPageStack();
+  CViewTests tests{model, *this};
 };
 
 // Question results as the question windows leave them in the test book's record.
@@ -487,21 +486,24 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
   copytest::Course course({{"media\\clip.avi", bytes}});
   std::string folder;
   {
-    StandInView view;
-    view.course = &course.pmt;
-    view.coursePath = course.path;
+    // The cache is the course model's, whichever view extracts through it.
+    CCourseModel model(nullptr);
+    CMultimediaCache& cache = model.GetMediaCache();
+    auto extract = [&](const std::string& name, std::string& path) {
+      return ExtractMediaToCache(cache, &course.pmt, course.path, name, path, nullptr);
+    };
     folder = course.dir + "/Course";
-    EXPECT_FALSE(view.tests.IsCacheCreated());
+    EXPECT_FALSE(cache.IsOpen());
     std::string path, again;
-    ASSERT_TRUE(view.tests.ExtractMediaToCache("media\\clip.avi", path));
-    EXPECT_TRUE(view.tests.IsCacheCreated());
+    ASSERT_TRUE(extract("media\\clip.avi", path));
+    EXPECT_TRUE(cache.IsOpen());
     EXPECT_EQ(path, folder + "/media_clip.avi");
     EXPECT_EQ(copytest::Slurp(path), bytes);
     EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
-    ASSERT_TRUE(view.tests.ExtractMediaToCache("media\\clip.avi", again));
+    ASSERT_TRUE(extract("media\\clip.avi", again));
     EXPECT_EQ(again, path);
-    EXPECT_FALSE(view.tests.ExtractMediaToCache("missing.avi", again));
+    EXPECT_FALSE(extract("missing.avi", again));
   }
-  // The view went: the last copy out cleared the cache and its folder.
+  // The course went: the last copy out cleared the cache and its folder.
   EXPECT_FALSE(fs::exists(folder));
 }

@@ -1,11 +1,15 @@
 #include "storage/CourseModel.h"
 
 #include "storage/CorvaneDoc.h"
+#include "storage/CourseCache.h"
 #include "storage/ModelView.h"
 
 CCourseModel::CCourseModel(CModelView* view) : m_pView(view) { m_settings.m_pView = view; }
 
-CCourseModel::~CCourseModel() { DeleteCurrentPage(); }
+CCourseModel::~CCourseModel() {
+  DeleteCurrentPage();
+  CloseCourseCache(m_mediaCache);
+}
 
 void CCourseModel::DeleteCurrentPage() { m_pPage.reset(); }
 
@@ -15,6 +19,7 @@ void CCourseModel::CloseCourse() {
   m_pageStack.Clear();
   m_settings.Reset();
   m_settings.m_pPmtFile = nullptr;
+  CloseCourseCache(m_mediaCache);
   if (m_pView) m_pView->OnCourseReset();
   m_pDocument = nullptr;
 }

@@ -3,11 +3,13 @@
 // stack and the course settings record. Opening a course first drops everything that belonged
 // to the previous one, so nothing of one course (its books, positions, password flag, e-mail
 // recipient, frame text) carries over into the next; then the settings and the books are read.
-// Pages are shown through ShowPage, which works without a window as well.
+// Pages are shown through ShowPage, which works without a window as well. The model also keeps
+// the course's multimedia cache, opened at the first extraction and closed with the course.
 #include <cstdint>
 #include <memory>
 
 #include "storage/CourseSettings.h"
+#include "storage/MultimediaCache.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"
 #include "storage/PageStack.h"
@@ -25,7 +27,8 @@ class CCourseModel {
   // Reads the settings of the document's open course (applying the screen size and handing
   // the frame text to the frame) and loads its books. The number of books.
   int32_t OpenCourse(CCorvaneDoc* document);
-  // Drops the page, the books, the return positions and the settings of the open course.
+  // Drops the page, the books, the return positions, the settings and the media cache of the
+  // open course.
   void CloseCourse();
 
   // Shows entry index of the book: the current page goes, the entry's page is loaded, gets the
@@ -41,6 +44,10 @@ class CCourseModel {
   CCourseSettings& GetSettings() { return m_settings; }
   CPage* GetCurrentPage() const { return m_pPage.get(); }
   CCorvaneDoc* GetDocument() const { return m_pDocument; }
+  // The view pages are made for; null without one.
+  CModelView* GetView() const { return m_pView; }
+  // The cache of the open course; see CourseCache.h for its opening and closing.
+  CMultimediaCache& GetMediaCache() { return m_mediaCache; }
 
  private:
   CModelView* m_pView;
@@ -49,4 +56,5 @@ class CCourseModel {
   CPageStack m_pageStack;
   CCourseSettings m_settings;
   std::unique_ptr<CPage> m_pPage;
+  CMultimediaCache m_mediaCache;
 };

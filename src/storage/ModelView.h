@@ -101,7 +101,7 @@ class CModelView {
   virtual void EndTest(BOOL finished) { (void)finished; }
 
   // A course is being replaced: the view drops what belonged to the previous one and is its own
-  // (a pending jump, the media cache).
+  // (a pending jump, the selected text box, the test state).
   virtual void OnCourseReset() {}
 
   // The authoring side's interactive choices; the neutral answers cancel.

@@ -7,11 +7,13 @@
 #include "storage/CorvaneDoc.h"
 #include "storage/IndexTable.h"
 #include "storage/NavObj.h"
-#include "storage/NavigationHost.h"
+#include "storage/CourseModel.h"
+#include "storage/ModelView.h"
 #include "storage/Page.h"
 #include "storage/qt/BookMarkDlg.h"
 #include "storage/qt/IndexDlg.h"
 #include "storage/qt/TocDlg.h"
+#include "storage/qt/ViewServices.h"
 
 namespace {
 
@@ -32,18 +34,26 @@ int RunNavigationDialog(CTemplateDialog& dialog) {
   return platform::RunModal(dialog);
 }
 
+CNavObjBase* CNavigationCommands::CurrentBook() const { return m_model.GetBooks().GetCurrentBook(); }
+
+BOOL CNavigationCommands::GoToPage(int32_t index) {
+  m_view.GoToPage(index, 1);
+  return m_model.GetCurrentPage() != nullptr ? 1 : 0;
+}
+
 void CNavigationCommands::OnEditToc() {
-  CPage* shown = m_host.GetCurrentPage();
+  CPage* shown = m_model.GetCurrentPage();
   const int32_t shownBookId = shown ? shown->GetBookId() : -1;
   const CGuid shownGuid = shown ? shown->GetGuid() : CGuid();
-  m_host.SaveCurrentPage();
+  if (CModelView* view = m_model.GetView()) view->SaveCurrentPage();
 
-  CNavObjBase* current = m_host.GetCurrentBook();
-  CTocDlg dlg(m_parent);
+  CNavObjBase* current = CurrentBook();
+  CTocDlg dlg(m_view.GetParentWindow());
   dlg.m_pBook = current;
-  dlg.m_pDocument = m_host.GetDocument();
+  dlg.m_pDocument = m_model.GetDocument();
   dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
-  dlg.m_pCorvaneView = &m_host;
+  dlg.m_pCourse = &m_model;
+  dlg.m_pCorvaneView = &m_view;
   dlg.m_nEditMode = 1;
   if (m_runDialog(dlg) != platform::kIdOk) return;
   CNavObjBase* chosen = dlg.m_pBook;
@@ -52,23 +62,24 @@ void CNavigationCommands::OnEditToc() {
   const bool same = shown && chosen == current && current && index == current->GetCurrentPage() &&
                     chosen->GetPageBookId(index) == shownBookId && chosen->GetPageGuid(index) == shownGuid;
   if (same) return;
-  m_host.GetBooks().SetCurrentBook(chosen);
-  m_host.GoToPage(index, 1);
+  m_model.GetBooks().SetCurrentBook(chosen);
+  GoToPage(index);
 }
 
 BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& bookTitle) {
-  CNavObjArray& books = m_host.GetBooks();
+  CNavObjArray& books = m_model.GetBooks();
   CNavObjBase* previous = books.GetCurrentBook();
   if (!previous) return 0;
   CNavObjBase* book = books.FindBookById(bookId);
   if (!book) book = previous;
   books.SetCurrentBook(book);
-  CTocDlg dlg(m_parent);
+  CTocDlg dlg(m_view.GetParentWindow());
   dlg.m_pBook = book;
   dlg.m_nSelectIndex = book->FindPage(bookId, guid);
-  dlg.m_pDocument = m_host.GetDocument();
+  dlg.m_pDocument = m_model.GetDocument();
   dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
-  dlg.m_pCorvaneView = &m_host;
+  dlg.m_pCourse = &m_model;
+  dlg.m_pCorvaneView = &m_view;
   dlg.m_nEditMode = 0;
   BOOL result = 0;
   if (m_runDialog(dlg) == platform::kIdOk && dlg.m_pBook && dlg.m_pBook->IsValidPage(dlg.m_nPageIndex)) {
@@ -81,17 +92,17 @@ BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& b
   return result;
 }
 
-bool CNavigationCommands::CanEditBookmarks() { return m_host.GetCurrentPage() != nullptr; }
+bool CNavigationCommands::CanEditBookmarks() { return m_model.GetCurrentPage() != nullptr; }
 
 void CNavigationCommands::OnEditBookmarks() {
-  if (m_host.GetTestNesting() != 0) {
-    if (m_host.QueryEndTest() == 1) m_host.EndTest(0);
+  if (m_view.IsTestRunning()) {
+    if (m_view.QueryEndTest() == 1) m_view.EndTest(0);
     return;
   }
-  CNavObjBase* book = m_host.GetCurrentBook();
+  CNavObjBase* book = CurrentBook();
   if (!book) return;
-  CCorvaneDoc* doc = m_host.GetDocument();
-  CBookMarkDlg dlg(m_parent);
+  CCorvaneDoc* doc = m_model.GetDocument();
+  CBookMarkDlg dlg(m_view.GetParentWindow());
   dlg.m_list.m_strFileName = BookMarkFileName(doc ? doc->GetPath() : std::string());
   dlg.m_bookMark.m_strBookTitle = book->GetTitle();
   const int32_t page = book->GetCurrentPage();
@@ -102,24 +113,24 @@ void CNavigationCommands::OnEditBookmarks() {
   }
   if (m_runDialog(dlg) != platform::kIdOk) return;
   const int32_t bookId = static_cast<int32_t>(dlg.m_bookMark.m_dwBookId);
-  CNavObjBase* target = m_host.GetBooks().FindBookById(bookId);
+  CNavObjBase* target = m_model.GetBooks().FindBookById(bookId);
   if (!target) return;
   const int32_t index = target->FindPage(bookId, dlg.m_bookMark.m_guid);
-  if (index < 0 || !m_host.GetCurrentBook()) return;
-  m_host.GetCurrentBook()->Save();
-  m_host.GetBooks().SetCurrentBook(target);
-  m_host.GoToPage(index, 1);
+  if (index < 0 || !CurrentBook()) return;
+  CurrentBook()->Save();
+  m_model.GetBooks().SetCurrentBook(target);
+  GoToPage(index);
 }
 
 void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
-  CNavObjBase* book = m_host.GetCurrentBook();
+  CNavObjBase* book = CurrentBook();
   if (!book) return;
-  if (m_host.GetTestNesting() != 0) {
-    if (m_host.QueryEndTest() == 1) m_host.EndTest(0);
+  if (m_view.IsTestRunning()) {
+    if (m_view.QueryEndTest() == 1) m_view.EndTest(0);
     return;
   }
-  CCorvaneDoc* doc = m_host.GetDocument();
-  CIndexDlg dlg(m_parent);
+  CCorvaneDoc* doc = m_model.GetDocument();
+  CIndexDlg dlg(m_view.GetParentWindow());
   dlg.m_strIndexName = IndexSubfileName(book->GetFileName());
   dlg.m_pCourseFile = doc ? &doc->GetCourseFile() : nullptr;
   dlg.m_strHtmlPath = folder + "/" + BookHtmlFileName(*book);
@@ -128,12 +139,11 @@ void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
   if (m_runDialog(dlg) != platform::kIdOk) return;
   const int32_t n = dlg.m_nChosenPage;
   if (n < 0 || !book->IsValidPage(n - 1)) return;
-  m_host.GoToPage(n - 1, 1);
-  if (m_host.GetCurrentPage()) m_host.MarkWord(dlg.m_strChosenKeyword);
+  if (GoToPage(n - 1)) m_model.GetCurrentPage()->ApplyToAllEditors(dlg.m_strChosenKeyword);
 }
 
 void CNavigationCommands::BuildIndex(int showAfterwards, int report) {
-  CNavObjBase* book = m_host.GetCurrentBook();
+  CNavObjBase* book = CurrentBook();
   if (!book) {
     AppMessageBox(kMsgBuildIndex, "No Nav Object", platform::kMbIconStop);
     return;
@@ -142,7 +152,7 @@ void CNavigationCommands::BuildIndex(int showAfterwards, int report) {
     AppMessageBox(kMsgBuildIndex + 1, "No Pages", platform::kMbIconStop);
     return;
   }
-  CCorvaneDoc* doc = m_host.GetDocument();
+  CCorvaneDoc* doc = m_model.GetDocument();
   CPmtFile* pmt = doc ? &doc->GetCourseFile() : nullptr;
   auto table = std::make_unique<CIndexTable>(0);
   table->SetCourseFile(pmt);
@@ -159,7 +169,7 @@ void CNavigationCommands::BuildIndex(int showAfterwards, int report) {
     table->SetExcludeTable(exclude.release());
   }
   for (int32_t i = 0; book->IsValidPage(i); ++i) {
-    CPage page(m_host.GetModelView(), book, book->GetPageGuid(i), book->GetPageFileName(i), pmt,
+    CPage page(m_model.GetView(), book, book->GetPageGuid(i), book->GetPageFileName(i), pmt,
                book->GetPageBookId(i));
     page.LoadEditorsOnly(nullptr);
     std::string text = page.GetPlainText();

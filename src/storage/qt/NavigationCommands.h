@@ -1,18 +1,18 @@
 #pragma once
 // The view's commands of the table of contents (32899), the bookmarks (33048) and the word
 // index (32938 Find, 32937 Build Index), with the view's services OnViewToc, ShowWordIndex and
-// BuildIndex. They work on what CNavigationHost gives of the view, so the view's handlers only
-// forward to them.
-#include <QPointer>
+// BuildIndex. They work on the course model and on what only the view can do (CViewServices),
+// so the view's command table binds its commands to them directly.
 #include <functional>
 #include <string>
 
 #include "foundation/AppMessageBox.h"
 
+class CCourseModel;
 class CGuid;
-class CNavigationHost;
+class CNavObjBase;
+class CViewServices;
 class CTemplateDialog;
-class QWidget;
 
 inline constexpr uint32_t kMsgBuildIndex = 308001;
 
@@ -22,7 +22,7 @@ int RunNavigationDialog(CTemplateDialog& dialog);
 
 class CNavigationCommands {
  public:
-  explicit CNavigationCommands(CNavigationHost& host, QWidget* parent = nullptr) : m_host(host), m_parent(parent) {}
+  CNavigationCommands(CCourseModel& model, CViewServices& view) : m_model(model), m_view(view) {}
 
   // Table of Contents (32899): shows the chosen page unless it is the one on show.
   void OnEditToc();
@@ -33,6 +33,8 @@ class CNavigationCommands {
   bool CanEditBookmarks();
   // Find (32938).
   void OnEditFind() { ShowWordIndex("", 0); }
+  // Build Index (32937).
+  void OnBuildIndex() { BuildIndex(1, 0); }
   // Opens the Index dialog for the current book and goes to the chosen page, marking the word.
   void ShowWordIndex(const std::string& folder, int flag);
   // Build Index (32937 calls it with 1, 0): the current book's word index into the course.
@@ -42,6 +44,10 @@ class CNavigationCommands {
   std::function<int(CTemplateDialog&)> m_runDialog = RunNavigationDialog;
 
  private:
-  CNavigationHost& m_host;
-  QPointer<QWidget> m_parent;
+  CNavObjBase* CurrentBook() const;
+  // Shows entry index of the current book; 1 when a page is on show afterwards.
+  BOOL GoToPage(int32_t index);
+
+  CCourseModel& m_model;
+  CViewServices& m_view;
 };

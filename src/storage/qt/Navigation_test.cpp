@@ -14,9 +14,9 @@
 #include "resources/Resource.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelTestSupport.h"
-#include "storage/NavigationHost.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/qt/BookMarkDlg.h"
+#include "storage/qt/HeadlessViewServices.h"
 #include "storage/qt/IndexDlg.h"
 #include "storage/qt/NavigationCommands.h"
 #include "storage/qt/TocDlg.h"
@@ -66,35 +66,34 @@ std::string MakeCourse(const std::string& lessonsIndex = "") {
   return path;
 }
 
-// The host over a course model that also records the words it is asked to mark.
-class Host : public CModelNavigationHost {
+// The view's services without a window; the words handed to the page's text boxes are recorded
+// by the boxes themselves.
+class Host : public CHeadlessViewServices {
  public:
-  Host(CCourseModel& model, CModelView* view) : CModelNavigationHost(model, view) {}
-  void MarkWord(const std::string& word) override {
-    marked.push_back(word);
-    CModelNavigationHost::MarkWord(word);
-  }
-  BOOL GoToPage(int32_t index, BOOL save) override {
-    ++goTos;
-    return CModelNavigationHost::GoToPage(index, save);
-  }
-  int goTos = 0;
-  int endTests = 0;
-  void EndTest(BOOL finished) override {
-    ++endTests;
-    CModelNavigationHost::EndTest(finished);
-  }
+  using CHeadlessViewServices::CHeadlessViewServices;
   std::vector<std::string> marked;
 };
 
+// A text box that records the index words it is asked to mark.
+struct MarkingEditor : CEditor {
+  MarkingEditor(CModelView* view, CPmtFile* pmt, std::vector<std::string>& words) : CEditor(view, pmt), words(words) {}
+  void MarkIndexWord(const std::string& word, uint32_t, int32_t) override { words.push_back(word); }
+  std::vector<std::string>& words;
+};
+
 struct Session {
+  ~Session() { GetPageObjectFactories().editor = previousEditor; }
+  std::function<std::unique_ptr<CEditor>(CModelView*, CPmtFile*)> previousEditor = GetPageObjectFactories().editor;
   CCorvaneDoc doc;
   modeltest::TestView view;
   CCourseModel model{&view};
-  Host host{model, &view};
-  CNavigationCommands commands{host};
+  Host host{model};
+  CNavigationCommands commands{model, host};
 
   explicit Session(const std::string& path) {
+    GetPageObjectFactories().editor = [this](CModelView* v, CPmtFile* pmt) {
+      return std::make_unique<MarkingEditor>(v, pmt, host.marked);
+    };
     view.document = &doc;
     view.settings = &model.GetSettings();
     doc.SetView(&view);
@@ -193,7 +192,7 @@ TEST(TableOfContents, LeavesHiddenPagesOutAndShowsTheChosenPage) {
 
 TEST(TableOfContents, DuringATestOnlyTheTestBookAndTheChooserUse) {
   Session s(MakeCourse());
-  s.host.m_nTestNesting = 1;
+  s.host.testRunning = 1;
   std::vector<std::string> labels;
   s.Act<CTocDlg>([&](CTocDlg& dlg) {
     labels = TreeLabels(dlg.Tree());
@@ -204,7 +203,7 @@ TEST(TableOfContents, DuringATestOnlyTheTestBookAndTheChooserUse) {
   EXPECT_EQ(labels.at(1), "course\\Extra");
   EXPECT_EQ(labels.size(), 4u);
 
-  s.host.m_nTestNesting = 0;
+  s.host.testRunning = 0;
   s.Show("Extra", 1);
   s.Act<CTocDlg>([&](CTocDlg& dlg) {
     EXPECT_EQ(dlg.Tree()->GetItemPath(dlg.Tree()->currentItem(), '\\'), "course\\Extra\\First extra");
@@ -287,7 +286,7 @@ TEST(Bookmarks, GotoChangesBookAndPageAndAddedMarkIsSavedOnClose) {
 
 TEST(Bookmarks, DuringATestTheCommandOffersToEndIt) {
   Session s(MakeCourse());
-  s.host.m_nTestNesting = 1;
+  s.host.testRunning = 1;
   int opened = 0;
   s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
     ++opened;
@@ -420,8 +419,8 @@ TEST(WordIndex, FailuresGoNowhere) {
 
 TEST(WordIndex, FindDuringATestOffersToEndIt) {
   Session s(MakeCourse());
-  s.host.m_nTestNesting = 1;
-  s.host.m_nQueryEndTestAnswer = 0;
+  s.host.testRunning = 1;
+  s.host.queryEndTestAnswer = 0;
   int opened = 0;
   s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
     ++opened;
@@ -430,7 +429,7 @@ TEST(WordIndex, FindDuringATestOffersToEndIt) {
   s.commands.OnEditFind();
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(s.host.endTests, 0);
-  EXPECT_EQ(s.host.m_nTestNesting, 1);
+  EXPECT_EQ(s.host.testRunning, 1);
 }
 
 }  // namespace

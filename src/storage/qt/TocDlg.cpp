@@ -11,7 +11,8 @@
 #include "resources/Resource.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/NavObj.h"
-#include "storage/NavigationHost.h"
+#include "storage/CourseModel.h"
+#include "storage/qt/ViewServices.h"
 #include "storage/qt/NavigationIcons.h"
 
 namespace {
@@ -62,7 +63,7 @@ BOOL CTocDlg::OnInitDialog() {
     EndDialog(platform::kIdCancel);
     return 1;
   }
-  if (!m_pCorvaneView) {
+  if (!m_pCorvaneView || !m_pCourse) {
     AppMessageBox(kMsgTocNoView, "m_pCorvaneView is NULL!\nImplementation of this feature is incomplete.",
                   platform::kMbIconStop);
     EndDialog(platform::kIdCancel);
@@ -96,7 +97,7 @@ BOOL CTocDlg::OnInitDialog() {
 
 void CTocDlg::FillTree(BOOL initial) {
   CAppTreeCtrl* tree = Tree();
-  if (!tree || !m_pCorvaneView) return;
+  if (!tree || !m_pCorvaneView || !m_pCourse) return;
   // A rebuild keeps the selection: the same book's item of the same number.
   CNavObjBase* keepBook = m_pBook;
   int32_t keepIndex = m_nSelectIndex >= 0 ? m_nSelectIndex : (m_pBook ? m_pBook->GetCurrentPage() : -1);
@@ -109,7 +110,7 @@ void CTocDlg::FillTree(BOOL initial) {
   m_treeItems.clear();
   const std::string title = m_pDocument ? m_pDocument->GetCourseTitle() : std::string("Untitled");
   const int32_t selected =
-      m_tree.Fill(m_pCorvaneView->GetBooks(), m_pCorvaneView->GetTestNesting() != 0, title, keepBook, keepIndex);
+      m_tree.Fill(m_pCourse->GetBooks(), m_pCorvaneView->IsTestRunning() != 0, title, keepBook, keepIndex);
   // The items go in as built: upper levels are found by item, never by label, so titles that
   // repeat or hold a backslash keep their own items.
   for (size_t i = 0; i < m_tree.Items().size(); ++i) {

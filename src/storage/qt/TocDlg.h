@@ -11,7 +11,8 @@
 class CAppTreeCtrl;
 class CCorvaneDoc;
 class CNavObjBase;
-class CNavigationHost;
+class CCourseModel;
+class CViewServices;
 class CPmtFile;
 class QTreeWidgetItem;
 
@@ -50,7 +51,8 @@ class CTocDlg : public CAppDialog {
   CNavObjBase* m_pBook = nullptr;  // on entry the book to preselect in; on OK the chosen book
   CPmtFile* m_pCourseFile = nullptr;
   CCorvaneDoc* m_pDocument = nullptr;
-  CNavigationHost* m_pCorvaneView = nullptr;
+  CCourseModel* m_pCourse = nullptr;  // the books the tree shows
+  CViewServices* m_pCorvaneView = nullptr;
   int32_t m_nEditMode = 0;
   // The entry to preselect in m_pBook; -1 takes the book's current page.
   int32_t m_nSelectIndex = -1;
