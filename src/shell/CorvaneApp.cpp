@@ -22,6 +22,7 @@
 #include "shell/FramePlacement.h"
 #include "shell/FunctionTrace.h"
 #include "shell/MainFrame.h"
+#include "shell/PagePrint.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "storage/AppendedFile.h"
@@ -61,7 +62,9 @@ CCorvaneApp::CCorvaneApp() {
   MapCommand(kIdAppAbout, [this] { OnAppAbout(); });
   MapCommand(kIdFileNew, [this] { OnFileNew(); });
   MapCommand(kIdFileOpen, [this] { OnFileOpen(); });
-  MapCommand(kIdFileClose, [this] { CloseDocument(); });
+  MapCommand(kIdFileClose, [this] { OnFileClose(); });
+  MapCommand(kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
+  for (int id = kIdFileMru1; id <= kIdFileMru4; ++id) MapCommand(id, [this, id] { OnOpenRecentFile(id - kIdFileMru1); });
   MapCommand(kIdAppExit, [this] {
     if (m_frame) m_frame->close();
   });
@@ -111,8 +114,14 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   m_doc.m_onTitleChanged = [this](const std::string& title) {
     if (m_frame) m_frame->SetDocumentTitle(title);
   };
+  m_recent.ReadList();
+  m_doc.m_onAddToRecent = [this](const std::string& path) {
+    m_recent.Add(path);
+    ShowRecentFiles();
+  };
   m_frame->resize(800, 600);
   m_frame->BuildMenu(m_frame.get());
+  ShowRecentFiles();
   m_frame->OnCreate();
   if (qApp) qApp->installEventFilter(this);
 
@@ -170,6 +179,7 @@ bool CCorvaneApp::MenuShown() const { return m_frame && !m_frame->menuBar()->isH
 
 bool CCorvaneApp::OpenDocumentFile(const std::string& path) {
   CFunctionTrace trace("CCorvaneApp::OpenDocumentFile");
+  if (HasCourse() && !m_doc.CanCloseFrame()) return false;
   CloseDocument();
   // A missing file is reported by the document itself.
   if (!m_doc.OnOpenDocument(path)) {
@@ -189,7 +199,38 @@ void CCorvaneApp::CloseDocument() {
   m_coursePath.clear();
 }
 
-void CCorvaneApp::OnFileNew() { CloseDocument(); }
+bool CCorvaneApp::OnFileClose() {
+  if (HasCourse() && !m_doc.CanCloseFrame()) return false;
+  CloseDocument();
+  return true;
+}
+
+void CCorvaneApp::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= m_recent.GetSize()) return;
+  const std::string path = m_recent[index];
+  if (OpenDocumentFile(path) || HasCourse()) return;
+  // Gone or unreadable: it leaves the list (a refused close keeps the open course and the entry).
+  for (int i = 0; i < m_recent.GetSize(); ++i)
+    if (m_recent[i] == path) {
+      m_recent.Remove(i);
+      break;
+    }
+  ShowRecentFiles();
+}
+
+void CCorvaneApp::ShowRecentFiles() {
+  if (!m_frame) return;
+  std::vector<std::string> texts;
+  for (int i = 0; i < m_recent.GetSize(); ++i) texts.push_back(m_recent.MenuText(i));
+  m_frame->SetRecentFiles(texts);
+}
+
+void CCorvaneApp::OnFilePrintSetup() { RunPrintSetup(m_frame.get()); }
+
+void CCorvaneApp::OnFileNew() {
+  if (HasCourse() && !m_doc.CanCloseFrame()) return;
+  CloseDocument();
+}
 
 void CCorvaneApp::OnFileOpen() {
   if (!g_strPendingOpen.empty()) {

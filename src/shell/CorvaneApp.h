@@ -1,12 +1,13 @@
 #pragma once
 // The application object: runs start-up, owns the frame and the open course, and carries File
-// New, File Open, File Close, Print Setup and About.
+// New, File Open, File Close, the recent-file list, Print Setup and About.
 #include <QObject>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/CommandTarget.h"
+#include "shell/RecentFileList.h"
 #include "shell/Startup.h"
 #include "storage/CorvaneDoc.h"
 
@@ -25,10 +26,18 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   bool InitInstance(const std::vector<std::string>& args);
   int ExitInstance();
 
-  // Opens a course; false (reported) when it cannot be opened.
+  // Opens a course; false (reported) when it cannot be opened, or when the open course may not
+  // go (a running test whose end question was refused).
   bool OpenDocumentFile(const std::string& path);
   // Closes the open course and leaves the empty frame.
   void CloseDocument();
+  // File Close: a running test ends first (its end question; a refusal keeps course and test).
+  bool OnFileClose();
+  // The recent-file entry index (0 for the newest): opens its course; one that cannot be opened
+  // leaves the list.
+  void OnOpenRecentFile(int index);
+  void OnFilePrintSetup();
+  const CRecentFileList& RecentFiles() const { return m_recent; }
 
   void OnAppAbout();
   void OnFileNew();
@@ -56,6 +65,7 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
 
  private:
   void ShowMainWindow(int showCmd);
+  void ShowRecentFiles();
 
   // The document comes before the frame: the view inside the frame refers to it until it goes.
   mutable CCorvaneDoc m_doc;
@@ -67,6 +77,7 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   int m_bPackaged = 0;
   int m_nCmdShow = 1;
   StartRoad m_road = StartRoad::EmptyFrame;
+  CRecentFileList m_recent;
 };
 
 // Set at start-up before the frame is first shown.

@@ -17,6 +17,8 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
+#include "foundation/FilePaths.h"
+#include "shell/CorvaneApp.h"
 #include "shell/FunctionTrace.h"
 #include "shell/MainFrame.h"
 #include "shell/PasswordDlg.h"
@@ -340,6 +342,15 @@ BOOL CCorvaneView::ExtractMediaToCache(const std::string& name, std::string& pat
   if (!m_pDocument) return 0;
   return ::ExtractMediaToCache(m_model.GetMediaCache(), &m_pDocument->GetCourseFile(), m_pDocument->GetPathName(),
                                name, path, this);
+}
+
+BOOL CCorvaneView::OpenSpecificCourse(const std::string& path) {
+  if (!FileExists(path) || QueryEndTest() != 1) return 0;
+  EndTest(0);
+  platform::SendCommand(this, kIdFileClose);
+  CCorvaneApp::g_strPendingOpen = path;
+  platform::SendCommand(this, kIdFileOpen);
+  return 1;
 }
 
 // ----- Services ----------------------------------------------------------------------------------

@@ -98,6 +98,10 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
   BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
+  // The action "Open a specific course": when the file exists and a running test may end (it
+  // ends scored, so closing asks nothing more), File Close, then File Open of that course. FALSE
+  // when nothing was done.
+  BOOL OpenSpecificCourse(const std::string& path);
 
   // ----- The controllers the command table binds to ---------------------------------------------
   CNavigationCommands& Navigation() { return m_navigation; }

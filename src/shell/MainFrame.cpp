@@ -6,6 +6,8 @@
 #include <QMenuBar>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/FilePaths.h"
+#include "foundation/RunExternal.h"
 #include "platform/ProfileStore.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
@@ -14,11 +16,12 @@
 #include "shell/ViewIds.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
+#include "storage/CorvaneDoc.h"
 
 CMainFrame::CMainFrame(QWidget* parent) : WindowBase<QMainWindow>(parent) {
   m_strTitle = platform::kApplicationName;
   UpdateCaption();
-  MapCommand(kIdHelp, [this] { OnHelp(); });
+  for (int id : {kIdHelp, kIdHelpFinder, kIdContextHelp, kIdDefaultHelp}) MapCommand(id, [this] { OnHelp(); });
   MapCommand(kIdViewToolbars, [] {});
   // There is no status bar to show or hide.
   MapUpdate(kIdViewStatusBar, [](platform::CommandState& state) { state.Enable(false); });
@@ -55,6 +58,13 @@ void CMainFrame::SaveFrameState() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   SaveFrameState();
+  // The document lets a running test end first (its end question); a refusal keeps the frame,
+  // the course and the test.
+  CCorvaneDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
+  if (doc && !doc->CanCloseFrame()) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 
@@ -98,9 +108,13 @@ void CMainFrame::BuildMenu(QObject* target) {
   } const items[] = {
       {"&File", "&New\tCtrl+N", kIdFileNew},        {"&File", "&Open...\tCtrl+O", kIdFileOpen},
       {"&File", "P&rint Setup...", kIdFilePrintSetup}, {"&File", nullptr, 0},
-      {"&File", "E&xit", kIdAppExit},                {"&View", "&Toolbars", kIdViewToolbars},
-      {"&View", "&Status Bar", kIdViewStatusBar},    {"&Help", "&About Corvane...", kIdAppAbout},
+      {"&File", nullptr, kIdFileMru1},               {"&File", "E&xit", kIdAppExit},
+      {"&View", "&Toolbars", kIdViewToolbars},       {"&View", "&Status Bar", kIdViewStatusBar},
+      {"&Help", "&Help Topics", kIdHelpFinder},      {"&Help", nullptr, 0},
+      {"&Help", "&About Corvane...", kIdAppAbout},
   };
+  m_pMenuTarget = target;
+  m_recentActions.clear();
   QMenu* menu = nullptr;
   QString current;
   for (const Item& item : items) {
@@ -110,7 +124,9 @@ void CMainFrame::BuildMenu(QObject* target) {
       QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { platform::UpdateCommandActions(menu); });
     }
     if (!item.text) {
-      menu->addSeparator();
+      QAction* separator = menu->addSeparator();
+      // The recent files go in above the separator that closes their group.
+      if (item.id == kIdFileMru1) m_pFileMenu = menu, m_pRecentEnd = separator;
       continue;
     }
     QString text = QString::fromLatin1(item.text);
@@ -122,15 +138,42 @@ void CMainFrame::BuildMenu(QObject* target) {
   bar->show();
 }
 
+void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
+  if (!m_pFileMenu || !m_pRecentEnd) return;
+  for (QAction* action : m_recentActions) {
+    m_pFileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  m_recentActions.clear();
+  auto add = [this](const QString& text) {
+    auto* action = new QAction(text, m_pFileMenu);
+    m_pFileMenu->insertAction(m_pRecentEnd, action);
+    m_recentActions.push_back(action);
+    return action;
+  };
+  if (texts.empty()) {
+    add("Recent File")->setEnabled(false);
+    return;
+  }
+  for (size_t i = 0; i < texts.size() && i < 4; ++i)
+    platform::ConnectCommand(add(platform::ToQString(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
+}
+
 void CMainFrame::RemoveMenu() {
   menuBar()->clear();
   menuBar()->hide();
 }
 
+std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane-help.html"; }
+
 void CMainFrame::OnHelp() {
   CFunctionTrace trace("CMainFrame::OnHelp");
-  // No help file is installed with the player.
-  AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
+  const std::string help = HelpFilePath();
+  if (!FileExists(help)) {
+    AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
+    return;
+  }
+  RunExternal(help.c_str(), 0);
 }
 
 void CMainFrame::SetView(CCorvaneView* view) {

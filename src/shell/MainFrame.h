@@ -35,8 +35,15 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   // Builds menu 135 (File, View, Help) with its commands sent to target.
   void BuildMenu(QObject* target);
   void RemoveMenu();
+  // The recent-file entries of the File menu (their menu texts, newest first) under the commands
+  // 57616 to 57619; without any, a disabled "Recent File".
+  void SetRecentFiles(const std::vector<std::string>& texts);
 
+  // Help (F1), Help Topics, context help (Shift+F1) and the default help: the program's help file
+  // through the desktop opener, at its contents; "Help is not available." without one.
   void OnHelp();
+  // The program's help file: "corvane-help.html" in the program's folder.
+  static std::string HelpFilePath();
 
   // The view inside the frame: the frame's commands go to it first.
   void SetView(CCorvaneView* view);
@@ -49,6 +56,10 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
  private:
   void UpdateCaption();
 
+  QObject* m_pMenuTarget = nullptr;
+  class QMenu* m_pFileMenu = nullptr;
+  class QAction* m_pRecentEnd = nullptr;  // the separator below the recent files
+  std::vector<class QAction*> m_recentActions;
   std::string m_strTitle;
   std::string m_strDocTitle;
   int m_nFixedWidth = 0;

@@ -1,11 +1,14 @@
 #include "shell/PagePrint.h"
 
 #include <QAbstractPrintDialog>
+#include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
+#include <optional>
 #include <utility>
 
 #include "foundation/Geometry.h"
@@ -22,6 +25,12 @@ constexpr char kDocumentName[] = "Vexanta Corvane Course";
 PrinterFactory& Factory() {
   static PrinterFactory factory;
   return factory;
+}
+
+// The page settings of the last Print Setup answered with OK.
+std::optional<QPageLayout>& ChosenLayout() {
+  static std::optional<QPageLayout> layout;
+  return layout;
 }
 
 // The print dialog: for the page print with the selection preselected, page numbers off and
@@ -47,8 +56,18 @@ bool AskPrinter(QPrinter& printer, QWidget* owner, bool selection) {
 void SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<QPrinter> MakePrinter() {
-  if (Factory()) return Factory()();
-  return std::make_unique<QPrinter>(QPrinter::HighResolution);
+  std::unique_ptr<QPrinter> printer = Factory() ? Factory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (printer && ChosenLayout()) printer->setPageLayout(*ChosenLayout());
+  return printer;
+}
+
+BOOL RunPrintSetup(QWidget* owner) {
+  std::unique_ptr<QPrinter> printer = MakePrinter();
+  QPageSetupDialog dialog(printer.get(), owner);
+  dialog.setWindowTitle("Print Setup");
+  if (platform::RunModal(dialog) != platform::kIdOk) return 0;
+  ChosenLayout() = printer->pageLayout();
+  return 1;
 }
 
 CRect PrintTargetRect(int dpiX, int dpiY, int printableWidth, int printableHeight, int viewWidth, int viewHeight) {

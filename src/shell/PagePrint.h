@@ -34,8 +34,12 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
 // the document could not start ("StartDoc Failed").
 BOOL PrintViewDocument(QWidget* owner, const std::function<void(QPainter&)>& draw);
 
+// Print Setup: the printer set-up dialog over a printer as MakePrinter makes it; on OK its page
+// settings stay the program's for every later print. 1 on OK.
+BOOL RunPrintSetup(QWidget* owner);
+
 // Makes the printer that the print dialog starts from; by default the system's default printer.
-// Tests hand in a printer that writes a PDF file.
+// Tests hand in a printer that writes a PDF file. The page settings chosen in Print Setup apply.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void SetPrinterFactory(PrinterFactory factory);
 std::unique_ptr<QPrinter> MakePrinter();

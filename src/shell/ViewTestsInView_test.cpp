@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/qt/Commands.h"
+#include "shell/CorvaneApp.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/qt/CopyTestSupport.h"
 #include "tests/TestBook.h"
@@ -123,4 +128,151 @@ TEST(ViewTestsInView, MediaComeOutOfTheCourseOnceAndTheCacheGoesWithTheView) {
     EXPECT_FALSE(course.view.ExtractMediaToCache("nothing.avi", again));
   }
   EXPECT_FALSE(fs::exists(folder));
+}
+
+namespace {
+
+// The test side over the real view: a reader that assembles Book A's pages into a test book, a
+// login, the Questions Left dialog and the score writer, each counted.
+struct TestRoad {
+  TestRoad() {
+    SetTestBookBuilder([](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
+      CNavObjBase* source = books.FindBookById(kBookA);
+      if (config != "Final" || !source) return std::unique_ptr<CTestBook>();
+      auto book = std::make_unique<CTestBook>(pmt, kTestBookId);
+      book->SetTitle("FinalTST");
+      for (int32_t i = 0; i < source->GetPageCount(); ++i) {
+        book->AddNewPage("", "", 0, 0);
+        book->SetPageEntry(i, kBookA, source->GetPageGuid(i), source->GetPageTitle(i), "", 0, 0, 0, 0);
+      }
+      title = "The final test";
+      return book;
+    });
+    CLoginDlg::SetPresenter([this](CLoginDlg& dlg) {
+      ++logins;
+      dlg.SetLearnerFields({"Ada"});
+      return 1;
+    });
+    CQuestionsLeftDlg::SetPresenter([this](CQuestionsLeftDlg&) {
+      ++questionsLeft;
+      return questionsLeftAnswer;
+    });
+    CScoreRecord::SetScoreWriter([this](CScoreRecord&, int32_t) {
+      ++writes;
+      return 1;
+    });
+  }
+  ~TestRoad() {
+    SetTestBookBuilder(nullptr);
+    CLoginDlg::SetPresenter(nullptr);
+    CQuestionsLeftDlg::SetPresenter(nullptr);
+    CScoreRecord::SetScoreWriter(nullptr);
+  }
+  // Waits for the first page of the open course, then starts the test through the deferred jump
+  // and leaves two of its questions open; true when it runs.
+  bool Start(CCorvaneView& view) {
+    if (!testing_support::RunUntil([&] { return view.GetCurrentPage() != nullptr; })) return false;
+    if (!view.QueueJump(260, CGuid(), "Final", -1, 4) || !view.PerformQueuedJump() || !view.IsTestRunning())
+      return false;
+    CNavObjBase* book = view.Tests().GetTestBook();
+    for (int i = 0; i < 2; ++i)
+      book->GetScoreRecord().AddResult(kBookA, book->GetPageGuid(i), i, CGuid(1), "q", 0, 0);
+    return true;
+  }
+  int logins = 0, questionsLeft = 0, writes = 0;
+  int questionsLeftAnswer = platform::kIdCancel;
+};
+
+}  // namespace
+
+// Every road that closes the course or the program while a test runs asks the test's end question
+// once: Cancel keeps the course, the window and the running test; OK writes the score once and
+// lets the road go on, after which a new test starts.
+TEST(ViewTestsInView, EveryRoadThatClosesTheCourseAsksTheTestsEndQuestionOnce) {
+  const std::string first = viewtest::WriteCourse();
+  const std::string other = viewtest::WriteCourse(coursebuilder::CourseSettingsDef(), "other.vcc");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(other.empty());
+  struct Road {
+    const char* name;
+    std::function<void(CCorvaneApp&)> take;
+    bool closesWindow;
+    const std::string* opens;  // the course open afterwards; null: none
+  };
+  const Road roads[] = {
+      {"window close", [](CCorvaneApp& app) { app.MainFrame()->close(); }, true, &first},
+      {"Exit", [](CCorvaneApp& app) { platform::SendCommand(app.View(), kIdAppExit); }, true, &first},
+      {"File Close", [](CCorvaneApp& app) { platform::SendCommand(app.View(), kIdFileClose); }, false, nullptr},
+      {"File Open",
+       [&](CCorvaneApp& app) {
+         shelltest::AutoAnswer answers(("text=" + other).c_str());
+         platform::SendCommand(app.View(), kIdFileOpen);
+       },
+       false, &other},
+      {"open a specific course", [&](CCorvaneApp& app) { app.View()->OpenSpecificCourse(other); }, false, &other},
+  };
+  for (const Road& road : roads) {
+    for (const int answer : {static_cast<int>(platform::kIdCancel), 1}) {
+      SCOPED_TRACE(testing::Message() << road.name << (answer == 1 ? ", ended" : ", cancelled"));
+      TestRoad side;
+      side.questionsLeftAnswer = answer;
+      CCorvaneApp app;
+      ASSERT_TRUE(app.InitInstance({first}));
+      CCorvaneView& view = *app.View();
+      ASSERT_TRUE(side.Start(view));
+      CNavObjBase* testBook = view.Tests().GetTestBook();
+
+      road.take(app);
+      EXPECT_EQ(side.questionsLeft, 1);
+      if (answer != 1) {
+        EXPECT_EQ(side.writes, 0);
+        EXPECT_TRUE(view.IsTestRunning());
+        EXPECT_EQ(view.Tests().GetTestBook(), testBook);
+        EXPECT_EQ(view.GetCurrentBook(), testBook);
+        EXPECT_EQ(app.CoursePath(), first);
+        EXPECT_TRUE(app.MainFrame()->isVisible());
+        app.CloseDocument();
+        continue;
+      }
+      EXPECT_EQ(side.writes, 1);
+      EXPECT_FALSE(view.IsTestRunning());
+      EXPECT_EQ(view.Tests().GetTestBook(), nullptr);
+      EXPECT_EQ(app.MainFrame()->isVisible(), !road.closesWindow);
+      EXPECT_EQ(app.HasCourse(), road.opens != nullptr);
+      EXPECT_EQ(app.CoursePath(), road.opens ? *road.opens : std::string());
+
+      // The course that is open now, or the first one again, takes a new test.
+      if (!app.HasCourse()) {
+        ASSERT_TRUE(app.OpenDocumentFile(first));
+      }
+      ASSERT_TRUE(side.Start(view));
+      EXPECT_EQ(side.logins, 2);
+      EXPECT_EQ(side.writes, 1);
+      app.CloseDocument();
+    }
+  }
+}
+
+// A course that goes under a running test without its end (File New after the question, the
+// password refusal) leaves no test behind: nothing points into its freed books, and the next
+// course's test starts.
+TEST(ViewTestsInView, ACourseClosedUnderATestLeavesNoTestBehind) {
+  TestRoad side;
+  const std::string path = viewtest::WriteCourse();
+  ASSERT_FALSE(path.empty());
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({path}));
+  CCorvaneView& view = *app.View();
+  ASSERT_TRUE(side.Start(view));
+  app.CloseDocument();
+  EXPECT_FALSE(view.IsTestRunning());
+  EXPECT_EQ(view.Tests().GetNesting(), 0u);
+  EXPECT_EQ(view.Tests().GetTestBook(), nullptr);
+  EXPECT_FALSE(CViewTests::IsReviewRunning());
+  EXPECT_EQ(side.writes, 0);
+
+  ASSERT_TRUE(app.OpenDocumentFile(path));
+  ASSERT_TRUE(side.Start(view));
+  EXPECT_EQ(side.logins, 2);
+  app.CloseDocument();
 }

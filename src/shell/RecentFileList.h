@@ -1,0 +1,30 @@
+#pragma once
+// The recent-file list of the File menu: up to four course paths, the most recently opened first,
+// kept in the profile section "Recent File List" as File1 to File4. The list is read from the
+// profile at start-up and written back whenever it changes, so it survives the program.
+#include <string>
+#include <vector>
+
+class CRecentFileList {
+ public:
+  static constexpr int kSize = 4;
+  static constexpr char kSection[] = "Recent File List";
+
+  // Reads File1 to File4; empty entries end the list.
+  void ReadList();
+  void WriteList() const;
+
+  // Puts the path first (an equal entry moves up), drops what falls past the fourth place and
+  // writes the list.
+  void Add(const std::string& path);
+  // Takes entry index out (a course that could not be opened from the menu) and writes the list.
+  void Remove(int index);
+
+  int GetSize() const { return static_cast<int>(m_paths.size()); }
+  const std::string& operator[](int index) const { return m_paths[static_cast<size_t>(index)]; }
+  // The menu text of entry index: "&1 " and the path.
+  std::string MenuText(int index) const;
+
+ private:
+  std::vector<std::string> m_paths;
+};
