@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <cstdio>
+#include <fstream>
 #include <QMouseEvent>
 
 #include "foundation/testing/ScopedAnswers.h"
@@ -19,7 +22,9 @@
 #include "shell/ViewIds.h"
 #include "shell/ViewTestSupport.h"
 #include "shell/FramePlacement.h"
+#include "shell/RecentFileList.h"
 #include "shell/ShellIds.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/SplashWnd.h"
 #include "testsupport/TestEnv.h"
 
@@ -172,6 +177,87 @@ TEST(CorvaneApp, FileCloseKeepsTheShellAndAnotherCourseStartsAfresh) {
   ASSERT_TRUE(testing_support::RunUntil([&] { return view->GetCurrentPage() != nullptr; }));
   EXPECT_EQ(view->PageStack().GetCount(), 0);
   EXPECT_EQ(view->GetCurrentBook()->GetCurrentPage(), 0);
+}
+
+// The File menu's course entries, newest first.
+std::vector<std::string> RecentEntries(CCorvaneApp& app) {
+  std::vector<std::string> texts;
+  QMenu* file = app.MainFrame()->menuBar()->actions().value(0)->menu();
+  for (QAction* action : file->actions())
+    if (action->text().startsWith('&') && action->text().at(1).isDigit()) texts.push_back(action->text().toStdString());
+  return texts;
+}
+
+TEST(CorvaneApp, OpenedCoursesJoinTheRecentListWhichReopensThem) {
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey(CRecentFileList::kSection));
+  const std::string first = viewtest::WriteCourse();
+  const std::string second = viewtest::WriteCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_TRUE(app.MenuShown());
+  EXPECT_TRUE(RecentEntries(app).empty());
+
+  ASSERT_TRUE(app.OpenDocumentFile(first));
+  EXPECT_EQ(RecentEntries(app), std::vector<std::string>{"&1 " + first});
+  ASSERT_TRUE(app.OpenDocumentFile(second));
+  EXPECT_EQ(RecentEntries(app), (std::vector<std::string>{"&1 " + second, "&2 " + first}));
+
+  // The second entry, chosen from the menu, opens its course and moves up.
+  EXPECT_EQ(platform::SendCommand(app.View(), kIdFileMru1 + 1), platform::CommandResult::Ran);
+  EXPECT_EQ(app.CoursePath(), first);
+  ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+  EXPECT_EQ(RecentEntries(app), (std::vector<std::string>{"&1 " + first, "&2 " + second}));
+
+  // A course that is gone is reported and leaves the list; the list outlives the program.
+  std::remove(second.c_str());
+  {
+    CapturedMessages boxes;
+    EXPECT_EQ(platform::SendCommand(app.View(), kIdFileMru1 + 1), platform::CommandResult::Ran);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "File Not Found.");
+  }
+  EXPECT_EQ(RecentEntries(app), std::vector<std::string>{"&1 " + first});
+  CRecentFileList stored;
+  stored.ReadList();
+  ASSERT_EQ(stored.GetSize(), 1);
+  EXPECT_EQ(stored[0], first);
+  app.CloseDocument();
+}
+
+// Help (F1), Help Topics, context help and the default help open the program's help file through
+// the desktop opener, or say that there is none; Print Setup runs the printer set-up dialog.
+TEST(CorvaneApp, HelpCommandsAndPrintSetupOfTheShortMenu) {
+  const std::string dir = testenv::MakeTempDir("help");
+  const std::string opened = dir + "/opened.txt";
+  shelltest::RecordingOpener opener(dir, opened);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  const std::string help = CMainFrame::HelpFilePath();
+  for (bool present : {false, true}) {
+    if (present) std::ofstream(help) << "<html>help</html>";
+    for (int id : {kIdHelp, kIdHelpFinder, kIdContextHelp, kIdDefaultHelp}) {
+      SCOPED_TRACE(testing::Message() << id << (present ? " with" : " without") << " a help file");
+      std::remove(opened.c_str());
+      CapturedMessages boxes;
+      EXPECT_EQ(platform::SendCommand(app.View(), id), platform::CommandResult::Ran);
+      if (present) {
+        EXPECT_TRUE(boxes.boxes.empty());
+        ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+        EXPECT_EQ(opener.Opened(), help);
+      } else {
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Help is not available.");
+      }
+    }
+  }
+  std::remove(help.c_str());
+
+  for (const char* answer : {"cancel", "ok"}) {
+    shelltest::AutoAnswer answers(answer);
+    shelltest::Answered answered;
+    EXPECT_EQ(platform::SendCommand(app.View(), kIdFilePrintSetup), platform::CommandResult::Ran);
+    EXPECT_EQ(answered.Lines("dialog: "), std::vector<std::string>{std::string("dialog: Print Setup -> ") + answer});
+  }
 }
 
 TEST(CorvaneApp, ClosingTheFrameWritesItsPlacement) {
