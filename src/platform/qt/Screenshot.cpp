@@ -1,6 +1,11 @@
 #include "platform/qt/Screenshot.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -25,11 +30,40 @@ int DelayFromEnvironment() {
   return static_cast<int>(ms);
 }
 
+// The menu of the window's menu bar whose title, without its '&' marks, is title; null when none.
+QMenu* MenuTitled(QWidget* window, const QString& title, QPoint& at) {
+  auto* main = qobject_cast<QMainWindow*>(window);
+  if (!main || title.isEmpty() || !main->menuBar() || main->menuBar()->isHidden()) return nullptr;
+  QMenuBar* bar = main->menuBar();
+  for (QAction* action : bar->actions()) {
+    if (!action->menu() || QString(action->text()).remove('&') != title) continue;
+    at = bar->mapTo(window, bar->actionGeometry(action).bottomLeft());
+    return action->menu();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool SaveWindowImage(QWidget* window, const QString& file) {
   if (!window) return false;
-  return window->grab().save(file, "PNG");
+  QPixmap picture = window->grab();
+  // A popup menu is a window of its own: it is drawn over the picture where it would open.
+  QPoint at;
+  if (QMenu* menu = MenuTitled(window, QString::fromLocal8Bit(std::getenv("CORVANE_SCREENSHOT_MENU")), at)) {
+    Q_EMIT menu->aboutToShow();  // its items take the state their commands give them
+    menu->ensurePolished();
+    menu->adjustSize();
+    const QPixmap popup = menu->grab();
+    QPixmap whole(picture.size().expandedTo(QSize(at.x() + popup.width(), at.y() + popup.height())));
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    painter.drawPixmap(0, 0, picture);
+    painter.drawPixmap(at, popup);
+    painter.end();
+    picture = whole;
+  }
+  return picture.save(file, "PNG");
 }
 
 bool ScheduleScreenshot(QWidget* mainWindow) {

@@ -2,7 +2,9 @@
 // A picture of the program for checks without a screen. When CORVANE_SCREENSHOT names a PNG file,
 // the main window with all its child windows is drawn into it (from the widgets, not the screen)
 // CORVANE_SCREENSHOT_MS milliseconds after this call (1500 when unset or not a number), and the
-// application then quits the normal way. The application calls this once at start.
+// application then quits the normal way. The application calls this once at start. When
+// CORVANE_SCREENSHOT_MENU names a menu of the window's menu bar ("File"), that menu is drawn open
+// below its title.
 class QString;
 class QWidget;
 

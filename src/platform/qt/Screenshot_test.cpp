@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QString>
 #include <QTimer>
@@ -72,6 +75,37 @@ TEST(Screenshot, NothingIsScheduledWithoutTheVariable) {
   EXPECT_FALSE(ScheduleScreenshot(&main));
   ::unsetenv("CORVANE_SCREENSHOT");
   EXPECT_FALSE(SaveWindowImage(&main, QStringLiteral("/nonexistent-folder/x.png")));
+}
+
+// With CORVANE_SCREENSHOT_MENU the named menu is drawn open below its title, its items updated
+// first; an unknown name draws the window alone.
+TEST(Screenshot, TheNamedMenuIsDrawnOpenBelowItsTitle) {
+  QMainWindow main;
+  main.setCentralWidget(Filled(nullptr, Qt::red, QRect(0, 0, 320, 200)));
+  QMenu* file = main.menuBar()->addMenu("&File");
+  int updates = 0;
+  QObject::connect(file, &QMenu::aboutToShow, [&] { ++updates; });
+  for (const char* text : {"&New", "&Open...", "E&xit"}) file->addAction(text);
+  main.resize(320, 240);
+  main.show();
+  const std::string dir = testenv::MakeTempDir("menushot");
+  struct Case {
+    const char* menu;
+    bool drawn;
+  } const cases[] = {{"File", true}, {"Edit", false}};
+  for (const Case& c : cases) {
+    const QString path = QString::fromStdString(dir + "/" + c.menu + ".png");
+    ::setenv("CORVANE_SCREENSHOT_MENU", c.menu, 1);
+    ASSERT_TRUE(SaveWindowImage(&main, path));
+    QImage shot(path);
+    ASSERT_FALSE(shot.isNull());
+    const QRect title = main.menuBar()->actionGeometry(main.menuBar()->actions().front());
+    // Just below the title, inside the popup: the menu's face, not the red window.
+    const QPoint inside = main.menuBar()->mapTo(&main, title.bottomLeft()) + QPoint(10, 40);
+    EXPECT_EQ(shot.pixel(inside) != qRgb(255, 0, 0), c.drawn) << c.menu;
+    EXPECT_EQ(updates, 1) << c.menu;  // only the menu drawn was updated
+  }
+  ::unsetenv("CORVANE_SCREENSHOT_MENU");
 }
 
 }  // namespace
