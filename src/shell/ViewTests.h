@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Bool.h"
 #include "storage/MultimediaCache.h"
-
-using BOOL = int;
 
 class CModelView;
 class CNavObjArray;
