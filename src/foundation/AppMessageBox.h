@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Bool.h"
 #include "platform/MessageBox.h"
-
-using BOOL = int;
 
 int AppMessageBox(uint32_t msgNo, const char* text, uint32_t type);
 int AppMessageBoxOK(uint32_t msgNo, const char* text);

@@ -1,7 +1,8 @@
 #pragma once
 // Checked little-endian reading and writing of stored records. Every reader of a file format
 // goes through ByteReader: it knows how many bytes remain, and a read past the end fails (the
-// reader turns bad and yields zeros) instead of touching memory outside the span.
+// reader turns bad and yields zeros) instead of touching memory outside the span. The reader
+// keeps where and why it first went bad, so a format reader can say where a file is damaged.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,14 +23,45 @@ class ByteReader {
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
 
+  // The offset of the first failure (0 while the reader is good) and what went wrong there, as
+  // "needs 4 bytes at offset 120, 2 remain" (empty while the reader is good). Later failures
+  // leave both as they are: the first one is where the damage starts.
+  size_t failOffset() const { return failOffset_; }
+  std::string failReason() const {
+    switch (failKind_) {
+      case FailKind::None:
+        return {};
+      case FailKind::Short:
+        return "needs " + std::to_string(failNeed_) + " bytes at offset " + std::to_string(failOffset_) + ", " +
+               std::to_string(failRemain_) + " remain";
+      case FailKind::Seek:
+        return "seek to offset " + std::to_string(failNeed_) + " past the end at " + std::to_string(failRemain_);
+      case FailKind::Invalid:
+        return std::string(failText_) + " at offset " + std::to_string(failOffset_);
+    }
+    return {};
+  }
+  // Turns the reader bad for a value that was read but cannot be right (a count larger than the
+  // file, an unknown tag); reason is a fixed text such as "record count too large". Returns false.
+  bool invalid(const char* reason) {
+    if (ok_) record(FailKind::Invalid, 0, 0, reason);
+    ok_ = false;
+    return false;
+  }
+
   // Moves to an absolute offset; fails (and turns bad) past the end.
   bool seek(size_t offset) {
-    if (!ok_ || offset > size_) return fail();
+    if (!ok_) return false;
+    if (offset > size_) {
+      record(FailKind::Seek, offset, size_, nullptr);
+      ok_ = false;
+      return false;
+    }
     pos_ = offset;
     return true;
   }
   bool skip(size_t n) {
-    if (!has(n)) return fail();
+    if (!has(n)) return fail(n);
     pos_ += n;
     return true;
   }
@@ -53,7 +85,7 @@ class ByteReader {
   // n raw bytes; empty (and bad) when fewer remain.
   std::string_view bytes(size_t n) {
     if (!has(n)) {
-      fail();
+      fail(n);
       return {};
     }
     std::string_view v(reinterpret_cast<const char*>(data_ + pos_), n);
@@ -77,13 +109,26 @@ class ByteReader {
   const uint8_t* current() const { return data_ + pos_; }
 
  private:
-  bool fail() {
+  enum class FailKind : uint8_t { None, Short, Seek, Invalid };
+
+  // A read of n bytes that the span cannot give.
+  bool fail(size_t n) {
+    if (ok_) record(FailKind::Short, n, size_ - pos_, nullptr);
     ok_ = false;
     return false;
   }
+  // Only the numbers are kept; the text is made when someone asks, so a reader that fails often
+  // while probing costs nothing extra.
+  void record(FailKind kind, size_t need, size_t remain, const char* text) {
+    failKind_ = kind;
+    failOffset_ = pos_;
+    failNeed_ = need;
+    failRemain_ = remain;
+    failText_ = text;
+  }
   uint64_t take(size_t n) {
     if (!has(n)) {
-      fail();
+      fail(n);
       return 0;
     }
     uint64_t v = 0;
@@ -96,6 +141,11 @@ class ByteReader {
   size_t size_ = 0;
   size_t pos_ = 0;
   bool ok_ = true;
+  FailKind failKind_ = FailKind::None;
+  size_t failOffset_ = 0;
+  size_t failNeed_ = 0;
+  size_t failRemain_ = 0;
+  const char* failText_ = nullptr;
 };
 
 // Appends little-endian fields to a byte string.

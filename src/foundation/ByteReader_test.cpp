@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using corvane::ByteReader;
 using corvane::ByteWriter;
 
@@ -43,4 +45,62 @@ TEST(ByteReader, SeekAndHugeCountsFail) {
   EXPECT_FALSE(corvane::CheckedMul(SIZE_MAX / 2, 3, out));
   EXPECT_TRUE(corvane::CheckedMul(4, 5, out));
   EXPECT_EQ(out, 20u);
+}
+
+// Each case damages a reader one way, then reads on: the first failure is the one kept.
+TEST(ByteReader, KeepsOffsetAndReasonOfTheFirstFailure) {
+  struct Case {
+    const char* name;
+    size_t size;
+    void (*read)(ByteReader&);
+    size_t offset;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"short field", 122,
+       [](ByteReader& r) {
+         r.skip(120);
+         r.u32le();
+         r.u8();
+       },
+       120, "needs 4 bytes at offset 120, 2 remain"},
+      {"short block", 10,
+       [](ByteReader& r) {
+         r.u16le();
+         r.bytes(9);
+         r.skip(100);
+       },
+       2, "needs 9 bytes at offset 2, 8 remain"},
+      {"huge skip", 8,
+       [](ByteReader& r) {
+         r.u8();
+         r.skip(SIZE_MAX);
+       },
+       1, "needs " + std::to_string(SIZE_MAX) + " bytes at offset 1, 7 remain"},
+      {"seek past the end", 150,
+       [](ByteReader& r) {
+         r.u32le();
+         r.seek(200);
+         r.u64le();
+       },
+       4, "seek to offset 200 past the end at 150"},
+      {"invalid value", 16,
+       [](ByteReader& r) {
+         r.u32le();
+         r.u32le();
+         r.invalid("record count too large");
+         r.u8();
+       },
+       8, "record count too large at offset 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data(c.size, '\x5a');
+    ByteReader r(data);
+    EXPECT_EQ(r.failReason(), "");
+    c.read(r);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.failOffset(), c.offset);
+    EXPECT_EQ(r.failReason(), c.reason);
+  }
 }

@@ -69,18 +69,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
 }
 
-Size MeasureText(const std::vector<Size>& lines) {
-  Size total;
-  for (const Size& line : lines) {
-    total.height += line.height;
-    total.width = std::max(line.width, total.width + 14);
+CSize MeasureText(const std::vector<CSize>& lines) {
+  CSize total;
+  for (const CSize& line : lines) {
+    total.cy += line.cy;
+    total.cx = std::max(line.cx, total.cx + 14);
   }
   return total;
 }
 
-Layout LayOut(const LayoutInput& in, Size measured, uint32_t type) {
+Layout LayOut(const LayoutInput& in, CSize measured, uint32_t type) {
   Layout out;
-  out.text = {in.text.left, in.text.top, in.text.left + measured.width, in.text.top + measured.height};
+  out.text = {in.text.left, in.text.top, in.text.left + measured.cx, in.text.top + measured.cy};
   // The text keeps the icon's margin on its right too, clear of the skin's frame.
   out.clientWidth = std::max(in.clientWidth, out.text.right + std::max(in.icon.left, 0));
 

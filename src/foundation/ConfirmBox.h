@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Rect.h"
+#include "foundation/Size.h"
+
 namespace confirm {
 
 inline constexpr const char* kSection = "Confirmations";
@@ -50,43 +53,32 @@ std::vector<Button> ButtonsOf(uint32_t type);
 // empty last line).
 std::vector<std::string> SplitLines(const std::string& text);
 
-struct Size {
-  int width = 0;
-  int height = 0;
-};
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const Rect&) const = default;
-};
-
 // The text control's size from the measured lines: the heights add up; the width grows line by
 // line to the larger of the line's width and the width so far plus 14 pixels.
-Size MeasureText(const std::vector<Size>& lines);
+CSize MeasureText(const std::vector<CSize>& lines);
 
 // Positions in the dialog's client area, pixels.
 struct LayoutInput {
-  Rect icon;
-  Rect text;  // the control's place from the template; its size comes from the measurement
-  Rect check;
+  CRect icon;
+  CRect text;  // the control's place from the template; its size comes from the measurement
+  CRect check;
   int clientWidth = 0;
   // Buttons are kButtonWidth wide unless their captions need more in the dialog's font; wider
   // buttons keep the 8-pixel gaps and stay centred as a row, and the dialog widens to hold them.
   int buttonWidth = kButtonWidth;
 };
 struct Layout {
-  Rect text;
+  CRect text;
   int clientWidth = 0;
-  std::vector<Rect> buttons;  // in the order of ButtonsOf
-  Rect check;
+  std::vector<CRect> buttons;  // in the order of ButtonsOf
+  CRect check;
   // The client height; the window system adds the caption and the frame around it.
   int clientHeight = 0;
 };
 // The text control takes the measured size; the dialog widens to hold it with the icon's left
 // margin on its right too; the buttons sit 14 pixels below the icon or the text, whichever ends
 // lower, centred; the check box 10 pixels below them, and the client area ends 4 pixels lower.
-Layout LayOut(const LayoutInput& input, Size measured, uint32_t type);
+Layout LayOut(const LayoutInput& input, CSize measured, uint32_t type);
 
 // What a presenter is asked to show, and what it reports: the button that closed the box (-1
 // when the dialog could not be created) and whether "Do not show this message again" was ticked.

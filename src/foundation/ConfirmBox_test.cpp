@@ -79,7 +79,7 @@ TEST(ConfirmBoxRules, ButtonTable) {
 }
 
 TEST(ConfirmBoxRules, TextMeasuring) {
-  struct Case { std::vector<confirm::Size> lines; int width, height; };
+  struct Case { std::vector<CSize> lines; int width, height; };
   const Case cases[] = {
       {{{300, 13}}, 300, 13},
       {{{100, 13}, {50, 13}}, 114, 26},
@@ -88,9 +88,9 @@ TEST(ConfirmBoxRules, TextMeasuring) {
       {{}, 0, 0},
   };
   for (const Case& c : cases) {
-    confirm::Size s = confirm::MeasureText(c.lines);
-    EXPECT_EQ(s.width, c.width) << c.lines.size();
-    EXPECT_EQ(s.height, c.height) << c.lines.size();
+    CSize s = confirm::MeasureText(c.lines);
+    EXPECT_EQ(s.cx, c.width) << c.lines.size();
+    EXPECT_EQ(s.cy, c.height) << c.lines.size();
   }
   using V = std::vector<std::string>;
   EXPECT_EQ(confirm::SplitLines("Drag: a\nDrop: b"), (V{"Drag: a", "Drop: b"}));
@@ -109,20 +109,20 @@ TEST(ConfirmBoxRules, LayoutPlacesButtonsBelowIconOrTextAndSizesTheDialog) {
   // A wide, low text: the dialog widens to the text's right edge and the icon's margin; the
   // icon is lower.
   confirm::Layout a = confirm::LayOut(in, {200, 26}, kMbOkCancel);
-  EXPECT_EQ(a.text, (confirm::Rect{64, 11, 264, 37}));
+  EXPECT_EQ(a.text, (CRect{64, 11, 264, 37}));
   EXPECT_EQ(a.clientWidth, 274);
   ASSERT_EQ(a.buttons.size(), 2u);
-  EXPECT_EQ(a.buttons[0], (confirm::Rect{93, 56, 133, 81}));
-  EXPECT_EQ(a.buttons[1], (confirm::Rect{141, 56, 181, 81}));
-  EXPECT_EQ(a.check, (confirm::Rect{10, 91, 187, 107}));
+  EXPECT_EQ(a.buttons[0], (CRect{93, 56, 133, 81}));
+  EXPECT_EQ(a.buttons[1], (CRect{141, 56, 181, 81}));
+  EXPECT_EQ(a.check, (CRect{10, 91, 187, 107}));
   EXPECT_EQ(a.clientHeight, 111);
 
   // A narrow, tall text: the width stays, the buttons follow the text's bottom.
   confirm::Layout b = confirm::LayOut(in, {80, 65}, kMbYesNoCancel);
   EXPECT_EQ(b.clientWidth, 198);
   ASSERT_EQ(b.buttons.size(), 3u);
-  EXPECT_EQ(b.buttons[0], (confirm::Rect{31, 90, 71, 115}));
-  EXPECT_EQ(b.buttons[2], (confirm::Rect{127, 90, 167, 115}));
+  EXPECT_EQ(b.buttons[0], (CRect{31, 90, 71, 115}));
+  EXPECT_EQ(b.buttons[2], (CRect{127, 90, 167, 115}));
   EXPECT_EQ(b.check.top, 125);
   EXPECT_EQ(b.clientHeight, 145);
 
@@ -132,11 +132,11 @@ TEST(ConfirmBoxRules, LayoutPlacesButtonsBelowIconOrTextAndSizesTheDialog) {
   confirm::Layout c = confirm::LayOut(in, {80, 65}, kMbYesNoCancel);
   EXPECT_EQ(c.clientWidth, 216);
   ASSERT_EQ(c.buttons.size(), 3u);
-  EXPECT_EQ(c.buttons[0], (confirm::Rect{10, 90, 70, 115}));
-  EXPECT_EQ(c.buttons[1], (confirm::Rect{78, 90, 138, 115}));
-  EXPECT_EQ(c.buttons[2], (confirm::Rect{146, 90, 206, 115}));
+  EXPECT_EQ(c.buttons[0], (CRect{10, 90, 70, 115}));
+  EXPECT_EQ(c.buttons[1], (CRect{78, 90, 138, 115}));
+  EXPECT_EQ(c.buttons[2], (CRect{146, 90, 206, 115}));
   confirm::Layout d = confirm::LayOut(in, {200, 26}, kMbOk);
-  EXPECT_EQ(d.buttons[0], (confirm::Rect{107, 56, 167, 81})) << "one button stays centred";
+  EXPECT_EQ(d.buttons[0], (CRect{107, 56, 167, 81})) << "one button stays centred";
 }
 
 TEST_F(ConfirmBoxTest, TypeZeroIsShownWithExclamationAndOneOkButton) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Ascii.h"
+
 namespace ui {
 namespace {
 
@@ -13,13 +15,6 @@ std::string Trim(const std::string& s) {
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return s.substr(b, e - b);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // A resource value as the resource compiler reads it: decimal, or hexadecimal after "0x".
@@ -52,12 +47,12 @@ std::string ReadIniValue(std::istream& ini, const std::string& section, const st
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      inSection = close != std::string::npos && SameName(Trim(line.substr(1, close - 1)), section);
+      inSection = close != std::string::npos && ascii::EqualNoCase(Trim(line.substr(1, close - 1)), section);
       continue;
     }
     if (!inSection) continue;
     const size_t eq = line.find('=');
-    if (eq != std::string::npos && SameName(Trim(line.substr(0, eq)), key)) return Trim(line.substr(eq + 1));
+    if (eq != std::string::npos && ascii::EqualNoCase(Trim(line.substr(0, eq)), key)) return Trim(line.substr(eq + 1));
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,6 @@ constexpr size_t kCopyChunk = 32700;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 // '*' any run of characters, '?' any one character, letters compared without case.
@@ -36,7 +35,7 @@ bool MatchWildcard(const char* p, const char* n) {
     if (*p == '*') {
       star = p++;
       resume = n;
-    } else if (*p == '?' || (*p && FoldCase(*p) == FoldCase(*n))) {
+    } else if (*p == '?' || (*p && ascii::ToLower(*p) == ascii::ToLower(*n))) {
       ++p;
       ++n;
     } else if (star) {
@@ -59,14 +58,10 @@ bool MatchName(const std::string& pattern, const std::string& name) {
   return false;
 }
 
+// Names equal but for case keep one order: the plain byte order decides between them.
 bool LessNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    char ca = FoldCase(a[i]), cb = FoldCase(b[i]);
-    if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+  const int order = ascii::CompareNoCase(a, b);
+  return order != 0 ? order < 0 : a < b;
 }
 
 struct Match {

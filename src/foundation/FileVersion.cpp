@@ -7,6 +7,7 @@
 
 #include "foundation/ByteReader.h"
 #include "foundation/ElfSection.h"
+#include "platform/Ascii.h"
 
 // The build passes the project version; a build without it still gets a well-formed record.
 #ifndef CORVANE_VERSION_MAJOR
@@ -211,15 +212,6 @@ bool ParseVersionRecord(std::string_view bytes, VersionRecord& record) {
 
 namespace {
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 std::string VersionText(uint32_t ms, uint32_t ls) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%u,%u,%u,%u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
@@ -250,7 +242,7 @@ std::string CFileVersionInfo::GetString(const std::string& valueName, uint32_t t
   for (const VersionTable& table : m_data->tables) {
     if (table.translation != translation) continue;
     for (const VersionString& s : table.strings)
-      if (SameNameNoCase(s.name, valueName)) return s.value;
+      if (ascii::EqualNoCase(s.name, valueName)) return s.value;
   }
   return std::string();
 }

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Rect.h"
 #include "platform/Color.h"
 
 namespace levelprogress {
 
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const Rect&) const = default;
-};
+using Rect = CRect;
 
 struct Fill {
   Rect rect;

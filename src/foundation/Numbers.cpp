@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/TextUtil.h"
+#include "platform/Ascii.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ std::string NumberToCode32(int32_t value, int symbols) {
 int32_t CodeToNumber(std::string& text) {
   uint32_t value = 0;  // wraps like the stored 32-bit value for over-long texts
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = ascii::ToUpper(c);
     const char* hit = c != '\0' ? std::strchr(kCode32Symbols, c) : nullptr;
     uint32_t index = hit ? static_cast<uint32_t>(hit - kCode32Symbols) : 32u;
     value = value * 32u + index;

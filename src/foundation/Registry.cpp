@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Ascii.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -24,10 +25,6 @@ std::string LocalComputerName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return std::string();
   return name;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return !platform::CaseLess()(a, b) && !platform::CaseLess()(b, a);
 }
 
 // The bytes a reader of the value gets: texts carry their terminating zero.
@@ -110,7 +107,7 @@ BOOL CRegistry::Connect(RegistryRoot root, const char* computerName) {
       if (computerName) return Fail(kRegErrorInvalidHandle);
       rootPath = root == HKEY_CLASSES_ROOT ? "Software\\Classes" : "";
     } else {
-      if (computerName && !SameNoCase(computerName, LocalComputerName())) return Fail(kRegErrorBadNetPath);
+      if (computerName && !ascii::EqualNoCase(computerName, LocalComputerName())) return Fail(kRegErrorBadNetPath);
       return Fail(kRegErrorNotSupported);  // no machine-wide registry on this system
     }
     m_Initialize();

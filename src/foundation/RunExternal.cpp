@@ -8,6 +8,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/TextUtil.h"
+#include "platform/Ascii.h"
 #include "platform/Launch.h"
 
 namespace {
@@ -39,11 +40,10 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 bool IsAddress(const std::string& text) {
   size_t colon = text.find(':');
   if (colon == std::string::npos || colon < 2) return false;
-  auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!alpha(text[0])) return false;
+  if (!ascii::IsLetter(text[0])) return false;
   for (size_t i = 1; i < colon; ++i) {
     char c = text[i];
-    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    if (!ascii::IsAlnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
   return true;
 }

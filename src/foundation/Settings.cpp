@@ -138,66 +138,70 @@ bool IsStringEqual(const char* text, const std::string& s) { return s == (text ?
 
 // ---- CSettingsRegistry ----------------------------------------------------------------------
 
+namespace {
+
+// The registry keeps each kind of setting in a list linked both ways, in the order of definition.
+// The links are private to the registry, which hands them in as member pointers.
+template <class Setting>
+void AppendSetting(Setting* setting, Setting*& first, Setting*& last, Setting* Setting::*next,
+                   Setting* Setting::*previous) {
+  if (!setting) return;
+  setting->*next = nullptr;
+  setting->*previous = last;
+  if (last) {
+    last->*next = setting;
+  } else {
+    first = setting;
+  }
+  last = setting;
+}
+
+template <class Setting>
+void DeleteSettings(Setting* first) {
+  for (Setting* s = first; s;) {
+    Setting* next = s->GetNext();
+    delete s;
+    s = next;
+  }
+}
+
+template <class Setting, class Match>
+Setting* FindSetting(Setting* first, Match match) {
+  for (Setting* s = first; s; s = s->GetNext())
+    if (match(*s)) return s;
+  return nullptr;
+}
+
+}  // namespace
+
 CSettingsRegistry::~CSettingsRegistry() {
   if (!m_ownsSettings) return;
-  for (CIntSetting* s = m_firstInt; s;) {
-    CIntSetting* next = s->m_next;
-    delete s;
-    s = next;
-  }
-  for (CStringSetting* s = m_firstString; s;) {
-    CStringSetting* next = s->m_next;
-    delete s;
-    s = next;
-  }
+  DeleteSettings(m_firstInt);
+  DeleteSettings(m_firstString);
 }
 
 void CSettingsRegistry::AddIntSetting(CIntSetting* setting) {
-  if (!setting) return;
-  setting->m_next = nullptr;
-  setting->m_previous = m_lastInt;
-  if (m_lastInt) {
-    m_lastInt->m_next = setting;
-  } else {
-    m_firstInt = setting;
-  }
-  m_lastInt = setting;
+  AppendSetting(setting, m_firstInt, m_lastInt, &CIntSetting::m_next, &CIntSetting::m_previous);
 }
 
 void CSettingsRegistry::AddStringSetting(CStringSetting* setting) {
-  if (!setting) return;
-  setting->m_next = nullptr;
-  setting->m_previous = m_lastString;
-  if (m_lastString) {
-    m_lastString->m_next = setting;
-  } else {
-    m_firstString = setting;
-  }
-  m_lastString = setting;
+  AppendSetting(setting, m_firstString, m_lastString, &CStringSetting::m_next, &CStringSetting::m_previous);
 }
 
 CIntSetting* CSettingsRegistry::FindIntSetting(int32_t id) const {
-  for (CIntSetting* s = m_firstInt; s; s = s->m_next)
-    if (s->m_id == id) return s;
-  return nullptr;
+  return FindSetting(m_firstInt, [id](const CIntSetting& s) { return s.GetId() == id; });
 }
 
 CIntSetting* CSettingsRegistry::FindIntSetting(const char* key) const {
-  for (CIntSetting* s = m_firstInt; s; s = s->m_next)
-    if (IsStringEqual(key, s->GetKey())) return s;
-  return nullptr;
+  return FindSetting(m_firstInt, [key](const CIntSetting& s) { return IsStringEqual(key, s.GetKey()); });
 }
 
 CStringSetting* CSettingsRegistry::FindStringSetting(int32_t id) const {
-  for (CStringSetting* s = m_firstString; s; s = s->m_next)
-    if (s->m_id == id) return s;
-  return nullptr;
+  return FindSetting(m_firstString, [id](const CStringSetting& s) { return s.GetId() == id; });
 }
 
 CStringSetting* CSettingsRegistry::FindStringSetting(const char* key) const {
-  for (CStringSetting* s = m_firstString; s; s = s->m_next)
-    if (IsStringEqual(key, s->GetKey())) return s;
-  return nullptr;
+  return FindSetting(m_firstString, [key](const CStringSetting& s) { return IsStringEqual(key, s.GetKey()); });
 }
 
 void CSettingsRegistry::ClearLists() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 
 namespace skin {
@@ -78,10 +79,10 @@ uint32_t DibSection::PixelRgb(int x, int y) const {
 
 bool CreatePaletteFromDib(std::span<const uint8_t> info, std::vector<Rgb>* palette) {
   corvane::ByteReader r(info.data(), info.size());
-  if (!r.skip(14)) return false;  // header size, width, height, planes
-  const uint16_t bitCount = r.u16le();
-  if (!r.ok() || bitCount == 0 || bitCount > 8) return false;
-  if (!r.seek(kInfoHeaderSize)) return false;
+  BITMAPINFOHEADER header;
+  if (!ReadHeader(r, header)) return false;
+  const uint16_t bitCount = header.biBitCount;
+  if (bitCount == 0 || bitCount > 8) return false;
   std::vector<Rgb> entries;
   if (!ReadColourTable(r, size_t{1} << bitCount, &entries)) return false;
   *palette = std::move(entries);
@@ -90,23 +91,23 @@ bool CreatePaletteFromDib(std::span<const uint8_t> info, std::vector<Rgb>* palet
 
 bool CreateDibFromFileImage(std::span<const uint8_t> image, DibSection* out) {
   corvane::ByteReader file(image.data(), image.size());
-  if (!file.skip(2)) return false;
-  const uint32_t sizeField = file.u32le();
-  file.skip(4);
-  const uint32_t pixelOffset = file.u32le();
-  if (!file.ok() || sizeField > image.size()) return false;
+  BITMAPFILEHEADER fileHeader;
+  if (!ReadHeader(file, fileHeader)) return false;
+  const uint32_t sizeField = fileHeader.bfSize;
+  const uint32_t pixelOffset = fileHeader.bfOffBits;
+  if (sizeField > image.size()) return false;
 
-  corvane::ByteReader info(image.data() + kFileHeaderSize, image.size() - kFileHeaderSize);
+  corvane::ByteReader info(image.data() + kBitmapFileHeaderSize, image.size() - kBitmapFileHeaderSize);
+  BITMAPINFOHEADER header;
+  if (!ReadHeader(info, header)) return false;
   DibSection dib;
-  const uint32_t headerSize = info.u32le();
-  dib.width = info.i32le();
-  dib.height = info.i32le();
-  const uint16_t planes = info.u16le();
-  dib.bitCount = info.u16le();
-  dib.compression = info.u32le();
-  info.skip(12);  // image size, resolution
-  const uint32_t coloursUsed = info.u32le();
-  if (!info.ok() || headerSize < kInfoHeaderSize || planes != 1 || dib.width <= 0 || dib.height == 0 ||
+  const uint32_t headerSize = header.biSize;
+  dib.width = header.biWidth;
+  dib.height = header.biHeight;
+  dib.bitCount = header.biBitCount;
+  dib.compression = header.biCompression;
+  const uint32_t coloursUsed = header.biClrUsed;
+  if (headerSize < kBitmapInfoHeaderSize || header.biPlanes != 1 || dib.width <= 0 || dib.height == 0 ||
       dib.height == INT32_MIN)
     return false;
   switch (dib.bitCount) {
@@ -126,11 +127,11 @@ bool CreateDibFromFileImage(std::span<const uint8_t> image, DibSection* out) {
   if (!info.seek(headerSize)) return false;
   if (dib.compression == kBiBitfields) {
     // Version 4 and later headers carry the masks inside; the plain header has them after it.
-    corvane::ByteReader masks(image.data() + kFileHeaderSize, image.size() - kFileHeaderSize);
-    if (!masks.seek(kInfoHeaderSize)) return false;
+    corvane::ByteReader masks(image.data() + kBitmapFileHeaderSize, image.size() - kBitmapFileHeaderSize);
+    if (!masks.seek(kBitmapInfoHeaderSize)) return false;
     for (uint32_t& m : dib.masks) m = masks.u32le();
     if (!masks.ok()) return false;
-    if (headerSize == kInfoHeaderSize) info.skip(12);
+    if (headerSize == kBitmapInfoHeaderSize) info.skip(12);
   }
   if (dib.bitCount <= 8) {
     const size_t full = size_t{1} << dib.bitCount;

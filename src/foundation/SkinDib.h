@@ -30,8 +30,6 @@ struct DibSection {
   uint32_t PixelRgb(int x, int y) const;
 };
 
-inline constexpr size_t kFileHeaderSize = 14;
-inline constexpr size_t kInfoHeaderSize = 40;
 // Larger pixel buffers are refused rather than allocated.
 inline constexpr size_t kMaxDibBytes = size_t{256} << 20;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 
 using namespace skin;
@@ -19,18 +20,17 @@ struct BmpParams {
 };
 
 std::vector<uint8_t> Bmp(const BmpParams& s) {
+  CBitmapInfoHeader header;
+  BITMAPINFOHEADER& h = header.Get();
+  h.biWidth = s.width;
+  h.biHeight = s.height;
+  h.biPlanes = 1;
+  h.biBitCount = s.bitCount;
+  h.biCompression = s.compression;
+  h.biSizeImage = static_cast<uint32_t>(s.pixels.size());
+  h.biClrUsed = s.coloursUsed;
   corvane::ByteWriter info;
-  info.u32le(40);
-  info.i32le(s.width);
-  info.i32le(s.height);
-  info.u16le(1);
-  info.u16le(s.bitCount);
-  info.u32le(s.compression);
-  info.u32le(static_cast<uint32_t>(s.pixels.size()));
-  info.i32le(0);
-  info.i32le(0);
-  info.u32le(s.coloursUsed);
-  info.u32le(0);
+  header.Write(info);
   for (const Rgb& c : s.table) {
     info.u8(c.blue);
     info.u8(c.green);
@@ -38,11 +38,11 @@ std::vector<uint8_t> Bmp(const BmpParams& s) {
     info.u8(0);
   }
   const uint32_t offset = static_cast<uint32_t>(14 + info.size());
+  CBitmapFileHeader fileHeader;
+  fileHeader.Get().bfSize = offset + static_cast<uint32_t>(s.pixels.size());
+  fileHeader.Get().bfOffBits = offset;
   corvane::ByteWriter file;
-  file.bytes("BM");
-  file.u32le(offset + static_cast<uint32_t>(s.pixels.size()));
-  file.u32le(0);
-  file.u32le(offset);
+  fileHeader.Write(file);
   const std::string all = file.str() + info.str() + s.pixels;
   return std::vector<uint8_t>(all.begin(), all.end());
 }

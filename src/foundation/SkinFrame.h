@@ -6,16 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "foundation/Size.h"
+
 namespace skin {
 
 // In the order the frame painter takes its pieces.
 enum Piece { kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft, kUpperLeft, kMiddle, kPieceCount };
 
-struct PieceSize {
-  int width = 0;
-  int height = 0;
-};
-using PieceSizes = std::array<PieceSize, kPieceCount>;
+using PieceSizes = std::array<CSize, kPieceCount>;
 
 struct Blit {
   Piece piece;
@@ -31,6 +29,6 @@ std::vector<Blit> FrameBlits(int width, int height, const PieceSizes& sizes);
 
 // Copies of one piece tiled over [left, right) x [top, bottom), column by column: the
 // background of property pages and tab controls.
-std::vector<Blit> TileBlits(Piece piece, PieceSize size, int left, int top, int right, int bottom);
+std::vector<Blit> TileBlits(Piece piece, CSize size, int left, int top, int right, int bottom);
 
 }  // namespace skin

@@ -5,16 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Ascii.h"
+
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperCopy(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
-bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The extensions of a ";"-separated list, upper-cased; empty entries name nothing.
 std::vector<std::string> ExtensionList(const std::string& list) {
@@ -23,7 +16,7 @@ std::vector<std::string> ExtensionList(const std::string& list) {
   while (start <= list.size()) {
     size_t end = list.find(';', start);
     if (end == std::string::npos) end = list.size();
-    if (end > start) out.push_back(UpperCopy(list.substr(start, end - start)));
+    if (end > start) out.push_back(ascii::Upper(list.substr(start, end - start)));
     start = end + 1;
   }
   return out;
@@ -32,7 +25,7 @@ std::vector<std::string> ExtensionList(const std::string& list) {
 bool HasListedExtension(const std::string& name, const std::vector<std::string>& exts) {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
-  std::string ext = UpperCopy(name.substr(dot + 1));
+  std::string ext = ascii::Upper(name.substr(dot + 1));
   return std::find(exts.begin(), exts.end(), ext) != exts.end();
 }
 
@@ -81,7 +74,7 @@ void RemoveTrailingChar(std::string& text, char c) {
 
 int FindNoCase(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr) return -1;
-  size_t pos = UpperCopy(text).find(UpperCopy(pattern));
+  size_t pos = ascii::Upper(text).find(ascii::Upper(pattern));
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
@@ -126,7 +119,7 @@ std::string QuoteText(const void* bytes, size_t length, int wrap) {
   int count = 0;
   for (size_t i = 0; p != nullptr && i < length; ++i) {
     unsigned char c = p[i];
-    if (IsAlnum(c) || (c != '\0' && std::strchr(kKept, c) != nullptr))
+    if (ascii::IsAlnum(static_cast<char>(c)) || (c != '\0' && std::strchr(kKept, c) != nullptr))
       out += static_cast<char>(c);
     else if (c == '"')
       out += "\\\"";
@@ -148,14 +141,12 @@ std::string QuoteText(const void* bytes, size_t length, int wrap) {
 std::string EscapeBytesHex(const void* bytes, size_t length, int quote, int prefix) {
   const unsigned char* p = static_cast<const unsigned char*>(bytes);
   if (p == nullptr || length == 0) return std::string();
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   if (quote == 1) out += '"';
   int count = 0;
   for (size_t i = 0; i < length; ++i) {
     if (prefix == 1) out += "\\x";
-    out += kHex[p[i] >> 4];
-    out += kHex[p[i] & 15];
+    ascii::AppendHex(out, p[i]);
     if (quote == 1 && ++count > 40) {
       out += "\"\r\n\"";
       count = 0;
@@ -167,7 +158,7 @@ std::string EscapeBytesHex(const void* bytes, size_t length, int quote, int pref
 
 int IsVideoFileExt(const std::string& name) {
   if (name.size() < 3) return 0;
-  std::string ext = UpperCopy(name.substr(name.size() - 3));
+  std::string ext = ascii::Upper(name.substr(name.size() - 3));
   for (const char* v : {"AVI", "MOV", "MPG", "FLC", "FLI"})
     if (ext == v) return 1;
   return 0;

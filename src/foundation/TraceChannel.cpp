@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/ByteReader.h"
 
@@ -268,4 +269,20 @@ void NullTraceException(const std::exception& error) {
   char message[256];
   CopyBounded(message, sizeof message, error.what());
   NullTrace(message);
+}
+
+CTraceBracket::CTraceBracket(const char* name, CTraceChannel& channel)
+    : CTraceBracket(channel, std::string("-[ ") + (name ? name : ""), std::string("]- ") + (name ? name : ""),
+                    Form::Plain) {}
+
+CTraceBracket::CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit, Form form)
+    : m_channel(channel), m_exit(std::move(exit)), m_form(form) {
+  Send(enter);
+}
+
+CTraceBracket::~CTraceBracket() { Send(m_exit); }
+
+void CTraceBracket::Send(const std::string& text) {
+  if (m_form == Form::Typed) m_channel.TraceText(text.c_str());
+  else m_channel.SendString(text);
 }

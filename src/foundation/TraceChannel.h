@@ -109,6 +109,28 @@ int TraceKey(CTraceChannel& channel, int32_t key, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 int TraceKey(int32_t key, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Brackets a scope in the trace: one text when it begins and one on every way out (a return or
+// an exception), so a monitor shows which traced operations nest in which.
+class CTraceBracket {
+ public:
+  // How the two texts travel: unchanged, or through the channel's text trace ("_TCHAR[](%s)").
+  enum class Form { Plain, Typed };
+
+  // "-[ name" on entry and "]- name" on exit, unchanged.
+  explicit CTraceBracket(const char* name, CTraceChannel& channel = GlobalTraceChannel());
+  CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit, Form form);
+  ~CTraceBracket();
+  CTraceBracket(const CTraceBracket&) = delete;
+  CTraceBracket& operator=(const CTraceBracket&) = delete;
+
+ private:
+  void Send(const std::string& text);
+
+  CTraceChannel& m_channel;
+  std::string m_exit;
+  Form m_form;
+};
+
 // Sinks that discard their text (the internet transfers report here).
 void NullTrace(const char* text);
 void NullTraceException(const std::exception& error);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/ByteReader.h"
@@ -275,4 +276,28 @@ TEST(NullTrace, DiscardsEverything) {
   NullTrace("Can't Open Ftp File.");
   NullTraceException(std::runtime_error(std::string(1000, 'e')));
   EXPECT_EQ(GlobalTraceChannel().SearchCount(), before);
+}
+
+TEST_F(TraceChannelTest, BracketTracesEntryAndEveryWayOut) {
+  TestMonitor monitor(path_);
+  ASSERT_TRUE(monitor.bound());
+  MonitorEnv env(&path_);
+  CTraceChannel channel;
+  {
+    CTraceBracket outer("CDataChunk::SetCharArray", channel);
+    EXPECT_EQ(monitor.ReceiveText(), "-[ CDataChunk::SetCharArray");
+    CTraceBracket inner("CDataChunk::ExpandBuffer", channel);
+    EXPECT_EQ(monitor.ReceiveText(), "-[ CDataChunk::ExpandBuffer");
+  }
+  EXPECT_EQ(monitor.ReceiveText(), "]- CDataChunk::ExpandBuffer");
+  EXPECT_EQ(monitor.ReceiveText(), "]- CDataChunk::SetCharArray");
+
+  auto fails = [&] {
+    CTraceBracket typed(channel, "Handler: Entered", "Handler: Exited", CTraceBracket::Form::Typed);
+    throw std::runtime_error("left early");
+  };
+  EXPECT_THROW(fails(), std::runtime_error);
+  EXPECT_EQ(monitor.ReceiveText(), "_TCHAR[](Handler: Entered)");
+  EXPECT_EQ(monitor.ReceiveText(), "_TCHAR[](Handler: Exited)");
+  EXPECT_FALSE(monitor.Receive().has_value());
 }

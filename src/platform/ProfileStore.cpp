@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -21,8 +23,6 @@ const char* const kApplicationName = "Halvenworks";
 
 namespace {
 
-int FoldByte(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
 bool NeedsEscape(unsigned char c, bool isName) {
   if (c < 0x20 || c == 0x7f || c == '%') return true;
   if (isName && (c == '=' || c == ' ' || c == '[' || c == ']')) return true;
@@ -30,26 +30,7 @@ bool NeedsEscape(unsigned char c, bool isName) {
 }
 
 std::string Escape(const std::string& s, bool isName) {
-  std::string out;
-  out.reserve(s.size());
-  static const char* hex = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    if (NeedsEscape(c, isName)) {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return ascii::PercentEscape(s, [isName](unsigned char c) { return NeedsEscape(c, isName); });
 }
 
 bool Unescape(const std::string& s, std::string& out) {
@@ -60,8 +41,8 @@ bool Unescape(const std::string& s, std::string& out) {
       continue;
     }
     if (i + 2 >= s.size()) return false;
-    int hi = HexDigit(s[i + 1]);
-    int lo = HexDigit(s[i + 2]);
+    int hi = ascii::HexValue(s[i + 1]);
+    int lo = ascii::HexValue(s[i + 2]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
@@ -70,13 +51,9 @@ bool Unescape(const std::string& s, std::string& out) {
 }
 
 std::string ToHex(const std::string& bytes) {
-  static const char* hex = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    out += hex[c >> 4];
-    out += hex[c & 15];
-  }
+  for (unsigned char c : bytes) ascii::AppendHex(out, c, ascii::kHexLower);
   return out;
 }
 
@@ -84,7 +61,7 @@ bool FromHex(const std::string& s, std::string& out) {
   if (s.size() % 2) return false;
   out.clear();
   for (size_t i = 0; i < s.size(); i += 2) {
-    int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+    int hi = ascii::HexValue(s[i]), lo = ascii::HexValue(s[i + 1]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
   }
@@ -100,15 +77,7 @@ std::string Dword(int32_t v) {
 
 }  // namespace
 
-bool CaseLess::operator()(const std::string& a, const std::string& b) const {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = FoldByte(static_cast<unsigned char>(a[i]));
-    int cb = FoldByte(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb;
-  }
-  return a.size() < b.size();
-}
+bool CaseLess::operator()(const std::string& a, const std::string& b) const { return ascii::CompareNoCase(a, b) < 0; }
 
 ProfileStore::ProfileStore(std::string path) : path_(std::move(path)) {
   std::lock_guard<std::mutex> lock(mu_);

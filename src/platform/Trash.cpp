@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/Ascii.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -106,20 +108,10 @@ std::string HomeTrashDir() {
 }
 
 std::string EscapeTrashPath(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  return ascii::PercentEscape(path, [](unsigned char c) {
+    const bool plain = ascii::IsAlnum(static_cast<char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return !plain;
+  });
 }
 
 int MoveToTrash(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 
 namespace res {
@@ -53,24 +54,24 @@ constexpr int kFrame = 40;  // thickness of the frame pieces
 // A .BMP file image of a 4-bit picture; pixel(x, y) with y = 0 the top row.
 std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t(int, int)>& pixel) {
   const uint32_t rowBytes = ((static_cast<uint32_t>(width) * 4 + 31) / 32) * 4;
-  const uint32_t offset = 14 + 40 + 16 * 4;
-  const uint32_t size = offset + rowBytes * static_cast<uint32_t>(height);
+  const uint32_t offset = static_cast<uint32_t>(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 16 * 4);
+  CBitmapFileHeader file;
+  file.Get().bfSize = offset + rowBytes * static_cast<uint32_t>(height);
+  file.Get().bfOffBits = offset;
+  CBitmapInfoHeader info;
+  BITMAPINFOHEADER& h = info.Get();
+  h.biWidth = width;
+  h.biHeight = height;  // bottom-up rows
+  h.biPlanes = 1;
+  h.biBitCount = 4;
+  h.biSizeImage = rowBytes * static_cast<uint32_t>(height);
+  h.biXPelsPerMeter = 2835;
+  h.biYPelsPerMeter = 2835;
+  h.biClrUsed = 16;
+  h.biClrImportant = 16;
   corvane::ByteWriter w;
-  w.bytes("BM");
-  w.u32le(size);
-  w.u32le(0);
-  w.u32le(offset);
-  w.u32le(40);
-  w.i32le(width);
-  w.i32le(height);  // bottom-up rows
-  w.u16le(1);
-  w.u16le(4);
-  w.u32le(0);  // no compression
-  w.u32le(rowBytes * static_cast<uint32_t>(height));
-  w.i32le(2835);
-  w.i32le(2835);
-  w.u32le(16);
-  w.u32le(16);
+  file.Write(w);
+  info.Write(w);
   for (const auto& c : kSkinColours) {
     w.u8(c[2]);
     w.u8(c[1]);
@@ -147,7 +148,7 @@ uint8_t MiddlePixel(int x, int y, int width, int height) {
 }
 
 std::vector<uint8_t> DrawPiece(const SkinPiece& p) {
-  const int w = p.size.width, h = p.size.height;
+  const int w = p.size.cx, h = p.size.cy;
   const std::string name = p.name;
   const int last = kFrame;  // last pixel of a 41-pixel corner, on the outer edge for R and B
   if (name == "BKG_TOP") return MakeBmp4(w, h, [](int x, int y) { return EdgePixel(x, y, true, 13); });

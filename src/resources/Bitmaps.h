@@ -6,20 +6,17 @@
 #include <span>
 #include <string_view>
 
+#include "foundation/Size.h"
+
 namespace res {
 
 // The .BMP image of the bitmap of that name; empty when there is none.
 std::span<const uint8_t> FindBitmapResource(std::string_view name);
 
-struct BitmapSize {
-  int width;
-  int height;
-};
-
 // The skin pieces: name and size.
 struct SkinPiece {
   const char* name;
-  BitmapSize size;
+  CSize size;
 };
 std::span<const SkinPiece> SkinPieces();
 

@@ -65,8 +65,8 @@ TEST(Bitmaps, SkinPiecesAreFourBitImagesOfTheirSizes) {
     EXPECT_EQ(image[1], 'M');
     skin::DibSection dib;
     ASSERT_TRUE(skin::CreateDibFromFileImage(image, &dib)) << p.name;
-    EXPECT_EQ(dib.width, p.size.width) << p.name;
-    EXPECT_EQ(dib.Rows(), p.size.height) << p.name;
+    EXPECT_EQ(dib.width, p.size.cx) << p.name;
+    EXPECT_EQ(dib.Rows(), p.size.cy) << p.name;
     EXPECT_EQ(dib.bitCount, 4) << p.name;
     std::vector<skin::Rgb> palette;
     ASSERT_TRUE(skin::CreatePaletteFromDib(image.subspan(14), &palette)) << p.name;

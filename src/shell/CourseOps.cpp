@@ -19,6 +19,7 @@
 #include "foundation/Random.h"
 #include "foundation/RunExternal.h"
 #include "foundation/Settings.h"
+#include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
@@ -66,11 +67,6 @@ std::string WithSeparator(std::string folder) {
 bool FolderExists(const std::string& folder) {
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ToUpper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -308,7 +304,7 @@ void CCourseOps::OnInsertCourse() {
       ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     for (const std::string& name : other.GetSubfileNames()) {
-      const std::string upper = ToUpper(name);
+      const std::string upper = ascii::Upper(name);
       if (EndsWith(upper, ".IDX") || EndsWith(upper, ".TST") || EndsWith(upper, ".TXT") || EndsWith(upper, ".LST") ||
           upper == "COURSESETTINGS.CFG")
         continue;

@@ -3,18 +3,14 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/Ascii.h"
+
 const char* const kFrameStateSection = "CurrentFrameState";
 const char* const kFrameStateKey = "FRAME";
 
 namespace {
 void SkipBlanks(const char*& cursor) {
   while (*cursor && std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
-}
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 }  // namespace
 
@@ -30,7 +26,7 @@ int ParseFrameNumber(const char*& cursor) {
   uint32_t value = 0;
   if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X')) {
     cursor += 2;
-    for (int d; (d = HexDigit(*cursor)) >= 0; ++cursor) value = value * 16u + static_cast<uint32_t>(d);
+    for (int d; (d = ascii::HexValue(*cursor)) >= 0; ++cursor) value = value * 16u + static_cast<uint32_t>(d);
   } else {
     for (; *cursor >= '0' && *cursor <= '9'; ++cursor) value = value * 10u + static_cast<uint32_t>(*cursor - '0');
   }

@@ -6,8 +6,6 @@ std::string CFunctionTrace::Text(const std::string& name, const char* suffix) {
   return text;
 }
 
-CFunctionTrace::CFunctionTrace(const char* name) : m_name(name ? name : "") {
-  m_trace.TraceText(Text(m_name, ": Entered").c_str());
-}
-
-CFunctionTrace::~CFunctionTrace() { m_trace.TraceText(Text(m_name, ": Exited").c_str()); }
+CFunctionTrace::CFunctionTrace(const char* name)
+    : m_bracket(m_trace, Text(name ? name : "", ": Entered"), Text(name ? name : "", ": Exited"),
+                CTraceBracket::Form::Typed) {}

@@ -8,7 +8,6 @@
 class CFunctionTrace {
  public:
   explicit CFunctionTrace(const char* name);
-  ~CFunctionTrace();
   CFunctionTrace(const CFunctionTrace&) = delete;
   CFunctionTrace& operator=(const CFunctionTrace&) = delete;
 
@@ -16,6 +15,8 @@ class CFunctionTrace {
   static std::string Text(const std::string& name, const char* suffix);
 
  private:
-  std::string m_name;
+  // A channel of its own, made before the bracket and closed after it: each tracer searches for
+  // the monitor anew.
   CTraceChannel m_trace;
+  CTraceBracket m_bracket;
 };

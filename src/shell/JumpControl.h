@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Bool.h"
 #include "storage/Guid.h"
-
-using BOOL = int;
 
 // What a Next or Previous does.
 enum class MoveStep {

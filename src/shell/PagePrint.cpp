@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/Geometry.h"
+#include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Dialogs.h"
 #include "shell/CourseOpsIds.h"
@@ -115,7 +116,7 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
     const QPixmap picture = view->grab();
     if (!picture.isNull()) {
       p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-      p->drawPixmap(QRect(target.left, target.top, target.Width(), target.Height()), picture);
+      p->drawPixmap(ToQRect(target), picture);
       printed = 1;
     }
   }

@@ -125,23 +125,18 @@ class Answered {
 
 #include <utility>
 
-#include "storage/PmtFile.h"
+#include "storage/PmtTestCourse.h"
 
 namespace shelltest {
 
 // Writes a new course at path holding the given sub-files, in order; false on any failure.
 inline bool MakeCourse(const std::string& path, const std::vector<std::pair<std::string, std::string>>& subfiles,
                        int32_t slotCount = 512, int32_t sectorCount = 4096, int32_t sectorSize = 512) {
-  CPmtFile pmt;
-  if (!pmt.Create(path, slotCount, sectorCount, sectorSize)) return false;
-  if (!pmt.OpenFile(path, 1) || !pmt.LoadTables()) return false;
-  for (const auto& [name, data] : subfiles) {
-    CPmtSubfile sub(&pmt);
-    if (!sub.Create(name)) return false;
-    if (!data.empty() && sub.Write(data.data(), static_cast<uint32_t>(data.size())) != data.size()) return false;
-    sub.Close();
-  }
-  return pmt.Close() != 0;
+  pmttest::Geometry g;
+  g.slots = slotCount;
+  g.sectors = sectorCount;
+  g.sectorSize = sectorSize;
+  return pmttest::MakeCourse(path, subfiles, g);
 }
 
 }  // namespace shelltest

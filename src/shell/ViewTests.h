@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using BOOL = int;
+#include "foundation/Bool.h"
 
 class CCourseModel;
 class CNavObjBase;

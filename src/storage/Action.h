@@ -6,9 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/Bool.h"
 #include "storage/Guid.h"
-
-using BOOL = int;
 
 class CAction {
  public:

@@ -10,6 +10,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ int CopyDiskFileInto(CPmtSubfile& sub, const std::string& diskPath) {
 
 std::string KeyOf(const ResourceId& r) {
   if (!r.isName) return "#" + std::to_string(r.number);
-  std::string s = "$";
-  for (char c : r.name) s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+  return "$" + ascii::Upper(r.name);
 }
 
 struct Blob {

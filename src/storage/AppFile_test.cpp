@@ -9,12 +9,15 @@
 
 #include "foundation/ByteReader.h"
 #include "storage/PmtTestCourse.h"
+#include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
 using pmttest::Geometry;
 using pmttest::MakeCourse;
 using pmttest::Subfiles;
+
+using storagetest::Messages;
 
 namespace {
 
@@ -32,18 +35,6 @@ std::string ReadAll(CAppFile& f) {
   for (size_t n; (n = f.Read(buf, sizeof buf)) > 0;) out.append(buf, n);
   return out;
 }
-
-struct Messages {
-  Messages() { testing::internal::CaptureStderr(); }
-  std::string Text() {
-    if (!done) text = testing::internal::GetCapturedStderr(), done = true;
-    return text;
-  }
-  ~Messages() { Text(); }
-  bool Saw(const std::string& message) { return Text().find("| " + message + " |") != std::string::npos; }
-  bool done = false;
-  std::string text;
-};
 
 Geometry Small() {
   Geometry g;

@@ -56,15 +56,7 @@ CCopyWorker::CCopyWorker(CCopyProgressSink& sink) : m_sink(sink) {
 CCopyWorker::~CCopyWorker() {
   Stop();
   m_bQuit = 1;
-  m_idle.Wait();
-  m_acknowledge.Reset();
-  m_resume.Reset();
-  m_bStopRequest = 1;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_work.Set();
-  }
-  m_acknowledge.Wait();
+  WakeAndAwaitAcknowledge();
   m_thread.join();
 }
 
@@ -94,7 +86,9 @@ void CCopyWorker::StartWork() {
   m_work.Set();
 }
 
-void CCopyWorker::Stop() {
+// Once the worker is idle, wakes it with a stop request and waits until it has seen it: it parks,
+// or ends when it is told to quit.
+void CCopyWorker::WakeAndAwaitAcknowledge() {
   m_idle.Wait();
   m_acknowledge.Reset();
   m_resume.Reset();
@@ -104,6 +98,10 @@ void CCopyWorker::Stop() {
     m_work.Set();
   }
   m_acknowledge.Wait();
+}
+
+void CCopyWorker::Stop() {
+  WakeAndAwaitAcknowledge();
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_work.Reset();

@@ -97,6 +97,7 @@ class CCopyWorker {
   int GetErrorFlag() const { return m_bError.load(); }
 
  private:
+  void WakeAndAwaitAcknowledge();
   int WorkerThread();
   void WaitForWork();
   void DoWork();

@@ -244,14 +244,13 @@ std::vector<uint32_t> CDataChunk::GetVariableIds() const {
 // Growing, appending, deleting
 
 BOOL CDataChunk::ExpandBuffer(uint32_t need) {
-  ChunkTrace("-[ CDataChunk::ExpandBuffer");
+  CTraceBracket trace("CDataChunk::ExpandBuffer");
   size_t oldCapacity = m_pData ? static_cast<size_t>(std::max(GetCapacity(), 0)) : 0;
   size_t newCapacity = oldCapacity + std::max<size_t>(need, 512);
   std::unique_ptr<uint8_t[]> buffer;
   if (newCapacity <= static_cast<size_t>(INT32_MAX)) buffer = AllocZeroed(newCapacity);
   if (!buffer) {
     AppMessageBox(kMsgFile + 3, "CDataChunk::ExpandBuffer Failed.", platform::kMbIconStop);
-    ChunkTrace("]- CDataChunk::ExpandBuffer");
     return 0;
   }
   char text[64];
@@ -260,7 +259,6 @@ BOOL CDataChunk::ExpandBuffer(uint32_t need) {
   if (m_pData && oldCapacity) std::memcpy(buffer.get(), m_pData.get(), oldCapacity);
   m_pData = std::move(buffer);
   SetField(kCapacity, static_cast<int32_t>(newCapacity));
-  ChunkTrace("]- CDataChunk::ExpandBuffer");
   return 1;
 }
 
@@ -355,12 +353,8 @@ BOOL CDataChunk::SetDouble(int32_t id, double value) {
 
 BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n) {
   const char* bracket = type == DC_DATA_SUBCHUNK ? "CDataChunk::SetDataChunk" : "CDataChunk::SetCharArray";
-  ChunkTrace(std::string("-[ ") + bracket);
-  auto leave = [&](BOOL result) {
-    ChunkTrace(std::string("]- ") + bracket);
-    return result;
-  };
-  if (n > static_cast<size_t>(INT32_MAX) - 48) return leave(0);
+  CTraceBracket trace(bracket);
+  if (n > static_cast<size_t>(INT32_MAX) - 48) return 0;
   std::optional<DataVar> var = FindVariable(id);
   if (var) {
     ChunkTrace("Found Variable");
@@ -370,7 +364,7 @@ BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t
     ChunkTrace(text);
     if (var->type != type) {
       ChunkTrace("Wasn't type DC_DATA_PCH.");
-      return leave(0);
+      return 0;
     }
     if (var->dataSize >= 0 && static_cast<size_t>(var->dataSize) == n && ValueFits(*var, n)) {
       ChunkTrace("Copying over old data");
@@ -378,14 +372,14 @@ BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t
         std::memmove(Data() + var->offset + kVarHeaderSize, bytes, n);
         SetModified(1);
       }
-      return leave(1);
+      return 1;
     }
   }
   // The record is built first: the bytes may lie inside this chunk's own buffer, which the
   // delete below moves.
   std::vector<uint8_t> record = MakeRecord("STR", id, PchRecordSize(n), type, bytes, n);
   if (var) DeleteVariable(id);
-  return leave(AddVariable(record));
+  return AddVariable(record);
 }
 
 BOOL CDataChunk::SetCharArray(int32_t id, int32_t size, const void* bytes) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/Ascii.h"
+
 namespace {
 
 constexpr int kLocalOnly = 1739;
@@ -54,13 +56,6 @@ int DefaultGenerator(uint8_t out[16]) {
 }
 
 std::atomic<CGuid::Generator> g_generator{&DefaultGenerator};
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -134,7 +129,7 @@ void CGuid::FromString(const std::string& text) {
       ++i;
       continue;
     }
-    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    int hi = ascii::HexValue(text[i]), lo = ascii::HexValue(text[i + 1]);
     if (hi < 0 || lo < 0) return;
     b[k++] = static_cast<uint8_t>(hi << 4 | lo);
     i += 2;

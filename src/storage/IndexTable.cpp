@@ -6,16 +6,13 @@
 #include <fstream>
 
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 #include "storage/PmtFile.h"
 
 namespace {
 
 constexpr uint32_t kMsgIndexNotBuilt = 112001;
-
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A GUID in braces, as authoring tools leave them in texts, is never a word.
 bool IsBracedGuid(const std::string& token) {
@@ -104,14 +101,14 @@ void CIndexTable::AddText(std::string& text, uint16_t page) {
     pos = end;
     if (token.empty() || IsBracedGuid(token)) continue;
     if (!m_bAllowNonLetters &&
-        !std::all_of(token.begin(), token.end(), [](char c) { return IsAsciiLetter(static_cast<unsigned char>(c)); }))
+        !std::all_of(token.begin(), token.end(), ascii::IsLetter))
       continue;
     AddWord(token, page, 0);
   }
 }
 
 void CIndexTable::AddWord(std::string& word, uint16_t page, BOOL force) {
-  for (char& c : word) c = FoldAscii(c);
+  word = ascii::Lower(word);
   if (!force && m_pExclude && m_pExclude->Contains(word)) return;
   Insert(word, page);
 }
@@ -406,8 +403,7 @@ int CIndexTable::LoadExcludeTable(const std::string& name) {
 // Both searches run over an explicit stack: a tree reaches every node by one path, so a search
 // that visits more nodes than the table holds has met a link cycle and stops there.
 int CIndexTable::PartialMatch(const std::string& pattern) {
-  std::string s = pattern;
-  for (char& c : s) c = FoldAscii(c);
+  const std::string s = ascii::Lower(pattern);
   m_nVisits = 0;
   m_bWalkFailed = false;
   int found = 0;
@@ -442,8 +438,7 @@ int CIndexTable::PartialMatch(const std::string& pattern) {
 }
 
 int CIndexTable::NearMatch(const std::string& word, int distance) {
-  std::string s = word;
-  for (char& c : s) c = FoldAscii(c);
+  const std::string s = ascii::Lower(word);
   m_nVisits = 0;
   m_bWalkFailed = false;
   int found = 0;
@@ -524,7 +519,7 @@ int SelectFirstWithPrefix(const std::vector<std::string>& entries, const std::st
     const std::string& e = entries[i];
     if (e.size() < typed.size()) continue;
     bool match = true;
-    for (size_t k = 0; k < typed.size() && match; ++k) match = FoldAscii(e[k]) == FoldAscii(typed[k]);
+    for (size_t k = 0; k < typed.size() && match; ++k) match = ascii::ToLower(e[k]) == ascii::ToLower(typed[k]);
     if (match) return static_cast<int>(i);
   }
   return -1;

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Bool.h"
 #include "foundation/Rect.h"
-
-using BOOL = int;
 
 class CCorvaneDoc;
 class CCourseSettings;

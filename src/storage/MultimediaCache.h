@@ -18,9 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Bool.h"
 #include "storage/File.h"
-
-using BOOL = int;
 
 inline constexpr char kMMCacheIndexName[] = "mmcache.idx";
 inline constexpr size_t kMMCacheHeaderSize = 12;

@@ -9,6 +9,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtil.h"
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkStream.h"
 #include "storage/Page.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr uint32_t kMsgFile = 71000;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A GUID whose four chunk parts are read from four variables; a missing part keeps its value.
 void ReadGuidParts(const CDataChunk& chunk, const int32_t ids[4], CGuid& guid) {
@@ -618,7 +614,7 @@ CNavObjBase* CNavObjArray::FindBookByTitle(const std::string& title, BOOL ignore
   for (int32_t i = 0; i < m_nSize; ++i) {
     CNavObjBase* book = m_data[i];
     if (!book) continue;
-    if (ignoreCase ? Upper(book->GetTitle()) == Upper(title) : book->GetTitle() == title) return book;
+    if (ignoreCase ? ascii::Upper(book->GetTitle()) == ascii::Upper(title) : book->GetTitle() == title) return book;
   }
   return nullptr;
 }
@@ -632,7 +628,7 @@ BOOL CNavObjArray::RemoveBookByTitle(const std::string& title, BOOL ignoreCase) 
 
 BOOL CNavObjArray::TitleExists(const std::string& text) const {
   for (int32_t i = 0; i < m_nSize; ++i)
-    if (m_data[i] && Upper(m_data[i]->GetTitle()) == text) return 1;
+    if (m_data[i] && ascii::Upper(m_data[i]->GetTitle()) == text) return 1;
   return 0;
 }
 

@@ -16,7 +16,6 @@
 #include "storage/CourseSettings.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
-#include "storage/PageTrace.h"
 #include "storage/PmtFile.h"
 
 namespace {
@@ -124,7 +123,7 @@ BOOL CPage::UpdateDataChunk(BOOL save) {
 // ----- Reading the page file --------------------------------------------------------------------
 
 CPageBufferPtr CPage::LoadPageFileToBuffer() {
-  PageTraceBracket trace("CPage::LoadPageFileToBuffer()");
+  CTraceBracket trace("CPage::LoadPageFileToBuffer()");
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
   if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, m_strPageFileName, CFile::modeRead)) {
@@ -340,7 +339,7 @@ void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
 }
 
 void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
-  PageTraceBracket trace("CPage::LoadEditorsOnly()");
+  CTraceBracket trace("CPage::LoadEditorsOnly()");
   for (const auto& chunk : walk.chunks) {
     if (chunk->GetName() != "TERTEXT") continue;
     int32_t x = 0, y = 0, w = 0, h = 0, transparent = 0;

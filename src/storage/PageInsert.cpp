@@ -9,26 +9,16 @@
 #include "foundation/ChildIds.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/ModelView.h"
 #include "storage/Page.h"
-#include "storage/PageTrace.h"
 #include "storage/PmtFile.h"
 
 namespace {
 
 constexpr uint32_t kMsgFile = 76000;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // What a dropped file becomes, by its extension.
 enum class MediaRoute { kImage, kVideo, kWave, kRichText, kText, kNone };
@@ -47,7 +37,7 @@ constexpr RouteRow kMediaRoutes[] = {
 };
 
 MediaRoute RouteOf(const std::string& fileName) {
-  std::string key = Upper(GetPathExtension(fileName)) + ";";
+  std::string key = ascii::Upper(GetPathExtension(fileName)) + ";";
   for (const RouteRow& row : kMediaRoutes)
     if (std::string(row.extensions).find(key) != std::string::npos) return row.route;
   return MediaRoute::kNone;
@@ -122,7 +112,7 @@ CImage* CPage::InsertImage(BOOL interactive, const std::string& fileName, BOOL a
     if (CheckMediaFits(name) != 1) return nullptr;
   }
   // The extension with its dot, lower-cased, must be one of the list.
-  if (std::string(kImageExtensions).find(Lower(GetPathExtension(name))) == std::string::npos) {
+  if (std::string(kImageExtensions).find(ascii::Lower(GetPathExtension(name))) == std::string::npos) {
     AppMessageBox(kMsgFile + 4, "Invalid Media Type", platform::kMbIconStop);
     return nullptr;
   }
@@ -324,7 +314,7 @@ CFunctionButton* CPage::InsertFunctionButton(BOOL interactive, int32_t actionId,
 
 CEditor* CPage::InsertEditor(BOOL interactive, int32_t x, int32_t y, int32_t width, int32_t height,
                              BOOL transparent) {
-  PageTraceBracket trace("Editor::InsertEditor()");
+  CTraceBracket trace("Editor::InsertEditor()");
   if (m_nEditors + 1 >= kMaxEditors) {
     AppMessageBox(kMsgFile + 9, "Too Many Text Edit Windows", platform::kMbIconStop);
     return nullptr;

@@ -65,6 +65,17 @@ void CPageObject::LoadRect(const CDataChunk& chunk) {
   MoveWindow(CRect(x, y, x + w, y + h), true);
 }
 
+void CPageObject::UpdateRectAndFileName(BOOL save, std::string& fileName) {
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    SaveRect(chunk);
+    chunk.SetString(25, fileName);
+  } else {
+    LoadRect(chunk);
+    chunk.LookupString(25, fileName);
+  }
+}
+
 BOOL CPageObject::UpdateDataChunk(BOOL save) {
   if (save) {
     SaveRect(GetDataChunk());
@@ -72,6 +83,15 @@ BOOL CPageObject::UpdateDataChunk(BOOL save) {
     LoadRect(GetDataChunk());
   }
   return 1;
+}
+
+BOOL CPageObject::CreateObjectWindow(const char* className, uint32_t style, const CRect& rect, int32_t id) {
+  PageWindowParams params;
+  params.className = className;
+  params.style = style;
+  params.rect = rect;
+  params.id = id;
+  return CreateObjectWindow(params);
 }
 
 BOOL CPageObject::CreateObjectWindow(const PageWindowParams& params) {
@@ -139,23 +159,11 @@ CImage::CImage(CModelView* view, bool background)
 }
 
 BOOL CImage::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowParams params;
-  params.className = "Image";
-  params.style = style;
-  params.rect = rect;
-  params.id = id;
-  return CreateObjectWindow(params);
+  return CreateObjectWindow("Image", style, rect, id);
 }
 
 BOOL CImage::UpdateDataChunk(BOOL save) {
-  CDataChunk& chunk = GetDataChunk();
-  if (save) {
-    SaveRect(chunk);
-    chunk.SetString(25, m_strFileName);
-  } else {
-    LoadRect(chunk);
-    chunk.LookupString(25, m_strFileName);
-  }
+  UpdateRectAndFileName(save, m_strFileName);
   return 1;
 }
 
@@ -188,23 +196,11 @@ CVideoWnd::CVideoWnd(CModelView* view) : CPageObject(PageObjectKind::kVideo, vie
 }
 
 BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowParams params;
-  params.className = "Video";
-  params.style = style;
-  params.rect = rect;
-  params.id = id;
-  return CreateObjectWindow(params);
+  return CreateObjectWindow("Video", style, rect, id);
 }
 
 BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
-  CDataChunk& chunk = GetDataChunk();
-  if (save) {
-    SaveRect(chunk);
-    chunk.SetString(25, m_strFileName);
-  } else {
-    LoadRect(chunk);
-    chunk.LookupString(25, m_strFileName);
-  }
+  UpdateRectAndFileName(save, m_strFileName);
   return 1;
 }
 
@@ -259,12 +255,7 @@ CEditor::CEditor(CModelView* view, CPmtFile* pmt) : CPageObject(PageObjectKind::
 }
 
 BOOL CEditor::Create(uint32_t style, const CRect& rect, int32_t id) {
-  PageWindowParams params;
-  params.className = "Ter32Class";
-  params.style = style | WS_CHILD;
-  params.rect = rect;
-  params.id = id;
-  return CreateObjectWindow(params);
+  return CreateObjectWindow("Ter32Class", style | WS_CHILD, rect, id);
 }
 
 BOOL CEditor::UpdateDataChunk(BOOL save, BOOL flag) {

@@ -63,6 +63,8 @@ class CPageObject {
   // The window. Creation takes the view's window factory; without one the object is headless
   // and creation succeeds. 0 when the factory cannot make the window.
   BOOL CreateObjectWindow(const PageWindowParams& params);
+  // The same for a window of that class with no initial text.
+  BOOL CreateObjectWindow(const char* className, uint32_t style, const CRect& rect, int32_t id);
   void DestroyWindow();
   bool IsWindowCreated() const { return m_bCreated; }
   CPageWindow* GetPageWindow() const { return m_pWindow.get(); }
@@ -93,6 +95,8 @@ class CPageObject {
   // Variables 0 to 3 to and from the stored rectangle.
   void SaveRect(CDataChunk& chunk) const;
   void LoadRect(const CDataChunk& chunk);
+  // The rectangle and a file name in variable 25, as the picture and clip objects keep them.
+  void UpdateRectAndFileName(BOOL save, std::string& fileName);
 
   CDataChunk m_chunk;
   CRect m_rect;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Bool.h"
 #include "storage/Guid.h"
-
-using BOOL = int;
 
 class CModelView;
 

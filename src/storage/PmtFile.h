@@ -17,9 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Bool.h"
 #include "storage/File.h"
-
-using BOOL = int;
 
 // Stored layout.
 constexpr int kPmtHeaderSize = 96;

@@ -14,12 +14,15 @@
 
 #include "platform/ProfileStore.h"
 #include "storage/PmtTestCourse.h"
+#include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
 
 namespace fs = std::filesystem;
 using pmttest::Geometry;
 using pmttest::MakeCourse;
 using pmttest::Subfiles;
+
+using storagetest::Messages;
 
 namespace {
 
@@ -58,19 +61,6 @@ std::string ReadSubfile(CPmtFile& pmt, const std::string& name) {
   out.resize(n);
   return out;
 }
-
-// Collects the message boxes answered without a person while it lives.
-struct Messages {
-  Messages() { testing::internal::CaptureStderr(); }
-  std::string Text() {
-    if (!done) text = testing::internal::GetCapturedStderr(), done = true;
-    return text;
-  }
-  ~Messages() { Text(); }
-  bool Saw(const std::string& message) { return Text().find("| " + message + " |") != std::string::npos; }
-  bool done = false;
-  std::string text;
-};
 
 // The small geometry most tests use: sectors of 512 bytes.
 Geometry Small() {

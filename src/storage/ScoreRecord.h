@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Bool.h"
 #include "storage/Guid.h"
-
-using BOOL = int;
 
 class CQuestionResult {
  public:

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Bool.h"
 #include "storage/File.h"
 #include "storage/LineBuffer.h"
-
-using BOOL = int;
 
 class CScrambledFile : public CFile {
  public:

@@ -1,6 +1,8 @@
 #pragma once
 // Test helper of the storage tests: answers message boxes and developer dialogs without a person
 // and records what they were asked to show.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -50,6 +52,20 @@ class MessageRecorder {
  private:
   std::string m_saved;
   bool m_had = false;
+};
+
+// Collects the message boxes answered without a person (their lines on standard error) while it
+// lives.
+struct Messages {
+  Messages() { testing::internal::CaptureStderr(); }
+  std::string Text() {
+    if (!done) text = testing::internal::GetCapturedStderr(), done = true;
+    return text;
+  }
+  ~Messages() { Text(); }
+  bool Saw(const std::string& message) { return Text().find("| " + message + " |") != std::string::npos; }
+  bool done = false;
+  std::string text;
 };
 
 }  // namespace storagetest

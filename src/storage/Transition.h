@@ -5,7 +5,7 @@
 // decides whether an effect still plays.
 #include <cstdint>
 
-using BOOL = int;
+#include "foundation/Bool.h"
 
 class CTransition {
  public:

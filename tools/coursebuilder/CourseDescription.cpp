@@ -84,6 +84,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
 namespace fs = std::filesystem;
@@ -111,13 +112,6 @@ struct ParseError {
 };
 
 [[noreturn]] void Throw(int line, std::string message) { throw ParseError{line, std::move(message)}; }
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Appends UTF-8 text as Windows-1252 bytes.
 void AppendCp1252(std::string_view utf8, std::string& out, int line) {
@@ -190,8 +184,8 @@ Line SplitWords(std::string_view text, int number) {
           case 'r': word.text += '\r'; break;
           case 't': word.text += '\t'; break;
           case 'x': {
-            int hi = i < n ? HexDigit(text[i]) : -1;
-            int lo = i + 1 < n ? HexDigit(text[i + 1]) : -1;
+            int hi = i < n ? ascii::HexValue(text[i]) : -1;
+            int lo = i + 1 < n ? ascii::HexValue(text[i + 1]) : -1;
             if (hi < 0 || lo < 0) Throw(number, "\\x needs two hexadecimal digits");
             word.text += static_cast<char>(hi * 16 + lo);
             i += 2;
@@ -294,7 +288,7 @@ class Parser {
     if (digits.size() % 2) Throw(l.number, "hex bytes need an even number of digits");
     std::string bytes;
     for (size_t i = 0; i < digits.size(); i += 2) {
-      int hi = HexDigit(digits[i]), lo = HexDigit(digits[i + 1]);
+      int hi = ascii::HexValue(digits[i]), lo = ascii::HexValue(digits[i + 1]);
       if (hi < 0 || lo < 0) Throw(l.number, "\"" + digits.substr(i, 2) + "\" is not a hexadecimal byte");
       bytes += static_cast<char>(hi * 16 + lo);
     }

@@ -13,6 +13,7 @@
 #include "foundation/TraceChannel.h"
 #include "foundation/qt/ControlResources.h"
 #include "foundation/qt/InterfaceTextEditor.h"
+#include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
@@ -22,8 +23,6 @@
 using namespace bitmapbutton;
 
 namespace {
-
-QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 bool HasColourTable(const QImage& image) { return image.colorCount() > 0 && image.depth() <= 8; }
 

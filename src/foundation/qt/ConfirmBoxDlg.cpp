@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr int kIconPixels = 32;  // a standard icon keeps its own size whatever its control's
 constexpr int kButtonPadding = 16;  // room for a push button's bevel around its caption
-
-QRect ToQRect(const confirm::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-confirm::Rect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 QStyle::StandardPixmap IconOf(uint32_t type) {
   switch (type & platform::kMbIconMask) {
@@ -54,7 +52,7 @@ BOOL CConfirmBoxDlg::OnInitDialog() {
 
   // A Qt check box draws a wider box than the template allowed for: it keeps its left edge but
   // grows until its text fits, and the dialog with it.
-  confirm::Rect checkRect = FromQRect(m_check->geometry());
+  CRect checkRect = ToCRect(m_check->geometry());
   checkRect.right = std::max(checkRect.right, checkRect.left + m_check->sizeHint().width());
   if (m_key.empty()) m_check->hide();
 
@@ -62,20 +60,20 @@ BOOL CConfirmBoxDlg::OnInitDialog() {
 
   m_icon->setPixmap(style()->standardIcon(IconOf(m_type), nullptr, this).pixmap(kIconPixels, kIconPixels));
   m_icon->resize(kIconPixels, kIconPixels);
-  const confirm::Rect iconRect = FromQRect(m_icon->geometry());
+  const CRect iconRect = ToCRect(m_icon->geometry());
 
   m_textControl->setWordWrap(false);
   m_textControl->setText(platform::ToQString(m_text));
 
   // Each line as wide as the text font draws it and as high as a drawn line takes.
   QFontMetrics fm(m_textControl->font());
-  std::vector<confirm::Size> lines;
+  std::vector<CSize> lines;
   for (const std::string& line : confirm::SplitLines(m_text))
     lines.push_back({fm.horizontalAdvance(platform::ToQString(line)), fm.lineSpacing()});
 
   confirm::LayoutInput in;
   in.icon = iconRect;
-  in.text = FromQRect(m_textControl->geometry());
+  in.text = ToCRect(m_textControl->geometry());
   in.check = checkRect;
   in.clientWidth = std::max(width(), checkRect.right + iconRect.left);
   // The buttons' own width assumed a small system font; a caption never gets cut.

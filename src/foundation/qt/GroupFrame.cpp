@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "foundation/GroupFrame.h"
+#include "foundation/qt/QtRect.h"
 
 CGroupFrame::CGroupFrame(QWidget* parent) : CGroupFrame(QString(), parent) {}
 
@@ -19,7 +20,7 @@ void CGroupFrame::paintEvent(QPaintEvent*) {
 
   const CRect& c = layout.caption;
   p.setPen(palette().color(QPalette::WindowText));
-  p.drawText(QRect(c.left, c.top, c.Width(), c.Height()), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+  p.drawText(ToQRect(c), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
              caption);
   auto draw = [&p](const std::vector<FrameLine>& lines, const QColor& colour) {
     p.setPen(QPen(colour, 1));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "foundation/Geometry.h"
+#include "foundation/qt/QtRect.h"
 
 void CLayoutResizer::OnSize(QWidget* parent, int32_t width, int32_t height) {
   if (parent == nullptr || width <= 0 || height <= 0) return;
@@ -20,12 +21,12 @@ void CLayoutResizer::Capture(QWidget* parent) {
   m_nBaseWidth = client.width();
   m_nBaseHeight = client.height();
   if (!m_items.empty()) return;
-  m_items.push_back({CRect(client.left(), client.top(), client.left() + client.width(), client.top() + client.height()),
+  m_items.push_back({ToCRect(client),
                      parent, false});
   for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->isWindow()) continue;
     const QRect g = child->geometry();
-    Item item{CRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height()), child, false};
+    Item item{ToCRect(g), child, false};
     if (qobject_cast<QComboBox*>(child) != nullptr) {
       item.keepHeight = true;
       item.rect.bottom = item.rect.top - item.rect.bottom;

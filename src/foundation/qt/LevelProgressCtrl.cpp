@@ -2,13 +2,8 @@
 
 #include <QPainter>
 
+#include "foundation/qt/QtRect.h"
 #include "platform/qt/Convert.h"
-
-namespace {
-
-QRect ToQRect(const levelprogress::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-}  // namespace
 
 CLevelProgressCtrl::CLevelProgressCtrl(QWidget* parent) : WindowBase(parent) {
   setTextVisible(false);

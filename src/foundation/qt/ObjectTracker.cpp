@@ -10,6 +10,7 @@
 #include "foundation/SelectionFrame.h"
 #include "foundation/qt/ControlResources.h"
 #include "foundation/qt/Overlay.h"
+#include "foundation/qt/QtRect.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ QBitmap PatternBitmap(const std::array<uint8_t, 16>& rows) {
     for (int x = 0; x < 8; ++x) image.setPixel(x, y, (rows[y * 2] & (0x80 >> x)) ? 0 : 1);
   return QBitmap::fromImage(image);
 }
-
-QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The drag's modal loop: mouse and key events anywhere in the application drive it.
 class DragLoop : public QObject {

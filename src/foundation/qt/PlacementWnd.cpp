@@ -7,12 +7,12 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 
 namespace {
-CRect ToCRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
 QEventLoop*& Loop() {
   static QEventLoop* loop = nullptr;

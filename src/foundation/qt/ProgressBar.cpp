@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/ProgressBarGeometry.h"
+#include "foundation/qt/QtRect.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/WindowData.h"
 
@@ -119,7 +120,7 @@ void CProgressBar::Resize() {
   if (!PaneRect(m_pStatusBar, m_nPane, pane)) return;
   const levelprogress::Rect r = progressbar::BarRectInPane({pane.left(), pane.top(), pane.right() + 1, pane.bottom() + 1},
                                                            labelWidth, blank, !m_strLabel.empty(), m_nSize);
-  const QRect target(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  const QRect target = ToQRect(r);
   if (target != m_rcLast) {
     m_rcLast = target;
     setGeometry(target);

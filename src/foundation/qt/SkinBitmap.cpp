@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 #include "foundation/qt/AppTabCtrl.h"
 #include "resources/Bitmaps.h"
@@ -78,11 +79,11 @@ int CSkinBitmap::CreatePaletteFromDib(std::span<const uint8_t> info) {
 }
 
 int CSkinBitmap::CreateFromPackedDib(std::span<const uint8_t> fileImage, int withPalette) {
-  corvane::ByteReader header(fileImage.data(), fileImage.size());
-  header.skip(2);
-  const uint32_t sizeField = header.u32le();
-  if (!header.ok() || sizeField > fileImage.size()) return 0;
-  if (withPalette == 1) CreatePaletteFromDib(fileImage.subspan(skin::kFileHeaderSize));
+  // The whole file header must be there before the information behind it is looked at.
+  corvane::ByteReader reader(fileImage.data(), fileImage.size());
+  BITMAPFILEHEADER header;
+  if (!ReadHeader(reader, header) || header.bfSize > fileImage.size()) return 0;
+  if (withPalette == 1) CreatePaletteFromDib(fileImage.subspan(kBitmapFileHeaderSize));
   skin::DibSection dib;
   if (!skin::CreateDibFromFileImage(fileImage, &dib)) return 0;
   QImage image = ToImage(dib);
@@ -95,7 +96,7 @@ int CSkinBitmap::LoadResource(const char* name, int withPalette) {
   if (name == nullptr) return 0;
   std::span<const uint8_t> image = res::FindBitmapResource(name);
   if (image.empty()) return 0;
-  if (withPalette == 1) CreatePaletteFromDib(image.subspan(skin::kFileHeaderSize));
+  if (withPalette == 1) CreatePaletteFromDib(image.subspan(kBitmapFileHeaderSize));
   return CreateFromPackedDib(image, 0);
 }
 
@@ -103,7 +104,7 @@ int CSkinBitmap::LoadFile(const char* path) {
   if (path == nullptr) return 0;
   std::vector<uint8_t> bytes;
   if (!ReadBmpFile(path, bytes)) return 0;
-  if (bytes.size() < skin::kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return 0;
+  if (bytes.size() < kBitmapFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return 0;
   return CreateFromPackedDib(bytes, 1);
 }
 

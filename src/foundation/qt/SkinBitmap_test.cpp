@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <fstream>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 #include "resources/Bitmaps.h"
 #include "testsupport/TestEnv.h"
@@ -19,17 +20,17 @@ std::string WriteBytes(const std::string& name, const std::string& bytes) {
 
 // A 2 x 1 picture of 24 bits per pixel: one red and one blue pixel.
 std::string TwentyFourBitFile() {
+  CBitmapFileHeader file;
+  file.Get().bfSize = 14 + 40 + 8;
+  file.Get().bfOffBits = 14 + 40;
+  CBitmapInfoHeader info;
+  info.Get().biWidth = 2;
+  info.Get().biHeight = 1;
+  info.Get().biPlanes = 1;
+  info.Get().biBitCount = 24;
   corvane::ByteWriter w;
-  w.bytes("BM");
-  w.u32le(14 + 40 + 8);
-  w.u32le(0);
-  w.u32le(14 + 40);
-  w.u32le(40);
-  w.i32le(2);
-  w.i32le(1);
-  w.u16le(1);
-  w.u16le(24);
-  w.zeros(24);
+  file.Write(w);
+  info.Write(w);
   w.bytes(std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8));
   return w.str();
 }
@@ -56,6 +57,22 @@ TEST(SkinBitmap, FilesThatAreNoBitmapsGiveNothing) {
   CSkinBitmap bitmap;
   EXPECT_EQ(bitmap.LoadFile(nullptr), 0);
   EXPECT_EQ(bitmap.LoadFile((testenv::MakeTempDir("bmp") + "/missing.bmp").c_str()), 0);
+}
+
+// An image that ends inside its file header, with a size field that fits it, asks for its palette
+// from the bytes behind that header: it gives nothing and reads no byte past its end.
+TEST(SkinBitmap, PackedImageShorterThanItsFileHeaderGivesNothing) {
+  for (size_t n : {6u, 10u, 13u}) {
+    corvane::ByteWriter w;
+    w.bytes("BM");
+    w.u32le(static_cast<uint32_t>(n));
+    std::vector<uint8_t> image(w.str().begin(), w.str().end());
+    image.resize(n, 0);
+    CSkinBitmap bitmap;
+    EXPECT_EQ(bitmap.CreateFromPackedDib(image, 1), 0) << n;
+    EXPECT_FALSE(bitmap.HasBitmap()) << n;
+    EXPECT_FALSE(bitmap.Palette().IsValid()) << n;
+  }
 }
 
 TEST(SkinBitmap, TwentyFourBitFileLoadsWithoutPalette) {
