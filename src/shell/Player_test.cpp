@@ -1,14 +1,23 @@
 // The player started as a program: on a course named on its command line, and as a copy that
 // carries the course behind its own image. Each run leaves a picture of its window, which must
-// show the course's first page.
+// show the course's first page. A damaged course is refused within a small address space.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "coursebuilder/BuilderTestSupport.h"
+#include "coursebuilder/DamagedCourse.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/ExeHeader.h"
 #include "testsupport/TestEnv.h"
@@ -74,6 +83,80 @@ TEST(Player, ShowsTheFirstPageOfACourseOnItsCommandLineAndBehindItsImage) {
     EXPECT_EQ(picture.size(), QSize(640, 480));  // the course's window size
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x99, 0x66, 0x33));
   }
+}
+
+// Builds with AddressSanitizer reserve terabytes of address space for its shadow memory and
+// cannot run under an address-space limit at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Starts the player on a course in a child process whose address space is held to limit bytes;
+// its standard output and error go to log. The exit status, 128 + the signal, or -1.
+int RunPlayerWithin(uint64_t limit, const std::string& course, const std::string& folder, const std::string& log) {
+  // Everything the child needs is made before it forks: a child of a threaded process may only
+  // make async-signal-safe calls before it runs the program.
+  std::vector<std::string> env;
+  const char* const replaced[] = {"QT_QPA_PLATFORM=", "CORVANE_SCREENSHOT=", "CORVANE_AUTO_ANSWER=", "CORVANE_PROFILE="};
+  for (char** e = environ; *e; ++e) {
+    bool keep = true;
+    for (const char* r : replaced) keep = keep && std::strncmp(*e, r, std::strlen(r)) != 0;
+    if (keep) env.emplace_back(*e);
+  }
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.push_back("CORVANE_SCREENSHOT=" + folder + "/limited.png");
+  env.push_back("CORVANE_AUTO_ANSWER=default");
+  env.push_back("CORVANE_PROFILE=" + folder + "/limited-profile.conf");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = CORVANE_PLAYER;
+  std::string argument = course;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return -1;
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(126);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execve(argv[0], argv, envp.data());
+    ::_exit(127);
+  }
+  ::close(out);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// A 768-byte course whose header claims sectors of 2^31-1 bytes and whose only book claims as
+// many: the player, held to 1 GiB of address space, refuses the course with its message and
+// ends on its own, as start-up does when the course on its command line cannot be opened
+// (status 1), not killed or aborted. Sizing a buffer by either claim would need twice that.
+TEST(Player, RefusesATinyCourseWithHugeClaimsWithinOneGigabyte) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  const std::string folder = testenv::MakeTempDir("player-limited");
+  const std::string course = folder + "/huge-sectors.vcc";
+  std::string error;
+  ASSERT_TRUE(coursebuilder::WriteHugeSectorCourse(course, error)) << error;
+  const std::string log = folder + "/player.log";
+  EXPECT_EQ(RunPlayerWithin(1ull << 30, course, folder, log), 1) << buildertest::Slurp(log);
+  const std::string output = buildertest::Slurp(log);
+  EXPECT_NE(output.find("message: "), std::string::npos) << output;
+  EXPECT_NE(output.find("| Can't open " + course + ". |"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Can't allocate memory"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -112,10 +112,12 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(copy);
+  m_badVersionReported = source.m_badVersionReported;
   return *this;
 }
 
 void CDataChunk::Empty() {
+  m_badVersionReported.reset();
   if (!m_pData) return;
   m_pData.reset();
   SetField(kCapacity, 0);
@@ -172,6 +174,7 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   m_pData = std::move(buffer);
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
+  m_badVersionReported = std::make_shared<bool>(false);
   return 1;
 }
 
@@ -201,6 +204,9 @@ CDataChunk::Scan CDataChunk::ReadRecord(size_t offset, DataVar& var) const {
 }
 
 void CDataChunk::ReportBadVersion() const {
+  if (!m_badVersionReported) m_badVersionReported = std::make_shared<bool>(false);
+  if (*m_badVersionReported) return;
+  *m_badVersionReported = true;
   AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
   ShowHexDumpDialog("Chunk", m_pData.get(), Length());
 }

@@ -122,6 +122,9 @@ class CDataChunk {
   std::unique_ptr<CDataChunk> GetDataChunk(int32_t id) const;
   BOOL SetDataChunk(int32_t id, const CDataChunk& chunk);
 
+  // A record of an unknown version ends the walk; the first walk that meets it shows "Invalid
+  // Variable Version" and the dump, and later look-ups in the same loaded data (copies of the
+  // chunk included) read the variable as missing without showing them again.
   std::optional<DataVar> FindVariable(int32_t id) const;
   BOOL DeleteVariable(int32_t id);
   std::vector<uint32_t> GetVariableIds() const;
@@ -176,6 +179,9 @@ class CDataChunk {
   std::array<uint8_t, kHeaderImageSize> m_header{};
   std::unique_ptr<uint8_t[]> m_pData;
   int m_crcReported = 0;
+  // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
+  // however many look-ups and copies meet it.
+  mutable std::shared_ptr<bool> m_badVersionReported;
 };
 
 // The window layer installs the chunk list dialog; without one the request is answered headless

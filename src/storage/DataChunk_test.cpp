@@ -426,19 +426,35 @@ TEST(DataChunk, SelfTest) {
   EXPECT_EQ(rec.boxes[0].type & platform::kMbIconMask, platform::kMbIconExclamation);
 }
 
-TEST(DataChunk, BadVersionReadsAsMissingWithMessageAndDump) {
+// One damage, one report: every look-up past the damaged record reads as missing, but only the
+// first one of a load shows the message and the dump; copies of the loaded chunk share that, and
+// loading the chunk again reports it again.
+TEST(DataChunk, BadVersionReadsAsMissingWithOneMessageAndDumpPerLoad) {
   storagetest::MessageRecorder rec;
   std::string data = IntRecord(1, 11) + Record("INT", 3, 2, 32, DC_DATA_INT, 4, "\x16\0\0\0", 32) + IntRecord(3, 33);
   CDataChunk c = Loaded(data);
   int32_t v = 0;
   EXPECT_TRUE(c.GetInt(1, v));
   EXPECT_TRUE(rec.boxes.empty());
+  CDataChunk early(c);  // copied before anything was reported
   EXPECT_FALSE(c.GetInt(3, v));  // the walk stops at the damaged record
   EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1}));
-  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Invalid Variable Version", "Invalid Variable Version"}));
-  ASSERT_EQ(rec.dumps.size(), 2u);
+  for (int32_t id = 100; id < 400; ++id) EXPECT_FALSE(c.GetInt(id, v));
+  CDataChunk late;
+  late = c;
+  EXPECT_FALSE(late.GetInt(3, v));
+  EXPECT_FALSE(early.GetInt(3, v));
+  EXPECT_EQ(early.GetVariableIds(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Invalid Variable Version"}));
+  ASSERT_EQ(rec.dumps.size(), 1u);
   EXPECT_EQ(rec.dumps[0].title, "Chunk");
   EXPECT_EQ(rec.dumps[0].lines.size(), 96u / 16 + 1);
+
+  CDataChunk again = Loaded(data);
+  EXPECT_FALSE(again.GetInt(3, v));
+  EXPECT_FALSE(again.GetInt(3, v));
+  EXPECT_EQ(rec.Texts(), (std::vector<std::string>{"Invalid Variable Version", "Invalid Variable Version"}));
+  EXPECT_EQ(rec.dumps.size(), 2u);
 }
 
 // Damaged variable records: each reads as missing or ends the scan, never more.

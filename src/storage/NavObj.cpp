@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Numbers.h"
@@ -545,29 +546,59 @@ void CNavObjArray::DeleteBooks(BOOL save) {
 int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators) {
   int32_t created = 0;
   std::string seps = separators ? separators : "";
+  // Ids of the books read so far, so a long list is checked for duplicates in one pass. A book
+  // whose file could not be read has a made-up id and takes no part.
+  std::unordered_set<int32_t> ids;
+  for (int32_t i = 0; i < m_nSize; ++i)
+    if (m_data[i]) ids.insert(m_data[i]->GetBookId());
+  std::vector<std::string> missing;
+  bool cut = false;
   size_t pos = 0;
   while (pos < list.size()) {
     size_t start = list.find_first_not_of(seps, pos);
     if (start == std::string::npos) break;
     size_t end = list.find_first_of(seps, start);
     if (end == std::string::npos) end = list.size();
+    if (m_nSize >= kMaxBooks) {
+      cut = true;
+      break;
+    }
     std::string token = list.substr(start, end - start);
     pos = end;
 
     auto* book = new CNavObjBase(pmt, -1);
     book->SetFileName(token);
-    book->Load(1);
+    const bool read = book->Load(1) != 0;
     if (!m_pCurrentBook) m_pCurrentBook = book;
-    if (IdExists(book->GetBookId()))
+    if (!read) {
+      missing.push_back(token);
+    } else if (!ids.insert(book->GetBookId()).second) {
       AppMessageBoxF(kMsgFile + 7, platform::kMbIconExclamation,
                      "Corvane has disovered a problem with a book in this course.\nThe book titled \"%s\"\nhas an ID "
                      "that has already been used.\nTo fix it, you must create a new book in your course,\nand drag all "
                      "pages from the bad book into the new one.\n",
                      book->GetTitle().c_str());
+    }
     Add(book);
     ++created;
   }
+  ReportUnreadBooks(missing, cut);
   return created;
+}
+
+void CNavObjArray::ReportUnreadBooks(const std::vector<std::string>& missing, bool cut) {
+  if (missing.size() == 1) {
+    AppMessageBoxF(kMsgFile + 8, platform::kMbIconExclamation,
+                   "The book file \"%s\" named in this course's book list cannot be read.", missing[0].c_str());
+  } else if (!missing.empty()) {
+    AppMessageBoxF(kMsgFile + 8, platform::kMbIconExclamation,
+                   "%u book files named in this course's book list cannot be read.\nThe first of them is \"%s\".",
+                   static_cast<unsigned>(missing.size()), missing[0].c_str());
+  }
+  if (cut)
+    AppMessageBoxF(kMsgFile + 9, platform::kMbIconExclamation,
+                   "This course names more than %u books.\nOnly the first %u are read.", static_cast<unsigned>(kMaxBooks),
+                   static_cast<unsigned>(kMaxBooks));
 }
 
 int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
@@ -578,14 +609,20 @@ int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
                      strnlen(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
     LoadBooks(pmt, text, "~");
   } else if (pmt) {
+    bool cut = false;
     for (const std::string& name : pmt->GetSubfileNames()) {
       if (name.size() < 4 || name.compare(name.size() - 4, 4, ".NAV") != 0) continue;
+      if (m_nSize >= kMaxBooks) {
+        cut = true;
+        break;
+      }
       auto* book = new CNavObjBase(pmt, -1);
       book->SetFileName(name);
       book->Load(1);
       if (!m_pCurrentBook) m_pCurrentBook = book;
       Add(book);
     }
+    ReportUnreadBooks({}, cut);
   }
   if (m_nSize == 0) {
     auto* book = new CNavObjBase(pmt, NewUniqueBookId());

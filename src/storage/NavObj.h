@@ -19,6 +19,9 @@
 class CPmtFile;
 
 inline constexpr int32_t kMaxPages = 256;
+// The most books a course holds: a question's key carries its book's place in the array in two
+// hexadecimal digits. Book lists naming more are damaged; the rest is left out.
+inline constexpr int32_t kMaxBooks = 256;
 inline constexpr char kBookListName[] = "NAV.LST";
 inline constexpr char kDefaultBookFile[] = "MAIN.NAV";
 inline constexpr char kDefaultBookTitle[] = "MAIN";
@@ -200,7 +203,9 @@ class CNavObjArray {
   void RemoveAll();
   void DeleteBooks(BOOL save);
 
-  // Books from a "NAV.LST" text; the number of books created.
+  // Books from a "NAV.LST" text; the number of books created. The array never holds more than
+  // kMaxBooks books; names beyond are left out. Books whose file cannot be read stay in the
+  // array with their defaults and are reported together in one box after the list is read.
   int32_t LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators);
   // The books of a course: from "NAV.LST", else from every ".NAV" sub-file, else a new book
   // "MAIN". The number of books in the array afterwards.
@@ -227,6 +232,9 @@ class CNavObjArray {
   void SetCurrentBook(CNavObjBase* book) { m_pCurrentBook = book; }
 
  private:
+  // One box for every book of a list that could not be read, one for a list cut at kMaxBooks.
+  static void ReportUnreadBooks(const std::vector<std::string>& missing, bool cut);
+
   std::vector<CNavObjBase*> m_data;  // capacity slots, m_nSize in use
   int32_t m_nSize = 0;
   int32_t m_nGrowBy = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ByteReader.h"
 #include "foundation/Random.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
@@ -301,6 +302,85 @@ TEST(NavObjArray, DuplicateBookIdsWarnOnceWithTheSecondTitle) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_NE(messages.boxes[0].text.find("The book titled \"Second\""), std::string::npos) << messages.boxes[0].text;
   EXPECT_EQ(messages.boxes[0].type & platform::kMbIconMask, platform::kMbIconExclamation);
+}
+
+// A book list names at most as many books as a course holds; the books it names that are not
+// there are reported in one box, and their made-up ids never raise the duplicate-id warning.
+TEST(NavObjArray, BookListsAreBoundedAndMissingBooksReportedTogether) {
+  struct Case {
+    const char* label;
+    int missing;  // names of absent books listed after the one present book
+    size_t books;
+    std::vector<std::string> boxes;
+  };
+  const std::string cutText = "This course names more than 256 books.\nOnly the first 256 are read.";
+  const Case cases[] = {
+      {"every book there", 0, 1, {}},
+      {"one missing", 1, 2, {"The book file \"M0.NAV\" named in this course's book list cannot be read."}},
+      {"three missing", 3, 4,
+       {"3 book files named in this course's book list cannot be read.\nThe first of them is \"M0.NAV\"."}},
+      {"far more than a course holds", 1000, 256,
+       {"255 book files named in this course's book list cannot be read.\nThe first of them is \"M0.NAV\".",
+        cutText}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CourseBuilder builder;
+    builder.SetAutoBookList(false);
+    BookDef a = OneBook({}, 9);
+    a.fileName = "A.NAV";
+    ASSERT_TRUE(builder.AddBook(a));
+    std::vector<std::string> names{"A.NAV"};
+    for (int i = 0; i < c.missing; ++i) names.push_back("M" + std::to_string(i) + ".NAV");
+    ASSERT_TRUE(builder.AddSubfile("NAV.LST", coursebuilder::BookListText(names)));
+    OpenedCourse course;
+    ASSERT_TRUE(course.Open(builder));
+    storagetest::MessageRecorder messages;
+    CNavObjArray books;
+    EXPECT_EQ(books.LoadCourseBooks(&course.pmt), static_cast<int32_t>(c.books));
+    EXPECT_EQ(messages.Texts(), c.boxes);
+    ASSERT_EQ(static_cast<size_t>(books.GetSize()), c.books);
+    EXPECT_EQ(books.GetAt(0)->GetBookId(), 9);
+    // A book that could not be read stays in the array with its defaults.
+    EXPECT_EQ(books.GetAt(static_cast<int32_t>(c.books) - 1)->GetFileName(), names[c.books - 1]);
+  }
+}
+
+// A book chunk whose first variable record has an unknown version: every look-up of the load
+// reads as missing, and the damage is shown once, with one dump, not once per variable.
+TEST(NavObjArray, DamagedVariableRecordIsReportedOncePerLoad) {
+  BookDef def = OneBook({});
+  for (int i = 0; i < 40; ++i) def.AddPage("p" + std::to_string(i));
+  const CDataChunk good = coursebuilder::MakeBookChunk(def);
+  CDataChunk bad = coursebuilder::MakeChunk("NAV_CHK", DC_NAV_BASE);
+  corvane::ByteWriter w;  // an INT record of version 5
+  w.bytes(std::string_view("INT\0", 4));
+  w.i32le(5);
+  w.i32le(DC_NAV_NEW_PAGE_ID);
+  w.i32le(32);
+  w.i32le(DC_DATA_INT);
+  w.i32le(4);
+  w.bytes("--->");
+  w.i32le(40);
+  w.zeros(32 - w.size());
+  ASSERT_TRUE(bad.AddVariable(std::span(reinterpret_cast<const uint8_t*>(w.str().data()), w.size())));
+  for (size_t n = 0; auto v = good.GetVariableAt(n); ++n)
+    ASSERT_TRUE(bad.AddVariable(std::span(good.GetData() + v->offset, static_cast<size_t>(v->size))));
+  CourseBuilder builder;
+  builder.SetAutoBookList(false);
+  ASSERT_TRUE(builder.AddChunkStream("MAIN.NAV", {bad}));
+  ASSERT_TRUE(builder.AddSubfile("NAV.LST", "MAIN.NAV"));
+  OpenedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+
+  for (int load = 1; load <= 2; ++load) {
+    storagetest::MessageRecorder messages;
+    CNavObjArray books;
+    ASSERT_EQ(books.LoadCourseBooks(&course.pmt), 1);
+    EXPECT_EQ(books.GetAt(0)->GetPageCount(), 0);  // nothing behind the damaged record is read
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Invalid Variable Version"})) << "load " << load;
+    EXPECT_EQ(messages.dumps.size(), 1u) << "load " << load;
+  }
 }
 
 TEST(NavObjArray, NextAndPreviousBookSkipBooksWithoutPages) {

@@ -169,7 +169,8 @@ CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
   // can inflate to.
   constexpr uint64_t kHeader = 9;
   if (length < kHeader || packed > length - kHeader) return refuse();
-  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64) return refuse();
+  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > kMaxInflatedPageBytes)
+    return refuse();
 
   std::vector<uint8_t> data;
   CPageBufferPtr buffer;

@@ -80,6 +80,10 @@ class CPage {
   static constexpr int kMaxButtons = 50;  // 49 usable
   static constexpr int kMaxEditors = 20;  // 19 usable
   static constexpr char kImageExtensions[] = ".jpg;.gif;.png;.bmp;.pcx;.wmf;.plt;.tif";
+  // The most a compressed page file may claim to inflate to. Pages hold their objects' records;
+  // pictures and media are sub-files of their own, so a larger claim is damage, refused before
+  // anything is allocated for it.
+  static constexpr uint32_t kMaxInflatedPageBytes = 64u << 20;
 
   // The display's palette size, set at start-up; 256 makes a page paint its background before
   // it loads.

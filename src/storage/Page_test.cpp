@@ -446,6 +446,9 @@ TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
       {"not a zlib stream", CompressedForm(u, c, std::string(packed.size(), 'x')), false},
       {"a size no stream can reach", CompressedForm(0xFFFFFFF0u, c, packed), false},
       {"sizes cut short", "!\x10\x00", false},
+      // A real stream, but of more than any page holds: refused before its buffer is made.
+      {"inflates past the ceiling",
+       coursebuilder::CompressPageStream(std::string(CPage::kMaxInflatedPageBytes + 1, '\0')), false},
   };
   for (const Case& k : cases) {
     PageDef entry = p;

@@ -257,8 +257,15 @@ BOOL CPmtFile::OpenFile(const std::string& path, BOOL writable) {
       return 0;
     }
     m_base = base;
+    m_bBaseFromExe = 1;
   } else {
     m_bInsideExe = 0;
+    // Another course opened through the same object (File Open in a packaged copy) starts at
+    // its own first byte, not at the offset of the course behind the program.
+    if (m_bBaseFromExe) {
+      m_base = 0;
+      m_bBaseFromExe = 0;
+    }
   }
 
   if (!m_file.Open(path, writable ? CFile::modeReadWrite : CFile::modeRead)) return 0;
@@ -289,13 +296,16 @@ BOOL CPmtFile::LoadTables() {
   h.version = kPmtVersion;
   if (!h.MagicMatches()) return 0;
 
-  // The geometry must make sense and both tables must lie inside the file.
-  if (h.slotCount < 0 || h.sectorCount < 0 || h.sectorSize <= 0) return 0;
+  // The geometry must make sense and both tables must lie inside the file; a file that has a
+  // directory has at least that sector whole behind the tables. Anything else is damage, and
+  // every size later taken from the file rests on these.
+  if (h.slotCount < 0 || h.sectorCount < 0 || h.sectorSize <= 0 || h.sectorSize > kPmtMaxSectorSize) return 0;
   if (h.directorySlot < -1 || h.directorySlot >= h.slotCount) return 0;
   uint64_t tableBytes = 4 * (static_cast<uint64_t>(h.slotCount) + static_cast<uint64_t>(h.sectorCount));
   uint64_t length = m_file.GetLength();
   uint64_t available = length > static_cast<uint64_t>(m_base) ? length - static_cast<uint64_t>(m_base) : 0;
-  if (kPmtHeaderSize + tableBytes > available) return 0;
+  uint64_t sectorsNeeded = h.directorySlot == -1 ? 0 : static_cast<uint64_t>(h.sectorSize);
+  if (kPmtHeaderSize + tableBytes + sectorsNeeded > available) return 0;
 
   std::vector<int32_t> slots, chain;
   try {
@@ -366,7 +376,7 @@ void CPmtFile::FlushFile() {}
 
 BOOL CPmtFile::Create(const std::string& path, int32_t slots, int32_t sectors, int32_t sectorSize) {
   if (sectors == -1 || sectorSize == -1) return 0;
-  if (slots < 0 || sectors < 0 || sectorSize <= 0) return 0;
+  if (slots < 0 || sectors < 0 || sectorSize <= 0 || sectorSize > kPmtMaxSectorSize) return 0;
   PmtHeader h = PmtHeader::ForNewFile(slots, sectors, sectorSize);
   std::string image;
   try {
@@ -440,6 +450,24 @@ int32_t CPmtFile::GetChainLength(int32_t slot) const {
     sector = next;
     ++count;
   }
+}
+
+int64_t CPmtFile::GetChainBytesInFile(int32_t slot) const {
+  int32_t length = GetChainLength(slot);
+  if (length <= 0) return length;
+  const uint64_t fileLength = m_file.GetLength();
+  const auto size = static_cast<uint64_t>(m_header.sectorSize);
+  int64_t total = 0;
+  int32_t sector = m_slots[static_cast<size_t>(slot)];
+  for (int32_t i = 0; i < length; ++i) {
+    auto at = static_cast<uint64_t>(SectorPosition(sector));
+    uint64_t present = fileLength > at ? std::min(size, fileLength - at) : 0;
+    total += static_cast<int64_t>(present);
+    // A read stops at the first sector the file cuts short.
+    if (present < size || i + 1 == length) break;
+    sector = m_chain[static_cast<size_t>(sector)];
+  }
+  return total;
 }
 
 uint32_t CPmtFile::TransferSlot(int32_t slot, void* buffer, uint32_t count, uint64_t offset, PmtChainCursor* cursor,
@@ -929,10 +957,11 @@ BOOL CPmtSubfile::Open(const std::string& name) {
   const CPmtFile::DirEntry* e = m_pOwner->GetDirEntry(n);
   if (!e) return 0;
   // A record pointing at a slot outside the table, or at a chain that is broken or runs in a
-  // circle, cannot be read.
-  int32_t chain = m_pOwner->GetChainLength(e->slot);
-  if (!m_pOwner->ValidSlot(e->slot) || chain <= 0) return 0;
-  int64_t capacity = static_cast<int64_t>(chain) * m_pOwner->m_header.sectorSize;
+  // circle, cannot be read. The stored length is only believed as far as the chain's sectors
+  // are really in the file: readers size their buffers by it.
+  if (!m_pOwner->ValidSlot(e->slot) || m_pOwner->GetChainLength(e->slot) <= 0) return 0;
+  int64_t capacity = m_pOwner->GetChainBytesInFile(e->slot);
+  if (capacity < 0) return 0;
   m_slot = e->slot;
   m_length = static_cast<int32_t>(std::clamp<int64_t>(e->length, 0, std::min<int64_t>(capacity, INT32_MAX)));
   m_time = e->time;

@@ -27,6 +27,9 @@ constexpr int kPmtMagicCompared = 38;  // the text and its 0x1A
 constexpr uint16_t kPmtVersion = 7;
 constexpr int kPmtDirRecordSize = 320;
 constexpr int kPmtNameSize = 256;
+// The largest sector a course may have. Every sub-file takes at least one sector and every write
+// fills whole sectors, so a larger one only ever comes from a damaged header.
+constexpr int32_t kPmtMaxSectorSize = 16 * 1024 * 1024;
 constexpr int kPmtMaxNameLength = kPmtNameSize - 1;
 extern const char kPmtMagic[];  // "Vexanta Corvane Page Management Table" and 0x1A
 
@@ -143,6 +146,9 @@ class CPmtFile {
   // Sectors in the slot's chain; 0 for an empty slot or without tables, -1 when the chain
   // leaves the table or runs in a circle.
   int32_t GetChainLength(int32_t slot) const;
+  // The bytes a read from the start of the slot's chain can get out of the disk file: whole
+  // sectors up to the first one the file ends in. 0 for an empty slot, -1 for a broken chain.
+  int64_t GetChainBytesInFile(int32_t slot) const;
 
   BOOL CreateDirectory();
   BOOL WriteEndRecord(int32_t recordNumber);
@@ -168,7 +174,10 @@ class CPmtFile {
   int64_t GetBaseOffset() const { return m_base; }
   // The offset inside the disk file at which the compound file starts (a course carried behind
   // another file); set before OpenFile.
-  void SetBaseOffset(int64_t base) { m_base = base < 0 ? 0 : base; }
+  void SetBaseOffset(int64_t base) {
+    m_base = base < 0 ? 0 : base;
+    m_bBaseFromExe = 0;
+  }
   const std::string& GetPath() const { return m_file.GetFilePath(); }
 
   // Directory lookups served from the index built when the tables load. -1 when there is none.
@@ -222,6 +231,8 @@ class CPmtFile {
   BOOL m_bReadOnly = 1;
   BOOL m_bInsideExe = 0;
   int64_t m_base = 0;
+  // The base was found behind the program's own executable: it belongs to that file only.
+  BOOL m_bBaseFromExe = 0;
 
   // Every sector below this one is in use; the free-sector scan starts here.
   int32_t m_lowestFreeHint = 0;

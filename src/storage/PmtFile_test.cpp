@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "coursebuilder/DamagedCourse.h"
 #include "platform/ProfileStore.h"
 #include "storage/PmtTestCourse.h"
 #include "storage/StorageTestSupport.h"
@@ -469,9 +470,20 @@ TEST(PmtFile, DamagedFilesFailCleanly) {
       {"negative slot count", [&](const std::string& p, CPmtFile&) { PatchI32(p, 54, -1); }, kLoadFails, 0},
       {"zero sector size", [&](const std::string& p, CPmtFile&) { PatchI32(p, 62, 0); }, kLoadFails, 0},
       {"negative sector size", [&](const std::string& p, CPmtFile&) { PatchI32(p, 62, -2048); }, kLoadFails, 0},
+      {"sector size the file cannot hold", [&](const std::string& p, CPmtFile&) { PatchI32(p, 62, 1 << 20); },
+       kLoadFails, 0},
+      {"sector size past any course's", [&](const std::string& p, CPmtFile&) { PatchI32(p, 62, 0x7FFFFFFF); },
+       kLoadFails, 0},
+      // The length is believed only as far as the chain's sectors are in the file.
       {"sectors missing at the end",
        [&](const std::string& p, CPmtFile& probe) { fs::resize_file(p, SectorOffset(g, sectorsOfA(probe)[2]) + 16); },
-       kOpens, 1200},
+       kOpens, 1024 + 16},
+      {"length beyond a chain the file cuts short",
+       [&](const std::string& p, CPmtFile& probe) {
+         PatchI32(p, SectorOffset(g, probe.GetSlotEntry(63)) + PmtDirRecord::kLength, 0x7FFFFFFF);
+         fs::resize_file(p, SectorOffset(g, sectorsOfA(probe)[1]) + 5);
+       },
+       kOpens, 512 + 5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -508,9 +520,7 @@ TEST(PmtFile, DamagedFilesFailCleanly) {
     std::string buf(4096, '\0');
     uint32_t n = s.Read(buf.data(), 4096);
     EXPECT_LE(n, static_cast<uint32_t>(k.length));
-    if (k.length == 1200) {
-      EXPECT_EQ(n, 1024u + 16u);  // what the cut file still holds
-    }
+    EXPECT_EQ(n, static_cast<uint32_t>(k.length));  // the file holds every byte of the length
   }
 }
 
@@ -638,13 +648,53 @@ TEST(PmtFile, CourseBehindAnotherFile) {
   EXPECT_FALSE(broken.OpenFile(exe, 0));
   EXPECT_TRUE(m.Saw("Can't open internal file course.vcc."));
 
-  // Any other file is an ordinary course at base 0.
+  // Any other file is an ordinary course at base 0, also when the object opened the program's
+  // own course before (File Open in a packaged copy): that base belongs to the program's file.
   Course plain(Subfiles{{"X", "x"}});
   CPmtFile other;
   ASSERT_TRUE(other.OpenFile(plain.path, 0));
   EXPECT_FALSE(other.IsInsideExe());
   ASSERT_TRUE(other.LoadTables());
   EXPECT_EQ(ReadSubfile(other, "X"), "x");
+  pmt.Close();
+  ASSERT_TRUE(pmt.OpenFile(plain.path, 0));
+  EXPECT_FALSE(pmt.IsInsideExe());
+  EXPECT_EQ(pmt.GetBaseOffset(), 0);
+  ASSERT_TRUE(pmt.LoadTables());
+  EXPECT_EQ(ReadSubfile(pmt, "X"), "x");
+  // A base given by the caller stays for the next file, as the course tools rely on.
+  answer = 0;
+  CPmtFile given;
+  given.SetBaseOffset(1000);
+  ASSERT_TRUE(given.OpenFile(exe, 0));
+  given.Close();
+  ASSERT_TRUE(given.OpenFile(exe, 0));
+  EXPECT_EQ(given.GetBaseOffset(), 1000);
+  ASSERT_TRUE(given.LoadTables());
+  EXPECT_EQ(ReadSubfile(given, "NAV.LST"), "books");
+}
+
+// A 768-byte course claiming sectors of 2^31-1 bytes and a book of as many: refused as damaged
+// when its tables load, before any reader sizes a buffer by those claims.
+TEST(PmtFile, TinyCourseWithHugeSectorsIsRefused) {
+  const std::string path = testenv::MakeTempDir("pmt") + "/huge-sectors.vcc";
+  std::string error;
+  ASSERT_TRUE(coursebuilder::WriteHugeSectorCourse(path, error)) << error;
+  ASSERT_EQ(fs::file_size(path), 768u);
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(path, 0));
+  EXPECT_FALSE(pmt.LoadTables());
+  CPmtSubfile s(&pmt);
+  EXPECT_FALSE(s.Open("MAIN.NAV"));
+  // With the sector size put right the same file loads, and the book's claim is held to the
+  // bytes its chain has in the file: none.
+  PatchI32(path, 62, 640);
+  CPmtFile mended;
+  ASSERT_TRUE(mended.OpenFile(path, 0));
+  ASSERT_TRUE(mended.LoadTables());
+  CPmtSubfile book(&mended);
+  ASSERT_TRUE(book.Open("MAIN.NAV"));
+  EXPECT_EQ(book.GetLength(), 0);
 }
 
 TEST(PmtFile, FileIsFullKeepsTheSectorsTaken) {

@@ -1,111 +1,68 @@
-// Opens arbitrary bytes as a course file and reads it the way the player does: the tables, the
-// directory, every live sub-file through a sub-file handle (in blocks) and through the file
-// stream, then each sub-file as a chunk stream (a compressed page inflated first) with every
-// variable of every chunk, nested ones included.
+// Opens arbitrary bytes as a course and does with it what the player does, headless: opens the
+// document, reads the course settings, the book list and the books, loads every page of every
+// book as the view shows it, counts each book's questions, and reads each book's word index and
+// lists its words and every word's pages. Nothing here caps what the readers take from the
+// input: run under a memory limit (scripts/fuzz.sh passes -rss_limit_mb), a reader that sizes
+// a buffer by a stored claim shows up as a finding.
+//
+// Each input is written into one in-memory file, so a run costs no disk traffic; the seeds are
+// courses of small geometries, whose tables cost little to load.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "coursebuilder/CourseReadBack.h"
 #include "platform/MessageBox.h"
-#include "storage/AppFile.h"
-#include "storage/ChunkStream.h"
+#include "storage/CorvaneDoc.h"
+#include "storage/CourseModel.h"
 #include "storage/HexDump.h"
-#include "storage/PmtFile.h"
+#include "storage/IndexTable.h"
+#include "storage/ModelView.h"
 
 namespace {
-
-constexpr int kMaxSubfiles = 64;
-constexpr uint32_t kMaxSubfileBytes = 256 * 1024;
-constexpr size_t kMaxInflated = 1 << 20;
-constexpr int kMaxDepth = 6;
 
 std::string g_path;
 int g_fd = -1;
 
-void ReadChunk(const CDataChunk& chunk, int depth) {
-  for (uint32_t id : chunk.GetVariableIds()) {
-    auto v = static_cast<int32_t>(id);
-    int32_t i = 0;
-    double d = 0;
-    int32_t size = 0;
-    const uint8_t* p = nullptr;
-    chunk.GetInt(v, i);
-    chunk.GetDouble(v, d);
-    if (chunk.GetCharArray(v, &size, &p) && size > 0) {
-      volatile uint8_t sink = 0;
-      for (int32_t k = 0; k < size; ++k) sink = sink ^ p[k];
-    }
-    chunk.GetString(v);
-    if (depth < kMaxDepth)
-      if (std::unique_ptr<CDataChunk> nested = chunk.GetDataChunk(v)) ReadChunk(*nested, depth + 1);
-  }
-}
+// Lists the words of an index as the index dialog does, remembering each word's page tree.
+class WordLister : public CIndexTable {
+ public:
+  explicit WordLister(CIndexTable& source) : CIndexTable(source) {}
+  std::vector<int32_t> terminators;
 
-void WalkChunks(const std::string& bytes) {
-  std::string stream;
-  if (!coursebuilder::PageStream(bytes, stream, kMaxInflated)) return;
-  for (bool testCrc : {true, false}) {
-    CChunkStreamReader reader(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(stream.data()), stream.size()), testCrc);
-    CDataChunk chunk;
-    while (reader.Next(chunk) == CChunkStreamReader::kChunk) ReadChunk(chunk, 0);
-  }
-}
+ protected:
+  void OutputWord(const std::string&, int32_t terminator) override { terminators.push_back(terminator); }
+  void OutputPage(uint16_t, int32_t) override {}
+};
 
-// Reads the sub-file through a handle in blocks of the given size, with a seek back and forth.
-void ReadInBlocks(CPmtFile& file, const std::string& name, uint32_t block) {
-  CPmtSubfile sub(&file);
-  if (!sub.Open(name)) return;
-  std::vector<uint8_t> buffer(block);
-  uint32_t total = 0;
-  while (total < kMaxSubfileBytes) {
-    uint32_t n = sub.Read(buffer.data(), block);
-    if (n == 0) break;
-    total += n;
+void ReadWordIndex(CPmtFile& course, const CNavObjBase& book) {
+  CIndexTable index(1);
+  index.SetCourseFile(&course);
+  if (!ReadIndexOrReport(index, IndexSubfileName(book.GetFileName()))) return;
+  WordLister words(index);
+  words.ListWords(nullptr, nullptr);
+  if (words.WalkFailed()) return;
+  for (int32_t terminator : words.terminators) {
+    const CIndexNode* node = index.NodeAt(terminator);
+    if (!node) continue;
+    WordLister pages(index);
+    pages.ListPages(node->m_nEqual, nullptr, terminator);
   }
-  sub.Seek(-10, 2);
-  sub.Read(buffer.data(), block);
-  sub.Seek(static_cast<int64_t>(block) * 3, 0);
-  sub.Read(buffer.data(), block);
-  sub.Close();
-}
-
-// Reads the sub-file through the file stream as the page, book and settings readers do.
-std::string ReadThroughStream(CPmtFile& file, const std::string& name) {
-  CAppFile stream;
-  // Sub-files only: a name from the input must never reach the disk.
-  stream.SetMode(CAppFile::kSubfile);
-  if (!stream.OpenInCourse(&file, name, CFile::modeRead)) return {};
-  CFileStatus status;
-  if (!stream.GetStatus(status)) return {};
-  size_t want = status.m_size < kMaxSubfileBytes ? static_cast<size_t>(status.m_size) : kMaxSubfileBytes;
-  std::string bytes(want, '\0');
-  bytes.resize(stream.Read(bytes.data(), want));
-  stream.Seek(0, 0);
-  std::string line;
-  for (int i = 0; i < 4 && stream.ReadLine(line); ++i) {
-  }
-  stream.Close();
-  return bytes;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Messages and dumps are answered silently: the reading itself is what is measured.
+  // Messages and dumps are answered at once: the reading itself is what is measured.
   ::unsetenv("CORVANE_AUTO_ANSWER");
-  platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest&) { return platform::kIdOk; });
+  platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest& r) { return platform::DefaultButtonOf(r.type); });
   SetHexDumpPresenter([](const std::string&, const std::vector<std::string>&) {});
-  // The course lives in memory; the compound file opens it by name like any disk file.
-  g_fd = ::memfd_create("course", 0);
+  // The course lives in memory; the document opens it by name like any disk file.
+  g_fd = ::memfd_create("course.vcc", 0);
   if (g_fd < 0) std::abort();
   g_path = "/proc/self/fd/" + std::to_string(g_fd);
   return 0;
@@ -115,22 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (::ftruncate(g_fd, 0) != 0) std::abort();
   if (size && ::pwrite(g_fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
 
-  CPmtFile file;
-  if (!file.OpenFile(g_path, 0)) return 0;
-  if (!file.LoadTables()) return 0;
-  file.GetFreeSectorCount();
-  file.GetWastedSectors();
-
-  // The block size comes from the input so that reads start and end anywhere in a sector.
-  uint32_t block = 1 + (size ? data[size - 1] : 0) * 7;
-  CPmtSubfile cursor(&file);
-  int seen = 0;
-  for (int32_t n = cursor.FindFirst(); n >= 0 && seen < kMaxSubfiles; n = cursor.FindNext(n), ++seen) {
-    std::string name = cursor.GetName();
-    cursor.FindRecord(name);
-    ReadInBlocks(file, name, block);
-    WalkChunks(ReadThroughStream(file, name));
+  CModelView view;
+  CCorvaneDoc document;
+  document.SetView(&view);
+  if (!document.OnOpenDocument(g_path)) return 0;
+  {
+    CCourseModel model(&view);
+    model.OpenCourse(&document);
+    CNavObjArray& books = model.GetBooks();
+    for (int32_t b = 0; b < books.GetSize(); ++b) {
+      CNavObjBase* book = books.GetAt(b);
+      if (!book) continue;
+      for (int32_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->IsValidPage(i)) model.ShowPage(book, i);
+      book->CountQuestions();
+      ReadWordIndex(document.GetCourseFile(), *book);
+    }
+    model.CloseCourse();
   }
-  file.Close();
+  document.GetCourseFile().Close();
   return 0;
 }
