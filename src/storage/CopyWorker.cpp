@@ -6,6 +6,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/ThreadPriority.h"
+#include "platform/WorkerWait.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ CCopyWorker::CCopyWorker(CCopyProgressSink& sink) : m_sink(sink) {
 }
 
 CCopyWorker::~CCopyWorker() {
+  // The caller blocks until the worker has ended: a question the worker asks meanwhile cannot be
+  // shown and takes its default answer.
+  platform::ScopedWaitForWorker waiting;
   Stop();
   m_bQuit = 1;
   m_idle.Wait();
@@ -95,6 +99,7 @@ void CCopyWorker::StartWork() {
 }
 
 void CCopyWorker::Stop() {
+  platform::ScopedWaitForWorker waiting;
   m_idle.Wait();
   m_acknowledge.Reset();
   m_resume.Reset();
