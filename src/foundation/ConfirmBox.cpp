@@ -23,6 +23,10 @@ bool IsButtonOf(int id, uint32_t type) {
   return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
 }
 
+// Answers that decline: kept for a box without that button, they must not turn into its first
+// button (a Yes).
+bool IsRefusal(int id) { return id == platform::kIdCancel || id == platform::kIdNo || id == platform::kIdAbort; }
+
 }  // namespace
 
 uint32_t TypeWithDefaultIcon(uint32_t type) {
@@ -35,12 +39,16 @@ int StoredAnswer(const std::string& key, uint32_t type) {
   int32_t stored = platform::GetProfileInt(kSection, key, 0);
   if (stored == 0) return 0;
   if (IsButtonOf(stored, type)) return stored;
+  if (IsRefusal(stored)) return 0;
   return platform::ButtonsOf(type).front();
 }
 
-void StoreAnswer(const std::string& key, bool ticked, int answer) {
+void StoreAnswer(const std::string& key, uint32_t type, bool ticked, int answer) {
   if (key.empty()) return;
-  platform::WriteProfileInt(kSection, key, ticked ? answer : 0);
+  // A box closed without one of its buttons (Escape or the close box on a Yes/No box) gave no
+  // answer to keep: it asks again next time.
+  const bool keep = ticked && IsButtonOf(answer, type);
+  platform::WriteProfileInt(kSection, key, keep ? answer : 0);
 }
 
 std::vector<Button> ButtonsOf(uint32_t type) {
@@ -126,7 +134,7 @@ int Run(const std::string& text, uint32_t type, const std::string& key) {
   } else {
     answer.button = platform::AnswerHeadless({request.caption, request.text, request.type, 0});
   }
-  StoreAnswer(key, answer.ticked, answer.button);
+  StoreAnswer(key, type, answer.ticked, answer.button);
   return answer.button;
 }
 

@@ -30,14 +30,15 @@ inline constexpr const char* kCheckText = "Do not show this message again";
 uint32_t TypeWithDefaultIcon(uint32_t type);
 
 // The answer stored for a box of this type under Confirmations/<key>, or 0 when the box is to
-// be shown (empty key, nothing stored). A stored button of the box answers as itself; any other
+// be shown (empty key, nothing stored). A stored button of the box answers as itself; a stored
+// refusal (Cancel, No, Abort) that is not a button of the box shows the box again; any other
 // non-zero value (the plain "do not show" flag of older profiles) answers with the box's first
 // button: OK for OK and OK/Cancel, Yes for Yes/No and Yes/No/Cancel.
 int StoredAnswer(const std::string& key, uint32_t type);
 
-// After the box was shown: keeps the answer when the box was ticked, 0 when not; an empty key
-// writes nothing.
-void StoreAnswer(const std::string& key, bool ticked, int answer);
+// After the box was shown: keeps the answer when the box was ticked and the answer is one of the
+// box's buttons, 0 otherwise; an empty key writes nothing.
+void StoreAnswer(const std::string& key, uint32_t type, bool ticked, int answer);
 
 struct Button {
   const char* text;

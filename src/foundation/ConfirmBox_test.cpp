@@ -360,3 +360,56 @@ TEST(AppMessageBox, ProgramVersion) {
   EXPECT_EQ(GetProgramVersionOf(write("plain", "not a program")), "Unknown Version");
   EXPECT_EQ(GetProgramVersionOf(dir + "/missing"), "Unknown Version");
 }
+
+TEST_F(ConfirmBoxTest, TickedBoxClosedWithoutAButtonNeverReplaysAsConsent) {
+  // What the dialog reports for Escape and for its close box: Cancel, with the tick as it stood.
+  struct Case { uint32_t type; int later; };  // later: the next call's answer, 0 = shown again
+  const Case cases[] = {
+      {kMbOk, 0},
+      {kMbOkCancel | kMbIconQuestion, kIdCancel},
+      {kMbYesNo | kMbIconQuestion, 0},
+      {kMbYesNoCancel, kIdCancel},
+  };
+  AutoAnswer env(nullptr);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ProfileStore::Instance().DeleteKey(AppProfileKey(confirm::kSection)) || StoredCount() == 0);
+    int shown = 0;
+    confirm::SetPresenter([&](const confirm::Request&) {
+      ++shown;
+      return confirm::Answer{kIdCancel, true};
+    });
+    EXPECT_EQ(AppConfirmBox(1013, "Save as HTML?", c.type, "HTMLPAGE"), kIdCancel) << c.type;
+    const int again = AppConfirmBox(1014, "Save as HTML?", c.type, "HTMLPAGE");
+    if (c.later == 0) {
+      EXPECT_EQ(shown, 2) << c.type << ": asked again";
+      EXPECT_EQ(GetProfileInt(confirm::kSection, "HTMLPAGE", -5), 0) << c.type;
+    } else {
+      EXPECT_EQ(shown, 1) << c.type;
+      EXPECT_EQ(again, c.later) << c.type;
+    }
+    EXPECT_NE(again, kIdYes) << c.type;
+    EXPECT_NE(again, kIdOk) << c.type;
+  }
+}
+
+TEST_F(ConfirmBoxTest, StoredRefusalOfAnotherButtonSetShowsTheBoxAgain) {
+  // Profiles written before refusals were kept apart hold Cancel for Yes/No boxes.
+  struct Case { int32_t stored; uint32_t type; };
+  const Case cases[] = {
+      {kIdCancel, kMbYesNo | kMbIconQuestion},
+      {kIdNo, kMbOkCancel},
+      {kIdCancel, kMbOk},
+      {kIdAbort, kMbYesNoCancel},
+  };
+  AutoAnswer env(nullptr);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteProfileInt(confirm::kSection, "HTMLPAGE", c.stored));
+    int shown = 0;
+    confirm::SetPresenter([&](const confirm::Request&) {
+      ++shown;
+      return confirm::Answer{confirm::ButtonsOf(c.type).back().id, false};
+    });
+    EXPECT_EQ(ShowConfirmBox("Save as HTML?", c.type, "HTMLPAGE"), confirm::ButtonsOf(c.type).back().id);
+    EXPECT_EQ(shown, 1) << c.stored << " " << c.type;
+  }
+}

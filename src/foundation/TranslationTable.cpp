@@ -9,6 +9,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/Settings.h"
 #include "platform/ProfileStore.h"
+#include "platform/ReplaceFile.h"
 
 CTranslationTable g_TranslationTable;
 
@@ -59,16 +60,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return ok;
 }
 
-bool WriteWholeFile(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -81,8 +72,9 @@ std::string NameOf(const std::string& path) {
   return name.empty() ? "Translation.dat" : name;
 }
 
+// The file is replaced through a new file beside it, so its folder must take new files.
 bool CanWrite(const std::string& path) {
-  if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
   const std::string folder = FolderOf(path);
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
@@ -183,13 +175,10 @@ int CTranslationTable::Load(const std::string& path) {
 }
 
 int CTranslationTable::Save(const std::string& path) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = WriteWholeFile(fd, ToFileBytes());
-    ok = (::close(fd) == 0) && ok;
-  }
-  if (!ok) {
+  // A new file takes the old one's place whole: a failed or interrupted save leaves the
+  // translations that were there.
+  std::string error;
+  if (!platform::ReplaceFileContents(path, ToFileBytes(), 0644, error)) {
     AppMessageBoxF(kMsgCreateFailed, platform::kMbOk | platform::kMbIconStop, "Can't create translation file: %s",
                    path.c_str());
     return 0;

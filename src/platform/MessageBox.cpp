@@ -148,14 +148,25 @@ void Reset() {
 }
 
 std::string Escape(const std::string& text) {
+  // Course text reaches the log as it stands: a stray control byte must neither start a line of
+  // its own nor reach the terminal (an escape sequence) when the log is read there.
+  static const char* hex = "0123456789abcdef";
   std::string out;
-  for (char c : text) {
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
     } else {
-      out += c;
+      out += ch;
     }
   }
   return out;

@@ -64,3 +64,20 @@ TEST(MessageBox, PresenterShowsWhenNotAutoAnswering) {
   EXPECT_EQ(seen.caption, "Cap");
   EXPECT_EQ(seen.helpId, 42u);
 }
+
+TEST(MessageBox, HeadlessLogEscapesControlBytesOfCourseText) {
+  struct Case { std::string text, logged; };
+  const Case cases[] = {
+      {"Page \x1b[2J\x1b]0;title\x07 gone", "Page \\x1b[2J\\x1b]0;title\\x07 gone"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"a\tb\rc\nd\x7f", "a\\tb\\rc\\nd\\x7f"},
+      {"caf\xe9 C:\\Temp", "caf\xe9 C:\\Temp"},  // text bytes and backslashes stay as they are
+  };
+  for (const Case& c : cases) {
+    AutoAnswerEnv env("default");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox({"Halvenworks", c.text, kMbOk, 0}), kIdOk);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "message: Halvenworks | " + c.logged + " | ok -> ok\n");
+  }
+}

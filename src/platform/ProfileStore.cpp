@@ -1,5 +1,7 @@
 #include "platform/ProfileStore.h"
 
+#include <sys/file.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/Ascii.h"
+#include "platform/ReplaceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +28,8 @@ namespace {
 
 bool NeedsEscape(unsigned char c, bool isName) {
   if (c < 0x20 || c == 0x7f || c == '%') return true;
-  if (isName && (c == '=' || c == ' ' || c == '[' || c == ']')) return true;
+  // ';' and '#' open comment lines, so a name must never start with them as they stand.
+  if (isName && (c == '=' || c == ' ' || c == '[' || c == ']' || c == ';' || c == '#')) return true;
   return false;
 }
 
@@ -68,6 +72,17 @@ bool FromHex(const std::string& s, std::string& out) {
   return true;
 }
 
+// Doubled and outer backslashes collapse, so "A\\B\\" and "A\\B" name one key.
+std::string NormalizeKey(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
 std::string Dword(int32_t v) {
   std::string d(4, '\0');
   uint32_t u = static_cast<uint32_t>(v);
@@ -108,25 +123,25 @@ void ProfileStore::Reopen(const std::string& path) {
   std::lock_guard<std::mutex> lock(mu_);
   path_ = path;
   keys_.clear();
+  pending_.clear();
   LoadLocked();
 }
 
-std::string ProfileStore::Normalize(const std::string& key) {
-  // Collapse doubled and outer backslashes so "A\\B\\" and "A\\B" name one key.
-  std::string out;
-  for (char c : key) {
-    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == '\\') out.pop_back();
-  return out;
+std::string ProfileStore::Normalize(const std::string& key) { return NormalizeKey(key); }
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) { return !CaseLess()(a, b) && !CaseLess()(b, a); }
+
+// True when name is prefix followed by more, compared without case.
+bool Below(const std::string& name, const std::string& prefix) {
+  return name.size() > prefix.size() && SameName(name.substr(0, prefix.size()), prefix);
 }
 
-bool ProfileStore::LoadLocked() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return false;
+void Parse(const std::string& text, ProfileStore::KeyMap& keys) {
+  std::istringstream in(text);
   std::string line;
-  Values* current = nullptr;
+  ProfileStore::Values* current = nullptr;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
@@ -135,7 +150,7 @@ bool ProfileStore::LoadLocked() {
       if (line.back() != ']') continue;
       std::string key;
       if (!Unescape(line.substr(1, line.size() - 2), key)) continue;
-      current = &keys_[Normalize(key)];
+      current = &keys[NormalizeKey(key)];
       continue;
     }
     if (!current) continue;
@@ -172,14 +187,12 @@ bool ProfileStore::LoadLocked() {
     }
     (*current)[name] = std::move(v);
   }
-  return true;
 }
 
-bool ProfileStore::FlushLocked() {
-  unsaved_ = true;
+std::string Serialize(const ProfileStore::KeyMap& keys) {
   std::ostringstream out;
   out << "; per-user profile of the course player; written by the program\n";
-  for (const auto& [key, values] : keys_) {
+  for (const auto& [key, values] : keys) {
     out << '[' << Escape(key, false) << "]\n";
     for (const auto& [name, v] : values) {
       out << Escape(name, true) << " = ";
@@ -195,45 +208,127 @@ bool ProfileStore::FlushLocked() {
       out << '\n';
     }
   }
-  const std::string text = out.str();
+  return out.str();
+}
 
-  std::error_code ec;
-  fs::path target(path_);
-  if (target.has_parent_path()) {
-    fs::create_directories(target.parent_path(), ec);
-    ::chmod(target.parent_path().c_str(), 0700);
-  }
-  std::string tmp = path_ + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    lastError_ = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  ::fchmod(fd, 0600);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastError_ = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
+std::string Reason(const char* what, const std::string& name) {
+  return std::string(what) + " " + name + ": " + std::strerror(errno);
+}
+
+// Makes the missing folders above the profile. Those it makes are private to the user; a folder
+// that was already there keeps its mode (it may be shared, or chosen so by its owner).
+bool MakeProfileFolder(const fs::path& dir, std::string& error) {
+  std::vector<fs::path> missing;
+  for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) break;
+    if (errno != ENOENT) {
+      error = Reason("cannot reach", p.string());
       return false;
     }
-    done += static_cast<size_t>(n);
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    lastError_ = std::string("cannot write ") + tmp + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;  // another copy made it meanwhile: not ours to change
+      error = Reason("cannot create", it->string());
+      return false;
+    }
+    // The user's file-creation mask may have taken bits from the owner; give them back.
+    ::chmod(it->c_str(), 0700);
+  }
+  return true;
+}
+
+// The profile file open and exclusively locked, so that writers of other processes (other copies
+// of the program) take turns. The lock sits on the file that is at the path now: a writer that
+// waited while another replaced the file locks again on the new one.
+class ProfileLock {
+ public:
+  ~ProfileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Acquire(const std::string& path, std::string& error) {
+    const fs::path target(path);
+    if (target.has_parent_path() && !MakeProfileFolder(target.parent_path(), error)) return false;
+    for (;;) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (fd_ < 0) {
+        error = Reason("cannot open", path);
+        return false;
+      }
+      int r;
+      while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (r != 0) {
+        error = Reason("cannot lock", path);
+        return false;
+      }
+      struct stat held {}, now {};
+      if (::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+          held.st_ino == now.st_ino)
+        return true;
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  // The locked file's bytes.
+  bool ReadAll(std::string& text) const {
+    text.clear();
+    char buffer[8192];
+    off_t at = 0;
+    for (;;) {
+      const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      text.append(buffer, static_cast<size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool ProfileStore::LoadLocked() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  Parse(text.str(), keys_);
+  return true;
+}
+
+bool ProfileStore::ChangeLocked(Change change, bool* applied) {
+  // Seen at once by this process, whatever becomes of the file.
+  const bool inMemory = change(keys_);
+  if (applied) *applied = inMemory;
+  pending_.push_back(std::move(change));
+
+  ProfileLock lock;
+  std::string text;
+  if (!lock.Acquire(path_, lastError_)) return false;
+  if (!lock.ReadAll(text)) {
+    lastError_ = Reason("cannot read", path_);
     return false;
   }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    lastError_ = std::string("cannot replace ") + path_ + ": " + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
+  // Another copy of the program (or another program) may have written since this one last read
+  // the file: its values stay, and only this process's own changes go on top of them.
+  KeyMap merged;
+  Parse(text, merged);
+  bool last = false;
+  for (const Change& c : pending_) last = c(merged);
+  if (applied) *applied = inMemory || last;
+  if (last || pending_.size() > 1) {
+    if (!ReplaceFileContents(path_, Serialize(merged), 0600, lastError_)) return false;
   }
   lastError_.clear();
-  unsaved_ = false;
+  keys_ = std::move(merged);
+  pending_.clear();
   return true;
 }
 
@@ -244,40 +339,40 @@ bool ProfileStore::KeyExists(const std::string& key) const {
   // A key exists too when some key lies below it.
   std::string prefix = k + "\\";
   auto it = keys_.lower_bound(prefix);
-  return it != keys_.end() && it->first.size() > prefix.size() &&
-         !CaseLess()(it->first.substr(0, prefix.size()), prefix) &&
-         !CaseLess()(prefix, it->first.substr(0, prefix.size()));
+  return it != keys_.end() && Below(it->first, prefix);
 }
 
 bool ProfileStore::CreateKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(mu_);
   std::string k = Normalize(key);
   if (k.empty()) return false;
-  if (keys_.count(k)) return true;
-  keys_[k];
-  return FlushLocked();
+  if (keys_.count(k) && pending_.empty()) return true;
+  return ChangeLocked([k](KeyMap& keys) {
+    keys[k];
+    return true;
+  });
 }
 
 bool ProfileStore::DeleteKey(const std::string& key) {
   std::lock_guard<std::mutex> lock(mu_);
   std::string k = Normalize(key);
   if (k.empty()) return false;
-  std::string prefix = k + "\\";
-  bool found = false;
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    const std::string& name = it->first;
-    bool same = !CaseLess()(name, k) && !CaseLess()(k, name);
-    bool below = name.size() > prefix.size() && !CaseLess()(name.substr(0, prefix.size()), prefix) &&
-                 !CaseLess()(prefix, name.substr(0, prefix.size()));
-    if (same || below) {
-      it = keys_.erase(it);
-      found = true;
-    } else {
-      ++it;
+  auto erase = [k](KeyMap& keys) {
+    const std::string prefix = k + "\\";
+    bool found = false;
+    for (auto it = keys.begin(); it != keys.end();) {
+      if (SameName(it->first, k) || Below(it->first, prefix)) {
+        it = keys.erase(it);
+        found = true;
+      } else {
+        ++it;
+      }
     }
-  }
-  if (!found) return false;
-  return FlushLocked();
+    return found;
+  };
+  // Keys written by others since the last read go too: the caller meant the whole key.
+  bool found = false;
+  return ChangeLocked(erase, &found) && found;
 }
 
 std::vector<std::string> ProfileStore::SubKeys(const std::string& key) const {
@@ -326,24 +421,34 @@ bool ProfileStore::SetValue(const std::string& key, const std::string& name, con
   std::lock_guard<std::mutex> lock(mu_);
   std::string k = Normalize(key);
   if (k.empty()) return false;
-  Values& values = keys_[k];
-  auto it = values.find(name);
-  if (it != values.end()) {
+  auto found = keys_.find(k);
+  if (found != keys_.end() && pending_.empty()) {
+    auto it = found->second.find(name);
     // Rewriting what is stored costs a file replacement and changes nothing.
-    if (it->second.type == value.type && it->second.data == value.data && !unsaved_) return true;
-    it->second = value;  // keeps the name's first spelling, as the registry does
-  } else {
-    values.emplace(name, value);
+    if (it != found->second.end() && it->second.type == value.type && it->second.data == value.data) return true;
   }
-  return FlushLocked();
+  return ChangeLocked([k, name, value](KeyMap& keys) {
+    Values& values = keys[k];
+    auto it = values.find(name);
+    if (it != values.end())
+      it->second = value;  // keeps the name's first spelling, as the registry does
+    else
+      values.emplace(name, value);
+    return true;
+  });
 }
 
 bool ProfileStore::DeleteValue(const std::string& key, const std::string& name) {
   std::lock_guard<std::mutex> lock(mu_);
-  auto it = keys_.find(Normalize(key));
-  if (it == keys_.end()) return false;
-  if (it->second.erase(name) == 0) return false;
-  return FlushLocked();
+  const std::string k = Normalize(key);
+  bool found = false;
+  const bool written = ChangeLocked(
+      [k, name](KeyMap& keys) {
+        auto at = keys.find(k);
+        return at != keys.end() && at->second.erase(name) > 0;
+      },
+      &found);
+  return written && found;
 }
 
 int32_t ProfileStore::GetInt(const std::string& key, const std::string& name, int32_t def) const {

@@ -2,8 +2,11 @@
 // The per-user profile: a small hierarchical key/value store that stands where the system
 // registry's user profile would. Key paths use backslashes ("Software\\HalvenWorks\\...");
 // key and value names compare without regard to letter case and keep the case they were first
-// written with. Every change is written through to one file (mode 0600, replaced atomically).
+// written with. Every change is written through to one file (mode 0600, replaced atomically):
+// under an exclusive lock on the file the change is applied to what the file holds then, so other
+// running copies of the program keep what they wrote.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,6 +28,9 @@ struct CaseLess {
 
 class ProfileStore {
  public:
+  using Values = std::map<std::string, RegValue, CaseLess>;
+  using KeyMap = std::map<std::string, Values, CaseLess>;
+
   explicit ProfileStore(std::string path);
 
   // The store of this user; its file is $CORVANE_PROFILE, else
@@ -57,16 +63,20 @@ class ProfileStore {
   std::string LastError() const;
 
  private:
-  using Values = std::map<std::string, RegValue, CaseLess>;
+  // One change of this process to the keys; true when it changed something.
+  using Change = std::function<bool(KeyMap&)>;
   static std::string Normalize(const std::string& key);
   bool LoadLocked();
-  bool FlushLocked();
+  // Applies the change here, then, holding the file's lock, re-reads the file and writes it back
+  // with every change of this process not yet written. applied: whether the change found
+  // something to change.
+  bool ChangeLocked(Change change, bool* applied = nullptr);
 
   mutable std::mutex mu_;
   std::string path_;
-  std::map<std::string, Values, CaseLess> keys_;
+  KeyMap keys_;  // the file as last read or written, with this process's changes
   std::string lastError_;
-  bool unsaved_ = false;  // the last write to the file failed: the next change retries it
+  std::vector<Change> pending_;  // changes the file does not hold yet: the next write retries them
 };
 
 // The application's own profile: section <s> lives at

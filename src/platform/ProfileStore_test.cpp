@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "testsupport/TestEnv.h"
 
@@ -121,4 +125,106 @@ TEST(ProfileStore, AppProfileFunctionsUseTheApplicationKey) {
   EXPECT_EQ(ProfileStore::Instance().GetInt("Software\\HalvenWorks\\Halvenworks\\Grid", "GridSize", 0), 9);
   EXPECT_EQ(platform::GetProfileString("editor", "defaultfont", ""), "Times New Roman");
   EXPECT_EQ(platform::GetProfileInt("Grid", "Missing", -3), -3);
+}
+
+TEST(ProfileStore, NamesThatLookLikeCommentsRoundTrip) {
+  const std::string path = NewProfilePath();
+  const std::vector<std::string> names = {";semicolon", "#hash", "; spaced", "#", "a;b#c"};
+  {
+    ProfileStore s(path);
+    int v = 1;
+    for (const std::string& name : names) ASSERT_TRUE(s.WriteInt("K", name, v++)) << name;
+  }
+  ProfileStore r(path);
+  int v = 1;
+  for (const std::string& name : names) EXPECT_EQ(r.GetInt("K", name, 0), v++) << name;
+  EXPECT_EQ(r.ValueNames("K").size(), names.size());
+}
+
+TEST(ProfileStore, AWriteKeepsWhatAnotherWriterStoredMeanwhile) {
+  const std::string path = NewProfilePath();
+  // Two copies of the program read the same profile, then each changes something else.
+  ProfileStore first(path);
+  ProfileStore second(path);
+  ASSERT_TRUE(first.WriteInt("Confirmations", "HTMLPAGE", 6));
+  ASSERT_TRUE(second.WriteString("Settings", "Face", "Arial"));
+  ASSERT_TRUE(first.WriteInt("Grid", "GridSize", 9));
+  ASSERT_TRUE(second.DeleteValue("Grid", "GridSize")) << "a value the other copy wrote can be removed";
+  ASSERT_TRUE(first.WriteInt("Confirmations", "WAVERR", 1));
+
+  ProfileStore reread(path);
+  EXPECT_EQ(reread.GetInt("Confirmations", "HTMLPAGE", 0), 6);
+  EXPECT_EQ(reread.GetInt("Confirmations", "WAVERR", 0), 1);
+  EXPECT_EQ(reread.GetString("Settings", "Face", ""), "Arial");
+  EXPECT_EQ(reread.GetInt("Grid", "GridSize", -1), -1);
+  // A writer sees the others' values from its own next write on.
+  EXPECT_EQ(first.GetString("Settings", "Face", ""), "Arial");
+}
+
+TEST(ProfileStore, TwoProcessesWritingAtOnceKeepAllTheirKeys) {
+  const std::string path = NewProfilePath();
+  constexpr int kEach = 40;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(go[1]);
+    char c;
+    if (::read(go[0], &c, 1) != 1) ::_exit(3);
+    ProfileStore s(path);
+    for (int i = 0; i < kEach; ++i)
+      if (!s.WriteInt("Shared", "child" + std::to_string(i), i)) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  ProfileStore s(path);
+  ASSERT_EQ(::write(go[1], "g", 1), 1);  // both start writing now
+  ::close(go[1]);
+  for (int i = 0; i < kEach; ++i) ASSERT_TRUE(s.WriteInt("Shared", "parent" + std::to_string(i), i));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  ProfileStore reread(path);
+  EXPECT_EQ(reread.ValueNames("Shared").size(), 2u * kEach);
+  for (int i = 0; i < kEach; ++i) {
+    EXPECT_EQ(reread.GetInt("Shared", "child" + std::to_string(i), -1), i);
+    EXPECT_EQ(reread.GetInt("Shared", "parent" + std::to_string(i), -1), i);
+  }
+}
+
+TEST(ProfileStore, FolderModes) {
+  struct Case {
+    const char* name;
+    const char* existing;  // a folder made before, below the scratch folder, or ""
+    mode_t existingMode;
+    const char* profile;   // below the scratch folder
+    std::vector<std::pair<const char*, mode_t>> modes;  // folders afterwards
+  };
+  const Case cases[] = {
+      {"existing shared folder", "shared", 0755, "shared/p.conf", {{"shared", 0755}}},
+      {"existing open folder", "open", 0777, "open/p.conf", {{"open", 0777}}},
+      {"made folders", "", 0, "made/deeper/p.conf", {{"made", 0700}, {"made/deeper", 0700}}},
+      {"made below existing", "kept", 0755, "kept/new/p.conf", {{"kept", 0755}, {"kept/new", 0700}}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = testenv::MakeTempDir("modes");
+    if (*c.existing) {
+      ASSERT_EQ(::mkdir((dir + "/" + c.existing).c_str(), 0700), 0);
+      ASSERT_EQ(::chmod((dir + "/" + c.existing).c_str(), c.existingMode), 0);
+    }
+    ProfileStore s(dir + "/" + c.profile);
+    ASSERT_TRUE(s.WriteInt("A", "x", 1)) << c.name << ": " << s.LastError();
+    ASSERT_TRUE(s.WriteInt("A", "y", 2)) << c.name;
+    for (const auto& [folder, mode] : c.modes) {
+      struct stat st{};
+      ASSERT_EQ(::stat((dir + "/" + folder).c_str(), &st), 0) << c.name;
+      EXPECT_EQ(st.st_mode & 07777, mode) << c.name << ": " << folder;
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat((dir + "/" + c.profile).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+  }
 }

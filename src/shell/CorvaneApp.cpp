@@ -11,11 +11,14 @@
 #include "foundation/Cpu.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "foundation/TraceChannel.h"
 #include "foundation/TranslationTable.h"
 #include "foundation/qt/SkinBitmap.h"
 #include "platform/ProfileStore.h"
+#include "platform/WorkerWait.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/WindowData.h"
 #include "shell/AboutDlg.h"
 #include "shell/CorvaneView.h"
 #include "shell/ViewIds.h"
@@ -103,6 +106,12 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   m_nCmdShow = SavedShowCommand(platform::GetProfileString(kFrameStateSection, kFrameStateKey, "*"), m_nCmdShow);
 
   m_frame = std::make_unique<CMainFrame>();
+  // From here on message boxes are owned by the frame and centred over it, the layout notice
+  // goes to its windows, and the redraw lock and progress bars find it.
+  platform::SetMainWindow(m_frame.get());
+  // A worker's question answered by default while the interface waits for the worker is told
+  // to the trace monitor.
+  platform::SetWorkerWaitTrace([](const std::string& text) { Trace("%s", text.c_str()); });
   m_frame->SetNextTarget(this);
   m_view = new CCorvaneView(m_frame.get());
   m_view->SetDocument(&m_doc);

@@ -9,11 +9,22 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <cstdio>
 #include <fstream>
 #include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdlib>
 
+#include "foundation/AppMessageBox.h"
+#include "foundation/qt/ProgressBar.h"
+#include "foundation/qt/RedrawLock.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "platform/qt/ChildWindows.h"
+#include "platform/qt/MessageBoxPresenter.h"
+#include "platform/qt/WindowData.h"
 #include "platform/ProfileStore.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
@@ -69,6 +80,64 @@ TEST(CorvaneApp, WithoutCourseTheFrameShowsEmptyWithMenuAndSplash) {
   QApplication::sendEvent(below, &again);
   EXPECT_EQ(below->clicks, 1);
   app.MainFrame()->close();
+}
+
+TEST(CorvaneApp, TheFrameIsTheMainWindowOfTheWindowLayer) {
+  platform::SetMainWindow(nullptr);
+  platform::WriteProfileInt("View", "SplashScreen", 0);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  CMainFrame* frame = app.MainFrame();
+  ASSERT_EQ(platform::MainWindow(), frame);
+  frame->setGeometry(200, 150, 700, 500);
+
+  // A message box is owned by the frame and centred over it.
+  {
+    std::string saved = std::getenv("CORVANE_AUTO_ANSWER") ? std::getenv("CORVANE_AUTO_ANSWER") : "default";
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+    platform::qt::InstallMessageBoxPresenter();
+    QWidget* owner = nullptr;
+    QPoint centre;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      poll.stop();
+      owner = box->parentWidget();
+      centre = box->geometry().center();
+      box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(5);
+    EXPECT_EQ(AppMessageBox(1, "Where am I?", platform::kMbOk), platform::kIdOk);
+    platform::SetMessageBoxPresenter(nullptr);
+    ::setenv("CORVANE_AUTO_ANSWER", saved.c_str(), 1);
+    platform::autoanswer::Reset();
+    EXPECT_EQ(owner, frame);
+    EXPECT_LE((centre - frame->geometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y() << " over " << frame->geometry().center().x() << ","
+        << frame->geometry().center().y();
+  }
+
+  // The layout notice reaches every window of the frame, whoever sends it.
+  QWidget stranger;
+  EXPECT_EQ(platform::NotifyLayoutChanged(&stranger),
+            static_cast<int>(platform::DescendantWindows(frame).size()));
+  EXPECT_GT(platform::NotifyLayoutChanged(nullptr), 1);
+
+  // The redraw lock holds the frame's drawing.
+  {
+    CRedrawLock lock;
+    EXPECT_FALSE(frame->updatesEnabled());
+  }
+  EXPECT_TRUE(frame->updatesEnabled());
+
+  // A progress bar finds the frame's status bar.
+  QStatusBar* bar = frame->statusBar();
+  CProgressBar progress;
+  EXPECT_EQ(progress.Create("Copying", 50), 1);
+  EXPECT_EQ(progress.parentWidget(), bar);
+  frame->close();
 }
 
 TEST(CorvaneApp, SplashSettingOffShowsNoSplash) {

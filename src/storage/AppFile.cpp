@@ -58,8 +58,8 @@ void ReportFileError(const CFileException& e) {
 }
 
 // Copies a disk file into a sub-file just created; 0, after telling the user, when the disk file
-// cannot be opened or no copy buffer is to be had. A short write ends the copy.
-int CopyDiskFileInto(CPmtSubfile& sub, const std::string& diskPath) {
+// cannot be opened or no copy buffer is to be had; 0 too when the course cannot take every byte.
+int CopyDiskFileInto(CPmtSubfile& sub, const std::string& name, const std::string& diskPath) {
   CFile disk;
   CFileException e;
   if (!disk.Open(diskPath, CFile::modeRead, &e)) {
@@ -74,7 +74,15 @@ int CopyDiskFileInto(CPmtSubfile& sub, const std::string& diskPath) {
     return 0;
   }
   for (size_t n; (n = disk.Read(buffer.data(), buffer.size())) > 0;) {
-    if (sub.Write(buffer.data(), static_cast<uint32_t>(n)) != n) break;
+    if (sub.Write(buffer.data(), static_cast<uint32_t>(n)) != n) {
+      // The course could not take it all (the store has said why): a cut-off copy is not
+      // kept under the file's name.
+      disk.Close();
+      CPmtFile* owner = sub.GetOwner();
+      sub.Close();
+      CPmtSubfile(owner).DeleteByName(name);
+      return 0;
+    }
   }
   disk.Close();
   return 1;
@@ -220,7 +228,7 @@ BOOL CAppFile::OpenInCourse(CPmtFile* pmt, const std::string& name, unsigned fla
         AppMessageBox(kMsgCreationFailed, "PMT File Creation Failed", kErrorBox);
         return 0;
       }
-      if (!CopyDiskFileInto(*sub, name)) return 0;
+      if (!CopyDiskFileInto(*sub, name, name)) return 0;
       sub->Close();
       sub.reset();
       m_mode = kSubfile;
@@ -439,7 +447,7 @@ BOOL CAppFile::ImportDiskFile(CPmtFile* pmt, const std::string& diskPath, const 
     AppMessageBox(kMsgCreationFailed, "PMT File Creation Failed", kErrorBox);
     return 0;
   }
-  if (!CopyDiskFileInto(*sub, diskPath)) return 0;
+  if (!CopyDiskFileInto(*sub, subfileName, diskPath)) return 0;
   sub->Seek(0, 0);
   m_pSubfile = std::move(sub);
   m_strLastName = subfileName;

@@ -479,3 +479,28 @@ TEST(AppFile, OpenByModeUsesTheViewsCourse) {
   EXPECT_FALSE(g.OpenByMode(nullptr, "A", CFile::modeRead));
   CAppFile::SetViewCourseResolver(nullptr);
 }
+
+TEST(AppFile, ImportThatTheCourseCannotHoldFails) {
+  // The course holds 256 KB; the disk file is larger.
+  Fixture fx({});
+  const std::string big = fx.dir + "/film.avi";
+  WriteDisk(big, std::string(400000, 'f'));
+  struct Case { const char* name; bool byMode; };
+  const Case cases[] = {{"renamed.avi", false}, {nullptr, false}, {nullptr, true}};
+  for (const Case& c : cases) {
+    CPmtFile pmt;
+    ASSERT_TRUE(fx.Load(pmt, true));
+    Messages m;
+    CAppFile f;
+    if (c.byMode) {
+      f.SetMode(CAppFile::kImport);
+      EXPECT_FALSE(f.OpenInCourse(&pmt, big, CFile::modeRead));
+    } else {
+      EXPECT_FALSE(f.ImportDiskFile(&pmt, big, c.name));
+    }
+    EXPECT_TRUE(m.Saw("File is Full"));
+    EXPECT_EQ(f.GetSubfile(), nullptr);
+    EXPECT_FALSE(CAppFile::SubfileExists(&pmt, c.name ? c.name : big)) << "no cut-off copy stays";
+    EXPECT_GT(pmt.GetFreeBytes(), 200000) << "its sectors are free again";
+  }
+}

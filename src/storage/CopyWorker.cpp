@@ -6,6 +6,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/ThreadPriority.h"
+#include "platform/WorkerWait.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ CCopyWorker::CCopyWorker(CCopyProgressSink& sink) : m_sink(sink) {
 }
 
 CCopyWorker::~CCopyWorker() {
+  // The caller blocks until the worker has ended: a question the worker asks meanwhile cannot be
+  // shown and takes its default answer.
+  platform::ScopedWaitForWorker waiting;
   Stop();
   m_bQuit = 1;
   WakeAndAwaitAcknowledge();
@@ -89,6 +93,7 @@ void CCopyWorker::StartWork() {
 // Once the worker is idle, wakes it with a stop request and waits until it has seen it: it parks,
 // or ends when it is told to quit.
 void CCopyWorker::WakeAndAwaitAcknowledge() {
+  platform::ScopedWaitForWorker waiting;
   m_idle.Wait();
   m_acknowledge.Reset();
   m_resume.Reset();

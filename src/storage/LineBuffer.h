@@ -39,8 +39,9 @@ class CLineBuffer {
     return k;
   }
 
-  // Bytes read from the store but not yet handed out.
+  // Bytes read from the store but not yet handed out, and where they start.
   size_t Pending() const { return m_data.size() - m_pos; }
+  const char* PendingBytes() const { return m_data.data() + m_pos; }
   void Clear() {
     m_data.clear();
     m_pos = 0;

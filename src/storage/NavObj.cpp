@@ -463,6 +463,12 @@ int32_t CNavObjArray::Find(const CNavObjBase* book) const {
 void CNavObjArray::SetSize(int32_t newSize, int32_t growBy) {
   if (growBy != -1) m_nGrowBy = growBy;
   if (newSize < 0) newSize = 0;
+  // Books cut off by a smaller size belong to no one else: they go with their slots.
+  for (int32_t i = newSize; i < m_nSize; ++i) {
+    if (m_data[i] == m_pCurrentBook) m_pCurrentBook = nullptr;
+    delete m_data[i];
+    m_data[i] = nullptr;
+  }
   if (newSize == 0) {
     m_data.clear();
     m_data.shrink_to_fit();
@@ -483,8 +489,16 @@ void CNavObjArray::SetSize(int32_t newSize, int32_t growBy) {
 }
 
 void CNavObjArray::SetAt(int32_t i, CNavObjBase* book) {
-  if (i < 0 || i >= m_nSize) return;
-  if (m_data[i] != book) delete m_data[i];
+  if (i < 0 || i >= m_nSize) {
+    // The book was handed over; with no place for it, it is not kept either.
+    if (Find(book) < 0) delete book;
+    return;
+  }
+  if (m_data[i] == book) return;
+  // A book held in another slot moves here: the array owns it once.
+  if (const int32_t held = book ? Find(book) : -1; held >= 0) m_data[held] = nullptr;
+  if (m_data[i] == m_pCurrentBook) m_pCurrentBook = nullptr;
+  delete m_data[i];
   m_data[i] = book;
 }
 

@@ -518,4 +518,39 @@ TEST(NavObjArray, InsertAtOwnsEachBookOnce) {
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>(2, "CNavObjArray::InsertAt() is incomplete")));
 }
 
+TEST(NavObjArray, SetAtAndSetSizeFreeTheBooksTheyDrop) {
+  // A book that counts its own end.
+  struct Counted : CNavObjBase {
+    Counted(int32_t id, std::vector<int32_t>& gone) : CNavObjBase(nullptr, id), m_gone(gone) {}
+    ~Counted() override { m_gone.push_back(GetBookId()); }
+    std::vector<int32_t>& m_gone;
+  };
+  std::vector<int32_t> gone;
+  {
+    CNavObjArray books;
+    for (int32_t id = 1; id <= 4; ++id) books.Add(new Counted(id, gone));
+    books.SetCurrentBook(books.GetAt(3));
+
+    books.SetAt(1, new Counted(20, gone));
+    EXPECT_EQ(gone, (std::vector<int32_t>{2})) << "the replaced book is freed";
+    books.SetAt(1, books.GetAt(1));
+    EXPECT_EQ(gone.size(), 1u) << "setting a slot to its own book keeps it";
+    books.SetAt(0, books.GetAt(2));
+    EXPECT_EQ(gone, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(books.GetAt(2), nullptr) << "a moved book is held once";
+    EXPECT_EQ(books.GetAt(0)->GetBookId(), 3);
+
+    books.SetSize(2);
+    EXPECT_EQ(gone, (std::vector<int32_t>{2, 1, 4})) << "books beyond the new size are freed";
+    EXPECT_EQ(books.GetCurrentBook(), nullptr) << "the current book went with them";
+    books.SetAt(7, new Counted(70, gone));
+    EXPECT_EQ(gone.back(), 70) << "a book with no slot to go to is not kept";
+    books.SetSize(0);
+    EXPECT_EQ(gone, (std::vector<int32_t>{2, 1, 4, 70, 3, 20}));
+    books.Add(new Counted(5, gone));
+  }
+  EXPECT_EQ(gone.back(), 5) << "the array frees what it holds at its end";
+  EXPECT_EQ(gone.size(), 7u) << "every book freed exactly once";
+}
+
 }  // namespace

@@ -80,7 +80,24 @@ size_t CScrambledFile::Read(void* buffer, size_t count) {
   return held + ReadAndUnscramble(static_cast<char*>(buffer) + held, count - held);
 }
 
+void CScrambledFile::DropReadAhead() {
+  const size_t pending = m_lines.Pending();
+  if (pending == 0) return;
+  if (m_bScrambledRead) {
+    // Each stored byte is the key of the next, so the key of a held byte is its plain byte XOR
+    // its stored byte: walk back from the last one read.
+    const auto* plain = reinterpret_cast<const uint8_t*>(m_lines.PendingBytes());
+    uint8_t stored = m_key;
+    for (size_t i = pending; i-- > 0;) stored = static_cast<uint8_t>(plain[i] ^ stored);
+    m_key = stored;
+  }
+  m_lines.Clear();
+  CFile::Seek(-static_cast<int64_t>(pending), current);
+}
+
 size_t CScrambledFile::Write(const void* buffer, size_t count) {
+  // A write after ReadLine lands behind the line, not behind what was read ahead.
+  DropReadAhead();
   if (!m_bScrambledWrite) return CFile::Write(buffer, count);
   std::vector<uint8_t> copy;
   try {
@@ -96,9 +113,7 @@ size_t CScrambledFile::Write(const void* buffer, size_t count) {
 }
 
 int64_t CScrambledFile::Seek(int64_t offset, int origin) {
-  size_t pending = m_lines.Pending();
-  if (pending && origin == current) offset -= static_cast<int64_t>(pending);
-  m_lines.Clear();
+  DropReadAhead();
   return CFile::Seek(offset, origin);
 }
 

@@ -38,6 +38,9 @@ class CScrambledFile : public CFile {
 
  private:
   size_t ReadAndUnscramble(void* buffer, size_t count);
+  // Gives back what line reading read ahead: the file position and the running key return to
+  // the first byte not yet handed out.
+  void DropReadAhead();
 
   uint8_t m_key = 0;
   uint8_t m_lastStored = 0;

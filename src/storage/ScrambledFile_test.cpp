@@ -169,3 +169,37 @@ TEST(ScrambledFile, ReadOnlyFilesCanBeRead) {
     EXPECT_FALSE(f.Open(path, CFile::modeReadWrite, nullptr, 0, kSig));
   }
 }
+
+TEST(ScrambledFile, WriteAfterReadLineLandsBehindTheLine) {
+  const std::string dir = testenv::MakeTempDir("scr");
+  const std::string path = dir + "/notes.txt";
+  WriteDisk(path, "line1\nline2\nline3\n");
+  {
+    CScrambledFile f;
+    ASSERT_TRUE(f.Open(path, CFile::modeReadWrite, nullptr, 0, kSig));
+    std::string line;
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, "line1\n");
+    EXPECT_EQ(f.Write("LINE2\n", 6), 6u);
+    EXPECT_EQ(f.GetPosition(), 12u);
+    ASSERT_TRUE(f.ReadLine(line));
+    EXPECT_EQ(line, "line3\n");
+  }
+  EXPECT_EQ(ReadDisk(path), "line1\nLINE2\nline3\n");
+}
+
+TEST(ScrambledFile, ReadAfterLineAndSeekKeepsTheRunningKey) {
+  const std::string dir = testenv::MakeTempDir("scr");
+  const std::string path = dir + "/score.dat";
+  WriteScrambled(path, 0x5A, "first\nsecond\nthird");
+  CScrambledFile f;
+  ASSERT_TRUE(f.Open(path, CFile::modeRead, nullptr, 0, kSig));
+  std::string line;
+  ASSERT_TRUE(f.ReadLine(line));
+  EXPECT_EQ(line, "first\n");
+  // Staying where the line ended gives back the read-ahead; the bytes after it still unscramble.
+  f.Seek(0, CFile::current);
+  char rest[32];
+  const size_t n = f.Read(rest, sizeof rest);
+  EXPECT_EQ(std::string(rest, n), "second\nthird");
+}

@@ -9,9 +9,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
+#include "platform/WorkerWait.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
@@ -109,9 +112,17 @@ confirm::Answer PresentConfirmBox(const confirm::Request& request) {
   QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return {-1, false};
   if (QThread::currentThread() != app->thread()) {
-    confirm::Answer answer;
-    QMetaObject::invokeMethod(app, [&] { answer = PresentConfirmBox(request); }, Qt::BlockingQueuedConnection);
-    return answer;
+    // The tick travels with the button: a box answered by default was never ticked.
+    auto ticked = std::make_shared<std::atomic<bool>>(false);
+    const int button = platform::AskInterfaceThread(
+        [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
+        [request, ticked] {
+          const confirm::Answer a = PresentConfirmBox(request);
+          ticked->store(a.ticked);
+          return a.button;
+        },
+        platform::DefaultButtonOf(request.type), "confirmation: " + platform::autoanswer::Escape(request.text));
+    return {button, ticked->load()};
   }
   QWidget* owner = platform::MainWindow();
   if (owner == nullptr) owner = QApplication::activeWindow();

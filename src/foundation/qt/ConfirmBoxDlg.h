@@ -45,5 +45,7 @@ class CConfirmBoxDlg : public CAppDialog {
 
 // Makes confirmation boxes show this dialog; the application calls it once at start.
 void InstallConfirmBoxPresenter();
-// Runs the dialog modally over the active window (from any thread); -1 without a QApplication.
+// Runs the dialog modally over the main window, else the active one (from any thread: a worker's
+// box takes its default, never ticked, while the GUI thread waits for a worker); -1 without a
+// QApplication.
 confirm::Answer PresentConfirmBox(const confirm::Request& request);

@@ -185,3 +185,32 @@ TEST(ConfirmBoxDlg, IsASkinnedDialogWithItsControlsMovedForTheSkin) {
     }
   }
 }
+
+TEST(ConfirmBoxDlg, TickedBoxClosedWithEscapeOrCloseBoxIsAskedAgain) {
+  NoAutoAnswer env;
+  InstallConfirmBoxPresenter();
+  struct Case { uint32_t type; bool closeBox; };
+  const Case cases[] = {
+      {kMbYesNo | kMbIconQuestion, false}, {kMbYesNo | kMbIconQuestion, true},
+      {kMbOk, false},                      {kMbOk, true},
+  };
+  for (const Case& c : cases) {
+    ProfileStore::Instance().DeleteKey(AppProfileKey(confirm::kSection));
+    {
+      OnDialog act([&](CConfirmBoxDlg& dlg) {
+        dlg.CheckBox()->setChecked(true);
+        if (c.closeBox) dlg.close();
+        else dlg.reject();
+      });
+      const int answer = AppConfirmBox(3, "Save the page as HTML?", c.type, "HTMLPAGE");
+      EXPECT_EQ(act.shown, 1);
+      EXPECT_NE(answer, kIdYes);
+    }
+    // Asked again: the box shows, and a No now is what comes back.
+    OnDialog again([](CConfirmBoxDlg& dlg) { dlg.findChild<QPushButton*>(QString::number(dlg.Buttons().size() == 1 ? kIdOk : kIdNo))->click(); });
+    const int second = AppConfirmBox(4, "Save the page as HTML?", c.type, "HTMLPAGE");
+    EXPECT_EQ(again.shown, 1) << c.type << (c.closeBox ? " close box" : " escape");
+    EXPECT_EQ(second, (c.type & kMbTypeMask) == kMbYesNo ? kIdNo : kIdOk);
+  }
+  confirm::SetPresenter(nullptr);
+}

@@ -13,6 +13,13 @@
 namespace {
 constexpr int kSourceTabStop = 50;  // dialog units
 constexpr int kDataRole = Qt::UserRole;
+
+// What the user typed into a password field is no text of the dialog, and the translation file
+// is readable by anyone who can read the program's files.
+bool IsSecretField(const QWidget* child) {
+  const auto* line = qobject_cast<const QLineEdit*>(child);
+  return line != nullptr && line->echoMode() != QLineEdit::Normal;
+}
 }  // namespace
 
 CTranslationEditorDlg::CTranslationEditorDlg(QWidget* parent)
@@ -30,7 +37,8 @@ BOOL CTranslationEditorDlg::OnInitDialog() {
     m_table.Set(0, m_dialogId, 0, ui::GetWindowText(m_parent).c_str());
     for (QWidget* child : platform::ChildWindows(m_parent)) {
       const int id = platform::WindowId(child);
-      if (id > 0) m_table.Set(0, m_dialogId, id, ui::GetWindowText(child).c_str());
+      if (id <= 0 || IsSecretField(child)) continue;
+      m_table.Set(0, m_dialogId, id, ui::GetWindowText(child).c_str());
     }
   }
 

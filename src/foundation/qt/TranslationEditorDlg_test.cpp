@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "foundation/Settings.h"
 #include "foundation/qt/TemplateControls.h"
@@ -161,6 +164,56 @@ TEST_F(TranslationEditor, EmptyTranslationIsStoredAndChangesNothing) {
   EXPECT_STREQ(g_TranslationTable.GetText(index), "");
   TranslateWindow(&parent, 1, 207);
   EXPECT_EQ(parent.GetDlgItemText(1), "OK");
+}
+
+TEST_F(TranslationEditor, PasswordTypedIntoTheDialogNeverReachesTheFile) {
+  static constexpr res::ControlTemplate kLogin[] = {
+      {res::ControlKind::Static, 1000, "Password:", 7, 9, 40, 8},
+      {res::ControlKind::Edit, 1001, "", 50, 7, 100, 14, res::kPassword},
+      {res::ControlKind::Edit, 1002, "learner", 50, 27, 100, 14},
+      {res::ControlKind::PushButton, 1, "OK", 46, 60, 50, 14},
+  };
+  static constexpr res::DialogTemplate kLoginTemplate{208, "Log In", 160, 80, kLogin};
+  CTemplateDialog parent(&kLoginTemplate, nullptr);
+  parent.EnsureInitialized();
+  qobject_cast<QLineEdit*>(parent.GetDlgItem(1001))->setText("s3cr3t-Tulip");
+  CTranslationEditorDlg editor(&parent);
+  editor.m_dialogId = 208;
+  editor.EnsureInitialized();
+
+  EXPECT_EQ(g_TranslationTable.Find(0, 208, 1001), -1);
+  EXPECT_GE(g_TranslationTable.Find(0, 208, 1002), 0) << "ordinary fields are still captured";
+  for (const std::string& row : Rows(editor)) EXPECT_EQ(row.find("s3cr3t"), std::string::npos) << row;
+
+  editor.SourceList()->setCurrentRow(0);
+  editor.TranslationBox()->setText("Anmelden");
+  editor.OnApply();
+  const std::string bytes = [&] {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.find("s3cr3t"), std::string::npos);
+  EXPECT_NE(bytes.find("Anmelden"), std::string::npos);
+}
+
+TEST_F(TranslationEditor, SaveReplacesTheFileWhole) {
+  // Another name for the file (a hard link) keeps the old content: the new file took its place
+  // instead of being written over it, and nothing else is left in the folder.
+  g_TranslationTable.Set(1, 207, 0, "Erste Fassung");
+  ASSERT_EQ(g_TranslationTable.Save(file_), 1);
+  const std::string folder = file_.substr(0, file_.find_last_of('/'));
+  ASSERT_EQ(::link(file_.c_str(), (folder + "/before").c_str()), 0);
+  g_TranslationTable.Set(1, 207, 0, "Zweite Fassung");
+  ASSERT_EQ(g_TranslationTable.Save(file_), 1);
+  CTranslationTable before, after;
+  ASSERT_EQ(before.Load(folder + "/before"), 1);
+  ASSERT_EQ(after.Load(file_), 1);
+  EXPECT_STREQ(before.GetText(before.Find(1, 207, 0)), "Erste Fassung");
+  EXPECT_STREQ(after.GetText(after.Find(1, 207, 0)), "Zweite Fassung");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
 }
 
 TEST(TranslateWindow, ChildWithoutIdTakesTheCaptionsTranslation) {

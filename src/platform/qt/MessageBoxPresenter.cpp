@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/qt/Convert.h"
+#include "platform/WorkerWait.h"
 #include "platform/qt/WindowData.h"
 
 namespace platform::qt {
@@ -67,9 +68,10 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return 0;
   if (QThread::currentThread() != app->thread()) {
-    int result = 0;
-    QMetaObject::invokeMethod(app, [&] { result = PresentMessageBox(request); }, Qt::BlockingQueuedConnection);
-    return result;
+    return AskInterfaceThread(
+        [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
+        [request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
+        "message: " + request.caption + " | " + autoanswer::Escape(request.text));
   }
   QWidget* owner = MainWindow();
   if (owner == nullptr) owner = QApplication::activeWindow();

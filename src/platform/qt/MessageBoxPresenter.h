@@ -18,9 +18,10 @@ void InstallMessageBoxPresenter();
 std::unique_ptr<QMessageBox> BuildMessageBox(const MessageBoxRequest& request, QWidget* owner);
 // The id (kIdOk ...) of the button that closed a box built above; 0 when none did.
 int MessageBoxResult(const QMessageBox& box);
-// Shows the box modally over the active window and returns its result; safe to call from any
-// thread (a worker's box is shown by the GUI thread while the worker waits). 0 when there is no
-// QApplication.
+// Shows the box modally over the main window (else the active one) and returns its result; safe
+// to call from any thread (a worker's box is shown by the GUI thread while the worker waits, or
+// takes its default while the GUI thread waits for a worker, see platform/WorkerWait.h). 0 when
+// there is no QApplication.
 int PresentMessageBox(const MessageBoxRequest& request);
 
 }  // namespace platform::qt

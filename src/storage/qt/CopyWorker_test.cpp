@@ -10,7 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
+#include <QApplication>
+
+#include "platform/WorkerWait.h"
+#include "platform/qt/MessageBoxPresenter.h"
 #include "storage/qt/CopyTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -216,4 +221,54 @@ TEST(CopyWorkerTest, AParkedWorkerTakesNewWorkAndEndsCleanly) {
   // A worker that never had work ends as cleanly.
   { CCopyWorker idle(sink); }
   EXPECT_EQ(sink.ended, 0);
+}
+
+TEST(CopyWorkerTest, AQuestionOfTheWorkerWhileTheInterfaceStopsItTakesItsDefault) {
+  // The source is imported into a course too small for it: the course says "File is Full" from
+  // the worker's thread, in a box that only the interface thread can show.
+  Course course({{"inside", "x"}});
+  course.pmt.Close();
+  CPmtFile store;
+  ASSERT_TRUE(store.OpenFile(course.path, 1) && store.LoadTables());
+  const std::string big = course.dir + "/film.avi";
+  Spit(big, Pattern(static_cast<size_t>(store.GetFreeBytes()) + 100000));
+
+  const std::string savedAnswers = std::getenv("CORVANE_AUTO_ANSWER") ? std::getenv("CORVANE_AUTO_ANSWER") : "default";
+  ::unsetenv("CORVANE_AUTO_ANSWER");
+  platform::autoanswer::Reset();
+  platform::qt::InstallMessageBoxPresenter();
+  std::mutex tracedMutex;
+  std::vector<std::string> traced;
+  platform::SetWorkerWaitTrace([&](const std::string& text) {
+    std::lock_guard<std::mutex> lock(tracedMutex);
+    traced.push_back(text);
+  });
+
+  RecordingSink sink;
+  {
+    CCopyWorker worker(sink);
+    worker.AddPair(big, course.dir + "/out.avi");
+    worker.SetStores(&store, nullptr);
+    worker.SetModes(CAppFile::kImport, CAppFile::kDisk);
+    worker.StartWork();
+    // The interface thread looks at no events from here on, as while it stops a copy.
+    for (int i = 0; i < 60000 && platform::OpenWorkerQuestions() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(platform::OpenWorkerQuestions(), 1);
+    worker.Stop();
+  }
+  EXPECT_EQ(sink.WaitForEnd(), 2) << "the import failed and the copy with it";
+  {
+    std::lock_guard<std::mutex> lock(tracedMutex);
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find("File is Full"), std::string::npos) << traced[0];
+  }
+  // The box that was asked for never comes up afterwards.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  platform::SetWorkerWaitTrace(nullptr);
+  platform::SetMessageBoxPresenter(nullptr);
+  ::setenv("CORVANE_AUTO_ANSWER", savedAnswers.c_str(), 1);
+  platform::autoanswer::Reset();
 }
