@@ -6,8 +6,9 @@ std::string CFunctionTrace::Text(const std::string& name, const char* suffix) {
   return text;
 }
 
+// Sent as they stand: the monitor shows the handler's name, not a typed value around it.
 CFunctionTrace::CFunctionTrace(const char* name) : m_name(name ? name : "") {
-  m_trace.TraceText(Text(m_name, ": Entered").c_str());
+  m_trace.SendString(Text(m_name, ": Entered"));
 }
 
-CFunctionTrace::~CFunctionTrace() { m_trace.TraceText(Text(m_name, ": Exited").c_str()); }
+CFunctionTrace::~CFunctionTrace() { m_trace.SendString(Text(m_name, ": Exited")); }
