@@ -18,7 +18,8 @@ int32_t Trunc(double v) {
   return static_cast<int32_t>(v);
 }
 
-int32_t Half(int64_t v) { return static_cast<int32_t>(v >> 1); }
+// Halving drops the remainder toward zero, for negative odd differences too (-5 gives -2).
+int32_t Half(int64_t v) { return static_cast<int32_t>(v / 2); }
 
 }  // namespace
 

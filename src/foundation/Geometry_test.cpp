@@ -76,6 +76,10 @@ TEST(FitRect, MapsByEachDisplayMode) {
       {"centre unscaled", pic, pic, win, pt, 0, 1, 0, {160, 195, 250, 225}},
       {"centre with aspect", pic, pic, win, pt, 0, 1, 1, {160, 195, 250, 225}},
       {"centre, window smaller", pic, pic, small, pt, 0, 1, 0, {10, 0, 100, 30}},
+      // A picture whose origin is not at 0: the centring shifts are negative and odd, and each
+      // halving drops its remainder toward zero (-39 gives -19, -9 gives -4).
+      {"centre, negative odd shifts halved toward zero", pic, CRect(40, 20, 100, 50), CRect(0, 0, 61, 41), CRect(),
+       0, 1, 0, {-19, -4, -19, -4}},
       {"keep aspect", pic, pic, win, pt, 1, 0, 1, {40, 80, 400, 200}},
       {"keep aspect, centred vertically", pic, pic, win, pt, 1, 1, 1, {40, 180, 400, 300}},
       {"keep aspect, centred horizontally", CRect(0, 0, 50, 100), CRect(0, 0, 50, 100), win,

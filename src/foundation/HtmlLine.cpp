@@ -147,20 +147,34 @@ void CHtmlLine::ApplyReplacements() {
     const std::string& search = m_searchTexts[static_cast<size_t>(i)];
     const std::string& replacement = m_replacementTexts[static_cast<size_t>(i)];
     if (search.empty()) continue;
-    if (replacement.size() < search.size()) {
-      // A long name made short: each search starts at the start again, so an occurrence that a
-      // replacement forms with its neighbours is replaced too. The text shrinks every time, so
-      // this ends.
-      while (ReplaceFirst(search, replacement)) {
-      }
-      continue;
-    }
-    // A replacement as long as its search text or longer could go on forming new occurrences
-    // (or contain its own search text) and never end: the occurrences there are replaced once
-    // each, left to right, and the text they bring in is not searched again.
+    if (replacement.find(search) == npos && ReplaceRepeatedly(search, replacement)) continue;
+    // A replacement that holds its own search text would be found again at once and never
+    // end; one that keeps forming new occurrences with its neighbours may not end either. Such
+    // a pair replaces each occurrence of the line as it stood once, left to right, and the text
+    // it brings in is not searched again.
     for (size_t pos = find(search); pos != npos; pos = find(search, pos + replacement.size()))
       replace(pos, search.size(), replacement);
   }
+}
+
+bool CHtmlLine::ReplaceRepeatedly(const std::string& search, const std::string& replacement) {
+  if (replacement.size() < search.size()) {
+    // The text shrinks with every replacement, so this ends.
+    while (ReplaceFirst(search, replacement)) {
+    }
+    return true;
+  }
+  // Each search starts at the start again, so an occurrence that a replacement forms with its
+  // neighbours is replaced too. A replacement as long as its search text or longer may do that
+  // without end ("ab" to "bbaa" in "aab"): past a budget far beyond what a finite rewrite of a
+  // line needs, the line goes back to how it stood and the caller replaces once each.
+  const std::string before = *this;
+  const size_t maxSteps = 8 * (before.size() + 64);
+  const size_t maxLength = 16 * before.size() + 4096;
+  for (size_t steps = 0; steps <= maxSteps && size() <= maxLength; ++steps)
+    if (!ReplaceFirst(search, replacement)) return true;
+  assign(before);
+  return false;
 }
 
 int CHtmlLine::ShowAsMessage(uint32_t type, uint32_t helpId) const {

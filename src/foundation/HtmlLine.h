@@ -99,6 +99,9 @@ class CHtmlLine : public std::string {
   // Steps 1 to 5 of writing: false when the skip-blank filter drops the line.
   bool ApplyFilters();
   void ApplyReplacements();
+  // Replaces from the start again until the search text no longer occurs; false (the text as it
+  // was) when that does not come to an end within a bound.
+  bool ReplaceRepeatedly(const std::string& search, const std::string& replacement);
 
   std::vector<std::string> m_searchTexts;
   std::vector<std::string> m_replacementTexts;

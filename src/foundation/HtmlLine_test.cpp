@@ -193,7 +193,10 @@ TEST(CHtmlLine, ReplacementsReplaceEveryOccurrence) {
       {{{"longName", "n"}}, "longName = longName + longName;", "n = n + n;"},
       {{{"ab", "b"}}, "aaab", "b"},                  // each search starts at the start again
       {{{"a", "aa"}}, "banana", "baanaanaa"},        // holds its own search text: once each
-      {{{"ab", "bbaa"}}, "aab", "abbaa"},            // growing: what it forms is left alone
+      {{{"ab", "bb"}}, "aab", "bbb"},                // what a replacement forms is replaced too
+      {{{"ab", "ba"}}, "aabb", "bbaa"},              // as long as its search: repeated to the end
+      {{{"ab", "bbb"}}, "aab", "bbbbb"},             // growing, and still ending
+      {{{"ab", "bbaa"}}, "aab", "abbaa"},            // would grow without end: once each
       {{{"ab", "xy"}}, "abab", "xyxy"},
       {{{"", "x"}}, "abc", "abc"},                   // an empty search replaces nothing
       {{{"x", "y"}, {"y", "z"}}, "xy", "zz"},        // later pairs see the earlier results

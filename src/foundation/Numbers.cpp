@@ -99,9 +99,11 @@ int32_t CodeToNumber(std::string& text) {
 
 std::string FormatTimeSpan(int64_t seconds) {
   if (seconds < 0) return "?";
-  const long long days = seconds / 86400;
-  const int h = static_cast<int>(seconds / 3600 % 24), m = static_cast<int>(seconds / 60 % 60),
-            s = static_cast<int>(seconds % 60);
+  // Days appear only above one whole day; exactly one day shows as the clock 24:00:00 rather
+  // than a span of nothing.
+  const long long days = seconds > 86400 ? seconds / 86400 : 0;
+  const int h = static_cast<int>(days > 0 ? seconds / 3600 % 24 : seconds / 3600);
+  const int m = static_cast<int>(seconds / 60 % 60), s = static_cast<int>(seconds % 60);
   if (days > 0) return FormatText("%lld Days, %02d:%02d:%02d", days, h, m, s);
   return FormatText("%02d:%02d:%02d", h, m, s);
 }

@@ -18,7 +18,8 @@ std::string NumberToCode32(int32_t value, int symbols);
 // character outside the alphabet counts as 32.
 int32_t CodeToNumber(std::string& text);
 
-// "?" for an unknown (negative) span; one day or more as "%D Days, %H:%M:%S", else "%H:%M:%S".
+// "?" for an unknown (negative) span; above one day "%D Days, %H:%M:%S", else "%H:%M:%S" (exactly
+// one day is "24:00:00").
 std::string FormatTimeSpan(int64_t seconds);
 // Seconds still needed at the pace so far: elapsed / (done / total) - elapsed, truncated; -1
 // when total is 0, nothing is done yet, or fewer than 3 seconds have elapsed.

@@ -93,7 +93,8 @@ TEST(FormatTimeSpan, UnknownClockAndDays) {
       {59, "00:00:59"},
       {3661, "01:01:01"},
       {86399, "23:59:59"},
-      {86400, "1 Days, 00:00:00"},  // a full day is a day, not a zero span
+      {86400, "24:00:00"},  // days only above a whole day; the clock does not wrap to zero
+      {86401, "1 Days, 00:00:01"},
       {90061, "1 Days, 01:01:01"},
       {10 * 86400 + 5, "10 Days, 00:00:05"},
   };

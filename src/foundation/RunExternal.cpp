@@ -86,10 +86,8 @@ int Launch(const std::string& command) {
 
 }  // namespace
 
-int RunExternal(const char* command, int showMode) {
-  (void)showMode;
-  const std::string cmd = command ? command : "";
-  const int result = CodeOf(Launch(cmd));
+// The launch failure box, with the command line as it was asked for.
+static int Report(int result, const std::string& cmd) {
   if (result > 31) return result;
   const char* reason = result == 2 ? "File Not Found." : "";
   std::error_code ec;
@@ -98,4 +96,18 @@ int RunExternal(const char* command, int showMode) {
                  "Can't Run Application...\n\nCmd Line: [%s]\nWinExec returned: %u\n%s\n\nShellExecute returned: %u\nCurrent Dir: [%s]",
                  cmd.c_str(), static_cast<unsigned>(result), reason, static_cast<unsigned>(result), cwd.c_str());
   return result;
+}
+
+int RunExternal(const char* command, int showMode) {
+  (void)showMode;
+  const std::string cmd = command ? command : "";
+  return Report(CodeOf(Launch(cmd)), cmd);
+}
+
+int RunProgram(const std::vector<std::string>& argv, int showMode) {
+  (void)showMode;
+  std::string shown;
+  for (const std::string& word : argv) shown += (shown.empty() ? "" : " ") + word;
+  const int err = argv.empty() || argv.front().empty() ? ENOENT : platform::StartDetached(argv);
+  return Report(CodeOf(err), shown);
 }

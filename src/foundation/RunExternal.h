@@ -5,6 +5,8 @@
 // to the desktop opener as its one argument; a command naming a ".EXE " or ".COM " program is
 // started from an argument vector: the program, then the words of the rest (blanks separate,
 // double quotes group, nothing else is special).
+#include <string>
+#include <vector>
 
 // Returned by RunExternal when the document, address or program was handed over.
 inline constexpr int kRunExternalStarted = 33;
@@ -14,3 +16,8 @@ inline constexpr int kRunExternalStarted = 33;
 // success; otherwise shows "Can't Run Application..." and returns the failure's code (2 file
 // not found, 3 path not found, 5 access denied, 8 out of memory, 11 not a program, 0 other).
 int RunExternal(const char* command, int showMode);
+
+// Starts a program with exactly these arguments (argv[0] is the program): no word is split,
+// joined or quoted on the way. The same results and failure report as RunExternal, whose
+// "Cmd Line" shows the words joined by blanks.
+int RunProgram(const std::vector<std::string>& argv, int showMode);

@@ -134,6 +134,32 @@ TEST_F(RunExternalTest, FailuresGiveTheirCodeAndTheMessage) {
   EXPECT_EQ(recorder_->Count(), 0);
 }
 
+// Each word arrives as it was given: blanks, quotes and shell characters inside a word split
+// nothing and join nothing.
+TEST_F(RunExternalTest, ProgramsGetTheirArgumentVectorUnchanged) {
+  const std::vector<std::vector<std::string>> argvs = {
+      {recorder_->Program(), "/courses/My Course \"v2\".vcc"},
+      {recorder_->Program(), "a b", "", "$(id); `id`", "-x"},
+      {recorder_->Program()},
+  };
+  int n = 0;
+  for (const std::vector<std::string>& argv : argvs) {
+    EXPECT_EQ(RunProgram(argv, 1), kRunExternalStarted);
+    EXPECT_EQ(Received(n++), std::vector<std::string>(argv.begin() + 1, argv.end()));
+  }
+}
+
+TEST_F(RunExternalTest, AProgramThatCannotStartIsReportedWithItsWords) {
+  testing_support::CapturedMessages messages;
+  EXPECT_EQ(RunProgram({dir_ + "/VCWPW.EXE", "/courses/a b.vcc"}, 1), 2);
+  EXPECT_EQ(RunProgram({}, 1), 2);
+  ASSERT_EQ(messages.boxes.size(), 2u);
+  EXPECT_NE(messages.boxes[0].text.find("Cmd Line: [" + dir_ + "/VCWPW.EXE /courses/a b.vcc]\nWinExec returned: 2"),
+            std::string::npos)
+      << messages.boxes[0].text;
+  EXPECT_EQ(recorder_->Count(), 0);
+}
+
 TEST_F(RunExternalTest, AMissingOpenerIsReported) {
   ::setenv("CORVANE_OPENER", (dir_ + "/no-opener").c_str(), 1);
   testing_support::CapturedMessages messages;

@@ -32,6 +32,35 @@ constexpr ControlTemplate kToolTipManager[] = {
     {K::PushButton, IDCANCEL, "Cancel", 247, 147, 46, 14},
 };
 
+// The web address is the maker's; the memory and disk-space texts are the template's own.
+constexpr ControlTemplate kAbout[] = {
+    {K::Static, IDC_ABOUT_PRODUCT, "Corvane Course Player", 10, 8, 220, 10},
+    {K::Static, IDC_ABOUT_VERSION, "Version", 10, 20, 220, 10},
+    {K::Static, IDC_ABOUT_PRODUCT_MORE, "Plays multimedia training courses on the desktop.", 10, 32, 220, 10},
+    {K::Static, IDC_ABOUT_EDITION, "Learner Edition", 10, 44, 220, 10},
+    {K::Static, IDC_ABOUT_DISK_SPACE, "Disk Space", 10, 62, 220, 10},
+    {K::Static, IDC_ABOUT_MEMORY, "Memory Available:", 10, 74, 80, 10},
+    {K::Static, IDC_ABOUT_MEMORY_VALUE, "As the system allows", 92, 74, 138, 10},
+    {K::Static, IDC_ABOUT_WEB, "Visit HalvenWorks on the web:", 10, 92, 220, 10},
+    {K::Static, IDC_ABOUT_LINK, "https://www.halvenworks.example/", 10, 104, 220, 10},
+    {K::Static, IDC_STATIC, "Reading TIFF pictures uses the LibTIFF library, Copyright (c) 1988-1997 Sam Leffler and "
+                            "Copyright (c) 1991-1997 Silicon Graphics, Inc.",
+     10, 120, 220, 28},
+    {K::DefPushButton, IDOK, "OK", 180, 154, 50, 14},
+    {K::PushButton, IDC_ABOUT_CPU_SPEED, "CPU Speed", 10, 154, 50, 14, kHidden | kDisabled},
+};
+
+constexpr ControlTemplate kAppendFileDemo[] = {
+    {K::Static, IDC_AFD_EXE_SIZE, "Exe file size: ", 7, 7, 200, 8},
+    {K::Static, IDC_STATIC, "Appended files:", 7, 22, 60, 8},
+    {K::ComboBox, IDC_AFD_FILES, "", 70, 20, 137, 60},
+    {K::PushButton, IDC_AFD_GET, "&Get", 213, 19, 50, 14},
+    {K::PushButton, IDC_AFD_SAVE, "&Save As...", 213, 37, 50, 14},
+    {K::PushButton, IDC_AFD_COPY, "Co&py", 213, 55, 50, 14},
+    {K::Static, IDC_AFD_TEXT, "", 7, 40, 200, 100},
+    {K::DefPushButton, IDOK, "OK", 213, 126, 50, 14},
+};
+
 constexpr ControlTemplate kEditText[] = {
     {K::Edit, IDC_TEXT_EDIT, "", 7, 7, 206, 64, kMultiline},
     {K::DefPushButton, IDOK, "OK", 109, 78, 50, 14},
@@ -163,6 +192,7 @@ constexpr ControlTemplate kBookMark[] = {
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
+    DialogTemplate{IDD_ABOUT, "About Corvane", 240, 175, kAbout},
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
@@ -174,6 +204,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
     DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},
+    DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };
 

@@ -17,6 +17,7 @@ inline constexpr int IDNO = 7;
 // Dialog templates.
 inline constexpr int IDD_EDIT_TOOL_TIP = 176;
 inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
+inline constexpr int IDD_ABOUT = 178;
 inline constexpr int IDD_EDIT_TEXT = 193;
 inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
@@ -28,7 +29,28 @@ inline constexpr int IDD_VIEW_TOOL_BARS = 251;
 inline constexpr int IDD_CHANGE_PASSWORD = 293;
 inline constexpr int IDD_CONFIRM_BOX = 308;
 inline constexpr int IDD_BOOKMARK = 318;
+inline constexpr int IDD_APPEND_FILE_DEMO = 320;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
+
+// About (178).
+inline constexpr int IDC_ABOUT_DISK_SPACE = 593;
+inline constexpr int IDC_ABOUT_MEMORY_VALUE = 632;
+inline constexpr int IDC_ABOUT_PRODUCT = 914;
+inline constexpr int IDC_ABOUT_LINK = 916;
+inline constexpr int IDC_ABOUT_PRODUCT_MORE = 917;
+inline constexpr int IDC_ABOUT_MEMORY = 918;
+inline constexpr int IDC_ABOUT_WEB = 919;
+inline constexpr int IDC_ABOUT_CPU_SPEED = 963;
+inline constexpr int IDC_ABOUT_EDITION = 2100;
+inline constexpr int IDC_ABOUT_VERSION = 2108;
+
+// Appended files (320).
+inline constexpr int IDC_AFD_GET = 571;
+inline constexpr int IDC_AFD_TEXT = 583;
+inline constexpr int IDC_AFD_EXE_SIZE = 584;
+inline constexpr int IDC_AFD_FILES = 599;
+inline constexpr int IDC_AFD_COPY = 1005;
+inline constexpr int IDC_AFD_SAVE = 1096;
 
 // Tool-tip manager (177).
 inline constexpr int IDC_TIP_DELETE = 112;

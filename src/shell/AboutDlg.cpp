@@ -1,30 +1,49 @@
 #include "shell/AboutDlg.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/RunExternal.h"
 #include "platform/qt/Convert.h"
+#include "resources/Resource.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : WindowBase<QDialog>(parent) {
-  setWindowTitle("About Corvane");
-  auto* layout = new QVBoxLayout(this);
-  m_version = new QLabel(this);
-  m_version->setObjectName(QString::number(IDC_VERSION));
-  layout->addWidget(new QLabel("Corvane Course Player", this));
-  layout->addWidget(m_version);
-  layout->addWidget(new QLabel("Plays multimedia training courses.", this));
-  layout->addWidget(new QLabel("Learner Edition", this));
-  layout->addWidget(new QLabel("This software is based in part on the work of the LibTIFF project.", this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  layout->addWidget(buttons);
-  OnInitDialog();
+namespace {
+// Readable on the skin, where the static texts are white.
+const QColor kLinkColour(0x9F, 0xD8, 0xFF);
+}  // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CAppDialog(IDD, parent) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CAppDialog::OnInitDialog();
+  SetDlgItemText(res::IDC_ABOUT_VERSION, "Version " + GetProgramVersion());
+  if (QLabel* link = Link()) {
+    // The template's text is the address; the control shows it as a link that takes clicks.
+    const QString address = link->text();
+    link->setProperty("address", address);
+    link->setTextFormat(Qt::RichText);
+    link->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%1</a>")
+                      .arg(address.toHtmlEscaped(), kLinkColour.name()));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    link->setCursor(Qt::PointingHandCursor);
+    QObject::connect(link, &QLabel::linkActivated, this, [this] { OnLinkClicked(); });
+  }
+  return 1;
 }
 
-void CAboutDlg::OnInitDialog() {
-  m_version->setText(QStringLiteral("Version ") + platform::ToQString(GetProgramVersion()));
+std::string CAboutDlg::VersionText() const { return GetDlgItemText(res::IDC_ABOUT_VERSION); }
+
+QLabel* CAboutDlg::Link() const { return Item<QLabel>(res::IDC_ABOUT_LINK); }
+
+std::string CAboutDlg::LinkAddress() const {
+  const QLabel* link = Link();
+  if (!link) return {};
+  const QVariant address = link->property("address");
+  return platform::ToCp1252(address.isValid() ? address.toString() : link->text());
 }
 
-QString CAboutDlg::VersionText() const { return m_version->text(); }
+void CAboutDlg::OnLinkClicked() {
+  const std::string address = LinkAddress();
+  if (!address.empty()) RunExternal(address.c_str(), 0);
+}

@@ -1,19 +1,25 @@
 #pragma once
-// The About box.
-#include <QDialog>
+// The About box: the skinned dialog of template 178 with the program's version, the edition, the
+// memory and disk-space lines, and a link to the maker's web site.
+#include <string>
 
-#include "platform/qt/WindowBase.h"
+#include "foundation/qt/AppDialog.h"
 
 class QLabel;
 
-class CAboutDlg : public platform::WindowBase<QDialog> {
+class CAboutDlg : public CAppDialog {
  public:
-  enum { IDD = 178, IDC_VERSION = 2108 };
+  enum { IDD = 178 };
   explicit CAboutDlg(QWidget* parent = nullptr);
-  // Puts the running program's version into the version text.
-  void OnInitDialog();
-  QString VersionText() const;
 
- private:
-  QLabel* m_version;
+  std::string VersionText() const;
+  // The address the link control opens.
+  std::string LinkAddress() const;
+  QLabel* Link() const;
+  // The link's click: the address goes to the desktop's opener.
+  void OnLinkClicked();
+
+ protected:
+  // The dialog framework's initialisation, then the running program's version.
+  BOOL OnInitDialog() override;
 };

@@ -120,8 +120,11 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   m_docCommands.SetNextTarget(m_frame.get());
   m_frame->SetView(m_view);
   m_doc.SetView(m_view);
-  m_doc.m_onTitleChanged = [this](const std::string& title) {
-    if (m_frame) m_frame->SetDocumentTitle(title);
+  m_doc.m_onTitleChanged = [this](const std::string&) {
+    // The course file's name is the file system's; the page title after it is course text.
+    if (m_frame)
+      m_frame->SetDocumentTitle(platform::FromFileName(m_doc.GetTitleName()) +
+                                platform::ToQString(m_doc.GetTitleSuffix()));
   };
   m_recent.ReadList();
   m_doc.m_onAddToRecent = [this](const std::string& path) {
@@ -190,9 +193,8 @@ bool CCorvaneApp::OpenDocumentFile(const std::string& path) {
   CFunctionTrace trace("CCorvaneApp::OpenDocumentFile");
   if (HasCourse() && !m_doc.CanCloseFrame()) return false;
   CloseDocument();
-  // A missing file is reported by the document itself.
+  // The document reports a failed open itself, once.
   if (!m_doc.OnOpenDocument(path)) {
-    if (FileExists(path)) AppMessageBoxF(kMsgOpenFailed, platform::kMbIconStop, "Can't open %s.", path.c_str());
     m_doc.OnCloseDocument();
     return false;
   }
@@ -253,12 +255,12 @@ void CCorvaneApp::OnFileOpen() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (platform::RunModal(dialog) != platform::kIdOk || dialog.selectedFiles().isEmpty()) return;
-  OpenDocumentFile(platform::ToCp1252(dialog.selectedFiles().first()));
+  OpenDocumentFile(platform::ToFileName(dialog.selectedFiles().first()));
 }
 
 void CCorvaneApp::OnAppAbout() {
   CAboutDlg about(m_frame.get());
-  platform::RunModal(about);
+  about.DoModal();
 }
 
 void CCorvaneApp::RemoveMenu() {

@@ -173,6 +173,51 @@ TEST(CorvaneApp, CourseThatCannotBeOpenedEndsStartUp) {
   EXPECT_EQ(boxes.boxes[0].text, "File Not Found.");
 }
 
+TEST(CorvaneApp, ACourseThatFailsToOpenIsReportedOnce) {
+  const std::string dir = testenv::MakeTempDir("broken");
+  const std::string notes = dir + "/notes.vcc";
+  std::ofstream(notes) << "plain text, no course";
+  {
+    CapturedMessages boxes;
+    CCorvaneApp app;
+    EXPECT_FALSE(app.InitInstance({notes}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Can't open " + notes + ".");
+  }
+  // Chosen in File Open while another course is open: one box, and the frame stays empty.
+  const std::string course = MakeSampleCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({course}));
+  CapturedMessages boxes;
+  CCorvaneApp::g_strPendingOpen = notes;
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_FALSE(app.HasCourse());
+}
+
+// "café.vcc": the name is the file system's UTF-8 from the dialog or the command line to the
+// open, and the caption shows it as it is.
+TEST(CorvaneApp, ACourseNamedOutsideAsciiOpensAndShowsItsName) {
+  const std::string course = testenv::MakeTempDir("accented") + "/caf\xC3\xA9.vcc";
+  ASSERT_TRUE(pmttest::MakeCourse(course, {{"NAV.LST", "MAIN.NAV"}}));
+  const QString caption = QString::fromUtf8("Halvenworks - caf\u00E9");
+  {
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+    testing_support::ScopedAnswers answers("text=" + course);
+    EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+    EXPECT_TRUE(app.HasCourse());
+    EXPECT_EQ(app.CoursePath(), course);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), caption);
+    app.MainFrame()->close();
+  }
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({course}));
+  EXPECT_TRUE(app.HasCourse());
+  EXPECT_EQ(app.MainFrame()->windowTitle(), caption);
+}
+
 TEST(CorvaneApp, SavedShowStateIsReadAtStartUp) {
   struct Case {
     const char* frame;  // nullptr: no value

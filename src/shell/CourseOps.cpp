@@ -267,7 +267,7 @@ void CCourseOps::OnInsertCourse() {
   chooser.setDefaultSuffix("vcc");
   chooser.selectFile("*.vcc");
   if (platform::RunModal(chooser) != platform::kIdOk || chooser.selectedFiles().isEmpty()) return;
-  const std::string path = platform::ToCp1252(chooser.selectedFiles().front());
+  const std::string path = platform::ToFileName(chooser.selectedFiles().front());
 
   CPmtFile other;
   if (!other.OpenFile(path, 0) || !other.LoadTables()) {
@@ -427,11 +427,9 @@ void CCourseOps::OnStripJavaScript() { g_DebugStripJSWhiteSpace = g_DebugStripJS
 void CCourseOps::RunWebPublishingWizard(const std::string& path) {
   std::string shortPath = path;
   MakeShortPath(shortPath);
-  std::string help = GetProgramDirectory();
-  const std::string program = JoinPath(help, "VCWPW.EXE");
-  // The program and the path travel as an argument vector, never through a shell.
-  const std::string command = program + " \"" + shortPath + "\"";
-  RunExternal(command.c_str(), 1);
+  // The program and the path travel as an argument vector: a path with blanks or quotes in it
+  // stays one argument, and nothing is split again on the way.
+  RunProgram({JoinPath(GetProgramDirectory(), "VCWPW.EXE"), shortPath}, 1);
 }
 
 std::string CCourseOps::GetAnswerScriptName(const std::string& questionName, const std::string& answer) {

@@ -463,7 +463,8 @@ void CPmtDirectoryDlg::OnCopy() {
 
 namespace {
 
-// A file name chosen in a save or open dialog; "" when it was cancelled.
+// A file name chosen in a save or open dialog, as the file system's bytes; "" when it was
+// cancelled. The proposed name is a sub-file's name, that is course text.
 std::string ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& proposed) {
   QFileDialog chooser(parent, QString(), QString(), "All Files (*)");
   chooser.setOption(QFileDialog::DontUseNativeDialog);
@@ -471,7 +472,7 @@ std::string ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const std:
   chooser.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!proposed.empty()) chooser.selectFile(platform::ToQString(proposed));
   if (platform::RunModal(chooser) != platform::kIdOk || chooser.selectedFiles().isEmpty()) return {};
-  return platform::ToCp1252(chooser.selectedFiles().front());
+  return platform::ToFileName(chooser.selectedFiles().front());
 }
 
 }  // namespace

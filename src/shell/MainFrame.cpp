@@ -87,15 +87,15 @@ void CMainFrame::SetCourseString(const std::string& title) {
   UpdateCaption();
 }
 
-void CMainFrame::SetDocumentTitle(const std::string& title) {
-  m_strDocTitle = title;
+void CMainFrame::SetDocumentTitle(const QString& title) {
+  m_docTitle = title;
   UpdateCaption();
 }
 
 void CMainFrame::UpdateCaption() {
-  std::string caption = m_strTitle;
-  if (!m_strDocTitle.empty()) caption += " - " + m_strDocTitle;
-  setWindowTitle(platform::ToQString(caption));
+  QString caption = platform::ToQString(m_strTitle);
+  if (!m_docTitle.isEmpty()) caption += QStringLiteral(" - ") + m_docTitle;
+  setWindowTitle(caption);
 }
 
 void CMainFrame::BuildMenu(QObject* target) {

@@ -27,9 +27,10 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   int FixedHeight() const { return m_nFixedHeight; }
   int IsFixed() const { return m_bFixed; }
 
-  // The first part of the caption; the document's title follows it.
+  // The first part of the caption (course text); the document's title follows it, already
+  // converted for showing (its file name part is no course text).
   void SetCourseString(const std::string& title);
-  void SetDocumentTitle(const std::string& title);
+  void SetDocumentTitle(const QString& title);
   const std::string& CourseString() const { return m_strTitle; }
 
   // Builds menu 135 (File, View, Help) with its commands sent to target.
@@ -61,7 +62,7 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   class QAction* m_pRecentEnd = nullptr;  // the separator below the recent files
   std::vector<class QAction*> m_recentActions;
   std::string m_strTitle;
-  std::string m_strDocTitle;
+  QString m_docTitle;
   int m_nFixedWidth = 0;
   int m_nFixedHeight = 0;
   int m_bFixed = 0;

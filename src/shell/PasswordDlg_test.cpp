@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "foundation/testing/ScopedAnswers.h"
@@ -89,6 +92,34 @@ TEST(PasswordDlg, TheViewClosesTheCourseUnlessTheLearnerGetsIn) {
     view.Drain();
     EXPECT_EQ(view.closes, c.shown ? 0 : 1) << c.answers;
   }
+}
+
+// The view asks for the password inside its busy opening: the dialog and its "incorrect" box are
+// shown with the ordinary pointer, and the busy cursor is back for the rest of the opening.
+TEST(PasswordDlg, TheBusyCursorIsNotShownOverTheDialogOrItsBox) {
+  ViewWindow view;
+  std::optional<bool> busyOverDialog, busyOverBox;
+  CapturedMessages boxes(platform::kIdCancel);
+  platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& r) {
+    boxes.boxes.push_back(r);
+    busyOverBox = QApplication::overrideCursor() != nullptr;
+    return platform::kIdCancel;
+  });
+  QTimer::singleShot(0, &view, [&] {
+    auto* dlg = dynamic_cast<CPasswordDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    busyOverDialog = QApplication::overrideCursor() != nullptr;
+    dlg->findChild<QLineEdit*>(QString::number(CPasswordDlg::IDC_PASSWORD))->setText("wrong");
+    dlg->OnOK();
+  });
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  EXPECT_FALSE(AskCoursePassword(&view, &view, PasswordCheckValue("secret")));
+  const bool busyAfter = QApplication::overrideCursor() != nullptr;
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(busyOverDialog, std::optional<bool>(false));
+  EXPECT_EQ(busyOverBox, std::optional<bool>(false));
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(busyAfter);
 }
 
 }  // namespace

@@ -72,6 +72,19 @@ int CAppendedFileReader::GetFileCount() const {
   return m_directory.status == ADirStatus::Filled ? static_cast<int>(m_directory.count) : 0;
 }
 
+std::vector<std::string> CAppendedFileReader::GetFileNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < GetFileCount(); ++i) names.push_back(m_directory.entries[static_cast<size_t>(i)].name);
+  return names;
+}
+
+std::string CAppendedFileReader::GetExePath() const {
+  if (!m_exePath.empty()) return m_exePath;
+  std::string own;
+  GetOwnExePath(own);
+  return own;
+}
+
 const char* CAppendedFileReader::GetFirstFileName() const {
   if (GetFileCount() == 0) return nullptr;
   return m_directory.entries.front().name.c_str();

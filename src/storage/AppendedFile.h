@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "storage/AppendedDirectory.h"
@@ -36,6 +37,10 @@ class CAppendedFileReader {
 
   // The entry count when the directory is "FILLED", else 0.
   int GetFileCount() const;
+  // The names of the entries in their order when the directory is "FILLED", else none.
+  std::vector<std::string> GetFileNames() const;
+  // The executable the entries are read from.
+  std::string GetExePath() const;
   // The first entry's name when the directory is "FILLED" and not empty, else null.
   const char* GetFirstFileName() const;
   // The entry of exactly that name, null when none or when the directory is not "FILLED".

@@ -7,6 +7,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Codepage.h"
 #include "platform/Trash.h"
 #include "storage/ModelView.h"
 
@@ -50,6 +51,11 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
     }
   }
   Trace("Opening VCC: %s", path.c_str());
+  // One report of a failed open: the compound file's own, when it gave one (a newer version, a
+  // packaged course that cannot be read), else this one. The path is the file system's (UTF-8)
+  // and the box shows single-byte text.
+  if (!result && !m_pmtData.HasReportedFailure())
+    AppMessageBoxF(kMsgFile + 8, platform::kMbIconStop, "Can't open %s.", platform::Utf8ToCp1252(path).c_str());
   return result;
 }
 
@@ -158,9 +164,12 @@ void CCorvaneDoc::UpdateTitle() {
   } else {
     GetPathTitle(title);
   }
-  if (m_bModified) title += " *";
-  if (!m_strSubtitle.empty()) title += " - " + m_strSubtitle;
-  m_strTitle = title;
+  std::string suffix;
+  if (m_bModified) suffix += " *";
+  if (!m_strSubtitle.empty()) suffix += " - " + m_strSubtitle;
+  m_strTitleName = title;
+  m_strTitleSuffix = suffix;
+  m_strTitle = title + suffix;
   if (m_onTitleChanged) m_onTitleChanged(m_strTitle);
 }
 

@@ -37,6 +37,11 @@ class CCorvaneDoc {
   const std::string& GetSubtitle() const { return m_strSubtitle; }
   void UpdateTitle();
   const std::string& GetTitle() const { return m_strTitle; }
+  // The title in its two parts: the course file's name (the file system's bytes, or "Untitled")
+  // and what follows it (" *", " - " and the page title: course text). A caption converts each
+  // part as what it is.
+  const std::string& GetTitleName() const { return m_strTitleName; }
+  const std::string& GetTitleSuffix() const { return m_strTitleSuffix; }
   // The course file's name without folder and extension, or "Untitled".
   std::string GetCourseTitle() const;
   int32_t GetCategoryCount() const { return static_cast<int32_t>(m_categories.size()); }
@@ -78,6 +83,8 @@ class CCorvaneDoc {
   std::string m_strSubtitle;
   std::string m_strPathName;
   std::string m_strTitle = "Untitled";
+  std::string m_strTitleName = "Untitled";
+  std::string m_strTitleSuffix;
   BOOL m_bModified = 0;
   std::vector<std::string> m_categories;
   CModelView* m_pView = nullptr;

@@ -41,6 +41,7 @@ TEST(CorvaneDoc, Titles) {
       {"/home/me/courses/Intro.vcc", "Welcome", true, "Intro * - Welcome"},
       {"", "", false, "Untitled"},
       {"", "Page", false, "Untitled - Page"},
+      {"/courses/caf\xC3\xA9.vcc", "Caf\xE9", false, "caf\xC3\xA9 - Caf\xE9"},  // file name bytes, then course text
   };
   for (const Case& c : cases) {
     CCorvaneDoc doc;
@@ -50,6 +51,7 @@ TEST(CorvaneDoc, Titles) {
     doc.SetSubtitle(c.subtitle);
     if (c.modified) doc.SetModifiedFlag(1);
     EXPECT_EQ(doc.GetTitle(), c.title);
+    EXPECT_EQ(doc.GetTitleName() + doc.GetTitleSuffix(), c.title);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), c.title);
   }
@@ -89,6 +91,37 @@ TEST(CorvaneDoc, AFileThatIsNoCourseDoesNotOpen) {
   EXPECT_FALSE(doc.OnOpenDocument(path));
   EXPECT_FALSE(doc.GetCourseFile().IsLoaded());
   EXPECT_EQ(doc.GetTitle(), "Untitled");
+}
+
+TEST(CorvaneDoc, AFailedOpenIsReportedOnce) {
+  const std::string dir = testenv::MakeTempDir("doc");
+  const std::string notes = dir + "/notes.vcc";
+  std::ofstream(notes) << "plain text, no course";
+  // A file name outside ASCII (the file system's UTF-8) shown in the single-byte box.
+  const std::string accented = dir + "/caf\xC3\xA9.vcc";
+  std::ofstream(accented) << "plain text, no course";
+  // A course written by a newer version: the compound file says so itself.
+  const std::string newer = SmallCourse("newer.vcc");
+  {
+    std::fstream f(newer, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(48);
+    f.put(8).put(0);
+  }
+  struct Case {
+    std::string path;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {dir + "/none.vcc", {"File Not Found."}},
+      {notes, {"Can't open " + notes + "."}},
+      {accented, {"Can't open " + dir + "/caf\xE9.vcc."}},
+      {newer, {"VCC Version (8) is newer than this version (7).\nCan't open course."}},
+  };
+  for (const Case& c : cases) {
+    CCorvaneDoc doc;
+    storagetest::MessageRecorder messages;
+    EXPECT_FALSE(doc.OnOpenDocument(c.path));
+    EXPECT_EQ(messages.Texts(), c.messages) << c.path;
+  }
 }
 
 TEST(CorvaneDoc, ClosingWritesNothing) {

@@ -508,6 +508,27 @@ void CNavObjArray::SetAtGrow(int32_t i, CNavObjBase* book) {
   SetAt(i, book);
 }
 
+int32_t CNavObjArray::Append(CNavObjArray& source) {
+  const int32_t first = m_nSize;
+  if (&source == this || source.m_nSize == 0) return first;
+  const int32_t moved = source.m_nSize;
+  SetSize(first + moved);
+  std::copy(source.m_data.begin(), source.m_data.begin() + moved, m_data.begin() + first);
+  // Handed over, not deleted: the source forgets them.
+  std::fill(source.m_data.begin(), source.m_data.begin() + moved, nullptr);
+  source.m_nSize = 0;
+  source.m_pCurrentBook = nullptr;
+  return first;
+}
+
+void CNavObjArray::Copy(CNavObjArray& source) {
+  if (&source == this) return;
+  CNavObjBase* current = source.m_pCurrentBook;
+  RemoveAll();
+  Append(source);
+  m_pCurrentBook = current;
+}
+
 void CNavObjArray::FreeExtra() {
   m_data.resize(static_cast<size_t>(m_nSize));
   m_data.shrink_to_fit();

@@ -195,6 +195,13 @@ class CNavObjArray {
   // Replaces the book at i (the one there is deleted).
   void SetAt(int32_t i, CNavObjBase* book);
   void SetAtGrow(int32_t i, CNavObjBase* book);
+  // The books of another array move to the end of this one; the source is left empty. An array
+  // owns each of its books, so a book is never in two arrays. The index of the first book
+  // moved, which is the old size. The current book stays.
+  int32_t Append(CNavObjArray& source);
+  // This array's books are deleted and the source's move in, in their order, with the source's
+  // current book; the source is left empty.
+  void Copy(CNavObjArray& source);
   void FreeExtra();
   // Opens count slots at index, puts the book into the first and reports the operation as
   // incomplete once per slot.

@@ -553,4 +553,42 @@ TEST(NavObjArray, SetAtAndSetSizeFreeTheBooksTheyDrop) {
   EXPECT_EQ(gone.size(), 7u) << "every book freed exactly once";
 }
 
+std::vector<int32_t> IdsOf(const CNavObjArray& books) {
+  std::vector<int32_t> ids;
+  for (int32_t i = 0; i < books.GetSize(); ++i) ids.push_back(books.GetAt(i) ? books.GetAt(i)->GetBookId() : -1);
+  return ids;
+}
+
+// Each book stays in exactly one array, so each is deleted exactly once (the sanitizer run
+// checks the deletions).
+TEST(NavObjArray, AppendAndCopyHandTheBooksOver) {
+  CNavObjArray a, b, c, empty;
+  for (int32_t id : {1, 2}) a.Add(new CNavObjBase(nullptr, id));
+  for (int32_t id : {3, 4}) b.Add(new CNavObjBase(nullptr, id));
+  a.SetCurrentBook(a.GetAt(1));
+  b.SetCurrentBook(b.GetAt(1));
+  CNavObjBase* second = a.GetAt(1);
+
+  EXPECT_EQ(a.Append(b), 2);
+  EXPECT_EQ(IdsOf(a), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(b.GetSize(), 0);
+  EXPECT_EQ(b.GetCurrentBook(), nullptr);
+  EXPECT_EQ(a.GetCurrentBook(), second);
+  EXPECT_EQ(a.Append(empty), 4);
+  EXPECT_EQ(a.Append(a), 4);  // onto itself: nothing moves
+  EXPECT_EQ(IdsOf(a), (std::vector<int32_t>{1, 2, 3, 4}));
+
+  c.Add(new CNavObjBase(nullptr, 9));
+  c.Copy(a);
+  EXPECT_EQ(IdsOf(c), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(c.GetCurrentBook(), second);
+  EXPECT_EQ(a.GetSize(), 0);
+  EXPECT_EQ(a.GetCurrentBook(), nullptr);
+  c.Copy(c);
+  EXPECT_EQ(IdsOf(c), (std::vector<int32_t>{1, 2, 3, 4}));
+  // The emptied array takes books again.
+  a.Add(new CNavObjBase(nullptr, 5));
+  EXPECT_EQ(IdsOf(a), (std::vector<int32_t>{5}));
+}
+
 }  // namespace

@@ -241,6 +241,7 @@ CPmtFile::~CPmtFile() {
 BOOL CPmtFile::OpenFile(const std::string& path, BOOL writable) {
   if (m_bOpen) Close();
   m_bLoaded = 0;
+  m_bReportedFailure = 0;
 
   AppendedCourseLocator locator;
   {
@@ -254,6 +255,7 @@ BOOL CPmtFile::OpenFile(const std::string& path, BOOL writable) {
     m_bInsideExe = 1;
     if (found < 0) {
       AppMessageBoxF(kMsgInternalFile, kErrorBox, "Can't open internal file %s.", firstName.c_str());
+      m_bReportedFailure = 1;
       return 0;
     }
     m_base = base;
@@ -283,6 +285,7 @@ BOOL CPmtFile::OpenFile(const std::string& path, BOOL writable) {
 BOOL CPmtFile::LoadTables() {
   if (!m_bOpen) return 0;
   m_bLoaded = 0;
+  m_bReportedFailure = 0;
   uint8_t raw[kPmtHeaderSize];
   if (m_file.ReadAt(static_cast<uint64_t>(m_base), raw, sizeof raw) != sizeof raw) return 0;
   PmtHeader h;
@@ -290,6 +293,7 @@ BOOL CPmtFile::LoadTables() {
   if (h.version > kPmtVersion) {
     AppMessageBoxF(kMsgNewerVersion, kErrorBox, "VCC Version (%u) is newer than this version (%u).\nCan't open course.",
                    static_cast<unsigned>(h.version), static_cast<unsigned>(kPmtVersion));
+    m_bReportedFailure = 1;
     return 0;
   }
   uint16_t storedVersion = h.version;

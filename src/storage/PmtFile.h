@@ -171,6 +171,8 @@ class CPmtFile {
   BOOL IsLoaded() const { return m_bLoaded; }
   BOOL IsReadOnly() const { return m_bReadOnly; }
   BOOL IsInsideExe() const { return m_bInsideExe; }
+  // 1 when the last OpenFile or LoadTables failed and already told the user why.
+  BOOL HasReportedFailure() const { return m_bReportedFailure; }
   int64_t GetBaseOffset() const { return m_base; }
   // The offset inside the disk file at which the compound file starts (a course carried behind
   // another file); set before OpenFile.
@@ -230,6 +232,7 @@ class CPmtFile {
   BOOL m_bLoaded = 0;
   BOOL m_bReadOnly = 1;
   BOOL m_bInsideExe = 0;
+  BOOL m_bReportedFailure = 0;
   int64_t m_base = 0;
   // The base was found behind the program's own executable: it belongs to that file only.
   BOOL m_bBaseFromExe = 0;

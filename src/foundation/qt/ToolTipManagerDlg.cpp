@@ -44,7 +44,7 @@ std::string ChooseTipFile(QWidget* parent, bool save) {
   chooser.setDefaultSuffix(QStringLiteral("tip"));
   chooser.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
   if (platform::RunModal(chooser) != platform::kIdOk || chooser.selectedFiles().isEmpty()) return {};
-  return chooser.selectedFiles().front().toLocal8Bit().toStdString();
+  return platform::ToFileName(chooser.selectedFiles().front());
 }
 
 }  // namespace

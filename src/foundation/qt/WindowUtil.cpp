@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QColorDialog>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScreen>
@@ -137,10 +138,27 @@ bool WindowMessageParams(const QByteArray& data, uint64_t& wparam, int64_t& lpar
   return true;
 }
 
+namespace {
+
+// The part of the colour chooser where a person defines colours of their own: the spectrum, the
+// brightness bar, the value fields with the swatch, and the button that stores the result.
+bool IsCustomColorPart(const QWidget* w) {
+  const QLatin1StringView name(w->metaObject()->className());
+  if (name.endsWith(QLatin1StringView("QColorPicker")) || name.endsWith(QLatin1StringView("QColorLuminancePicker")) ||
+      name.endsWith(QLatin1StringView("QColorShower")))
+    return true;
+  const auto* button = qobject_cast<const QPushButton*>(w);
+  return button && button->text().remove(QLatin1Char('&')) == QLatin1StringView("Add to Custom Colors");
+}
+
+}  // namespace
+
 platform::ColorRef PickColor(platform::ColorRef colour, int full) {
-  (void)full;
   QColorDialog dialog(platform::ToQColor(colour));
   dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+  if (!full)
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+      if (IsCustomColorPart(w)) w->hide();
   if (platform::RunModal(dialog) != platform::kIdOk) return colour;
   return platform::ToColorRef(dialog.selectedColor());
 }

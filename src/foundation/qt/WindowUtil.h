@@ -31,7 +31,8 @@ void SendToChildren(QWidget* parent, uint32_t message, uint64_t wparam, int64_t 
 bool WindowMessageParams(const QByteArray& data, uint64_t& wparam, int64_t& lparam);
 
 // The colour dialog, preset with the colour; the chosen colour after OK, else the given one.
-// The dialog here always offers its full colour choice, whatever `full` says.
+// With full 0 the dialog offers the basic and stored colours only, without the part where new
+// colours are defined.
 platform::ColorRef PickColor(platform::ColorRef colour, int full);
 
 // A rectangle whose left and top centre a width x height area on the window's screen rectangle

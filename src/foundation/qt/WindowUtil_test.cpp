@@ -271,6 +271,10 @@ class ShownDialogs {
       auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(d, nullptr);
       preset = d->currentColor();
+      definingShown = false;
+      for (QWidget* w : d->findChildren<QWidget*>())
+        if (QLatin1StringView(w->metaObject()->className()).endsWith(QLatin1StringView("QColorPicker")))
+          definingShown = w->isVisibleTo(d);
       d->setCurrentColor(pick);
       if (ok)
         d->accept();
@@ -279,6 +283,7 @@ class ShownDialogs {
     });
   }
   QColor preset;
+  bool definingShown = false;  // the spectrum where a person defines a colour
 
  private:
   std::string old_ = "default";
@@ -291,8 +296,10 @@ TEST(WindowUtil, PickColorPresetsAndReturnsTheChoice) {
     dialogs.Answer(QColor(200, 100, 50), true);
     EXPECT_EQ(PickColor(given, 0), platform::MakeColorRef(200, 100, 50));
     EXPECT_EQ(dialogs.preset, platform::ToQColor(given));
+    EXPECT_FALSE(dialogs.definingShown);  // full 0: no part for defining colours
     dialogs.Answer(QColor(1, 2, 3), false);
     EXPECT_EQ(PickColor(given, 1), given);  // cancelled: the given colour
+    EXPECT_TRUE(dialogs.definingShown);
   }
   {
     testing_support::ScopedAnswers answers("cancel");

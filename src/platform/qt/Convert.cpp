@@ -1,5 +1,8 @@
 #include "platform/qt/Convert.h"
 
+#include <QByteArray>
+#include <QFile>
+
 #include "platform/Codepage.h"
 
 namespace platform {
@@ -22,6 +25,12 @@ std::string ToCp1252(const QString& text) {
     out += byte < 0 ? kCp1252Unmappable : static_cast<char>(byte);
   }
   return out;
+}
+
+std::string ToFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromFileName(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 QColor ToQColor(ColorRef color) { return QColor::fromRgb(ColorRefToArgb(color)); }

@@ -41,6 +41,25 @@ TEST(Convert, QtTextWithoutABytePassesAsQuestionMarks) {
   EXPECT_EQ(ToQString("caf\xE9"), QStringLiteral("caf\u00E9"));
 }
 
+TEST(Convert, FileNamesAreTheFileSystemsBytesNotCourseText) {
+  struct Case {
+    QString name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/courses/caf\u00E9.vcc"), "/courses/caf\xC3\xA9.vcc"},
+      {QStringLiteral("\u20AC \u2192 \u6F22.vcc"), "\xE2\x82\xAC \xE2\x86\x92 \xE6\xBC\xA2.vcc"},  // no Windows-1252 byte
+      {QStringLiteral("plain.vcc"), "plain.vcc"},
+      {QString(), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToFileName(c.name), c.bytes) << c.bytes;
+    EXPECT_EQ(FromFileName(c.bytes), c.name) << c.bytes;
+  }
+  // Course text of the same letters is another thing: one byte each.
+  EXPECT_EQ(ToCp1252(QStringLiteral("caf\u00E9")), "caf\xE9");
+}
+
 TEST(Convert, StoredColoursToQColorAndBack) {
   struct Case {
     ColorRef stored;

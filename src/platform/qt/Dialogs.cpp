@@ -1,5 +1,6 @@
 #include "platform/qt/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -142,7 +143,20 @@ int AnswerWithoutShowing(QDialog& dialog) {
 
 }  // namespace
 
+ModalCursorPause::ModalCursorPause() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  while (const QCursor* top = QApplication::overrideCursor()) {
+    m_lifted.push_back(*top);
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+ModalCursorPause::~ModalCursorPause() {
+  for (auto it = m_lifted.rbegin(); it != m_lifted.rend(); ++it) QApplication::setOverrideCursor(*it);
+}
+
 int RunModal(QDialog& dialog) {
+  ModalCursorPause pause;
   if (autoanswer::Active()) return AnswerWithoutShowing(dialog);
   return ResultCode(dialog.exec());
 }

@@ -13,8 +13,10 @@
 // standard error as "dialog: <title> -> <answer>"; the text of a password field is not. When an
 // answer leaves the dialog open (its own check refused it) the next answer is used; when nothing
 // closes it, it is cancelled.
+#include <QCursor>
 #include <QFont>
 #include <QRect>
+#include <vector>
 
 #include "platform/DialogUnits.h"
 
@@ -23,6 +25,20 @@ class QDialog;
 namespace platform {
 
 int RunModal(QDialog& dialog);
+
+// Lifts the program's override cursors (the busy cursor of a long step) for its own life and puts
+// them back afterwards, so that a box or dialog that waits for a person shows the ordinary
+// pointer. RunModal and the message boxes hold one while they wait.
+class ModalCursorPause {
+ public:
+  ModalCursorPause();
+  ~ModalCursorPause();
+  ModalCursorPause(const ModalCursorPause&) = delete;
+  ModalCursorPause& operator=(const ModalCursorPause&) = delete;
+
+ private:
+  std::vector<QCursor> m_lifted;  // top of the stack first
+};
 
 // Dialog base units of a font, measured as the system measures them.
 DialogBaseUnits BaseUnitsOf(const QFont& font);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
@@ -186,6 +187,32 @@ TEST(Dialogs, WithAPersonTheDialogRunsModallyAndItsEndIsTheResult) {
     });
     EXPECT_EQ(RunModal(dialog), c.result);
     EXPECT_TRUE(wasShown);
+  }
+}
+
+// A busy cursor set around a step that asks something is lifted while the dialog waits, with a
+// person and without one, and comes back as it was afterwards.
+TEST(Dialogs, TheBusyCursorIsLiftedWhileADialogWaits) {
+  for (const char* answers : {static_cast<const char*>(nullptr), "ok"}) {
+    AutoAnswer env(answers);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    TestDialog dialog(Kind::OkCancel);
+    std::optional<bool> busyWhileShown;
+    QObject::connect(&dialog, &QDialog::finished, &dialog,
+                     [&] { busyWhileShown = QApplication::overrideCursor() != nullptr; });
+    if (!answers) QTimer::singleShot(0, &dialog, [&] { dialog.accept(); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunModal(dialog), kIdOk);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(busyWhileShown, std::optional<bool>(false)) << (answers ? answers : "person");
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QApplication::restoreOverrideCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
 }
 

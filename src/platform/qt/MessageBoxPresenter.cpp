@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/WorkerWait.h"
 #include "platform/qt/WindowData.h"
 
@@ -76,6 +77,7 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   QWidget* owner = MainWindow();
   if (owner == nullptr) owner = QApplication::activeWindow();
   std::unique_ptr<QMessageBox> box = BuildMessageBox(request, owner);
+  ModalCursorPause pause;
   box->exec();
   return MessageBoxResult(*box);
 }

@@ -42,6 +42,7 @@ class Clicker {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
       seenTitle = box->windowTitle();
+      busyWhileShown = QApplication::overrideCursor() != nullptr;
       seenText = box->text();
       timer_.stop();
       box->button(button)->click();
@@ -49,6 +50,7 @@ class Clicker {
     timer_.start(5);
   }
   QString seenTitle, seenText;
+  bool busyWhileShown = false;
 
  private:
   QTimer timer_;
@@ -89,6 +91,18 @@ TEST(MessageBoxPresenter, TextsAreSingleByteAndPlain) {
   EXPECT_EQ(box->text(), QString::fromUtf8("Price: \u20AC 5 \u201C<b>x</b>\u201D"));
   EXPECT_EQ(box->textFormat(), Qt::PlainText);
   EXPECT_EQ(MessageBoxResult(*box), 0);  // nothing clicked yet
+}
+
+TEST(MessageBoxPresenter, TheBusyCursorIsLiftedWhileABoxWaits) {
+  NoAutoAnswer env;
+  qt::InstallMessageBoxPresenter();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Clicker clicker(QMessageBox::Ok);
+  EXPECT_EQ(ShowMessageBox({"Caption", "Done.", kMbOk, 0}), kIdOk);
+  EXPECT_FALSE(clicker.busyWhileShown);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);  // back for the rest of the step
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
 }
 
 TEST(MessageBoxPresenter, ShowMessageBoxReturnsTheClickedButton) {
