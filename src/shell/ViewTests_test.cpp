@@ -496,7 +496,7 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
     ASSERT_TRUE(view.tests.ExtractMediaToCache("media\\clip.avi", path));
     EXPECT_TRUE(view.tests.IsCacheCreated());
     EXPECT_EQ(path, folder + "/media_clip.avi");
-    EXPECT_EQ(copytest::Slurp(path), bytes);
+    EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
     EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
     ASSERT_TRUE(view.tests.ExtractMediaToCache("media\\clip.avi", again));
     EXPECT_EQ(again, path);

@@ -7,15 +7,9 @@
 
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SmallCourse(const std::string& name) {
   coursebuilder::CourseBuilder builder;
@@ -93,7 +87,7 @@ TEST(CorvaneDoc, AFileThatIsNoCourseDoesNotOpen) {
 
 TEST(CorvaneDoc, ClosingWritesNothing) {
   std::string path = SmallCourse("intro.vcc");
-  const std::string before = ReadAll(path);
+  const std::string before = testenv::ReadFileBytes(path);
   {
     CCorvaneDoc doc;
     modeltest::TestView view;
@@ -111,7 +105,7 @@ TEST(CorvaneDoc, ClosingWritesNothing) {
     doc.OnCloseDocument();
     EXPECT_TRUE(doc.GetCourseFile().IsOpen());
   }
-  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(testenv::ReadFileBytes(path), before);
 }
 
 TEST(CorvaneDoc, FrameClosesOnlyWhenTheTestMayEnd) {
