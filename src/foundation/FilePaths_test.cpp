@@ -17,15 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Bytes 0..n-1 as a recognisable pattern.
 std::string Pattern(size_t n) {
   std::string s(n, '\0');
@@ -36,10 +27,10 @@ std::string Pattern(size_t n) {
 // A folder with a.txt, B.TXT, .hidden, notes.md and the sub-folder "sub".
 std::string MakeSampleFolder() {
   std::string dir = testenv::MakeTempDir("paths");
-  Write(dir + "/a.txt", "12345");
-  Write(dir + "/B.TXT", "x");
-  Write(dir + "/.hidden", "h");
-  Write(dir + "/notes.md", "n");
+  testenv::WriteFileBytes(dir + "/a.txt", "12345");
+  testenv::WriteFileBytes(dir + "/B.TXT", "x");
+  testenv::WriteFileBytes(dir + "/.hidden", "h");
+  testenv::WriteFileBytes(dir + "/notes.md", "n");
   fs::create_directory(dir + "/sub");
   return dir;
 }
@@ -205,23 +196,23 @@ TEST(FilePaths, CopyFileRangeCases) {
   };
   for (const Case& c : cases) {
     std::string dir = testenv::MakeTempDir("copy");
-    Write(dir + "/src.bin", source);
-    if (!c.destBefore.empty()) Write(dir + "/dst.bin", c.destBefore);
+    testenv::WriteFileBytes(dir + "/src.bin", source);
+    if (!c.destBefore.empty()) testenv::WriteFileBytes(dir + "/dst.bin", c.destBefore);
     EXPECT_EQ(CopyFileRange(dir + "/src.bin", c.sourceOffset, c.count, dir + "/dst.bin", c.destOffset), 1) << c.what;
-    EXPECT_EQ(Read(dir + "/dst.bin"), c.destAfter) << c.what;
-    EXPECT_EQ(Read(dir + "/src.bin"), source) << c.what;
+    EXPECT_EQ(testenv::ReadFileBytes(dir + "/dst.bin"), c.destAfter) << c.what;
+    EXPECT_EQ(testenv::ReadFileBytes(dir + "/src.bin"), source) << c.what;
   }
 }
 
 TEST(FilePaths, CopyFileRangeRefusals) {
   std::string dir = testenv::MakeTempDir("copy");
-  Write(dir + "/src.bin", "abcdef");
+  testenv::WriteFileBytes(dir + "/src.bin", "abcdef");
   // One file under two names is never copied onto itself.
   EXPECT_EQ(CopyFileRange(dir + "/src.bin", 0, -1, dir + "/src.bin", 0), 0);
   EXPECT_EQ(CopyFileRange(dir + "/src.bin", 0, -1, dir + "/./src.bin", 0), 0);
   ASSERT_EQ(::link((dir + "/src.bin").c_str(), (dir + "/hard.bin").c_str()), 0);
   EXPECT_EQ(CopyFileRange(dir + "/src.bin", 2, -1, dir + "/hard.bin", 0), 0);
-  EXPECT_EQ(Read(dir + "/src.bin"), "abcdef");
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/src.bin"), "abcdef");
 
   EXPECT_EQ(CopyFileRange(dir + "/missing", 0, -1, dir + "/out.bin", 0), 0);
   EXPECT_FALSE(fs::exists(dir + "/out.bin"));
@@ -237,7 +228,7 @@ TEST(FilePaths, CopyFileRangeRefusals) {
 
 TEST(FilePaths, SeekFileDescriptor) {
   std::string dir = testenv::MakeTempDir("seek");
-  Write(dir + "/f", "0123456789");
+  testenv::WriteFileBytes(dir + "/f", "0123456789");
   int fd = ::open((dir + "/f").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(SeekFileDescriptor(fd, 4, 0), 4);

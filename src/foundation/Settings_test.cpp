@@ -36,12 +36,7 @@ class Settings : public ::testing::Test {
   // The profile as a fresh reader of the file sees it.
   std::unique_ptr<ProfileStore> Stored() const { return std::make_unique<ProfileStore>(profile_); }
   static std::string Key(const std::string& section) { return platform::AppProfileKey(section); }
-  std::string FileText() const {
-    std::ifstream in(profile_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string FileText() const { return testenv::ReadFileBytes(profile_); }
 
   std::string saved_;
   std::string profile_;

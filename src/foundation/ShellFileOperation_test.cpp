@@ -15,17 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << text;
+  testenv::WriteFileBytes(p, text);
 }
 
 class ShellFileOperationTest : public ::testing::Test {
@@ -98,7 +90,7 @@ TEST_F(ShellFileOperationTest, MoveToRecycleBin) {
   WriteFile(course, "previous");
   EXPECT_NE(CShellFileOperation::MoveToRecycleBin(course.c_str()), 0);
   EXPECT_FALSE(fs::exists(course));
-  EXPECT_EQ(ReadFile(trashFiles_ / "course.vcc"), "previous");
+  EXPECT_EQ(testenv::ReadFileBytes(trashFiles_ / "course.vcc"), "previous");
 
   EXPECT_EQ(CShellFileOperation::MoveToRecycleBin(course.c_str()), 0);  // missing now
   EXPECT_EQ(CShellFileOperation::MoveToRecycleBin(""), 0);
@@ -112,7 +104,7 @@ TEST_F(ShellFileOperationTest, MoveToRecycleBin) {
   EXPECT_EQ(op.GetFlags(), 0x50);
   EXPECT_STREQ(op.Record().progressTitle, "Moving file to recycle bin");
   EXPECT_EQ(op.ListBytes(List::kTarget), std::string("\0\0", 2));
-  EXPECT_EQ(ReadFile(trashFiles_ / "course.2.vcc"), "again");
+  EXPECT_EQ(testenv::ReadFileBytes(trashFiles_ / "course.2.vcc"), "again");
 }
 
 TEST_F(ShellFileOperationTest, Operations) {
@@ -157,7 +149,7 @@ TEST_F(ShellFileOperationTest, Operations) {
     EXPECT_EQ(result, c.result) << c.what;
     for (const auto& [file, content] : c.after) {
       if (content.empty()) EXPECT_FALSE(fs::exists(w / file)) << c.what << ": " << file;
-      else EXPECT_EQ(ReadFile(w / file), content) << c.what << ": " << file;
+      else EXPECT_EQ(testenv::ReadFileBytes(w / file), content) << c.what << ": " << file;
     }
   }
   EXPECT_FALSE(fs::exists(trashFiles_));  // nothing went to the trash without FOF_ALLOWUNDO

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A record as the stream holds it, before line ends are doubled.
 std::string Record(int32_t language, int32_t dialogId, int32_t controlId, const std::string& text) {
   corvane::ByteWriter w;
@@ -44,7 +39,7 @@ TEST(TranslationTable, EmptyTableIsFourBytesAndLoadsBackEmpty) {
   const std::string dir = testenv::MakeTempDir("tr");
   CTranslationTable table;
   ASSERT_EQ(table.Save(dir + "/Translation.dat"), 1);
-  EXPECT_EQ(ReadFile(dir + "/Translation.dat"), std::string("\xFF\xFF\xFF\xFF", 4));
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/Translation.dat"), std::string("\xFF\xFF\xFF\xFF", 4));
   table.Set(1, 207, 1001, "stale");
   EXPECT_EQ(table.Load(dir + "/Translation.dat"), 1);
   EXPECT_EQ(table.GetSize(), 0);
@@ -183,7 +178,7 @@ TEST(TranslationTable, ReadOnlyProgramFolderSendsTheFileToTheUser) {
   EXPECT_STREQ(g_TranslationTable.GetText(g_TranslationTable.Find(1, 207, 0)), "Shipped caption");
   g_TranslationTable.Set(1, 207, 1001, "Mine");
   ASSERT_EQ(SaveTranslationFile(), 1);
-  EXPECT_EQ(ReadFile(configured), shipped.ToFileBytes());  // untouched
+  EXPECT_EQ(testenv::ReadFileBytes(configured), shipped.ToFileBytes());  // untouched
   EXPECT_EQ(TranslationLoadPath(configured), userCopy);
   g_TranslationTable.RemoveAll();
   ASSERT_EQ(LoadTranslationFile(), 1);

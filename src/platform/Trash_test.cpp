@@ -16,18 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
 // Every test trashes into a private data folder, never the user's own trash.
 class TrashTest : public ::testing::Test {
  protected:
@@ -53,13 +41,13 @@ class TrashTest : public ::testing::Test {
 TEST_F(TrashTest, FileGoesToHomeTrashWithItsInfo) {
   fs::create_directories(work_);
   fs::path course = work_ / "course.vcc";
-  WriteFile(course, "old course");
+  testenv::WriteFileBytes(course, "old course");
 
   EXPECT_EQ(platform::HomeTrashDir(), trash_.string());
   ASSERT_EQ(platform::MoveToTrash(course.string()), 0);
   EXPECT_FALSE(fs::exists(course));
-  EXPECT_EQ(ReadFile(trash_ / "files" / "course.vcc"), "old course");
-  std::string info = ReadFile(trash_ / "info" / "course.vcc.trashinfo");
+  EXPECT_EQ(testenv::ReadFileBytes(trash_ / "files" / "course.vcc"), "old course");
+  std::string info = testenv::ReadFileBytes(trash_ / "info" / "course.vcc.trashinfo");
   std::regex expected("\\[Trash Info\\]\nPath=" + platform::EscapeTrashPath(course.string()) +
                       "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
   EXPECT_TRUE(std::regex_match(info, expected)) << info;
@@ -69,25 +57,25 @@ TEST_F(TrashTest, FileGoesToHomeTrashWithItsInfo) {
 TEST_F(TrashTest, SameNameTwiceKeepsBoth) {
   fs::create_directories(work_ / "a");
   fs::create_directories(work_ / "b");
-  WriteFile(work_ / "a" / "course.vcc", "first");
-  WriteFile(work_ / "b" / "course.vcc", "second");
+  testenv::WriteFileBytes(work_ / "a" / "course.vcc", "first");
+  testenv::WriteFileBytes(work_ / "b" / "course.vcc", "second");
   ASSERT_EQ(platform::MoveToTrash((work_ / "a" / "course.vcc").string()), 0);
   ASSERT_EQ(platform::MoveToTrash((work_ / "b" / "course.vcc").string()), 0);
-  EXPECT_EQ(ReadFile(trash_ / "files" / "course.vcc"), "first");
-  EXPECT_EQ(ReadFile(trash_ / "files" / "course.2.vcc"), "second");
-  EXPECT_NE(ReadFile(trash_ / "info" / "course.2.vcc.trashinfo").find("/b/course.vcc\n"), std::string::npos);
+  EXPECT_EQ(testenv::ReadFileBytes(trash_ / "files" / "course.vcc"), "first");
+  EXPECT_EQ(testenv::ReadFileBytes(trash_ / "files" / "course.2.vcc"), "second");
+  EXPECT_NE(testenv::ReadFileBytes(trash_ / "info" / "course.2.vcc.trashinfo").find("/b/course.vcc\n"), std::string::npos);
 }
 
 TEST_F(TrashTest, FoldersAndRelativePaths) {
   fs::create_directories(work_ / "pictures");
-  WriteFile(work_ / "pictures" / "title.bmp", "bmp");
+  testenv::WriteFileBytes(work_ / "pictures" / "title.bmp", "bmp");
   fs::path old = fs::current_path();
   fs::current_path(work_);
   int result = platform::MoveToTrash("pictures/");
   fs::current_path(old);
   ASSERT_EQ(result, 0);
-  EXPECT_EQ(ReadFile(trash_ / "files" / "pictures" / "title.bmp"), "bmp");
-  EXPECT_NE(ReadFile(trash_ / "info" / "pictures.trashinfo").find("Path=" + (work_ / "pictures").string() + "\n"),
+  EXPECT_EQ(testenv::ReadFileBytes(trash_ / "files" / "pictures" / "title.bmp"), "bmp");
+  EXPECT_NE(testenv::ReadFileBytes(trash_ / "info" / "pictures.trashinfo").find("Path=" + (work_ / "pictures").string() + "\n"),
             std::string::npos);
 }
 

@@ -219,11 +219,6 @@ TEST(WindowStyleDlg, SplitsAndBuildsStyleBits) {
   EXPECT_EQ(CWindowStyleDlg().m_dwStyle, 0xFFFFFFFFu);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(Log, KeptSizeAboveTheMaximumBecomesHalfOfIt) {
   EXPECT_EQ(CLog("x", 300, 200).m_nKept, 100u);
   EXPECT_EQ(CLog("x", 150, 200).m_nKept, 150u);
@@ -237,7 +232,7 @@ TEST(Log, CutsToTheNewestWholeLinesPastTheMaximum) {
   }
   CLog log(path, 50, 150);
   log.Message("newest");
-  const std::string text = ReadAll(path);
+  const std::string text = testenv::ReadFileBytes(path);
   // The cut starts at byte 100 (maximum less kept), moved on to the next line's start: line 5.
   EXPECT_EQ(text.rfind("line 5 of the old log\n", 0), 0u) << text;
   EXPECT_EQ(text.find("line 4"), std::string::npos);
@@ -245,10 +240,10 @@ TEST(Log, CutsToTheNewestWholeLinesPastTheMaximum) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".tmp")));
 
   // Below the maximum nothing is cut.
-  const size_t before = ReadAll(path).size();
+  const size_t before = testenv::ReadFileBytes(path).size();
   CLog roomy(path, 50, 100000);
   roomy.Message("more");
-  const std::string grown = ReadAll(path);
+  const std::string grown = testenv::ReadFileBytes(path);
   EXPECT_EQ(grown.substr(0, before), text);
   EXPECT_EQ(grown.substr(grown.size() - 5), "more\n");
 }
@@ -285,7 +280,7 @@ TEST_F(PmtDirectory, ListsTheLiveEntriesWithCapacityAndStatistics) {
 
   const std::string listing = testenv::MakeTempDir("pmt") + "/listing.txt";
   ASSERT_TRUE(dlg.SaveListing(listing));
-  const std::string text = ReadAll(listing);
+  const std::string text = testenv::ReadFileBytes(listing);
   std::ostringstream expected;
   for (const std::string& s : dlg.StatisticsLines()) expected << s << "\r\n";
   expected << std::string(54, '-') << "\r\n";

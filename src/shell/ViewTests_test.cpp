@@ -498,7 +498,7 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
     ASSERT_TRUE(extract("media\\clip.avi", path));
     EXPECT_TRUE(cache.IsOpen());
     EXPECT_EQ(path, folder + "/media_clip.avi");
-    EXPECT_EQ(copytest::Slurp(path), bytes);
+    EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
     EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
     ASSERT_TRUE(extract("media\\clip.avi", again));
     EXPECT_EQ(again, path);

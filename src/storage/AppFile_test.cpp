@@ -21,14 +21,6 @@ using storagetest::Messages;
 
 namespace {
 
-void WriteDisk(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-std::string ReadDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string ReadAll(CAppFile& f) {
   std::string out;
   char buf[1000];
@@ -60,8 +52,8 @@ struct Fixture {
 TEST(AppFile, Mode3PrefersTheSubfileThenFallsBackToDisk) {
   std::string dir = testenv::MakeTempDir("appfile");
   const std::string both = dir + "/both.txt", diskOnly = dir + "/disk.txt";
-  WriteDisk(both, "from disk");
-  WriteDisk(diskOnly, "only on disk");
+  testenv::WriteFileBytes(both, "from disk");
+  testenv::WriteFileBytes(diskOnly, "only on disk");
   std::string course = dir + "/c.vcc";
   ASSERT_TRUE(MakeCourse(course, {{both, "from course"}}, Small()));
   CPmtFile pmt;
@@ -91,7 +83,7 @@ TEST(AppFile, Mode3PrefersTheSubfileThenFallsBackToDisk) {
 
 TEST(AppFile, Mode1OpensOrCreatesSubfilesOnly) {
   Fixture fx(Subfiles{{"NAV.LST", "list"}});
-  WriteDisk(fx.dir + "/disk.txt", "disk");
+  testenv::WriteFileBytes(fx.dir + "/disk.txt", "disk");
   {
     CPmtFile pmt;
     ASSERT_TRUE(fx.Load(pmt, true));
@@ -121,7 +113,7 @@ TEST(AppFile, Mode2ImportsTheDiskFile) {
   const std::string media = fx.dir + "/picture.bmp";
   std::string bytes(100000, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
-  WriteDisk(media, bytes);
+  testenv::WriteFileBytes(media, bytes);
   {
     CPmtFile pmt;
     ASSERT_TRUE(fx.Load(pmt, true));
@@ -194,7 +186,7 @@ TEST(AppFile, SubfileLengthStatusAndTimes) {
   EXPECT_EQ(CAppFile::kUndatedSubfileTime, 946447200);  // 1999-12-29 06:00:00 UTC
 
   std::string disk = fx.dir + "/d.txt";
-  WriteDisk(disk, "x");
+  testenv::WriteFileBytes(disk, "x");
   CAppFile d;
   ASSERT_TRUE(d.Open(disk, CFile::modeRead));
   d.SetModificationTime(946447200);
@@ -219,7 +211,7 @@ TEST(AppFile, ReadLineTakesAnyLengthAndTheLastLine) {
   int i = 0;
   for (const Case& k : cases) {
     std::string disk = fx.dir + "/lines" + std::to_string(i) + ".txt";
-    WriteDisk(disk, k.bytes);
+    testenv::WriteFileBytes(disk, k.bytes);
     {
       CPmtFile pmt;
       ASSERT_TRUE(fx.Load(pmt, true));
@@ -249,7 +241,7 @@ TEST(AppFile, ReadsAfterLinesContinueWhereTheLineEnded) {
   CPmtFile pmt;
   ASSERT_TRUE(fx.Load(pmt, false));
   std::string disk = fx.dir + "/t.txt";
-  WriteDisk(disk, "ab\ncd\nef\ngh");
+  testenv::WriteFileBytes(disk, "ab\ncd\nef\ngh");
   for (bool sub : {false, true}) {
     SCOPED_TRACE(sub ? "sub-file" : "disk");
     CAppFile f;
@@ -276,7 +268,7 @@ TEST(AppFile, ReadsAfterLinesContinueWhereTheLineEnded) {
   ASSERT_TRUE(w.ReadLine(line));
   w.WriteString("XY\n");
   w.Close();
-  EXPECT_EQ(ReadDisk(disk), "ab\nXY\r\nf\ngh");
+  EXPECT_EQ(testenv::ReadFileBytes(disk), "ab\nXY\r\nf\ngh");
 }
 
 TEST(AppFile, WritesReachDiskFilesButNeverSubfiles) {
@@ -298,13 +290,13 @@ TEST(AppFile, WritesReachDiskFilesButNeverSubfiles) {
   EXPECT_EQ(d.Write("one", 3), 3u);
   d.WriteString("\ntwo\n");
   d.Close();
-  EXPECT_EQ(ReadDisk(disk), "one\r\ntwo\r\n");
+  EXPECT_EQ(testenv::ReadFileBytes(disk), "one\r\ntwo\r\n");
 }
 
 TEST(AppFile, ImportAndCopy) {
   Fixture fx(Subfiles{{"inside", "course bytes"}});
   std::string disk = fx.dir + "/in.dat";
-  WriteDisk(disk, std::string(70000, 'q'));
+  testenv::WriteFileBytes(disk, std::string(70000, 'q'));
   CPmtFile pmt;
   ASSERT_TRUE(fx.Load(pmt, true));
 
@@ -325,9 +317,9 @@ TEST(AppFile, ImportAndCopy) {
   // receives nothing.
   std::string out = fx.dir + "/out.dat";
   EXPECT_TRUE(CAppFile::CopyFile(&pmt, "inside", CAppFile::kSubfile, out, CAppFile::kDisk));
-  EXPECT_EQ(ReadDisk(out), "course bytes");
+  EXPECT_EQ(testenv::ReadFileBytes(out), "course bytes");
   EXPECT_TRUE(CAppFile::CopyFile(&pmt, disk, CAppFile::kDisk, out, CAppFile::kDisk));
-  EXPECT_EQ(ReadDisk(out), std::string(70000, 'q'));
+  EXPECT_EQ(testenv::ReadFileBytes(out), std::string(70000, 'q'));
   EXPECT_TRUE(CAppFile::CopyFile(&pmt, disk, CAppFile::kDisk, "copy", CAppFile::kSubfile));
   EXPECT_TRUE(CAppFile::SubfileExists(&pmt, "copy"));
   EXPECT_EQ(m.Text().find("Can't"), std::string::npos);
@@ -406,7 +398,7 @@ std::string Wave() {
 TEST(AppFile, RiffWalkerFindsChunksBehindALIST) {
   Fixture fx(Subfiles{{"sound.wav", Wave()}});
   std::string disk = fx.dir + "/sound.wav";
-  WriteDisk(disk, Wave());
+  testenv::WriteFileBytes(disk, Wave());
   CPmtFile pmt;
   ASSERT_TRUE(fx.Load(pmt, false));
   for (bool sub : {false, true}) {
@@ -455,7 +447,7 @@ TEST(AppFile, RiffWalkerFindsChunksBehindALIST) {
   }
   // A header cut short is not found, and the stream goes back to where the chunk began.
   std::string cut = fx.dir + "/cut.wav";
-  WriteDisk(cut, Wave().substr(0, 6));
+  testenv::WriteFileBytes(cut, Wave().substr(0, 6));
   CAppFile c;
   ASSERT_TRUE(c.Open(cut, CFile::modeRead));
   RiffChunkInfo riff;

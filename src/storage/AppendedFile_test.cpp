@@ -197,7 +197,7 @@ TEST(AppendedReader, ExtractCopiesTheEntryOrLeavesNothing) {
   ASSERT_EQ(reader.Open("big"), 1);
   std::string out = c.dir + "/big.out";
   ASSERT_EQ(reader.Extract(out.c_str()), 1);
-  EXPECT_EQ(ReadFile(out), big);
+  EXPECT_EQ(testenv::ReadFileBytes(out), big);
   EXPECT_EQ(reader.Extract((c.dir + "/no/such/folder").c_str()), 0);
 
   // The executable is cut short after opening: the copy fails midway and its file goes again.

@@ -11,6 +11,7 @@
 
 #include "foundation/ByteReader.h"
 #include "storage/AppendedDirectory.h"
+#include "testsupport/TestEnv.h"
 
 namespace appendedtest {
 
@@ -41,11 +42,6 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Bytes that differ from position to position, so a shifted or misplaced block shows.

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::unique_ptr<CBookMark> Mark(const std::string& book, const std::string& page, uint32_t id) {
   auto m = std::make_unique<CBookMark>();
   m->m_strBookTitle = book;
@@ -28,7 +23,7 @@ TEST(BookMarkFile, EmptyListIsTwoZeroBytesAndLoadsEmpty) {
   CBookMarkList list;
   list.m_strFileName = testenv::MakeTempDir("bmk") + "/course.BMK";
   ASSERT_EQ(list.SaveBookmarks(), 1);
-  EXPECT_EQ(ReadFile(list.m_strFileName), std::string(2, '\0'));
+  EXPECT_EQ(testenv::ReadFileBytes(list.m_strFileName), std::string(2, '\0'));
   CBookMarkList back;
   back.m_strFileName = list.m_strFileName;
   EXPECT_EQ(back.LoadBookmarks(), 1);
@@ -41,7 +36,7 @@ TEST(BookMarkFile, RecordBytesAndLongTitlesRoundTrip) {
   list.m_bookmarks.push_back(Mark("Intro", "P\x92s", 7));
   list.m_bookmarks.push_back(Mark("B", std::string(300, 'x'), 0xFFFFFFFEu));
   ASSERT_EQ(list.SaveBookmarks(), 1);
-  const std::string bytes = ReadFile(list.m_strFileName);
+  const std::string bytes = testenv::ReadFileBytes(list.m_strFileName);
   const std::string guid("\x44\x33\x22\x11\xFE\xFF\xFF\xFF\x03\x00\x00\x00\xFF\xFF\xFF\x7F", 16);
   std::string expected = std::string("\x02\x00", 2) + "\x05" + "Intro" + "\x03" + "P\x92s" +
                          std::string("\x07\x00\x00\x00", 4) + guid + "\x01" + "B" +

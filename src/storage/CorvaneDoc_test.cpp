@@ -7,15 +7,9 @@
 
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SmallCourse(const std::string& name) {
   coursebuilder::CourseBuilder builder;
@@ -126,7 +120,7 @@ TEST(CorvaneDoc, AFailedOpenIsReportedOnce) {
 
 TEST(CorvaneDoc, ClosingWritesNothing) {
   std::string path = SmallCourse("intro.vcc");
-  const std::string before = ReadAll(path);
+  const std::string before = testenv::ReadFileBytes(path);
   {
     CCorvaneDoc doc;
     modeltest::TestView view;
@@ -144,7 +138,7 @@ TEST(CorvaneDoc, ClosingWritesNothing) {
     doc.OnCloseDocument();
     EXPECT_TRUE(doc.GetCourseFile().IsOpen());
   }
-  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(testenv::ReadFileBytes(path), before);
 }
 
 TEST(CorvaneDoc, FrameClosesOnlyWhenTheTestMayEnd) {

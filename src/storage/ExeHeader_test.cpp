@@ -44,7 +44,7 @@ struct Elf : elftest::Image {
 };
 
 std::string SectionBytes(const std::string& file, size_t offset, size_t size) {
-  return ReadFile(file).substr(offset, size);
+  return testenv::ReadFileBytes(file).substr(offset, size);
 }
 
 class ExeHeaderTest : public ::testing::Test {
@@ -166,7 +166,7 @@ TEST_F(ExeHeaderTest, AddsFilesBackToBackUnderTheirNames) {
   h.Close();
 
   EXPECT_EQ(Length(), imageEnd + 3000 + 70000);
-  std::string file = ReadFile(exe);
+  std::string file = testenv::ReadFileBytes(exe);
   EXPECT_EQ(file.substr(0, elf.dirOffset), elf.bytes.substr(0, elf.dirOffset));
   size_t dirEnd = elf.dirOffset + adir::kSectionSize;
   EXPECT_EQ(file.substr(dirEnd, imageEnd - dirEnd), elf.bytes.substr(dirEnd));
@@ -278,7 +278,7 @@ TEST_F(ExeHeaderWithFiles, ExtractCopiesAnEntry) {
   ASSERT_EQ(h.Open(exe.c_str()), 0);
   std::string out = dir + "/c.out";
   ASSERT_EQ(h.Extract("c", out.c_str()), 1);
-  EXPECT_EQ(ReadFile(out), Content("c"));
+  EXPECT_EQ(testenv::ReadFileBytes(out), Content("c"));
   EXPECT_EQ(h.Extract("d", (dir + "/d.out").c_str()), 0);
   EXPECT_FALSE(fs::exists(dir + "/d.out"));
   EXPECT_EQ(h.Extract("a", (dir + "/none/a.out").c_str()), 0);
@@ -325,7 +325,7 @@ TEST_F(ExeHeaderWithFiles, ExtractWithDialogAsksForTheDestination) {
     }
     EXPECT_EQ(fs::exists(c.destination), c.written);
     if (c.written) {
-      EXPECT_EQ(ReadFile(c.destination), Content("b"));
+      EXPECT_EQ(testenv::ReadFileBytes(c.destination), Content("b"));
     }
   }
   CExeHeader::SetSaveFileChooser(nullptr);
@@ -348,7 +348,7 @@ TEST_F(ExeHeaderWithFiles, RemovingMovesTheLaterFilesDown) {
       {"c", {"a", "b"}},       // the last one: only cut off
       {"x", {"a", "b", "c"}},  // not there: nothing changes
   };
-  std::string packaged = ReadFile(exe);
+  std::string packaged = testenv::ReadFileBytes(exe);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remove);
     WriteFile(exe, packaged);
@@ -360,7 +360,7 @@ TEST_F(ExeHeaderWithFiles, RemovingMovesTheLaterFilesDown) {
     ASSERT_EQ(h.Open(exe.c_str()), 0);
     ASSERT_EQ(h.GetEntryCount(), c.left.size());
     uint64_t at = imageEnd;
-    std::string file = ReadFile(exe);
+    std::string file = testenv::ReadFileBytes(exe);
     for (size_t i = 0; i < c.left.size(); ++i) {
       const ADirEntry& e = h.GetEntries()[i];
       std::string expected = Content(c.left[i]);
@@ -392,7 +392,7 @@ TEST_F(ExeHeaderWithFiles, RemovingEveryFileCutsBackToTheImage) {
   h.Close();
 
   EXPECT_EQ(Length(), imageEnd);
-  std::string file = ReadFile(exe);
+  std::string file = testenv::ReadFileBytes(exe);
   EXPECT_EQ(file.substr(elf.dirOffset, 12), std::string("FILLED\0\0\0\0\0\0", 12));
   ASSERT_EQ(h.Open(exe.c_str()), 0);
   EXPECT_EQ(h.GetEntryCount(), 0u);

@@ -24,14 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void Spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 MMCacheHeader HeaderOf(const std::string& indexPath) {
-  const std::string bytes = Slurp(indexPath);
+  const std::string bytes = testenv::ReadFileBytes(indexPath);
   MMCacheHeader h;
   h.count = -99;
   MMCacheHeader::Decode(bytes.data(), bytes.size(), h);
@@ -94,7 +88,7 @@ TEST(MultimediaCacheTest, CreateWritesAnEmptyTwelveByteHeaderAndRefusesAnExistin
   CacheDir d;
   CMultimediaCache cache;
   ASSERT_TRUE(cache.Create(d.index));
-  EXPECT_EQ(Slurp(d.index), std::string("mmC\0\0\0\0\0\0\0\0\0", 12));
+  EXPECT_EQ(testenv::ReadFileBytes(d.index), std::string("mmC\0\0\0\0\0\0\0\0\0", 12));
   EXPECT_FALSE(cache.Create(d.index));  // the file exists now
   ASSERT_TRUE(cache.Open(d.index));
   EXPECT_FALSE(cache.Create(d.folder + "/other.idx"));  // an index is open
@@ -112,7 +106,7 @@ TEST(MultimediaCacheTest, OpenCountsInAndAMissAddsOneEntryOf520Bytes) {
     ASSERT_TRUE(cache.GetCachedFile("C:\\Temp\\clip.avi", path, 0));
     EXPECT_EQ(path, d.folder + "/C_Temp_clip.avi");
 
-    const std::string bytes = Slurp(d.index);
+    const std::string bytes = testenv::ReadFileBytes(d.index);
     ASSERT_EQ(bytes.size(), 12u + 520u);
     EXPECT_EQ(bytes.substr(0, 12), Header(1, 1));
     EXPECT_EQ(bytes.substr(12, 8), std::string("\x01\0\0\0\x17\x06\xD0\x07", 8));  // use 1, 0x07D00617
@@ -225,19 +219,19 @@ TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
   };
   for (const Case& c : cases) {
     CacheDir d;
-    Spit(d.index, c.bytes);
+    testenv::WriteFileBytes(d.index, c.bytes);
     CMultimediaCache cache;
     cache.SetCacheDir(d.folder);
     EXPECT_FALSE(cache.Open(d.index)) << c.what;
     EXPECT_FALSE(cache.IsOpen()) << c.what;
     EXPECT_EQ(cache.GetLockDepth(), 0) << c.what;
-    EXPECT_EQ(Slurp(d.index), c.bytes) << c.what;
+    EXPECT_EQ(testenv::ReadFileBytes(d.index), c.bytes) << c.what;
   }
 }
 
 TEST(MultimediaCacheTest, AnIndexWithThreeEntriesOpensAndLoadsThem) {
   CacheDir d;
-  Spit(d.index, Header(3, 0) + Entry(4, 7, "a", d.folder + "/a") + Entry(5, 8, "b", d.folder + "/b") +
+  testenv::WriteFileBytes(d.index, Header(3, 0) + Entry(4, 7, "a", d.folder + "/a") + Entry(5, 8, "b", d.folder + "/b") +
                     Entry(6, 9, "c", d.folder + "/c"));
   CMultimediaCache cache;
   cache.SetCacheDir(d.folder);
@@ -259,7 +253,7 @@ TEST(MultimediaCacheTest, TwoOpensCountTwoAndOnlyTheLastCloseClears) {
   EXPECT_EQ(HeaderOf(d.index).openCount, 2);
   std::string path;
   ASSERT_TRUE(first.GetCachedFile("video.avi", path, 0));
-  Spit(path, "frames");
+  testenv::WriteFileBytes(path, "frames");
   ASSERT_TRUE(first.Close(1));
   EXPECT_EQ(HeaderOf(d.index).openCount, 1);
   EXPECT_TRUE(fs::exists(path));
@@ -291,7 +285,7 @@ TEST(MultimediaCacheTest, TwoProcessesShareTheCountAndTheLastCloseRemovesEveryth
       if (::read(toChild[0], &go, 1) != 1) code = 12;
       std::string path;
       if (!other.GetCachedFile("music\\theme.mid", path, 0)) code = 13;
-      Spit(path, "midi");
+      testenv::WriteFileBytes(path, "midi");
       if (other.GetEntries().size() != 2) code = 14;  // it sees what the parent added
       if (!other.Close(1)) code = 15;
     }
@@ -303,7 +297,7 @@ TEST(MultimediaCacheTest, TwoProcessesShareTheCountAndTheLastCloseRemovesEveryth
 
   std::string mineFile;
   ASSERT_TRUE(mine.GetCachedFile("video\\intro.avi", mineFile, 0));
-  Spit(mineFile, "frames");
+  testenv::WriteFileBytes(mineFile, "frames");
   // Adding wrote the index whole; the other process's count is still in it.
   EXPECT_EQ(HeaderOf(d.index).openCount, 2);
   EXPECT_EQ(HeaderOf(d.index).count, 1);
@@ -351,22 +345,22 @@ TEST(MultimediaCacheTest, PlantedEntriesOutsideTheFolderDeleteNothingOutsideIt) 
       victimDir + "/a",  d.folder + "/../victim/b", d.folder + "/sub/c",
       d.root + "/d",     d.folder + "/../e",
   };
-  for (const std::string& p : outside) Spit(p, "keep");
+  for (const std::string& p : outside) testenv::WriteFileBytes(p, "keep");
   const std::string own = d.folder + "/clip.avi";
-  Spit(own, "cached");
+  testenv::WriteFileBytes(own, "cached");
 
   std::string bytes = Header(static_cast<int32_t>(outside.size()) + 2, 0);
   for (const std::string& p : outside) bytes += Entry(1, 0, "x", p);
   bytes += Entry(1, 0, "index", d.index);  // the index itself is no cache file
   bytes += Entry(1, 0, "clip.avi", own);
-  Spit(d.index, bytes);
+  testenv::WriteFileBytes(d.index, bytes);
 
   testing_support::CapturedMessages boxes;
   CMultimediaCache cache;
   cache.SetCacheDir(d.folder);
   ASSERT_TRUE(cache.Open(d.index));
   ASSERT_TRUE(cache.Close(1));
-  for (const std::string& p : outside) EXPECT_EQ(Slurp(p), "keep") << p;
+  for (const std::string& p : outside) EXPECT_EQ(testenv::ReadFileBytes(p), "keep") << p;
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(fs::exists(d.index));
   EXPECT_TRUE(boxes.boxes.empty());
@@ -380,7 +374,7 @@ TEST(MultimediaCacheTest, ClearSaysWhichCacheFileItCouldNotDelete) {
   std::string gone, kept;
   ASSERT_TRUE(cache.GetCachedFile("never.avi", gone, 0));  // registered, never written
   ASSERT_TRUE(cache.GetCachedFile("kept.avi", kept, 0));
-  Spit(kept, "x");
+  testenv::WriteFileBytes(kept, "x");
   cache.Clear();
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Can't delete : " + gone);
@@ -388,7 +382,7 @@ TEST(MultimediaCacheTest, ClearSaysWhichCacheFileItCouldNotDelete) {
   EXPECT_FALSE(fs::exists(kept));
   EXPECT_TRUE(cache.GetEntries().empty());
   EXPECT_EQ(cache.GetFileCounter(), -1);
-  EXPECT_EQ(Slurp(d.index), Header(0, 0));
+  EXPECT_EQ(testenv::ReadFileBytes(d.index), Header(0, 0));
 }
 
 TEST(MultimediaCacheTest, FileCounterComesFromTheProfileAndGoesBack) {
@@ -487,7 +481,7 @@ TEST(MultimediaCacheTest, RemoveAndPurgeDropEntriesAndTheirFiles) {
   auto add = [&](const std::string& source, size_t size, int hits) {
     std::string path;
     for (int i = 0; i < hits; ++i) cache.GetCachedFile(source, path, 0);
-    Spit(path, std::string(size, 'x'));
+    testenv::WriteFileBytes(path, std::string(size, 'x'));
     return path;
   };
   const std::string a = add("a", 100, 3), b = add("b", 200, 1), c = add("c", 300, 2);
@@ -533,10 +527,10 @@ TEST(MultimediaCacheTest, CopyDiskFileCopiesEveryBlockAndLeavesNothingWhenItFail
   const std::string source = d.root + "/source.bin";
   std::string bytes;
   for (size_t i = 0; i < 2 * 65536 + 5; ++i) bytes += static_cast<char>(i * 7);
-  Spit(source, bytes);
+  testenv::WriteFileBytes(source, bytes);
   ASSERT_TRUE(CMultimediaCache::CopyDiskFile(d.folder + "/copy.bin", source));
-  EXPECT_EQ(Slurp(d.folder + "/copy.bin"), bytes);
-  Spit(d.root + "/empty", "");
+  EXPECT_EQ(testenv::ReadFileBytes(d.folder + "/copy.bin"), bytes);
+  testenv::WriteFileBytes(d.root + "/empty", "");
   ASSERT_TRUE(CMultimediaCache::CopyDiskFile(d.folder + "/empty", d.root + "/empty"));
   EXPECT_EQ(fs::file_size(d.folder + "/empty"), 0u);
   EXPECT_FALSE(CMultimediaCache::CopyDiskFile(d.folder + "/none", d.root + "/missing"));
@@ -561,10 +555,10 @@ TEST(MultimediaCacheTest, GetCachedFileWithTheCopyFlagCopiesTheDiskFile) {
   CMultimediaCache cache;
   d.CreateAndOpen(cache);
   const std::string source = d.root + "/clip.avi";
-  Spit(source, "movie");
+  testenv::WriteFileBytes(source, "movie");
   std::string path;
   ASSERT_TRUE(cache.GetCachedFile(source, path, 1));
-  EXPECT_EQ(Slurp(path), "movie");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "movie");
   EXPECT_FALSE(cache.GetCachedFile(d.root + "/missing.avi", path, 1));
   EXPECT_EQ(cache.GetEntries().size(), 1u);
 }
@@ -599,7 +593,7 @@ TEST(CourseCacheTest, FallbackFolderIsPrivateToTheUser) {
   const std::string dir = testenv::MakeTempDir("readonly");
   const std::string course = dir + "/Locked.vcc";
   fs::create_directory(dir + "/Locked");
-  Spit(dir + "/Locked/mmcache.idx", "garbage");  // neither opens nor can be made anew
+  testenv::WriteFileBytes(dir + "/Locked/mmcache.idx", "garbage");  // neither opens nor can be made anew
   CMultimediaCache cache;
   ASSERT_TRUE(OpenCourseCache(cache, course));
   const std::string fallback = cache.GetCacheDir();

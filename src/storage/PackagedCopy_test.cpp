@@ -91,7 +91,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
   pmttest::Geometry small{64, 256, 512};
   ASSERT_TRUE(pmttest::MakeCourse(folder + "/course.vcc", {{"NAV.LST", "MAIN.NAV"}, {"MAIN.NAV", Pattern(3000, 21)}},
                                   small));
-  std::string course = ReadFile(folder + "/course.vcc");
+  std::string course = testenv::ReadFileBytes(folder + "/course.vcc");
   std::string notes = "Notes carried along.\n";
   WriteFile(folder + "/notes.txt", notes);
 
@@ -113,7 +113,7 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
   std::string log = folder + "/child.log";
   int status = RunChild(packaged, {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kChildTest},
                         report, log);
-  ASSERT_EQ(status, 0) << ReadFile(log);
+  ASSERT_EQ(status, 0) << testenv::ReadFileBytes(log);
 
   std::ostringstream expected;
   expected << "count 2\n"
@@ -124,9 +124,9 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
            << "course.vcc 1 " << courseOffset << " " << course.size() << "\n"
            << "notes.txt 1 " << notesOffset << " " << notes.size() << "\n"
            << "missing.vcc 0\n";
-  EXPECT_EQ(ReadFile(report), expected.str()) << ReadFile(log);
-  EXPECT_EQ(ReadFile(folder + "/read-course.vcc"), course);
-  EXPECT_EQ(ReadFile(folder + "/read-notes.txt"), notes);
+  EXPECT_EQ(testenv::ReadFileBytes(report), expected.str()) << testenv::ReadFileBytes(log);
+  EXPECT_EQ(testenv::ReadFileBytes(folder + "/read-course.vcc"), course);
+  EXPECT_EQ(testenv::ReadFileBytes(folder + "/read-notes.txt"), notes);
 }
 
 }  // namespace

@@ -37,11 +37,6 @@ std::string Pattern(size_t n, unsigned seed) {
   return s;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void PatchBytes(const std::string& path, uint64_t offset, const std::string& bytes) {
   std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(static_cast<std::streamoff>(offset));
@@ -167,7 +162,7 @@ TEST(PmtFile, VersionAndMagicChecks) {
     EXPECT_EQ(pmt.GetStoredVersion(), k.version);
     EXPECT_EQ(ReadSubfile(pmt, "A"), "x");
     pmt.Close();  // a writable file is written back as version 7
-    std::string bytes = ReadFileBytes(c.path);
+    std::string bytes = testenv::ReadFileBytes(c.path);
     EXPECT_EQ(bytes[48], 7);
     EXPECT_EQ(bytes[49], 0);
   }
@@ -376,7 +371,7 @@ TEST(PmtFile, OpeningAnOpenHandleFails) {
 
 TEST(PmtFile, ReadOnlyFileRefusesWritesWithoutTakingAnything) {
   Course c({{"A", Pattern(700, 5)}});
-  std::string before = ReadFileBytes(c.path);
+  std::string before = testenv::ReadFileBytes(c.path);
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 0));
   ASSERT_TRUE(pmt.LoadTables());
@@ -408,7 +403,7 @@ TEST(PmtFile, ReadOnlyFileRefusesWritesWithoutTakingAnything) {
   EXPECT_EQ(ReadSubfile(pmt, "A"), Pattern(700, 5));
   EXPECT_EQ(a.FindRecord("login_config.txt"), -1);
   pmt.Close();
-  EXPECT_EQ(ReadFileBytes(c.path), before);
+  EXPECT_EQ(testenv::ReadFileBytes(c.path), before);
 }
 
 TEST(PmtFile, DamagedFilesFailCleanly) {
@@ -619,7 +614,7 @@ TEST(PmtFile, CourseBehindAnotherFile) {
     s.Close();
     pmt.Close();
   }
-  EXPECT_EQ(ReadFileBytes(exe).substr(0, 1000), front);
+  EXPECT_EQ(testenv::ReadFileBytes(exe).substr(0, 1000), front);
 
   static std::string ownExe;
   static int answer;
@@ -856,7 +851,7 @@ TEST(PmtFile, ExportSelfTestAndTimes) {
   CPmtSubfile s(&pmt);
   std::string out = testenv::MakeTempDir("pmt") + "/a.bin";
   ASSERT_TRUE(s.ExportToDisk("A", out));
-  EXPECT_EQ(ReadFileBytes(out), Pattern(40000, 14));
+  EXPECT_EQ(testenv::ReadFileBytes(out), Pattern(40000, 14));
   EXPECT_FALSE(s.ExportToDisk("missing", out + "2"));
   EXPECT_FALSE(fs::exists(out + "2"));
   EXPECT_TRUE(s.SelfTest());

@@ -16,18 +16,12 @@ namespace {
 
 const char kSig[] = "Vexanta Corvane Encrypted Score File";
 
-std::string ReadDisk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void WriteDisk(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 std::string WriteScrambled(const std::string& path, uint8_t seed, const std::string& data) {
   CScrambledFile f;
   EXPECT_TRUE(f.Open(path, CFile::modeCreate, nullptr, seed, kSig));
   EXPECT_EQ(f.Write(data.data(), data.size()), data.size());
   f.Close();
-  return ReadDisk(path);
+  return testenv::ReadFileBytes(path);
 }
 
 std::string ReadScrambled(const std::string& path, uint8_t seed, const char* sig = kSig) {
@@ -78,7 +72,7 @@ TEST(ScrambledFile, PlainFilesAndShortReads) {
   int i = 0;
   for (const Case& k : cases) {
     std::string path = dir + "/f" + std::to_string(i++);
-    WriteDisk(path, k.bytes);
+    testenv::WriteFileBytes(path, k.bytes);
     CScrambledFile f;
     ASSERT_TRUE(f.Open(path, CFile::modeRead, nullptr, 0, k.sig));
     EXPECT_EQ(f.IsScrambledReading(), k.scrambled ? 1 : 0);
@@ -92,7 +86,7 @@ TEST(ScrambledFile, PlainFilesAndShortReads) {
   ASSERT_TRUE(f.Open(path, CFile::modeCreate, nullptr, 0x33, nullptr));
   f.Write("as is", 5);
   f.Close();
-  EXPECT_EQ(ReadDisk(path), "as is");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "as is");
   CFileException e;
   EXPECT_FALSE(f.Open(dir + "/missing", CFile::modeRead, &e, 0, kSig));
   EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
@@ -140,18 +134,18 @@ TEST(ScrambledFile, InPlaceRoundTrip) {
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(ScrambleTempName(paths[i]), temps[i]);
     std::string data = "line one\nline two " + std::to_string(i) + std::string(3000, 'z');
-    WriteDisk(paths[i], data);
+    testenv::WriteFileBytes(paths[i], data);
     ASSERT_TRUE(ScrambleFileInPlace(paths[i], 0x42, kSig));
-    std::string stored = ReadDisk(paths[i]);
+    std::string stored = testenv::ReadFileBytes(paths[i]);
     EXPECT_EQ(stored.substr(0, sizeof kSig - 1), kSig);
     EXPECT_EQ(stored.size(), data.size() + sizeof kSig - 1 + 2);
     EXPECT_EQ(ReadScrambled(paths[i], 0), data);
     ASSERT_TRUE(UnscrambleFileInPlace(paths[i], 0x42, kSig));
-    EXPECT_EQ(ReadDisk(paths[i]), data);
+    EXPECT_EQ(testenv::ReadFileBytes(paths[i]), data);
     EXPECT_FALSE(fs::exists(temps[i]));
     // A plain file goes through unscrambling unchanged.
     ASSERT_TRUE(UnscrambleFileInPlace(paths[i], 0x42, kSig));
-    EXPECT_EQ(ReadDisk(paths[i]), data);
+    EXPECT_EQ(testenv::ReadFileBytes(paths[i]), data);
   }
   EXPECT_FALSE(ScrambleFileInPlace(dir + "/missing.dat", 1, kSig));
   EXPECT_FALSE(UnscrambleFileInPlace(dir + "/missing.dat", 1, kSig));

@@ -16,6 +16,11 @@ std::string BinaryDir();
 int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& log,
                const std::vector<std::string>& addedEnv = {});
 
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Replaces the file's contents with the bytes (the folder must exist); false when it cannot.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
 // Called by the test mains before any test: points the profile and the private temporary
 // folder at a scratch folder of this process.
 void Prepare();

@@ -9,11 +9,6 @@
 
 namespace buildertest {
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs program (see testenv::RunProgram).
 inline int Run(const std::string& program, const std::vector<std::string>& args, const std::string& log,
                const std::vector<std::string>& addedEnv = {}) {

@@ -272,7 +272,7 @@ TEST_F(CourseBuilderTest, TheSourceDateEpochMakesBuildsByteForByteEqual) {
     ::setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
   else
     ::unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_EQ(buildertest::Slurp(path), buildertest::Slurp(second));
+  EXPECT_EQ(testenv::ReadFileBytes(path), testenv::ReadFileBytes(second));
 
   CPmtFile file;
   ASSERT_TRUE(file.OpenFile(path, 0));

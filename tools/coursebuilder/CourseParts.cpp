@@ -5,48 +5,13 @@
 #include <cstdio>
 
 #include "foundation/ByteReader.h"
+#include "storage/CourseSettings.h"
 #include "storage/Crc.h"
+#include "storage/Page.h"
 
 namespace coursebuilder {
 
 namespace {
-
-// Variable ids of the book's NAV_CHK chunk.
-enum : int32_t {
-  kNavPageCount = 50001,
-  kNavBookId = 50003,
-  kNavTitle = 50004,
-  kNavChapterNumbering = 50005,
-  kNavGuid = 50006,  // to 50009
-  kEntryBookId = 60000,
-  kEntryHidden = 80000,
-  kEntryChapterStart = 100000,
-  kEntryAutoTitle = 140000,
-  kEntryPageTitle = 90000,
-  kEntryChapterTitle = 130000,
-  kEntryHtmlName = 190000,
-  kEntryGuid0 = 120000,
-  kEntryGuid1 = 110000,
-  kEntryGuid2 = 160000,
-  kEntryGuid3 = 170000,
-};
-
-// Variable ids of the PAGEDATA chunk.
-enum : int32_t {
-  kPageSolid = 201,
-  kPageColour = 202,
-  kPageTitle = 203,
-  kPageBookId = 206,
-  kPageGuid = 207,  // to 210
-  kPageHardId = 7,
-};
-
-// Variable ids of the CRS_CFG chunk that are not plain fields.
-enum : int32_t {
-  kCfgMetaCount = 20039,
-  kCfgMetaFirst = 21000,
-  kCfgGuid = 20026,  // to 20029
-};
 
 void SetGuid(CDataChunk& chunk, int32_t firstId, const CGuid& guid) {
   int32_t d[4];
@@ -109,13 +74,13 @@ CGuid DefaultPageGuid(int32_t bookId, int index) {
 }
 
 CDataChunk MakePageDataChunk(const PageDef& page, int32_t bookId) {
-  CDataChunk chunk = MakeChunk("PAGEDATA", 200);
-  chunk.SetInt(kPageColour, page.backgroundColour);
-  chunk.SetInt(kPageSolid, page.solidBackground);
-  chunk.SetString(kPageTitle, page.title);
-  chunk.SetInt(kPageBookId, bookId);
-  SetGuid(chunk, kPageGuid, page.guid);
-  chunk.SetInt(kPageHardId, page.hardId);
+  CDataChunk chunk = MakeChunk("PAGEDATA", DC_PG_BASE);
+  chunk.SetInt(DC_PG_BKG_COLOR, page.backgroundColour);
+  chunk.SetInt(DC_PG_SOLID, page.solidBackground);
+  chunk.SetString(DC_PG_NAME, page.title);
+  chunk.SetInt(DC_PG_BOOK_ID, bookId);
+  SetGuid(chunk, DC_PG_GUID, page.guid);
+  chunk.SetInt(PAGE_HARD_ID, page.hardId);
   Omit(chunk, page.omitIds);
   return chunk;
 }
@@ -155,11 +120,11 @@ PageDef& BookDef::AddPage(const std::string& pageTitle) {
 }
 
 CDataChunk MakeBookChunk(const BookDef& book) {
-  CDataChunk chunk = MakeChunk("NAV_CHK", 50000);
-  chunk.SetInt(kNavPageCount, book.pageCount ? *book.pageCount : static_cast<int32_t>(book.pages.size()));
-  chunk.SetInt(kNavBookId, book.bookId);
-  chunk.SetString(kNavTitle, book.title);
-  chunk.SetInt(kNavChapterNumbering, book.chapterNumbering);
+  CDataChunk chunk = MakeChunk("NAV_CHK", DC_NAV_BASE);
+  chunk.SetInt(DC_NAV_NEW_PAGE_ID, book.pageCount ? *book.pageCount : static_cast<int32_t>(book.pages.size()));
+  chunk.SetInt(DC_NAV_ORG_BOOK_ID, book.bookId);
+  chunk.SetString(DC_NAV_NAME, book.title);
+  chunk.SetInt(DC_NAV_AUTO_CHAPTER_NAMING, book.chapterNumbering);
   for (size_t r = 0; r < book.pages.size() && r < kMaxBookPages; ++r) {
     const PageDef& page = book.pages[r];
     int32_t entryBookId = page.bookId ? *page.bookId : book.bookId;
@@ -167,19 +132,19 @@ CDataChunk MakeBookChunk(const BookDef& book) {
     auto id = [r](int32_t base) { return base + static_cast<int32_t>(r); };
     int32_t d[4];
     page.guid.GetAsInts(d[0], d[1], d[2], d[3]);
-    chunk.SetInt(id(kEntryBookId), entryBookId);
-    chunk.SetInt(id(kEntryHidden), page.hidden);
-    chunk.SetInt(id(kEntryChapterStart), page.chapterStart);
-    chunk.SetInt(id(kEntryAutoTitle), page.autoTitle);
-    chunk.SetString(id(kEntryPageTitle), page.title);
-    chunk.SetString(id(kEntryChapterTitle), page.chapterTitle);
-    chunk.SetString(id(kEntryHtmlName), page.htmlName);
-    chunk.SetInt(id(kEntryGuid0), d[0]);
-    chunk.SetInt(id(kEntryGuid1), d[1]);
-    chunk.SetInt(id(kEntryGuid2), d[2]);
-    chunk.SetInt(id(kEntryGuid3), d[3]);
+    chunk.SetInt(id(DC_NAV_PAGE_BOOK_ID), entryBookId);
+    chunk.SetInt(id(DC_NAV_PAGE_HIDDEN), page.hidden);
+    chunk.SetInt(id(DC_NAV_CHAPTER_START), page.chapterStart);
+    chunk.SetInt(id(DC_NAV_AUTO_TITLE), page.autoTitle);
+    chunk.SetString(id(DC_NAV_PAGE_TITLE), page.title);
+    chunk.SetString(id(DC_NAV_CHAPTER_TITLE), page.chapterTitle);
+    chunk.SetString(id(DC_NAV_HTML_NAME), page.htmlName);
+    chunk.SetInt(id(DC_NAV_PAGE_GUID_D0), d[0]);
+    chunk.SetInt(id(DC_NAV_PAGE_GUID_D1), d[1]);
+    chunk.SetInt(id(DC_NAV_PAGE_GUID_D2), d[2]);
+    chunk.SetInt(id(DC_NAV_PAGE_GUID_D3), d[3]);
   }
-  if (book.storeGuid) SetGuid(chunk, kNavGuid, book.guid);
+  if (book.storeGuid) SetGuid(chunk, DC_NAV_GUID, book.guid);
   Omit(chunk, book.omitIds);
   return chunk;
 }
@@ -203,30 +168,30 @@ void CourseSettingsDef::SetPassword(const std::string& password) {
 const std::vector<SettingsField>& CourseSettingsFields() {
   using S = CourseSettingsDef;
   static const std::vector<SettingsField> fields = {
-      {20001, "width", &S::width, nullptr},
-      {20002, "height", &S::height, nullptr},
-      {20003, "screen-size", &S::screenSize, nullptr},
-      {20030, "background", &S::backgroundColour, nullptr},
-      {20031, "compress-pages", &S::compressPages, nullptr},
-      {20010, "stored-b", &S::storedB, nullptr},
-      {20011, "stored-a", &S::storedA, nullptr},
-      {20012, "password-required", &S::passwordRequired, nullptr},
-      {20013, "password-check", &S::passwordCheck, nullptr},
-      {20032, "stored-c", &S::storedC, nullptr},
-      {20017, "track", &S::track, nullptr},
-      {20014, "encrypt-data", &S::encryptData, nullptr},
-      {20015, "include-key", &S::includeKey, nullptr},
-      {20016, "extended-info", &S::extendedInfo, nullptr},
-      {20018, "score-folder", nullptr, &S::scoreFolder},
-      {20019, "send-email", &S::sendEmail, nullptr},
-      {20021, "email-recipient", nullptr, &S::emailRecipient},
-      {20033, "send-cgi", &S::sendCgi, nullptr},
-      {20034, "cgi-address", nullptr, &S::cgiAddress},
-      {20020, "send-ftp", &S::sendFtp, nullptr},
-      {20022, "stored-d", nullptr, &S::textD},
-      {20023, "stored-e", nullptr, &S::textE},
-      {20024, "stored-f", nullptr, &S::textF},
-      {20025, "frame-text", nullptr, &S::frameText},
+      {DC_CRS_WIDTH, "width", &S::width, nullptr},
+      {DC_CRS_HEIGHT, "height", &S::height, nullptr},
+      {DC_CRS_SCREEN_SIZE, "screen-size", &S::screenSize, nullptr},
+      {DC_CRS_BKG_COLOR, "background", &S::backgroundColour, nullptr},
+      {DC_CRS_COMPRESS, "compress-pages", &S::compressPages, nullptr},
+      {DC_CRS_STORED_B, "stored-b", &S::storedB, nullptr},
+      {DC_CRS_STORED_A, "stored-a", &S::storedA, nullptr},
+      {DC_CRS_PASSWORD, "password-required", &S::passwordRequired, nullptr},
+      {DC_CRS_PASSWORD_CHECK, "password-check", &S::passwordCheck, nullptr},
+      {DC_CRS_STORED_C, "stored-c", &S::storedC, nullptr},
+      {DC_CRS_TRACK, "track", &S::track, nullptr},
+      {DC_CRS_ENCRYPT, "encrypt-data", &S::encryptData, nullptr},
+      {DC_CRS_INCLUDE_KEY, "include-key", &S::includeKey, nullptr},
+      {DC_CRS_EXTENDED_INFO, "extended-info", &S::extendedInfo, nullptr},
+      {DC_CRS_SCORE_DIR, "score-folder", nullptr, &S::scoreFolder},
+      {DC_CRS_SEND_EMAIL, "send-email", &S::sendEmail, nullptr},
+      {DC_CRS_EMAIL_RECIPIENT, "email-recipient", nullptr, &S::emailRecipient},
+      {DC_CRS_SEND_CGI, "send-cgi", &S::sendCgi, nullptr},
+      {DC_CRS_CGI_ADDRESS, "cgi-address", nullptr, &S::cgiAddress},
+      {DC_CRS_SEND_FTP, "send-ftp", &S::sendFtp, nullptr},
+      {DC_CRS_TEXT_D, "stored-d", nullptr, &S::textD},
+      {DC_CRS_TEXT_E, "stored-e", nullptr, &S::textE},
+      {DC_CRS_TEXT_F, "stored-f", nullptr, &S::textF},
+      {DC_CRS_FRAME_TEXT, "frame-text", nullptr, &S::frameText},
   };
   return fields;
 }
@@ -239,12 +204,12 @@ CDataChunk MakeCourseSettingsChunk(const CourseSettingsDef& settings) {
     else
       chunk.SetString(f.id, settings.*f.textField);
   }
-  chunk.SetInt(kCfgMetaCount, static_cast<int32_t>(settings.metaTags.size()));
+  chunk.SetInt(DC_CRS_META_COUNT, static_cast<int32_t>(settings.metaTags.size()));
   for (size_t i = 0; i < settings.metaTags.size(); ++i) {
     const MetaTag& tag = settings.metaTags[i];
-    chunk.SetString(kCfgMetaFirst + static_cast<int32_t>(i), tag.name + '\x7f' + tag.value + '\x7f' + tag.content);
+    chunk.SetString(DC_CRS_META_TAG + static_cast<int32_t>(i), tag.name + '\x7f' + tag.value + '\x7f' + tag.content);
   }
-  if (settings.storeGuid) SetGuid(chunk, kCfgGuid, settings.guid);
+  if (settings.storeGuid) SetGuid(chunk, DC_CRS_GUID, settings.guid);
   Omit(chunk, settings.omitIds);
   return chunk;
 }

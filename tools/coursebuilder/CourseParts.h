@@ -11,6 +11,7 @@
 
 #include "storage/DataChunk.h"
 #include "storage/Guid.h"
+#include "storage/NavObj.h"
 
 namespace coursebuilder {
 
@@ -71,7 +72,8 @@ std::string CompressPageStream(const std::string& stream);
 
 // ----- Books ------------------------------------------------------------------------------------
 
-inline constexpr int kMaxBookPages = 256;
+// What a book's page table holds.
+inline constexpr int kMaxBookPages = kMaxPages;
 
 struct BookDef {
   std::string fileName = "MAIN.NAV";

@@ -114,10 +114,10 @@ TEST(PackagedCourse, TheSampleCourseOpensBehindAPackagedCopy) {
   variable += "=";
   variable += report;
   int status = buildertest::Run(packaged, {"--gtest_also_run_disabled_tests", filter}, log, {variable});
-  ASSERT_EQ(status, 0) << buildertest::Slurp(log);
+  ASSERT_EQ(status, 0) << testenv::ReadFileBytes(log);
   std::string wanted = "first sample.vcc\n";
   wanted += expected;
-  EXPECT_EQ(buildertest::Slurp(report), wanted) << buildertest::Slurp(log);
+  EXPECT_EQ(testenv::ReadFileBytes(report), wanted) << testenv::ReadFileBytes(log);
 }
 
 }  // namespace

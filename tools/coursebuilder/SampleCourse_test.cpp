@@ -118,7 +118,7 @@ class CourseBuildTool : public ::testing::Test {
 TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
   const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=946684800"};
   std::string out = dir + "/tool.vcc";
-  ASSERT_EQ(buildertest::Run(Tool(), {SampleDescription(), out}, log, epoch), 0) << buildertest::Slurp(log);
+  ASSERT_EQ(buildertest::Run(Tool(), {SampleDescription(), out}, log, epoch), 0) << testenv::ReadFileBytes(log);
 
   CourseBuilder builder;
   std::string error, library = dir + "/library.vcc";
@@ -127,13 +127,13 @@ TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
   bool written = builder.Write(library, error);
   ::unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_TRUE(written) << error;
-  EXPECT_EQ(buildertest::Slurp(out), buildertest::Slurp(library));
+  EXPECT_EQ(testenv::ReadFileBytes(out), testenv::ReadFileBytes(library));
 
   // With another geometry and the sub-files dumped beside it.
   std::string small = dir + "/small.vcc";
   ASSERT_EQ(buildertest::Run(Tool(), {"--geometry", "32,256,256", "--dump-subfiles", dir + "/dump", SampleDescription(), small}, log),
             0)
-      << buildertest::Slurp(log);
+      << testenv::ReadFileBytes(log);
   std::vector<Subfile> course;
   ASSERT_TRUE(ReadCourse(small, 0, course, error)) << error;
   std::vector<Subfile> expected = builder.Subfiles();
@@ -142,7 +142,7 @@ TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
     EXPECT_EQ(course[i].bytes, expected[i].bytes);
     char name[64];
     std::snprintf(name, sizeof name, "/dump/subfile-%03d", static_cast<int>(i));
-    EXPECT_EQ(buildertest::Slurp(dir + name), expected[i].bytes) << name;
+    EXPECT_EQ(testenv::ReadFileBytes(dir + name), expected[i].bytes) << name;
   }
   EXPECT_LT(fs::file_size(small), fs::file_size(out));
 }
@@ -166,7 +166,7 @@ TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(buildertest::Run(Tool(), c.args, log), c.status) << c.args[0];
-    EXPECT_NE(buildertest::Slurp(log).find(c.message), std::string::npos) << buildertest::Slurp(log);
+    EXPECT_NE(testenv::ReadFileBytes(log).find(c.message), std::string::npos) << testenv::ReadFileBytes(log);
     EXPECT_FALSE(fs::exists(out));
     // No partial file is left beside the target either.
     for (const auto& entry : fs::directory_iterator(dir))

@@ -20,11 +20,6 @@ void StoreTips(const std::vector<std::pair<std::string, std::string>>& tips) {
   for (const auto& [name, text] : tips) platform::WriteProfileString("ToolTips", name, text);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 TEST(ToolTipManagerDlg, ListsTheStoredTipsAndEditsOne) {
@@ -92,7 +87,7 @@ TEST(ToolTipManagerDlg, ExportThenImportRestoresTheList) {
   dlg.EnsureInitialized();
   const std::vector<std::string> before = dlg.Items();
   ASSERT_TRUE(dlg.ExportTo(file));
-  EXPECT_EQ(ReadFile(file), "English-1:Accept: now\r\nEnglish-3540007:Language\r\n");
+  EXPECT_EQ(testenv::ReadFileBytes(file), "English-1:Accept: now\r\nEnglish-3540007:Language\r\n");
   dlg.List()->clear();
   dlg.ImportFrom(file);
   EXPECT_EQ(dlg.Items(), before);
@@ -141,7 +136,7 @@ TEST(ToolTipManagerDlg, ImportAndExportAskFirst) {
     ::testing::internal::CaptureStderr();
     dlg.OnExport();
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ReadFile(dir + "/saved.tip"), "English-1:one\r\n");
+    EXPECT_EQ(testenv::ReadFileBytes(dir + "/saved.tip"), "English-1:one\r\n");
     dlg.List()->clear();
     testing_support::CapturedMessages messages;
     dlg.OnExport();

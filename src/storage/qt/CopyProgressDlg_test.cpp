@@ -17,8 +17,6 @@
 namespace fs = std::filesystem;
 using copytest::Course;
 using copytest::Pattern;
-using copytest::Slurp;
-using copytest::Spit;
 
 namespace {
 
@@ -46,7 +44,7 @@ TEST(CopyProgressDlgTest, OneFileOf300000BytesFillsTheBarHeadless) {
   dlg.SetStores(&course.pmt, nullptr);
   dlg.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
   ASSERT_EQ(dlg.DoModal(), platform::kIdOk);
-  EXPECT_EQ(Slurp(out), bytes);
+  EXPECT_EQ(testenv::ReadFileBytes(out), bytes);
   EXPECT_EQ(dlg.CurrentBar()->GetPos(), 100);
   EXPECT_EQ(dlg.TotalBar()->GetPos(), 100);
   EXPECT_EQ(dlg.NameField()->text(), QString());
@@ -84,8 +82,8 @@ TEST(CopyProgressDlgTest, AGroupShowsBothBarsAndTheTemplate) {
   dlg.SetStores(&course.pmt, nullptr);
   dlg.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
   ASSERT_EQ(dlg.DoModal(), platform::kIdOk);
-  EXPECT_EQ(Slurp(course.dir + "/a.mid"), Pattern(5000));
-  EXPECT_EQ(Slurp(course.dir + "/b.mid"), Pattern(7000));
+  EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/a.mid"), Pattern(5000));
+  EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/b.mid"), Pattern(7000));
   EXPECT_EQ(dlg.TotalBar()->GetPos(), 100);
   EXPECT_EQ(dlg.size(), fullSize);
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Copy Progress"));
@@ -116,7 +114,7 @@ TEST(CopyProgressDlgTest, WithNothingToCopyItEndsWithOkAtOnce) {
 TEST(CopyProgressDlgTest, FailuresEndTheDialogWithCancelAfterTellingTheUser) {
   Course course({{"clip.avi", Pattern(300000)}});
   const std::string dir = course.dir;
-  Spit(dir + "/disk.avi", "disk");
+  testenv::WriteFileBytes(dir + "/disk.avi", "disk");
   struct Case {
     const char* what;
     int sourceMode, destinationMode;

@@ -18,14 +18,6 @@
 
 namespace copytest {
 
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-inline void Spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Bytes that differ from block to block, so a misplaced block shows.
 inline std::string Pattern(size_t size) {
   std::string s(size, '\0');

@@ -21,8 +21,6 @@
 namespace fs = std::filesystem;
 using copytest::Course;
 using copytest::Pattern;
-using copytest::Slurp;
-using copytest::Spit;
 
 namespace {
 
@@ -95,7 +93,7 @@ TEST(CopyWorkerTest, ThreeHundredThousandBytesGoInBlocksOf128000AndTheBarTrailsB
   worker.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
   worker.StartWork();
   ASSERT_EQ(sink.WaitForEnd(), 1);
-  EXPECT_EQ(Slurp(out), bytes);
+  EXPECT_EQ(testenv::ReadFileBytes(out), bytes);
   // Before the blocks of 128,000, 128,000 and 44,000 bytes, then full.
   EXPECT_EQ(sink.current, (std::vector<int>{0, 0, 42, 85, 100}));
   EXPECT_EQ(sink.total, (std::vector<int>{100, 100}));
@@ -105,8 +103,8 @@ TEST(CopyWorkerTest, ThreeHundredThousandBytesGoInBlocksOf128000AndTheBarTrailsB
 
 TEST(CopyWorkerTest, EveryPairIsCopiedWithItsTimeAndTheTotalCountsPairs) {
   const std::string dir = testenv::MakeTempDir("pairs");
-  Spit(dir + "/a", Pattern(1000));
-  Spit(dir + "/b", "");
+  testenv::WriteFileBytes(dir + "/a", Pattern(1000));
+  testenv::WriteFileBytes(dir + "/b", "");
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, (dir + "/a").c_str(), times, 0), 0);
   RecordingSink sink;
@@ -118,7 +116,7 @@ TEST(CopyWorkerTest, EveryPairIsCopiedWithItsTimeAndTheTotalCountsPairs) {
   worker.SetHideNames(1);
   worker.StartWork();
   ASSERT_EQ(sink.WaitForEnd(), 1);
-  EXPECT_EQ(Slurp(dir + "/a.copy"), Pattern(1000));
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/a.copy"), Pattern(1000));
   ASSERT_TRUE(fs::exists(dir + "/b.copy"));  // an empty source gives an empty copy
   EXPECT_EQ(fs::file_size(dir + "/b.copy"), 0u);
   EXPECT_FALSE(fs::exists(dir + "/nothing"));
@@ -159,7 +157,7 @@ TEST(CopyWorkerTest, FailuresSayWhatWentWrong) {
 
 TEST(CopyWorkerTest, AShortReadBeepsAndAShortWriteStops) {
   const std::string dir = testenv::MakeTempDir("short");
-  Spit(dir + "/source", Pattern(300000));
+  testenv::WriteFileBytes(dir + "/source", Pattern(300000));
   {
     RecordingSink sink;
     // The source shrinks after its first block was copied.
@@ -175,7 +173,7 @@ TEST(CopyWorkerTest, AShortReadBeepsAndAShortWriteStops) {
     EXPECT_EQ(sink.beeps, 1);
     EXPECT_EQ(sink.current, (std::vector<int>{0, 0}));
   }
-  Spit(dir + "/source", Pattern(300000));
+  testenv::WriteFileBytes(dir + "/source", Pattern(300000));
   {
     RecordingSink sink;
     CCopyWorker worker(sink);
@@ -197,8 +195,8 @@ TEST(CopyWorkerTest, AShortReadBeepsAndAShortWriteStops) {
 
 TEST(CopyWorkerTest, AParkedWorkerTakesNewWorkAndEndsCleanly) {
   const std::string dir = testenv::MakeTempDir("park");
-  Spit(dir + "/a", "first");
-  Spit(dir + "/b", "second");
+  testenv::WriteFileBytes(dir + "/a", "first");
+  testenv::WriteFileBytes(dir + "/b", "second");
   RecordingSink sink;
   {
     CCopyWorker worker(sink);
@@ -216,8 +214,8 @@ TEST(CopyWorkerTest, AParkedWorkerTakesNewWorkAndEndsCleanly) {
     worker.StartWork();
     ASSERT_EQ(sink.WaitForEnd(), 1);
   }
-  EXPECT_EQ(Slurp(dir + "/a.copy"), "first");
-  EXPECT_EQ(Slurp(dir + "/b.copy"), "second");
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/a.copy"), "first");
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/b.copy"), "second");
   // A worker that never had work ends as cleanly.
   { CCopyWorker idle(sink); }
   EXPECT_EQ(sink.ended, 0);

@@ -17,8 +17,6 @@
 namespace fs = std::filesystem;
 using copytest::Course;
 using copytest::Pattern;
-using copytest::Slurp;
-using copytest::Spit;
 
 namespace {
 
@@ -42,16 +40,16 @@ TEST(MediaExtractionTest, FirstExtractionCopiesAndRegistersTheSecondFindsIt) {
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "media\\clip.avi", path, nullptr));
   const std::string folder = course.dir + "/Course";
   EXPECT_EQ(path, folder + "/media_clip.avi");
-  EXPECT_EQ(Slurp(path), bytes);
+  EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
   const std::string index = folder + "/mmcache.idx";
   EXPECT_EQ(fs::file_size(index), 12u + 520u);
 
   // The second time nothing is copied: what is in the cache file stays as it is.
-  Spit(path, "already here");
+  testenv::WriteFileBytes(path, "already here");
   std::string again;
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "media\\clip.avi", again, nullptr));
   EXPECT_EQ(again, path);
-  EXPECT_EQ(Slurp(path), "already here");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "already here");
   EXPECT_EQ(fs::file_size(index), 12u + 520u);
 
   std::string midi;
@@ -93,13 +91,13 @@ TEST(MediaExtractionTest, AFailedCopyReportsFailureAndLeavesNoPartialFile) {
   EXPECT_EQ(boxes.boxes[1].text, "Can't write correct number of bytes to destination.");
   // Once the disk has room again the same extraction works.
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, nullptr));
-  EXPECT_EQ(Slurp(path), Pattern(300000));
+  EXPECT_EQ(testenv::ReadFileBytes(path), Pattern(300000));
 }
 
 TEST(MediaExtractionTest, HostileSubfileNamesAndPlantedLinksStayInsideTheCache) {
   Course course({{"..\\..\\escape.avi", "inside"}, {"../up.avi", "inside too"}, {"linked.avi", "cached"}});
   const std::string victim = course.dir + "/victim.txt";
-  Spit(victim, "keep");
+  testenv::WriteFileBytes(victim, "keep");
   fs::create_directory(course.dir + "/Course");
   fs::create_symlink(victim, course.dir + "/Course/linked.avi");
 
@@ -110,12 +108,12 @@ TEST(MediaExtractionTest, HostileSubfileNamesAndPlantedLinksStayInsideTheCache) 
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(course.dir + "/Course")) << name;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << name;
   }
-  EXPECT_EQ(Slurp(victim), "keep");
+  EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
   EXPECT_FALSE(fs::exists(course.dir + "/escape.avi"));
   EXPECT_FALSE(fs::exists(fs::path(course.dir).parent_path() / "escape.avi"));
-  EXPECT_EQ(Slurp(course.dir + "/Course/linked.avi"), "cached");
+  EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course/linked.avi"), "cached");
   CloseCourseCache(cache);
-  EXPECT_EQ(Slurp(victim), "keep");
+  EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
   EXPECT_FALSE(fs::exists(course.dir + "/Course"));
 }
 
@@ -144,6 +142,6 @@ TEST(MediaExtractionTest, WaitingForTheLockKeepsPainting) {
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, &view));
   EXPECT_GE(ticks, 3);
   EXPECT_GT(view.paints, paintsBefore);
-  EXPECT_EQ(Slurp(path), "frames");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "frames");
   CMultimediaCache::SetLockWaiter(nullptr);
 }
