@@ -26,6 +26,7 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
 "$tool" --geometry 16,2048,64 "$sample" "$seeds/courses/sample-64.vcc"
+"$tool" --geometry 24,256,128 --word-indexes "$sample" "$seeds/courses/sample-indexed.vcc"
 # Which seeds each target starts from: whole course files, or single chunk-stream sub-files.
 seeds_of() {
   case $1 in
@@ -34,6 +35,12 @@ seeds_of() {
   esac
 }
 
+# Every input runs under a memory limit: a reader that sizes a buffer by a stored claim instead of
+# the bytes behind it is a finding (a single allocation past the limit too). One input allocates
+# and frees far less than a 16 MB quarantine, so a use after free is still caught, while the
+# default quarantine of 256 MB makes almost every allocation touch fresh pages and slows each
+# input several times over.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 status=0
 while IFS= read -r target; do
   name=$(basename "$target")
@@ -41,7 +48,7 @@ while IFS= read -r target; do
   from=$(seeds_of "$name")
   if [ -n "$from" ]; then cp "$from"/* "$corpus/$name/"; fi
   echo "== $name: ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=512 -print_final_stats=1 \
       -artifact_prefix="$findings/$name/" "$corpus/$name"; then
     echo "== $name: found a problem, see $findings/$name" >&2
     status=1

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/ByteReader.h"
 #include "foundation/Random.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
@@ -351,21 +350,7 @@ TEST(NavObjArray, BookListsAreBoundedAndMissingBooksReportedTogether) {
 TEST(NavObjArray, DamagedVariableRecordIsReportedOncePerLoad) {
   BookDef def = OneBook({});
   for (int i = 0; i < 40; ++i) def.AddPage("p" + std::to_string(i));
-  const CDataChunk good = coursebuilder::MakeBookChunk(def);
-  CDataChunk bad = coursebuilder::MakeChunk("NAV_CHK", DC_NAV_BASE);
-  corvane::ByteWriter w;  // an INT record of version 5
-  w.bytes(std::string_view("INT\0", 4));
-  w.i32le(5);
-  w.i32le(DC_NAV_NEW_PAGE_ID);
-  w.i32le(32);
-  w.i32le(DC_DATA_INT);
-  w.i32le(4);
-  w.bytes("--->");
-  w.i32le(40);
-  w.zeros(32 - w.size());
-  ASSERT_TRUE(bad.AddVariable(std::span(reinterpret_cast<const uint8_t*>(w.str().data()), w.size())));
-  for (size_t n = 0; auto v = good.GetVariableAt(n); ++n)
-    ASSERT_TRUE(bad.AddVariable(std::span(good.GetData() + v->offset, static_cast<size_t>(v->size))));
+  const CDataChunk bad = coursebuilder::WithBadVersionFirst(coursebuilder::MakeBookChunk(def), DC_NAV_NEW_PAGE_ID);
   CourseBuilder builder;
   builder.SetAutoBookList(false);
   ASSERT_TRUE(builder.AddChunkStream("MAIN.NAV", {bad}));

@@ -470,6 +470,22 @@ TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
   }
 }
 
+// An object chunk whose first variable record has an unknown version: the page's passes, the
+// object's own chunk copied from it and all their look-ups meet it, and it is shown once, with
+// one dump; the object is still made, with what it could read.
+TEST(Page, DamagedVariableRecordIsReportedOncePerLoad) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({coursebuilder::WithBadVersionFirst(ImageChunk("a.bmp"), 1)})}));
+  for (int load = 1; load <= 2; ++load) {
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_TRUE(page.IsLoaded());
+    EXPECT_EQ(page.GetImageCount(), 1);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Invalid Variable Version"})) << "load " << load;
+    EXPECT_EQ(messages.dumps.size(), 1u) << "load " << load;
+  }
+}
+
 TEST(Page, MissingPageFile) {
   PageDef p;
   p.writeFile = false;

@@ -558,11 +558,12 @@ void CPmtFile::ReleaseSector(int32_t sector) {
 }
 
 bool CPmtFile::WriteFill(int32_t sector, const char* pattern) {
-  // The fill goes out in pieces, so that a large sector needs no buffer of its own size.
+  // The fill goes out in pieces of whole repetitions, so that a large sector needs no buffer of
+  // its own size and a small one costs no more than itself.
   const std::string unit = pattern ? std::string(pattern) : SectorFillUnit(sector);
-  const size_t pieceUnits = std::max<size_t>(1, 65536 / unit.size());
-  const std::string piece = FillText(unit, static_cast<int32_t>(pieceUnits * unit.size()));
   const uint64_t size = static_cast<uint64_t>(m_header.sectorSize);
+  const size_t pieceUnits = static_cast<size_t>(CeilDiv(std::min<uint64_t>(size, 65536), unit.size()));
+  const std::string piece = FillText(unit, static_cast<int32_t>(pieceUnits * unit.size()));
   const uint64_t start = static_cast<uint64_t>(SectorPosition(sector));
   for (uint64_t done = 0; done < size;) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), size - done));
@@ -815,11 +816,15 @@ void CPmtFile::RebuildDirectoryIndex() {
 
 void CPmtFile::ScanDirectoryFrom(int32_t first) {
   if (!m_bLoaded || !ValidSlot(m_header.directorySlot) || first != static_cast<int32_t>(m_dir.size())) return;
-  std::vector<uint8_t> block(static_cast<size_t>(kScanBlockRecords) * kPmtDirRecordSize);
+  // A scan after one record was written usually meets the end at once: blocks start small and
+  // grow while the directory goes on.
+  uint32_t blockRecords = 2;
+  std::vector<uint8_t> block;
   PmtChainCursor cursor;
   for (int32_t n = first;;) {
-    std::fill(block.begin(), block.end(), 0);
-    uint32_t got = ReadSlot(m_header.directorySlot, block.data(), static_cast<uint32_t>(block.size()),
+    const size_t blockBytes = static_cast<size_t>(blockRecords) * kPmtDirRecordSize;
+    block.assign(blockBytes, 0);
+    uint32_t got = ReadSlot(m_header.directorySlot, block.data(), static_cast<uint32_t>(blockBytes),
                             static_cast<uint64_t>(n) * kPmtDirRecordSize, &cursor);
     // Bytes beyond the directory's chain read as zero, and a zero record ends the directory.
     uint32_t records = got / kPmtDirRecordSize + (got % kPmtDirRecordSize ? 1 : 0);
@@ -830,8 +835,9 @@ void CPmtFile::ScanDirectoryFrom(int32_t first) {
       if (e.state == kPmtStateEnd) return;
       SetDirEntry(n, e);
     }
-    if (records < kScanBlockRecords || n > INT32_MAX / kPmtDirRecordSize - static_cast<int32_t>(kScanBlockRecords))
+    if (records < blockRecords || n > INT32_MAX / kPmtDirRecordSize - static_cast<int32_t>(kScanBlockRecords))
       return;
+    blockRecords = std::min(blockRecords * 2, kScanBlockRecords);
   }
 }
 

@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as a course file and uses everything a player and a writer would:
 // loading, enumerating, opening and reading every sub-file (lines too), then creating, writing,
 // truncating and deleting on a writable copy when its geometry is small enough to stay quick.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,26 +11,19 @@
 #include <vector>
 
 #include "storage/AppFile.h"
+#include "storage/File.h"
 #include "storage/PmtFile.h"
 
 namespace {
 
-// One private scratch file per run, removed when the run ends.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char tmpl[] = "/tmp/corvane-pmt-fuzz-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path = tmpl;
-  }
-  ~Scratch() { ::unlink(path.c_str()); }
-};
-
+// The input lives in one in-memory file for the whole run: no disk traffic per input.
 const std::string& ScratchPath() {
-  static Scratch scratch;
-  return scratch.path;
+  static const std::string path = [] {
+    int fd = ::memfd_create("course.vcc", 0);
+    if (fd < 0) std::abort();
+    return "/proc/self/fd/" + std::to_string(fd);
+  }();
+  return path;
 }
 
 void ReadEverything(CPmtFile& pmt) {
@@ -61,10 +55,11 @@ void ReadEverything(CPmtFile& pmt) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = ScratchPath();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  {
+    CFile out;
+    if (!out.Open(path, CFile::modeCreate | CFile::modeWrite)) return 0;
+    if (size && out.Write(data, size) != size) return 0;
+  }
 
   {
     CPmtFile pmt;

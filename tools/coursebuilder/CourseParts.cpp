@@ -32,6 +32,24 @@ CDataChunk MakeChunk(const std::string& name, int32_t baseId) {
   return chunk;
 }
 
+CDataChunk WithBadVersionFirst(const CDataChunk& chunk, int32_t id) {
+  CDataChunk out = MakeChunk(chunk.GetName(), chunk.GetBaseId());
+  corvane::ByteWriter w;
+  w.bytes(std::string_view("INT\0", 4));
+  w.i32le(5);  // version
+  w.i32le(id);
+  w.i32le(32);  // record size
+  w.i32le(DC_DATA_INT);
+  w.i32le(4);  // data size
+  w.bytes("--->");
+  w.i32le(0);
+  w.zeros(32 - w.size());
+  out.AddVariable(std::span(reinterpret_cast<const uint8_t*>(w.str().data()), w.size()));
+  for (size_t n = 0; auto v = chunk.GetVariableAt(n); ++n)
+    out.AddVariable(std::span(chunk.GetData() + v->offset, static_cast<size_t>(v->size)));
+  return out;
+}
+
 CGuid GuidFromInts(int32_t d0, int32_t d1, int32_t d2, int32_t d3) {
   CGuid guid;
   guid.SetFromInts(d0, d1, d2, d3);

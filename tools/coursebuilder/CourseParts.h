@@ -18,6 +18,10 @@ namespace coursebuilder {
 // A chunk with a name and a base id, ready for variables.
 CDataChunk MakeChunk(const std::string& name, int32_t baseId = -1);
 
+// A copy of the chunk whose variables follow one INT record of an unknown version (5) with the
+// given id: every reader's walk of the copy stops at that record.
+CDataChunk WithBadVersionFirst(const CDataChunk& chunk, int32_t id);
+
 // Builds a GUID from the four 32-bit parts in which chunks store it.
 CGuid GuidFromInts(int32_t d0, int32_t d1, int32_t d2, int32_t d3);
 

@@ -12,6 +12,8 @@
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "storage/IndexTable.h"
+#include "storage/PmtFile.h"
 #include "testsupport/TestEnv.h"
 
 using namespace coursebuilder;
@@ -145,6 +147,31 @@ TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
     EXPECT_EQ(testenv::ReadFileBytes(dir + name), expected[i].bytes) << name;
   }
   EXPECT_LT(fs::file_size(small), fs::file_size(out));
+}
+
+// --word-indexes gives every book of the course an index the player's index reader takes, with
+// the words of the texts it was made from.
+TEST_F(CourseBuildTool, WordIndexesForEveryBook) {
+  std::string out = dir + "/indexed.vcc";
+  ASSERT_EQ(buildertest::Run(Tool(), {"--word-indexes", SampleDescription(), out}, log), 0) << buildertest::Slurp(log);
+  std::vector<Subfile> course;
+  std::string error;
+  ASSERT_TRUE(ReadCourse(out, 0, course, error)) << error;
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(out, 0));
+  ASSERT_TRUE(pmt.LoadTables());
+  int books = 0;
+  for (const Subfile& s : course) {
+    if (s.name.size() < 4 || s.name.compare(s.name.size() - 4, 4, ".NAV") != 0) continue;
+    ++books;
+    CIndexTable index;
+    index.SetCourseFile(&pmt);
+    ASSERT_TRUE(index.Load(IndexSubfileName(s.name))) << s.name;
+    EXPECT_TRUE(index.Contains("welcome")) << s.name;
+    EXPECT_TRUE(index.Contains("questions")) << s.name;
+    EXPECT_FALSE(index.Contains("absent")) << s.name;
+  }
+  EXPECT_EQ(books, 2);
 }
 
 TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {

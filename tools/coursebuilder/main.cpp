@@ -10,6 +10,7 @@
 
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/WordIndex.h"
 
 namespace fs = std::filesystem;
 
@@ -17,10 +18,11 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: corvane-coursebuild [--geometry SLOTS,SECTORS,SECTOR-SIZE] [--dump-subfiles FOLDER]\n"
-    "                           DESCRIPTION OUT.vcc\n"
+    "                           [--word-indexes] DESCRIPTION OUT.vcc\n"
     "Makes the course file OUT.vcc from the course description (see tools/coursebuilder/FORMAT.md).\n"
     "  --geometry       overrides the description's compound-file geometry\n"
-    "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n";
+    "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n"
+    "  --word-indexes   also gives every book a small word index\n";
 
 bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g) {
   int slots = 0, sectors = 0, size = 0;
@@ -53,10 +55,13 @@ bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
   std::string geometry, dumpFolder;
+  bool wordIndexes = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--geometry" || a == "--dump-subfiles") && i + 1 < argc) {
       (a == "--geometry" ? geometry : dumpFolder) = argv[++i];
+    } else if (a == "--word-indexes") {
+      wordIndexes = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -87,6 +92,19 @@ int main(int argc, char** argv) {
       return 2;
     }
     builder.SetGeometry(g);
+  }
+  if (wordIndexes) {
+    // The same two short texts for every book: enough for a small index of words and pages.
+    for (const coursebuilder::Subfile& s : builder.Subfiles()) {
+      if (s.name.size() < 4 || s.name.compare(s.name.size() - 4, 4, ".NAV") != 0) continue;
+      coursebuilder::WordIndexDef index;
+      index.bookFileName = s.name;
+      index.pageTexts = {"Welcome to the course", "Pictures, questions and answers on the second page"};
+      if (!coursebuilder::AddWordIndex(builder, index)) {
+        std::fprintf(stderr, "corvane-coursebuild: %s\n", builder.Error().c_str());
+        return 3;
+      }
+    }
   }
   if (!dumpFolder.empty() && !DumpSubfiles(builder, dumpFolder, error)) {
     std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
