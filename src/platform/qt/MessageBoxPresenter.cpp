@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "platform/qt/Convert.h"
 #include "platform/WorkerWait.h"
+#include "platform/qt/Convert.h"
 #include "platform/qt/WindowData.h"
 
 namespace platform::qt {
@@ -68,16 +68,22 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return 0;
   if (QThread::currentThread() != app->thread()) {
-    return AskInterfaceThread(
-        [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
-        [request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
-        "message: " + request.caption + " | " + autoanswer::Escape(request.text));
+    return AskFromWorker([request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
+                         "message: " + request.caption + " | " + autoanswer::Escape(request.text));
   }
   QWidget* owner = MainWindow();
   if (owner == nullptr) owner = QApplication::activeWindow();
   std::unique_ptr<QMessageBox> box = BuildMessageBox(request, owner);
   box->exec();
   return MessageBoxResult(*box);
+}
+
+int AskFromWorker(std::function<int()> show, int fallback, const std::string& what) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return fallback;
+  return AskInterfaceThread(
+      [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
+      std::move(show), fallback, what);
 }
 
 void InstallMessageBoxPresenter() { SetMessageBoxPresenter(&PresentMessageBox); }
