@@ -190,9 +190,10 @@ class CNavObjArray {
   int32_t GetCount() const { return m_nSize; }
   int32_t GetCapacity() const { return static_cast<int32_t>(m_data.size()); }
   int32_t Find(const CNavObjBase* book) const;
-  // growBy -1 keeps the remembered growth step.
+  // growBy -1 keeps the remembered growth step. Books beyond a smaller size are deleted.
   void SetSize(int32_t newSize, int32_t growBy = -1);
-  // Replaces the book at i (the one there is deleted).
+  // Replaces the book at i (the one there is deleted); a book already held in another slot moves
+  // here. The array takes the book in any case: with i out of range it is deleted.
   void SetAt(int32_t i, CNavObjBase* book);
   void SetAtGrow(int32_t i, CNavObjBase* book);
   // The books of another array move to the end of this one; the source is left empty. An array

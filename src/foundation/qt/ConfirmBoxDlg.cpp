@@ -14,10 +14,10 @@
 
 #include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
-#include "platform/WorkerWait.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/MessageBoxPresenter.h"
 #include "platform/qt/WindowData.h"
 #include "resources/Resource.h"
 
@@ -114,8 +114,7 @@ confirm::Answer PresentConfirmBox(const confirm::Request& request) {
   if (QThread::currentThread() != app->thread()) {
     // The tick travels with the button: a box answered by default was never ticked.
     auto ticked = std::make_shared<std::atomic<bool>>(false);
-    const int button = platform::AskInterfaceThread(
-        [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
+    const int button = platform::qt::AskFromWorker(
         [request, ticked] {
           const confirm::Answer a = PresentConfirmBox(request);
           ticked->store(a.ticked);

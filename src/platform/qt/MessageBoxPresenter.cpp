@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/WorkerWait.h"
+#include "platform/qt/Convert.h"
 #include "platform/qt/WindowData.h"
 
 namespace platform::qt {
@@ -69,10 +69,8 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (app == nullptr) return 0;
   if (QThread::currentThread() != app->thread()) {
-    return AskInterfaceThread(
-        [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
-        [request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
-        "message: " + request.caption + " | " + autoanswer::Escape(request.text));
+    return AskFromWorker([request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
+                         "message: " + request.caption + " | " + autoanswer::Escape(request.text));
   }
   QWidget* owner = MainWindow();
   if (owner == nullptr) owner = QApplication::activeWindow();
@@ -80,6 +78,14 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   ModalCursorPause pause;
   box->exec();
   return MessageBoxResult(*box);
+}
+
+int AskFromWorker(std::function<int()> show, int fallback, const std::string& what) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return fallback;
+  return AskInterfaceThread(
+      [app](std::function<void()> call) { QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection); },
+      std::move(show), fallback, what);
 }
 
 void InstallMessageBoxPresenter() { SetMessageBoxPresenter(&PresentMessageBox); }

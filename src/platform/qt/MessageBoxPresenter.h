@@ -1,7 +1,9 @@
 #pragma once
 // The Qt side of platform::ShowMessageBox: a QMessageBox with the box's caption, text, icon and
 // buttons, answering with the id of the button that closed it.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/MessageBox.h"
 
@@ -23,5 +25,9 @@ int MessageBoxResult(const QMessageBox& box);
 // takes its default while the GUI thread waits for a worker, see platform/WorkerWait.h). 0 when
 // there is no QApplication.
 int PresentMessageBox(const MessageBoxRequest& request);
+
+// Called on a worker thread: runs show on the GUI thread and returns its answer, or fallback at
+// once while the GUI thread waits for a worker (platform::AskInterfaceThread).
+int AskFromWorker(std::function<int()> show, int fallback, const std::string& what);
 
 }  // namespace platform::qt
