@@ -169,8 +169,8 @@ bool CHtmlLine::ReplaceRepeatedly(const std::string& search, const std::string& 
   // without end ("ab" to "bbaa" in "aab"): past a budget far beyond what a finite rewrite of a
   // line needs, the line goes back to how it stood and the caller replaces once each.
   const std::string before = *this;
-  const size_t maxSteps = 8 * (before.size() + 64);
-  const size_t maxLength = 16 * before.size() + 4096;
+  const size_t maxSteps = 4 * (before.size() + 64);
+  const size_t maxLength = 4 * before.size() + 1024;
   for (size_t steps = 0; steps <= maxSteps && size() <= maxLength; ++steps)
     if (!ReplaceFirst(search, replacement)) return true;
   assign(before);

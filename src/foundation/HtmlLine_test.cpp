@@ -212,6 +212,18 @@ TEST(CHtmlLine, ReplacementsReplaceEveryOccurrence) {
   }
 }
 
+TEST(CHtmlLine, LongLinesOfGrowingReplacementsAreReplacedWhole) {
+  // Every character of the line grows fourfold: far from the bound that stops an endless pair.
+  CHtmlLine line;
+  line.AddReplacement("<", "&lt;");
+  line = std::string(1000, '<');
+  StringFile f;
+  line.Write(&f);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += "&lt;";
+  EXPECT_EQ(f.data, expected);
+}
+
 TEST(CHtmlLine, ReplaceFirstReplacesOneOccurrence) {
   CHtmlLine line;
   line = "a-b-c";

@@ -1,6 +1,7 @@
 #include "storage/qt/AppendFileDemoDlg.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <sys/stat.h>
 

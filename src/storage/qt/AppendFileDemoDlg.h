@@ -3,7 +3,6 @@
 // (the running program's own by default). It shows the executable's size, lists the carried
 // files, shows one as text (&Get) and copies one out to a file (the save command). Nothing in the
 // player opens it.
-#include <QFileDialog>
 #include <functional>
 #include <memory>
 #include <string>
