@@ -272,17 +272,11 @@ void NullTraceException(const std::exception& error) {
 }
 
 CTraceBracket::CTraceBracket(const char* name, CTraceChannel& channel)
-    : CTraceBracket(channel, std::string("-[ ") + (name ? name : ""), std::string("]- ") + (name ? name : ""),
-                    Form::Plain) {}
+    : CTraceBracket(channel, std::string("-[ ") + (name ? name : ""), std::string("]- ") + (name ? name : "")) {}
 
-CTraceBracket::CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit, Form form)
-    : m_channel(channel), m_exit(std::move(exit)), m_form(form) {
-  Send(enter);
+CTraceBracket::CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit)
+    : m_channel(channel), m_exit(std::move(exit)) {
+  m_channel.SendString(enter);
 }
 
-CTraceBracket::~CTraceBracket() { Send(m_exit); }
-
-void CTraceBracket::Send(const std::string& text) {
-  if (m_form == Form::Typed) m_channel.TraceText(text.c_str());
-  else m_channel.SendString(text);
-}
+CTraceBracket::~CTraceBracket() { m_channel.SendString(m_exit); }

@@ -113,22 +113,17 @@ int TraceKey(int32_t key, const char* format, ...) __attribute__((format(printf,
 // an exception), so a monitor shows which traced operations nest in which.
 class CTraceBracket {
  public:
-  // How the two texts travel: unchanged, or through the channel's text trace ("_TCHAR[](%s)").
-  enum class Form { Plain, Typed };
-
   // "-[ name" on entry and "]- name" on exit, unchanged.
   explicit CTraceBracket(const char* name, CTraceChannel& channel = GlobalTraceChannel());
-  CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit, Form form);
+  // The two texts as given, unchanged.
+  CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit);
   ~CTraceBracket();
   CTraceBracket(const CTraceBracket&) = delete;
   CTraceBracket& operator=(const CTraceBracket&) = delete;
 
  private:
-  void Send(const std::string& text);
-
   CTraceChannel& m_channel;
   std::string m_exit;
-  Form m_form;
 };
 
 // Sinks that discard their text (the internet transfers report here).

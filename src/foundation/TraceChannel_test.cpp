@@ -236,11 +236,11 @@ TEST_F(TraceChannelTest, BracketTracesEntryAndEveryWayOut) {
   EXPECT_EQ(monitor.ReceiveText(), "]- CDataChunk::SetCharArray");
 
   auto fails = [&] {
-    CTraceBracket typed(channel, "Handler: Entered", "Handler: Exited", CTraceBracket::Form::Typed);
+    CTraceBracket scope(channel, "Handler: Entered", "Handler: Exited");
     throw std::runtime_error("left early");
   };
   EXPECT_THROW(fails(), std::runtime_error);
-  EXPECT_EQ(monitor.ReceiveText(), "_TCHAR[](Handler: Entered)");
-  EXPECT_EQ(monitor.ReceiveText(), "_TCHAR[](Handler: Exited)");
+  EXPECT_EQ(monitor.ReceiveText(), "Handler: Entered");
+  EXPECT_EQ(monitor.ReceiveText(), "Handler: Exited");
   EXPECT_FALSE(monitor.Receive().has_value());
 }

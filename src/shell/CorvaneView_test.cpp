@@ -343,3 +343,25 @@ TEST(CorvaneView, OnlyTheRightHandAltKeyCapturesTheWindow) {
 }
 
 }  // namespace
+
+// A page change drops the old page once and gives the document its new title once: the title the
+// caption shows changes in one step, straight to the new page's.
+TEST(CorvaneView, APageChangeSetsTheTitleOnce) {
+  OpenCourse c(viewtest::WriteCourse());
+  ASSERT_TRUE(c.opened);
+  c.ShowFirst();
+  std::vector<std::string> titles;
+  c.doc.m_onTitleChanged = [&titles](const std::string& title) { titles.push_back(title); };
+  const struct {
+    int32_t index;
+    const char* page;
+  } steps[] = {{1, "A1"}, {2, "A2"}, {0, "A0"}};
+  for (const auto& step : steps) {
+    titles.clear();
+    c.view.GoToPage(step.index, 1);
+    ASSERT_EQ(titles.size(), 1u) << step.page;
+    EXPECT_NE(titles[0].find(std::string(" - ") + step.page), std::string::npos) << titles[0];
+    EXPECT_EQ(c.view.GetCurrentPage()->GetTitle(), step.page);
+  }
+  c.doc.m_onTitleChanged = nullptr;
+}

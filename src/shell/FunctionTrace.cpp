@@ -8,5 +8,4 @@ std::string CFunctionTrace::Text(const std::string& name, const char* suffix) {
 
 // Sent as they stand: the monitor shows the handler's name, not a typed value around it.
 CFunctionTrace::CFunctionTrace(const char* name)
-    : m_bracket(m_trace, Text(name ? name : "", ": Entered"), Text(name ? name : "", ": Exited"),
-                CTraceBracket::Form::Plain) {}
+    : m_bracket(m_trace, Text(name ? name : "", ": Entered"), Text(name ? name : "", ": Exited")) {}

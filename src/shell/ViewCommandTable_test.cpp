@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <functional>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "shell/CorvaneApp.h"
 #include "shell/CourseOps.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/ViewIds.h"
@@ -263,6 +266,50 @@ TEST(ViewCommandTable, EachEnabledCommandDoesItsWorkThroughTheView) {
   }
   CCorvaneView::s_bSlowMotion = slowAtStart;
   g_TechSupportViewTechOptions = 1;
+}
+
+// Ctrl+P is the framework's print: the print dialog, then the page as the view's OnDraw paints it
+// (the page's background colour).
+TEST(ViewCommandTable, CtrlPPrintsThePageThroughThePrintDialog) {
+  coursebuilder::CourseBuilder builder;
+  builder.SetGeometry({512, 4096, 512});
+  builder.AddCourseSettings(coursebuilder::CourseSettingsDef());
+  coursebuilder::BookDef book = viewtest::MakeBook("A.NAV", "Book A", 7, {"Red"});
+  book.pages[0].solidBackground = 1;
+  book.pages[0].backgroundColour = 0x000000FF;  // red
+  builder.AddBook(book);
+  const std::string dir = testenv::MakeTempDir("ctrlp");
+  std::string error;
+  ASSERT_TRUE(builder.Write(dir + "/red.vcc", error)) << error;
+  const std::string pdf = dir + "/printed.pdf";
+  shelltest::PdfPrinter printer(pdf);
+
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({dir + "/red.vcc"}));
+  ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+  struct Case {
+    const char* answer;
+    bool printed;
+  } const cases[] = {{"cancel", false}, {"ok", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    QFile::remove(QString::fromStdString(pdf));
+    std::vector<std::string> dialogs;
+    {
+      shelltest::AutoAnswer answers(c.answer);
+      shelltest::Answered answered;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+      QApplication::sendEvent(app.View(), &press);
+      dialogs = answered.Lines("dialog: ");
+    }
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].rfind("dialog: Print -> ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), c.printed);
+  }
+  const QImage page = shelltest::RenderPdfPage(pdf, 72);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.pixelColor(200, 200), QColor(255, 0, 0));
+  app.CloseDocument();
 }
 
 TEST(ViewCommandTable, TogglesFlipTheirSettingAndShowIt) {

@@ -12,6 +12,8 @@
 #include "platform/qt/testing/EventLoop.h"
 #include "shell/CorvaneView.h"
 #include "storage/CorvaneDoc.h"
+#include "tests/TestBook.h"
+#include "tests/TestDialogs.h"
 #include "testsupport/TestEnv.h"
 
 namespace viewtest {
@@ -95,5 +97,37 @@ struct OpenCourse {
   TestView view;
   bool opened = false;
 };
+
+// Takes away, when it goes, what a test installed on the test side: the test book reader, the
+// login, the score and Questions Left dialogs and the score writer.
+struct TestSideHooks {
+  TestSideHooks() = default;
+  TestSideHooks(const TestSideHooks&) = delete;
+  TestSideHooks& operator=(const TestSideHooks&) = delete;
+  ~TestSideHooks() {
+    SetTestBookBuilder(nullptr);
+    CLoginDlg::SetPresenter(nullptr);
+    CScoreDlg::SetPresenter(nullptr);
+    CQuestionsLeftDlg::SetPresenter(nullptr);
+    CScoreRecord::SetScoreWriter(nullptr);
+  }
+};
+
+// A test book reader for configuration "Final": a test book (id testBookId, titled "FinalTST")
+// over every page of the book sourceBookId, "The final test" as its title text.
+inline TestBookBuilder FinalTestOf(int32_t sourceBookId, int32_t testBookId) {
+  return [=](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
+    CNavObjBase* source = books.FindBookById(sourceBookId);
+    if (config != "Final" || !source) return std::unique_ptr<CTestBook>();
+    auto book = std::make_unique<CTestBook>(pmt, testBookId);
+    book->SetTitle("FinalTST");
+    for (int32_t i = 0; i < source->GetPageCount(); ++i) {
+      book->AddNewPage("", "", 0, 0);
+      book->SetPageEntry(i, sourceBookId, source->GetPageGuid(i), source->GetPageTitle(i), "", 0, 0, 0, 0);
+    }
+    title = "The final test";
+    return book;
+  };
+}
 
 }  // namespace viewtest

@@ -53,18 +53,8 @@ struct ViewOverCourse {
 TEST(ViewTestsInView, ATestStartedByTheDeferredJumpEndsAtItsLastPageWithOneScore) {
   // The test side: a reader that assembles Book A's pages into a test book, a login, a writer.
   int logins = 0, writes = 0;
-  SetTestBookBuilder([](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
-    CNavObjBase* source = books.FindBookById(kBookA);
-    if (config != "Final" || !source) return std::unique_ptr<CTestBook>();
-    auto book = std::make_unique<CTestBook>(pmt, kTestBookId);
-    book->SetTitle("FinalTST");
-    for (int32_t i = 0; i < source->GetPageCount(); ++i) {
-      book->AddNewPage("", "", 0, 0);
-      book->SetPageEntry(i, kBookA, source->GetPageGuid(i), source->GetPageTitle(i), "", 0, 0, 0, 0);
-    }
-    title = "The final test";
-    return book;
-  });
+  viewtest::TestSideHooks hooks;
+  SetTestBookBuilder(viewtest::FinalTestOf(kBookA, kTestBookId));
   CLoginDlg::SetPresenter([&](CLoginDlg& dlg) {
     ++logins;
     dlg.SetLearnerFields({"Ada"});
@@ -104,9 +94,6 @@ TEST(ViewTestsInView, ATestStartedByTheDeferredJumpEndsAtItsLastPageWithOneScore
     course.view.EndTest(0);
     EXPECT_EQ(writes, 1);
   }
-  SetTestBookBuilder(nullptr);
-  CLoginDlg::SetPresenter(nullptr);
-  CScoreRecord::SetScoreWriter(nullptr);
 }
 
 TEST(ViewTestsInView, MediaComeOutOfTheCourseOnceAndTheCacheGoesWithTheView) {
@@ -136,18 +123,7 @@ namespace {
 // login, the Questions Left dialog and the score writer, each counted.
 struct TestRoad {
   TestRoad() {
-    SetTestBookBuilder([](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
-      CNavObjBase* source = books.FindBookById(kBookA);
-      if (config != "Final" || !source) return std::unique_ptr<CTestBook>();
-      auto book = std::make_unique<CTestBook>(pmt, kTestBookId);
-      book->SetTitle("FinalTST");
-      for (int32_t i = 0; i < source->GetPageCount(); ++i) {
-        book->AddNewPage("", "", 0, 0);
-        book->SetPageEntry(i, kBookA, source->GetPageGuid(i), source->GetPageTitle(i), "", 0, 0, 0, 0);
-      }
-      title = "The final test";
-      return book;
-    });
+    SetTestBookBuilder(viewtest::FinalTestOf(kBookA, kTestBookId));
     CLoginDlg::SetPresenter([this](CLoginDlg& dlg) {
       ++logins;
       dlg.SetLearnerFields({"Ada"});
@@ -162,12 +138,6 @@ struct TestRoad {
       return 1;
     });
   }
-  ~TestRoad() {
-    SetTestBookBuilder(nullptr);
-    CLoginDlg::SetPresenter(nullptr);
-    CQuestionsLeftDlg::SetPresenter(nullptr);
-    CScoreRecord::SetScoreWriter(nullptr);
-  }
   // Waits for the first page of the open course, then starts the test through the deferred jump
   // and leaves two of its questions open; true when it runs.
   bool Start(CCorvaneView& view) {
@@ -181,6 +151,7 @@ struct TestRoad {
   }
   int logins = 0, questionsLeft = 0, writes = 0;
   int questionsLeftAnswer = platform::kIdCancel;
+  viewtest::TestSideHooks hooks;
 };
 
 }  // namespace

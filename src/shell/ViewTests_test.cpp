@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 
+#include "coursebuilder/CourseBuilder.h"
 #include "platform/MessageBox.h"
+#include "shell/CorvaneView.h"
+#include "shell/ViewTestSupport.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
@@ -55,12 +58,17 @@ struct ScriptedBoxes {
 // Each counts what reaches it.
 struct TestSide {
   TestSide() {
-    SetTestBookBuilder([this](CNavObjArray&, const std::string& config, CPmtFile*, std::string& title) {
+    SetTestBookBuilder([this](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
       ++builds;
-      if (config != "Final") return std::unique_ptr<CTestBook>();
-      auto book = std::make_unique<CTestBook>(nullptr, kTestId);
+      CNavObjBase* main = books.FindBookById(kMainId);
+      if (config != "Final" || !main) return std::unique_ptr<CTestBook>();
+      auto book = std::make_unique<CTestBook>(pmt, kTestId);
       book->SetTitle(bookTitle);
-      for (int i = 0; i < 3; ++i) book->AddNewPage("Question " + std::to_string(i), "", 0, 0);
+      // Three questions on MAIN's first three pages.
+      for (int i = 0; i < 3; ++i) {
+        book->AddNewPage("", "", 0, 0);
+        book->SetPageEntry(i, kMainId, main->GetPageGuid(i), "Question " + std::to_string(i), "", 0, 0, 0, 0);
+      }
       book->m_nLoginSetting = 2;
       book->m_bShowScoreDialog = showScore;
       book->m_bReviewAllowed = reviewAllowed;
@@ -94,13 +102,7 @@ struct TestSide {
       return 1;
     });
   }
-  ~TestSide() {
-    SetTestBookBuilder(nullptr);
-    CLoginDlg::SetPresenter(nullptr);
-    CScoreDlg::SetPresenter(nullptr);
-    CQuestionsLeftDlg::SetPresenter(nullptr);
-    CScoreRecord::SetScoreWriter(nullptr);
-  }
+  viewtest::TestSideHooks hooks;
   std::string bookTitle = "FinalTST";
   BOOL showScore = 1, reviewAllowed = 0, certificate = 0;
   CGuid certificateGuid;
@@ -111,76 +113,52 @@ struct TestSide {
   std::string loginTitle;
 };
 
-// The view as the test road sees it: a course of two books, the return stack, one pending jump
-// performed the way the view performs it.
-class StandInView : public CModelView, public CViewServices {
+// The course of these tests: MAIN (id 100, four pages) and Glossary (id 200, two pages).
+const std::string& FlowCourse() {
+  static const std::string path = [] {
+    coursebuilder::CourseBuilder builder;
+    builder.SetGeometry({512, 4096, 512});
+    builder.AddCourseSettings(coursebuilder::CourseSettingsDef());
+    builder.AddBook(viewtest::MakeBook("MAIN.NAV", "MAIN", kMainId, {"Page 0", "Page 1", "Page 2", "Page 3"}));
+    builder.AddBook(viewtest::MakeBook("GLOSSARY.NAV", "Glossary", kGlossaryId, {"Entry 0", "Entry 1"}));
+    const std::string out = testenv::MakeTempDir("flow") + "/flow.vcc";
+    std::string error;
+    return builder.Write(out, error) ? out : std::string();
+  }();
+  return path;
+}
+
+struct FlowDocument {
+  CCorvaneDoc doc;
+};
+
+// The real view over that course, showing MAIN's page 1, with the pages it shows recorded. The
+// test road, the jumps and the returns are the view's own.
+class FlowView : private FlowDocument, public CCorvaneView {
  public:
-  StandInView() {
-    model.GetSettings().m_bTrack = 5;
-    auto* main = new CNavObjBase(nullptr, kMainId);
-    main->SetTitle("MAIN");
-    for (int i = 0; i < 4; ++i) main->AddNewPage("Page " + std::to_string(i), "", 0, 0);
-    auto* glossary = new CNavObjBase(nullptr, kGlossaryId);
-    glossary->SetTitle("Glossary");
-    for (int i = 0; i < 2; ++i) glossary->AddNewPage("Entry " + std::to_string(i), "", 0, 0);
-    books.Add(main);
-    books.Add(glossary);
-    books.SetCurrentBook(main);
-    main->SetCurrentPage(1);
+  FlowView() {
+    SetDocument(&doc);
+    doc.SetView(this);
+    if (!doc.OnOpenDocument(FlowCourse())) ADD_FAILURE() << "the course does not open";
+    OnInitialUpdate();
+    OnTimer(GetFirstPageTimer());
+    Model().GetSettings().m_bTrack = 5;
+    Books().SetCurrentBook(Main());
+    CCorvaneView::GoToPage(1, 1);
+  }
+  ~FlowView() override {
+    ResetView();
+    doc.OnCloseDocument();
   }
 
-  CNavObjBase* Main() const { return books.GetAt(0); }
-  CNavObjBase* Glossary() const { return books.GetAt(1); }
-  CNavObjBase* Current() const { return books.GetCurrentBook(); }
+  CNavObjBase* Main() const { return FindBook(kMainId); }
+  CNavObjBase* Glossary() const { return FindBook(kGlossaryId); }
+  CNavObjBase* Current() const { return GetCurrentBook(); }
 
-  // CModelView
-  BOOL QueueJump(int32_t kind, const CGuid& guid, const std::string& name, int32_t bookId, int32_t extra) override {
-    if (pending) return 0;
-    pending = 1;
-    jump = {kind, guid, name, bookId, extra};
-    return 1;
+  void GoToPage(int32_t index, int32_t save) override {
+    CCorvaneView::GoToPage(index, save);
+    if (Current()) shown.push_back({Current()->GetBookId(), index});
   }
-  void PostQueuedJump() override { ++posted; }
-  void DoQueuedJump() override { PerformQueuedJump(); }
-
-  // CViewServices
-  QWidget* GetParentWindow() override { return nullptr; }
-  BOOL IsTestRunning() const override { return tests.IsTestRunning(); }
-  BOOL QueryEndTest() override { return tests.QueryEndTest(); }
-  void EndTest(BOOL abandon) override { tests.EndTest(abandon); }
-  void MarkModified(BOOL) override {}
-  BOOL PerformQueuedJump() override {
-    if (!pending) return 1;
-    pending = 0;
-    if (jump.kind == 14) {
-      stack.DoReturn(this, 1);
-      return 1;
-    }
-    CNavObjBase* target = nullptr;
-    int32_t index = -1;
-    if (jump.kind == 260) {
-      index = tests.PrepareTestJump(jump.name, target);
-    } else if ((target = books.FindBookById(jump.bookId)) != nullptr) {
-      index = target->FindPage(jump.bookId, jump.guid);
-    }
-    if (index == -1 || !target) return 0;
-    CNavObjBase* current = Current();
-    if (jump.kind == 1 || jump.kind == 260) {
-      if (current)
-        stack.Push(current->GetTitle(), current->GetBookId(), current->GetPageGuid(current->GetCurrentPage()),
-                   jump.extra);
-    } else if (jump.kind != 0) {
-      return 1;
-    }
-    books.SetCurrentBook(target);
-    GoToPage(index, 1);
-    return 1;
-  }
-  void GoToPage(int32_t index, int32_t) override {
-    Current()->SetCurrentPage(index);
-    shown.push_back({Current()->GetBookId(), index});
-  }
-  void DeleteCurrentPage() override { ++pagesDeleted; }
 
   // A jump that a page object would queue and post; here performed at once.
   BOOL Jump(int32_t kind, const CGuid& guid, const std::string& name, int32_t bookId, int32_t extra) {
@@ -192,21 +170,10 @@ class StandInView : public CModelView, public CViewServices {
     return Current() ? std::make_pair(Current()->GetBookId(), Current()->GetCurrentPage()) : std::make_pair(-1, -1);
   }
 
-  struct Jump_ {
-    int32_t kind = 0;
-    CGuid guid;
-    std::string name;
-    int32_t bookId = 0;
-    int32_t extra = 0;
-  } jump;
-  BOOL pending = 0;
-  int posted = 0;
-  int pagesDeleted = 0;
   std::vector<std::pair<int32_t, int32_t>> shown;
-  CCourseModel model{this};
-  CNavObjArray& books = model.GetBooks();
-  CPageStack& stack = model.GetPageStack();
-  CViewTests tests{model, *this};
+  CNavObjArray& books = Books();
+  CPageStack& stack = PageStack();
+  CViewTests& tests = Tests();
 };
 
 // Question results as the question windows leave them in the test book's record.
@@ -227,7 +194,7 @@ void Answer(CNavObjBase& book, int answered, int open, double percent) {
 TEST(ViewTestsTest, ATestStartedByTheDeferredJumpRunsStartAndEndAndWritesTheScoreOnce) {
   TestSide side;
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   const std::pair<int32_t, int32_t> start = view.Where();
 
   ASSERT_TRUE(view.StartFinalTest());
@@ -275,7 +242,7 @@ TEST(ViewTestsTest, JumpsAndReturnsInsideTheTestAreUnwoundBeforeScoring) {
   TestSide side;
   side.showScore = 0;
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   const std::pair<int32_t, int32_t> start = view.Where();
   ASSERT_TRUE(view.StartFinalTest());
   view.Current()->SetCurrentPage(1);
@@ -307,7 +274,7 @@ TEST(ViewTestsTest, AReviewIsOfferedBelowAFullScoreOnly) {
     TestSide side;
     side.reviewAllowed = c.allowed;
     ScriptedBoxes boxes({{"Do you want to do a review?", platform::kIdNo}});
-    StandInView view;
+    FlowView view;
     ASSERT_TRUE(view.StartFinalTest());
     Answer(*view.tests.GetTestBook(), 3, 0, c.percent);
     EXPECT_EQ(view.tests.EndTest(0), c.offered ? platform::kIdNo : 7) << c.percent;
@@ -320,7 +287,7 @@ TEST(ViewTestsTest, AReviewShowsTheOpenQuestionsAndItsEndAsksNothingMore) {
   TestSide side;
   side.reviewAllowed = 1;
   ScriptedBoxes boxes({{"Do you want to do a review?", platform::kIdYes}});
-  StandInView view;
+  FlowView view;
   const std::pair<int32_t, int32_t> start = view.Where();
   ASSERT_TRUE(view.StartFinalTest());
   CNavObjBase* book = view.tests.GetTestBook();
@@ -348,7 +315,7 @@ TEST(ViewTestsTest, NothingLeftToReviewSaysSoAndEnds) {
   TestSide side;
   side.reviewAllowed = 1;
   ScriptedBoxes boxes({{"Do you want to do a review?", platform::kIdYes}});
-  StandInView view;
+  FlowView view;
   ASSERT_TRUE(view.StartFinalTest());
   Answer(*view.tests.GetTestBook(), 3, 0, 60.0);
   EXPECT_EQ(view.tests.EndTest(0), platform::kIdYes);
@@ -365,7 +332,7 @@ TEST(ViewTestsTest, APassingScoreShowsTheCertificateAndTheNextEndReturnsFromIt) 
   for (const auto& c : cases) {
     TestSide side;
     side.certificate = 1;
-    StandInView view;
+    FlowView view;
     side.certificateGuid = view.Glossary()->GetPageGuid(1);
     ScriptedBoxes boxes;
     const std::pair<int32_t, int32_t> start = view.Where();
@@ -393,7 +360,7 @@ TEST(ViewTestsTest, AMissingCertificatePageIsReportedAndTheEndGoesOn) {
   side.certificate = 1;
   side.certificateGuid = CGuid(1);  // no such page
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   const std::pair<int32_t, int32_t> start = view.Where();
   ASSERT_TRUE(view.StartFinalTest());
   Answer(*view.tests.GetTestBook(), 3, 0, 100.0);
@@ -408,12 +375,12 @@ TEST(ViewTestsTest, AbandoningWritesNoScoreAndOffersNothing) {
   side.reviewAllowed = 1;
   side.certificate = 1;
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   side.certificateGuid = view.Glossary()->GetPageGuid(0);
   const std::pair<int32_t, int32_t> start = view.Where();
   ASSERT_TRUE(view.StartFinalTest());
   Answer(*view.tests.GetTestBook(), 3, 0, 90.0);
-  boxes.texts.clear();  // the stand-in course has no page files to count questions in
+  boxes.texts.clear();  // what the start showed is not this test's concern
   EXPECT_EQ(view.tests.EndTest(1), 7);
   EXPECT_EQ(side.writes, 0);
   EXPECT_EQ(side.scoreDialogs, 0);
@@ -427,7 +394,7 @@ TEST(ViewTestsTest, OnlyTestBooksLeaveTheArrayWhenTheTestEnds) {
     TestSide side;
     side.bookTitle = title;
     ScriptedBoxes boxes;
-    StandInView view;
+    FlowView view;
     ASSERT_TRUE(view.StartFinalTest());
     view.tests.EndTest(0);
     const bool isTest = std::string(title) == "FinalTST";
@@ -439,7 +406,7 @@ TEST(ViewTestsTest, OnlyTestBooksLeaveTheArrayWhenTheTestEnds) {
 TEST(ViewTestsTest, RefusedStartsChangeNothing) {
   TestSide side;
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   const std::pair<int32_t, int32_t> start = view.Where();
 
   // No configuration of that name.
@@ -468,7 +435,7 @@ TEST(ViewTestsTest, RefusedStartsChangeNothing) {
 TEST(ViewTestsTest, OpenQuestionsAskTheLearnerBeforeTheTestEnds) {
   TestSide side;
   ScriptedBoxes boxes;
-  StandInView view;
+  FlowView view;
   ASSERT_TRUE(view.StartFinalTest());
   Answer(*view.tests.GetTestBook(), 1, 2, 33.0);
   for (int answer : {static_cast<int>(platform::kIdCancel), 1}) {

@@ -476,7 +476,7 @@ TEST(AppFile, ImportThatTheCourseCannotHoldFails) {
   // The course holds 256 KB; the disk file is larger.
   Fixture fx({});
   const std::string big = fx.dir + "/film.avi";
-  WriteDisk(big, std::string(400000, 'f'));
+  testenv::WriteFileBytes(big, std::string(400000, 'f'));
   struct Case { const char* name; bool byMode; };
   const Case cases[] = {{"renamed.avi", false}, {nullptr, false}, {nullptr, true}};
   for (const Case& c : cases) {

@@ -167,7 +167,7 @@ TEST(ScrambledFile, ReadOnlyFilesCanBeRead) {
 TEST(ScrambledFile, WriteAfterReadLineLandsBehindTheLine) {
   const std::string dir = testenv::MakeTempDir("scr");
   const std::string path = dir + "/notes.txt";
-  WriteDisk(path, "line1\nline2\nline3\n");
+  testenv::WriteFileBytes(path, "line1\nline2\nline3\n");
   {
     CScrambledFile f;
     ASSERT_TRUE(f.Open(path, CFile::modeReadWrite, nullptr, 0, kSig));
@@ -179,7 +179,7 @@ TEST(ScrambledFile, WriteAfterReadLineLandsBehindTheLine) {
     ASSERT_TRUE(f.ReadLine(line));
     EXPECT_EQ(line, "line3\n");
   }
-  EXPECT_EQ(ReadDisk(path), "line1\nLINE2\nline3\n");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "line1\nLINE2\nline3\n");
 }
 
 TEST(ScrambledFile, ReadAfterLineAndSeekKeepsTheRunningKey) {
