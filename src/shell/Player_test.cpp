@@ -152,8 +152,8 @@ TEST(Player, RefusesATinyCourseWithHugeClaimsWithinOneGigabyte) {
   std::string error;
   ASSERT_TRUE(coursebuilder::WriteHugeSectorCourse(course, error)) << error;
   const std::string log = folder + "/player.log";
-  EXPECT_EQ(RunPlayerWithin(1ull << 30, course, folder, log), 1) << buildertest::Slurp(log);
-  const std::string output = buildertest::Slurp(log);
+  EXPECT_EQ(RunPlayerWithin(1ull << 30, course, folder, log), 1) << testenv::ReadFileBytes(log);
+  const std::string output = testenv::ReadFileBytes(log);
   EXPECT_NE(output.find("message: "), std::string::npos) << output;
   EXPECT_NE(output.find("| Can't open " + course + ". |"), std::string::npos) << output;
   EXPECT_EQ(output.find("Can't allocate memory"), std::string::npos) << output;

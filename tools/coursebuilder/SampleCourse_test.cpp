@@ -153,7 +153,7 @@ TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
 // the words of the texts it was made from.
 TEST_F(CourseBuildTool, WordIndexesForEveryBook) {
   std::string out = dir + "/indexed.vcc";
-  ASSERT_EQ(buildertest::Run(Tool(), {"--word-indexes", SampleDescription(), out}, log), 0) << buildertest::Slurp(log);
+  ASSERT_EQ(buildertest::Run(Tool(), {"--word-indexes", SampleDescription(), out}, log), 0) << testenv::ReadFileBytes(log);
   std::vector<Subfile> course;
   std::string error;
   ASSERT_TRUE(ReadCourse(out, 0, course, error)) << error;

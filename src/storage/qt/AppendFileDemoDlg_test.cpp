@@ -16,7 +16,7 @@
 namespace {
 
 using appendedtest::DirImage;
-using appendedtest::ReadFile;
+
 using appendedtest::WriteFile;
 
 // A stand-in executable of 1,000 bytes of image with three files carried behind it: a text, a
@@ -91,7 +91,7 @@ TEST(AppendFileDemoDlg, SaveCopiesTheSelectedFileWhereChosen) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("text=" + target), std::string::npos) << log;
   }
-  EXPECT_EQ(ReadFile(target), c.text);
+  EXPECT_EQ(testenv::ReadFileBytes(target), c.text);
 
   std::vector<std::string> proposed;
   dlg.m_chooseTarget = [&](QWidget*, const std::string& name) {

@@ -229,7 +229,7 @@ TEST(CopyWorkerTest, AQuestionOfTheWorkerWhileTheInterfaceStopsItTakesItsDefault
   CPmtFile store;
   ASSERT_TRUE(store.OpenFile(course.path, 1) && store.LoadTables());
   const std::string big = course.dir + "/film.avi";
-  Spit(big, Pattern(static_cast<size_t>(store.GetFreeBytes()) + 100000));
+  testenv::WriteFileBytes(big, Pattern(static_cast<size_t>(store.GetFreeBytes()) + 100000));
 
   const std::string savedAnswers = std::getenv("CORVANE_AUTO_ANSWER") ? std::getenv("CORVANE_AUTO_ANSWER") : "default";
   ::unsetenv("CORVANE_AUTO_ANSWER");
