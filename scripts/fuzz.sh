@@ -11,7 +11,8 @@ seconds=${1:-60}
 build=${2:-$here/build-fuzz}
 case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build folder]" >&2; exit 2 ;; esac
 
-CC=clang CXX=clang++ bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
+# Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
+CC=clang CXX=clang++ bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF
 
 corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings

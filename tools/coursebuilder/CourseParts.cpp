@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundation/ByteReader.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 namespace coursebuilder {
 
