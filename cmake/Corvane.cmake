@@ -3,7 +3,11 @@
 #   bench_*.cpp  -> one Google Benchmark executable each, named after the file
 #   *_fuzz.cpp   -> one libFuzzer executable each (with CORVANE_FUZZ)
 #   main.cpp     -> left to the folder's own CMakeLists
-# Folders that need Qt say QT; core folders must not.
+# Folders that need Qt say QT; core folders must not (tools/check_layers.py checks it).
+# Qt libraries and their tests compile the Qt headers they nearly all use once, as a precompiled
+# header; so do all tests with GoogleTest's.
+set(CORVANE_QT_PCH <QApplication> <QDialog> <QEvent> <QImage> <QLabel> <QLineEdit> <QPainter>
+    <QPointer> <QPushButton> <QString> <QTimer> <QWidget>)
 function(corvane_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -22,6 +26,7 @@ function(corvane_library name)
   if(A_QT)
     if(lib_sources)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      target_precompile_headers(${name} PRIVATE ${CORVANE_QT_PCH} <string> <vector> <functional> <memory>)
     endif()
     target_link_libraries(${name} ${scope} Qt6::Widgets)
   endif()
@@ -34,13 +39,17 @@ function(corvane_library name)
     target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     if(A_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+      target_precompile_headers(${name}_tests PRIVATE ${CORVANE_QT_PCH})
     endif()
     if(A_QT)
       target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock corvane_testmain_qt)
     else()
       target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock corvane_testmain)
     endif()
+    # The test list is read when CTest starts, not after every link: a build that only compiles
+    # does not run each test program once more.
     gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
       PROPERTIES TIMEOUT 300)
   endif()

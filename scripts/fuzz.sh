@@ -12,9 +12,10 @@ build=${2:-$here/build-fuzz}
 case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build folder]" >&2; exit 2 ;; esac
 
 # Only the fuzz targets and the course builder's tool are built: one target per *_fuzz.cpp.
+# Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
 fuzz_targets=$(find "$here/src" "$here/tools" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild $(echo $fuzz_targets)" \
-  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
+  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF
 
 corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine (as root), only when something is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang pkg-config git ccache
+packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libcurl4-openssl-dev

@@ -16,7 +16,7 @@
 #include "resources/Resource.h"
 #include "shell/CourseOpsTemplates.h"
 #include "shell/ShellTestSupport.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/HexDump.h"
 #include "storage/NavObj.h"
 #include "testsupport/TestEnv.h"

@@ -1,6 +1,6 @@
 #include "shell/PasswordCheck.h"
 
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 uint32_t PasswordCheckValue(const std::string& entry) {
   return Crc32(0xFFFFFFFFu, entry.data(), entry.size());

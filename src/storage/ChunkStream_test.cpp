@@ -138,7 +138,7 @@ TEST(ChunkStream, DamagedStreams) {
        }, {"FIRST"}, CChunkStreamReader::kDamaged},
       {"cut inside the second header", [&](Bytes& s) { s.resize(second + 30); }, {"FIRST"},
        CChunkStreamReader::kDamaged},
-      {"cut inside the second data", [&](Bytes& s) { s.resize(s.size() - 1); }, {"FIRST"},
+      {"cut inside the second data", [&](Bytes& s) { s.pop_back(); }, {"FIRST"},
        CChunkStreamReader::kDamaged},
       {"cut before its header size", [&](Bytes& s) { s.resize(second + 10); }, {"FIRST"},
        CChunkStreamReader::kEnd},

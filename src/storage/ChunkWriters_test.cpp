@@ -6,7 +6,7 @@
 
 #include "storage/AppFile.h"
 #include "storage/ChunkStream.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/DataChunk.h"
 #include "storage/File.h"
 #include "storage/StorageTestFiles.h"

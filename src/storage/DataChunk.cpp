@@ -12,7 +12,7 @@
 #include "foundation/TextUtil.h"
 #include "foundation/TraceChannel.h"
 #include "storage/AppFile.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/File.h"
 #include "storage/HexDump.h"
 #include "storage/TemplateVocabulary.h"

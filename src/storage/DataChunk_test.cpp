@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/ByteReader.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/StorageTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/AppMessageBox.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 namespace {
 

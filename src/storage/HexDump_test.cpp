@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/StorageTestSupport.h"
 
 TEST(HexDump, LinesOfAFullAndAShortRow) {
@@ -18,8 +18,11 @@ TEST(HexDump, LinesOfAFullAndAShortRow) {
   char sum[16];
   std::snprintf(sum, sizeof sum, "(%08X)", Crc32(0x0000FFFFu, data, 16));
   // 0 shows as a blank; control bytes and bytes of 125 ("}") or more as ".".
-  EXPECT_EQ(lines[0], std::string("00000000: \t48\t69\t00\t01\t7B\t7D\t7E\t7F-80\t20\t7A\t41\t42\t30\t31\t38 \tHi .{....") +
-                          " zAB018\t\t" + sum);
+  // Built by appending: gcc 12 takes the moves inside a chain of + for writes past the string.
+  std::string first("00000000: \t48\t69\t00\t01\t7B\t7D\t7E\t7F-80\t20\t7A\t41\t42\t30\t31\t38 \tHi .{....");
+  first += " zAB018\t\t";
+  first += sum;
+  EXPECT_EQ(lines[0], first);
   std::snprintf(sum, sizeof sum, "(%08X)", Crc32(0x0000FFFFu, data + 16, 4));
   EXPECT_EQ(lines[1], std::string("00000010: \t00\tF1\tF2\tF3\t  \t  \t  \t  -  \t  \t  \t  \t  \t  \t  \t   \t ...\t\t") + sum)
       << lines[1];

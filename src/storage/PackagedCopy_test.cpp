@@ -77,7 +77,10 @@ TEST(PackagedCopy, DISABLED_ReportsWhatItCarries) {
 // going to log; the exit status.
 int RunChild(const std::string& program, const std::vector<std::string>& args, const std::string& report,
              const std::string& log) {
-  return testenv::RunProgram(program, args, log, {std::string(kReportVariable) + "=" + report});
+  std::string setting = kReportVariable;  // appended, not a chain of + (see HexDump_test)
+  setting += "=";
+  setting += report;
+  return testenv::RunProgram(program, args, log, {setting});
 }
 
 TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
@@ -111,8 +114,9 @@ TEST(PackagedCopy, ReadsTheFilesAddedBehindItsOwnExecutable) {
 
   std::string report = folder + "/report.txt";
   std::string log = folder + "/child.log";
-  int status = RunChild(packaged, {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + kChildTest},
-                        report, log);
+  std::string filter = "--gtest_filter=";
+  filter += kChildTest;
+  int status = RunChild(packaged, {"--gtest_also_run_disabled_tests", filter}, report, log);
   ASSERT_EQ(status, 0) << testenv::ReadFileBytes(log);
 
   std::ostringstream expected;

@@ -61,7 +61,9 @@ TEST(ScrambledFile, PlainFilesAndShortReads) {
   std::string dir = testenv::MakeTempDir("scr");
   struct Case { std::string bytes; const char* sig; std::string read; bool scrambled; };
   // A, B, C stored with seed 0x10: 0x41^0x10, 0x42^0x51, 0x43^0x13.
-  std::string three = std::string(kSig) + "\x1A\x10" + "\x51\x13\x50";
+  std::string three = kSig;  // appended, not a chain of + (see HexDump_test)
+  three += "\x1A\x10";
+  three += "\x51\x13\x50";
   const Case cases[] = {
       {"Another text entirely", kSig, "Another text entirely", false},
       {"Vexanta", kSig, "Vexanta", false},  // shorter than the signature

@@ -14,7 +14,7 @@
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseParts.h"
 #include "storage/AppFile.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"

@@ -9,7 +9,7 @@
 
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "testsupport/TestEnv.h"
 
 using namespace coursebuilder;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "foundation/ByteReader.h"
+#include "foundation/Crc.h"
 #include "storage/CourseSettings.h"
-#include "storage/Crc.h"
 #include "storage/Page.h"
 
 namespace coursebuilder {

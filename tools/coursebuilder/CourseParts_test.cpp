@@ -7,7 +7,7 @@
 
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/CourseReadBack.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 using namespace coursebuilder;
 

@@ -15,7 +15,7 @@
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "storage/AppendedFile.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 #include "storage/ExeHeader.h"
 #include "storage/PmtFile.h"
 #include "testsupport/TestEnv.h"

@@ -51,17 +51,17 @@ void CAppDialogBar::ExchangeRect(int save) {
       const QRect r = geometry();
       m_x = r.x(), m_y = r.y(), m_width = r.width(), m_height = r.height();
     }
-    m_chunk.SetName(m_name.data());
-    m_chunk.SetInt(0, m_x);
-    m_chunk.SetInt(1, m_y);
-    m_chunk.SetInt(2, m_width);
-    m_chunk.SetInt(3, m_height);
+    m_stored.SetName(m_name.data());
+    m_stored.SetInt(0, m_x);
+    m_stored.SetInt(1, m_y);
+    m_stored.SetInt(2, m_width);
+    m_stored.SetInt(3, m_height);
     return;
   }
-  m_chunk.GetInt(0, m_x);
-  m_chunk.GetInt(1, m_y);
-  m_chunk.GetInt(2, m_width);
-  m_chunk.GetInt(3, m_height);
+  m_stored.GetInt(0, m_x);
+  m_stored.GetInt(1, m_y);
+  m_stored.GetInt(2, m_width);
+  m_stored.GetInt(3, m_height);
   raise();
   show();
   MoveWindow(m_x, m_y, m_width, m_height, 1);

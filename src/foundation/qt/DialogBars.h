@@ -1,12 +1,15 @@
 #pragma once
 // Dialog bars: windows built from a template that sit inside a frame window.
-//   CAppDialogBar remembers its rectangle in a data chunk and tells every window of the main
-//   window when it moved (the layout-changed notice). Nothing makes one in this system.
+//   CAppDialogBar remembers its rectangle in a stored record (the variables its owner keeps in a
+//   data chunk) and tells every window of the main window when it moved (the layout-changed
+//   notice). Nothing makes one in this system.
 //   CHelpDialogBar offers a Help button that opens the help file's contents.
 //   CBarHost hosts a rich-text window inside a sunken frame. Nothing makes one in this system.
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "foundation/Rect.h"
 #include "foundation/RectTracker.h"
@@ -14,9 +17,32 @@
 #include "foundation/qt/TemplateDialog.h"
 #include "platform/Color.h"
 #include "platform/qt/WindowBase.h"
-#include "storage/DataChunk.h"
 
 class QTextEdit;
+
+// A bar's rectangle as its owner stores it: the bar's name and the variables 0 to 3 (x, y,
+// width, height), each of which may be missing. The owner copies them to and from the data chunk
+// of its course, so the bar itself needs nothing of the storage.
+class CBarRectRecord {
+ public:
+  static constexpr int kCount = 4;
+  std::string GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+  BOOL GetInt(int32_t id, int32_t& value) const {
+    if (id < 0 || id >= kCount || !m_values[id]) return 0;
+    value = *m_values[id];
+    return 1;
+  }
+  BOOL SetInt(int32_t id, int32_t value) {
+    if (id < 0 || id >= kCount) return 0;
+    m_values[id] = value;
+    return 1;
+  }
+
+ private:
+  std::string m_name;
+  std::array<std::optional<int32_t>, kCount> m_values{};
+};
 
 class CAppDialogBar : public platform::WindowBase<QWidget>, public CTemplateHost {
  public:
@@ -30,14 +56,14 @@ class CAppDialogBar : public platform::WindowBase<QWidget>, public CTemplateHost
   void SetName(const char* name);  // keeps at most 5 characters
   const char* GetName() const { return m_name.data(); }
 
-  // save 1: the window's rectangle (in its parent) into the chunk as variables 0 to 3;
-  // save 0: the chunk's variables into the rectangle (a missing one keeps its value), the bar on
+  // save 1: the window's rectangle (in its parent) into the record as variables 0 to 3;
+  // save 0: the record's variables into the rectangle (a missing one keeps its value), the bar on
   // top of its siblings and shown, then moved there.
   void ExchangeRect(int save);
   virtual void MoveWindow(int x, int y, int width, int height, BOOL repaint);
   virtual void MoveWindow(const CRect& rect, BOOL repaint);
 
-  CDataChunk m_chunk;
+  CBarRectRecord m_stored;
   int32_t m_x = 10, m_y = 10, m_width = 100, m_height = 100;
 
  protected:

@@ -45,9 +45,9 @@ TEST(AppDialogBar, MovingStoresTheRectangleAndTellsEveryWindow) {
   EXPECT_STREQ(bar->GetName(), "TOOLB");
   bar->MoveWindow(20, 30, 150, 60, 1);
   EXPECT_EQ(bar->geometry(), QRect(20, 30, 150, 60));
-  EXPECT_EQ(bar->m_chunk.GetName(), "TOOLB");
+  EXPECT_EQ(bar->m_stored.GetName(), "TOOLB");
   int32_t v[4] = {};
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(bar->m_chunk.GetInt(i, v[i]));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(bar->m_stored.GetInt(i, v[i]));
   EXPECT_EQ((std::array{v[0], v[1], v[2], v[3]}), (std::array{20, 30, 150, 60}));
   ASSERT_EQ(listener->heard.size(), 1u);
   EXPECT_EQ(listener->heard[0], std::make_pair(static_cast<QWidget*>(bar), platform::kLayoutChanged));
@@ -61,10 +61,10 @@ TEST(AppDialogBar, RestoringTakesTheStoredValuesAndKeepsMissingOnes) {
   ASSERT_EQ(bar->Create(&frame, "#231", 0, 1), 1);
   auto* sibling = new QWidget(&frame);
   sibling->raise();
-  CDataChunk stored;
+  CBarRectRecord stored;
   stored.SetInt(0, 5);
   stored.SetInt(2, 77);
-  bar->m_chunk = stored;
+  bar->m_stored = stored;
   bar->m_y = 12;
   bar->m_height = 34;
   bar->ExchangeRect(0);

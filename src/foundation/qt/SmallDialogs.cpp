@@ -11,7 +11,7 @@
 #include "foundation/qt/TemplateControls.h"
 #include "platform/qt/Convert.h"
 #include "resources/Resource.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/qt/ChildWindows.h"
 #include "resources/Resource.h"
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 using dialog_testing::DialogLines;
 

@@ -1,4 +1,4 @@
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,8 @@
-#include "storage/Crc.h"
+#include "foundation/Crc.h"
 
 #include <array>
 #include <string>
 
-#include "foundation/HtmlLine.h"
-#include "foundation/TextUtil.h"
-#include "storage/File.h"
 
 namespace {
 
@@ -29,12 +26,12 @@ std::array<uint16_t, 256> MakeCrc16Table() {
   return table;
 }
 
+}  // namespace
+
 const std::array<uint16_t, 256>& Crc16Table() {
   static const std::array<uint16_t, 256> table = MakeCrc16Table();
   return table;
 }
-
-}  // namespace
 
 const uint32_t* BuildCrc32Table() {
   static const std::array<uint32_t, 256> table = MakeCrc32Table();
@@ -63,42 +60,4 @@ uint16_t Crc16AddString(uint16_t crc, const char* text) {
   if (!text) return crc;
   for (const char* c = text; *c; ++c) crc = Crc16Add(crc, static_cast<uint8_t>(*c));
   return crc;
-}
-
-int WriteCrc16Script(CFile* file) {
-  if (!file) return 0;
-  // The line writer lets a short write pass; this sink notices it.
-  struct Sink {
-    CFile* file;
-    bool complete = true;
-    size_t Write(const void* bytes, size_t count) {
-      size_t n = file->Write(bytes, count);
-      complete = complete && n == count;
-      return n;
-    }
-  } sink{file};
-  static constexpr const char* kArray = "ct";
-  CHtmlLine line;
-  line.Format("var %s = new Array();", kArray);
-  line.WriteLine(&sink);
-  const auto& table = Crc16Table();
-  line.clear();
-  for (unsigned i = 0; i < table.size(); ++i) {
-    line.Append(FormatText(" %s[%u]=0x%04X;", kArray, i, table[i]));
-    if (i % 4 == 3) {
-      line.WriteLine(&sink);
-      line.clear();
-    }
-  }
-  line.Set("function crc16Add(crc, c)");
-  line.WriteLine(&sink);
-  line.Format("{ return(((crc>>8) & 0x00ff) ^ (%s[(crc ^ c) & 0x00ff])); };", kArray);
-  line.WriteLine(&sink);
-  for (const char* text : {"function crc16AddString(string)", "{ var j;", "  var uCrc = 0;", "  var uLength = string.length;",
-                           "  for(j=0 ; j < uLength ; j++) { uCrc = crc16Add(uCrc, string.charCodeAt(j)); };",
-                           "  return(uCrc);", "};"}) {
-    line.Set(text);
-    line.WriteLine(&sink);
-  }
-  return sink.complete ? 1 : 0;
 }

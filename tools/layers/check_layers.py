@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Checks the include layering of the sources: check_layers.py <source root>.
+
+Each folder below src/ belongs to a layer; a file may include from its own layer and the layers
+below it, never from above. A folder's qt/ side sits just above its Qt-free core: it may include
+its own core and everything below, and only qt/ folders and the shell may include Qt. Test code
+(tests, benchmarks, fuzz targets, testing/ folders and the headers only they include) may also
+include the test mains (src/testsupport) and the developer tools (tools/), which sit above
+everything else. Prints one line per fault and exits 1 when there is any.
+"""
+import os
+import re
+import sys
+
+# Rank of each folder's Qt-free core; its qt/ side ranks half a step above. Subsystems share a
+# rank and may use each other. The resources (templates, control ids, skin bitmaps) read their
+# bytes with foundation's readers and are drawn by the dialog framework on foundation's Qt side.
+LAYERS = {
+    "platform": 0.0,
+    "foundation": 1.0,
+    "resources": 1.25,
+    "storage": 2.0,
+    "richtext": 3.0,
+    "images": 3.0,
+    "media": 3.0,
+    "questions": 3.0,
+    "tests": 3.0,
+    "publishing": 3.0,
+    "shell": 4.0,
+}
+QT_SIDE = 0.5
+# Folders whose every file may use Qt: the application itself.
+QT_FOLDERS = {"shell"}
+# Reachable from test code only, whatever the layer.
+TEST_ONLY = {"testsupport"}
+TOOLS_RANK = 10.0
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"^(Qt[A-Za-z]*/)?Q[A-Za-z0-9]+(\.h)?$|^q[a-z0-9_]+\.h$")
+GENERATED_QT = re.compile(r"(^|/)(moc_[^/]*|ui_[^/]*|[^/]*\.moc)$")
+
+
+class Unit:
+    """Where a file or an included header sits."""
+
+    def __init__(self, area, folder, qt_side):
+        self.area = area  # "src" or "tools"
+        self.folder = folder  # first folder below src/ or tools/
+        self.qt_side = qt_side
+
+    def name(self):
+        return f"{self.folder}/qt" if self.qt_side else self.folder
+
+    def rank(self):
+        if self.area == "tools":
+            return TOOLS_RANK
+        return LAYERS[self.folder] + (QT_SIDE if self.qt_side else 0.0)
+
+    def may_use_qt(self):
+        return self.qt_side or (self.area == "src" and self.folder in QT_FOLDERS)
+
+
+def unit_of(rel):
+    parts = rel.split("/")
+    if len(parts) < 3 or parts[0] not in ("src", "tools"):
+        return None
+    return Unit(parts[0], parts[1], len(parts) > 3 and parts[2] == "qt")
+
+
+def is_test_file(rel):
+    base = os.path.basename(rel)
+    return (base.endswith(("_test.cpp", "_fuzz.cpp", "_testing.h")) or base.startswith("bench_")
+            or "/testing/" in rel)
+
+
+def collect(root):
+    files = {}
+    for area in ("src", "tools"):
+        for dirpath, _, names in os.walk(os.path.join(root, area)):
+            for n in names:
+                if n.endswith(SOURCE_SUFFIXES):
+                    path = os.path.join(dirpath, n)
+                    files[os.path.relpath(path, root).replace(os.sep, "/")] = path
+    return files
+
+
+def includes_of(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, m.group(1), m.group(2)
+
+
+def resolve(root, rel, target, files):
+    """The repository path of a quoted include, or None for one outside the sources."""
+    candidates = [f"src/{target}", os.path.normpath(os.path.join(os.path.dirname(rel), target))]
+    candidates += [f"tools/{target}"]
+    for c in candidates:
+        c = c.replace(os.sep, "/")
+        if c in files:
+            return c
+    return None
+
+
+def check(root):
+    files = collect(root)
+    faults = []
+    edges = {}  # file -> [(line, kind, value)], kind "qt" or a repository path
+    for rel, path in sorted(files.items()):
+        unit = unit_of(rel)
+        if unit is None:
+            continue
+        if unit.area == "src" and unit.folder not in LAYERS and unit.folder not in TEST_ONLY:
+            faults.append(f"{rel}: folder src/{unit.folder} has no layer; give it one in "
+                          "tools/layers/check_layers.py and the README")
+            continue
+        found = []
+        for number, bracket, target in includes_of(path):
+            if (bracket == "<" and QT_HEADER.match(target)) or GENERATED_QT.search(target):
+                found.append((number, "qt", target))
+            elif bracket == '"':
+                dep = resolve(root, rel, target, files)
+                if dep is not None:
+                    found.append((number, dep, target))
+        edges[rel] = found
+
+    # A header is test code when only test code includes it.
+    test_code = {rel for rel in edges if is_test_file(rel)}
+    includers = {}
+    for rel, found in edges.items():
+        for _, dep, _ in found:
+            if dep != "qt":
+                includers.setdefault(dep, set()).add(rel)
+    changed = True
+    while changed:
+        changed = False
+        for header, who in includers.items():
+            if header not in test_code and header in edges and who <= test_code:
+                test_code.add(header)
+                changed = True
+
+    for rel, found in sorted(edges.items()):
+        unit = unit_of(rel)
+        testing = rel in test_code
+        for number, dep, target in found:
+            where = f"{rel}:{number}"
+            if dep == "qt":
+                if not (unit.may_use_qt() or (unit.folder in TEST_ONLY and unit.qt_side)):
+                    faults.append(f"{where}: Qt header <{target}> in the Qt-free {unit.name()}")
+                continue
+            other = unit_of(dep)
+            if other.folder == unit.folder and other.area == unit.area:
+                if other.qt_side and not unit.qt_side and not unit.may_use_qt():
+                    faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+                continue
+            if other.area == "tools" or other.folder in TEST_ONLY:
+                if not testing and unit.area == "src":
+                    faults.append(f'{where}: "{target}" is for tests only, included by library code')
+                continue
+            if unit.folder in TEST_ONLY:
+                if other.qt_side and not unit.qt_side:
+                    faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+                continue
+            if other.qt_side and not unit.may_use_qt():
+                faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+            elif other.rank() > unit.rank():
+                faults.append(f'{where}: "{target}" is in {other.name()}, a layer above {unit.name()}')
+    return faults
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: check_layers.py <source root>", file=sys.stderr)
+        return 2
+    faults = check(argv[1])
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"{len(faults)} layering fault(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

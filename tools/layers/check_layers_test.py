@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The layering check on small source trees made here: a sound tree passes, and each planted
+fault makes the check fail and name the file and line."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "check_layers.py")
+sys.path.insert(0, HERE)
+import check_layers  # noqa: E402
+
+# A sound tree: each layer includes the one below, each qt/ side its core and Qt.
+SOUND = {
+    "src/platform/Store.h": "#include <string>\n",
+    "src/platform/qt/Window.h": "#include <QWidget>\n#include \"platform/Store.h\"\n",
+    "src/foundation/Numbers.h": "#include \"platform/Store.h\"\n",
+    "src/resources/Bitmaps.cpp": "#include \"foundation/Numbers.h\"\n",
+    "src/foundation/qt/Dialog.cpp": "#include <QDialog>\n#include \"resources/Bitmaps.h\"\n"
+                                    "#include \"platform/qt/Window.h\"\n",
+    "src/resources/Bitmaps.h": "#include <cstdint>\n",
+    "src/storage/Chunk.h": "#include \"foundation/Numbers.h\"\n",
+    "src/storage/Chunk_test.cpp": "#include \"storage/ChunkTestSupport.h\"\n#include \"testsupport/TestEnv.h\"\n",
+    "src/storage/ChunkTestSupport.h": "#include \"coursebuilder/Builder.h\"\n",
+    "src/tests/Book.h": "#include \"storage/Chunk.h\"\n",
+    "src/questions/Question.h": "#include \"tests/Book.h\"\n",
+    "src/shell/View.cpp": "#include <QMainWindow>\n#include \"questions/Question.h\"\n#include \"storage/qt/Pages.h\"\n",
+    "src/storage/qt/Pages.h": "#include \"foundation/qt/Dialog.h\"\n#include \"storage/Chunk.h\"\n",
+    "src/foundation/qt/Dialog.h": "#include <QDialog>\n",
+    "src/testsupport/TestEnv.h": "#include <string>\n",
+    "src/testsupport/qt/TestMainQt.cpp": "#include <QApplication>\n#include \"testsupport/TestEnv.h\"\n",
+    "tools/coursebuilder/Builder.h": "#include \"storage/Chunk.h\"\n",
+}
+
+
+def make_tree(root, extra):
+    for rel, text in {**SOUND, **extra}.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def run_check(extra):
+    with tempfile.TemporaryDirectory() as root:
+        make_tree(root, extra)
+        faults = check_layers.check(root)
+        return (1 if faults else 0), "".join(f + "\n" for f in faults)
+
+
+class CheckLayers(unittest.TestCase):
+    def test_sound_tree_passes(self):
+        code, out = run_check({})
+        self.assertEqual((code, out), (0, ""))
+
+    def test_each_planted_fault_fails_naming_the_place(self):
+        cases = [
+            # planted file, its text, what the fault line says
+            ("src/storage/Guid.cpp", "#include <cstdint>\n#include <QString>\n",
+             "src/storage/Guid.cpp:2: Qt header <QString> in the Qt-free storage"),
+            ("src/platform/Files.cpp", "#include <QtCore/QFile>\n",
+             "src/platform/Files.cpp:1: Qt header <QtCore/QFile> in the Qt-free platform"),
+            ("src/tests/Score.cpp", "#include \"foundation/qt/Dialog.h\"\n",
+             "src/tests/Score.cpp:1: \"foundation/qt/Dialog.h\" brings Qt into the Qt-free tests"),
+            ("src/foundation/Bar.h", "#include \"storage/Chunk.h\"\n",
+             "src/foundation/Bar.h:1: \"storage/Chunk.h\" is in storage, a layer above foundation"),
+            ("src/foundation/qt/Bar.cpp", "#include \"storage/Chunk.h\"\n",
+             "src/foundation/qt/Bar.cpp:1: \"storage/Chunk.h\" is in storage, a layer above foundation/qt"),
+            ("src/platform/Box.cpp", "\n#include \"resources/Bitmaps.h\"\n",
+             "src/platform/Box.cpp:2: \"resources/Bitmaps.h\" is in resources, a layer above platform"),
+            ("src/storage/Doc.cpp", "#include \"shell/View.h\"\n",
+             "src/storage/Doc.cpp:1: \"shell/View.h\" is in shell, a layer above storage"),
+            ("src/storage/Doc.cpp", "#include \"coursebuilder/Builder.h\"\n",
+             "src/storage/Doc.cpp:1: \"coursebuilder/Builder.h\" is for tests only, included by library code"),
+            ("src/newthing/Thing.h", "#include <string>\n",
+             "src/newthing/Thing.h: folder src/newthing has no layer"),
+        ]
+        for rel, text, fault in cases:
+            extra = {rel: text}
+            if rel.startswith("src/shell") or "shell/View.h" in text:
+                extra["src/shell/View.h"] = "#include <QWidget>\n"
+            with self.subTest(rel=rel, text=text):
+                code, out = run_check(extra)
+                self.assertEqual(code, 1)
+                self.assertEqual(len(out.splitlines()), 1, out)
+                self.assertTrue(out.startswith(fault), out)
+
+    def test_the_command_fails_on_a_planted_qt_include_and_an_upward_include(self):
+        # What CTest runs: the exit status and the fault lines on standard output.
+        for rel, text in [("src/storage/Guid.cpp", "#include <QWidget>\n"),
+                          ("src/platform/Box.h", "#include \"foundation/Numbers.h\"\n")]:
+            with self.subTest(rel=rel), tempfile.TemporaryDirectory() as root:
+                make_tree(root, {rel: text})
+                done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+                self.assertEqual(done.returncode, 1)
+                self.assertTrue(done.stdout.startswith(rel + ":1: "), done.stdout)
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, {})
+            self.assertEqual(subprocess.run([sys.executable, CHECK, root]).returncode, 0)
+
+    def test_header_used_by_library_code_is_not_test_code(self):
+        # ChunkTestSupport.h may reach the course builder only while tests alone include it.
+        code, out = run_check({"src/storage/Chunk.cpp": "#include \"storage/ChunkTestSupport.h\"\n"})
+        self.assertEqual(code, 1)
+        self.assertIn("src/storage/ChunkTestSupport.h:1: \"coursebuilder/Builder.h\" is for tests only", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
