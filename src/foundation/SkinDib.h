@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "foundation/PackedBitmap.h"
+
 namespace skin {
 
 struct Rgb {
@@ -30,8 +32,8 @@ struct DibSection {
   uint32_t PixelRgb(int x, int y) const;
 };
 
-// Larger pixel buffers are refused rather than allocated.
-inline constexpr size_t kMaxDibBytes = size_t{256} << 20;
+// Larger pixel buffers are refused rather than allocated (the limit every decoder shares).
+inline constexpr size_t kMaxDibBytes = corvane::kMaxBitmapBytes;
 
 // Makes the section from a file image: false when the size field (bytes 2..5) claims more bytes
 // than the image holds, when the information describes no bitmap that can be made, or when its
