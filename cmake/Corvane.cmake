@@ -8,6 +8,24 @@
 # header; so do all tests with GoogleTest's.
 set(CORVANE_QT_PCH <QApplication> <QDialog> <QEvent> <QImage> <QLabel> <QLineEdit> <QPainter>
     <QPointer> <QPushButton> <QString> <QTimer> <QWidget>)
+
+# A compiled header holds the absolute folder it was made in, so ccache, which hashes the header
+# into every source that uses it, would miss in each new clone. Beside each compiled header we
+# leave a checksum of what it is made from (the header list, the compiler and its flags, the
+# library versions); ccache hashes that instead (pch_external_checksum, set by scripts/build.sh).
+# The sources' own flags and defines stay in ccache's hash as always.
+function(corvane_precompile_headers target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  if(CORVANE_CCACHE)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    set(inputs "${ARGN}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_FLAGS}"
+               "|${CMAKE_CXX_FLAGS_${config}}|${CMAKE_CXX_STANDARD}|Qt ${Qt6_VERSION}|GTest ${GTest_VERSION}"
+               "|${CORVANE_SANITIZE}|${CORVANE_WERROR}")
+    string(SHA256 sum "${inputs}")
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum
+         CONTENT "${sum}\n")
+  endif()
+endfunction()
 function(corvane_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -26,7 +44,7 @@ function(corvane_library name)
   if(A_QT)
     if(lib_sources)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      target_precompile_headers(${name} PRIVATE ${CORVANE_QT_PCH} <string> <vector> <functional> <memory>)
+      corvane_precompile_headers(${name} ${CORVANE_QT_PCH} <string> <vector> <functional> <memory>)
     endif()
     target_link_libraries(${name} ${scope} Qt6::Widgets)
   endif()
@@ -36,10 +54,11 @@ function(corvane_library name)
   if(tests)
     add_executable(${name}_tests ${tests})
     # GoogleTest's headers dominate the compile time of test files.
-    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     if(A_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
-      target_precompile_headers(${name}_tests PRIVATE ${CORVANE_QT_PCH})
+      corvane_precompile_headers(${name}_tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${CORVANE_QT_PCH})
+    else()
+      corvane_precompile_headers(${name}_tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     endif()
     if(A_QT)
       target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock corvane_testmain_qt)
