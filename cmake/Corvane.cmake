@@ -26,6 +26,7 @@ function(corvane_precompile_headers target)
          CONTENT "${sum}\n")
   endif()
 endfunction()
+add_custom_target(corvane_core_tests)
 function(corvane_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -67,10 +68,19 @@ function(corvane_library name)
     endif()
     # The test list is read when CTest starts, not after every link: a build that only compiles
     # does not run each test program once more.
+    # Tests of the Qt-free libraries carry the label "core" and build under corvane_core_tests:
+    # the code that reads courses, pictures, documents and replies lives there, and CI's sanitizer
+    # pass runs these (scripts/test.sh).
+    if(A_QT)
+      set(labels gui)
+    else()
+      set(labels core)
+      add_dependencies(corvane_core_tests ${name}_tests)
+    endif()
     gtest_discover_tests(${name}_tests
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT 300)
+      PROPERTIES TIMEOUT 300 LABELS ${labels})
   endif()
 
   if(CORVANE_BENCH)

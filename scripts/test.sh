@@ -12,10 +12,20 @@ echo "== build"
 echo "== tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
+# The sanitizer pass covers the Qt-free libraries (label "core": storage, decoders, document
+# formats, matching, mail, writers: everything that reads outside input) so that a cold build
+# stays inside CI's time; CORVANE_SANITIZE_ALL=1 runs every test under the sanitizers.
 if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build with sanitizers"
-  "$here/scripts/build.sh" "$here/build-asan" -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  if [ "${CORVANE_SANITIZE_ALL:-0}" = 1 ]; then
+    "$here/scripts/build.sh" "$here/build-asan" -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    only=()
+  else
+    CORVANE_BUILD_TARGETS=corvane_core_tests \
+      "$here/scripts/build.sh" "$here/build-asan" -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    only=(-L core)
+  fi
   echo "== tests with sanitizers"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+    ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs" "${only[@]}"
 fi
