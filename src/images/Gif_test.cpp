@@ -120,6 +120,22 @@ TEST(Gif, InterlacedLinesLandInPassOrder) {
   EXPECT_EQ(InterlaceOrder(h), (std::vector<int>{0, 8, 16, 4, 12, 2, 6, 10, 14, 18, 1, 3, 5, 7, 9, 11, 13, 15, 17}));
 }
 
+TEST(Gif, ImagesWithoutDelayAddUpOnOneCanvas) {
+  // Two tiles of one still picture: the second must not wipe the first.
+  GifFrame left = FullFrame(5, 6, 16, 1);
+  GifFrame right = FullFrame(5, 6, 16, 2);
+  right.left = 5;
+  GifSpec spec{10, 6, MakePalette(16), 0, -1, {left, right}};
+  const std::string bytes = WriteGif(spec);
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(bytes, &w, &h);
+  PictureFiles files;
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(files.OnDisk("tiles.gif", bytes)), 1);
+  ExpectCanvas(gif, want.back(), w, h, "both tiles");
+  EXPECT_EQ(IndexOf(gif.Canvas(), 0, 0), left.pixels[0]);
+}
+
 namespace {
 // Three delayed frames: a full one, a partial one with transparent pixels, and one whose
 // disposal clears to the background.
@@ -332,7 +348,7 @@ TEST(Gif, ReadsTheCourseCopyFirst) {
   const std::string path = files.OnDisk("both.gif", WriteGif(onDisk));
   ASSERT_TRUE(files.MakeCourse({{path, WriteGif(inCourse)}}));
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(files.coursePath, 0) && pmt.LoadTables());
+  ASSERT_TRUE(files.OpenCourse(pmt));
   CGif fromCourse(&pmt);
   ASSERT_EQ(fromCourse.Load(path), 1);
   CGif fromDisk(nullptr);

@@ -89,6 +89,23 @@ void AttachStream(j_decompress_ptr cinfo, CFile* file) {
 
 enum class DecodeResult { kOk, kLibraryError, kNoMemory };
 
+// Kept out of Decode: a jump back from the library must find no object there to destroy.
+void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDensity, uint16_t yDensity) {
+  ByteWriter h;
+  h.u32le(40);
+  h.i32le(static_cast<int32_t>(width));
+  h.i32le(static_cast<int32_t>(height));
+  h.u16le(1);
+  h.u16le(8);
+  h.u32le(kDibRgb);
+  h.u32le(0);
+  h.i32le(int32_t{xDensity} * 100);
+  h.i32le(int32_t{yDensity} * 100);
+  h.u32le(256);
+  h.u32le(0);
+  std::memcpy(header, h.str().data(), 40);
+}
+
 // Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
 DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
   jpeg_decompress_struct cinfo;
@@ -124,19 +141,7 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
     return DecodeResult::kNoMemory;
   }
   uint8_t* header = dib.Data();
-  ByteWriter h;
-  h.u32le(40);
-  h.i32le(static_cast<int32_t>(width));
-  h.i32le(static_cast<int32_t>(height));
-  h.u16le(1);
-  h.u16le(8);
-  h.u32le(kDibRgb);
-  h.u32le(0);
-  h.i32le(int32_t{cinfo.X_density} * 100);
-  h.i32le(int32_t{cinfo.Y_density} * 100);
-  h.u32le(256);
-  h.u32le(0);
-  std::memcpy(header, h.str().data(), 40);
+  WriteHeader(header, width, height, cinfo.X_density, cinfo.Y_density);
   uint8_t* bits = header + 40 + 1024;
   const size_t rowBytes = static_cast<size_t>(DibRowBytes(8, width));
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,

@@ -101,10 +101,10 @@ TEST(Jpeg, WriterStoresEveryDepthAndTheReaderMatchesTheLibrary) {
     const std::string path = files.dir + "/w.jpg";
     ASSERT_EQ(CJpeg::WriteJpeg(path, source.Bytes(), 100), 1) << c.name;
     const std::string bytes = testenv::ReadFileBytes(path);
-    uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> rgb = DecodeRgb(bytes, w, h);
-    ASSERT_EQ(w, 64u) << c.name;
-    ASSERT_EQ(h, 48u) << c.name;
+    const LibraryJpeg full = DecodeJpegWithLibrary(bytes, false);
+    const std::vector<uint8_t>& rgb = full.pixels;
+    ASSERT_EQ(full.width, 64u) << c.name;
+    ASSERT_EQ(full.height, 48u) << c.name;
     long total = 0;
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 64; ++x) {
@@ -115,7 +115,7 @@ TEST(Jpeg, WriterStoresEveryDepthAndTheReaderMatchesTheLibrary) {
     EXPECT_LE(total / (64 * 48 * 3), c.tolerance) << c.name;
 
     // The reader's bitmap is the library's quantised output, index for index.
-    const QuantisedJpeg want = DecodeQuantised(bytes);
+    const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
     CJpeg jpeg(nullptr);
     ASSERT_EQ(jpeg.Load(path), 1) << c.name;
     const auto dib = jpeg.Bitmap().Bytes();
@@ -128,7 +128,7 @@ TEST(Jpeg, WriterStoresEveryDepthAndTheReaderMatchesTheLibrary) {
     int wrong = 0;
     for (uint32_t y = 0; y < want.height; ++y)
       for (uint32_t x = 0; x < want.width; ++x)
-        if (IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != want.indices[y * want.width + x] &&
+        if (IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != want.pixels[y * want.width + x] &&
             wrong++ < 3)
           ADD_FAILURE() << c.name << " at " << x << "," << y;
   }
@@ -138,7 +138,7 @@ TEST(Jpeg, GreyPicturesUseTheGreyMap) {
   std::vector<uint8_t> grey(size_t{40} * 30);
   for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 7);
   const std::string bytes = WriteJpegWithLibrary(40, 30, 1, grey);
-  const QuantisedJpeg want = DecodeQuantised(bytes);
+  const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
   PictureFiles files;
   CJpeg jpeg(nullptr);
   ASSERT_EQ(jpeg.Load(files.OnDisk("g.jpg", bytes)), 1);
@@ -149,7 +149,7 @@ TEST(Jpeg, GreyPicturesUseTheGreyMap) {
   }
   for (uint32_t y = 0; y < 30; ++y)
     for (uint32_t x = 0; x < 40; ++x)
-      ASSERT_EQ(IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)), want.indices[y * 40 + x]);
+      ASSERT_EQ(IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)), want.pixels[y * 40 + x]);
 }
 
 TEST(Jpeg, ResolutionsAreTheJfifDensitiesTimes100) {
@@ -234,7 +234,7 @@ TEST(Jpeg, ReadsTheCourseCopy) {
   PictureFiles files;
   ASSERT_TRUE(files.MakeCourse({{"P.JPG", WriteJpegWithLibrary(4, 4, 1, grey)}}));
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(files.coursePath, 0) && pmt.LoadTables());
+  ASSERT_TRUE(files.OpenCourse(pmt));
   CJpeg jpeg(&pmt);
   ASSERT_EQ(jpeg.Load("P.JPG"), 1);
   EXPECT_NEAR(PixelOf(jpeg.Bitmap(), 2, 2).r, 77, 2);

@@ -42,6 +42,17 @@ std::vector<Rgb> DefaultPalette() {
   return p;
 }
 
+// An 8-bit picture with a 256-colour tail.
+PcxSpec WithTail(uint16_t w, uint16_t h, std::vector<Rgb> tail) {
+  PcxSpec s;
+  s.bitsPerPixel = 8;
+  s.width = w;
+  s.height = h;
+  s.tail = true;
+  s.tailPalette = std::move(tail);
+  return s;
+}
+
 }  // namespace
 
 TEST(Pcx, GeneratedPicturesReadAsWritten) {
@@ -127,12 +138,7 @@ TEST(Pcx, VersionDecidesBetweenTheFileAndTheDefaultColours) {
 }
 
 TEST(Pcx, BlackTailKeepsAllItsEntries) {
-  PcxSpec s;
-  s.bitsPerPixel = 8;
-  s.width = 4;
-  s.height = 2;
-  s.tail = true;
-  s.tailPalette = std::vector<Rgb>(256);
+  PcxSpec s = WithTail(4, 2, std::vector<Rgb>(256));
   s.lines = {1, 2, 3, 4, 5, 6, 7, 8};
   PictureFiles files;
   CPcx pcx(nullptr);
@@ -146,12 +152,7 @@ TEST(Pcx, BlackTailKeepsAllItsEntries) {
 }
 
 TEST(Pcx, RefusalsAndDamage) {
-  PcxSpec good;
-  good.bitsPerPixel = 8;
-  good.width = 8;
-  good.height = 8;
-  good.tail = true;
-  good.tailPalette = MakePalette(256);
+  PcxSpec good = WithTail(8, 8, MakePalette(256));
   FillLines(good, 1);
   PcxSpec notPcx = good, twoBits = good, fourByEight = good, shortLines = good;
   notPcx.manufacturer = 11;
@@ -174,7 +175,7 @@ TEST(Pcx, RefusalsAndDamage) {
       {"lines shorter than the width", WritePcx(shortLines), 0, true},
       {"header cut", bytes.substr(0, 127), 0, false},
       {"data cut", bytes.substr(0, 140), 1, false},
-      {"header only", bytes.substr(0, 128), 1, false},
+      {"header only: nothing to fill the picture", bytes.substr(0, 128), 0, false},
   };
   PictureFiles files;
   for (const Case& c : cases) {
@@ -195,17 +196,12 @@ TEST(Pcx, RefusalsAndDamage) {
 }
 
 TEST(Pcx, ReadsThroughTheCourse) {
-  PcxSpec s;
-  s.bitsPerPixel = 8;
-  s.width = 3;
-  s.height = 1;
-  s.tail = true;
-  s.tailPalette = MakePalette(256);
+  PcxSpec s = WithTail(3, 1, MakePalette(256));
   s.lines = {9, 8, 7, 0};
   PictureFiles files;
   ASSERT_TRUE(files.MakeCourse({{"PICTURES\\ONE.PCX", WritePcx(s)}}));
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(files.coursePath, 0) && pmt.LoadTables());
+  ASSERT_TRUE(files.OpenCourse(pmt));
   CPcx pcx(&pmt);
   ASSERT_EQ(pcx.Load("PICTURES\\ONE.PCX"), 1);
   EXPECT_EQ(IndexOf(pcx.Bitmap(), 2, 0), 7u);

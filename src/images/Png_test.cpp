@@ -231,7 +231,7 @@ TEST(Png, ReadsTheCourseCopy) {
   PictureFiles files;
   ASSERT_TRUE(files.MakeCourse({{"G.PNG", WritePng(s)}}));
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(files.coursePath, 0) && pmt.LoadTables());
+  ASSERT_TRUE(files.OpenCourse(pmt));
   CPng png(&pmt);
   ASSERT_EQ(png.Load("G.PNG"), 1);
   EXPECT_EQ(IndexOf(png.Bitmap(), 1, 0), 250u);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/AppMessageBox.h"
@@ -79,10 +80,13 @@ uint64_t TiffMemorySeek(TiffMemorySource& source, int64_t offset, int origin) {
 }
 
 tiff* OpenTiffFromMemory(const uint8_t* data, size_t size) {
-  auto* source = new TiffMemorySource{data, size, 0};
-  // On failure the library calls the close procedure, which frees the source.
-  return TIFFClientOpen("MemSource", "r", source, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
-                        UnmapProc);
+  auto source = std::make_unique<TiffMemorySource>(TiffMemorySource{data, size, 0});
+  TIFF* tif = TIFFClientOpen("MemSource", "r", source.get(), ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                             MapProc, UnmapProc);
+  // An open handle owns the source from now on and frees it through the close procedure; a
+  // refused one never calls that procedure.
+  if (tif) source.release();
+  return tif;
 }
 
 int CTiff::Load(const std::string& path) {

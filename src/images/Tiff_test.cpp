@@ -173,7 +173,7 @@ TEST(Tiff, ReadsTheCourseCopy) {
   PictureFiles files;
   ASSERT_TRUE(files.MakeCourse({{"T.TIF", WriteTiff(s)}}));
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(files.coursePath, 0) && pmt.LoadTables());
+  ASSERT_TRUE(files.OpenCourse(pmt));
   CTiff tiff(&pmt);
   ASSERT_EQ(tiff.Load("T.TIF"), 1);
   EXPECT_EQ(PixelOf(tiff.Bitmap(), 2, 1), (Rgb{200, 200, 200}));

@@ -95,7 +95,7 @@ void BM_JpegFromCourse(benchmark::State& state) {
   }
 }
 void BM_JpegLibraryFromMemory(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeQuantised(TheCorpus().jpeg).indices.data());
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegWithLibrary(TheCorpus().jpeg, true).pixels.data());
 }
 
 struct MemoryReader {

@@ -410,6 +410,7 @@ struct PictureFiles {
     return path;
   }
   bool MakeCourse(const pmttest::Subfiles& subfiles) const { return pmttest::MakeCourse(coursePath, subfiles); }
+  bool OpenCourse(CPmtFile& pmt) const { return pmt.OpenFile(coursePath, 0) && pmt.LoadTables(); }
 };
 
 }  // namespace rastertest
@@ -452,68 +453,54 @@ inline std::string WriteJpegWithLibrary(uint32_t w, uint32_t h, int components, 
   return out;
 }
 
-// The library's own quantised decode with the reader's settings: indices rows from the top, and
-// the colour map (as blue, green, red, 0 entries).
-struct QuantisedJpeg {
+// The library's own decode of the bytes: quantised with the reader's settings (indices, rows
+// from the top, and the colour map as blue, green, red, 0 entries), or full colour (red, green,
+// blue rows from the top) for checking what a writer stored.
+struct LibraryJpeg {
   uint32_t width = 0, height = 0;
   int colours = 0;
-  std::vector<uint8_t> indices;
+  std::vector<uint8_t> pixels;
   std::vector<uint8_t> table;
 };
 
-inline QuantisedJpeg DecodeQuantised(const std::string& bytes) {
-  QuantisedJpeg q;
+inline LibraryJpeg DecodeJpegWithLibrary(const std::string& bytes, bool quantise) {
+  LibraryJpeg q;
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.quantize_colors = TRUE;
-  cinfo.desired_number_of_colors = 256;
-  cinfo.two_pass_quantize = TRUE;
-  cinfo.dither_mode = JDITHER_FS;
+  if (quantise) {
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = 256;
+    cinfo.two_pass_quantize = TRUE;
+    cinfo.dither_mode = JDITHER_FS;
+  } else {
+    cinfo.out_color_space = JCS_RGB;
+  }
   jpeg_start_decompress(&cinfo);
   q.width = cinfo.output_width;
   q.height = cinfo.output_height;
-  q.indices.resize(size_t{q.width} * q.height);
+  const size_t stride = size_t{q.width} * static_cast<size_t>(cinfo.output_components);
+  q.pixels.resize(stride * q.height);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = q.indices.data() + size_t{cinfo.output_scanline} * q.width;
+    JSAMPROW row = q.pixels.data() + size_t{cinfo.output_scanline} * stride;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  q.colours = cinfo.actual_number_of_colors;
   q.table.assign(1024, 0);
-  const bool colour = cinfo.out_color_components >= 3;
-  for (int i = 0; i < q.colours; ++i) {
-    q.table[static_cast<size_t>(i) * 4 + 0] = cinfo.colormap[colour ? 2 : 0][i];
-    q.table[static_cast<size_t>(i) * 4 + 1] = cinfo.colormap[colour ? 1 : 0][i];
-    q.table[static_cast<size_t>(i) * 4 + 2] = cinfo.colormap[0][i];
+  if (quantise) {
+    q.colours = cinfo.actual_number_of_colors;
+    const bool colour = cinfo.out_color_components >= 3;
+    for (int i = 0; i < q.colours; ++i) {
+      q.table[static_cast<size_t>(i) * 4 + 0] = cinfo.colormap[colour ? 2 : 0][i];
+      q.table[static_cast<size_t>(i) * 4 + 1] = cinfo.colormap[colour ? 1 : 0][i];
+      q.table[static_cast<size_t>(i) * 4 + 2] = cinfo.colormap[0][i];
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return q;
-}
-
-// Full-colour decode (red, green, blue rows from the top) for checking what a writer stored.
-inline std::vector<uint8_t> DecodeRgb(const std::string& bytes, uint32_t& w, uint32_t& h) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  w = cinfo.output_width;
-  h = cinfo.output_height;
-  std::vector<uint8_t> rgb(size_t{w} * h * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb.data() + size_t{cinfo.output_scanline} * w * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return rgb;
 }
 
 }  // namespace rastertest
