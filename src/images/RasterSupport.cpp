@@ -21,23 +21,19 @@ void SetDibField32(CPackedBitmap& dib, size_t offset, uint32_t value) {
 
 bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
   out.clear();
-  // The claimed length only sizes the first piece; what is really there decides the rest.
+  // The claimed length only reserves room; what is really there decides the size.
   const uint64_t claimed = file.GetLength();
-  size_t piece = claimed > 0 && claimed < (size_t{1} << 20) ? static_cast<size_t>(claimed) + 1 : size_t{1} << 20;
+  if (claimed <= kMaxPictureFileBytes) out.reserve(static_cast<size_t>(claimed));
+  std::vector<uint8_t> piece(size_t{1} << 16);
   for (;;) {
-    const size_t at = out.size();
-    if (at >= kMaxPictureFileBytes + 1) break;
-    const size_t want = std::min(piece, kMaxPictureFileBytes + 1 - at);
-    out.resize(at + want);
-    const size_t got = file.Read(out.data() + at, want);
-    out.resize(at + got);
+    const size_t got = file.Read(piece.data(), piece.size());
     if (got == 0) break;
-    piece = size_t{1} << 20;
-  }
-  if (out.size() > kMaxPictureFileBytes) {
-    out.clear();
-    out.shrink_to_fit();
-    return false;
+    if (out.size() + got > kMaxPictureFileBytes) {
+      out.clear();
+      out.shrink_to_fit();
+      return false;
+    }
+    out.insert(out.end(), piece.begin(), piece.begin() + static_cast<long>(got));
   }
   return true;
 }
