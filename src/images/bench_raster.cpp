@@ -88,6 +88,7 @@ Corpus& TheCorpus() {
 }
 
 void BM_JpegFromCourse(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) {
     corvane::CJpeg jpeg(&TheCorpus().pmt);
     if (!jpeg.Load("BIG.JPG")) state.SkipWithError("load failed");
@@ -95,6 +96,7 @@ void BM_JpegFromCourse(benchmark::State& state) {
   }
 }
 void BM_JpegLibraryFromMemory(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegWithLibrary(TheCorpus().jpeg, true).pixels.data());
 }
 
@@ -110,6 +112,7 @@ void ReadMemory(png_structp png, png_bytep out, size_t n) {
 }
 
 void BM_PngFromCourse(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) {
     corvane::CPng png(&TheCorpus().pmt);
     if (!png.Load("BIG.PNG")) state.SkipWithError("load failed");
@@ -117,6 +120,7 @@ void BM_PngFromCourse(benchmark::State& state) {
   }
 }
 void BM_PngLibraryFromMemory(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 3 + 4 * kHeight);
   for (auto _ : state) {
     MemoryReader in{&TheCorpus().png, 0};
@@ -141,6 +145,7 @@ void BM_PngLibraryFromMemory(benchmark::State& state) {
 }
 
 void BM_TiffFromCourse(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) {
     corvane::CTiff tiff(&TheCorpus().pmt);
     if (!tiff.Load("BIG.TIF")) state.SkipWithError("load failed");
@@ -148,6 +153,7 @@ void BM_TiffFromCourse(benchmark::State& state) {
   }
 }
 void BM_TiffLibraryFromMemory(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   std::vector<uint32_t> raster(size_t{kWidth} * kHeight);
   const std::string path = TheCorpus().dir + "/big.tif";
   for (auto _ : state) {
@@ -160,6 +166,7 @@ void BM_TiffLibraryFromMemory(benchmark::State& state) {
 }
 
 void BM_GifEveryFrameFromCourse(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) {
     corvane::CGif gif(&TheCorpus().pmt);
     if (!gif.Load("ANIM.GIF")) state.SkipWithError("load failed");
@@ -171,6 +178,7 @@ void BM_GifEveryFrameFromCourse(benchmark::State& state) {
   }
 }
 void BM_GifSlurpFromMemory(benchmark::State& state) {
+  TheCorpus();  // made once, outside the timing
   for (auto _ : state) {
     MemoryInput in{&TheCorpus().gif};
     int error = 0;
