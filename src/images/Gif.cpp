@@ -440,6 +440,7 @@ bool CGif::DecodeFrame(const std::string& path) {
             ++m_counter;
           }
         }
+        // The shown frame's disposal stays set: the next call applies it before drawing on.
         if (shown) return finish(ok);
       }
       m_restoreBackground = false;

@@ -225,6 +225,38 @@ TEST(Gif, StepBackShowsTheEarlierFrame) {
   ExpectCanvas(gif, want[1], w, h, "forward to frame 1");
 }
 
+TEST(Gif, RestoreToPreviousLeavesTheFrameOutOfWhatFollows) {
+  GifSpec spec;
+  spec.width = 12;
+  spec.height = 10;
+  spec.palette = MakePalette(16);
+  GifFrame first = FullFrame(12, 10, 16, 1, 10);
+  GifFrame passing = FullFrame(6, 6, 16, 6, 10);
+  passing.left = 2;
+  passing.top = 2;
+  passing.disposal = 3;
+  GifFrame last = FullFrame(4, 3, 16, 11, 10);
+  last.left = 7;
+  last.top = 6;
+  spec.frames = {first, passing, last};
+  // What frame 2 must show: frame 0 with frame 2 on top, as if frame 1 had never been drawn.
+  GifSpec without = spec;
+  without.frames = {first, last};
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(WriteGif(without), &w, &h);
+  const auto withPassing = ComposeWithGiflib(WriteGif(spec));
+  PictureFiles files;
+  const std::string path = files.OnDisk("restore.gif", WriteGif(spec));
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, withPassing[1], w, h, "frame 1 is shown");
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[1], w, h, "frame 2 without frame 1");
+}
+
 TEST(Gif, LoopsDecideHowOftenTheAnimationPlays) {
   struct Case {
     const char* name;
