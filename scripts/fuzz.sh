@@ -14,7 +14,7 @@ case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build fo
 # Only the fuzz targets and the course builder's tool are built: one target per *_fuzz.cpp.
 # Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
 fuzz_targets=$(find "$here/src" "$here/tools" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
-CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild $(echo $fuzz_targets)" \
+CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild corvane-raster-seeds $(echo $fuzz_targets)" \
   bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF
 
 corpus=$build/fuzz-corpus
@@ -28,11 +28,15 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
 "$tool" --geometry 16,2048,64 "$sample" "$seeds/courses/sample-64.vcc"
 "$tool" --geometry 24,256,128 --word-indexes "$sample" "$seeds/courses/sample-indexed.vcc"
-# Which seeds each target starts from: whole course files, or single chunk-stream sub-files.
+# Small pictures of every layout the picture readers take.
+"$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
+# Which seeds each target starts from: whole course files, single chunk-stream sub-files, or
+# pictures of the target's format.
 seeds_of() {
   case $1 in
     course_fuzz | pmt_fuzz) echo "$seeds/courses" ;;
     chunk_fuzz) echo "$seeds/subfiles" ;;
+    gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
   esac
 }
 

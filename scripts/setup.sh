@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libcurl4-openssl-dev
+          zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
           xvfb xauth poppler-utils fonts-dejavu-core xdg-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,145 @@
+#pragma once
+// GIF (87a and 89a) decoder that plays an animation one frame per call. Every frame is composed
+// onto one canvas the size of the logical screen, so a frame covering part of the screen is drawn
+// over what the earlier frames left. The image object keeps one CGif per file, asks for frame 0
+// when the page loads and for the next frame whenever its frame timer fires; between calls the
+// file stays open at the next frame.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/PackedBitmap.h"
+#include "foundation/Rect.h"
+#include "storage/AppFile.h"
+
+class CPmtFile;
+
+namespace corvane {
+
+class CGif {
+ public:
+  explicit CGif(CPmtFile* course);
+  ~CGif();
+  CGif(const CGif&) = delete;
+  CGif& operator=(const CGif&) = delete;
+
+  // 1 with a new frame on the canvas, 0 on failure (an empty path too).
+  int Load(const std::string& path);
+  // One call of the frame protocol; false when no canvas came out of it.
+  bool DecodeFrame(const std::string& path);
+  // (0, 0, width, height) of the canvas; keeps the pointer to its pixel rows.
+  CRect GetRect();
+  size_t GetDibSize() const { return m_canvas.Size(); }
+  const CPackedBitmap& Canvas() const { return m_canvas; }
+  const uint8_t* Bits() const { return m_bits; }
+  const std::string& FileName() const { return m_fileName; }
+  uint16_t BitCount() const { return m_bitCount; }
+
+  // Writes one canvas pixel (rows from the top, value modulo the colours); ignored outside.
+  void SetPixel(int x, int y, int value);
+
+  // What the image object reads after a load and writes before one.
+  int16_t m_target = -1;
+  int16_t m_counter = -1;
+  bool m_advance = false;
+  bool m_stepBack = false;
+  uint16_t m_delay = 0;  // hundredths of a second
+  uint16_t m_loopCount = 0;
+  bool m_loopForever = false;
+  uint16_t m_loopsLeft = 0;
+
+ private:
+  // The read buffer over the stream.
+  int ReadByte();
+  int PeekByte();
+  int ReadBytes(int n, uint8_t* target);
+  void SkipSubBlocks();
+  bool Refill();
+
+  bool Restart(const std::string& path);
+  void CloseFile();
+  enum class ImageResult { kDone, kFailed, kFatal };
+  ImageResult ReadImage();
+  bool PrepareCanvas(uint32_t colours, bool writeTable);
+  void ClearCanvas();
+  bool DecodeImageData();
+  void EmitLine();
+  void WriteRow(int row, const uint8_t* pixels, int count);
+  int NextCode();
+
+  CPmtFile* m_course;
+  CAppFile m_file;
+  bool m_fileOpen = false;
+  std::string m_fileName;
+  std::vector<uint8_t> m_readBuffer;
+  size_t m_readPos = 0;
+  size_t m_readLeft = 0;
+
+  // Logical screen.
+  uint16_t m_screenWidth = 0;
+  uint16_t m_screenHeight = 0;
+  uint8_t m_screenFlags = 0;
+  int m_background = -1;
+  uint32_t m_globalColors = 0;
+  std::array<uint8_t, 768> m_colorTable{};
+
+  // Current image.
+  uint16_t m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+  bool m_interlaced = false;
+  int m_pass = 0;
+  int m_interlaceRow = 0;
+  int m_currentRow = 0;
+  int m_linesDone = 0;
+
+  // Graphic control.
+  int m_transparent = -1;
+  bool m_restoreBackground = false;
+  bool m_restorePrevious = false;
+
+  bool m_firstLoad = true;
+  // Set by a restart: the next image starts from a canvas cleared to the background.
+  bool m_freshCanvas = true;
+  // Delayed frames met since the restart, and the one on the canvas: a step back goes to the
+  // frame before it.
+  int m_frameIndex = 0;
+  int m_shownFrame = 0;
+
+  // Canvas.
+  CPackedBitmap m_canvas;
+  const uint8_t* m_bits = nullptr;
+  uint32_t m_colors = 0;
+  int m_bitsPerPixel = 8;
+  size_t m_bytesPerRow = 0;
+  uint16_t m_bitCount = 0;
+
+  // The decoded line; it follows the image's width.
+  std::vector<uint8_t> m_line;
+  size_t m_lineFill = 0;
+
+  // LZW state of the image being decoded.
+  std::array<uint16_t, 4096> m_prefix{};
+  std::array<uint8_t, 4096> m_suffix{};
+  std::array<uint8_t, 4097> m_stack{};
+  int m_codeSize = 0;
+  int m_clearCode = 0;
+  int m_endCode = 0;
+  int m_freeCode = 0;
+  int m_topCode = 0;
+  std::array<uint8_t, 256> m_block{};
+  int m_blockLeft = 0;
+  int m_blockPos = 0;
+  uint32_t m_bitBuffer = 0;
+  int m_bitCountLeft = 0;
+  bool m_blocksEnded = false;
+};
+
+// Milliseconds the image object's frame timer runs for a frame delay (hundredths of a second);
+// 0 means no timer. Some encoders write 4321 for "as fast as possible": it counts as 1.
+uint32_t GifFrameTimeMs(uint16_t delay);
+
+// Prepares a next-frame request of the image object: forward (timer, left click) or back (right
+// click). False when nothing is to be loaded: loops played out and the request not forced.
+bool PrepareNextGifFrame(CGif& gif, bool force, bool forward);
+
+}  // namespace corvane

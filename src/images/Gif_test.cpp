@@ -1,0 +1,391 @@
+#include "images/Gif.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "images/testing/RasterFixtures.h"
+
+using corvane::CGif;
+using namespace rastertest;
+
+namespace {
+
+std::vector<uint8_t> Pattern(int w, int h, int colours, int seed) {
+  std::vector<uint8_t> p(static_cast<size_t>(w * h));
+  for (int i = 0; i < w * h; ++i) p[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + i / w * 3 + seed) % colours);
+  return p;
+}
+
+// Every canvas pixel against giflib's composed indices (taken modulo the canvas's colours, as the
+// packed canvases keep them) and its colour against the table entry of that index.
+void ExpectCanvas(const CGif& gif, const ComposedFrame& want, int w, int h, const std::string& what) {
+  const auto& dib = gif.Canvas();
+  ASSERT_FALSE(dib.Empty()) << what;
+  ASSERT_EQ(corvane::GetDibWidth(dib.Bytes()), w) << what;
+  ASSERT_EQ(corvane::GetDibHeight(dib.Bytes()), h) << what;
+  const uint32_t colours = corvane::GetDibNumColors(dib.Bytes());
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (IndexOf(dib, x, y) != want.indices[static_cast<size_t>(y * w + x)] % colours && wrong++ < 3)
+        ADD_FAILURE() << what << " pixel " << x << "," << y << ": " << IndexOf(dib, x, y) << " want "
+                      << int(want.indices[static_cast<size_t>(y * w + x)]);
+}
+
+GifFrame FullFrame(int w, int h, int colours, int seed, int delay = 0) {
+  GifFrame f;
+  f.width = w;
+  f.height = h;
+  f.pixels = Pattern(w, h, colours, seed);
+  f.delay = delay;
+  return f;
+}
+
+struct StillCase {
+  const char* name;
+  int colours;        // global table entries
+  int expectBits;     // canvas depth
+  int expectEntries;  // colour table entries of the canvas
+  int width, height;
+  bool interlace;
+  int left, top, frameWidth, frameHeight;  // frameWidth 0: the whole screen
+};
+
+}  // namespace
+
+TEST(Gif, StillPicturesMatchGiflib) {
+  const StillCase cases[] = {
+      {"two colours", 2, 1, 2, 37, 11, false, 0, 0, 0, 0},
+      {"four colours", 4, 4, 16, 20, 9, false, 0, 0, 0, 0},
+      {"sixteen colours", 16, 4, 16, 33, 17, false, 0, 0, 0, 0},
+      {"thirty-two colours", 32, 8, 256, 31, 12, false, 0, 0, 0, 0},
+      {"256 colours, long codes", 256, 8, 256, 300, 200, false, 0, 0, 0, 0},
+      {"interlaced", 256, 8, 256, 23, 29, true, 0, 0, 0, 0},
+      {"interlaced, three rows", 16, 4, 16, 5, 3, true, 0, 0, 0, 0},
+      {"offset frame", 16, 4, 16, 40, 30, false, 7, 5, 12, 9},
+      {"frame past the right and bottom edges", 256, 8, 256, 20, 20, false, 14, 15, 10, 8},
+      {"wider than the old line buffer", 256, 8, 256, 2600, 3, false, 0, 0, 0, 0},
+  };
+  PictureFiles files;
+  for (const StillCase& c : cases) {
+    GifSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.palette = MakePalette(c.colours);
+    spec.background = 1;
+    GifFrame f = FullFrame(c.frameWidth ? c.frameWidth : c.width, c.frameHeight ? c.frameHeight : c.height,
+                           c.colours, 3);
+    f.left = c.left;
+    f.top = c.top;
+    f.interlace = c.interlace;
+    f.control = false;
+    spec.frames = {f};
+    const std::string bytes = WriteGif(spec);
+    int w = 0, h = 0;
+    const auto want = ComposeWithGiflib(bytes, &w, &h);
+    ASSERT_EQ(want.size(), 1u) << c.name;
+    CGif gif(nullptr);
+    ASSERT_EQ(gif.Load(files.OnDisk("still.gif", bytes)), 1) << c.name;
+    EXPECT_EQ(corvane::GetDibBitCount(gif.Canvas().Bytes()), c.expectBits) << c.name;
+    EXPECT_EQ(corvane::GetDibTableEntries(gif.Canvas().Bytes()), static_cast<uint32_t>(c.expectEntries)) << c.name;
+    ExpectCanvas(gif, want[0], w, h, c.name);
+    // A still picture needs no timer and has nothing to play again.
+    EXPECT_EQ(gif.m_delay, 0) << c.name;
+    EXPECT_EQ(gif.m_loopsLeft, 0) << c.name;
+    const CRect r = gif.GetRect();
+    EXPECT_EQ(r, CRect(0, 0, c.width, c.height)) << c.name;
+    EXPECT_EQ(gif.Bits(), corvane::GetDibBits(gif.Canvas().Bytes())) << c.name;
+    // The table holds the file's colours as blue, green, red.
+    const uint8_t* table = gif.Canvas().Data() + 40;
+    EXPECT_EQ(table[4 * 1 + 2], spec.palette[1].r) << c.name;
+    EXPECT_EQ(table[4 * 1 + 1], spec.palette[1].g) << c.name;
+    EXPECT_EQ(table[4 * 1 + 0], spec.palette[1].b) << c.name;
+  }
+}
+
+TEST(Gif, InterlacedLinesLandInPassOrder) {
+  // Each stored line carries its own row number as its colour, so a line in the wrong place shows.
+  const int h = 19;
+  GifFrame f;
+  f.width = 3;
+  f.height = h;
+  f.interlace = true;
+  f.control = false;
+  for (int y = 0; y < h; ++y) f.pixels.insert(f.pixels.end(), 3, static_cast<uint8_t>(y));
+  GifSpec spec{3, h, MakePalette(32), 0, -1, {f}};
+  PictureFiles files;
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(files.OnDisk("lines.gif", WriteGif(spec))), 1);
+  for (int y = 0; y < h; ++y) EXPECT_EQ(IndexOf(gif.Canvas(), 1, y), static_cast<uint32_t>(y)) << y;
+  EXPECT_EQ(InterlaceOrder(h), (std::vector<int>{0, 8, 16, 4, 12, 2, 6, 10, 14, 18, 1, 3, 5, 7, 9, 11, 13, 15, 17}));
+}
+
+TEST(Gif, ImagesWithoutDelayAddUpOnOneCanvas) {
+  // Two tiles of one still picture: the second must not wipe the first.
+  GifFrame left = FullFrame(5, 6, 16, 1);
+  GifFrame right = FullFrame(5, 6, 16, 2);
+  right.left = 5;
+  GifSpec spec{10, 6, MakePalette(16), 0, -1, {left, right}};
+  const std::string bytes = WriteGif(spec);
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(bytes, &w, &h);
+  PictureFiles files;
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(files.OnDisk("tiles.gif", bytes)), 1);
+  ExpectCanvas(gif, want.back(), w, h, "both tiles");
+  EXPECT_EQ(IndexOf(gif.Canvas(), 0, 0), left.pixels[0]);
+}
+
+namespace {
+// Three delayed frames: a full one, a partial one with transparent pixels, and one whose
+// disposal clears to the background.
+GifSpec Animation(int loops) {
+  GifSpec spec;
+  spec.width = 16;
+  spec.height = 12;
+  spec.palette = MakePalette(16);
+  spec.background = 2;
+  spec.loops = loops;
+  GifFrame a = FullFrame(16, 12, 16, 1, 10);
+  a.transparent = 7;
+  GifFrame b = FullFrame(6, 5, 16, 4, 20);
+  b.left = 3;
+  b.top = 4;
+  b.transparent = 5;
+  GifFrame c = FullFrame(4, 4, 16, 9, 30);
+  c.left = 10;
+  c.top = 6;
+  c.disposal = 2;
+  spec.frames = {a, b, c};
+  return spec;
+}
+}  // namespace
+
+TEST(Gif, AnimationFramesFollowGiflibAndRestartAfterTheLast) {
+  const GifSpec spec = Animation(0);
+  const std::string bytes = WriteGif(spec);
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(bytes, &w, &h);
+  ASSERT_EQ(want.size(), 3u);
+  PictureFiles files;
+  const std::string path = files.OnDisk("anim.gif", bytes);
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[0], w, h, "frame 0");
+  EXPECT_EQ(gif.m_delay, 10);
+  EXPECT_EQ(gif.m_target, 0);
+  EXPECT_EQ(gif.m_counter, 0);
+  const int delays[] = {10, 20, 30};
+  for (int round = 0; round < 2; ++round) {
+    for (int i = (round == 0 ? 1 : 0); i < 3; ++i) {
+      ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, false, true));
+      ASSERT_EQ(gif.Load(path), 1) << i;
+      ExpectCanvas(gif, want[static_cast<size_t>(i)], w, h, "frame " + std::to_string(i));
+      EXPECT_EQ(gif.m_delay, delays[i]) << i;
+      EXPECT_FALSE(gif.m_advance);
+      if (i < 2) {
+        EXPECT_EQ(gif.m_target, i);
+        EXPECT_EQ(gif.m_counter, i + 1);
+      } else {
+        // The end of the file was seen: the next request starts again at frame 0.
+        EXPECT_EQ(gif.m_target, -1);
+        EXPECT_EQ(gif.m_counter, 0);
+      }
+    }
+  }
+  // Frame 0 writes the table: its transparent entry shows as the system's transparent grey.
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  const uint8_t* table = gif.Canvas().Data() + 40;
+  EXPECT_EQ((Rgb{table[7 * 4 + 2], table[7 * 4 + 1], table[7 * 4]}), (Rgb{160, 160, 164}));
+  EXPECT_EQ((Rgb{table[5 * 4 + 2], table[5 * 4 + 1], table[5 * 4]}), spec.palette[5]);
+}
+
+TEST(Gif, StepBackShowsTheEarlierFrame) {
+  const std::string bytes = WriteGif(Animation(0));
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(bytes, &w, &h);
+  PictureFiles files;
+  const std::string path = files.OnDisk("anim.gif", bytes);
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  for (int i = 1; i <= 2; ++i) {
+    ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+    ASSERT_EQ(gif.Load(path), 1);
+  }
+  ExpectCanvas(gif, want[2], w, h, "frame 2");
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, false));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[1], w, h, "back to frame 1");
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, false));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[0], w, h, "back to frame 0");
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[1], w, h, "forward to frame 1");
+}
+
+TEST(Gif, RestoreToPreviousLeavesTheFrameOutOfWhatFollows) {
+  GifSpec spec;
+  spec.width = 12;
+  spec.height = 10;
+  spec.palette = MakePalette(16);
+  GifFrame first = FullFrame(12, 10, 16, 1, 10);
+  GifFrame passing = FullFrame(6, 6, 16, 6, 10);
+  passing.left = 2;
+  passing.top = 2;
+  passing.disposal = 3;
+  GifFrame last = FullFrame(4, 3, 16, 11, 10);
+  last.left = 7;
+  last.top = 6;
+  spec.frames = {first, passing, last};
+  // What frame 2 must show: frame 0 with frame 2 on top, as if frame 1 had never been drawn.
+  GifSpec without = spec;
+  without.frames = {first, last};
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(WriteGif(without), &w, &h);
+  const auto withPassing = ComposeWithGiflib(WriteGif(spec));
+  PictureFiles files;
+  const std::string path = files.OnDisk("restore.gif", WriteGif(spec));
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, withPassing[1], w, h, "frame 1 is shown");
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  ExpectCanvas(gif, want[1], w, h, "frame 2 without frame 1");
+}
+
+TEST(Gif, LoopsDecideHowOftenTheAnimationPlays) {
+  struct Case {
+    const char* name;
+    int loops;  // NETSCAPE2.0 count, -1 none
+    uint16_t loopCount;
+    bool forever;
+    int plays;  // -1: still asking after 10 plays
+  };
+  const Case cases[] = {
+      {"two repeats play three times", 2, 3, false, 3},
+      {"zero loops forever", 0, 65535, true, -1},
+      {"no loop block but delays: once", -1, 1, false, 1},
+  };
+  PictureFiles files;
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk("loop.gif", WriteGif(Animation(c.loops)));
+    CGif gif(nullptr);
+    ASSERT_EQ(gif.Load(path), 1) << c.name;
+    EXPECT_EQ(gif.m_loopCount, c.loopCount) << c.name;
+    EXPECT_EQ(gif.m_loopsLeft, c.loopCount) << c.name;
+    EXPECT_EQ(gif.m_loopForever, c.forever) << c.name;
+    int frames = 1;
+    while (frames < 3 * 10 && corvane::PrepareNextGifFrame(gif, false, true)) {
+      ASSERT_EQ(gif.Load(path), 1) << c.name;
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.plays < 0 ? 30 : 3 * c.plays) << c.name;
+  }
+}
+
+TEST(Gif, FrameTimeCountsHundredthsAnd4321AsOne) {
+  const std::pair<uint16_t, uint32_t> cases[] = {{0, 0}, {1, 10}, {7, 70}, {4321, 10}, {4320, 43200}};
+  for (auto [delay, ms] : cases) EXPECT_EQ(corvane::GifFrameTimeMs(delay), ms) << delay;
+}
+
+TEST(Gif, HeaderChecks) {
+  GifSpec spec{8, 8, MakePalette(4), 0, -1, {FullFrame(8, 8, 4, 0)}};
+  const std::string good = WriteGif(spec);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int result;
+    const char* message;  // "" for none
+  };
+  std::string v87z = good, badVersion = good, notGif = good, noTable = good, badCodeSize = good;
+  v87z.replace(3, 3, "87z");
+  badVersion.replace(3, 3, "8x9");
+  notGif.replace(0, 3, "GIX");
+  noTable[10] = static_cast<char>(noTable[10] & 0x7F);
+  // The image's minimum code size byte sits behind screen, table, control block and descriptor.
+  const size_t codeSizeAt = 13 + 4 * 3 + 8 + 10;
+  ASSERT_EQ(badCodeSize[codeSizeAt], 2);
+  badCodeSize[codeSizeAt] = 9;
+  const Case cases[] = {
+      {"87z passes", v87z, 1, ""},
+      {"second version character not a digit", badVersion, 0, ""},
+      {"not GIF", notGif, 0, "[%] is not a valid GIF file."},
+      {"no global table", noTable, 0, "No Global Color Table"},
+      {"minimum code size 9", badCodeSize, 0, ""},
+      {"empty file", "", 0, "[%] is not a valid GIF file."},
+      {"header cut short", good.substr(0, 10), 0, ""},
+  };
+  PictureFiles files;
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk("h.gif", c.bytes);
+    testing_support::CapturedMessages boxes;
+    CGif gif(nullptr);
+    EXPECT_EQ(gif.Load(path), c.result) << c.name;
+    std::string message = c.message;
+    if (auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
+    if (message.empty()) {
+      EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes.boxes[0].text, message) << c.name;
+    }
+    if (c.result == 0) {
+      EXPECT_TRUE(gif.Canvas().Empty()) << c.name;
+    }
+  }
+  CGif none(nullptr);
+  EXPECT_EQ(none.Load(""), 0);
+  EXPECT_EQ(none.Load(files.dir + "/missing.gif"), 0);
+}
+
+TEST(Gif, DamagedAndTruncatedFilesNeverCrash) {
+  GifSpec spec{64, 48, MakePalette(256), 0, -1, {FullFrame(64, 48, 256, 5)}};
+  const std::string good = WriteGif(spec);
+  int w = 0, h = 0;
+  const auto want = ComposeWithGiflib(good, &w, &h);
+  PictureFiles files;
+  // Cut inside the image data: the rows decoded before the cut are kept.
+  {
+    CGif gif(nullptr);
+    ASSERT_EQ(gif.Load(files.OnDisk("cut.gif", good.substr(0, good.size() / 2))), 1);
+    EXPECT_EQ(IndexOf(gif.Canvas(), 3, 0), want[0].indices[3]);
+    EXPECT_EQ(IndexOf(gif.Canvas(), 63, 47), 0u);  // never decoded: the background
+  }
+  // Every cut and a spread of flipped bytes: a clear result, never a crash.
+  testing_support::ScopedAnswers answers("default");
+  for (size_t cut = 0; cut < good.size(); cut += 7) {
+    CGif gif(nullptr);
+    const int r = gif.Load(files.OnDisk("cut.gif", good.substr(0, cut)));
+    EXPECT_TRUE(r == 0 || r == 1);
+  }
+  for (size_t at = 13; at < good.size(); at += 5) {
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    CGif gif(nullptr);
+    const int r = gif.Load(files.OnDisk("flip.gif", bad));
+    if (r == 1) {
+      EXPECT_FALSE(gif.Canvas().Empty());
+    }
+  }
+}
+
+TEST(Gif, ReadsTheCourseCopyFirst) {
+  GifSpec inCourse{4, 4, MakePalette(4), 0, -1, {FullFrame(4, 4, 4, 1)}};
+  GifSpec onDisk{4, 4, MakePalette(4), 0, -1, {FullFrame(4, 4, 4, 2)}};
+  PictureFiles files;
+  const std::string path = files.OnDisk("both.gif", WriteGif(onDisk));
+  ASSERT_TRUE(files.MakeCourse({{path, WriteGif(inCourse)}}));
+  CPmtFile pmt;
+  ASSERT_TRUE(files.OpenCourse(pmt));
+  CGif fromCourse(&pmt);
+  ASSERT_EQ(fromCourse.Load(path), 1);
+  CGif fromDisk(nullptr);
+  ASSERT_EQ(fromDisk.Load(path), 1);
+  EXPECT_EQ(IndexOf(fromCourse.Canvas(), 0, 0), inCourse.frames[0].pixels[0]);
+  EXPECT_EQ(IndexOf(fromDisk.Canvas(), 0, 0), onDisk.frames[0].pixels[0]);
+  EXPECT_NE(inCourse.frames[0].pixels[0], onDisk.frames[0].pixels[0]);
+}

@@ -1,0 +1,342 @@
+#include "images/Jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// The JPEG library's header needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/ByteReader.h"
+#include "images/RasterSupport.h"
+#include "storage/AppFile.h"
+
+namespace corvane {
+
+namespace {
+constexpr uint32_t kMsgJpeg = 5112000;
+constexpr size_t kSourceBufferSize = 4096;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+  char text[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, text);
+  platform::ShowMessageBox({"JPEG Fatal Error", text, platform::kMbOk | platform::kMbIconStop, 0});
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// The library's data source, reading the course stream in pieces of 4,096 bytes.
+struct StreamSource {
+  jpeg_source_mgr pub;
+  CFile* file;
+  bool startOfFile;
+  JOCTET buffer[kSourceBufferSize];
+};
+
+void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<StreamSource*>(cinfo->src)->startOfFile = true; }
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  size_t n = src->file ? src->file->Read(src->buffer, kSourceBufferSize) : 0;
+  if (n == 0) {
+    if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = n;
+  src->startOfFile = false;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* src = cinfo->src;
+  while (count > static_cast<long>(src->bytes_in_buffer)) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillInputBuffer(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+// The source needs no closing: the stream belongs to the caller.
+void TermSource(j_decompress_ptr) {}
+
+void AttachStream(j_decompress_ptr cinfo, CFile* file) {
+  auto* src = static_cast<StreamSource*>(
+      (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(StreamSource)));
+  src->pub.init_source = InitSource;
+  src->pub.fill_input_buffer = FillInputBuffer;
+  src->pub.skip_input_data = SkipInputData;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = TermSource;
+  src->pub.bytes_in_buffer = 0;
+  src->pub.next_input_byte = nullptr;
+  src->file = file;
+  src->startOfFile = true;
+  cinfo->src = &src->pub;
+}
+
+enum class DecodeResult { kOk, kLibraryError, kNoMemory };
+
+// Kept out of Decode: a jump back from the library must find no object there to destroy.
+void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDensity, uint16_t yDensity) {
+  ByteWriter h;
+  h.u32le(40);
+  h.i32le(static_cast<int32_t>(width));
+  h.i32le(static_cast<int32_t>(height));
+  h.u16le(1);
+  h.u16le(8);
+  h.u32le(kDibRgb);
+  h.u32le(0);
+  h.i32le(int32_t{xDensity} * 100);
+  h.i32le(int32_t{yDensity} * 100);
+  h.u32le(256);
+  h.u32le(0);
+  std::memcpy(header, h.str().data(), 40);
+}
+
+// Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
+DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    dib.Free();
+    return DecodeResult::kLibraryError;
+  }
+  jpeg_create_decompress(&cinfo);
+  AttachStream(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.quantize_colors = TRUE;
+  cinfo.desired_number_of_colors = 256;
+  cinfo.two_pass_quantize = TRUE;
+  cinfo.dither_mode = JDITHER_FS;
+  // The library has no backing store: its whole-picture buffers stay within the bitmap limit.
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
+  jpeg_calc_output_dimensions(&cinfo);
+  const uint32_t width = cinfo.output_width;
+  const uint32_t height = cinfo.output_height;
+  // Checked before decoding starts: the two-pass quantiser keeps the whole picture.
+  const uint64_t size = 40 + 1024 + uint64_t{width} * height + uint64_t{4} * height;
+  if (!BitmapFitsLimits(width, height, 8) || size > kMaxBitmapBytes) {
+    jpeg_destroy_decompress(&cinfo);
+    return DecodeResult::kNoMemory;
+  }
+  jpeg_start_decompress(&cinfo);
+  if (!dib.Allocate(static_cast<size_t>(size))) {
+    jpeg_destroy_decompress(&cinfo);
+    return DecodeResult::kNoMemory;
+  }
+  uint8_t* header = dib.Data();
+  WriteHeader(header, width, height, cinfo.X_density, cinfo.Y_density);
+  uint8_t* bits = header + 40 + 1024;
+  const size_t rowBytes = static_cast<size_t>(DibRowBytes(8, width));
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, line, 1);
+    const size_t n = cinfo.output_scanline;
+    std::memcpy(bits + rowBytes * (height - n), line[0], width);
+  }
+  uint8_t* table = header + 40;
+  const int chosen = cinfo.colormap ? cinfo.actual_number_of_colors : 256;
+  for (int i = 0; i < 256; ++i) {
+    uint8_t* e = table + i * 4;
+    if (!cinfo.colormap) {
+      e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
+    } else if (i < chosen) {
+      const bool colour = cinfo.out_color_components >= 3;
+      e[0] = cinfo.colormap[colour ? 2 : 0][i];
+      e[1] = cinfo.colormap[colour ? 1 : 0][i];
+      e[2] = cinfo.colormap[0][i];
+    }
+  }
+  SetDibField32(dib, kDibColorsImportantField, static_cast<uint32_t>(chosen));
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return DecodeResult::kOk;
+}
+
+}  // namespace
+
+void CJpeg::FreeBuffers() {
+  m_dib.Free();
+  m_bits = nullptr;
+  m_bitCount = 0;
+}
+
+int CJpeg::Load(const std::string& path) {
+  FreeBuffers();
+  CAppFile file;
+  file.SetMode(CAppFile::kSubfileOrDisk);
+  if (!file.OpenInCourse(m_course, path, CFile::modeRead)) {
+    AppMessageBoxF(kMsgJpeg + 1, platform::kMbOk | platform::kMbIconExclamation, "JPEG :\nCan't open %s\n",
+                   path.c_str());
+    return 0;
+  }
+  const DecodeResult result = Decode(&file, m_dib);
+  if (result == DecodeResult::kLibraryError) {
+    file.Seek(6, CFile::begin);
+    char tag[4] = {};
+    if (file.Read(tag, 4) != 4 || std::memcmp(tag, "JFIF", 4) != 0)
+      AppMessageBoxF(kMsgJpeg + 2, platform::kMbOk | platform::kMbIconStop, "[%s] is not a valid JPG file.",
+                     path.c_str());
+  } else if (result == DecodeResult::kNoMemory) {
+    AppMessageBox(kMsgJpeg + 3, "JpegFile :\nOut of memory", platform::kMbOk | platform::kMbIconStop);
+  }
+  file.Close();
+  if (result != DecodeResult::kOk) {
+    FreeBuffers();
+    return 0;
+  }
+  m_bitCount = 8;
+  return 1;
+}
+
+CRect CJpeg::GetRect() { return PackedBitmapRect(m_dib, m_bits); }
+
+namespace {
+
+struct Mask {
+  uint32_t mask;
+  int low;
+  int width;
+};
+
+Mask MaskOf(uint32_t mask) {
+  Mask m{mask, 0, 0};
+  if (mask == 0) return m;
+  while (!(mask & (1u << m.low))) ++m.low;
+  for (uint32_t v = mask >> m.low; v & 1; v >>= 1) ++m.width;
+  return m;
+}
+
+uint8_t Channel16(uint32_t pixel, const Mask& m) {
+  const uint32_t v = (pixel & m.mask) >> m.low;
+  return static_cast<uint8_t>(m.width >= 8 ? v >> (m.width - 8) : v << (8 - m.width));
+}
+
+// Fills one scan line (red, green, blue) from stored row `row`; false when the bit count is not
+// one the writer knows.
+bool ConvertRow(DibBytes dib, const uint8_t* row, uint16_t bitCount, uint32_t width, const Mask masks[3],
+                uint8_t* out) {
+  const size_t table = GetDibColorTableOffset(dib);
+  const uint32_t entries = GetDibTableEntries(dib);
+  for (uint32_t x = 0; x < width; ++x) {
+    uint8_t* rgb = out + size_t{x} * 3;
+    switch (bitCount) {
+      case 8: {
+        const uint8_t i = row[x];
+        if (i < entries && table + size_t{i} * 4 + 3 <= dib.size()) {
+          const uint8_t* e = dib.data() + table + size_t{i} * 4;
+          rgb[0] = e[2];
+          rgb[1] = e[1];
+          rgb[2] = e[0];
+        } else {
+          rgb[0] = rgb[1] = rgb[2] = 0;
+        }
+        break;
+      }
+      case 16: {
+        const uint32_t p = uint32_t{row[x * 2]} | uint32_t{row[x * 2 + 1]} << 8;
+        for (int c = 0; c < 3; ++c) rgb[c] = Channel16(p, masks[c]);
+        break;
+      }
+      case 24:
+        rgb[0] = row[x * 3 + 2];
+        rgb[1] = row[x * 3 + 1];
+        rgb[2] = row[x * 3];
+        break;
+      case 32: {
+        const uint8_t* p4 = row + size_t{x} * 4;
+        const uint32_t p = uint32_t{p4[0]} | uint32_t{p4[1]} << 8 | uint32_t{p4[2]} << 16 | uint32_t{p4[3]} << 24;
+        for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((p & masks[c].mask) >> masks[c].low);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+int Compress(FILE* out, DibBytes dib, int quality, uint8_t* line) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = ErrorExit;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    return 0;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  const uint32_t width = GetDibWidth(dib);
+  const int32_t signedHeight = GetDibSignedHeight(dib);
+  const uint32_t height = static_cast<uint32_t>(signedHeight < 0 ? -int64_t{signedHeight} : signedHeight);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const uint16_t bitCount = GetDibBitCount(dib);
+  const bool fields = GetDibCompression(dib) == kDibBitFields && GetDibHeaderSize(dib) == 40 && dib.size() >= 52;
+  uint32_t maskValues[3] = {bitCount == 16 ? 0x7C00u : 0xFF0000u, bitCount == 16 ? 0x03E0u : 0x00FF00u,
+                            bitCount == 16 ? 0x001Fu : 0x0000FFu};
+  if (fields) {
+    ByteReader r(dib.data() + 40, 12);
+    for (uint32_t& m : maskValues) m = r.u32le();
+  }
+  const Mask masks[3] = {MaskOf(maskValues[0]), MaskOf(maskValues[1]), MaskOf(maskValues[2])};
+  const size_t bits = GetDibBitsOffset(dib);
+  const uint64_t rowBytes = DibRowBytes(bitCount, width);
+  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
+    AppMessageBox(kMsgJpeg + 4, "Unsupported bit depth.", platform::kMbOk | platform::kMbIconStop);
+  } else if (bits == 0 || bits + rowBytes * height > dib.size()) {
+    // The rows the header promises are not all in the block.
+    AppMessageBox(kMsgJpeg + 5, "pRGBTriple pointer invalid", platform::kMbOk | platform::kMbIconStop);
+  } else {
+    for (uint32_t y = 0; y < height; ++y) {
+      const uint64_t stored = signedHeight < 0 ? y : height - 1 - y;
+      ConvertRow(dib, dib.data() + bits + stored * rowBytes, bitCount, width, masks, line);
+      JSAMPROW row = line;
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return 1;
+}
+
+}  // namespace
+
+int CJpeg::WriteJpeg(const std::string& fileName, DibBytes dib, int quality) {
+  if (GetDibHeaderSize(dib) == 0 || GetDibWidth(dib) == 0 || GetDibHeight(dib) == 0) return 0;
+  FILE* out = std::fopen(fileName.c_str(), "wb");
+  if (!out) {
+    AppMessageBoxF(kMsgJpeg + 6, platform::kMbOk | platform::kMbIconExclamation, "JpegFile :\nCan't open %s\n",
+                   fileName.c_str());
+    return 0;
+  }
+  std::vector<uint8_t> line(size_t{GetDibWidth(dib)} * 3);
+  const int result = Compress(out, dib, quality, line.data());
+  std::fclose(out);
+  return result;
+}
+
+}  // namespace corvane

@@ -1,0 +1,276 @@
+#include "images/Jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "foundation/ByteReader.h"
+#include "foundation/testing/ScopedAnswers.h"
+#include "images/RasterSupport.h"
+#include "images/testing/RasterFixtures.h"
+
+using corvane::CJpeg;
+using corvane::CPackedBitmap;
+using namespace rastertest;
+
+namespace {
+
+// The header and masks of a bit-field bitmap (16 bits: 5-6-5; 32 bits: red in the low byte).
+void ByteWriterFill(std::vector<uint8_t>& bytes, int w, int h, uint16_t bits) {
+  corvane::ByteWriter out;
+  out.u32le(40);
+  out.i32le(w);
+  out.i32le(h);
+  out.u16le(1);
+  out.u16le(bits);
+  out.u32le(corvane::kDibBitFields);
+  out.u32le(0);
+  out.zeros(16);
+  if (bits == 16) {
+    out.u32le(0xF800);
+    out.u32le(0x07E0);
+    out.u32le(0x001F);
+  } else {
+    out.u32le(0x0000FF);
+    out.u32le(0x00FF00);
+    out.u32le(0xFF0000);
+  }
+  std::copy(out.str().begin(), out.str().end(), bytes.begin());
+}
+
+// The colour of pixel x, y of the test pictures.
+Rgb Colour(int x, int y) {
+  return {static_cast<uint8_t>(x * 255 / 63), static_cast<uint8_t>(y * 255 / 47), static_cast<uint8_t>((x + y) * 2)};
+}
+
+// A 64 x 48 bitmap of the test colours in the given depth (16: 5-5-5, or 5-6-5 bit fields).
+CPackedBitmap MakeBitmap(uint16_t bits, bool bitFields = false) {
+  CPackedBitmap dib;
+  const int w = 64, h = 48;
+  if (bitFields) {
+    std::vector<uint8_t> bytes(40 + 12 + static_cast<size_t>(corvane::DibRowBytes(bits, w)) * h, 0);
+    ByteWriterFill(bytes, w, h, bits);
+    dib.Assign(std::move(bytes));
+  } else {
+    dib.CreateInfo(w, h, bits, bits == 8 ? 256 : 0);
+  }
+  for (int i = 0; bits == 8 && i < 256; ++i) dib.SetColor(static_cast<uint32_t>(i), static_cast<uint8_t>(i & 0xE0), static_cast<uint8_t>((i << 3) & 0xE0), static_cast<uint8_t>((i << 6) & 0xC0));
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = dib.Row(y);
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = Colour(x, y);
+      switch (bits) {
+        case 8: row[x] = static_cast<uint8_t>((c.r & 0xE0) | ((c.g & 0xE0) >> 3) | (c.b >> 6)); break;
+        case 16: {
+          const uint16_t v = bitFields ? static_cast<uint16_t>((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3))
+                                       : static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+          row[x * 2] = static_cast<uint8_t>(v);
+          row[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
+          break;
+        }
+        case 24: row[x * 3] = c.b; row[x * 3 + 1] = c.g; row[x * 3 + 2] = c.r; break;
+        case 32:
+          if (bitFields) {  // red in the low byte
+            row[x * 4] = c.r; row[x * 4 + 1] = c.g; row[x * 4 + 2] = c.b;
+          } else {
+            row[x * 4] = c.b; row[x * 4 + 1] = c.g; row[x * 4 + 2] = c.r;
+          }
+          break;
+      }
+    }
+  }
+  return dib;
+}
+}  // namespace
+
+TEST(Jpeg, WriterStoresEveryDepthAndTheReaderMatchesTheLibrary) {
+  struct Case {
+    const char* name;
+    uint16_t bits;
+    bool bitFields;
+    int tolerance;  // mean difference allowed after the round trip (the depth's own loss counts)
+  };
+  const Case cases[] = {
+      {"8 bits through the table", 8, false, 40}, {"16 bits, 5-5-5", 16, false, 6}, {"16 bits, 5-6-5 fields", 16, true, 6},
+      {"24 bits", 24, false, 3},                  {"32 bits", 32, false, 3},       {"32 bits, fields", 32, true, 3},
+  };
+  PictureFiles files;
+  for (const Case& c : cases) {
+    const CPackedBitmap source = MakeBitmap(c.bits, c.bitFields);
+    ASSERT_FALSE(source.Empty()) << c.name;
+    const std::string path = files.dir + "/w.jpg";
+    ASSERT_EQ(CJpeg::WriteJpeg(path, source.Bytes(), 100), 1) << c.name;
+    const std::string bytes = testenv::ReadFileBytes(path);
+    const LibraryJpeg full = DecodeJpegWithLibrary(bytes, false);
+    const std::vector<uint8_t>& rgb = full.pixels;
+    ASSERT_EQ(full.width, 64u) << c.name;
+    ASSERT_EQ(full.height, 48u) << c.name;
+    long total = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Rgb want = Colour(x, y);
+        const uint8_t* p = rgb.data() + (size_t{static_cast<size_t>(y)} * 64 + static_cast<size_t>(x)) * 3;
+        total += std::abs(p[0] - want.r) + std::abs(p[1] - want.g) + std::abs(p[2] - want.b);
+      }
+    EXPECT_LE(total / (64 * 48 * 3), c.tolerance) << c.name;
+
+    // The reader's bitmap is the library's quantised output, index for index.
+    const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
+    CJpeg jpeg(nullptr);
+    ASSERT_EQ(jpeg.Load(path), 1) << c.name;
+    const auto dib = jpeg.Bitmap().Bytes();
+    EXPECT_EQ(corvane::GetDibBitCount(dib), 8) << c.name;
+    EXPECT_EQ(jpeg.BitCount(), 8) << c.name;
+    EXPECT_EQ(corvane::GetDibNumColors(dib), 256u) << c.name;
+    corvane::ByteReader r(dib.data() + 36, 4);
+    EXPECT_EQ(r.u32le(), static_cast<uint32_t>(want.colours)) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(dib.data() + 40, dib.data() + 40 + 1024), want.table) << c.name;
+    int wrong = 0;
+    for (uint32_t y = 0; y < want.height; ++y)
+      for (uint32_t x = 0; x < want.width; ++x)
+        if (IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != want.pixels[y * want.width + x] &&
+            wrong++ < 3)
+          ADD_FAILURE() << c.name << " at " << x << "," << y;
+  }
+}
+
+TEST(Jpeg, GreyPicturesUseTheGreyMap) {
+  std::vector<uint8_t> grey(size_t{40} * 30);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 7);
+  const std::string bytes = WriteJpegWithLibrary(40, 30, 1, grey);
+  const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
+  PictureFiles files;
+  CJpeg jpeg(nullptr);
+  ASSERT_EQ(jpeg.Load(files.OnDisk("g.jpg", bytes)), 1);
+  const auto dib = jpeg.Bitmap().Bytes();
+  EXPECT_EQ(std::vector<uint8_t>(dib.data() + 40, dib.data() + 40 + 1024), want.table);
+  for (int i = 0; i < want.colours; ++i) {
+    EXPECT_EQ(dib[40 + static_cast<size_t>(i) * 4], dib[42 + static_cast<size_t>(i) * 4]) << i;  // grey entries
+  }
+  for (uint32_t y = 0; y < 30; ++y)
+    for (uint32_t x = 0; x < 40; ++x)
+      ASSERT_EQ(IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)), want.pixels[y * 40 + x]);
+}
+
+TEST(Jpeg, ResolutionsAreTheJfifDensitiesTimes100) {
+  const std::vector<uint8_t> rgb(size_t{8} * 8 * 3, 128);
+  const std::tuple<uint16_t, uint16_t, int32_t, int32_t> cases[] = {
+      {72, 72, 7200, 7200}, {300, 150, 30000, 15000}, {1, 1, 100, 100}};
+  PictureFiles files;
+  for (auto [x, y, rx, ry] : cases) {
+    CJpeg jpeg(nullptr);
+    ASSERT_EQ(jpeg.Load(files.OnDisk("d.jpg", WriteJpegWithLibrary(8, 8, 3, rgb, x, y, 1))), 1);
+    corvane::ByteReader r(jpeg.Bitmap().Data() + corvane::kDibXResolutionField, 8);
+    EXPECT_EQ(r.i32le(), rx) << x;
+    EXPECT_EQ(r.i32le(), ry) << y;
+  }
+}
+
+TEST(Jpeg, RowsHoldOnlyThePictureWidth) {
+  std::vector<uint8_t> rgb(size_t{13} * 5 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 11);
+  PictureFiles files;
+  CJpeg jpeg(nullptr);
+  ASSERT_EQ(jpeg.Load(files.OnDisk("n.jpg", WriteJpegWithLibrary(13, 5, 3, rgb))), 1);
+  EXPECT_EQ(jpeg.GetDibSize(), 40u + 1024u + 13u * 5u + 4u * 5u);
+  EXPECT_EQ(corvane::DibRowBytes(8, 13), 16u);
+  EXPECT_EQ(jpeg.GetRect(), CRect(0, 0, 13, 5));
+  EXPECT_EQ(jpeg.Bits(), jpeg.Bitmap().Data() + 40 + 1024);
+  // The padding behind each row's 13 indices stays zero.
+  for (int y = 0; y < 5; ++y)
+    for (int x = 13; x < 16; ++x) EXPECT_EQ(jpeg.Bitmap().Row(y)[x], 0) << y;
+}
+
+TEST(Jpeg, ErrorsAndTheirMessages) {
+  std::vector<uint8_t> rgb(size_t{32} * 32 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 5);
+  const std::string good = WriteJpegWithLibrary(32, 32, 3, rgb);
+  ASSERT_EQ(good.substr(6, 4), "JFIF");
+  std::string damagedJfif = good.substr(0, 20) + std::string(200, '\x17');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int result;
+    bool libraryBox;
+    bool notJpgBox;
+  };
+  const Case cases[] = {
+      {"not a JPEG", "GIF89a and something else", 0, true, true},
+      {"empty file", "", 0, true, true},
+      {"damaged JFIF file", damagedJfif, 0, true, false},
+      {"cut in the middle", good.substr(0, good.size() / 2), 1, false, false},
+  };
+  PictureFiles files;
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk("e.jpg", c.bytes);
+    testing_support::CapturedMessages boxes;
+    CJpeg jpeg(nullptr);
+    EXPECT_EQ(jpeg.Load(path), c.result) << c.name;
+    EXPECT_EQ(jpeg.Bitmap().Empty(), c.result == 0) << c.name;
+    size_t at = 0;
+    if (c.libraryBox) {
+      ASSERT_GT(boxes.boxes.size(), at) << c.name;
+      EXPECT_EQ(boxes.boxes[at].caption, "JPEG Fatal Error") << c.name;
+      EXPECT_FALSE(boxes.boxes[at].text.empty()) << c.name;
+      ++at;
+    }
+    if (c.notJpgBox) {
+      ASSERT_GT(boxes.boxes.size(), at) << c.name;
+      EXPECT_EQ(boxes.boxes[at].text, "[" + path + "] is not a valid JPG file.") << c.name;
+      ++at;
+    }
+    EXPECT_EQ(boxes.boxes.size(), at) << c.name;
+  }
+  testing_support::CapturedMessages boxes;
+  CJpeg missing(nullptr);
+  const std::string none = files.dir + "/none.jpg";
+  EXPECT_EQ(missing.Load(none), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "JPEG :\nCan't open " + none + "\n");
+}
+
+TEST(Jpeg, ReadsTheCourseCopy) {
+  std::vector<uint8_t> grey(size_t{4} * 4, 77);
+  PictureFiles files;
+  ASSERT_TRUE(files.MakeCourse({{"P.JPG", WriteJpegWithLibrary(4, 4, 1, grey)}}));
+  CPmtFile pmt;
+  ASSERT_TRUE(files.OpenCourse(pmt));
+  CJpeg jpeg(&pmt);
+  ASSERT_EQ(jpeg.Load("P.JPG"), 1);
+  EXPECT_NEAR(PixelOf(jpeg.Bitmap(), 2, 2).r, 77, 2);
+}
+
+TEST(Jpeg, CommentToolsInsertAndReadComments) {
+  std::vector<uint8_t> rgb(size_t{8} * 6 * 3, 90);
+  PictureFiles files;
+  const std::string plain = files.OnDisk("plain.jpg", WriteJpegWithLibrary(8, 6, 3, rgb));
+  const std::string with = files.dir + "/with.jpg";
+  ASSERT_EQ(corvane::JPGInsertComment(plain, with, std::string("Hello\r\nA\\B\x01\nC", 13)), 1);
+  EXPECT_EQ(corvane::JPGReadComment(with), "Hello\nA\\\\B\\001\nC\n");
+  EXPECT_EQ(corvane::JPGReadInfo(with),
+            "JPEG image is 8 wide\n6 high\n3 color components\nand 8 bits per sample\nJPEG process: Baseline\n");
+  EXPECT_EQ(corvane::JPGReadComment(plain), "");
+  // The copy with its comment is still a picture.
+  CJpeg jpeg(nullptr);
+  EXPECT_EQ(jpeg.Load(with), 1);
+  EXPECT_EQ(jpeg.GetRect(), CRect(0, 0, 8, 6));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> messages;
+  };
+  const std::string good = testenv::ReadFileBytes(with);
+  const Case cases[] = {
+      {"not a JPEG", "BM....", {"Not a JPEG file", "Expected SOI marker first"}},
+      {"cut inside the comment", good.substr(0, 24), {"Premature EOF in JPEG file"}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk("c.jpg", c.bytes);
+    testing_support::CapturedMessages boxes;
+    EXPECT_EQ(corvane::JPGReadInfo(path), "") << c.name;
+    ASSERT_EQ(boxes.boxes.size(), c.messages.size()) << c.name;
+    for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(boxes.boxes[i].text, c.messages[i]) << c.name;
+  }
+  EXPECT_EQ(corvane::JPGInsertComment(files.dir + "/none.jpg", files.dir + "/out.jpg", "x"), 0);
+}

@@ -1,0 +1,46 @@
+#include "images/RasterSupport.h"
+
+#include "storage/File.h"
+
+namespace corvane {
+
+CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
+  if (dib.Empty()) {
+    bits = nullptr;
+    return CRect();
+  }
+  bits = GetDibBits(dib.Bytes());
+  return CRect(0, 0, GetDibWidth(dib.Bytes()), GetDibHeight(dib.Bytes()));
+}
+
+void SetDibField32(CPackedBitmap& dib, size_t offset, uint32_t value) {
+  if (dib.Size() < 40 || offset + 4 > 40) return;
+  uint8_t* p = dib.Data() + offset;
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
+  out.clear();
+  // The claimed length only reserves room; what is really there decides the size.
+  const uint64_t claimed = file.GetLength();
+  if (claimed <= kMaxPictureFileBytes) out.reserve(static_cast<size_t>(claimed));
+  std::vector<uint8_t> piece(size_t{1} << 16);
+  for (;;) {
+    const size_t got = file.Read(piece.data(), piece.size());
+    if (got == 0) break;
+    if (out.size() + got > kMaxPictureFileBytes) {
+      out.clear();
+      out.shrink_to_fit();
+      return false;
+    }
+    out.insert(out.end(), piece.begin(), piece.begin() + static_cast<long>(got));
+  }
+  return true;
+}
+
+bool BitmapFitsLimits(uint64_t width, uint64_t height, uint32_t bitCount) {
+  if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
+  return DibRowBytes(bitCount, static_cast<uint32_t>(width)) * height + 40 + 1024 <= kMaxBitmapBytes;
+}
+
+}  // namespace corvane
