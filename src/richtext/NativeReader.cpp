@@ -310,6 +310,8 @@ class CfmtReader {
       for (ParaRecord& p : doc_.paras) p.flags2 = p.flags2 ? 1 : 0, p.bulletId = 0;
     }
     for (ParaRecord& p : doc_.paras) {
+      // The oldest records hold words 32 to 39 but meant nothing by them.
+      if (v_ < 5) p.spaceBefore = p.spaceAfter = p.lineSpacing = 0, p.held44 = 0;
       if (v_ < 8) p.styleId = 0;
       if (v_ < 17) p.backColour = kNoColour;
     }
