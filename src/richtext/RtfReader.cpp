@@ -114,7 +114,8 @@ class RtfParser {
         PictNibble(c);
         return;
       case Dest::BulletBefore:
-        bullet_.before = c;
+        // A bullet's text before the number is the bullet character itself.
+        (bullet_.isBullet ? bullet_.character : bullet_.before) = c;
         return;
       case Dest::BulletAfter:
         bullet_.after = c;
@@ -221,6 +222,7 @@ class RtfParser {
       if (w == "pn") {
         g.dest = Dest::Bullet;
         bullet_ = BulletRecord{};
+        bullet_.isBullet = 0;
         bulletSet_ = true;
         return;
       }
@@ -507,6 +509,7 @@ class RtfParser {
   void BulletWord(const std::string& w, bool hasParam, int32_t p) {
     if (w == "pnlvlblt") {
       bullet_.isBullet = 1;
+      bullet_.character = 0xB7;
       bullet_.level = 10;
     } else if (w == "pnlvlbody") {
       bullet_.isBullet = 0;
