@@ -7,6 +7,7 @@
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "richtext/DocumentAssembler.h"
+#include "richtext/PackedDib.h"
 
 namespace richtext {
 namespace {
@@ -472,7 +473,7 @@ class RtfParser {
     f.naturalWidth = goalw / 15;
     f.naturalHeight = goalh / 15;
     if (pict_.kind == 0) {
-      size_t infoSize = DibInfoSize(pict_.data);
+      size_t infoSize = PackedDibInfoSize(pict_.data);
       if (infoSize == 0) return;
       f.picture.info = pict_.data.substr(0, infoSize);
       f.picture.image = pict_.data.substr(infoSize);
@@ -480,30 +481,6 @@ class RtfParser {
       f.picture.image = pict_.data;
     }
     out_.Picture(f);
-  }
-
-  // The header and colour table of a packed bitmap; 0 when the bytes hold no whole header.
-  static size_t DibInfoSize(std::string_view dib) {
-    corvane::ByteReader r(dib);
-    uint32_t headerSize = r.u32le();
-    if (!r || headerSize < 12 || headerSize > dib.size()) return 0;
-    if (headerSize == 12) {
-      r.seek(10);
-      uint16_t bits = r.u16le();
-      size_t n = 12 + (bits <= 8 ? 3u << bits : 0);
-      return r && n <= dib.size() ? n : 0;
-    }
-    r.seek(14);
-    uint16_t bits = r.u16le();
-    uint32_t compression = r.u32le();
-    r.seek(32);
-    uint32_t used = r.u32le();
-    if (!r) return 0;
-    size_t colours = used ? used : (bits <= 8 ? 1u << bits : 0);
-    size_t n = headerSize + (compression == 3 && headerSize == 40 ? 12 : 0);
-    size_t table;
-    if (!corvane::CheckedMul(colours, 4, table) || !corvane::CheckedAdd(n, table, n) || n > dib.size()) return 0;
-    return n;
   }
 
   void BulletWord(const std::string& w, bool hasParam, int32_t p) {
