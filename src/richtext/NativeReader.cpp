@@ -1,6 +1,8 @@
 #include "richtext/NativeReader.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -102,13 +104,21 @@ class CfmtReader {
   void Finish() {
     doc_.formatAsRead = kFormatNative;
     ClampIds();
-    std::vector<bool> used(doc_.fonts.size(), false);
-    used[0] = true;
-    for (const TerLine& line : doc_.lines) {
-      if (line.compacted)
-        used[line.format] = true;
-      else
-        for (uint16_t id : line.formats) used[id] = true;
+    // One pass over every character: ids beyond the font table read as 0, and each id marks its
+    // font used.
+    std::vector<uint8_t> used(doc_.fonts.size(), 0);
+    used[0] = 1;
+    const size_t fonts = doc_.fonts.size();
+    for (TerLine& line : doc_.lines) {
+      if (line.compacted) {
+        if (line.format >= fonts) line.format = 0;
+        used[line.format] = 1;
+        continue;
+      }
+      for (uint16_t& id : line.formats) {
+        id = id < fonts ? id : 0;
+        used[id] = 1;
+      }
     }
     // Frames chained from a used animated picture are used too; a chain that comes back on itself
     // ends there.
@@ -147,6 +157,7 @@ class CfmtReader {
   }
 
   bool CharFormats() {
+    const size_t width = v_ < 13 ? 1 : 2;
     for (TerLine& line : doc_.lines) {
       uint32_t n = v_ < 3 ? r_.u8() : r_.u32le();
       if (r_ && n == 1) {
@@ -155,13 +166,21 @@ class CfmtReader {
         line.formats.clear();
         if (r_) continue;
       }
-      if (!r_ || n != line.text.size() || !r_.has(n * (v_ < 13 ? 1 : 2))) {
+      if (!r_ || n != line.text.size() || !r_.has(n * width)) {
         Report("Some Character Formatting data missing.");
         return r_.ok();
       }
+      // The ids of a line are taken in one read and decoded from there.
+      auto ids = reinterpret_cast<const uint8_t*>(r_.bytes(n * width).data());
+      // Ids past the font table (and so every id above 449) become 0 when the table is known.
       line.compacted = false;
       line.formats.resize(n);
-      for (uint16_t& id : line.formats) id = FormatId();
+      if (width == 2 && std::endian::native == std::endian::little) {
+        std::memcpy(line.formats.data(), ids, 2 * size_t{n});
+      } else {
+        for (size_t i = 0; i < n; ++i)
+          line.formats[i] = width == 1 ? ids[i] : static_cast<uint16_t>(ids[2 * i] | ids[2 * i + 1] << 8);
+      }
     }
     return true;
   }
@@ -369,9 +388,6 @@ class CfmtReader {
     for (TerLine& line : doc_.lines) {
       if (line.cell >= doc_.cells.size()) line.cell = 0;
       if (line.frame >= doc_.frames.size()) line.frame = 0;
-      if (line.compacted && line.format >= doc_.fonts.size()) line.format = 0;
-      for (uint16_t& id : line.formats)
-        if (id >= doc_.fonts.size()) id = 0;
       for (uint16_t& t : line.tags)
         if (t >= doc_.tags.size()) t = 0;
     }
@@ -460,10 +476,12 @@ int TerRead(TerDocument& doc, std::string_view bytes, bool fromFile) {
   while (pos < n) {
     size_t limit = std::min(n, pos + kStoredLineBytes);
     size_t e = pos;
-    if (fromFile) {
-      while (e < limit && !(bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n')) ++e;
-    } else {
-      while (e < limit && bytes[e] != '\r') ++e;
+    for (;;) {
+      auto cr = static_cast<const char*>(std::memchr(bytes.data() + e, '\r', limit - e));
+      e = cr ? static_cast<size_t>(cr - bytes.data()) : limit;
+      // A file's lines end at CR LF only; a lone CR is text.
+      if (!fromFile || e >= limit || (e + 1 < n && bytes[e + 1] == '\n')) break;
+      ++e;
     }
     std::string text(bytes.substr(pos, e - pos));
     bool first = pos == 0;
