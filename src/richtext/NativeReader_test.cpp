@@ -498,7 +498,6 @@ TEST(NativeReaderBounds, StoredSizesAreCheckedAgainstTheBytesLeft) {
          Put(d.fonts[2].record, 60, U32(0xFFFFFFFF));
        },
        "Font Table Incomplete!"},
-      {"paragraph count", [](OldDocument& d) { d.paras.resize(1); }, nullptr},
       {"tag name length",
        [](OldDocument& d) { d.tags[1] = Rec(28, {}) + U32(0xFFFFFF00) + "bm"; },
        "Tag Table data missing or tag table allocation error."},
@@ -507,20 +506,48 @@ TEST(NativeReaderBounds, StoredSizesAreCheckedAgainstTheBytesLeft) {
     SCOPED_TRACE(c.what);
     OldDocument d = BaseDocument();
     c.damage(d);
-    std::string bytes = EncodeOld(d, 25);
-    if (!c.message) {
-      // A paragraph count far beyond the bytes: only what is there is read.
-      size_t at = bytes.find(std::string(1, static_cast<char>(0xBF)) + U32(1) + Rec(72, {{12, 0x400}}).substr(0, 16));
-      ASSERT_NE(at, std::string::npos);
-      bytes.replace(at + 1, 4, U32(0xFFFFFFFF));
-    }
+    CollectingDocument doc;
+    ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(EncodeOld(d, 25)), "", false), 1);
+    ASSERT_FALSE(doc.messages.empty());
+    EXPECT_EQ(doc.messages[0].text, c.message);
+    EXPECT_EQ(doc.lines.size(), 2u);
+  }
+}
+
+TEST(NativeReaderBounds, TableCountsBeyondTheBytesReadWhatIsThere) {
+  struct Case {
+    const char* what;
+    std::string firstRecord;  // the start of the table's first record, behind its separator and count
+    const char* message;
+  };
+  const Case cases[] = {
+      {"paragraphs", Rec(16, {{12, 0x400}}), "Paragraph Table data missing."},
+      {"styles", Rec(4, {{0, 1}}) + "Normal", "Style Table data missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = EncodeOld(BaseDocument(), 25);
+    size_t at = bytes.find(c.firstRecord);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, 5u);
+    bytes.replace(at - 4, 4, U32(0xFFFFFFFF));
     CollectingDocument doc;
     ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(bytes), "", false), 1);
     ASSERT_FALSE(doc.messages.empty());
-    if (c.message) EXPECT_EQ(doc.messages[0].text, c.message);
-    else EXPECT_EQ(doc.messages[0].text, "Paragraph Table data missing.");
+    EXPECT_EQ(doc.messages[0].text, c.message);
     EXPECT_EQ(doc.lines.size(), 2u);
   }
+}
+
+TEST(NativeReaderBounds, FormatIdsPastTheFontTableReadAsZero) {
+  OldDocument d = BaseDocument();
+  d.lines[0].ids = {300};
+  d.lines[1].ids = {2, 3, 1};
+  CollectingDocument doc;
+  ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(EncodeOld(d, 25)), "", false), 1);
+  ASSERT_EQ(doc.fonts.size(), 3u);
+  EXPECT_EQ(doc.lines[0].format, 0);
+  EXPECT_EQ(doc.lines[1].formats, (std::vector<uint16_t>{2, 0, 1}));
 }
 
 }  // namespace
