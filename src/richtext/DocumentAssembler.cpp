@@ -9,8 +9,13 @@ DocumentAssembler::DocumentAssembler(TerDocument& doc) : doc_(doc) {
 
 uint16_t DocumentAssembler::Font(FontRecord font) {
   font.inUse = true;
+  // Text mostly comes in long stretches of one format: the last answer saves the search.
+  if (lastFontId_ >= 0 && font == lastFont_) return static_cast<uint16_t>(lastFontId_);
   int32_t id = TableId(doc_.fonts, font, kMaxFonts);
-  return id < 0 ? 0 : static_cast<uint16_t>(id);
+  if (id < 0) return 0;
+  lastFont_ = std::move(font);
+  lastFontId_ = id;
+  return static_cast<uint16_t>(id);
 }
 
 void DocumentAssembler::Text(std::string_view bytes, const FontRecord& font) {

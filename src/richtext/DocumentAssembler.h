@@ -40,6 +40,8 @@ class DocumentAssembler {
   TerDocument& doc_;
   std::string text_;
   std::vector<uint16_t> formats_;
+  FontRecord lastFont_;
+  int32_t lastFontId_ = -1;
 };
 
 }  // namespace richtext
