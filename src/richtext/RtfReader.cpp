@@ -12,8 +12,8 @@
 namespace richtext {
 namespace {
 
-// Deeper nesting than this is read over as one skipped group: no real text needs it, and the
-// group stack stays bounded.
+// Groups nested deeper than this are read over: no real text needs them, and the group stack
+// stays bounded.
 constexpr size_t kMaxDepth = 256;
 
 enum class Dest { Text, Skip, FontTable, ColourTable, Pict, Bullet, BulletBefore, BulletAfter };
@@ -53,9 +53,19 @@ class RtfParser {
     groups_.push_back(Group{});
     while (pos_ < in_.size()) {
       char c = in_[pos_++];
+      if (overflow_ > 0) {
+        // Inside groups nested past the limit only the braces count.
+        if (c == '\\' && pos_ < in_.size()) ++pos_;
+        else if (c == '{') ++overflow_;
+        else if (c == '}') --overflow_;
+        continue;
+      }
       if (c == '{') {
+        if (groups_.size() >= kMaxDepth) {
+          overflow_ = 1;
+          continue;
+        }
         Group g = groups_.back();
-        if (groups_.size() >= kMaxDepth) g.dest = Dest::Skip;
         groups_.push_back(g);
         atGroupStart_ = true;
         continue;
@@ -542,6 +552,7 @@ class RtfParser {
   size_t pos_ = 0;
   DocumentAssembler out_;
   std::vector<Group> groups_;
+  size_t overflow_ = 0;  // open groups past kMaxDepth
   bool atGroupStart_ = false;
   bool starPending_ = false;
   int skipChars_ = 0;

@@ -206,8 +206,8 @@ TEST(RtfReader, DeepNestingAndHugeBinaryClaimsStayBounded) {
   std::string deep = "{\\rtf1 a" + std::string(5000, '{') + "b" + std::string(5000, '}') + "c}";
   CollectingDocument doc;
   ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(deep), "", false), 1);
-  EXPECT_EQ(doc.lines[0].text.substr(0, 1), "a");
-  EXPECT_EQ(doc.lines[0].text.back(), '\x15');
+  // What lies past the nesting limit is read over; the text around it stays.
+  EXPECT_EQ(doc.lines[0].text, "ac\x15");
   std::string bin = "{\\rtf1 {\\pict\\wmetafile8\\bin4000000000 ab}";
   CollectingDocument pict;
   ASSERT_EQ(LoadDocumentFromBlock(pict, std::make_shared<const std::string>(bin), "", false), 1);
