@@ -1,5 +1,6 @@
 #include "richtext/NativeWriter.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -242,7 +243,11 @@ int SaveCfmt(TerDocument& doc, NativeSink& sink) {
       w.u16le(line.format);
     } else {
       w.u32le(static_cast<uint32_t>(line.text.size()));
-      for (size_t c = 0; c < line.text.size(); ++c) w.u16le(line.FormatAt(c));
+      if (std::endian::native == std::endian::little && line.formats.size() == line.text.size()) {
+        w.bytes({reinterpret_cast<const char*>(line.formats.data()), 2 * line.formats.size()});
+      } else {
+        for (size_t c = 0; c < line.text.size(); ++c) w.u16le(line.FormatAt(c));
+      }
     }
     flush(w);
   }
