@@ -14,7 +14,7 @@ case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build fo
 # Only the fuzz targets and the course builder's tool are built: one target per *_fuzz.cpp.
 # Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
 fuzz_targets=$(find "$here/src" "$here/tools" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
-CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild corvane-raster-seeds $(echo $fuzz_targets)" \
+CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild corvane-docdump corvane-raster-seeds $(echo $fuzz_targets)" \
   bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF
 
 corpus=$build/fuzz-corpus
@@ -23,6 +23,46 @@ tool=$build/tools/coursebuilder/corvane-coursebuild
 sample=$here/sample/sample.course
 seeds=$build/fuzz-seeds
 rm -rf "$seeds"
+
+# Stored rich-text documents: the builder's documents (runs, tabs, bullets, a table, a picture),
+# taken out of the course by corvane-docdump, beside a few RTF texts and a plain text.
+document_seeds() {
+  local out=$1 work=$seeds/document-course
+  mkdir -p "$out" "$work"
+  # A 2 x 1 bitmap of 24 bits per pixel.
+  printf 'BM\x3e\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0' >"$work/pic.bmp"
+  cat >"$work/documents.course" <<'COURSE'
+chunkfile DOCS.DAT
+  chunk TERTEXT base 1400
+    document 1401
+      paragraph centre space 120 240
+      run "Title" bold size 16 font "Times New Roman" colour 0x0000FF
+      paragraph indent 720 0 -360 bullet
+      run "point" italic
+      run " hidden" hidden
+      paragraph numbered
+      tabs 1440 right dots 2880 decimal none
+      run "a\tb\tc"
+      table 1500 2500
+      run "A1"
+      cell
+      picture pic.bmp
+      cell
+    end
+  end
+  chunk TERTEXT base 1400
+    document 1401
+      run "plain"
+    end
+  end
+end
+COURSE
+  "$tool" "$work/documents.course" "$work/documents.vcc"
+  "$build/tools/docdump/corvane-docdump" --extract "$out" "$work/documents.vcc"
+  printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24\\b bold\\b0\\cf1 red\\u8364?\\par}' >"$out/rtf-1"
+  printf '{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\pict\\wmetafile8 0102}\\tx720\\tqr\\tldot\\tx900 t\\par}' >"$out/rtf-2"
+  printf 'plain text\r\nsecond line\r\n' >"$out/plain-1"
+}
 mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
@@ -30,13 +70,15 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 "$tool" --geometry 24,256,128 --word-indexes "$sample" "$seeds/courses/sample-indexed.vcc"
 # Small pictures of every layout the picture readers take.
 "$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
-# Which seeds each target starts from: whole course files, single chunk-stream sub-files, or
-# pictures of the target's format.
+document_seeds "$seeds/documents"
+# Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
+# documents, or pictures of the target's format.
 seeds_of() {
   case $1 in
     course_fuzz | pmt_fuzz) echo "$seeds/courses" ;;
     chunk_fuzz) echo "$seeds/subfiles" ;;
     gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
+    richtext_read_fuzz) echo "$seeds/documents" ;;
   esac
 }
 

@@ -34,6 +34,7 @@
 //     text ID TEXT                       stored with its terminating NUL
 //     chars ID TEXT                      the bytes of TEXT alone, no NUL (a plain-text document)
 //     bytes ID [HEX...]                  raw bytes, may be empty
+//     document ID ... end                a rich-text document from its markup (DocumentMarkup.h)
 //     sub ID NAME [base N] ... end       a nested chunk (same lines inside), stored under ID
 //   end
 // A variable id may be used once per chunk. Every chunk is stored with its CRC brought up to
@@ -84,6 +85,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coursebuilder/DocumentMarkup.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -352,8 +354,10 @@ class Parser {
         Args(l, 1, SIZE_MAX, "bytes ID [HEX...]");
       } else if (k == "int" || k == "double" || k == "text" || k == "chars") {
         Args(l, 2, 2, (k + " ID VALUE").c_str());
+      } else if (k == "document") {
+        Args(l, 1, 1, "document ID");
       } else {
-        Throw(l.number, "unknown line \"" + k + "\" in a chunk (expected int, double, text, chars, bytes, sub or end)");
+        Throw(l.number, "unknown line \"" + k + "\" in a chunk (expected int, double, text, chars, bytes, document, sub or end)");
       }
       int32_t id = Int(l, 1);
       if (!ids.insert(id).second) Throw(l.number, "variable " + std::to_string(id) + " is given twice");
@@ -364,8 +368,8 @@ class Parser {
         ok = chunk.SetDouble(id, Double(l, 2));
       } else if (k == "text") {
         ok = chunk.SetString(id, l.words[2].text);
-      } else if (k == "bytes" || k == "chars") {
-        std::string bytes = k == "bytes" ? Hex(l, 2) : l.words[2].text;
+      } else if (k == "bytes" || k == "chars" || k == "document") {
+        std::string bytes = k == "bytes" ? Hex(l, 2) : k == "chars" ? l.words[2].text : DocumentBytes(l);
         ok = chunk.SetCharArray(id, static_cast<int32_t>(bytes.size()), bytes.data());
       } else {
         CDataChunk nested = ChunkBlock(l, 2, depth + 1);
@@ -375,6 +379,23 @@ class Parser {
       if (!ok) Throw(l.number, "variable " + std::to_string(id) + " cannot be stored");
     });
     return chunk;
+  }
+
+  // "document ID" and its markup lines (DocumentMarkup.h): a stored rich-text document.
+  std::string DocumentBytes(const Line& open) {
+    std::vector<MarkupLine> lines;
+    Block(open, "document", [&](const Line& l) {
+      MarkupLine m{l.number, {}};
+      for (const Word& w : l.words) m.words.push_back(w.text);
+      lines.push_back(std::move(m));
+    });
+    try {
+      return DocumentBytesFromMarkup(lines, [&](int number, const std::string& path) {
+        return ReadIncluded(Line{number, {}}, path);
+      });
+    } catch (const MarkupError& e) {
+      Throw(e.line, e.message);
+    }
   }
 
   // ----- top level ------------------------------------------------------------------------------

@@ -1,0 +1,31 @@
+#pragma once
+// The readable markup of a rich-text document in a course description ("document ID" ... "end"
+// inside a chunk), turned into a document model and stored by the document writer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "richtext/NativeDocument.h"
+
+namespace coursebuilder {
+
+struct MarkupLine {
+  int number = 0;
+  std::vector<std::string> words;  // Windows-1252 bytes, quotes and escapes resolved
+};
+
+struct MarkupError {
+  int line;
+  std::string message;
+};
+
+// Reads a file named by the markup (a picture); throws MarkupError when it cannot.
+using MarkupFileReader = std::function<std::string(int line, const std::string& path)>;
+
+// The model the markup describes; throws MarkupError on a bad line.
+void DocumentFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile,
+                        richtext::TerDocument& doc);
+// The stored bytes of that model.
+std::string DocumentBytesFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile);
+
+}  // namespace coursebuilder

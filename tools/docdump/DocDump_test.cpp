@@ -1,0 +1,65 @@
+#include "docdump/DocDump.h"
+
+#include <gtest/gtest.h>
+
+#include "coursebuilder/DocumentMarkup.h"
+#include "richtext/NativeWriter.h"
+
+namespace docdump {
+namespace {
+
+TEST(DocDump, NamesControlBytes) {
+  EXPECT_EQ(NameControls("a\tb\x15"), "a<tab>b<para>");
+  EXPECT_EQ(NameControls("\x13\x12\x14\x0f\x0c\x01\x02"), "<cell><row><section><line><page><picture>\\x02");
+  EXPECT_EQ(NameControls("caf\xe9"), "caf\xe9");
+}
+
+TEST(DocDump, PrintsTextRunsTablesAndMessages) {
+  std::vector<coursebuilder::MarkupLine> markup = {
+      {1, {"paragraph", "centre"}},
+      {2, {"run", "Hi ", "bold", "size", "14"}},
+      {3, {"run", "there"}},
+      {4, {"paragraph"}},
+      {5, {"tabs", "1440", "right", "dots"}},
+      {6, {"run", "a\tb"}},
+      {7, {"table", "1000", "2000"}},
+      {8, {"run", "x"}},
+      {9, {"cell"}},
+      {10, {"cell"}},
+  };
+  richtext::TerDocument doc;
+  coursebuilder::DocumentFromMarkup(markup, nullptr, doc);
+  auto block = richtext::SaveDocumentToBlock(doc);
+  ASSERT_TRUE(block);
+  std::string out = DumpDocument(*block);
+  for (const char* want : {
+           "version: 25\n",
+           "format as read: 0 (native)\n",
+           "lines: 5\n",
+           "  0: para 1 cell 0 frame 0 | \"Hi there<para>\"\n",
+           "     runs: 0-2 font 1, 3-8 font 0\n",
+           "  1: \"Arial\" 14 pt bold, colour 0x000000, background none\n",
+           "  1: centre, indents 0 0 0, space 0 0 0, tab set 0\n",
+           "  1: 1440 right dots\n",
+           "  2: para 0 cell 1 frame 0 | \"x<cell>\"\n",
+           "  4: para 0 cell 2 frame 0 | \"<row>\"\n",
+           "  cell 2: row 1, left 1000, width 2000\n",
+           "messages: 0\n",
+       })
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n-- in --\n" << out;
+  // A damaged document lists what the reader said.
+  std::string damaged = *block;
+  damaged[damaged.size() - 603] = 0;
+  std::string bad = DumpDocument(damaged);
+  EXPECT_NE(bad.find("messages: 1\n  ReadCfmt: File Information data missing.\n"), std::string::npos) << bad;
+}
+
+TEST(DocDump, PlainTextAndRtf) {
+  EXPECT_NE(DumpDocument("just text").find("format as read: 1 (plain text)\nlines: 1\n  0: para 0 cell 0 frame 0 | "
+                                           "\"just text<para>\""),
+            std::string::npos);
+  EXPECT_NE(DumpDocument("{\\rtf1 r}").find("version: none\nformat as read: 3 (RTF)\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace docdump
