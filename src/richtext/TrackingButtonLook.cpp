@@ -1,6 +1,7 @@
 #include "richtext/TrackingButtonLook.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
@@ -154,36 +155,91 @@ void GrayColourTable(std::vector<platform::ColorRef>& table, uint32_t style) {
   for (platform::ColorRef& entry : table) entry = GrayEntry(entry, style);
 }
 
-bool GrayPackedBitmap(std::span<uint8_t> packed, uint32_t style) {
+namespace {
+
+// Where the colour table and the pixels of a packed bitmap of 1 to 8 bits per pixel lie, checked
+// against the bytes there are.
+struct ColourTable {
+  size_t start = 0;
+  size_t entrySize = 0;
+  size_t entries = 0;
+  uint16_t bitCount = 0;
+  uint32_t width = 0;
+  uint32_t rows = 0;
+};
+
+std::optional<ColourTable> FindColourTable(std::span<const uint8_t> packed) {
   corvane::ByteReader in(packed.data(), packed.size());
   const uint32_t headerSize = in.u32le();
-  if (!in) return false;
-  size_t entrySize = 0;
-  uint16_t bitCount = 0;
-  in.seek(0);
+  if (!in || !in.seek(0)) return std::nullopt;
+  ColourTable t;
+  int64_t width = 0, height = 0;
   if (headerSize == kBitmapCoreHeaderSize) {
     BITMAPCOREHEADER h;
-    if (!ReadHeader(in, h)) return false;
-    bitCount = h.bcBitCount;
-    entrySize = 3;
+    if (!ReadHeader(in, h)) return std::nullopt;
+    t.bitCount = h.bcBitCount;
+    width = h.bcWidth;
+    height = h.bcHeight;
+    t.entrySize = 3;
   } else if (headerSize >= kBitmapInfoHeaderSize) {
     BITMAPINFOHEADER h;
-    if (!ReadHeader(in, h) || !in.seek(headerSize)) return false;
-    bitCount = h.biBitCount;
-    entrySize = 4;
+    if (!ReadHeader(in, h) || !in.seek(headerSize)) return std::nullopt;
+    t.bitCount = h.biBitCount;
+    width = h.biWidth;
+    height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+    t.entrySize = 4;
   } else {
-    return false;
+    return std::nullopt;
   }
-  if (bitCount < 1 || bitCount > 8) return false;
-  const size_t entries = size_t{1} << bitCount;
-  const size_t start = in.offset();
-  if (!in.has(entries * entrySize)) return false;
-  for (size_t i = 0; i < entries; ++i) {
-    uint8_t* e = packed.data() + start + i * entrySize;
-    const platform::ColorRef gray = GrayEntry(platform::MakeColorRef(e[2], e[1], e[0]), style);
-    e[0] = platform::BlueOf(gray);
-    e[1] = platform::GreenOf(gray);
-    e[2] = platform::RedOf(gray);
+  if (t.bitCount < 1 || t.bitCount > 8 || width < 0) return std::nullopt;
+  t.entries = size_t{1} << t.bitCount;
+  t.start = in.offset();
+  if (!in.has(t.entries * t.entrySize)) return std::nullopt;
+  t.width = static_cast<uint32_t>(width);
+  t.rows = static_cast<uint32_t>(height);
+  return t;
+}
+
+platform::ColorRef EntryAt(std::span<const uint8_t> packed, const ColourTable& t, size_t i) {
+  const uint8_t* e = packed.data() + t.start + i * t.entrySize;
+  return platform::MakeColorRef(e[2], e[1], e[0]);
+}
+
+void SetEntry(std::span<uint8_t> packed, const ColourTable& t, size_t i, platform::ColorRef c) {
+  uint8_t* e = packed.data() + t.start + i * t.entrySize;
+  e[0] = platform::BlueOf(c);
+  e[1] = platform::GreenOf(c);
+  e[2] = platform::RedOf(c);
+}
+
+}  // namespace
+
+bool GrayPackedBitmap(std::span<uint8_t> packed, uint32_t style) {
+  const std::optional<ColourTable> t = FindColourTable(packed);
+  if (!t) return false;
+  for (size_t i = 0; i < t->entries; ++i) SetEntry(packed, *t, i, GrayEntry(EntryAt(packed, *t, i), style));
+  return true;
+}
+
+bool RecolourBlackEntries(std::span<uint8_t> packed) {
+  const std::optional<ColourTable> t = FindColourTable(packed);
+  if (!t) return false;
+  const uint64_t stride = (static_cast<uint64_t>(t->width) * t->bitCount + 31) / 32 * 4;
+  const size_t pixels = t->start + t->entries * t->entrySize;
+  if (stride != 0 && t->rows > (packed.size() - pixels) / stride) return false;
+  const uint32_t perByte = 8u / t->bitCount, mask = (1u << t->bitCount) - 1;
+  auto indexAt = [&](size_t row, uint32_t x) {
+    const uint8_t byte = packed[pixels + row * stride + x / perByte];
+    const uint32_t shift = 8 - t->bitCount * (x % perByte + 1);
+    return (byte >> shift) & mask;
+  };
+  for (size_t row = 0; row < t->rows; ++row) {
+    for (uint32_t x = 0; x < t->width; ++x) {
+      const uint32_t index = indexAt(row, x);
+      if (EntryAt(packed, *t, index) != 0) continue;
+      SetEntry(packed, *t, index, 0xC0C0C0);
+      if (x >= 2) SetEntry(packed, *t, indexAt(row, x - 2), 0x808080);
+    }
   }
   return true;
 }

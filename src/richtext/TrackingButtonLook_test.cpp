@@ -266,6 +266,64 @@ TEST(TrackingButtonLookTest, GrayPackedBitmapRefusesWhatItCannotGray) {
   EXPECT_FALSE(GrayPackedBitmap(oddHeader, 0));
 }
 
+// A packed bitmap of one row with an information header, its colour table and its pixels.
+std::vector<uint8_t> OneRowBitmap(uint16_t bits, const std::vector<platform::ColorRef>& table,
+                                  const std::vector<uint8_t>& row) {
+  std::vector<uint8_t> b;
+  auto u16 = [&](uint16_t v) { b.push_back(v & 0xFF), b.push_back(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u32(40), u32(static_cast<uint32_t>(row.size())), u32(1), u16(1), u16(bits);
+  for (int i = 0; i < 6; ++i) u32(0);
+  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+    const platform::ColorRef c = i < table.size() ? table[i] : 0xFFFFFF;
+    b.insert(b.end(), {platform::BlueOf(c), platform::GreenOf(c), platform::RedOf(c), 0});
+  }
+  std::vector<uint8_t> packedRow((row.size() * bits + 31) / 32 * 4, 0);
+  const size_t perByte = 8 / bits;
+  for (size_t x = 0; x < row.size(); ++x)
+    packedRow[x / perByte] |= static_cast<uint8_t>(row[x] << (8 - bits * (x % perByte + 1)));
+  b.insert(b.end(), packedRow.begin(), packedRow.end());
+  return b;
+}
+
+platform::ColorRef EntryOf(const std::vector<uint8_t>& b, size_t i) {
+  return platform::MakeColorRef(b[40 + 4 * i + 2], b[40 + 4 * i + 1], b[40 + 4 * i]);
+}
+
+TEST(TrackingButtonLookTest, RecolourBlackEntriesGivesTheShadowLook) {
+  const platform::ColorRef red = 0x0000FF, green = 0x00FF00;
+  struct Case {
+    uint16_t bits;
+    std::vector<platform::ColorRef> table;
+    std::vector<uint8_t> row;
+    std::vector<platform::ColorRef> after;
+  };
+  const Case cases[] = {
+      // The first black pixel at x 2 grays its entry and that of x 0; x 3 does the same for x 1.
+      {4, {0, red, green, 0}, {1, 2, 0, 3, 1}, {0xC0C0C0, 0x808080, 0x808080, 0xC0C0C0}},
+      // A black pixel at the start of a row has none two places before it.
+      {1, {0xFFFFFF, 0}, {1, 0, 1}, {0xFFFFFF, 0xC0C0C0}},
+      {8, {red, 0, green}, {0, 2, 1, 1}, {0x808080, 0xC0C0C0, green}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = OneRowBitmap(c.bits, c.table, c.row);
+    ASSERT_TRUE(RecolourBlackEntries(b));
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(EntryOf(b, i), c.after[i]) << c.bits << " entry " << i;
+  }
+}
+
+TEST(TrackingButtonLookTest, RecolourRefusesShortPixels) {
+  std::vector<uint8_t> b = OneRowBitmap(4, {0, 0xFF}, {0, 1, 0});
+  b.pop_back();
+  const std::vector<uint8_t> before = b;
+  EXPECT_FALSE(RecolourBlackEntries(b));
+  EXPECT_EQ(b, before);
+  // A height far beyond the bytes.
+  std::vector<uint8_t> tall = OneRowBitmap(8, {0}, {0, 0});
+  tall[8] = 0xFF, tall[9] = 0xFF, tall[10] = 0xFF, tall[11] = 0x7F;
+  EXPECT_FALSE(RecolourBlackEntries(tall));
+}
+
 TEST(TrackingButtonLookTest, CaptionsByActionId) {
   struct Case {
     int32_t id;

@@ -30,6 +30,8 @@ CTrackingButton::CTrackingButton(QWidget* parent, int selected, uint32_t style)
   // The button paints every pixel of itself; nothing behind it needs to be drawn first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // A selected button shows the tracker's cursors over its handles.
+  setMouseTracking(true);
   ApplyFont();
 }
 
@@ -224,6 +226,21 @@ void CTrackingButton::DrawCaption(QPainter& painter, CPoint at) const {
   painter.drawText(box, kCaptionFlags | Qt::AlignLeft | Qt::AlignTop, caption);
 }
 
+void CTrackingButton::DrawEmbossed(QPainter& painter, const QPixmap& bitmap, const QRect& at) {
+  if (bitmap.isNull() || at.isEmpty()) return;
+  const QImage source = bitmap.toImage().scaled(at.size()).convertToFormat(QImage::Format_RGB32);
+  // The bitmap's dark pixels are its shape; everything else lets the face show through.
+  auto shape = [&](platform::ColorRef colour) {
+    QImage out(source.size(), QImage::Format_ARGB32);
+    const QRgb ink = platform::ColorRefToArgb(colour);
+    for (int y = 0; y < source.height(); ++y)
+      for (int x = 0; x < source.width(); ++x) out.setPixel(x, y, qGray(source.pixel(x, y)) < 128 ? ink : 0u);
+    return out;
+  };
+  painter.drawImage(at.topLeft() + QPoint(1, 1), shape(kColourHighlight));
+  painter.drawImage(at.topLeft(), shape(kColourShadow));
+}
+
 void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
   LayoutInput in = CurrentLayoutInput();
   in.item = CRect(item.left(), item.top(), item.left() + item.width(), item.top() + item.height());
@@ -242,8 +259,11 @@ void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
 
   if (layout.hasFace) {
     if ((m_nStyle & kBitmapFace) && in.hasBitmap) {
-      const QPixmap& bitmap = enabled ? m_bmpFace : m_bmpDisabled;
-      painter.drawPixmap(QRect(layout.imagePos.x, layout.imagePos.y, m_sizeImage.cx, m_sizeImage.cy), bitmap);
+      const QRect at(layout.imagePos.x, layout.imagePos.y, m_sizeImage.cx, m_sizeImage.cy);
+      if (!enabled && !(m_nStyle & kPlainDisabledBitmap))
+        DrawEmbossed(painter, m_bmpDisabled, at);
+      else
+        painter.drawPixmap(at, enabled ? m_bmpFace : m_bmpDisabled);
     }
     if ((m_nStyle & kPictureFace) && in.hasPicture) {
       // The picture's stand-in: a framed box where the picture window goes.
@@ -302,6 +322,18 @@ void CTrackingButton::mousePressEvent(QMouseEvent* event) {
   if (m_bSelected) return;
   QAbstractButton::mousePressEvent(event);
   if (event->button() == Qt::LeftButton && (m_nStyle & kSoundOnPress)) PlayClickSound(m_strClickSound);
+}
+
+void CTrackingButton::mouseMoveEvent(QMouseEvent* event) {
+  if (m_bSelected) {
+    const CPoint at{event->position().toPoint().x(), event->position().toPoint().y()};
+    const int hit = m_tracker.HitTest(at);
+    if (hit >= CRectTracker::hitTopLeft && hit <= CRectTracker::hitLeft &&
+        m_tracker.SetCursorAt(this, CObjectTracker::HTCLIENT, at))
+      return;
+  }
+  unsetCursor();
+  QAbstractButton::mouseMoveEvent(event);
 }
 
 void CTrackingButton::mouseReleaseEvent(QMouseEvent* event) {

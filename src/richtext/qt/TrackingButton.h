@@ -76,6 +76,10 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   void SetTextPoint(CPoint point) { m_ptText = point; }
   CPoint GetTextPoint() const { return m_ptText; }
 
+  // A bitmap in the disabled look: its dark shape in the highlight colour one pixel down and
+  // right, then in the shadow colour.
+  static void DrawEmbossed(QPainter& painter, const QPixmap& bitmap, const QRect& at);
+
   // The layout DrawItem paints with in the current state.
   trackbutton::Layout CurrentLayout() const;
   // The button's own drawing of the whole item rectangle.
@@ -89,6 +93,7 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

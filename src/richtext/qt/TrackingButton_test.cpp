@@ -237,6 +237,51 @@ TEST_F(TrackingButtonTest, PressesAreIgnoredWhileSelected) {
   delete b;
 }
 
+TEST_F(TrackingButtonTest, SelectedButtonShowsTheTrackerCursorOverItsHandles) {
+  struct Case {
+    int selected;
+    QPoint at;
+    bool trackerCursor;
+  };
+  const Case cases[] = {{1, {2, 2}, true}, {1, {78, 28}, true}, {1, {40, 15}, false}, {0, {2, 2}, false}};
+  for (const Case& c : cases) {
+    TestButton* b = Make(0x48, QRect(10, 10, 80, 30));
+    b->SetChecked(c.selected);
+    QMouseEvent move(QEvent::MouseMove, QPointF(c.at), b->mapToGlobal(QPointF(c.at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(b, &move);
+    EXPECT_EQ(b->testAttribute(Qt::WA_SetCursor), c.trackerCursor) << c.selected << " " << c.at.x();
+    delete b;
+  }
+}
+
+TEST_F(TrackingButtonTest, DisabledBitmapFaceIsEmbossedUnlessItsStyleSaysPlain) {
+  QImage black(8, 8, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  const QPixmap face = QPixmap::fromImage(black);
+  struct Case {
+    uint32_t style;
+    QRgb at, below;
+  };
+  const Case cases[] = {
+      {0x4A, Rgb(kColourShadow), Rgb(kColourHighlight)},
+      {0x4A | kPlainDisabledBitmap, qRgb(0, 0, 0), Rgb(kColourDisabledFace)},
+  };
+  for (const Case& c : cases) {
+    TestButton* b = Make(c.style, QRect(10, 10, 40, 40));
+    b->SetBitmapFaces(face, face, CSize(8, 8));
+    const CPoint p = b->CurrentLayout().imagePos;
+    ASSERT_TRUE(p.x > 2 && p.y > 2 && p.x + 9 < 38 && p.y + 9 < 38);
+    EXPECT_EQ(Pixel(b->grab().toImage(), p.x + 2, p.y + 2), qRgb(0, 0, 0)) << "enabled: the face as it is";
+    b->setEnabled(false);
+    const QImage shot = b->grab().toImage();
+    EXPECT_EQ(Pixel(shot, p.x + 2, p.y + 2), c.at) << std::hex << c.style;
+    // One pixel below and right of the shape only the highlight copy reaches.
+    EXPECT_EQ(Pixel(shot, p.x + 8, p.y + 8), c.below) << std::hex << c.style;
+    delete b;
+  }
+}
+
 TEST_F(TrackingButtonTest, DoubleClickTogglesSelectionOnlyWithItsStyle) {
   struct Case {
     uint32_t style;
