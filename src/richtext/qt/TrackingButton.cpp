@@ -32,6 +32,9 @@ CTrackingButton::CTrackingButton(QWidget* parent, int selected, uint32_t style)
   setFocusPolicy(Qt::StrongFocus);
   // A selected button shows the tracker's cursors over its handles.
   setMouseTracking(true);
+  // A pressed face moves with the caption.
+  connect(this, &QAbstractButton::pressed, this, [this] { LayOutFaceWindows(); });
+  connect(this, &QAbstractButton::released, this, [this] { LayOutFaceWindows(); });
   ApplyFont();
 }
 
@@ -118,9 +121,20 @@ void CTrackingButton::SetFaceImages(const std::string& fileName, int32_t width, 
   CloseFaces();
   m_sizeImage = CSize(width, height);
   m_strFaceFile = fileName;
-  // A video face needs the media-control window of the video subsystem; without it the button
-  // keeps its caption and no face.
-  if (m_nStyle & kVideoFace) return;
+  if (m_nStyle & kVideoFace) {
+    m_pFaceVideo = MakeFaceVideo(this);
+    if (m_pFaceVideo) {
+      m_pFaceVideo->Open(fileName);
+      m_pFaceVideo->SetRepeat(true);
+      // Stopped until it is laid out; an enabled button then plays it.
+      m_pFaceVideo->Stop();
+      m_bFaceVideoPlaying = false;
+    }
+    UpdateAutoSize();
+    LayOutFaceWindows();
+    update();
+    return;
+  }
   m_bPictureFace = !fileName.empty();
   m_bGrayImage = m_bPictureFace && FaceGetsGrayCopy(fileName);
   UpdateAutoSize();
@@ -128,6 +142,7 @@ void CTrackingButton::SetFaceImages(const std::string& fileName, int32_t width, 
 }
 
 void CTrackingButton::CloseFaces() {
+  m_pFaceVideo.reset();
   m_bPictureFace = false;
   m_bGrayImage = false;
   update();
@@ -188,6 +203,7 @@ LayoutInput CTrackingButton::CurrentLayoutInput() const {
   const bool enabled = isEnabled();
   in.hasBitmap = enabled ? !m_bmpFace.isNull() : !m_bmpDisabled.isNull();
   in.hasPicture = enabled ? m_bPictureFace : m_bGrayImage;
+  in.hasVideo = m_pFaceVideo != nullptr;
   in.textPoint = m_ptText;
   return in;
 }
@@ -298,6 +314,21 @@ void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
   }
 }
 
+void CTrackingButton::LayOutFaceWindows() {
+  if (!m_pFaceVideo) return;
+  const Layout layout = CurrentLayout();
+  const CRect& r = layout.faceWindowRect;
+  m_pFaceVideo->Move(QRect(r.left, r.top, r.Width(), r.Height()));
+  // Play goes on from where the clip stopped, so it is asked for only when the state changes.
+  const bool play = isEnabled();
+  if (play == m_bFaceVideoPlaying) return;
+  m_bFaceVideoPlaying = play;
+  if (play)
+    m_pFaceVideo->Play();
+  else
+    m_pFaceVideo->Stop();
+}
+
 void CTrackingButton::paintEvent(QPaintEvent* event) {
   (void)event;
   QPainter painter(this);
@@ -370,11 +401,13 @@ void CTrackingButton::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
   m_tracker.SetRect(0, 0, width(), height());
   UpdateAutoSize();
+  LayOutFaceWindows();
 }
 
 void CTrackingButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() == QEvent::FontChange) UpdateAutoSize();
+  if (event->type() == QEvent::EnabledChange) LayOutFaceWindows();
 }
 
 void CTrackingButton::closeEvent(QCloseEvent* event) {

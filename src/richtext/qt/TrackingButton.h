@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QPixmap>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/FontDescription.h"
@@ -16,6 +17,7 @@
 #include "platform/Color.h"
 #include "platform/qt/WindowBase.h"
 #include "richtext/TrackingButtonLook.h"
+#include "richtext/qt/FaceVideo.h"
 
 namespace richtext {
 
@@ -46,12 +48,14 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   // The caption font the fields describe.
   QFont CaptionFont() const;
 
-  // Makes the face of a picture file of the given size. Pictures are shown by the image
-  // subsystem; until it is there the face is a framed box at the face rectangle.
+  // Makes the face of the given size: with the video style a looping media-control window
+  // (FaceVideo.h), else a picture. Pictures are shown by the image subsystem; until it is there
+  // the face is a framed box at the face rectangle.
   void SetFaceImages(const std::string& fileName, int32_t width, int32_t height);
   // What the window's close does: the faces go, the button stays.
   void CloseFaces();
   bool HasPictureFace() const { return m_bPictureFace; }
+  CFaceVideo* GetFaceVideo() const { return m_pFaceVideo.get(); }
   bool HasGrayImage() const { return m_bGrayImage; }
   const std::string& FaceFileName() const { return m_strFaceFile; }
   CSize FaceSize() const { return m_sizeImage; }
@@ -132,12 +136,17 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   trackbutton::LayoutInput CurrentLayoutInput() const;
   void DrawFrame(QPainter& painter, const CRect& rect, uint32_t frameState) const;
   void DrawCaption(QPainter& painter, CPoint at) const;
+  // Places the face windows and plays or stops the video face by the enabled state. Runs
+  // whenever what it depends on changes, so that painting never moves a window.
+  void LayOutFaceWindows();
 
   // The picture face and its gray copy stand in for the image windows of the image subsystem.
   bool m_bPictureFace = false;
   bool m_bGrayImage = false;
   std::string m_strFaceFile;
   bool m_bSizing = false;
+  std::unique_ptr<CFaceVideo> m_pFaceVideo;
+  bool m_bFaceVideoPlaying = false;
 };
 
 }  // namespace richtext
