@@ -224,9 +224,13 @@ bool GrayPackedBitmap(std::span<uint8_t> packed, uint32_t style) {
 bool RecolourBlackEntries(std::span<uint8_t> packed) {
   const std::optional<ColourTable> t = FindColourTable(packed);
   if (!t) return false;
+  // Pixels are packed whole into bytes only at 1, 2, 4 and 8 bits.
+  if (8 % t->bitCount != 0) return false;
+  // A bitmap without pixels has nothing to recolour, however many empty rows it claims.
+  if (t->width == 0 || t->rows == 0) return true;
   const uint64_t stride = (static_cast<uint64_t>(t->width) * t->bitCount + 31) / 32 * 4;
   const size_t pixels = t->start + t->entries * t->entrySize;
-  if (stride != 0 && t->rows > (packed.size() - pixels) / stride) return false;
+  if (t->rows > (packed.size() - pixels) / stride) return false;
   const uint32_t perByte = 8u / t->bitCount, mask = (1u << t->bitCount) - 1;
   auto indexAt = [&](size_t row, uint32_t x) {
     const uint8_t byte = packed[pixels + row * stride + x / perByte];

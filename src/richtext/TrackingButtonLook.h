@@ -144,8 +144,8 @@ bool GrayPackedBitmap(std::span<uint8_t> packed, uint32_t style);
 
 // The shadow look of a bitmap face of at most 8 bits per pixel, in place: walking each row, a
 // pixel whose colour-table entry is black turns that entry gray 192 and the entry of the pixel
-// two places before it gray 128. False, with nothing changed, when the bitmap has no colour table
-// or its bytes end before its pixels do.
+// two places before it gray 128. False, with nothing changed, when the bitmap has no colour table,
+// is not of 1, 2, 4 or 8 bits per pixel, or its bytes end before its pixels do.
 bool RecolourBlackEntries(std::span<uint8_t> packed);
 
 // The caption a new function button gets for its action id; empty for ids without one.

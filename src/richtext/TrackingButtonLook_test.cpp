@@ -322,6 +322,18 @@ TEST(TrackingButtonLookTest, RecolourRefusesShortPixels) {
   std::vector<uint8_t> tall = OneRowBitmap(8, {0}, {0, 0});
   tall[8] = 0xFF, tall[9] = 0xFF, tall[10] = 0xFF, tall[11] = 0x7F;
   EXPECT_FALSE(RecolourBlackEntries(tall));
+  // 3 bits per pixel is no packing of whole pixels into bytes.
+  std::vector<uint8_t> threeBits = OneRowBitmap(4, {0}, {0, 0, 0, 0, 0, 0, 0, 0});
+  threeBits[14] = 3;
+  const std::vector<uint8_t> threeBefore = threeBits;
+  EXPECT_FALSE(RecolourBlackEntries(threeBits));
+  EXPECT_EQ(threeBits, threeBefore);
+  // No pixels in a row: the claimed rows are not walked and nothing changes.
+  std::vector<uint8_t> empty = OneRowBitmap(8, {0}, {});
+  empty[8] = 0xFF, empty[9] = 0xFF, empty[10] = 0xFF, empty[11] = 0x7F;
+  const std::vector<uint8_t> emptyBefore = empty;
+  EXPECT_TRUE(RecolourBlackEntries(empty));
+  EXPECT_EQ(empty, emptyBefore);
 }
 
 TEST(TrackingButtonLookTest, CaptionsByActionId) {

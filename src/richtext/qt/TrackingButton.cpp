@@ -46,7 +46,10 @@ void CTrackingButton::ModifyTrackStyle(uint32_t remove, uint32_t add) {
   update();
 }
 
-void CTrackingButton::SetChecked(int selected) { m_bSelected = selected; }
+void CTrackingButton::SetChecked(int selected) {
+  m_bSelected = selected;
+  update();
+}
 
 void CTrackingButton::SetWindowText(const std::string& text) {
   setText(platform::ToQString(text));
