@@ -7,9 +7,14 @@
 #include <QPainter>
 #include <QPen>
 #include <cstring>
+#include <optional>
+#include <vector>
 
+#include "foundation/AppMessageBox.h"
+#include "foundation/SkinDib.h"
 #include "foundation/Sounds.h"
 #include "platform/qt/Convert.h"
+#include "storage/AppFile.h"
 
 namespace richtext {
 
@@ -20,6 +25,29 @@ namespace {
 QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 constexpr int kCaptionFlags = Qt::TextShowMnemonic | Qt::TextSingleLine;
+constexpr uint32_t kMsgFile = 119000;
+
+// The whole file, or nothing when it cannot be opened, is larger than any bitmap may be, or
+// ends early.
+std::optional<std::vector<uint8_t>> ReadBitmapFile(CPmtFile* course, const std::string& name) {
+  CAppFile file;
+  const bool open = course ? file.OpenInCourse(course, name, CFile::modeRead) : file.Open(name, CFile::modeRead);
+  if (!open) return std::nullopt;
+  const uint64_t length = file.GetLength();
+  if (length > skin::kMaxDibBytes) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  const size_t got = bytes.empty() ? 0 : file.Read(bytes.data(), bytes.size());
+  file.Close();
+  if (got != bytes.size()) return std::nullopt;
+  return bytes;
+}
+
+QImage ToImage(const skin::DibSection& dib) {
+  QImage image(dib.width, dib.Rows(), QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, 0xFF000000u | dib.PixelRgb(x, y));
+  return image;
+}
 
 }  // namespace
 
@@ -161,6 +189,23 @@ void CTrackingButton::SetBitmapFaces(const QPixmap& face, const QPixmap& disable
 
 void CTrackingButton::CopyBitmapFaces(const CTrackingButton& other) {
   SetBitmapFaces(other.m_bmpFace, other.m_bmpDisabled, other.m_sizeImage);
+}
+
+int CTrackingButton::SetBitmapFacesFromFile(CPmtFile* course, const std::string& name) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadBitmapFile(course, name);
+  skin::DibSection dib;
+  if (!bytes || !skin::CreateDibFromFileImage(*bytes, &dib) || dib.width <= 0 || dib.Rows() <= 0) {
+    AppMessageBox(kMsgFile + 1, "Could not open Bitmap", platform::kMbOk);
+    return 0;
+  }
+  skin::DibSection gray = dib;
+  std::vector<platform::ColorRef> table;
+  for (const skin::Rgb& c : gray.colours) table.push_back(platform::MakeColorRef(c.red, c.green, c.blue));
+  GrayColourTable(table, m_nStyle);
+  for (size_t i = 0; i < table.size(); ++i)
+    gray.colours[i] = {platform::RedOf(table[i]), platform::GreenOf(table[i]), platform::BlueOf(table[i])};
+  SetBitmapFaces(QPixmap::fromImage(ToImage(dib)), QPixmap::fromImage(ToImage(gray)), CSize(dib.width, dib.Rows()));
+  return 1;
 }
 
 void CTrackingButton::PlayClickSound(const std::string& name) {

@@ -19,6 +19,8 @@
 #include "richtext/TrackingButtonLook.h"
 #include "richtext/qt/FaceVideo.h"
 
+class CPmtFile;
+
 namespace richtext {
 
 class CTrackingButton : public platform::WindowBase<QAbstractButton> {
@@ -63,6 +65,12 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   // Bitmap faces (style 0x2) for the enabled and disabled state, and their size.
   void SetBitmapFaces(const QPixmap& face, const QPixmap& disabled, CSize size);
   void CopyBitmapFaces(const CTrackingButton& other);
+  // Bitmap faces from a BMP image, a course entry when a course file is given, else a disk file;
+  // the disabled face is the same picture with its colour table grayed by the style. 1 when read;
+  // 0 after "Could not open Bitmap", the faces unchanged.
+  int SetBitmapFacesFromFile(CPmtFile* course, const std::string& name);
+  const QPixmap& FaceBitmap() const { return m_bmpFace; }
+  const QPixmap& DisabledBitmap() const { return m_bmpDisabled; }
 
   // Plays the program's WAVE resource of that name; nothing for an empty name.
   void PlayClickSound(const std::string& name);
