@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -129,7 +130,9 @@ void CTrackingButton::ApplyFont() {
 
 QFont CTrackingButton::CaptionFont() const {
   QFont font(platform::ToQString(m_strFontName));
-  const int height = m_nFontHeight < 0 ? -m_nFontHeight : m_nFontHeight;
+  // Stored heights come from courses; one beyond any screen font is drawn at the largest.
+  const int64_t magnitude = m_nFontHeight < 0 ? -static_cast<int64_t>(m_nFontHeight) : m_nFontHeight;
+  const int height = static_cast<int>(std::min<int64_t>(magnitude, 10000));
   if (height > 0) {
     if (m_bFontPixels)
       font.setPixelSize(height);
@@ -277,17 +280,18 @@ void CTrackingButton::DrawCaption(QPainter& painter, CPoint at) const {
   const QString caption = text();
   if (caption.isEmpty()) return;
   painter.setFont(CaptionFont());
-  const QRect box(at.x, at.y, width() + 1000, height() + 1000);
+  const CSize extent = CaptionExtent();
+  const QRect box(at.x, at.y, extent.cx, extent.cy);
   if (!isEnabled()) {
     // The disabled look: the caption embossed, a highlight copy one pixel down and right under
     // the shadow-coloured text.
     painter.setPen(platform::ToQColor(kColourHighlight));
-    painter.drawText(box.translated(1, 1), kCaptionFlags | Qt::AlignLeft | Qt::AlignTop, caption);
+    painter.drawText(box.translated(1, 1), kCaptionFlags | Qt::TextDontClip, caption);
     painter.setPen(platform::ToQColor(kColourShadow));
   } else {
     painter.setPen(platform::ToQColor(m_crText));
   }
-  painter.drawText(box, kCaptionFlags | Qt::AlignLeft | Qt::AlignTop, caption);
+  painter.drawText(box, kCaptionFlags | Qt::TextDontClip, caption);
 }
 
 void CTrackingButton::DrawEmbossed(QPainter& painter, const QPixmap& bitmap, const QRect& at) {

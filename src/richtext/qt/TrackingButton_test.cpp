@@ -318,6 +318,12 @@ TEST_F(TrackingButtonTest, DefaultFontIsTheApplicationFontInTenthsOfAPoint) {
   EXPECT_EQ(b->CaptionFont().weight(), QFont::Bold);
   EXPECT_EQ(b->CaptionFont().family(), "Serif");
 
+  // A height no screen font has is drawn at the largest there is, never negated past the range.
+  LogFont huge = pixels;
+  huge.lfHeight = INT32_MIN;
+  b->SetFont(huge, 0);
+  EXPECT_EQ(b->CaptionFont().pixelSize(), 10000);
+
   b->SetFont(pixels, 1);
   EXPECT_EQ(b->CaptionFont().pixelSize(), -1) << "back to a point font";
   EXPECT_EQ(b->CaptionFont().family(), app.family());
