@@ -232,10 +232,8 @@ BOOL CFunctionButton::UpdateDataChunk(BOOL save) {
 
 void CFunctionButton::SetNavigationCaption() {
   static const char* const kCaptions[] = {"&First", "&PREV", "&NEXT", "&LAST"};
-  int32_t id = m_action.m_nActionId;
-  if (id < 256 || id > 259) return;
-  m_strCaption = kCaptions[id - 256];
-  SetWindowText(m_strCaption);
+  const int32_t id = m_action.m_nActionId;
+  SetNavigationLabel(id >= 256 && id <= 259 ? kCaptions[id - 256] : "O&K");
 }
 
 int CFunctionButton::SetShowState(int command) {

@@ -192,6 +192,9 @@ class CTrackingButton : public CPageObject {
   // The latched state.
   virtual void SetChecked(int state) { m_nChecked = state; }
   int GetChecked() const { return m_nChecked; }
+  // Takes the navigation label of the button's action and does nothing with it: the caption the
+  // learner sees stays the stored one.
+  virtual void SetNavigationLabel(const std::string& label) { (void)label; }
 
  private:
   int m_nChecked = 0;
@@ -210,7 +213,8 @@ class CFunctionButton : public CTrackingButton {
   // The action editor (never opened in the player: Cancel).
   virtual int EditAction() { return IDCANCEL; }
   virtual void ApplyFaceStyle() {}
-  // "&First", "&PREV", "&NEXT", "&LAST" for the navigation actions 256 to 259.
+  // Hands "&First", "&PREV", "&NEXT", "&LAST" (the navigation actions 256 to 259) or "O&K" to
+  // SetNavigationLabel; the caption stays as it is.
   virtual void SetNavigationCaption();
   // Shows or hides the button and remembers the state; a repeated command does nothing.
   virtual int SetShowState(int command);
