@@ -28,11 +28,17 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
 "$tool" --geometry 16,2048,64 "$sample" "$seeds/courses/sample-64.vcc"
 "$tool" --geometry 24,256,128 --word-indexes "$sample" "$seeds/courses/sample-indexed.vcc"
+# Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
+mkdir -p "$seeds/bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x04\0\0\0\x03\0\0\0\x01\0\x08\0\x01\0\0\0\x0c\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\xff\0\xff\0\0\0\x02\0\0\x02\x01\x01\x01\x01\0\0\x09\x01\0\x01' >"$seeds/bmp/rle8.bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x42\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x10\0\x03\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xf8\0\0\xe0\x07\0\0\x1f\0\0\0\x1f\xf8\0\0' >"$seeds/bmp/bitfields.bmp"
 # Which seeds each target starts from: whole course files, or single chunk-stream sub-files.
 seeds_of() {
   case $1 in
     course_fuzz | pmt_fuzz) echo "$seeds/courses" ;;
     chunk_fuzz) echo "$seeds/subfiles" ;;
+    bmp_fuzz) echo "$seeds/bmp" ;;
   esac
 }
 
