@@ -12,6 +12,10 @@ namespace {
 constexpr uint32_t kCoreSize = 12;
 constexpr uint32_t kInfoSize = 40;
 constexpr uint32_t kMasksInsideFrom = kInfoSize + 12;
+// Pixels made without looking at the data's length, and pixels allowed per byte of data beyond
+// that (an RLE run gives at most 255 pixels for two bytes).
+constexpr uint64_t kFreePixels = uint64_t{1} << 20;
+constexpr uint64_t kPixelsPerDataByte = 256;
 
 uint32_t Read32(DibBytes dib, size_t at) {
   ByteReader in(dib.data(), dib.size());
@@ -114,6 +118,7 @@ const char* DibErrorText(DibError error) {
     case DibError::kCompression: return "the compression is not supported";
     case DibError::kMasks: return "the colour masks lie outside the bitmap";
     case DibError::kTable: return "the colour table lies outside the bitmap";
+    case DibError::kShortData: return "the bitmap holds far fewer bytes than its size needs";
   }
   return "";
 }
@@ -212,6 +217,8 @@ DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out) {
   DibFormat f;
   const DibError error = ReadDibFormat(dib, &f);
   if (error != DibError::kNone) return error;
+  const uint64_t pixelCount = uint64_t{static_cast<uint32_t>(f.width)} * static_cast<uint32_t>(f.Rows());
+  if (pixelCount > kFreePixels && pixelCount > (dib.size() - f.bitsOffset) * kPixelsPerDataByte) return DibError::kShortData;
   DibPixels p;
   p.width = f.width;
   p.height = f.Rows();

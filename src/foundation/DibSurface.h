@@ -28,7 +28,7 @@ struct DibFormat {
 };
 
 // Why a block makes no bitmap.
-enum class DibError { kNone, kHeader, kTooLarge, kBitCount, kCompression, kMasks, kTable };
+enum class DibError { kNone, kHeader, kTooLarge, kBitCount, kCompression, kMasks, kTable, kShortData };
 const char* DibErrorText(DibError error);
 
 // Reads the header (core or information header of any length from 16 bytes), the colour masks
@@ -51,7 +51,10 @@ struct DibPixels {
 
 // Decodes every kind of packed bitmap: 1 to 32 bits, core headers, bit fields, top-down rows,
 // RLE8 and RLE4 with end of line, end of bitmap and delta. Pixels an RLE stream skips or never
-// reaches show `eraseRgb` (0x00RRGGBB); rows a short block lacks are zero bytes.
+// reaches show `eraseRgb` (0x00RRGGBB); rows a short block lacks are zero bytes. The pixels are
+// made only when the block holds data in proportion to them (a megapixel is always allowed, more
+// only at up to 256 pixels a byte of rows or code stream), so a few bytes that claim a huge
+// bitmap allocate nothing large.
 DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out);
 
 // Expands an RLE8 bitmap into a 32-bit one with a 40-byte header in `target`, which must hold

@@ -121,23 +121,20 @@ TEST_P(DibKinds, DecodeToTheSameCells) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DibKinds, testing::ValuesIn(Kinds()),
                          [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
-TEST(DibSurface, OneBitPixelsTakeBothTableEntries) {
-  DibSpec s = Spec(1, 1, dibtest::RowIndices({1, 0, 1}, 1));
-  s.table = {0x112233, 0xAABBCC};
-  DibPixels p;
-  ASSERT_EQ(DecodeDibPixels(dibtest::Dib(s), 0, &p), DibError::kNone);
-  EXPECT_EQ(p.At(0, 0), 0xFFAABBCCu);
-  EXPECT_EQ(p.At(1, 0), 0xFF112233u);
-  EXPECT_EQ(p.At(2, 0), 0xFFAABBCCu);
-}
-
-TEST(DibSurface, SixteenBitsWithoutMasksReadFiveBitsAChannel) {
-  DibSpec s = Spec(1, 16, std::string("\x1F\x7C\xE0\x03\x00\x00\x00\x00", 8));  // 0x7C1F, 0x03E0, 0
-  DibPixels p;
-  ASSERT_EQ(DecodeDibPixels(dibtest::Dib(s), 0, &p), DibError::kNone);
-  EXPECT_EQ(p.At(0, 0), 0xFFFF00FFu);
-  EXPECT_EQ(p.At(1, 0), 0xFF00FF00u);
-  EXPECT_EQ(p.At(2, 0), 0xFF000000u);
+TEST(DibSurface, OneBitAndSixteenBitRows) {
+  DibSpec oneBit = Spec(1, 1, dibtest::RowIndices({1, 0, 1}, 1));
+  oneBit.table = {0x112233, 0xAABBCC};
+  // 16 bits without masks read five bits a channel: 0x7C1F, 0x03E0, 0.
+  const DibSpec sixteen = Spec(1, 16, std::string("\x1F\x7C\xE0\x03\x00\x00\x00\x00", 8));
+  const std::pair<DibSpec, std::vector<uint32_t>> cases[] = {
+      {oneBit, {0xFFAABBCCu, 0xFF112233u, 0xFFAABBCCu}},
+      {sixteen, {0xFFFF00FFu, 0xFF00FF00u, 0xFF000000u}},
+  };
+  for (const auto& [spec, expected] : cases) {
+    DibPixels p;
+    ASSERT_EQ(DecodeDibPixels(dibtest::Dib(spec), 0, &p), DibError::kNone);
+    EXPECT_EQ(p.argb, expected) << spec.bitCount;
+  }
 }
 
 TEST(DibSurface, RowsAShortBlockLacksAreZero) {
@@ -214,6 +211,9 @@ TEST(DibSurface, BitmapsThatMakeNoPixelsAreRefusedWithTheReason) {
       {"masks cut by a 44-byte header",
        with([](DibSpec& s) { s.bitCount = 32, s.compression = kDibBitFields, s.headerSize = 44; }), DibError::kMasks},
       {"table past the end", with([](DibSpec& s) { s.bitCount = 8, s.data = "xy"; }), DibError::kTable},
+      {"4 million pixels in 16 bytes", with([](DibSpec& s) { s.width = 2000, s.height = 2000; }), DibError::kShortData},
+      {"RLE8 of 4 million pixels in 2 bytes",
+       with([](DibSpec& s) { s = Rle8Spec(2000, 2000, {R}, std::string("\0\1", 2)); }), DibError::kShortData},
   };
   for (const RefusedCase& c : cases) {
     DibPixels p;
@@ -222,6 +222,16 @@ TEST(DibSurface, BitmapsThatMakeNoPixelsAreRefusedWithTheReason) {
   }
   DibPixels p;
   EXPECT_EQ(DecodeDibPixels({}, 0, &p), DibError::kHeader);
+  // A megapixel is made from any data; above it the data must be there in proportion.
+  DibSpec megapixel = Spec(1, 24, "");
+  megapixel.width = 1024;
+  megapixel.height = 1024;
+  EXPECT_EQ(DecodeDibPixels(dibtest::Dib(megapixel), 0, &p), DibError::kNone);
+  EXPECT_EQ(p.argb.size(), 1024u * 1024u);
+  megapixel.height = 1100;
+  EXPECT_EQ(DecodeDibPixels(dibtest::Dib(megapixel), 0, &p), DibError::kShortData);
+  megapixel.data = std::string(1100 * 1024 * 3 / 256 + 4, '\0');
+  EXPECT_EQ(DecodeDibPixels(dibtest::Dib(megapixel), 0, &p), DibError::kNone);
 }
 
 // ----- RLE8 to 32 bits ---------------------------------------------------------------------------

@@ -60,6 +60,7 @@ void CGradientWnd::CreateGradientPalette(BOOL force) {
   if (m_bPalette && !force) return;
   m_entries = GradientEntries(ColourIndex(), Bands(), Solid(), SolidColour());
   m_bPalette = true;
+  ++m_nGeneration;
 }
 
 void CGradientWnd::Draw(corvane::Surface& target, int32_t width, int32_t height) const {

@@ -43,6 +43,8 @@ class CGradientWnd : public ::CGradientWnd {
   BOOL UpdateDataChunk(BOOL save) override;
   void CreateGradientPalette(BOOL force) override;
   bool HasPalette() const { return m_bPalette; }
+  // Changes whenever the entries are built again (never 0 once they exist).
+  uint64_t Generation() const { return m_nGeneration; }
   const std::vector<uint32_t>& Entries() const { return m_entries; }
   // Draws the background; without a palette it draws nothing (the page builds it when it
   // realises its palettes).
@@ -51,6 +53,7 @@ class CGradientWnd : public ::CGradientWnd {
  private:
   std::vector<uint32_t> m_entries;
   bool m_bPalette = false;
+  uint64_t m_nGeneration = 0;
 };
 
 }  // namespace images

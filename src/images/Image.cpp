@@ -193,6 +193,7 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
       if (format == RasterFormat::kGif) AppMessageBoxF(kMsgImage + 1, platform::kMbIconStop, "Can't Load %s", path.c_str());
       m_pDecoder.reset();
       m_picture = corvane::Surface();
+      ++m_nPictureGeneration;
       return 0;
     }
     m_nPicWidth = corvane::GetDibWidth(m_pDecoder->GetDib().Bytes());
@@ -238,10 +239,12 @@ void CImage::CloseImage() {
   m_bMetafile = false;
   m_pDecoder.reset();
   m_picture = corvane::Surface();
+  ++m_nPictureGeneration;
 }
 
 void CImage::MakePicture() {
   corvane::DibPixels pixels;
+  ++m_nPictureGeneration;
   m_picture = corvane::Surface();
   if (!m_pDecoder || corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
     return;
@@ -343,15 +346,23 @@ void CImage::DrawDib(corvane::Surface& memory, const CRect& area) {
   m_sizeDrawn = layout.drawn;
 }
 
-void CImage::Draw(corvane::Surface& screen, int32_t width, int32_t height) {
+const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, int32_t height) {
+  const DisplayOptions options = Options();
+  const bool same = m_memory.width == width && m_memory.height == height && m_nDrawnGeneration == m_nPictureGeneration &&
+                    options == m_drawnOptions;
   if (m_memory.width != width || m_memory.height != height) m_memory.Resize(width, height);
-  if (screen.width != width || screen.height != height) screen.Resize(width, height);
   const CRect client(0, 0, width, height);
   m_rcDest = client;
-  if (m_bNeedErase || m_bEraseOnce) EraseBackground(m_memory, client);
-  // Palettes are never made on a true-colour display, so nothing is selected here.
-  DrawDib(m_memory, client);
-  m_transition.DoTransition(screen, m_memory, client, 0);
+  if (m_bNeedErase || m_bEraseOnce) {
+    EraseBackground(m_memory, client);
+    DrawDib(m_memory, client);
+  } else if (!same) {
+    // Palettes are never made on a true-colour display, so nothing is selected here.
+    DrawDib(m_memory, client);
+  }
+  m_nDrawnGeneration = m_nPictureGeneration;
+  m_drawnOptions = options;
+  return m_transition.Present(scratch, m_memory, 0);
 }
 
 bool CImage::TakeAutoResize(int32_t ww, int32_t wh, CSize& size) {

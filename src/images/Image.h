@@ -40,6 +40,7 @@ struct DisplayOptions {
   int32_t border = 0;
   int32_t stretchMode = 0;
   bool scale = false, center = false, aspect = false, tile = false;
+  bool operator==(const DisplayOptions&) const = default;
 };
 PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const DisplayOptions& options);
 
@@ -77,9 +78,11 @@ class CImage : public ::CImage {
   BOOL CopyImage(const CImage& other);
   BOOL ShowBitmap(const corvane::CPackedBitmap& bitmap);
 
-  // Paints the whole client area (width x height) into the surface: erase when asked, the
-  // picture by the display options, then the transition from the memory surface to `screen`.
-  void Draw(corvane::Surface& screen, int32_t width, int32_t height);
+  // Paints the whole client area (width x height): erase when asked, the picture by the display
+  // options into the memory surface, then the transition; the surface to show (the memory
+  // surface itself, or `scratch` while an effect plays). A paint that changes nothing keeps the
+  // memory surface as it is.
+  const corvane::Surface& Draw(corvane::Surface& scratch, int32_t width, int32_t height);
   // Whether the window should now be sized to the drawn picture (the automatic resize), and
   // to what size; sets the latch.
   bool TakeAutoResize(int32_t windowWidth, int32_t windowHeight, CSize& size);
@@ -143,6 +146,10 @@ class CImage : public ::CImage {
   bool m_bMetafile = false;  // a metafile counts as loaded even when nothing draws it yet
   corvane::Surface m_picture;
   corvane::Surface m_memory;
+  // What the memory surface holds: the picture's generation and the options it was drawn with.
+  uint64_t m_nPictureGeneration = 0;
+  uint64_t m_nDrawnGeneration = 0;
+  DisplayOptions m_drawnOptions;
   int32_t m_nGifTimerMs = 0;
   bool m_bBlinkTimer = false;
   int32_t m_nTimerDepth = 0;

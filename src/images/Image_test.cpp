@@ -135,8 +135,8 @@ std::unique_ptr<images::CImage> Loaded(const std::string& path, DisplayOptions o
 
 // The painted window as rows of letters: R, G, B, Y, '.' for the erase grey, '?' otherwise.
 std::vector<std::string> Paint(images::CImage& image, int32_t w, int32_t h) {
-  corvane::Surface screen;
-  image.Draw(screen, w, h);
+  corvane::Surface scratch;
+  const corvane::Surface& screen = image.Draw(scratch, w, h);
   std::vector<std::string> rows;
   for (int32_t y = 0; y < h; ++y) {
     std::string row;
@@ -194,9 +194,8 @@ TEST(ImagePaint, ShrinkingKeepsBlackOrWhiteByStretchMode) {
   const std::pair<int32_t, uint32_t> modes[] = {{0, 0x000000}, {1, 0x000000}, {2, 0xFFFFFF}, {3, 0x000000}};
   for (const auto& [mode, expected] : modes) {
     auto image = Loaded(path, {0, mode, true, false, false, false}, CRect(0, 0, 1, 1));
-    corvane::Surface screen;
-    image->Draw(screen, 1, 1);
-    EXPECT_EQ(screen.At(0, 0) & 0xFFFFFF, expected) << "mode " << mode;
+    corvane::Surface scratch;
+    EXPECT_EQ(image->Draw(scratch, 1, 1).At(0, 0) & 0xFFFFFF, expected) << "mode " << mode;
   }
   // White first: colour on colour keeps the first pixel, black on white still takes the black.
   s.data = dibtest::Row24({0xFFFFFF, 0x000000});
@@ -204,9 +203,8 @@ TEST(ImagePaint, ShrinkingKeepsBlackOrWhiteByStretchMode) {
   const std::pair<int32_t, uint32_t> reversed[] = {{0, 0xFFFFFF}, {1, 0x000000}, {2, 0xFFFFFF}};
   for (const auto& [mode, expected] : reversed) {
     auto image = Loaded(path, {0, mode, true, false, false, false}, CRect(0, 0, 1, 1));
-    corvane::Surface screen;
-    image->Draw(screen, 1, 1);
-    EXPECT_EQ(screen.At(0, 0) & 0xFFFFFF, expected) << "mode " << mode;
+    corvane::Surface scratch;
+    EXPECT_EQ(image->Draw(scratch, 1, 1).At(0, 0) & 0xFFFFFF, expected) << "mode " << mode;
   }
   UnloadAppSettings();
 }

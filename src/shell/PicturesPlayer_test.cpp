@@ -31,17 +31,23 @@ std::string BmpBytes(const dibtest::DibSpec& spec) {
   return std::string(file.begin(), file.end());
 }
 
-// 100 x 100 in four 50 x 50 cells: red, green on top; blue, yellow below.
-std::string CentrePicture() {
+// A 24-bit picture of colour(x, y), y = 0 the top row.
+template <class Colour>
+std::string Picture24(int width, int height, Colour colour) {
   dibtest::DibSpec s;
-  s.width = 100;
-  s.height = 100;
-  for (int y = 99; y >= 0; --y) {
+  s.width = width;
+  s.height = height;
+  for (int y = height - 1; y >= 0; --y) {
     std::vector<uint32_t> row;
-    for (int x = 0; x < 100; ++x) row.push_back(y < 50 ? (x < 50 ? R : G) : (x < 50 ? B : Y));
+    for (int x = 0; x < width; ++x) row.push_back(colour(x, y));
     s.data += dibtest::Row24(row);
   }
   return BmpBytes(s);
+}
+
+// 100 x 100 in four 50 x 50 cells: red, green on top; blue, yellow below.
+std::string CentrePicture() {
+  return Picture24(100, 100, [](int x, int y) { return y < 50 ? (x < 50 ? R : G) : (x < 50 ? B : Y); });
 }
 
 // 32 x 16 RLE8 in four 16 x 8 cells: cyan, magenta on top; orange, white below.
@@ -65,15 +71,7 @@ std::string TilePicture() {
 
 // 8 x 6 in two dull greys, stretched over the whole page.
 std::string BackgroundPicture() {
-  dibtest::DibSpec s;
-  s.width = 8;
-  s.height = 6;
-  for (int y = 5; y >= 0; --y) {
-    std::vector<uint32_t> row;
-    for (int x = 0; x < 8; ++x) row.push_back(((x + y) % 2) ? 0x404850 : 0x58606A);
-    s.data += dibtest::Row24(row);
-  }
-  return BmpBytes(s);
+  return Picture24(8, 6, [](int x, int y) { return ((x + y) % 2) ? 0x404850u : 0x58606Au; });
 }
 
 CDataChunk Picture(const std::string& keyword, const std::vector<std::pair<std::string, std::string>>& fields) {

@@ -80,16 +80,31 @@ void CTransition::PickEffect(int32_t& type, int32_t& direction) const {
   }
 }
 
+bool CTransition::StartEffect(BOOL force) {
+  if (!BeginTransition(force)) return false;
+  int32_t type = 0, direction = 0;
+  PickEffect(type, direction);
+  Trace("%s", GetTypeTrace(type, direction).c_str());
+  return true;
+}
+
 int CTransition::DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force) {
-  if (BeginTransition(force)) {
-    int32_t type = 0, direction = 0;
-    PickEffect(type, direction);
-    Trace("%s", GetTypeTrace(type, direction).c_str());
-  }
+  StartEffect(force);
   // Every effect ends with the whole picture in place; until the effects are drawn frame by
   // frame, that end state is what each of them gives.
   corvane::CopyRect(destination, rect.left, rect.top, source, 0, 0, rect.Width(), rect.Height());
   return 1;
+}
+
+const corvane::Surface& CTransition::Present(corvane::Surface& scratch, const corvane::Surface& source, BOOL force) {
+  if (!StartEffect(force)) return source;
+  DoTransitionFrames(scratch, source);
+  return scratch;
+}
+
+void CTransition::DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source) {
+  scratch.Resize(source.width, source.height);
+  corvane::CopyRect(scratch, 0, 0, source, 0, 0, source.width, source.height);
 }
 
 void CTransition::UpdateDataChunk(BOOL save, CDataChunk* chunk) {

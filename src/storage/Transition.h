@@ -40,10 +40,15 @@ class CTransition {
   // The type and direction a run plays: the stored ones, or a random pick that leaves them as
   // they are.
   void PickEffect(int32_t& type, int32_t& direction) const;
+  // Counts the run down; true (after tracing the effect picked) when an effect plays.
+  bool StartEffect(BOOL force);
 
   // Copies the source (its top-left corner at 0, 0, the rectangle's size) to the rectangle of the
   // destination, through the effect when one plays. 1.
   int DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force);
+  // The same for a window that shows a whole surface: the surface to show now. Without an effect
+  // that is the source itself (showing it is the copy); an effect draws into `scratch`.
+  const corvane::Surface& Present(corvane::Surface& scratch, const corvane::Surface& source, BOOL force);
 
   // 1 writes 200001, 200002, 200004 and 200003 into the chunk, 0 reads them; a missing variable
   // keeps its field. A null chunk does nothing.
@@ -58,5 +63,8 @@ class CTransition {
   double m_dDuration = 0.7;  // seconds
 
  private:
+  // The effect's frames into a surface of the source's size, ending with the whole picture.
+  void DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source);
+
   int32_t m_nRunCount = 1;
 };

@@ -137,4 +137,23 @@ TEST(Transition, ChunkVariablesRoundTripAndMissingOnesKeepTheDefaults) {
   back.UpdateDataChunk(1, nullptr);
 }
 
+TEST(Transition, PresentShowsTheSourceItselfOnceTheEffectHasPlayed) {
+  LoadAppSettings();
+  g_DebugViewEffects = 1;
+  corvane::Surface source(3, 2, 0xFF445566u);
+  corvane::Surface scratch;
+  CTransition t;
+  const corvane::Surface& first = t.Present(scratch, source, 0);
+  EXPECT_EQ(&first, &scratch) << "the first paint plays the effect";
+  EXPECT_EQ(scratch.argb, source.argb) << "and ends with the whole picture";
+  EXPECT_EQ(&t.Present(scratch, source, 0), &source) << "later paints show the picture as it is";
+  EXPECT_EQ(&t.Present(scratch, source, 1), &scratch) << "a forced effect plays again";
+  g_DebugViewEffects = 0;
+  t.SetRunCount(3);
+  EXPECT_EQ(&t.Present(scratch, source, 0), &source) << "effects switched off";
+  EXPECT_EQ(t.GetRunCount(), 2);
+  g_DebugViewEffects = 1;
+  UnloadAppSettings();
+}
+
 }  // namespace

@@ -56,10 +56,9 @@ void CImageWindow::OnTimer(int id) {
 
 void CImageWindow::paintEvent(QPaintEvent*) {
   if (platform::IsDisposed(this)) return;
-  m_image.Draw(m_screen, width(), height());
   {
     QPainter painter(this);
-    PaintSurface(painter, 0, 0, m_screen);
+    PaintSurface(painter, 0, 0, m_image.Draw(m_scratch, width(), height()));
   }
   CSize size;
   if (m_image.TakeAutoResize(width(), height(), size)) {
@@ -92,7 +91,11 @@ CGradientWindow::CGradientWindow(QWidget* parent, CGradientWnd& gradient)
 
 void CGradientWindow::paintEvent(QPaintEvent*) {
   if (platform::IsDisposed(this)) return;
-  m_gradient.Draw(m_screen, width(), height());
+  // The bands are drawn again only when the settings or the size changed.
+  if (m_screen.width != width() || m_screen.height != height() || m_drawn != m_gradient.Generation()) {
+    m_gradient.Draw(m_screen, width(), height());
+    m_drawn = m_gradient.Generation();
+  }
   QPainter painter(this);
   PaintSurface(painter, 0, 0, m_screen);
 }

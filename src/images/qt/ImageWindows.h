@@ -16,8 +16,6 @@ class CGradientWnd;
 class CImageWindow : public platform::WindowBase<QWidget> {
  public:
   CImageWindow(QWidget* parent, CImage& image);
-  // The surface last shown (tests compare its pixels).
-  const corvane::Surface& Screen() const { return m_screen; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,7 +27,7 @@ class CImageWindow : public platform::WindowBase<QWidget> {
   void SyncTimers();
 
   CImage& m_image;
-  corvane::Surface m_screen;
+  corvane::Surface m_scratch;  // where a transition draws its frames
   bool m_bTicking = false;
 };
 
@@ -43,6 +41,7 @@ class CGradientWindow : public platform::WindowBase<QWidget> {
  private:
   CGradientWnd& m_gradient;
   corvane::Surface m_screen;
+  uint64_t m_drawn = 0;
 };
 
 // Shows a surface with a painter at (x, y).
