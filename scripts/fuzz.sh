@@ -71,6 +71,11 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small pictures of every layout the picture readers take.
 "$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
 document_seeds "$seeds/documents"
+# Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
+mkdir -p "$seeds/bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x04\0\0\0\x03\0\0\0\x01\0\x08\0\x01\0\0\0\x0c\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\xff\0\xff\0\0\0\x02\0\0\x02\x01\x01\x01\x01\0\0\x09\x01\0\x01' >"$seeds/bmp/rle8.bmp"
+printf 'BM\x46\0\0\0\0\0\0\0\x42\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x10\0\x03\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xf8\0\0\xe0\x07\0\0\x1f\0\0\0\x1f\xf8\0\0' >"$seeds/bmp/bitfields.bmp"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -79,6 +84,7 @@ seeds_of() {
     chunk_fuzz) echo "$seeds/subfiles" ;;
     gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
     richtext_read_fuzz) echo "$seeds/documents" ;;
+    bmp_fuzz) echo "$seeds/bmp" ;;
   esac
 }
 

@@ -95,7 +95,8 @@ uint32_t GetDibTableEntries(DibBytes dib) {
 size_t GetDibColorTableOffset(DibBytes dib) {
   if (!HasHeader(dib)) return 0;
   uint64_t at = GetDibHeaderSize(dib);
-  if (!IsCoreDib(dib) && GetDibCompression(dib) == kDibBitFields) at += 12;
+  // Headers longer than the 40-byte one (version 4 and 5) carry the masks inside themselves.
+  if (!IsCoreDib(dib) && GetDibCompression(dib) == kDibBitFields && at <= kInfoSize) at += 12;
   return at <= dib.size() ? static_cast<size_t>(at) : 0;
 }
 

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"TrueColourNoTable", {40, 3, 2, 24, 0, 0}, 0, 0, 40},
                     TableCase{"TrueColourWithUsedTable", {40, 3, 2, 24, 0, 3}, 3, 3, 52},
                     TableCase{"BitFieldsAddMasks", {40, 3, 2, 16, 3, 0}, 0, 0, 52},
-                    TableCase{"V5HeaderBitFields", {124, 3, 2, 32, 3, 0}, 0, 0, 136},
+                    TableCase{"V5HeaderBitFieldsMasksInside", {124, 3, 2, 32, 3, 0}, 0, 0, 124},
                     TableCase{"ShortHeaderHasNoColoursUsed", {16, 3, 2, 4, 0, 9}, 16, 16, 80}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 

@@ -1,12 +1,12 @@
 #pragma once
-// Bitmaps made from the image of a .BMP file: the 14-byte file header, the bitmap information
-// (header and colour table) and the pixel rows at the header's pixel offset. Everything read from
-// the image is checked against its length; a damaged image gives false, never a read outside it.
+// Bitmaps made from the image of a .BMP file through the program's one BMP reader (BmpFile.h):
+// the skins keep the rows and the colour table apart so that their palettes can be read.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "foundation/DibSurface.h"
 #include "foundation/PackedBitmap.h"
 
 namespace skin {
@@ -25,6 +25,7 @@ struct DibSection {
   uint32_t masks[3] = {0, 0, 0};
   std::vector<Rgb> colours;  // the colour table (up to 8 bits per pixel)
   std::vector<uint8_t> bits; // RowBytes() * |height| bytes
+  corvane::DibFormat format; // the same, as the shared bitmap reader describes it
 
   size_t RowBytes() const;
   int32_t Rows() const { return height < 0 ? -height : height; }

@@ -16,6 +16,7 @@
 #include "platform/PrivateTemp.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
+#include "platform/Color.h"
 #include "platform/qt/Convert.h"
 #include "foundation/FilePaths.h"
 #include "shell/CorvaneApp.h"
@@ -25,6 +26,9 @@
 #include "shell/ShellIds.h"
 #include "shell/ThreadPriority.h"
 #include "shell/ViewIds.h"
+#include "images/DibUtilities.h"
+#include "images/Image.h"
+#include "images/qt/ImageWindows.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
 
@@ -64,6 +68,8 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   // Files dropped on the page are never taken in the player.
   setAcceptDrops(false);
   RegisterCommands();
+  images::InstallImageObjects();
+  images::InstallImageWindows(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -400,8 +406,14 @@ void CCorvaneView::InvalidateView(bool erase) {
 }
 
 void CCorvaneView::PaintPageBackground(const BackgroundPaint& paint, CTransition& transition) {
-  (void)paint, (void)transition;
-  // The background is painted from the page's own state in paintEvent.
+  // A background image or gradient window paints itself; the page colour (black before a page
+  // without one) reaches the view through the page's transition.
+  if (paint.kind == BackgroundPaint::kSolid || paint.kind == BackgroundPaint::kBlack) {
+    const CRect fill = FillRect(GetClientRect());
+    const uint32_t colour = paint.kind == BackgroundPaint::kSolid ? platform::ColorRefToArgb(paint.colour) : 0xFF000000u;
+    const corvane::Surface page(fill.Width(), fill.Height(), 0xFF000000u | colour);
+    transition.DoTransition(m_background, page, CRect(0, 0, fill.Width(), fill.Height()), 0);
+  }
   update();
 }
 
@@ -438,9 +450,12 @@ void CCorvaneView::paintEvent(QPaintEvent* event) {
   // A background image or gradient window covers the view and paints itself.
   if (!page || !page->HasBackgroundWindow()) {
     const CRect fill = FillRect(GetClientRect());
+    const uint32_t colour = 0xFF000000u | platform::ColorRefToArgb(BackgroundColour());
+    if (m_background.width != fill.Width() || m_background.height != fill.Height()) m_background.Resize(fill.Width(), fill.Height(), colour);
+    // The surface holds what the last page transition brought; a changed colour is filled anew.
+    if (!m_background.Empty() && m_background.argb.front() != colour) corvane::FillRect(m_background, CRect(0, 0, fill.Width(), fill.Height()), colour);
     QPainter painter(this);
-    painter.fillRect(QRect(fill.left, fill.top, fill.right - fill.left, fill.bottom - fill.top),
-                     platform::ToQColor(BackgroundColour()));
+    images::PaintSurface(painter, fill.left, fill.top, m_background);
   }
   m_bInPaint = false;
 }
@@ -472,7 +487,11 @@ void CCorvaneView::keyReleaseEvent(QKeyEvent* event) {
 void CCorvaneView::CaptureWindowOnAltRelease() {
   const std::string path = CapturePath();
   if (path.empty()) return;
-  QImage picture = window()->grab().toImage().convertToFormat(QImage::Format_Indexed8);
-  if (!picture.save(QString::fromStdString(path), "BMP")) return;
+  const QImage picture = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  corvane::CPackedBitmap dib;
+  if (picture.isNull() || picture.bytesPerLine() != picture.width() * 4 ||
+      !images::MakeRGB32Dib(picture.width(), picture.height(), reinterpret_cast<const uint32_t*>(picture.constBits()), &dib))
+    return;
+  if (!images::SaveDibFile(path, dib.Bytes())) return;
   RunExternal(path.c_str(), 1);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/Surface.h"
 #include "platform/CommandTarget.h"
 #include "platform/qt/WindowBase.h"
 #include "shell/CourseOps.h"
@@ -192,4 +193,6 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   CCourseOps m_courseOps{m_model, *this};
   CNavigationCommands m_navigation{m_model, *this};
   bool m_bInPaint = false;
+  // The page colour as the page's transition last brought it onto the view.
+  corvane::Surface m_background;
 };

@@ -1,9 +1,141 @@
 #include "storage/Transition.h"
 
+#include <cstdio>
+
+#include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "foundation/TraceChannel.h"
+#include "storage/DataChunk.h"
+
+namespace {
+
+struct TypeRow {
+  const char* name;
+  const char* trace;  // with a %u for the direction where the effect takes one
+  int html;           // -1: none; -2: by direction
+};
+
+constexpr TypeRow kTypes[CTransition::kTypeCount] = {
+    {"No Transition", "No Effect", -1},
+    {"Slide", "SlideBlt %u", -2},
+    {"Wipe", "WipeBlt %u", -2},
+    {"Horizontal Blinds", "FXSkipHorizontal", 9},
+    {"Vertical Blinds", "FXSkipVertical", 8},
+    {"Rectangle Blinds", "FXSkipRectangles", 19},
+    {"Fade", "CrossFadeBlt", 12},
+    {"Interlace", "InterlaceEight", 9},
+    {"Explode", "ExplodeBlt", 1},
+    {"Implode", "ImplodeBlt", 0},
+    {"Clockwise Radar", "Clockwise Radar", 3},
+    {"Counter Clockwise Radar", "Counter Clockwise Radar", 2},
+    {"Zoom Out", "Zoom Out", 10},
+    {"Zoom In", "Zoom In", 13},
+    {"Band Slide", "Band Slide", 15},
+    {"Diagonal Page Peel", "Page Peel", 18},
+    {"Twisting Page Peel", "Page Peel 2", 18},
+    {"Circle In", "Circle In", 2},
+    {"Circle Out", "Circle Out", 3},
+    {"Vertical Bars", "Vertical Bars", 8},
+    {"Horizontal Bars", "Horizontal Bars", 9},
+    {"Split Vertical In", "Split Vertical In", 13},
+    {"Split Vertical Out", "Split Vertical Out", 14},
+    {"Split Horizontal In", "Split Horizontal In", 15},
+    {"Split Horizontal Out", "Split Horizontal Out", 16},
+    {"Checkerboard across", "Checkerboard across", 10},
+    {"Checkerboard down", "Checkerboard down", 11},
+};
+
+constexpr int kSlideHtml[8] = {6, 6, 5, 7, 7, 7, 4, 6};
+constexpr int kWipeHtml[8] = {6, 19, 5, 17, 7, 18, 4, 20};
+
+bool InTable(int32_t type) { return static_cast<uint32_t>(type) < static_cast<uint32_t>(CTransition::kTypeCount); }
+
+}  // namespace
 
 BOOL CTransition::BeginTransition(BOOL forced) {
   BOOL run = forced || (m_nRunCount > 0 && g_DebugViewEffects.GetValue() != 0);
   if (m_nRunCount > 0) --m_nRunCount;
   return run ? 1 : 0;
+}
+
+const char* CTransition::GetTypeName(int32_t type) { return type >= 1 && InTable(type) ? kTypes[type].name : kTypes[0].name; }
+
+std::string CTransition::GetTypeTrace(int32_t type, int32_t direction) {
+  char text[64];
+  if (!InTable(type)) {
+    std::snprintf(text, sizeof text, "Transition #%u", static_cast<unsigned>(type));
+    return std::string(text) + "\n" + kTypes[0].trace;
+  }
+  std::snprintf(text, sizeof text, kTypes[type].trace, static_cast<unsigned>(direction));
+  return text;
+}
+
+void CTransition::PickEffect(int32_t& type, int32_t& direction) const {
+  if (m_bRandom) {
+    type = RandomInt(RandomTypeCount()) + 1;
+    direction = RandomInt(8);
+  } else {
+    type = m_nType;
+    direction = m_nSubtype;
+  }
+}
+
+bool CTransition::StartEffect(BOOL force) {
+  if (!BeginTransition(force)) return false;
+  int32_t type = 0, direction = 0;
+  PickEffect(type, direction);
+  Trace("%s", GetTypeTrace(type, direction).c_str());
+  return true;
+}
+
+int CTransition::DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force) {
+  StartEffect(force);
+  // Every effect ends with the whole picture in place; until the effects are drawn frame by
+  // frame, that end state is what each of them gives.
+  corvane::CopyRect(destination, rect.left, rect.top, source, 0, 0, rect.Width(), rect.Height());
+  return 1;
+}
+
+const corvane::Surface& CTransition::Present(corvane::Surface& scratch, const corvane::Surface& source, BOOL force) {
+  if (!StartEffect(force)) return source;
+  DoTransitionFrames(scratch, source);
+  return scratch;
+}
+
+void CTransition::DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source) {
+  scratch.Resize(source.width, source.height);
+  corvane::CopyRect(scratch, 0, 0, source, 0, 0, source.width, source.height);
+}
+
+void CTransition::UpdateDataChunk(BOOL save, CDataChunk* chunk) {
+  if (!chunk) return;
+  if (save) {
+    chunk->SetInt(kTypeVariable, m_nType);
+    chunk->SetInt(kDirectionVariable, m_nSubtype);
+    chunk->SetInt(kRandomVariable, m_bRandom);
+    chunk->SetDouble(kDurationVariable, m_dDuration);
+    return;
+  }
+  chunk->GetInt(kTypeVariable, m_nType);
+  chunk->GetInt(kDirectionVariable, m_nSubtype);
+  int32_t random = m_bRandom;
+  if (chunk->GetInt(kRandomVariable, random)) m_bRandom = random;
+  chunk->GetDouble(kDurationVariable, m_dDuration);
+}
+
+std::string CTransition::GetRevealTransFilter() const {
+  char text[160];
+  if (m_bRandom) {
+    std::snprintf(text, sizeof text, "revealTrans(transition=(Math.round(Math.random()*100) %% 18), duration=%f)", m_dDuration);
+    return text;
+  }
+  if (!InTable(m_nType)) return {};
+  int number = kTypes[m_nType].html;
+  if (number == -2) {
+    if (static_cast<uint32_t>(m_nSubtype) > 7) return {};
+    number = (m_nType == 1 ? kSlideHtml : kWipeHtml)[m_nSubtype];
+  }
+  if (number < 0) return {};
+  std::snprintf(text, sizeof text, "revealTrans(transition=%d,duration=%f)", number, m_dDuration);
+  return text;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Random.h"
 #include "foundation/Settings.h"
+#include "storage/DataChunk.h"
 
 namespace {
 
@@ -20,6 +22,136 @@ TEST(Transition, RunCounterAndViewEffects) {
   g_DebugViewEffects = 0;
   EXPECT_FALSE(t.BeginTransition(0)) << "effects switched off";
   EXPECT_EQ(t.GetRunCount(), 1);
+  g_DebugViewEffects = 1;
+  UnloadAppSettings();
+}
+
+struct TypeCase {
+  int32_t type;
+  int32_t direction;
+  const char* name;
+  const char* trace;
+  const char* filter;  // with duration 0.5; "" for none
+};
+
+TEST(Transition, TypeTableNamesTracesAndFilters) {
+  const TypeCase cases[] = {
+      {0, 0, "No Transition", "No Effect", ""},
+      {1, 2, "Slide", "SlideBlt 2", "revealTrans(transition=5,duration=0.500000)"},
+      {1, 4, "Slide", "SlideBlt 4", "revealTrans(transition=7,duration=0.500000)"},
+      {1, 8, "Slide", "SlideBlt 8", ""},
+      {2, 1, "Wipe", "WipeBlt 1", "revealTrans(transition=19,duration=0.500000)"},
+      {2, 7, "Wipe", "WipeBlt 7", "revealTrans(transition=20,duration=0.500000)"},
+      {6, 0, "Fade", "CrossFadeBlt", "revealTrans(transition=12,duration=0.500000)"},
+      {9, 0, "Implode", "ImplodeBlt", "revealTrans(transition=0,duration=0.500000)"},
+      {16, 0, "Twisting Page Peel", "Page Peel 2", "revealTrans(transition=18,duration=0.500000)"},
+      {26, 0, "Checkerboard down", "Checkerboard down", "revealTrans(transition=11,duration=0.500000)"},
+      {27, 0, "No Transition", "Transition #27\nNo Effect", ""},
+      {-1, 0, "No Transition", "Transition #4294967295\nNo Effect", ""},
+  };
+  for (const TypeCase& c : cases) {
+    CTransition t;
+    t.m_nType = c.type;
+    t.m_nSubtype = c.direction;
+    t.m_dDuration = 0.5;
+    EXPECT_STREQ(CTransition::GetTypeName(c.type), c.name) << c.type;
+    EXPECT_EQ(CTransition::GetTypeTrace(c.type, c.direction), c.trace) << c.type;
+    EXPECT_EQ(t.GetRevealTransFilter(), c.filter) << c.type << "/" << c.direction;
+  }
+  CTransition random;
+  random.m_bRandom = 1;
+  random.m_dDuration = 1.0;
+  EXPECT_EQ(random.GetRevealTransFilter(),
+            "revealTrans(transition=(Math.round(Math.random()*100) % 18), duration=1.000000)");
+}
+
+TEST(Transition, RandomPicksStayWithinSixteenTypesAndEightDirections) {
+  CTransition t;
+  t.m_bRandom = 1;
+  t.m_nType = 22;
+  t.m_nSubtype = 3;
+  RandomGenerator().Seed(7);
+  std::vector<int> seenTypes(27, 0);
+  for (int i = 0; i < 2000; ++i) {
+    int32_t type = -5, direction = -5;
+    t.PickEffect(type, direction);
+    ASSERT_GE(type, 1);
+    ASSERT_LE(type, 16);
+    ASSERT_GE(direction, 0);
+    ASSERT_LE(direction, 7);
+    ++seenTypes[static_cast<size_t>(type)];
+  }
+  for (int type = 1; type <= 16; ++type) EXPECT_GT(seenTypes[static_cast<size_t>(type)], 0) << type;
+  EXPECT_EQ(t.m_nType, 22) << "the stored type stays";
+  EXPECT_EQ(t.m_nSubtype, 3);
+}
+
+TEST(Transition, DoTransitionCopiesIntoTheRectangleAndCountsDown) {
+  LoadAppSettings();
+  g_DebugViewEffects = 1;
+  corvane::Surface source(2, 2, 0xFF112233u);
+  source.argb[3] = 0xFFABCDEFu;
+  corvane::Surface target(4, 3, 0xFF000000u);
+  CTransition t;
+  t.m_nType = 6;
+  t.SetRunCount(2);
+  EXPECT_EQ(t.DoTransition(target, source, CRect(1, 1, 3, 3), 0), 1);
+  EXPECT_EQ(t.GetRunCount(), 1);
+  EXPECT_EQ(target.At(0, 0), 0xFF000000u);
+  EXPECT_EQ(target.At(1, 1), 0xFF112233u);
+  EXPECT_EQ(target.At(2, 2), 0xFFABCDEFu);
+  EXPECT_EQ(target.At(3, 2), 0xFF000000u);
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 2, 2), 0), 1);
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 2, 2), 0), 1);
+  EXPECT_EQ(t.GetRunCount(), 0) << "never below zero";
+  EXPECT_EQ(target.At(1, 1), 0xFFABCDEFu);
+  UnloadAppSettings();
+}
+
+TEST(Transition, ChunkVariablesRoundTripAndMissingOnesKeepTheDefaults) {
+  CDataChunk chunk;
+  CTransition defaults;
+  defaults.UpdateDataChunk(0, &chunk);
+  EXPECT_EQ(defaults.m_nType, 0);
+  EXPECT_DOUBLE_EQ(defaults.m_dDuration, 0.7);
+  CTransition t;
+  t.m_nType = 14;
+  t.m_nSubtype = 5;
+  t.m_bRandom = 1;
+  t.m_dDuration = 2.25;
+  t.UpdateDataChunk(1, &chunk);
+  int32_t value = 0;
+  ASSERT_TRUE(chunk.GetInt(200001, value));
+  EXPECT_EQ(value, 14);
+  ASSERT_TRUE(chunk.GetInt(200004, value));
+  EXPECT_EQ(value, 1);
+  double duration = 0;
+  ASSERT_TRUE(chunk.GetDouble(200003, duration));
+  EXPECT_DOUBLE_EQ(duration, 2.25);
+  CTransition back;
+  back.UpdateDataChunk(0, &chunk);
+  EXPECT_EQ(back.m_nType, 14);
+  EXPECT_EQ(back.m_nSubtype, 5);
+  EXPECT_EQ(back.m_bRandom, 1);
+  EXPECT_DOUBLE_EQ(back.m_dDuration, 2.25);
+  back.UpdateDataChunk(1, nullptr);
+}
+
+TEST(Transition, PresentShowsTheSourceItselfOnceTheEffectHasPlayed) {
+  LoadAppSettings();
+  g_DebugViewEffects = 1;
+  corvane::Surface source(3, 2, 0xFF445566u);
+  corvane::Surface scratch;
+  CTransition t;
+  const corvane::Surface& first = t.Present(scratch, source, 0);
+  EXPECT_EQ(&first, &scratch) << "the first paint plays the effect";
+  EXPECT_EQ(scratch.argb, source.argb) << "and ends with the whole picture";
+  EXPECT_EQ(&t.Present(scratch, source, 0), &source) << "later paints show the picture as it is";
+  EXPECT_EQ(&t.Present(scratch, source, 1), &scratch) << "a forced effect plays again";
+  g_DebugViewEffects = 0;
+  t.SetRunCount(3);
+  EXPECT_EQ(&t.Present(scratch, source, 0), &source) << "effects switched off";
+  EXPECT_EQ(t.GetRunCount(), 2);
   g_DebugViewEffects = 1;
   UnloadAppSettings();
 }

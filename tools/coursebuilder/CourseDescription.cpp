@@ -85,7 +85,9 @@
 #include <string_view>
 #include <vector>
 
+#include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
+#include "coursebuilder/PictureChunks.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -334,6 +336,18 @@ class Parser {
 
   // ----- chunks ---------------------------------------------------------------------------------
 
+  // "image", "background-image" or "gradient": one field by name a line.
+  CDataChunk PictureBlock(const Line& open, const std::string& keyword, const std::string& name, int32_t base) {
+    Args(open, 0, 0, keyword.c_str());
+    CDataChunk chunk = MakeChunk(name, base);
+    Block(open, keyword, [&](const Line& l) {
+      Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
+      std::string error;
+      if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
+    });
+    return chunk;
+  }
+
   // "chunk NAME [base N]" (or "sub ID NAME [base N]" with nameAt 2) and its variables.
   CDataChunk ChunkBlock(const Line& open, size_t nameAt, int depth) {
     if (depth > kMaxChunkDepth) Throw(open.number, "chunks are nested too deep");
@@ -573,12 +587,15 @@ class Parser {
         {"no-pagedata", 0, "no-pagedata", [&](const Line&) { page.pageData = false; }},
         {"no-file", 0, "no-file", [&](const Line&) { page.writeFile = false; }},
     };
+    std::string pictureChunk;
+    int32_t pictureBase = -1;
     Block(open, "page", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "chunk") {
         page.objects.push_back(ChunkBlock(l, 1, 0));
         return;
       }
+      if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);
         return;

@@ -55,6 +55,7 @@ class CQtPageWindowFactory : public CPageWindowFactory {
   explicit CQtPageWindowFactory(QWidget* parent) : m_parent(parent) {}
   std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowParams& params) override;
   void SetWidgetMaker(WidgetMaker maker) { m_maker = std::move(maker); }
+  const WidgetMaker& GetWidgetMaker() const { return m_maker; }
 
  private:
   QPointer<QWidget> m_parent;

@@ -1,0 +1,69 @@
+#include "foundation/Surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+void Surface::Resize(int32_t w, int32_t h, uint32_t fill) {
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+void FillRect(Surface& target, const CRect& rect, uint32_t argb) {
+  const int32_t l = std::max(rect.left, 0), t = std::max(rect.top, 0);
+  const int32_t r = std::min(rect.right, target.width), b = std::min(rect.bottom, target.height);
+  for (int32_t y = t; y < b; ++y) std::fill(target.Line(y) + l, target.Line(y) + std::max(l, r), argb);
+}
+
+void CopyRect(Surface& target, int32_t dx, int32_t dy, const Surface& source, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+  // Clip against the source, then against the target, moving both sides together.
+  auto clip = [](int32_t& s, int32_t& d, int32_t& n, int32_t sLimit, int32_t dLimit) {
+    if (s < 0) { d -= s; n += s; s = 0; }
+    if (d < 0) { s -= d; n += d; d = 0; }
+    n = std::min({n, sLimit - s, dLimit - d});
+  };
+  clip(sx, dx, w, source.width, target.width);
+  clip(sy, dy, h, source.height, target.height);
+  if (w <= 0 || h <= 0) return;
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(target.Line(dy + y) + dx, source.Line(sy + y) + sx, static_cast<size_t>(w) * 4);
+}
+
+void StretchRect(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Surface& source, StretchMode mode) {
+  if (dw <= 0 || dh <= 0 || source.Empty()) return;
+  const int64_t sw = source.width, sh = source.height;
+  const int32_t x0 = std::max(dx, 0), x1 = std::min(dx + dw, target.width);
+  const int32_t y0 = std::max(dy, 0), y1 = std::min(dy + dh, target.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  // The source columns each destination column covers: [first, last).
+  std::vector<int32_t> first(static_cast<size_t>(x1 - x0)), last(static_cast<size_t>(x1 - x0));
+  for (int32_t x = x0; x < x1; ++x) {
+    const int64_t i = x - dx;
+    const int64_t a = i * sw / dw;
+    first[static_cast<size_t>(x - x0)] = static_cast<int32_t>(a);
+    last[static_cast<size_t>(x - x0)] = static_cast<int32_t>(std::max(a + 1, (i + 1) * sw / dw));
+  }
+  for (int32_t y = y0; y < y1; ++y) {
+    const int64_t j = y - dy;
+    const int32_t ra = static_cast<int32_t>(j * sh / dh);
+    const int32_t rb = mode == StretchMode::kColorOnColor ? ra + 1 : static_cast<int32_t>(std::max<int64_t>(ra + 1, (j + 1) * sh / dh));
+    uint32_t* out = target.Line(y);
+    for (int32_t x = x0; x < x1; ++x) {
+      const size_t k = static_cast<size_t>(x - x0);
+      if (mode == StretchMode::kColorOnColor) {
+        out[x] = source.Line(ra)[first[k]];
+        continue;
+      }
+      uint32_t v = mode == StretchMode::kBlackOnWhite ? 0xFFFFFFFFu : 0xFF000000u;
+      for (int32_t r = ra; r < rb; ++r) {
+        const uint32_t* line = source.Line(r);
+        for (int32_t c = first[k]; c < last[k]; ++c) v = mode == StretchMode::kBlackOnWhite ? (v & line[c]) : (v | line[c]);
+      }
+      out[x] = v | 0xFF000000u;
+    }
+  }
+}
+
+}  // namespace corvane

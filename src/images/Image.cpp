@@ -1,0 +1,446 @@
+#include "images/Image.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/DibSurface.h"
+#include "foundation/FilePaths.h"
+#include "images/Dib.h"
+#include "images/Gradient.h"
+#include "platform/Ascii.h"
+#include "platform/MessageBox.h"
+
+namespace images {
+namespace {
+
+constexpr uint32_t kMsgImage = 120200;
+constexpr uint32_t kEraseRgb = 0x808080;  // mid grey: the erase colour on a display without palettes
+bool g_resizeLatch = false;
+int g_tickDepth = 0;
+
+struct KindRow {
+  const char* extension;
+  PictureKind kind;
+};
+constexpr KindRow kKinds[] = {
+    {".GIF", PictureKind::kGif}, {".JPG", PictureKind::kJpeg}, {".TIF", PictureKind::kTiff},
+    {".BMP", PictureKind::kBmp}, {".PCX", PictureKind::kPcx},  {".PNG", PictureKind::kPng},
+    {".PLT", PictureKind::kPlot}, {".WMF", PictureKind::kWmf}, {".EMF", PictureKind::kEmf},
+    {".AVI", PictureKind::kAvi}, {".MPG", PictureKind::kMpg}, {".MOV", PictureKind::kMov},
+};
+
+bool RasterFormatOf(PictureKind kind, RasterFormat& format) {
+  switch (kind) {
+    case PictureKind::kGif: format = RasterFormat::kGif; return true;
+    case PictureKind::kJpeg: format = RasterFormat::kJpeg; return true;
+    case PictureKind::kTiff: format = RasterFormat::kTiff; return true;
+    case PictureKind::kBmp: format = RasterFormat::kBmp; return true;
+    case PictureKind::kPcx: format = RasterFormat::kPcx; return true;
+    case PictureKind::kPng: format = RasterFormat::kPng; return true;
+    default: return false;
+  }
+}
+
+corvane::StretchMode StretchModeOf(int32_t mode) {
+  switch (mode) {
+    case 1: return corvane::StretchMode::kBlackOnWhite;
+    case 2: return corvane::StretchMode::kWhiteOnBlack;
+    default: return corvane::StretchMode::kColorOnColor;
+  }
+}
+
+// A picture source rectangle given from the bitmap's lower-left corner, counted from the top.
+CRect FromBottom(int32_t ph, int32_t x, int32_t yFromBottom, int32_t w, int32_t h) {
+  const int32_t top = ph - (yFromBottom + h);
+  return CRect(x, top, x + w, top + h);
+}
+
+}  // namespace
+
+PictureKind PictureKindOfName(const std::string& name) {
+  const std::string ext = ascii::Upper(GetPathExtension(name)).substr(0, 4);
+  for (const KindRow& row : kKinds)
+    if (ext == row.extension) return row.kind;
+  return PictureKind::kNone;
+}
+
+PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const DisplayOptions& o) {
+  PictureLayout out;
+  const int32_t b = o.border;
+  int32_t x = area.left + b, y = area.top + b;
+  const int32_t aw = area.right - area.left, ah = area.bottom - area.top;
+  if (pw == area.right && ph == area.bottom) {
+    out.drawn = CSize(pw - 2 * b, ph - 2 * b);
+    out.blits.push_back({CRect(0, 0, pw, ph), CRect(x, y, x + pw, y + ph), false});
+  } else if (o.scale) {
+    int32_t w = aw, h = ah;
+    if (o.aspect) {
+      const double sx = pw == 0 ? 1.0 : static_cast<double>(w) / pw;
+      const double sy = ph == 0 ? 1.0 : static_cast<double>(h) / ph;
+      const double s = sx < sy ? sx : sy;
+      w = static_cast<int32_t>(pw * s);
+      h = static_cast<int32_t>(ph * s);
+    }
+    if (o.center) {
+      if (w < aw) x += (aw - w) >> 1;
+      if (h < ah) y += (ah - h) >> 1;
+    }
+    out.blits.push_back({CRect(0, 0, pw, ph), CRect(x, y, x + w, y + h), true});
+    out.drawn = CSize(w, h);
+  } else {
+    if (o.center) {
+      if (pw < aw) x += (aw - pw) >> 1;
+      if (ph < ah) y += (ah - ph) >> 1;
+    }
+    const int32_t w = aw - 2 * b, h = ah - 2 * b;
+    out.drawn = CSize(w, h);
+    if (o.center) {
+      // A centred picture is copied at its own size (its bottom rows when it is the larger), so
+      // that it lands where the centring put it.
+      const int32_t cw = std::min(w, pw), ch = std::min(h, ph);
+      out.blits.push_back({FromBottom(ph, 0, 0, cw, ch), CRect(x, y, x + cw, y + ch), false});
+    } else if (!o.tile) {
+      out.blits.push_back({FromBottom(ph, 0, 0, w, h), CRect(x, y, x + w, y + h), false});
+    } else if (pw > 0 && ph > 0) {
+      const int32_t rl = area.right - b / 2, bl = area.bottom - b / 2;
+      for (int32_t tx = x; tx < rl; tx += pw) {
+        for (int32_t ty = y; ty < bl; ty += ph) {
+          const int32_t cx = tx + pw > rl ? tx + pw - rl : 0;
+          const int32_t cy = ty + ph > bl ? ty + ph - bl : 0;
+          out.blits.push_back(
+              {FromBottom(ph, 0, cy, pw - cx, ph - cy), CRect(tx, ty, tx + pw - cx, ty + ph - cy), false});
+        }
+      }
+    }
+  }
+  out.origin = CPoint{x, y};
+  return out;
+}
+
+CPoint WindowToImage(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint p) {
+  if (pw <= 0 || ph <= 0 || ww <= 0 || wh <= 0) return CPoint{-1, -1};
+  const double sx = static_cast<double>(ww) / pw, sy = static_cast<double>(wh) / ph;
+  const double s = sx < sy ? sx : sy;
+  return CPoint{static_cast<int32_t>(p.x / s), static_cast<int32_t>(p.y / s)};
+}
+
+CPoint ImageToWindow(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint p, const DisplayOptions& o) {
+  if (!o.scale) {
+    if (!o.center) return CPoint{p.x, p.y + wh - ph};
+    return CPoint{ww >= pw ? p.x + ((ww - pw) >> 1) : p.x, wh >= ph ? p.y + ((wh - ph) >> 1) : p.y + wh - ph};
+  }
+  const double sx = pw == 0 ? 1.0 : static_cast<double>(ww) / pw;
+  const double sy = ph == 0 ? 1.0 : static_cast<double>(wh) / ph;
+  if (!o.aspect) return CPoint{static_cast<int32_t>(p.x * sx), static_cast<int32_t>(p.y * sy)};
+  const double m = sx <= sy ? sx : sy;
+  CPoint out{static_cast<int32_t>(p.x * m), static_cast<int32_t>(p.y * m)};
+  if (o.center) {
+    if (sx <= sy) out.y += (wh - static_cast<int32_t>(ph * m)) >> 1;
+    else out.x += (ww - static_cast<int32_t>(pw * m)) >> 1;
+  }
+  return out;
+}
+
+bool ImageResizeLatch() { return g_resizeLatch; }
+void SetImageResizeLatch(bool set) { g_resizeLatch = set; }
+
+CImage::CImage(CModelView* view, bool background) : ::CImage(view, background) {}
+
+CImage::~CImage() {
+  m_onTimersChanged = nullptr;
+  CloseImage();
+  // The window goes before the picture it shows.
+  DestroyWindow();
+}
+
+void CImage::SetTimers(int32_t gifMs, bool blink) {
+  if (gifMs == m_nGifTimerMs && blink == m_bBlinkTimer) return;
+  m_nGifTimerMs = gifMs;
+  m_bBlinkTimer = blink;
+  if (m_onTimersChanged) m_onTimersChanged();
+}
+
+BOOL CImage::Create(uint32_t style, const CRect& rect, int32_t id) {
+  m_bCreated = 1;
+  return ::CImage::Create(style, rect, id);
+}
+
+BOOL CImage::LoadImage(const std::string& name) {
+  m_bEraseOnce = 1;
+  return LoadFile(name, 1);
+}
+
+BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
+  if (path.empty()) return 0;
+  m_strFileName = path;
+  m_bFirstLoad = firstLoad;
+  SetTimers(0, m_bBlinkTimer || (IsWindowCreated() && m_bCreated));
+  const PictureKind kind = PictureKindOfName(path);
+  RasterFormat format = RasterFormat::kBmp;
+  if (RasterFormatOf(kind, format)) {
+    const bool sameGif = format == RasterFormat::kGif && m_pDecoder && m_format == format && m_strGifName == path;
+    if (format != RasterFormat::kGif && m_pDecoder && m_format == format) return 0;
+    if (!sameGif) {
+      m_pDecoder = MakeRasterDecoder(format, GetCourseFile());
+      m_format = format;
+      m_strGifName = path;
+      // A format without its decoder loads nothing, silently.
+      if (!m_pDecoder) return 0;
+    }
+    if (format == RasterFormat::kGif && m_bFirstLoad) m_pDecoder->Restart();
+    if (m_pDecoder->Load(path) != 1) {
+      if (format == RasterFormat::kGif) AppMessageBoxF(kMsgImage + 1, platform::kMbIconStop, "Can't Load %s", path.c_str());
+      m_pDecoder.reset();
+      m_picture = corvane::Surface();
+      ++m_nPictureGeneration;
+      return 0;
+    }
+    m_nPicWidth = corvane::GetDibWidth(m_pDecoder->GetDib().Bytes());
+    m_nPicHeight = corvane::GetDibHeight(m_pDecoder->GetDib().Bytes());
+    MakePicture();
+    if (format == RasterFormat::kGif) {
+      m_bFirstLoad = 0;
+      const uint32_t delay = m_pDecoder->GetDelay();
+      if (delay != 0 && m_bAnimate && m_bCreated) SetTimers(static_cast<int32_t>((delay == 4321 ? 1 : delay) * 10), m_bBlinkTimer);
+    }
+    return 1;
+  }
+  switch (kind) {
+    case PictureKind::kWmf:
+    case PictureKind::kEmf:
+      // A metafile counts as loaded whatever its reader makes of it; it paints nothing yet.
+      m_bMetafile = true;
+      return 1;
+    default:
+      // Plots and videos have no player yet; other extensions are no pictures.
+      return 0;
+  }
+}
+
+BOOL CImage::LoadResourceImage(const std::string& name) {
+  SetTimers(0, m_bBlinkTimer || m_bCreated);
+  m_nPicWidth = GetWindowRect().Width();
+  m_nPicHeight = GetWindowRect().Height();
+  if (m_pDecoder && m_format == RasterFormat::kBmp) return 0;
+  auto dib = std::make_unique<CDib>(GetCourseFile());
+  if (dib->LoadResource(name) != 1) return 0;
+  const CRect r = dib->GetRect();
+  m_nPicWidth = r.Width();
+  m_nPicHeight = r.Height();
+  m_pDecoder = std::move(dib);
+  m_format = RasterFormat::kBmp;
+  MakePicture();
+  return 1;
+}
+
+void CImage::CloseImage() {
+  SetTimers(0, false);
+  m_bMetafile = false;
+  m_pDecoder.reset();
+  m_picture = corvane::Surface();
+  ++m_nPictureGeneration;
+}
+
+void CImage::MakePicture() {
+  corvane::DibPixels pixels;
+  ++m_nPictureGeneration;
+  m_picture = corvane::Surface();
+  if (!m_pDecoder || corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
+    return;
+  m_picture.width = pixels.width;
+  m_picture.height = pixels.height;
+  m_picture.argb = std::move(pixels.argb);
+}
+
+const corvane::CPackedBitmap* CImage::GetDib() const {
+  return m_pDecoder && !m_pDecoder->GetDib().Empty() ? &m_pDecoder->GetDib() : nullptr;
+}
+
+BOOL CImage::HasImage() const { return GetDib() != nullptr || m_bMetafile; }
+
+CRect CImage::GetImageRect() const {
+  if (!m_bMetafile && m_pDecoder) return m_pDecoder->GetRect();
+  return CRect(0, 0, 320, 240);
+}
+
+BOOL CImage::CopyImage(const CImage& other) {
+  const corvane::CPackedBitmap* dib = other.GetDib();
+  return dib ? ShowBitmap(*dib) : 0;
+}
+
+BOOL CImage::ShowBitmap(const corvane::CPackedBitmap& bitmap) {
+  auto copy = std::make_unique<CDib>(GetCourseFile());
+  if (bitmap.Empty() || !copy->Assign(bitmap)) return 0;
+  m_pDecoder = std::move(copy);
+  m_format = RasterFormat::kBmp;
+  m_nPicWidth = corvane::GetDibWidth(bitmap.Bytes());
+  m_nPicHeight = corvane::GetDibHeight(bitmap.Bytes());
+  MakePicture();
+  return 1;
+}
+
+BOOL CImage::UpdateDataChunk(BOOL save) {
+  m_transition.UpdateDataChunk(save, &m_chunk);
+  // The show and hide effects keep their variables 205001 to 205007 here once they exist.
+  if (save) {
+    if (IsWindowCreated()) {
+      const CRect& r = GetWindowRect();
+      m_rcStored = CRect(r.left, r.top, r.Width(), r.Height());
+    }
+    const int32_t ints[][2] = {{0, m_rcStored.left}, {1, m_rcStored.top}, {2, m_rcStored.right}, {3, m_rcStored.bottom},
+                               {4, m_nWindowState}, {10002, m_nBorder}, {10003, m_nStretchMode}, {10004, m_bScale},
+                               {10005, m_bCenter}, {10006, m_bAspect}, {10007, m_bTile}, {10008, m_bAutoPlay},
+                               {10009, m_bAutoResize}, {10010, m_bLoop}};
+    for (const auto& v : ints) m_chunk.SetInt(v[0], v[1]);
+    m_chunk.SetString(25, m_strFileName);
+    return 1;
+  }
+  int32_t* const members[] = {&m_rcStored.left, &m_rcStored.top, &m_rcStored.right, &m_rcStored.bottom,
+                              &m_nWindowState, &m_nBorder, &m_nStretchMode, &m_bScale, &m_bCenter,
+                              &m_bAspect, &m_bTile, &m_bAutoPlay};
+  const int32_t ids[] = {0, 1, 2, 3, 4, 10002, 10003, 10004, 10005, 10006, 10007, 10008};
+  for (size_t i = 0; i < std::size(ids); ++i) m_chunk.GetInt(ids[i], *members[i]);
+  m_chunk.GetInt(10010, m_bLoop);
+  // The stored rectangle is x, y, width, height; a damaged one is made sane.
+  int32_t& w = m_rcStored.right;
+  int32_t& h = m_rcStored.bottom;
+  if (w <= 0) w = 200;
+  if (w < 5) w = 10;
+  if (h <= 0) h = 200;
+  if (h < 5) h = 10;
+  if (w > 1280) w = 400;
+  if (h > 1280) h = 400;
+  if (m_rcStored.left < 0 || m_rcStored.left > 1280) m_rcStored.left = 0;
+  if (m_rcStored.top < 0 || m_rcStored.top > 1280) m_rcStored.top = 0;
+  m_chunk.GetInt(10009, m_bAutoResize);
+  m_strFileName = m_chunk.GetString(25);
+  // The hotspots (10100) and markers come with their own objects.
+  if (IsWindowCreated())
+    MoveWindow(CRect(m_rcStored.left, m_rcStored.top, m_rcStored.left + w, m_rcStored.top + h), true);
+  return 1;
+}
+
+void CImage::EraseBackground(corvane::Surface& memory, const CRect& rect) {
+  m_rcDest = CRect(0, 0, rect.right, rect.bottom);
+  m_bNeedErase = (!m_pDecoder && !m_bMetafile) ? 1 : 0;
+  m_bEraseOnce = 0;
+  corvane::FillRect(memory, CRect(0, 0, rect.Width(), rect.Height()), 0xFF000000u | kEraseRgb);
+}
+
+void CImage::DrawDib(corvane::Surface& memory, const CRect& area) {
+  if (m_picture.Empty()) return;
+  m_rcDest = area;
+  const PictureLayout layout = LayoutPicture(m_picture.width, m_picture.height, area, Options());
+  m_nPicWidth = m_picture.width;
+  m_nPicHeight = m_picture.height;
+  for (const PictureBlit& blit : layout.blits) {
+    if (blit.stretch)
+      corvane::StretchRect(memory, blit.target.left, blit.target.top, blit.target.Width(), blit.target.Height(), m_picture,
+                           StretchModeOf(m_nStretchMode));
+    else
+      corvane::CopyRect(memory, blit.target.left, blit.target.top, m_picture, blit.source.left, blit.source.top,
+                        blit.source.Width(), blit.source.Height());
+  }
+  m_ptOrigin = layout.origin;
+  m_sizeDrawn = layout.drawn;
+}
+
+const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, int32_t height) {
+  const DisplayOptions options = Options();
+  const bool same = m_memory.width == width && m_memory.height == height && m_nDrawnGeneration == m_nPictureGeneration &&
+                    options == m_drawnOptions;
+  if (m_memory.width != width || m_memory.height != height) m_memory.Resize(width, height);
+  const CRect client(0, 0, width, height);
+  m_rcDest = client;
+  if (m_bNeedErase || m_bEraseOnce) {
+    EraseBackground(m_memory, client);
+    DrawDib(m_memory, client);
+  } else if (!same) {
+    // Palettes are never made on a true-colour display, so nothing is selected here.
+    DrawDib(m_memory, client);
+  }
+  m_nDrawnGeneration = m_nPictureGeneration;
+  m_drawnOptions = options;
+  return m_transition.Present(scratch, m_memory, 0);
+}
+
+bool CImage::TakeAutoResize(int32_t ww, int32_t wh, CSize& size) {
+  if (!m_bPageObject || !m_bAutoResize || g_resizeLatch) return false;
+  if (m_sizeDrawn.cx < 32 && m_sizeDrawn.cy < 32) return false;
+  if (m_bScale) {
+    if (!m_bAspect || std::abs(ww - m_sizeDrawn.cx) + std::abs(wh - m_sizeDrawn.cy) < 2) return false;
+  } else {
+    if (std::abs(ww - m_nPicWidth) + std::abs(wh - m_nPicHeight) < 2) return false;
+    m_sizeDrawn = CSize(m_nPicWidth, m_nPicHeight);
+  }
+  g_resizeLatch = true;
+  size = m_sizeDrawn;
+  return true;
+}
+
+CPoint CImage::WindowToImage(CPoint window) const {
+  const CRect& r = GetWindowRect();
+  return images::WindowToImage(r.Width(), r.Height(), m_nPicWidth, m_nPicHeight, window);
+}
+
+CPoint CImage::ImageToWindow(CPoint picture) const {
+  const CRect& r = GetWindowRect();
+  return images::ImageToWindow(r.Width(), r.Height(), m_nPicWidth, m_nPicHeight, picture, Options());
+}
+
+void CImage::OnTimer(int32_t id) {
+  if (++m_nTimerDepth > 1) {
+    --m_nTimerDepth;
+    return;
+  }
+  if (id == kGifTimer) {
+    SetTimers(0, m_bBlinkTimer);
+    if (m_pDecoder && m_format == RasterFormat::kGif) NextGifFrame(0, 1);
+  }
+  // Timer 3 posts command 6000 through the window; the hotspot action's ticks and the show and
+  // hide effects' timers join here with their issues.
+  --m_nTimerDepth;
+}
+
+void CImage::OnBlinkTimer() {
+  if (++g_tickDepth > 1) {
+    --g_tickDepth;
+    return;
+  }
+  ++m_nTick;
+  // Markers blink on ticks whose bit 1 is clear; they come with their own issue.
+  --g_tickDepth;
+}
+
+void CImage::NextGifFrame(BOOL force, BOOL forward) {
+  (void)force;
+  if (!m_pDecoder || m_format != RasterFormat::kGif) return;
+  m_pDecoder->SetFrameStep(forward != 0, forward == 0);
+  m_bNeedErase = 0;
+  const std::string name = m_strGifName;
+  LoadFile(name, 0);
+  InvalidateWindow(true);
+}
+
+void InstallImageObjects() {
+  PageObjectFactories& f = GetPageObjectFactories();
+  f.image = [](CModelView* view, bool background) -> std::unique_ptr<::CImage> {
+    auto image = std::make_unique<CImage>(view, background);
+    image->m_bScale = 1;
+    image->m_bAspect = 1;
+    if (background) {
+      image->m_bBackgroundImage = 1;
+      image->m_bAutoResize = 0;
+      image->m_bBackgroundPalette = 1;
+      image->m_nZOrder = 1;
+    } else {
+      image->m_bPageObject = 1;
+      image->m_nZOrder = 2;
+    }
+    return image;
+  };
+  f.gradient = [](CModelView* view) -> std::unique_ptr<::CGradientWnd> { return std::make_unique<CGradientWnd>(view); };
+}
+
+}  // namespace images

@@ -1,0 +1,162 @@
+#pragma once
+// The image page object: one picture in a child window of the page, with its display options
+// (border, stretching mode, scale, centre, proportions, tile), its transition and its stored
+// chunk. Decoding and painting happen here without Qt, into a plain surface; the window side
+// shows the surface and hands the object its timers and clicks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Rect.h"
+#include "foundation/Size.h"
+#include "foundation/Surface.h"
+#include "images/RasterDecoder.h"
+#include "storage/PageObjects.h"
+
+namespace images {
+
+// What a name's extension asks for, by its first four characters, in the order they are tried.
+enum class PictureKind { kNone, kGif, kJpeg, kTiff, kBmp, kPcx, kPng, kPlot, kWmf, kEmf, kAvi, kMpg, kMov };
+PictureKind PictureKindOfName(const std::string& name);
+
+// One unscaled or stretched copy of the picture, in picture pixels counted from the top.
+struct PictureBlit {
+  CRect source;  // left, top, right, bottom in the picture
+  CRect target;  // where it lands in the window
+  bool stretch = false;
+};
+
+// Where the display options put a picture of pw x ph into the area (l, t, r, b); the copies in
+// painting order, the origin and the drawn size. Sources follow the bottom-up rule of stored
+// bitmaps: a source taller than the picture leaves the picture at the bottom, a cut tile row
+// takes the picture's top rows.
+struct PictureLayout {
+  std::vector<PictureBlit> blits;
+  CPoint origin;
+  CSize drawn;
+};
+struct DisplayOptions {
+  int32_t border = 0;
+  int32_t stretchMode = 0;
+  bool scale = false, center = false, aspect = false, tile = false;
+  bool operator==(const DisplayOptions&) const = default;
+};
+PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const DisplayOptions& options);
+
+// Window and picture points (the FitRect mapping): a picture without a size maps to (-1, -1),
+// no point of the picture.
+CPoint WindowToImage(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint window);
+CPoint ImageToWindow(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint picture, const DisplayOptions& options);
+
+// The process-wide latch: at most one image is resized to its picture in a run.
+bool ImageResizeLatch();
+void SetImageResizeLatch(bool set);
+
+class CImage : public ::CImage {
+ public:
+  static constexpr int32_t kGifTimer = 2;
+  static constexpr int32_t kBlinkTimer = 3;
+  static constexpr int32_t kBlinkMs = 500;
+  static constexpr int32_t kBlinkCommand = 6000;
+
+  explicit CImage(CModelView* view, bool background = false);
+  ~CImage() override;
+
+  BOOL Create(uint32_t style, const CRect& rect, int32_t id) override;
+  BOOL UpdateDataChunk(BOOL save) override;
+  void ReloadImage() override { LoadImage(m_strFileName); }
+  BOOL LoadImage(const std::string& name) override;
+  BOOL LoadFile(const std::string& path, BOOL firstLoad);
+  BOOL LoadResourceImage(const std::string& name);
+  void CloseImage() override;
+  CRect GetImageRect() const override;
+  BOOL HasImage() const;
+  // The current raster picture's packed bitmap; null when there is none.
+  const corvane::CPackedBitmap* GetDib() const;
+  // Shows a copy of another image's picture (a BMP reader holding it), or of a bitmap.
+  BOOL CopyImage(const CImage& other);
+  BOOL ShowBitmap(const corvane::CPackedBitmap& bitmap);
+
+  // Paints the whole client area (width x height): erase when asked, the picture by the display
+  // options into the memory surface, then the transition; the surface to show (the memory
+  // surface itself, or `scratch` while an effect plays). A paint that changes nothing keeps the
+  // memory surface as it is.
+  const corvane::Surface& Draw(corvane::Surface& scratch, int32_t width, int32_t height);
+  // Whether the window should now be sized to the drawn picture (the automatic resize), and
+  // to what size; sets the latch.
+  bool TakeAutoResize(int32_t windowWidth, int32_t windowHeight, CSize& size);
+  CPoint WindowToImage(CPoint window) const;
+  CPoint ImageToWindow(CPoint picture) const;
+
+  // The timers the window runs for the object: the frame timer's period (0: none) and whether
+  // the 500 ms tick runs. The window hears of every change through the hook.
+  int32_t GifTimerMs() const { return m_nGifTimerMs; }
+  bool BlinkTimerRunning() const { return m_bBlinkTimer; }
+  void SetTimersChangedHook(std::function<void()> hook) { m_onTimersChanged = std::move(hook); }
+  // Timer 2 fired: the next frame of an animated picture. Timer 3: the tick (command 6000).
+  void OnTimer(int32_t id);
+  void OnBlinkTimer();
+  void NextGifFrame(BOOL force, BOOL forward);
+
+  DisplayOptions Options() const { return {m_nBorder, m_nStretchMode, m_bScale != 0, m_bCenter != 0, m_bAspect != 0, m_bTile != 0}; }
+  const corvane::Surface& Picture() const { return m_picture; }
+
+  BOOL m_bPageObject = 0;
+  BOOL m_bCreated = 0;
+  BOOL m_bBackgroundImage = 0;
+  BOOL m_bBackgroundPalette = 0;
+  BOOL m_bNeedErase = 0;
+  BOOL m_bEraseOnce = 0;
+  BOOL m_bAnimate = 1;
+  BOOL m_bFirstLoad = 1;
+  BOOL m_bDeleted = 0;
+  int32_t m_nBorder = 0;
+  int32_t m_nStretchMode = 0;
+  BOOL m_bScale = 0;
+  BOOL m_bCenter = 0;
+  BOOL m_bAspect = 0;
+  BOOL m_bTile = 0;
+  BOOL m_bAutoPlay = 0;
+  int32_t m_nWindowState = 5;
+  BOOL m_bAutoResize = 1;
+  BOOL m_bLoop = 0;
+  BOOL m_bContextMenu = 1;
+  int32_t m_nZOrder = 0;
+  int32_t m_nGifLoops = 0;
+  CPoint m_ptOrigin;
+  CSize m_sizeDrawn;
+  CRect m_rcDest;
+  CRect m_rcStored;
+  int32_t m_nPicWidth = 0;
+  int32_t m_nPicHeight = 0;
+  int32_t m_nTick = 0;
+  CTransition m_transition;
+
+ private:
+  void DrawDib(corvane::Surface& memory, const CRect& area);
+  void EraseBackground(corvane::Surface& memory, const CRect& rect);
+  // Decodes the current bitmap into the picture surface (once per picture or frame).
+  void MakePicture();
+  void SetTimers(int32_t gifMs, bool blink);
+
+  RasterFormat m_format = RasterFormat::kBmp;
+  std::unique_ptr<CRasterDecoder> m_pDecoder;
+  std::string m_strGifName;  // the file the animated picture's decoder reads
+  bool m_bMetafile = false;  // a metafile counts as loaded even when nothing draws it yet
+  corvane::Surface m_picture;
+  corvane::Surface m_memory;
+  // What the memory surface holds: the picture's generation and the options it was drawn with.
+  uint64_t m_nPictureGeneration = 0;
+  uint64_t m_nDrawnGeneration = 0;
+  DisplayOptions m_drawnOptions;
+  int32_t m_nGifTimerMs = 0;
+  bool m_bBlinkTimer = false;
+  int32_t m_nTimerDepth = 0;
+  std::function<void()> m_onTimersChanged;
+};
+
+// Installs the image and gradient objects in the page's object makers.
+void InstallImageObjects();
+
+}  // namespace images

@@ -1,0 +1,51 @@
+#pragma once
+// The raster decoders behind one interface: each turns a file of its format into a packed bitmap
+// (the BMP reader here, the others in their own files), and the image object asks them for
+// nothing else. A format whose maker is empty loads nothing.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/PackedBitmap.h"
+#include "foundation/Rect.h"
+
+class CPmtFile;
+
+namespace images {
+
+class CRasterDecoder {
+ public:
+  virtual ~CRasterDecoder() = default;
+  // 1 with a bitmap, 0 on failure (the decoder shows its own messages).
+  virtual int Load(const std::string& path) = 0;
+  // The packed bitmap; empty without one.
+  virtual const corvane::CPackedBitmap& GetDib() const = 0;
+  // (0, 0, width, height), or an empty rectangle without a bitmap.
+  virtual CRect GetRect() const;
+  // The block's size in bytes.
+  virtual size_t GetDibSize() const { return GetDib().Size(); }
+  // An animated picture's frame delay in hundredths of a second (0: a still picture). Before
+  // each later load the image asks for the next frame (advance) or the one before.
+  virtual uint32_t GetDelay() const { return 0; }
+  virtual void SetFrameStep(bool advance, bool back) { (void)advance, (void)back; }
+  virtual void Restart() {}
+};
+
+enum class RasterFormat { kGif, kJpeg, kTiff, kBmp, kPcx, kPng };
+
+using RasterDecoderMaker = std::function<std::unique_ptr<CRasterDecoder>(CPmtFile* course)>;
+
+// The makers by format. The BMP reader's is set from the start; the others are empty until
+// their decoders are installed.
+struct RasterDecoderMakers {
+  RasterDecoderMaker gif, jpeg, tiff, bmp, pcx, png;
+  RasterDecoderMaker& For(RasterFormat format);
+};
+RasterDecoderMakers& GetRasterDecoderMakers();
+
+// A decoder for the format, or null when the format has none yet.
+std::unique_ptr<CRasterDecoder> MakeRasterDecoder(RasterFormat format, CPmtFile* course);
+
+}  // namespace images

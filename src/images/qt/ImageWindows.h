@@ -1,0 +1,54 @@
+#pragma once
+// The windows of the image object and of the gradient background. Each shows the surface its
+// object paints, made into a QImage without a copy.
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/Surface.h"
+#include "platform/qt/WindowBase.h"
+#include "storage/qt/PageWindows.h"
+
+namespace images {
+
+class CImage;
+class CGradientWnd;
+
+class CImageWindow : public platform::WindowBase<QWidget> {
+ public:
+  CImageWindow(QWidget* parent, CImage& image);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void OnTimer(int id) override;
+
+ private:
+  // Runs the frame timer and the 500 ms tick as the object asks.
+  void SyncTimers();
+
+  CImage& m_image;
+  corvane::Surface m_scratch;  // where a transition draws its frames
+  bool m_bTicking = false;
+};
+
+class CGradientWindow : public platform::WindowBase<QWidget> {
+ public:
+  CGradientWindow(QWidget* parent, CGradientWnd& gradient);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  CGradientWnd& m_gradient;
+  corvane::Surface m_screen;
+  uint64_t m_drawn = 0;
+};
+
+// Shows a surface with a painter at (x, y).
+void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface);
+
+// Puts the image and gradient windows into the factory's widget maker; other objects keep the
+// maker that was there.
+void InstallImageWindows(CQtPageWindowFactory& factory);
+
+}  // namespace images
