@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libcurl4-openssl-dev
           xvfb xauth poppler-utils fonts-dejavu-core xdg-utils
-          libwmf-bin emf2svg hp2xx qt6-svg-dev)
+          libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

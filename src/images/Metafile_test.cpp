@@ -8,6 +8,7 @@
 
 #include "images/VectorFile.h"
 #include "images/VectorTestWriters.h"
+#include "storage/PmtTestCourse.h"
 #include "testsupport/TestEnv.h"
 
 using namespace corvane;
@@ -294,4 +295,29 @@ TEST(Metafile, LoadChoosesByExtension) {
   VectorPicture pic;
   EXPECT_EQ(LoadMetafilePicture(nullptr, dir + "/missing.wmf", pic), 0);
   EXPECT_TRUE(pic.empty());
+}
+
+// Pictures stored only in the course show: metafiles and plots are read through the course.
+TEST(Metafile, PicturesStoredInTheCourseLoad) {
+  std::string dir = testenv::MakeTempDir("coursepictures");
+  Bytes wmf = WmfWriter().Rectangle(0, 0, 5, 5).File(false);
+  Bytes emf = EmfWriter().Ellipse(0, 0, 5, 5).File();
+  std::string course = dir + "/c.vcc";
+  pmttest::Geometry g;
+  g.slots = 64, g.sectors = 512, g.sectorSize = 512;
+  ASSERT_TRUE(pmttest::MakeCourse(course,
+                                  {{dir + "/in.wmf", std::string(wmf.begin(), wmf.end())},
+                                   {dir + "/in.emf", std::string(emf.begin(), emf.end())},
+                                   {dir + "/in.plt", "IN;PD;PA1,1;"}},
+                                  g));
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(course, 0) && pmt.LoadTables());
+  VectorPicture pic;
+  EXPECT_EQ(LoadMetafilePicture(&pmt, dir + "/in.wmf", pic), 1);
+  EXPECT_EQ(Ops(pic), (std::vector<VecOp>{VecOp::Rectangle}));
+  EXPECT_EQ(LoadMetafilePicture(&pmt, dir + "/in.emf", pic), 1);
+  EXPECT_EQ(Ops(pic), (std::vector<VecOp>{VecOp::Ellipse}));
+  EXPECT_EQ(LoadPlotPicture(&pmt, dir + "/in.plt", pic), 1);
+  EXPECT_EQ(pic.kind, VecKind::Plot);
+  EXPECT_EQ(LoadMetafilePicture(nullptr, dir + "/in.emf", pic), 0);  // not on disk
 }

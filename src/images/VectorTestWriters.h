@@ -2,6 +2,7 @@
 // Small writers of metafile bytes for the tests, fuzz seeds and benchmarks: each record is
 // written field by field, so a fixture reads like the drawing it holds and a damaged one says
 // which field it damages.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -25,9 +26,11 @@ struct WmfWriter {
   Bytes records;
   uint16_t objects = 8;
   uint16_t type = 1;
+  uint32_t largest = 3;  // the largest record in words, which the header carries
 
   // Parameters as the record stores them (reversed coordinates included).
   WmfWriter& Rec(uint16_t fn, std::initializer_list<int> params) {
+    largest = std::max(largest, 3 + static_cast<uint32_t>(params.size()));
     Put32(records, 3 + static_cast<uint32_t>(params.size()));
     Put16(records, fn);
     for (int p : params) Put16(records, static_cast<uint16_t>(p));
@@ -36,6 +39,7 @@ struct WmfWriter {
   // A record with raw parameter bytes (padded to whole words) and, when given, a claimed size.
   WmfWriter& Raw(uint16_t fn, const Bytes& params, int64_t claimedWords = -1) {
     uint32_t words = 3 + static_cast<uint32_t>((params.size() + 1) / 2);
+    largest = std::max(largest, words);
     Put32(records, claimedWords >= 0 ? static_cast<uint32_t>(claimedWords) : words);
     Put16(records, fn);
     records.insert(records.end(), params.begin(), params.end());
@@ -94,7 +98,7 @@ struct WmfWriter {
     Put16(out, 0x0300);
     Put32(out, sizeWords >= 0 ? static_cast<uint32_t>(sizeWords) : static_cast<uint32_t>(9 + body.size() / 2));
     Put16(out, objects);
-    Put32(out, 0);
+    Put32(out, largest);
     Put16(out, 0);
     out.insert(out.end(), body.begin(), body.end());
     return out;
@@ -105,6 +109,7 @@ struct WmfWriter {
 // 32-bit fields, then the end record.
 struct EmfWriter {
   Bytes records;
+  int32_t bounds[4] = {0, 0, 1000, 1000};  // pixels of the reference device
   int32_t frame[4] = {0, 0, 10000, 10000};
   int32_t device[2] = {1000, 1000};
   int32_t millimetres[2] = {100, 100};
@@ -156,7 +161,7 @@ struct EmfWriter {
     Bytes out;
     Put32(out, firstType);
     Put32(out, 88);
-    for (int i = 0; i < 4; ++i) Put32(out, 0);  // bounds
+    for (int32_t v : bounds) Put32(out, static_cast<uint32_t>(v));
     for (int32_t f : frame) Put32(out, static_cast<uint32_t>(f));
     Put32(out, 0x464D4520);
     Put32(out, 0x10000);
