@@ -23,6 +23,8 @@ class CMetaFilePicture {
   // 1 after playing the picture, 0 without one (nothing drawn).
   int Draw(QPainter* dc, const CRect& rect);
   void Free();
+  // Vector pictures have no size of their own: the image gives them its window's rectangle.
+  CRect GetRect() const { return CRect(); }
   bool IsLoaded() const { return !m_picture.empty(); }
   const corvane::VectorPicture& Picture() const { return m_picture; }
 

@@ -21,6 +21,8 @@ class CPlt {
   // 0 without a plot or a painter, else 1.
   int Draw(QPainter* dc, const CRect& rect);
   void Free();
+  // Vector pictures have no size of their own: the image gives them its window's rectangle.
+  CRect GetRect() const { return CRect(); }
   const std::string& GetFileName() const { return m_strFileName; }
   const corvane::VectorPicture& Picture() const { return m_picture; }
 
