@@ -226,6 +226,10 @@ BOOL CFunctionButton::UpdateDataChunk(BOOL save) {
   if (!save) m_action.UpdateDataChunk(0, &GetDataChunk());
   CPageObject::UpdateDataChunk(save);
   if (save) m_action.UpdateDataChunk(1, &GetDataChunk());
+  if (!save) {
+    m_strCaption = GetDataChunk().GetString(kCaptionVariable);
+    SetWindowText(m_strCaption);
+  }
   if (!save && IsWindowCreated()) {
     int32_t showInReader = 1;
     GetDataChunk().GetInt(kShowInReaderVariable, showInReader);

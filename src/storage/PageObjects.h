@@ -215,6 +215,8 @@ class CFunctionButton : public CTrackingButton {
 
   // Whether the button shows in the player (1, the default) or stays hidden.
   static constexpr int32_t kShowInReaderVariable = 113;
+  // The caption (the window text).
+  static constexpr int32_t kCaptionVariable = 116;
 
   virtual void OnCreated() {}
   // The rectangle 0-3; loading also shows or hides the button as variable 113 asks.
