@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/testing/ArgRecorder.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/DataChunk.h"
@@ -415,7 +416,17 @@ TEST_F(ActionTest, NothingIsPerformedWithoutViewOrOwner) {
 }
 
 TEST_F(ActionTest, MissingPlayersFailAndFakeNothing) {
-  for (int32_t id : {2, 3, 4, 8, 10}) {
+  const std::string path = testenv::MakeTempDir("action-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
+  struct Case {
+    int32_t id;
+    const char* player;
+  };
+  for (const Case& c : {Case{2, "popup text"}, Case{3, "Audio Playback"}, Case{4, "MIDI"}, Case{8, "Image Viewer"},
+                        Case{10, "Extended Text"}}) {
+    const int32_t id = c.id;
     Performer p;
     ScopedPlayers players(p.view.log, false);
     actiontest::FakeWaveDevice device(true);
@@ -425,7 +436,18 @@ TEST_F(ActionTest, MissingPlayersFailAndFakeNothing) {
     EXPECT_EQ(p.action.Execute(), 0) << id;
     EXPECT_EQ(Texts(boxes.boxes), std::vector<std::string>{"Can't Perform Action"}) << id;
     EXPECT_FALSE(p.action.IsRunning()) << id;
+    EXPECT_EQ(monitor.ReceiveText(), "CAction: no " + std::string(c.player) + " player is installed; action " +
+                                         std::to_string(id) + " is not performed");
   }
+  // A wave file needs the wave player.
+  Performer p;
+  ScopedPlayers players(p.view.log, false);
+  actiontest::FakeWaveDevice device(true);
+  testing_support::CapturedMessages boxes;
+  p.action.m_nActionId = 4;
+  p.action.m_strMedia = "song.wav";
+  EXPECT_EQ(p.action.Execute(), 0);
+  EXPECT_EQ(monitor.ReceiveText(), "CAction: no wave player is installed; action 4 is not performed");
 }
 
 TEST_F(ActionTest, WithoutAWaveDeviceAudioDoesNothing) {
