@@ -310,6 +310,15 @@ TEST_F(ActionTest, RunningCountMovesWithTheMarkAndNeverGoesNegative) {
   b.SetActive(0);
   EXPECT_GE(CAction::GetActiveCount(), 0);
   EXPECT_EQ(CAction::GetActiveCount(), before);
+  // An action that cannot stop (its owner never gave it a view) still leaves the count when it
+  // goes, or every other action's ticks would stand still from then on.
+  {
+    CAction orphan;
+    orphan.SetActive(1);
+    EXPECT_EQ(orphan.Stop(), 0);
+    EXPECT_EQ(CAction::GetActiveCount(), before + 1);
+  }
+  EXPECT_EQ(CAction::GetActiveCount(), before);
 }
 
 // ----- Performing -------------------------------------------------------------------------------
