@@ -123,6 +123,7 @@ ActionPlayers& GetActionPlayers() {
 CAction::CAction() : m_guid(1) {}
 
 CAction::~CAction() {
+  *m_alive = false;
   Stop();
   DestroyPlayers();
   // An action whose owner lost its view cannot stop; it must not stay counted.
@@ -291,7 +292,9 @@ BOOL CAction::Execute() {
   ++m_nRunCount;
   bool performed = false;
   if (m_pView && m_pParentWnd) {
+    const std::shared_ptr<const bool> alive = Alive();
     performed = Perform();
+    if (!*alive) return performed ? 1 : 0;
     // Only the popup text, audio and video keep running; they end themselves when they fail.
     if (m_nActionId != kActionPopupText && m_nActionId != kActionAudio && m_nActionId != kActionVideo) SetActive(0);
   } else {
@@ -542,6 +545,7 @@ BOOL CAction::Stop() {
 }
 
 void CAction::OnTick() {
+  const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
   // A tick inside another (a modal dialog of the action lets timers through) does nothing, and
   // while any action runs the counts of all the others stand still.
@@ -562,10 +566,14 @@ void CAction::OnTick() {
           --m_nTickCount;
         else if (!m_bExecuted)
           Execute();
+        if (!*alive) return;
       }
       if (m_bRunning && duration && m_nDuration >= 0 && m_nTickCount == m_nStartTick + m_nDuration) Stop();
     } else {
-      if (m_nStartTick >= 0 && m_nTickCount == m_nStartTick && !m_bExecuted) Execute();
+      if (m_nStartTick >= 0 && m_nTickCount == m_nStartTick && !m_bExecuted) {
+        Execute();
+        if (!*alive) return;
+      }
       if (m_bRunning && duration && m_nDuration >= 0 &&
           m_nTickCount >= m_nDuration + (m_nStartTick >= 0 ? m_nStartTick : 0)) {
         Stop();

@@ -164,6 +164,11 @@ class CAction {
   // never starts by itself.
   void WriteHtmlHref(CFile* file, const std::string& name) const;
 
+  // False once the action is destroyed. A modal viewer lets posted commands run, and one of
+  // them may replace the page and with it the action's owner while Execute waits; callers keep
+  // this to know whether they may still touch the action (or its owner) afterwards.
+  std::shared_ptr<const bool> Alive() const { return m_alive; }
+
   BOOL IsRunning() const { return m_bRunning; }
   BOOL IsExecuted() const { return m_bExecuted; }
   BOOL IsVideoReady() const { return m_bVideoReady; }
@@ -222,4 +227,5 @@ class CAction {
   std::unique_ptr<CPopupTextWindow> m_pPopupWnd;
   BOOL m_bRunning = 0;
   BOOL m_bExecuted = 0;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

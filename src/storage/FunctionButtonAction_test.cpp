@@ -3,6 +3,8 @@
 // notice end it.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/testing/ScopedAnswers.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/PageObjects.h"
@@ -108,6 +110,31 @@ TEST(FunctionButtonAction, StopAndResetRestartsTheCountAndHidesAHiddenButton) {
   EXPECT_EQ(b.button.m_action.GetTickCount(), 0);
   EXPECT_EQ(b.button.GetShowState(), SW_HIDE);
   EXPECT_EQ(b.view.log.back(), "popup gone");
+}
+
+// A posted jump that runs inside a modal viewer replaces the page, and the button goes while its
+// own click or tick is still on the stack; nothing may touch the button or its action afterwards
+// (the sanitizer build sees any such write).
+TEST(FunctionButtonAction, TheButtonMayGoWhileItsViewerIsOpen) {
+  for (bool byTimer : {false, true}) {
+    RecordingView view;
+    ScopedPlayers players(view.log);
+    auto button = std::make_unique<CFunctionButton>(&view, 10, "");
+    button->m_action.m_nStartTick = 0;
+    const int32_t running = CAction::GetActiveCount();
+    GetActionPlayers().extendedText = [&](const CMemoryBuffer&) {
+      EXPECT_EQ(CAction::GetActiveCount(), running + 1);
+      button.reset();
+      view.log.push_back("page replaced");
+    };
+    if (byTimer)
+      button->OnTimer();
+    else
+      button->OnClicked();
+    EXPECT_EQ(button, nullptr);
+    EXPECT_EQ(view.log, (Log{"page replaced"}));
+    EXPECT_EQ(CAction::GetActiveCount(), running) << "the action left the running count as it went";
+  }
 }
 
 }  // namespace

@@ -261,9 +261,11 @@ void CFunctionButton::OnClicked() {
 
 void CFunctionButton::OnTimer() {
   FollowOwner(*this);
+  const std::shared_ptr<const bool> alive = m_action.Alive();
   // Modal dialogs and the video's message pump inside an action let timer messages through.
   if (++m_nTimerDepth < 2) m_action.OnTick();
-  --m_nTimerDepth;
+  // The tick may have replaced the page, and the button with it.
+  if (*alive) --m_nTimerDepth;
 }
 
 void CFunctionButton::OnMediaNotify() { m_action.CheckFinished(); }
