@@ -459,6 +459,19 @@ TEST_F(ActionTest, MissingPlayersFailAndFakeNothing) {
   EXPECT_EQ(monitor.ReceiveText(), "CAction: no wave player is installed; action 4 is not performed");
 }
 
+// A popup that cannot be shown is no performed action.
+TEST_F(ActionTest, APopupThatCannotBeMadeIsReported) {
+  Performer p;
+  ScopedPlayers players(p.view.log);
+  GetActionPlayers().popup = [] { return std::unique_ptr<CPopupTextWindow>(); };
+  testing_support::CapturedMessages boxes;
+  p.action.m_nActionId = 2;
+  EXPECT_EQ(p.action.Execute(), 0);
+  EXPECT_EQ(Texts(boxes.boxes), std::vector<std::string>{"Can't Perform Action"});
+  EXPECT_FALSE(p.action.IsRunning());
+  EXPECT_EQ(p.action.GetPopupWnd(), nullptr);
+}
+
 TEST_F(ActionTest, WithoutAWaveDeviceAudioDoesNothing) {
   for (int32_t id : {3, 4}) {
     Performer p;
