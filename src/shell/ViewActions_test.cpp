@@ -40,6 +40,21 @@ TEST(ViewActions, NavigationActionsRunAfterTheCurrentMessage) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST(ViewActions, TheTargetPageTitleComesFromTheViewsBooks) {
+  viewtest::OpenCourse course(viewtest::WriteCourse());
+  ASSERT_TRUE(course.opened);
+  CAction action;
+  EXPECT_EQ(action.GetTargetPageTitle(), "") << "no view";
+  action.m_pView = &course.view;
+  action.m_nBookId = 9;
+  action.m_guidTarget = course.view.FindBook(9)->GetPageGuid(1);
+  EXPECT_EQ(action.GetTargetPageTitle(), "B1");
+  action.m_guidTarget = CGuid();
+  EXPECT_EQ(action.GetTargetPageTitle(), "") << "no such page";
+  action.m_nBookId = 77;
+  EXPECT_EQ(action.GetTargetPageTitle(), "") << "no such book";
+}
+
 TEST(ViewActions, CoursePathAndPendingCourse) {
   const std::string path = viewtest::WriteCourse();
   {
