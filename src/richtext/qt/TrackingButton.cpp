@@ -202,11 +202,17 @@ int CTrackingButton::SetBitmapFacesFromFile(CPmtFile* course, const std::string&
     return 0;
   }
   skin::DibSection gray = dib;
+  // The pixels are read through the shared reader's table (0x00RRGGBB); gray that one and keep
+  // the section's own copy of it in step.
   std::vector<platform::ColorRef> table;
-  for (const skin::Rgb& c : gray.colours) table.push_back(platform::MakeColorRef(c.red, c.green, c.blue));
+  for (uint32_t c : gray.format.table)
+    table.push_back(platform::MakeColorRef(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)));
   GrayColourTable(table, m_nStyle);
-  for (size_t i = 0; i < table.size(); ++i)
-    gray.colours[i] = {platform::RedOf(table[i]), platform::GreenOf(table[i]), platform::BlueOf(table[i])};
+  for (size_t i = 0; i < table.size() && i < gray.format.table.size(); ++i) {
+    const uint8_t r = platform::RedOf(table[i]), g = platform::GreenOf(table[i]), b = platform::BlueOf(table[i]);
+    gray.format.table[i] = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    if (i < gray.colours.size()) gray.colours[i] = {r, g, b};
+  }
   SetBitmapFaces(QPixmap::fromImage(ToImage(dib)), QPixmap::fromImage(ToImage(gray)), CSize(dib.width, dib.Rows()));
   return 1;
 }
