@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
-          xvfb xauth poppler-utils fonts-dejavu-core xdg-utils)
+          xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

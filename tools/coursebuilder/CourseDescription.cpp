@@ -86,11 +86,8 @@
 #include <string_view>
 #include <vector>
 
-<<<<<<< HEAD
-#include "coursebuilder/DocumentMarkup.h"
-=======
 #include "coursebuilder/ActionBlock.h"
->>>>>>> actions
+#include "coursebuilder/DocumentMarkup.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -391,7 +388,6 @@ class Parser {
     return chunk;
   }
 
-<<<<<<< HEAD
   // "document ID" and its markup lines (DocumentMarkup.h): a stored rich-text document.
   std::string DocumentBytes(const Line& open) {
     std::vector<MarkupLine> lines;
@@ -407,7 +403,8 @@ class Parser {
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
     }
-=======
+  }
+
   // "action" and its lines (ActionBlock.h).
   void Action(const Line& open, CDataChunk& chunk) {
     Args(open, 0, 0, "action");
@@ -421,7 +418,6 @@ class Parser {
     });
     std::string error = action.Write(chunk, m_titles);
     if (!error.empty()) Throw(open.number, error);
->>>>>>> actions
   }
 
   // ----- top level ------------------------------------------------------------------------------
