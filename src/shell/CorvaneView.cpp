@@ -17,6 +17,7 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
+#include "richtext/qt/TextViewers.h"
 #include "foundation/FilePaths.h"
 #include "shell/CorvaneApp.h"
 #include "shell/FunctionTrace.h"
@@ -64,6 +65,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   // Files dropped on the page are never taken in the player.
   setAcceptDrops(false);
   RegisterCommands();
+  richtext::InstallRichTextWindows(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
