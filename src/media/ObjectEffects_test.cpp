@@ -244,6 +244,17 @@ TEST(ObjectEffects, DirectionNineBehavesAsNone) {
   EXPECT_TRUE(f.owner.moves.empty());
 }
 
+// A stored time of 0 would make a timer that never waits: the shortest wait stands in.
+TEST(ObjectEffects, ARepeatTimeOfZeroWaitsOneMillisecond) {
+  Fixture f;
+  f.fx.m_showTime = 100;
+  f.fx.m_repeatDelay = 0;
+  f.fx.Start();
+  f.owner.Advance(f.fx, 100);
+  EXPECT_EQ(f.owner.timers.at(CObjectEffects::kPhaseTimerId).period, 1);
+  EXPECT_TRUE(f.owner.visible);
+}
+
 TEST(ObjectEffects, OtherTimerIdsAreIgnored) {
   Fixture f;
   f.fx.m_delay = 100;
