@@ -152,9 +152,24 @@ class Filler {
     cursor_.insertText(text + '\t', fmt);
   }
 
+  // Characters of one format go in as one piece: per-character insertion dominates the fill time.
   void Chars(const struct Paragraph& p) {
     std::string hidden;
     QString href;
+    QString pending;
+    int pendingFont = -1;
+    QString pendingHref;
+    auto flush = [&] {
+      if (pending.isEmpty()) return;
+      QTextCharFormat fmt = Format(static_cast<uint16_t>(pendingFont));
+      if (FontOf(doc_, static_cast<uint16_t>(pendingFont)).style & options_.linkStyle) {
+        fmt.setAnchor(true);
+        fmt.setAnchorHref(pendingHref);
+        fmt.setForeground(FromColorRef(options_.linkColour));
+      }
+      cursor_.insertText(pending, fmt);
+      pending.clear();
+    };
     for (auto [b, id] : p.chars) {
       const FontRecord& f = FontOf(doc_, id);
       if ((f.style & kStyleHidden) && !options_.showHidden) {
@@ -162,29 +177,37 @@ class Filler {
         continue;
       }
       if (b == static_cast<uint8_t>(kPictureChar) && (f.style & kStylePicture)) {
+        flush();
         cursor_.insertImage(PictureImage(f));
         hidden.clear();
         continue;
       }
-      QTextCharFormat fmt = CharFormat(f);
       if (f.style & options_.linkStyle) {
         if (!hidden.empty()) href = QString::fromLatin1(hidden.data(), static_cast<qsizetype>(hidden.size()));
-        fmt.setAnchor(true);
-        fmt.setAnchorHref(href);
-        fmt.setForeground(FromColorRef(options_.linkColour));
       } else {
         href.clear();
       }
       hidden.clear();
-      QString text;
+      if (id != pendingFont || href != pendingHref) {
+        flush();
+        pendingFont = id;
+        pendingHref = href;
+      }
       if (b == kLineBreak)
-        text = QChar(QChar::LineSeparator);
+        pending += QChar(QChar::LineSeparator);
       else
-        text = QString::fromUcs4(std::u32string(1, SymbolToUnicode(f.typeface, b)).c_str());
-      cursor_.insertText(text, fmt);
+        pending += QString::fromUcs4(std::u32string(1, SymbolToUnicode(f.typeface, b)).c_str());
     }
+    flush();
   }
 
+  const QTextCharFormat& Format(uint16_t id) {
+    auto it = formats_.find(id);
+    if (it == formats_.end()) it = formats_.emplace(id, CharFormat(FontOf(doc_, id))).first;
+    return it->second;
+  }
+
+  std::map<uint16_t, QTextCharFormat> formats_;
   const TerDocument& doc_;
   QTextCursor cursor_;
   const TerDisplayOptions& options_;
