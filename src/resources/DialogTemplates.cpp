@@ -77,6 +77,12 @@ constexpr ControlTemplate kAlert[] = {
     {K::DefPushButton, IDOK, "OK", 55, 36, 50, 14},
 };
 
+// The viewer of an action's long text fills the frame.
+constexpr ControlTemplate kExtendedText[] = {
+    {K::Static, IDC_EXTENDED_TEXT_FRAME, "", 7, 7, 363, 238},
+    {K::DefPushButton, IDOK, "OK", 163, 253, 50, 14},
+};
+
 constexpr ControlTemplate kEditNumber[] = {
     {K::Static, IDC_STATIC, "Value:", 7, 9, 30, 8},
     {K::Edit, IDC_VALUE_EDIT, "", 40, 7, 103, 14},
@@ -200,6 +206,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
+    DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},

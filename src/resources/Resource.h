@@ -25,6 +25,7 @@ inline constexpr int IDD_INDEX = 213;
 inline constexpr int IDD_ALERT = 228;
 inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
+inline constexpr int IDD_EXTENDED_TEXT = 244;
 inline constexpr int IDD_VIEW_TOOL_BARS = 251;
 inline constexpr int IDD_CHANGE_PASSWORD = 293;
 inline constexpr int IDD_CONFIRM_BOX = 308;
@@ -122,6 +123,7 @@ inline constexpr int IDC_INDEX_KEYWORDS = 627;
 inline constexpr int IDC_INDEX_TOPICS = 633;
 inline constexpr int IDC_INDEX_FIND = 945;
 inline constexpr int IDC_INDEX_EXCLUDE = 1044;
+inline constexpr int IDC_EXTENDED_TEXT_FRAME = 1054;
 inline constexpr int IDC_INDEX_EXPORT_HTML = 2188;
 
 // Bookmarks (318). The list's place holds a list box that the dialog replaces.

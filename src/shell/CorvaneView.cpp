@@ -18,6 +18,7 @@
 #include "platform/qt/Commands.h"
 #include "platform/Color.h"
 #include "platform/qt/Convert.h"
+#include "richtext/qt/TextViewers.h"
 #include "foundation/FilePaths.h"
 #include "shell/CorvaneApp.h"
 #include "shell/FunctionTrace.h"
@@ -70,6 +71,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   RegisterCommands();
   images::InstallImageObjects();
   images::InstallImageWindows(m_windows);
+  richtext::InstallRichTextWindows(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

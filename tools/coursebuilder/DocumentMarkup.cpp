@@ -117,7 +117,9 @@ class Markup {
     static const std::map<std::string, uint32_t> kStyles = {
         {"bold", kStyleBold},     {"italic", kStyleItalic},      {"underline", kStyleUnderline},
         {"strike", kStyleStrike}, {"hidden", kStyleHidden},      {"double-underline", kStyleDoubleUnderline},
-        {"superscript", kStyleSuperscript}, {"subscript", kStyleSubscript}};
+        {"superscript", kStyleSuperscript}, {"subscript", kStyleSubscript},
+        // A hypertext link's text, and the hidden code in front of it that names its action.
+        {"link", 0x4203},                   {"link-code", 0x240}};
     FontRecord f;
     for (size_t i = from; i < l.words.size(); ++i) {
       const std::string& w = l.words[i];

@@ -80,7 +80,10 @@ void CQtPageWindow::ShowChildren(bool show) {
 
 std::unique_ptr<CPageWindow> CQtPageWindowFactory::CreatePageWindow(CPageObject& object, const PageWindowParams& params) {
   if (!m_parent) return nullptr;
-  QWidget* widget = m_maker ? m_maker(m_parent.data(), object, params) : nullptr;
+  QWidget* widget = nullptr;
+  if (auto kind = m_kindMakers.find(object.GetKind()); kind != m_kindMakers.end() && kind->second)
+    widget = kind->second(m_parent.data(), object, params);
+  if (!widget && m_maker) widget = m_maker(m_parent.data(), object, params);
   if (!widget) {
     auto* button = dynamic_cast<CFunctionButton*>(&object);
     CPlaceholderWindow* placeholder = button ? new CFunctionButtonPlaceholder(m_parent.data(), *button)

@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/qt/WindowBase.h"
+#include "storage/PageObjects.h"
 #include "storage/PageWindow.h"
 
 class CPlaceholderWindow : public platform::WindowBase<QWidget> {
@@ -56,8 +58,11 @@ class CQtPageWindowFactory : public CPageWindowFactory {
   std::unique_ptr<CPageWindow> CreatePageWindow(CPageObject& object, const PageWindowParams& params) override;
   void SetWidgetMaker(WidgetMaker maker) { m_maker = std::move(maker); }
   const WidgetMaker& GetWidgetMaker() const { return m_maker; }
+  // The maker of one kind of object, asked before the general one.
+  void SetWidgetMaker(PageObjectKind kind, WidgetMaker maker) { m_kindMakers[kind] = std::move(maker); }
 
  private:
   QPointer<QWidget> m_parent;
   WidgetMaker m_maker;
+  std::map<PageObjectKind, WidgetMaker> m_kindMakers;
 };

@@ -1,0 +1,285 @@
+#include "richtext/TextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "richtext/DocumentAssembler.h"
+#include "storage/ActionTestSupport.h"
+
+using namespace richtext;
+using actiontest::Log;
+
+namespace {
+
+using CEditor = richtext::CEditor;
+
+std::unique_ptr<CAction> Link(int32_t actionId, const char* guidText) {
+  auto a = std::make_unique<CAction>();
+  a->m_nActionId = actionId;
+  a->m_guid.FromString(guidText);
+  return a;
+}
+
+const char kGuidA[] = "0a1b2c3d-1111-2222-3333-444455556666";
+const char kGuidB[] = "99999999-8888-7777-6666-555544443333";
+
+// A box holding "See " + hidden code of A + "here" (link text) + " and more".
+void FillWithLink(CEditor& box, const CAction& link) {
+  DocumentAssembler a(box.Document());
+  a.Text("See ", FontRecord{});
+  FontRecord code;
+  code.style = kLinkCodeStyle;
+  a.Text(LinkCode(link), code);
+  FontRecord text;
+  text.style = kHyperlinkStyle;
+  a.Text("here", text);
+  a.Text(" and more", FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Finish();
+}
+
+// The chunk a saved box leaves, with its links.
+CDataChunk SavedBox(std::vector<std::unique_ptr<CAction>> links, const CAction& shown) {
+  CEditor box(nullptr, nullptr);
+  FillWithLink(box, shown);
+  CDataChunk chunk = box.GetDataChunk();
+  chunk.SetInt(kTextBoxLinkCount, static_cast<int32_t>(links.size()));
+  for (size_t i = 0; i < links.size(); ++i) {
+    CDataChunk sub;
+    sub.SetName("ACTHYPERTXT");
+    links[i]->UpdateDataChunk(1, &sub);
+    chunk.SetDataChunk(kTextBoxFirstLink + static_cast<int32_t>(i), sub);
+  }
+  box.GetDataChunk() = chunk;
+  box.UpdateDataChunk(0, 0);
+  box.UpdateDataChunk(1, 0);
+  return box.GetDataChunk();
+}
+
+TEST(TextBox, ChunkRoundTripKeepsLinksAndHiddenCodes) {
+  std::vector<std::unique_ptr<CAction>> links;
+  links.push_back(Link(kActionPopupText, kGuidA));
+  links.push_back(Link(kActionJump, kGuidB));
+  const CAction& shown = *links[0];
+  const std::string code = LinkCode(shown);
+  EXPECT_EQ(code, std::string(" {") + kGuidA + "} ");
+  CDataChunk chunk = SavedBox(std::move(links), shown);
+
+  CEditor back(nullptr, nullptr);
+  back.GetDataChunk() = chunk;
+  back.UpdateDataChunk(0, 0);
+  ASSERT_EQ(back.Links().size(), 2u);
+  EXPECT_EQ(back.Links()[0]->m_guid.ToString(), kGuidA);
+  EXPECT_EQ(back.Links()[0]->m_nActionId, kActionPopupText);
+  EXPECT_EQ(back.Links()[1]->m_guid.ToString(), kGuidB);
+  EXPECT_EQ(back.LinkColour(), 0x00FF00u);
+  // The hidden code is still in the model, styled hidden, right in front of the link text.
+  const TerLine& line = back.Document().lines.at(0);
+  const size_t at = line.text.find(code);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(line.text.substr(at + code.size(), 4), "here");
+  EXPECT_TRUE(back.Document().fonts.at(line.FormatAt(at)).style & kStyleHidden);
+  EXPECT_EQ(back.Document().fonts.at(line.FormatAt(at + code.size())).style, kHyperlinkStyle);
+  // The page's word-index text (up to the signature) has the visible and the hidden text.
+  const std::string text = back.GetDocumentString();
+  EXPECT_NE(text.find("See " + code + "here and more"), std::string::npos);
+  EXPECT_EQ(text.find('\0'), std::string::npos);
+}
+
+TEST(TextBox, AStoredLinkCountBeyondTheChunkIsNotBelieved) {
+  CEditor box(nullptr, nullptr);
+  CDataChunk sub;
+  sub.SetName("ACTHYPERTXT");
+  Link(kActionJump, kGuidA)->UpdateDataChunk(1, &sub);
+  box.GetDataChunk().SetDataChunk(kTextBoxFirstLink + 1, sub);
+  box.GetDataChunk().SetInt(kTextBoxLinkCount, 0x7FFFFFFF);
+  box.UpdateDataChunk(0, 0);
+  // Link 0 is missing and skipped; link 1 is read.
+  ASSERT_EQ(box.Links().size(), 1u);
+  EXPECT_EQ(box.Links()[0]->m_guid.ToString(), kGuidA);
+}
+
+TEST(TextBox, OfTwoLinksWithOneGuidTheFirstRunsAndAClickWhileItRunsDoesNothing) {
+  Log log;
+  actiontest::ScopedPlayers players(log);
+  actiontest::RecordingView view;
+  std::vector<std::unique_ptr<CAction>> links;
+  links.push_back(Link(kActionPopupText, kGuidA));
+  links.push_back(Link(kActionJump, kGuidA));
+  const std::string code = LinkCode(*links[0]);
+  CDataChunk chunk = SavedBox(std::move(links), *Link(kActionJump, kGuidA));
+  CEditor box(&view, nullptr);
+  box.GetDataChunk() = chunk;
+  box.UpdateDataChunk(0, 0);
+
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 1);
+  ASSERT_EQ(box.RunningLink(), box.Links()[0].get());
+  EXPECT_TRUE(box.RunningLink()->IsRunning());
+  EXPECT_EQ(box.RunningLink()->m_pParentWnd, &box);
+  const Log afterFirst = log;
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 0);
+  EXPECT_EQ(log, afterFirst);
+  EXPECT_TRUE(view.log.empty());  // the jump with the same GUID never ran
+
+  // Other notifications, empty codes and unknown codes do nothing.
+  box.RunningLink()->Stop();
+  EXPECT_EQ(box.OnHyperlinkClick(1234, code), 0);
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, ""), 0);
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, LinkCode(*Link(0, kGuidB))), 0);
+  EXPECT_EQ(box.RunningLink(), nullptr);
+}
+
+TEST(TextBox, MarkIndexWordIsCaseInsensitiveLeftToRightAndNumbersFromZeroEachCall) {
+  CEditor box(nullptr, nullptr);
+  DocumentAssembler a(box.Document());
+  a.Text("Word words WORDWORD", FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Text("no match here; word", FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Finish();
+  box.MarkIndexWord("wOrD", 0xFFFFFF, 128);
+  std::vector<std::string> names;
+  for (const TextBookmark& b : box.Bookmarks()) names.push_back(b.name + "@" + std::to_string(b.line) + ":" + std::to_string(b.column));
+  const std::vector<std::string> want = {"IndexBookMark:0@0:4", "IndexBookMark:1@0:9", "IndexBookMark:2@0:15",
+                                         "IndexBookMark:3@0:19", "IndexBookMark:4@1:19"};
+  EXPECT_EQ(names, want);
+  const TerDocument& doc = box.Document();
+  const FontRecord& marked = doc.fonts.at(doc.lines[0].FormatAt(0));
+  EXPECT_EQ(marked.textColour, 0xFFFFFFu);
+  EXPECT_EQ(marked.backColour, 128u);
+  EXPECT_EQ(doc.fonts.at(doc.lines[0].FormatAt(4)).backColour, kNoColour);  // the blank between
+
+  // "aa" in "aaa" is found once: occurrences do not overlap.
+  CEditor second(nullptr, nullptr);
+  DocumentAssembler b(second.Document());
+  b.Text("aaa", FontRecord{});
+  b.End(kParaEnd, ParaRecord{}, 0);
+  b.Finish();
+  second.MarkIndexWord("AA", 0, 255);
+  ASSERT_EQ(second.Bookmarks().size(), 1u);
+  second.MarkIndexWord("a", 0, 255);
+  // A second call numbers from 0 again, so its names replace those of the first.
+  EXPECT_EQ(second.Bookmarks().size(), 3u);
+  EXPECT_EQ(second.Bookmarks().front().name, "IndexBookMark:0");
+}
+
+// A window that answers command states from a table and records what it is sent.
+class FakeWindow : public ITextBoxWindow {
+ public:
+  void ShowModel() override { ++shown; }
+  BOOL IsCommandEnabled(int command) const override { return enabled.count(command) ? 1 : 0; }
+  BOOL IsCommandChecked(int command) const override { return checked.count(command) ? 1 : 0; }
+  BOOL SendCommand(int command) override {
+    sent.push_back(command);
+    return 1;
+  }
+  unsigned StartTimer(unsigned id, int) override { return id; }
+  void KillTimer(unsigned) override {}
+  bool ChooseColour(uint32_t& colour) override {
+    colour = chosen;
+    return true;
+  }
+  void ShowPosition(size_t line, size_t column) override { positions.emplace_back(line, column); }
+  void Detach() override {}
+
+  std::set<int> enabled, checked;
+  std::vector<int> sent;
+  std::vector<std::pair<size_t, size_t>> positions;
+  int shown = 0;
+  uint32_t chosen = 0x123456;
+};
+
+TEST(TextBox, CommandTable) {
+  struct Case {
+    int index;
+    int updateId;      // the state asked for (0: none)
+    bool alwaysOn;     // enabled whatever the window says
+    bool checkable;    // checked from the state
+    int executeId;     // sent on execute (0: none)
+  } cases[] = {
+      {2, 629, false, false, 629}, {3, 628, false, false, 628}, {4, 630, false, false, 630},
+      {6, 625, false, true, 625},  {7, 0, true, false, 730},    {9, 648, false, true, 648},
+      {10, 725, true, true, 725},  {13, 650, true, true, 650},  {23, 0, false, false, 749},
+      {26, 657, true, true, 657},  {34, 656, false, true, 656}, {41, 734, false, true, 734},
+      {42, 635, false, true, 634}, {44, 634, false, true, 635}, {46, 690, false, true, 689},
+      {50, 701, false, true, 701}, {62, 692, false, true, 692}, {63, 680, true, true, 680},
+      {64, 682, true, true, 682},  {65, 681, true, true, 681},  {67, 753, false, true, 753},
+      {70, 686, true, true, 686},  {71, 0, true, false, 0},     {1, 0, false, false, 0},
+      {43, 0, false, false, 0},    {72, 0, false, false, 0},    {-1, 0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    FakeWindow w;
+    CEditor box(nullptr, nullptr);
+    box.AttachWindow(&w);
+    EXPECT_EQ(box.UpdateCommandUI(c.index).enabled, c.alwaysOn) << c.index;
+    w.enabled.insert(c.updateId);
+    w.checked.insert(c.updateId);
+    const auto state = box.UpdateCommandUI(c.index);
+    EXPECT_EQ(state.enabled, c.alwaysOn || (c.updateId != 0)) << c.index;
+    EXPECT_EQ(state.checked, c.checkable) << c.index;
+    box.ExecuteCommand(c.index);
+    EXPECT_EQ(w.sent, c.executeId ? std::vector<int>{c.executeId} : std::vector<int>{}) << c.index;
+  }
+}
+
+TEST(TextBox, CommandsTheBoxDoesItself) {
+  FakeWindow w;
+  CEditor box(nullptr, nullptr);
+  box.AttachWindow(&w);
+  // 0: the chosen background becomes the box's and is stored.
+  EXPECT_TRUE(box.UpdateCommandUI(0).enabled);
+  EXPECT_EQ(box.ExecuteCommand(0), 1);
+  EXPECT_EQ(box.BackgroundColour(), 0x123456u);
+  int32_t stored = 0;
+  EXPECT_TRUE(box.GetDataChunk().GetInt(kTextBoxBackground, stored));
+  EXPECT_EQ(stored, 0x123456);
+  // 69: transparency toggles and is checked from the flag.
+  EXPECT_FALSE(box.UpdateCommandUI(69).checked);
+  box.ExecuteCommand(69);
+  EXPECT_TRUE(box.UpdateCommandUI(69).checked);
+  EXPECT_EQ(box.m_bTransparent, 1);
+  // 63: the ruler's state is kept by the box.
+  box.ExecuteCommand(63);
+  EXPECT_EQ(box.m_bRuler, 1);
+  // 66: bookmarks in turn, wrapping past the last; disabled without any.
+  EXPECT_FALSE(box.UpdateCommandUI(66).enabled);
+  box.InsertBookmark(0, 1, "one");
+  box.InsertBookmark(2, 3, "two");
+  EXPECT_EQ(box.InsertBookmark(0, 0, "has blank"), 0);
+  EXPECT_TRUE(box.UpdateCommandUI(66).enabled);
+  for (int i = 0; i < 3; ++i) box.ExecuteCommand(66);
+  const std::vector<std::pair<size_t, size_t>> want = {{0, 1}, {2, 3}, {0, 1}};
+  EXPECT_EQ(w.positions, want);
+  EXPECT_EQ(w.sent, std::vector<int>{680});
+  // Without a window the kit commands are disabled and send nothing.
+  CEditor headless(nullptr, nullptr);
+  EXPECT_FALSE(headless.UpdateCommandUI(9).enabled);
+  EXPECT_EQ(headless.ExecuteCommand(9), 0);
+}
+
+TEST(TextBox, ADelayedBoxStaysHiddenThroughShowEditor) {
+  CEditor box(nullptr, nullptr);
+  ASSERT_TRUE(box.Create(0, CRect(10, 10, 110, 60), 5));
+  box.GetDataChunk().SetInt(kEffectsVarDelay, 2000);
+  box.UpdateDataChunk(0, 0);
+  box.ShowEditor(SW_SHOW);
+  EXPECT_FALSE(box.IsWindowVisible());
+
+  CEditor plain(nullptr, nullptr);
+  ASSERT_TRUE(plain.Create(0, CRect(10, 10, 110, 60), 6));
+  plain.UpdateDataChunk(0, 0);
+  plain.ShowEditor(SW_SHOW);
+  EXPECT_TRUE(plain.IsWindowVisible());
+}
+
+TEST(TextBox, TheMakerMakesThisBox) {
+  auto saved = GetPageObjectFactories().editor;
+  InstallTextBox();
+  std::unique_ptr<::CEditor> made = MakeEditor(nullptr, nullptr);
+  EXPECT_NE(dynamic_cast<CEditor*>(made.get()), nullptr);
+  GetPageObjectFactories().editor = saved;
+}
+
+}  // namespace

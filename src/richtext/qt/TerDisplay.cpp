@@ -1,0 +1,387 @@
+#include "richtext/qt/TerDisplay.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/Codepage.h"
+
+namespace richtext {
+
+namespace {
+
+MetafilePainter& InstalledMetafilePainter() {
+  static MetafilePainter painter;
+  return painter;
+}
+
+QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) &&
+         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+}
+
+const FontRecord& FontOf(const TerDocument& doc, uint16_t id) {
+  static const FontRecord fallback = DefaultFont();
+  return id < doc.fonts.size() ? doc.fonts[id] : fallback;
+}
+
+const ParaRecord& ParaOf(const TerDocument& doc, uint32_t id) {
+  static const ParaRecord fallback;
+  return id < doc.paras.size() ? doc.paras[id] : fallback;
+}
+
+// One paragraph (or cell paragraph) of the document, as the lines hold it.
+struct Paragraph {
+  uint32_t para = 0;
+  uint32_t cell = 0;
+  uint8_t end = kParaEnd;
+  std::vector<std::pair<uint8_t, uint16_t>> chars;  // byte and format id
+};
+
+std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
+  std::vector<Paragraph> out;
+  Paragraph cur;
+  for (const TerLine& line : doc.lines) {
+    cur.para = line.para;
+    cur.cell = line.cell;
+    for (size_t i = 0; i < line.text.size(); ++i) {
+      const auto b = static_cast<uint8_t>(line.text[i]);
+      if (b == kParaEnd || b == kCellEnd || b == kRowEnd || b == kSectionBreak || b == kPageBreak) {
+        cur.end = b;
+        out.push_back(std::move(cur));
+        cur = Paragraph{};
+        cur.para = line.para;
+        cur.cell = line.cell;
+        continue;
+      }
+      cur.chars.emplace_back(b, line.FormatAt(i));
+    }
+  }
+  if (!cur.chars.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+QTextCharFormat CharFormat(const FontRecord& f) {
+  QTextCharFormat fmt;
+  fmt.setFontFamilies({SubstituteFamily(f.typeface)});
+  if (f.pointSize > 0) fmt.setFontPointSize(f.pointSize);
+  fmt.setFontWeight(f.style & kStyleBold ? QFont::Bold : QFont::Normal);
+  fmt.setFontItalic(f.style & kStyleItalic);
+  // Double underline has no Qt form; the single line keeps it visible.
+  fmt.setFontUnderline(f.style & (kStyleUnderline | kStyleDoubleUnderline));
+  fmt.setFontStrikeOut(f.style & kStyleStrike);
+  if (f.style & kStyleSuperscript) fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  if (f.style & kStyleSubscript) fmt.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  fmt.setForeground(FromColorRef(f.textColour));
+  if (f.backColour != kNoColour) fmt.setBackground(FromColorRef(f.backColour));
+  return fmt;
+}
+
+QTextBlockFormat BlockFormat(const TerDocument& doc, const ParaRecord& p) {
+  QTextBlockFormat fmt;
+  if (p.flags & kParaCentred)
+    fmt.setAlignment(Qt::AlignHCenter);
+  else if (p.flags & kParaRight)
+    fmt.setAlignment(Qt::AlignRight);
+  else if (p.flags & kParaJustified)
+    fmt.setAlignment(Qt::AlignJustify);
+  else
+    fmt.setAlignment(Qt::AlignLeft);
+  fmt.setLeftMargin(TwipsToPixels(p.leftIndent));
+  fmt.setRightMargin(TwipsToPixels(p.rightIndent));
+  fmt.setTextIndent(TwipsToPixels(p.firstIndent));
+  fmt.setTopMargin(TwipsToPixels(p.spaceBefore));
+  fmt.setBottomMargin(TwipsToPixels(p.spaceAfter));
+  if (p.flags & kParaDoubleSpace) fmt.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+  if (p.backColour != kNoColour) fmt.setBackground(FromColorRef(p.backColour));
+  if (p.tabId > 0 && static_cast<size_t>(p.tabId) < doc.tabs.size()) {
+    const TabRecord& t = doc.tabs[p.tabId];
+    QList<QTextOption::Tab> tabs;
+    for (uint32_t i = 0; i < std::min<uint32_t>(t.count, kMaxTabStops); ++i) {
+      static constexpr QTextOption::TabType kKinds[] = {QTextOption::LeftTab, QTextOption::RightTab,
+                                                        QTextOption::CenterTab, QTextOption::DelimiterTab};
+      const int kind = t.kind[i] >= 0 && t.kind[i] <= 3 ? t.kind[i] : 0;
+      tabs.append(QTextOption::Tab(TwipsToPixels(t.position[i]), kKinds[kind], kind == 3 ? QChar('.') : QChar()));
+    }
+    fmt.setTabPositions(tabs);
+  }
+  return fmt;
+}
+
+class Filler {
+ public:
+  Filler(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options)
+      : doc_(doc), cursor_(&out), options_(options) {}
+
+  void Paragraph(const struct Paragraph& p, bool first) {
+    const ParaRecord& para = ParaOf(doc_, p.para);
+    if (!first) cursor_.insertBlock();
+    cursor_.setBlockFormat(BlockFormat(doc_, para));
+    Bullet(para, p);
+    Chars(p);
+  }
+
+  void Table(const std::vector<struct Paragraph>& paras, size_t& at);
+
+ private:
+  void Bullet(const ParaRecord& para, const struct Paragraph& p) {
+    if (!(para.flags & kParaBullet)) {
+      number_ = 0;
+      return;
+    }
+    const BulletRecord bullet = para.bulletId >= 0 && static_cast<size_t>(para.bulletId) < doc_.bullets.size()
+                                    ? doc_.bullets[para.bulletId]
+                                    : BulletRecord{};
+    QTextCharFormat fmt = p.chars.empty() ? QTextCharFormat() : CharFormat(FontOf(doc_, p.chars.front().second));
+    QString text;
+    if (bullet.isBullet) {
+      const char* face = bullet.font == 2 ? "Wingdings" : "Symbol";
+      text = QString::fromUcs4(std::u32string(1, SymbolToUnicode(face, bullet.character)).c_str());
+      fmt.setFontFamilies({SubstituteFamily(face)});
+    } else {
+      text = QString::number(bullet.start + number_++) + '.';
+    }
+    cursor_.insertText(text + '\t', fmt);
+  }
+
+  // Characters of one format go in as one piece: per-character insertion dominates the fill time.
+  void Chars(const struct Paragraph& p) {
+    std::string hidden;
+    QString href;
+    QString pending;
+    int pendingFont = -1;
+    QString pendingHref;
+    auto flush = [&] {
+      if (pending.isEmpty()) return;
+      QTextCharFormat fmt = Format(static_cast<uint16_t>(pendingFont));
+      if (FontOf(doc_, static_cast<uint16_t>(pendingFont)).style & options_.linkStyle) {
+        fmt.setAnchor(true);
+        fmt.setAnchorHref(pendingHref);
+        fmt.setForeground(FromColorRef(options_.linkColour));
+      }
+      cursor_.insertText(pending, fmt);
+      pending.clear();
+    };
+    for (auto [b, id] : p.chars) {
+      const FontRecord& f = FontOf(doc_, id);
+      if ((f.style & kStyleHidden) && !options_.showHidden) {
+        hidden.push_back(static_cast<char>(b));
+        continue;
+      }
+      if (b == static_cast<uint8_t>(kPictureChar) && (f.style & kStylePicture)) {
+        flush();
+        cursor_.insertImage(PictureImage(f));
+        hidden.clear();
+        continue;
+      }
+      if (f.style & options_.linkStyle) {
+        if (!hidden.empty()) href = QString::fromLatin1(hidden.data(), static_cast<qsizetype>(hidden.size()));
+      } else {
+        href.clear();
+      }
+      hidden.clear();
+      if (id != pendingFont || href != pendingHref) {
+        flush();
+        pendingFont = id;
+        pendingHref = href;
+      }
+      if (b == kLineBreak)
+        pending += QChar(QChar::LineSeparator);
+      else
+        pending += QString::fromUcs4(std::u32string(1, SymbolToUnicode(f.typeface, b)).c_str());
+    }
+    flush();
+  }
+
+  const QTextCharFormat& Format(uint16_t id) {
+    auto it = formats_.find(id);
+    if (it == formats_.end()) it = formats_.emplace(id, CharFormat(FontOf(doc_, id))).first;
+    return it->second;
+  }
+
+  std::map<uint16_t, QTextCharFormat> formats_;
+  const TerDocument& doc_;
+  QTextCursor cursor_;
+  const TerDisplayOptions& options_;
+  int number_ = 0;
+};
+
+// A table is the run of cell paragraphs up to the last row end; its columns are the union of the
+// cells' twip edges, so a cell wider than its neighbours above spans several columns.
+void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
+  struct Cell {
+    uint32_t id = 0;
+    std::vector<const struct Paragraph*> paras;
+  };
+  std::vector<std::vector<Cell>> rows(1);
+  Cell cell;
+  for (; at < paras.size() && paras[at].cell != 0; ++at) {
+    const struct Paragraph& p = paras[at];
+    cell.id = p.cell;
+    if (p.end == kRowEnd) {
+      if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
+      cell = Cell{};
+      if (!rows.back().empty()) rows.emplace_back();
+      continue;
+    }
+    cell.paras.push_back(&p);
+    if (p.end == kCellEnd) {
+      rows.back().push_back(std::move(cell));
+      cell = Cell{};
+    }
+  }
+  if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
+  if (rows.back().empty()) rows.pop_back();
+  if (rows.empty()) return;
+
+  auto edges = [&](const Cell& c) {
+    if (c.id >= doc_.cells.size()) return std::pair<int32_t, int32_t>(0, 0);
+    const CellRecord& r = doc_.cells[c.id];
+    return std::pair<int32_t, int32_t>(r.left, r.left + std::max(r.width, 0));
+  };
+  std::set<int32_t> edgeSet;
+  for (const auto& row : rows)
+    for (const Cell& c : row) {
+      auto [l, r] = edges(c);
+      edgeSet.insert(l);
+      edgeSet.insert(r);
+    }
+  std::vector<int32_t> cols(edgeSet.begin(), edgeSet.end());
+  // Cells without a usable record still get a column each.
+  size_t widest = 0;
+  for (const auto& row : rows) widest = std::max(widest, row.size());
+  const int columns = std::max<int>(static_cast<int>(cols.size()) - 1, static_cast<int>(widest));
+  const bool byEdges = cols.size() >= 2 && static_cast<int>(cols.size()) - 1 == columns;
+
+  QTextTableFormat tf;
+  tf.setCellPadding(2);
+  tf.setCellSpacing(0);
+  tf.setBorder(1);
+  tf.setBorderCollapse(true);
+  if (byEdges) {
+    QList<QTextLength> widths;
+    for (size_t i = 0; i + 1 < cols.size(); ++i)
+      widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels(cols[i + 1] - cols[i])));
+    tf.setColumnWidthConstraints(widths);
+  }
+  cursor_.insertBlock();
+  QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, tf);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    int col = 0;
+    for (size_t c = 0; c < rows[r].size() && col < columns; ++c) {
+      const Cell& cell = rows[r][c];
+      int first = col, span = 1;
+      if (byEdges) {
+        auto [l, rt] = edges(cell);
+        first = static_cast<int>(std::lower_bound(cols.begin(), cols.end(), l) - cols.begin());
+        const int last = static_cast<int>(std::lower_bound(cols.begin(), cols.end(), rt) - cols.begin());
+        span = std::max(last - first, 1);
+        if (first >= columns) continue;
+        span = std::min(span, columns - first);
+      }
+      const CellRecord* rec = cell.id < doc_.cells.size() ? &doc_.cells[cell.id] : nullptr;
+      if (rec && (rec->flags & kCellMergedContinue)) {
+        col = first + span;
+        continue;
+      }
+      const int rowSpan = rec ? std::clamp<int>(rec->rowSpan, 1, static_cast<int>(rows.size() - r)) : 1;
+      if (span > 1 || rowSpan > 1) table->mergeCells(static_cast<int>(r), first, rowSpan, span);
+      QTextTableCell qc = table->cellAt(static_cast<int>(r), first);
+      if (rec && rec->backColour != kNoColour) {
+        QTextCharFormat cf = qc.format();
+        cf.setBackground(FromColorRef(rec->backColour));
+        qc.setFormat(cf);
+      }
+      cursor_ = qc.firstCursorPosition();
+      for (size_t i = 0; i < cell.paras.size(); ++i) Paragraph(*cell.paras[i], i == 0);
+      col = first + span;
+    }
+  }
+  cursor_ = table->lastCursorPosition();
+  cursor_.movePosition(QTextCursor::NextBlock);
+}
+
+}  // namespace
+
+void SetMetafilePainter(MetafilePainter painter) { InstalledMetafilePainter() = std::move(painter); }
+
+QString SubstituteFamily(const std::string& typeface) {
+  static const std::pair<const char*, const char*> kTable[] = {
+      {"Arial", "Liberation Sans"},          {"Helvetica", "Liberation Sans"},
+      {"MS Sans Serif", "DejaVu Sans"},      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},    {"Symbol", "Symbola"},
+      {"Wingdings", "Symbola"},
+  };
+  for (auto [from, to] : kTable)
+    if (EqualsNoCase(typeface, from)) return QString::fromLatin1(to);
+  return QString::fromStdString(platform::Cp1252ToUtf8(typeface));
+}
+
+char32_t SymbolToUnicode(const std::string& typeface, uint8_t ch) {
+  if (EqualsNoCase(typeface, "Symbol")) {
+    static const std::map<uint8_t, char32_t> kSymbol = {{0xB7, U'\u2022'}, {0xA7, U'\u2663'}, {0xA8, U'\u2666'},
+                                                        {0xA9, U'\u2665'}, {0xAA, U'\u2660'}, {0xAE, U'\u2192'},
+                                                        {0xD6, U'\u221A'}, {0xB0, U'\u00B0'}};
+    auto it = kSymbol.find(ch);
+    if (it != kSymbol.end()) return it->second;
+  } else if (EqualsNoCase(typeface, "Wingdings")) {
+    static const std::map<uint8_t, char32_t> kWingdings = {{0x6C, U'\u25CF'}, {0x6E, U'\u25A0'}, {0x71, U'\u2751'},
+                                                           {0x76, U'\u2756'}, {0xA7, U'\u25AA'}, {0xD8, U'\u27A2'},
+                                                           {0xFC, U'\u2714'}, {0xFB, U'\u2718'}, {0x9F, U'\u2022'}};
+    auto it = kWingdings.find(ch);
+    if (it != kWingdings.end()) return it->second;
+  }
+  return platform::Cp1252ToUnicode(ch);
+}
+
+QImage PictureImage(const FontRecord& font) {
+  const PictureData& pic = font.picture;
+  // Points at 96 dpi: four pixels for three points.
+  const int w = std::max<int>(1, static_cast<int>(std::min<uint32_t>(pic.widthPt, 20000) * 4 / 3));
+  const int h = std::max<int>(1, static_cast<int>(std::min<uint32_t>(pic.heightPt, 20000) * 4 / 3));
+  if (font.pictureKind == 0 && !pic.info.empty()) {
+    // A bitmap file in memory lets Qt's own reader check every size in it.
+    const uint32_t total = static_cast<uint32_t>(14 + pic.info.size() + pic.image.size());
+    const uint32_t bitsAt = static_cast<uint32_t>(14 + pic.info.size());
+    QByteArray file("BM");
+    for (uint32_t v : {total, 0u, bitsAt})
+      for (int i = 0; i < 4; ++i) file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    file.append(pic.info.data(), static_cast<qsizetype>(pic.info.size()));
+    file.append(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    QImage image;
+    if (image.loadFromData(file, "BMP")) return image.scaled(w, h);
+  }
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  if (font.pictureKind != 0 && InstalledMetafilePainter() && InstalledMetafilePainter()(pic, font.pictureKind, image))
+    return image;
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, w - 1, h - 1);
+  return image;
+}
+
+void FillTextDocument(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options) {
+  out.clear();
+  const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
+  Filler filler(doc, out, options);
+  for (size_t at = 0; at < paras.size();) {
+    if (paras[at].cell != 0) {
+      filler.Table(paras, at);
+      continue;
+    }
+    filler.Paragraph(paras[at], at == 0);
+    ++at;
+  }
+}
+
+}  // namespace richtext

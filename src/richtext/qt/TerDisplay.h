@@ -1,0 +1,37 @@
+#pragma once
+// The one-way adapter from a stored document to what Qt displays: the model stays the truth and
+// is never read back from the display.
+#include <QImage>
+#include <QString>
+#include <QTextDocument>
+#include <functional>
+
+#include "richtext/NativeDocument.h"
+
+namespace richtext {
+
+// Draws a metafile picture into an image of the given size; the vector-picture reader installs
+// it. Without one (or when it fails) a framed box of the picture's size stands in.
+using MetafilePainter = std::function<bool(const PictureData& picture, int32_t pictureKind, QImage& into)>;
+void SetMetafilePainter(MetafilePainter painter);
+
+struct TerDisplayOptions {
+  uint32_t linkColour = 0x0000FF;  // 0x00BBGGRR; link text takes it whatever its font says
+  uint32_t linkStyle = 0x4000;     // a character whose style has any of these bits is link text
+  bool showHidden = false;
+};
+
+// The installed family for a family a course names (Arial and "MS Sans Serif" are rarely there).
+QString SubstituteFamily(const std::string& typeface);
+// A character of a symbol font (Symbol, Wingdings) as the Unicode character it shows.
+char32_t SymbolToUnicode(const std::string& typeface, uint8_t ch);
+// A stored picture as an image: a DIB directly, anything else through the metafile painter.
+QImage PictureImage(const FontRecord& font);
+// Twips to pixels of a 96 dpi screen.
+constexpr int TwipsToPixels(int32_t twips) { return twips / 15; }
+
+// Replaces the content of `out` with the document. Link text becomes an anchor whose address is
+// the hidden link code standing right in front of it.
+void FillTextDocument(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options);
+
+}  // namespace richtext
