@@ -359,6 +359,20 @@ BOOL CCorvaneView::OpenSpecificCourse(const std::string& path) {
   return 1;
 }
 
+void CCorvaneView::PostViewCommand(int32_t id) { platform::PostCommand(this, id); }
+
+// Open, Close and Exit belong to the main window; a view outside a frame (tests) routes them itself.
+void CCorvaneView::PostFrameCommand(int32_t id) {
+  if (m_pFrame)
+    platform::PostCommand(m_pFrame, id);
+  else
+    platform::PostCommand(this, id);
+}
+
+void CCorvaneView::SetPendingCourse(const std::string& path) { CCorvaneApp::g_strPendingOpen = path; }
+
+std::string CCorvaneView::GetCoursePath() const { return m_pDocument ? m_pDocument->GetPathName() : std::string(); }
+
 // ----- Services ----------------------------------------------------------------------------------
 
 CNavObjBase* CCorvaneView::FindBook(int32_t bookId) const { return m_model.GetBooks().FindBookById(bookId); }

@@ -80,7 +80,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   void OnDraw(QPainter& painter);
 
   // ----- Services of the command table ---------------------------------------------------------
-  CNavObjBase* FindBook(int32_t bookId) const;
+  CNavObjBase* FindBook(int32_t bookId) const override;
   void MarkModified(BOOL modified) override;
   BOOL CheckCourseSpace(int64_t bytes);
   std::string AppendNewPage();
@@ -90,7 +90,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   void SetSelectedEditor(CEditor* box);
   int ForwardEditorCommand(int operation);
   void ForwardEditorUpdate(int operation, platform::CommandState& state);
-  void SelectAnswer(const std::string& questionName, const std::string& answer);
+  void SelectAnswer(const std::string& questionName, const std::string& answer) override;
   void OnChildActivate(QWidget* focus);
 
   // ----- Tests in the view and the media of the course ------------------------------------------
@@ -148,6 +148,11 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   DisplayInfo GetDisplayInfo() const override;
   // The course goes: the pending jump, the selected text box and the test state go with it.
   void OnCourseReset() override;
+  // What the action performer asks of the view.
+  void PostViewCommand(int32_t id) override;
+  void PostFrameCommand(int32_t id) override;
+  void SetPendingCourse(const std::string& path) override;
+  std::string GetCoursePath() const override;
 
   // ----- State --------------------------------------------------------------------------------
   CCourseModel& Model() { return m_model; }

@@ -13,6 +13,7 @@
 class CCorvaneDoc;
 class CCourseSettings;
 class CGuid;
+class CNavObjBase;
 class CPage;
 class CPageObject;
 class CPageWindowFactory;
@@ -71,6 +72,12 @@ class CModelView {
   virtual void PostQueuedJump() {}
   virtual void DoQueuedJump() {}
 
+  // The book of that id among the open course's books; null when there is none.
+  virtual CNavObjBase* FindBook(int32_t bookId) const {
+    (void)bookId;
+    return nullptr;
+  }
+
   // Media and the course file.
   virtual BOOL ExtractMediaToCache(const std::string& name, std::string& path) {
     (void)name, (void)path;
@@ -95,9 +102,22 @@ class CModelView {
   virtual void SetFrameText(const std::string& text) { (void)text; }
   virtual DisplayInfo GetDisplayInfo() const { return DisplayInfo{}; }
 
-  // Tests: whether a running test may be ended (1), and ending it.
+  // Tests: whether one runs, whether a running test may be ended (1), and ending it.
+  virtual BOOL IsTestRunning() const { return 0; }
   virtual BOOL QueryEndTest() { return 1; }
   virtual void EndTest(BOOL finished) { (void)finished; }
+  // Selects that answer of that question on the page shown.
+  virtual void SelectAnswer(const std::string& question, const std::string& answer) { (void)question, (void)answer; }
+
+  // Commands of the action performer, posted to the view or to the main window (open, close and
+  // exit). They run after the current message, never inside the caller, and one whose update
+  // handler disables it is dropped. Without a window nothing is posted.
+  virtual void PostViewCommand(int32_t id) { (void)id; }
+  virtual void PostFrameCommand(int32_t id) { (void)id; }
+  // The course the next File Open opens instead of asking.
+  virtual void SetPendingCourse(const std::string& path) { (void)path; }
+  // The path of the open course file; empty when none is open.
+  virtual std::string GetCoursePath() const { return {}; }
 
   // A course is being replaced: the view drops what belonged to the previous one and is its own
   // (a pending jump, the selected text box, the test state).

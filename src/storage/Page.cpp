@@ -365,10 +365,6 @@ void CPage::ShowEditors() {
   }
 }
 
-void CPage::OnTimerTick() {
-  if (m_bLoaded) m_pageAction.OnTick();
-}
-
 // ----- Destroying -------------------------------------------------------------------------------
 
 void CPage::DestroyBackgroundImage() {

@@ -113,7 +113,6 @@ class CPage {
   CEditor* GetFirstEditor() const { return m_editors[0].get(); }
   void SetTitle(const std::string& title) { m_strTitle = title; }
   const std::string& GetTitle() const { return m_strTitle; }
-  void OnTimerTick();
   void SavePage() {}
   // The page in the text template format (never reached in the player).
   BOOL WriteTemplateText(CFile* out, int indent, uint32_t flags);
@@ -224,6 +223,8 @@ class CPage {
   CModelView* m_pView;
   CPmtFile* m_pPmtFile;
   CNavObjBase* m_pBook;
+  // The page's own action stays idle and is never ticked: a page that acts by itself does so
+  // through a hidden function button with a timed action.
   CAction m_pageAction;
   BOOL m_bLoaded = 0;
   std::string m_strPageFileName;

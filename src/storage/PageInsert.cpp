@@ -428,9 +428,9 @@ BOOL CPage::OpenMediaFile(int32_t x, int32_t y, const std::string& fileName) {
       CFunctionButton* button = InsertFunctionButton(0, -1, 1);
       if (!button) return 0;
       button->m_action.m_nActionId = 4;
-      button->m_action.m_strMediaFile = fileName;
+      button->m_action.m_strMedia = fileName;
       button->m_action.m_nBookId = -1;
-      button->m_action.m_nTargetIndex = -1;
+      button->m_action.m_guidTarget = CGuid();
       button->SetWindowText(button->m_strCaption);
       CRect r = button->GetWindowRect();
       button->MoveWindow(CRect(x, y, x + r.Width(), y + r.Height()), true);

@@ -217,11 +217,19 @@ CFunctionButton::CFunctionButton(CModelView* view, int32_t actionId, const std::
   m_chunk.SetName("FCNBT");
   m_chunk.SetBaseId(100);
   m_action.m_nActionId = actionId;
-  m_action.m_strMediaFile = mediaFile;
+  m_action.m_strMedia = mediaFile;
+  m_action.m_pView = view;
+  m_action.m_pParentWnd = this;
 }
 
 BOOL CFunctionButton::UpdateDataChunk(BOOL save) {
+  if (!save) m_action.UpdateDataChunk(0, &GetDataChunk());
   CPageObject::UpdateDataChunk(save);
+  if (save) m_action.UpdateDataChunk(1, &GetDataChunk());
+  if (!save) {
+    m_strCaption = GetDataChunk().GetString(kCaptionVariable);
+    SetWindowText(m_strCaption);
+  }
   if (!save && IsWindowCreated()) {
     int32_t showInReader = 1;
     GetDataChunk().GetInt(kShowInReaderVariable, showInReader);
@@ -234,6 +242,39 @@ void CFunctionButton::SetNavigationCaption() {
   static const char* const kCaptions[] = {"&First", "&PREV", "&NEXT", "&LAST"};
   const int32_t id = m_action.m_nActionId;
   SetNavigationLabel(id >= 256 && id <= 259 ? kCaptions[id - 256] : "O&K");
+}
+
+// The page may give the button its view and course after making it; the action follows.
+namespace {
+void FollowOwner(CFunctionButton& button) {
+  button.m_action.m_pView = button.GetView();
+  button.m_action.m_pCourseFile = button.GetCourseFile();
+}
+}  // namespace
+
+void CFunctionButton::OnClicked() {
+  FollowOwner(*this);
+  m_action.Execute();
+}
+
+void CFunctionButton::OnTimer() {
+  FollowOwner(*this);
+  const std::shared_ptr<const bool> alive = m_action.Alive();
+  // Modal dialogs and the video's message pump inside an action let timer messages through.
+  if (++m_nTimerDepth < 2) m_action.OnTick();
+  // The tick may have replaced the page, and the button with it.
+  if (*alive) --m_nTimerDepth;
+}
+
+void CFunctionButton::OnMediaNotify() { m_action.CheckFinished(); }
+
+void CFunctionButton::OnStopAndReset() {
+  FollowOwner(*this);
+  m_action.ResetTicks();
+  m_action.Stop();
+  int32_t showInReader = 1;
+  GetDataChunk().GetInt(kShowInReaderVariable, showInReader);
+  if (IsWindowCreated() && !showInReader) SetShowState(SW_HIDE);
 }
 
 int CFunctionButton::SetShowState(int command) {

@@ -86,6 +86,9 @@ class CPageObject {
 
   // A window message of the page's palette handling (WM_QUERYNEWPALETTE, WM_PALETTECHANGED).
   virtual void OnPaletteMessage(uint32_t message, uintptr_t changedWindow) { (void)message, (void)changedWindow; }
+  // A media player this object was named the notify window of has stopped. Only objects that
+  // own an action have anything to check; the others let it pass.
+  virtual void OnMediaNotify() {}
 
   BOOL m_bSelected = 0;
   // 1: realize the palette in the background, 0: in the foreground.
@@ -177,11 +180,20 @@ class CVideoWnd : public CPageObject {
   // The media's own size; (0, 0, 320, 240) when it cannot be told.
   virtual CRect GetSourceRect() const { return CRect(0, 0, 320, 240); }
   virtual void Realize() {}
+  // Playback. Until a video player derives from this class nothing plays, so there is nothing
+  // to start or stop and the video never reports that it is playing.
+  virtual void Play() {}
+  virtual void Stop() {}
+  virtual BOOL IsPlaying() const { return 0; }
 
   std::string m_strFileName;
   BOOL m_bRepeat = 0;
   BOOL m_bAutoPlay = 0;
   BOOL m_bExternal = 0;
+  // Whether the play bar shows under the picture (variable 11003).
+  BOOL m_bPlayBar = 1;
+  // The object told (OnMediaNotify) whenever playback has stopped; none: nobody.
+  CPageObject* m_pNotifyWindow = nullptr;
 };
 
 // ----- Function buttons -------------------------------------------------------------------------
@@ -206,6 +218,8 @@ class CFunctionButton : public CTrackingButton {
 
   // Whether the button shows in the player (1, the default) or stays hidden.
   static constexpr int32_t kShowInReaderVariable = 113;
+  // The caption (the window text).
+  static constexpr int32_t kCaptionVariable = 116;
 
   virtual void OnCreated() {}
   // The rectangle 0-3; loading also shows or hides the button as variable 113 asks.
@@ -220,11 +234,24 @@ class CFunctionButton : public CTrackingButton {
   virtual int SetShowState(int command);
   int GetShowState() const { return m_nShowState; }
 
+  // What the button's window passes on: a click performs the action, every tick of timer 1
+  // (kTimerId, each kTimerPeriod ms) ticks it unless a tick of this button is still running, and
+  // a media notice lets the action see that its video ended.
+  static constexpr int kTimerId = 1;
+  static constexpr int kTimerPeriod = 1000;
+  void OnClicked();
+  void OnTimer();
+  void OnMediaNotify() override;
+  // The request to stop and reset: the action is stopped and counts from 0 again, and a button
+  // hidden in the player hides again.
+  void OnStopAndReset();
+
   std::string m_strCaption;
   CAction m_action;
 
  private:
   int m_nShowState = SW_HIDE;
+  int32_t m_nTimerDepth = 0;
 };
 
 // ----- Rich-text boxes --------------------------------------------------------------------------

@@ -601,7 +601,7 @@ TEST(Page, DroppedFilesGoToTheirObjectKind) {
     EXPECT_EQ(page.GetEditorCount(), c.editors) << c.file;
     if (c.buttons) {
       EXPECT_EQ(page.GetButton(0)->m_action.m_nActionId, 4);
-      EXPECT_EQ(page.GetButton(0)->m_action.m_strMediaFile, c.file);
+      EXPECT_EQ(page.GetButton(0)->m_action.m_strMedia, c.file);
       EXPECT_EQ(page.GetButton(0)->GetWindowRect().left, 30);
     }
   }

@@ -69,3 +69,29 @@ TEST(TemplateVocabulary, BuiltInTablesStartWithTheNullRun) {
     EXPECT_EQ(CTemplateReader::FindVariable(reader.FindChunkKind(name), 7), nullptr);
   }
 }
+
+TEST(TemplateVocabulary, ActionVariablesHaveTheirNames) {
+  struct Case {
+    uint32_t id;
+    const char* name;
+    uint32_t type;
+  };
+  const Case cases[] = {
+      {14000, "DC_ACTION_FUNCTION", kVarTypeInt},       {14001, "DC_ACTION_START", kVarTypeInt},
+      {14002, "DC_ACTION_DURATION", kVarTypeInt},       {14003, "DC_ACTION_RESET", kVarTypeInt},
+      {25, "DC_APP_MEDIA", kVarTypePch},                {14004, "DC_ACTION_JUMP_BOOK_ID", kVarTypeInt},
+      {14009, "DC_ACTION_JUMP_SCOPE", kVarTypeInt},     {14008, "DC_ACTION_NAV_OBJECT", kVarTypePch},
+      {14010, "DC_ACTION_LINK_QUESTION", kVarTypePch},  {14011, "DC_ACTION_LINK_ANSWER", kVarTypePch},
+      {14005, "DC_ACTION_JUMP_RANDOM", kVarTypeInt},    {14006, "DC_ACTION_JUMP_TIME", kVarTypeInt},
+      {1401, "DC_TER_TEXT_DATA", kVarTypeByteArray},
+  };
+  CVariableTable all(DcVariableTable());
+  for (const Case& c : cases) {
+    const DcVariableRow* row = all.Find(c.id);
+    ASSERT_NE(row, nullptr) << c.id;
+    EXPECT_STREQ(row->name, c.name);
+    EXPECT_EQ(row->type, c.type) << c.name;
+  }
+  // The target GUID's last two parts and the action's own GUID have no names.
+  for (uint32_t id : {14012u, 14013u, 14014u, 14015u, 14018u, 14020u}) EXPECT_EQ(all.Find(id), nullptr) << id;
+}

@@ -36,6 +36,7 @@
 //     bytes ID [HEX...]                  raw bytes, may be empty
 //     document ID ... end                a rich-text document from its markup (DocumentMarkup.h)
 //     sub ID NAME [base N] ... end       a nested chunk (same lines inside), stored under ID
+//     action ... end                     an action's variables (ActionBlock.h)
 //   end
 // A variable id may be used once per chunk. Every chunk is stored with its CRC brought up to
 // date, nested ones included.
@@ -85,9 +86,13 @@
 #include <string_view>
 #include <vector>
 
+<<<<<<< HEAD
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
+=======
+#include "coursebuilder/ActionBlock.h"
+>>>>>>> actions
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -231,8 +236,12 @@ std::vector<Line> SplitLines(const std::string& text) {
 
 class Parser {
  public:
-  Parser(std::vector<Line> lines, std::string baseDir, CourseBuilder& builder)
-      : m_lines(std::move(lines)), m_baseDir(std::move(baseDir)), m_builder(builder) {}
+  // titles: the pages of the whole description, for jump targets named by title; null on the
+  // first reading, which finds them.
+  Parser(std::vector<Line> lines, std::string baseDir, CourseBuilder& builder, const PageTitles* titles)
+      : m_lines(std::move(lines)), m_baseDir(std::move(baseDir)), m_builder(builder), m_titles(titles) {}
+
+  const PageTitles& FoundTitles() const { return m_foundTitles; }
 
   void Run() {
     while (m_pos < m_lines.size()) TopLevel(m_lines[m_pos++]);
@@ -362,6 +371,7 @@ class Parser {
     std::set<int32_t> ids;
     Block(open, "chunk " + name, [&](const Line& l) {
       const std::string& k = Keyword(l);
+      if (k == "action") return Action(l, chunk);
       if (k == "sub") {
         Args(l, 2, 4, "sub ID NAME [base N]");
       } else if (k == "bytes") {
@@ -395,6 +405,7 @@ class Parser {
     return chunk;
   }
 
+<<<<<<< HEAD
   // "document ID" and its markup lines (DocumentMarkup.h): a stored rich-text document.
   std::string DocumentBytes(const Line& open) {
     std::vector<MarkupLine> lines;
@@ -410,6 +421,21 @@ class Parser {
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
     }
+=======
+  // "action" and its lines (ActionBlock.h).
+  void Action(const Line& open, CDataChunk& chunk) {
+    Args(open, 0, 0, "action");
+    ActionBlock action(open.number);
+    Block(open, "action", [&](const Line& l) {
+      Keyword(l);
+      std::vector<std::string> words;
+      for (const Word& w : l.words) words.push_back(w.text);
+      std::string error = action.Line(words, [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    std::string error = action.Write(chunk, m_titles);
+    if (!error.empty()) Throw(open.number, error);
+>>>>>>> actions
   }
 
   // ----- top level ------------------------------------------------------------------------------
@@ -558,6 +584,8 @@ class Parser {
     // The default GUIDs use the book id, which may come after the pages.
     for (size_t i = 0; i < book.pages.size(); ++i)
       if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
+    for (const PageDef& page : book.pages)
+      m_foundTitles.insert({page.title, PageTarget{page.bookId ? *page.bookId : book.bookId, page.guid}});
     Check(m_builder.AddBook(book), open);
   }
 
@@ -616,6 +644,8 @@ class Parser {
   std::string m_baseDir;
   CourseBuilder& m_builder;
   int32_t m_books = 0;
+  const PageTitles* m_titles;
+  PageTitles m_foundTitles;
 };
 
 }  // namespace
@@ -623,7 +653,14 @@ class Parser {
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
                             CourseBuilder& builder, std::string& error) {
   try {
-    Parser parser(SplitLines(text), baseDir, builder);
+    // A jump may name a page described further down, so the first reading only learns the page
+    // titles; the second one builds the course.
+    std::vector<Line> lines = SplitLines(text);
+    CourseBuilder scratch;
+    scratch.SetAutoBookList(false);
+    Parser first(lines, baseDir, scratch, nullptr);
+    first.Run();
+    Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
     parser.Run();
     return true;
   } catch (const ParseError& e) {

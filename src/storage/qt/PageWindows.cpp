@@ -8,6 +8,7 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/WindowLifetime.h"
 #include "storage/PageObjects.h"
+#include "storage/qt/FunctionButtonWindow.h"
 
 CPlaceholderWindow::CPlaceholderWindow(QWidget* parent, const std::string& kindName)
     : platform::WindowBase<QWidget>(parent), m_kindName(platform::ToQString(kindName)) {}
@@ -81,7 +82,9 @@ std::unique_ptr<CPageWindow> CQtPageWindowFactory::CreatePageWindow(CPageObject&
   if (!m_parent) return nullptr;
   QWidget* widget = m_maker ? m_maker(m_parent.data(), object, params) : nullptr;
   if (!widget) {
-    auto* placeholder = new CPlaceholderWindow(m_parent.data(), object.GetKindName());
+    auto* button = dynamic_cast<CFunctionButton*>(&object);
+    CPlaceholderWindow* placeholder = button ? new CFunctionButtonPlaceholder(m_parent.data(), *button)
+                                             : new CPlaceholderWindow(m_parent.data(), object.GetKindName());
     placeholder->SetText(platform::ToQString(params.windowName));
     widget = placeholder;
   }
