@@ -86,13 +86,10 @@
 #include <string_view>
 #include <vector>
 
-<<<<<<< HEAD
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
-=======
 #include "coursebuilder/ActionBlock.h"
->>>>>>> actions
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -405,7 +402,6 @@ class Parser {
     return chunk;
   }
 
-<<<<<<< HEAD
   // "document ID" and its markup lines (DocumentMarkup.h): a stored rich-text document.
   std::string DocumentBytes(const Line& open) {
     std::vector<MarkupLine> lines;
@@ -421,7 +417,8 @@ class Parser {
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
     }
-=======
+  }
+
   // "action" and its lines (ActionBlock.h).
   void Action(const Line& open, CDataChunk& chunk) {
     Args(open, 0, 0, "action");
@@ -435,7 +432,6 @@ class Parser {
     });
     std::string error = action.Write(chunk, m_titles);
     if (!error.empty()) Throw(open.number, error);
->>>>>>> actions
   }
 
   // ----- top level ------------------------------------------------------------------------------
