@@ -4,4 +4,16 @@
 
 namespace images {
 void InstallRasterDecoders();
+
+// Installs them for a scope and puts the makers back as they were (for tests).
+class ScopedRasterDecoders {
+ public:
+  ScopedRasterDecoders() : m_saved(GetRasterDecoderMakers()) { InstallRasterDecoders(); }
+  ~ScopedRasterDecoders() { GetRasterDecoderMakers() = m_saved; }
+  ScopedRasterDecoders(const ScopedRasterDecoders&) = delete;
+  ScopedRasterDecoders& operator=(const ScopedRasterDecoders&) = delete;
+
+ private:
+  RasterDecoderMakers m_saved;
+};
 }  // namespace images

@@ -10,14 +10,9 @@ using namespace rastertest;
 
 namespace {
 
-struct Installed {
-  Installed() { images::InstallRasterDecoders(); }
-  ~Installed() { images::GetRasterDecoderMakers() = {}; }
-};
-
 // A picture of every format, each with a known colour at (1, 1).
 TEST(ImageDecoders, EveryFormatLoadsThroughTheImageObject) {
-  Installed installed;
+  images::ScopedRasterDecoders decoders;
   PictureFiles files;
   const Rgb red{200, 30, 40};
 
@@ -115,7 +110,7 @@ std::vector<int> RunTimer(images::CImage& image, int limit) {
 }
 
 TEST(ImageDecoders, TheFrameTimerFollowsTheAnimationsLoops) {
-  Installed installed;
+  images::ScopedRasterDecoders decoders;
   PictureFiles files;
   struct Case {
     const char* name;
@@ -154,7 +149,7 @@ TEST(ImageDecoders, TheFrameTimerFollowsTheAnimationsLoops) {
 }
 
 TEST(ImageDecoders, ClicksStepForwardAndBackAfterTheLoopsEnd) {
-  Installed installed;
+  images::ScopedRasterDecoders decoders;
   PictureFiles files;
   images::CImage image(nullptr);
   image.Create(WS_CHILD, CRect(0, 0, 40, 40), 1);

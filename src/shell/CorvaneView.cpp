@@ -70,6 +70,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   RegisterCommands();
   images::InstallImageObjects();
   images::InstallImageWindows(m_windows);
+  images::InstallImageViewer();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
