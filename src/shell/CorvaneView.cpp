@@ -28,6 +28,7 @@
 #include "shell/ViewIds.h"
 #include "images/DibUtilities.h"
 #include "images/Image.h"
+#include "images/qt/ImageViewerDlg.h"
 #include "images/qt/ImageWindows.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"

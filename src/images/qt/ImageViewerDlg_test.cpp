@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 #include "images/Image.h"
 #include "images/RasterDecoders.h"
 #include "images/testing/RasterFixtures.h"
@@ -64,6 +66,9 @@ TEST(ImageViewer, ShowsADiskPictureScaledCentredAndLeavesTheCourseAsItWas) {
     EXPECT_FALSE(IsRed(shot.pixel(w / 2, 1))) << "proportions kept: nothing above the band";
     EXPECT_FALSE(IsRed(shot.pixel(w / 2, h - 2)));
     EXPECT_TRUE(IsRed(shot.pixel(w / 2, (h - band) / 2 + 2)));
+    if (const char* demo = std::getenv("CORVANE_DEMO_DIR")) {
+      EXPECT_TRUE(dialog.grab().save(QString::fromStdString(std::string(demo) + "/image-viewer.png")));
+    }
     dialog.close();
     EXPECT_EQ(dialog.Image(), nullptr) << "closing lets the image go";
     course.Close();
