@@ -1,5 +1,7 @@
 #include "images/Image.h"
 
+#include "images/RasterDecoders.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -200,6 +202,7 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
     m_nPicHeight = corvane::GetDibHeight(m_pDecoder->GetDib().Bytes());
     MakePicture();
     if (format == RasterFormat::kGif) {
+      if (m_bFirstLoad) m_nGifLoops = static_cast<int32_t>(m_pDecoder->GetLoopCount());
       m_bFirstLoad = 0;
       const uint32_t delay = m_pDecoder->GetDelay();
       if (delay != 0 && m_bAnimate && m_bCreated) SetTimers(static_cast<int32_t>((delay == 4321 ? 1 : delay) * 10), m_bBlinkTimer);
@@ -414,8 +417,9 @@ void CImage::OnBlinkTimer() {
 }
 
 void CImage::NextGifFrame(BOOL force, BOOL forward) {
-  (void)force;
   if (!m_pDecoder || m_format != RasterFormat::kGif) return;
+  // Played out: the timer stops asking, but a click still steps.
+  if (!force && m_pDecoder->GetLoopsLeft() == 0) return;
   m_pDecoder->SetFrameStep(forward != 0, forward == 0);
   m_bNeedErase = 0;
   const std::string name = m_strGifName;
@@ -424,6 +428,7 @@ void CImage::NextGifFrame(BOOL force, BOOL forward) {
 }
 
 void InstallImageObjects() {
+  InstallRasterDecoders();
   PageObjectFactories& f = GetPageObjectFactories();
   f.image = [](CModelView* view, bool background) -> std::unique_ptr<::CImage> {
     auto image = std::make_unique<CImage>(view, background);

@@ -471,6 +471,7 @@ class FakeGif : public CRasterDecoder {
   uint32_t GetDelay() const override { return delay; }
   void SetFrameStep(bool forward, bool back) override { advance = forward && !back; }
   void Restart() override { ++restarts; }
+  uint32_t GetLoopsLeft() const override { return 1; }
 
  private:
   corvane::CPackedBitmap m_bitmap;

@@ -31,6 +31,10 @@ class CRasterDecoder {
   virtual uint32_t GetDelay() const { return 0; }
   virtual void SetFrameStep(bool advance, bool back) { (void)advance, (void)back; }
   virtual void Restart() {}
+  // An animation's plays as fixed by its first load (65,535: for ever; a still picture plays 0
+  // times) and the plays still to come; the image stops its frame timer when none are left.
+  virtual uint32_t GetLoopCount() const { return 0; }
+  virtual uint32_t GetLoopsLeft() const { return 0; }
 };
 
 enum class RasterFormat { kGif, kJpeg, kTiff, kBmp, kPcx, kPng };

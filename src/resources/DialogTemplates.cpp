@@ -194,8 +194,18 @@ constexpr ControlTemplate kBookMark[] = {
     {K::CheckBox, IDC_BMK_AUTO_SAVE, "Auto Save On Close", 175, 149, 100, 10, kHidden | kDisabled},
 };
 
+constexpr ControlTemplate kZoomImage[] = {
+    {K::DefPushButton, IDOK, "OK", 20, 24, 50, 14, kHidden},
+};
+
+constexpr ControlTemplate kImageViewer[] = {
+    {K::DefPushButton, IDOK, "OK", 236, 197, 50, 14},
+    {K::Static, IDC_IMAGE_PATH, "Image Path", 7, 200, 150, 8, kHidden | kDisabled},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
+    DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
     DialogTemplate{IDD_ABOUT, "About Corvane", 240, 175, kAbout},
@@ -203,6 +213,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
     DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
+    DialogTemplate{IDD_IMAGE_VIEWER, "Image Viewer", 293, 218, kImageViewer},
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},

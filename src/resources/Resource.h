@@ -15,6 +15,7 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // Dialog templates.
+inline constexpr int IDD_ZOOM_IMAGE = 172;
 inline constexpr int IDD_EDIT_TOOL_TIP = 176;
 inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
 inline constexpr int IDD_ABOUT = 178;
@@ -22,6 +23,7 @@ inline constexpr int IDD_EDIT_TEXT = 193;
 inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
 inline constexpr int IDD_INDEX = 213;
+inline constexpr int IDD_IMAGE_VIEWER = 227;
 inline constexpr int IDD_ALERT = 228;
 inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
@@ -51,6 +53,7 @@ inline constexpr int IDC_AFD_TEXT = 583;
 inline constexpr int IDC_AFD_EXE_SIZE = 584;
 inline constexpr int IDC_AFD_FILES = 599;
 inline constexpr int IDC_AFD_COPY = 1005;
+inline constexpr int IDC_IMAGE_PATH = 1033;
 inline constexpr int IDC_AFD_SAVE = 1096;
 
 // Tool-tip manager (177).

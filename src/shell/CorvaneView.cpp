@@ -29,6 +29,7 @@
 #include "shell/ViewIds.h"
 #include "images/DibUtilities.h"
 #include "images/Image.h"
+#include "images/qt/ImageViewerDlg.h"
 #include "images/qt/ImageWindows.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -72,6 +73,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallImageObjects();
   images::InstallImageWindows(m_windows);
   richtext::InstallRichTextWindows(m_windows);
+  images::InstallImageViewer();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

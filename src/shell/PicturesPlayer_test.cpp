@@ -16,6 +16,8 @@
 #include "coursebuilder/PictureChunks.h"
 #include "foundation/BmpFile.h"
 #include "foundation/testing/DibPictures.h"
+#include "images/Jpeg.h"
+#include "images/testing/RasterFixtures.h"
 #include "shell/ViewTestSupport.h"
 #include "testsupport/TestEnv.h"
 
@@ -83,16 +85,15 @@ CDataChunk Picture(const std::string& keyword, const std::vector<std::pair<std::
   return chunk;
 }
 
-std::string WriteCourse(const std::string& folder, const std::string& name, std::vector<CDataChunk> objects, bool pictures) {
+using Subfiles = std::vector<std::pair<std::string, std::string>>;
+
+std::string WriteCourse(const std::string& folder, const std::string& name, std::vector<CDataChunk> objects,
+                        const Subfiles& subfiles) {
   coursebuilder::CourseBuilder builder;
   builder.SetGeometry({512, 4096, 512});
   const coursebuilder::CourseSettingsDef settings;
   builder.AddCourseSettings(settings);
-  if (pictures) {
-    builder.AddSubfile("C:\\pics\\back.bmp", BackgroundPicture());
-    builder.AddSubfile("centre.bmp", CentrePicture());
-    builder.AddSubfile("tile.bmp", TilePicture());
-  }
+  for (const auto& [file, bytes] : subfiles) builder.AddSubfile(file, bytes);
   coursebuilder::BookDef book = viewtest::MakeBook("MAIN.NAV", "Main", 3, {"Pictures"});
   book.pages[0].objects = std::move(objects);
   builder.AddBook(book);
@@ -101,12 +102,20 @@ std::string WriteCourse(const std::string& folder, const std::string& name, std:
   return builder.Write(path, error) ? path : std::string();
 }
 
-QImage RunPlayer(const std::string& course, const std::string& folder, const std::string& name) {
+std::string WriteCourse(const std::string& folder, const std::string& name, std::vector<CDataChunk> objects, bool pictures) {
+  Subfiles subfiles;
+  if (pictures)
+    subfiles = {{"C:\\pics\\back.bmp", BackgroundPicture()}, {"centre.bmp", CentrePicture()}, {"tile.bmp", TilePicture()}};
+  return WriteCourse(folder, name, std::move(objects), subfiles);
+}
+
+QImage RunPlayer(const std::string& course, const std::string& folder, const std::string& name, int ms = 0) {
   const QString picture = QString::fromStdString(folder + "/" + name + ".png");
   QProcess player;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("CORVANE_SCREENSHOT", picture);
+  if (ms > 0) env.insert("CORVANE_SCREENSHOT_MS", QString::number(ms));
   env.insert("CORVANE_AUTO_ANSWER", "default");
   env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/" + name + ".conf"));
   player.setProcessEnvironment(env);
@@ -183,6 +192,96 @@ TEST(PicturesOnThePage, GradientRunsFromBlueAtTheTopToBlack) {
     ASSERT_LE(qBlue(p), previous) << y;
     previous = qBlue(p);
   }
+}
+
+// ----- Pictures of the other formats, stored in the course -----------------------------------------
+
+using rastertest::Rgb;
+
+// A 4 x 4 animation of two frames, red then blue, each shown for three seconds, for ever.
+std::string TwoFrameGif() {
+  rastertest::GifSpec spec;
+  spec.width = 4, spec.height = 4;
+  spec.palette = {Rgb{0, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{0, 0, 0}};
+  spec.loops = 0;
+  for (uint8_t colour : {1, 2}) {
+    rastertest::GifFrame f;
+    f.width = 4, f.height = 4, f.delay = 300;
+    f.pixels = std::vector<uint8_t>(16, colour);
+    spec.frames.push_back(f);
+  }
+  return rastertest::WriteGif(spec);
+}
+
+std::string SolidPng(Rgb c) {
+  rastertest::PngSpec png;
+  png.width = 6, png.height = 4;
+  for (int y = 0; y < 4; ++y) {
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 6; ++x) row.insert(row.end(), {c.r, c.g, c.b});
+    png.rows.push_back(row);
+  }
+  return rastertest::WritePng(png);
+}
+
+std::string SolidTiff(Rgb c) {
+  rastertest::TiffSpec tiff;
+  tiff.width = 5, tiff.height = 5;
+  for (int i = 0; i < 25; ++i) tiff.data.insert(tiff.data.end(), {c.r, c.g, c.b});
+  return rastertest::WriteTiff(tiff);
+}
+
+std::string SolidPcx(Rgb c) {
+  rastertest::PcxSpec pcx;
+  pcx.width = 4, pcx.height = 4, pcx.tail = true;
+  pcx.tailPalette = std::vector<Rgb>(256, Rgb{});
+  pcx.tailPalette[9] = c;
+  pcx.lines = std::vector<uint8_t>(size_t{rastertest::PcxBytesPerLine(pcx)} * 4, 9);
+  return rastertest::WritePcx(pcx);
+}
+
+std::string SolidJpeg(Rgb c) {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  return rastertest::WriteJpegWithLibrary(16, 16, 3, rgb);
+}
+
+CDataChunk PictureAt(const std::string& file, int x, int y) {
+  return Picture("image", {{"file", file}, {"x", std::to_string(x)}, {"y", std::to_string(y)}, {"width", "150"},
+                           {"height", "100"}, {"scale", "1"}, {"aspect", "0"}, {"auto-resize", "0"}});
+}
+
+TEST(PicturesOnThePage, EveryFormatShowsAndTheAnimationMovesOn) {
+  const std::string folder = testenv::MakeTempDir("raster");
+  const std::string course = WriteCourse(
+      folder, "raster",
+      {PictureAt("anim.gif", 20, 20), PictureAt("green.png", 200, 20), PictureAt("yellow.tif", 380, 20),
+       PictureAt("magenta.pcx", 20, 200), PictureAt("cyan.jpg", 200, 200)},
+      {{"anim.gif", TwoFrameGif()}, {"green.png", SolidPng({0, 255, 0})}, {"yellow.tif", SolidTiff({255, 255, 0})},
+       {"magenta.pcx", SolidPcx({255, 0, 255})}, {"cyan.jpg", SolidJpeg({0, 255, 255})}});
+  ASSERT_FALSE(course.empty());
+  const QImage first = RunPlayer(course, folder, "raster-frame1", 1500);
+  const QImage second = RunPlayer(course, folder, "raster-frame2", 4500);
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  for (const QImage* shot : {&first, &second}) {
+    // Each still picture stretched over its whole 150 x 100 window.
+    for (uint32_t colour : {G, Y, M}) {
+      const Box b = Find(*shot, colour);
+      EXPECT_EQ(b.count, 150 * 100) << std::hex << colour;
+    }
+    EXPECT_EQ(Find(*shot, M).left, Find(*shot, G).left - 180) << "PCX below the GIF";
+    // The JPEG is quantised to a palette: near cyan in the middle of its window.
+    const Box g = Find(*shot, G);
+    const QRgb jpeg = shot->pixel(g.left + 75, g.top + 180 + 50);
+    EXPECT_LE(qRed(jpeg), 24);
+    EXPECT_GE(qGreen(jpeg), 230);
+    EXPECT_GE(qBlue(jpeg), 230);
+  }
+  EXPECT_EQ(Find(first, R).count, 150 * 100) << "the first frame";
+  EXPECT_EQ(Find(first, B).count, 0);
+  EXPECT_EQ(Find(second, B).count, 150 * 100) << "the second frame";
+  EXPECT_EQ(Find(second, R).count, 0);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// The decoders of the other raster formats behind the image object's decoder interface. Each
+// adapter only forwards: the decoding stays in the decoder's own file.
+#include "images/RasterDecoders.h"
+
+#include <memory>
+
+#include "images/Gif.h"
+#include "images/Jpeg.h"
+#include "images/Pcx.h"
+#include "images/Png.h"
+#include "images/Tiff.h"
+
+namespace images {
+namespace {
+
+// JPEG, PNG, TIFF and PCX share the still-picture shape: Load and Bitmap.
+template <typename Decoder>
+class CStillDecoder final : public CRasterDecoder {
+ public:
+  explicit CStillDecoder(CPmtFile* course) : m_decoder(course) {}
+  int Load(const std::string& path) override { return m_decoder.Load(path); }
+  const corvane::CPackedBitmap& GetDib() const override { return m_decoder.Bitmap(); }
+
+ private:
+  Decoder m_decoder;
+};
+
+class CGifDecoder final : public CRasterDecoder {
+ public:
+  explicit CGifDecoder(CPmtFile* course) : m_gif(course) {}
+  int Load(const std::string& path) override { return m_gif.Load(path); }
+  const corvane::CPackedBitmap& GetDib() const override { return m_gif.Canvas(); }
+  uint32_t GetDelay() const override { return m_gif.m_delay; }
+  // The image decides whether a step is wanted at all (loops left, forced by a click); once it
+  // asks, the step is always prepared.
+  void SetFrameStep(bool advance, bool back) override {
+    if (advance || back) corvane::PrepareNextGifFrame(m_gif, true, advance);
+  }
+  void Restart() override { m_gif.m_target = 0; }
+  uint32_t GetLoopCount() const override { return m_gif.m_loopCount; }
+  uint32_t GetLoopsLeft() const override { return m_gif.m_loopsLeft; }
+
+ private:
+  corvane::CGif m_gif;
+};
+
+}  // namespace
+
+void InstallRasterDecoders() {
+  RasterDecoderMakers& m = GetRasterDecoderMakers();
+  m.gif = [](CPmtFile* course) -> std::unique_ptr<CRasterDecoder> { return std::make_unique<CGifDecoder>(course); };
+  m.jpeg = [](CPmtFile* course) -> std::unique_ptr<CRasterDecoder> { return std::make_unique<CStillDecoder<corvane::CJpeg>>(course); };
+  m.png = [](CPmtFile* course) -> std::unique_ptr<CRasterDecoder> { return std::make_unique<CStillDecoder<corvane::CPng>>(course); };
+  m.tiff = [](CPmtFile* course) -> std::unique_ptr<CRasterDecoder> { return std::make_unique<CStillDecoder<corvane::CTiff>>(course); };
+  m.pcx = [](CPmtFile* course) -> std::unique_ptr<CRasterDecoder> { return std::make_unique<CStillDecoder<corvane::CPcx>>(course); };
+}
+
+}  // namespace images
