@@ -29,6 +29,7 @@
 #include "images/DibUtilities.h"
 #include "images/Image.h"
 #include "images/qt/ImageWindows.h"
+#include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
 
@@ -70,6 +71,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   RegisterCommands();
   images::InstallImageObjects();
   images::InstallImageWindows(m_windows);
+  richtext::InstallFunctionButtons(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
