@@ -8,7 +8,7 @@
 #include "shell/ViewTestSupport.h"
 #include "storage/Page.h"
 #include "storage/PageObjects.h"
-#include "storage/qt/FunctionButtonWindow.h"
+#include "richtext/qt/FunctionButton.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(ActionsDemo, PagesActByThemselvesAndReturnComesBackToPageTwo) {
   // Page 1's button is hidden, yet its window runs the one-second timer that starts its action.
   CFunctionButton* hidden = course.view.GetCurrentPage()->GetButton(0);
   ASSERT_NE(hidden, nullptr);
-  auto* hiddenWindow = dynamic_cast<CFunctionButtonPlaceholder*>(WidgetOf(hidden));
+  auto* hiddenWindow = dynamic_cast<richtext::CFunctionButtonWindow*>(WidgetOf(hidden));
   ASSERT_NE(hiddenWindow, nullptr);
   EXPECT_FALSE(hiddenWindow->isVisible());
   EXPECT_TRUE(hiddenWindow->IsTimerRunning(CFunctionButton::kTimerId));

@@ -72,6 +72,7 @@
 //   no-file                              an entry whose page file is missing
 //   omit ID...                           leaves these variables out of PAGEDATA
 //   chunk ... end                        the page's objects, stored after PAGEDATA in order
+//   button ... end                       a function button (ButtonBlock.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -87,6 +88,7 @@
 #include <vector>
 
 #include "coursebuilder/ActionBlock.h"
+#include "coursebuilder/ButtonBlock.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
@@ -434,6 +436,22 @@ class Parser {
     if (!error.empty()) Throw(open.number, error);
   }
 
+  // "button": a function button's fields (ButtonBlock.h) and its "action" block.
+  CDataChunk Button(const Line& open) {
+    Args(open, 0, 0, "button");
+    CDataChunk chunk = MakeChunk(fcnbt::kChunkName, fcnbt::kBaseId);
+    ButtonBlock button;
+    Block(open, "button", [&](const Line& l) {
+      if (Keyword(l) == "action") return Action(l, chunk);
+      std::vector<std::string> words;
+      for (const Word& w : l.words) words.push_back(w.text);
+      std::string error = button.Line(words, [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    button.Write(chunk);
+    return chunk;
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -619,6 +637,7 @@ class Parser {
         page.objects.push_back(ChunkBlock(l, 1, 0));
         return;
       }
+      if (k == "button") return page.objects.push_back(Button(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

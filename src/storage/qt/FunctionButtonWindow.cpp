@@ -3,11 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "storage/PageObjects.h"
 
 CFunctionButtonPlaceholder::CFunctionButtonPlaceholder(QWidget* parent, CFunctionButton& button)
     : CPlaceholderWindow(parent, button.GetKindName()), m_button(button) {
-  SetTimer(CFunctionButton::kTimerId, CFunctionButton::kTimerPeriod);
+  functionbutton::StartTimer(*this);
 }
 
 void CFunctionButtonPlaceholder::paintEvent(QPaintEvent*) {
@@ -37,14 +36,9 @@ void CFunctionButtonPlaceholder::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) m_button.OnClicked();
 }
 
-void CFunctionButtonPlaceholder::OnTimer(int id) {
-  if (id == CFunctionButton::kTimerId) m_button.OnTimer();
-}
+void CFunctionButtonPlaceholder::OnTimer(int id) { functionbutton::OnTimer(m_button, id); }
 
 bool CFunctionButtonPlaceholder::OnWindowData(QWidget* sender, uint32_t kind, const QByteArray& data) {
   (void)sender, (void)data;
-  // Any record starts the timer again; record 0 also stops and resets the action.
-  SetTimer(CFunctionButton::kTimerId, CFunctionButton::kTimerPeriod);
-  if (kind == 0) m_button.OnStopAndReset();
-  return false;
+  return functionbutton::OnWindowData(*this, m_button, kind);
 }

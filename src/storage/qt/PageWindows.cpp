@@ -1,5 +1,6 @@
 #include "storage/qt/PageWindows.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -61,6 +62,8 @@ void CQtPageWindow::SetText(const std::string& text) {
   if (!m_widget) return;
   if (auto* placeholder = dynamic_cast<CPlaceholderWindow*>(m_widget.data()))
     placeholder->SetText(platform::ToQString(text));
+  else if (auto* button = qobject_cast<QAbstractButton*>(m_widget.data()))
+    button->setText(platform::ToQString(text));
   else
     m_widget->setWindowTitle(platform::ToQString(text));
 }
