@@ -19,7 +19,7 @@ void FillLines(PcxSpec& s, int seed) {
   for (size_t i = 0; i + 70 < n; i += 97) std::fill(s.lines.begin() + i, s.lines.begin() + i + 70, s.lines[i]);
 }
 
-// The colour the written bytes give pixel x, y, read back from the spec alone.
+// The colour the written bytes give pixel x, y, worked out from the fixture description alone.
 Rgb Written(const PcxSpec& s, const std::vector<Rgb>& palette, int x, int y) {
   const size_t bpl = PcxBytesPerLine(s);
   const uint8_t* line = s.lines.data() + bpl * s.planes * static_cast<size_t>(y);
