@@ -29,6 +29,8 @@ class CRasterDecoder {
   // An animated picture's frame delay in hundredths of a second (0: a still picture). Before
   // each later load the image asks for the next frame (advance) or the one before.
   virtual uint32_t GetDelay() const { return 0; }
+  // Still pictures have no frames to step through or restart; the animated decoder overrides
+  // both.
   virtual void SetFrameStep(bool advance, bool back) { (void)advance, (void)back; }
   virtual void Restart() {}
   // An animation's plays as fixed by its first load (65,535: for ever; a still picture plays 0
