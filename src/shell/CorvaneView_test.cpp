@@ -24,7 +24,10 @@ using Pos = std::pair<int32_t, int32_t>;
 
 constexpr int32_t kA = 7, kB = 9;
 
-void GoTo(CCorvaneView& view, int32_t bookId, int32_t index) {
+// Puts the view on a page, as a learner would get there: after the first page has been shown, so
+// that timer 1 cannot fire later (a slow sanitizer run) and move the view back to it.
+void GoTo(viewtest::TestView& view, int32_t bookId, int32_t index) {
+  if (view.GetFirstPageTimer() != 0) view.Tick(CCorvaneView::kFirstPageTimer);
   view.Books().SetCurrentBook(view.FindBook(bookId));
   view.GoToPage(index, 1);
 }
