@@ -50,14 +50,18 @@ std::string BigPlot() {
   return t;
 }
 
-void BM_PlayWmf(benchmark::State& state) {
-  EnsureApp();
-  corvane::VectorPicture pic = corvane::ReadWmf(BigWmf());
+// Plays a read picture into 640 x 480 once per iteration.
+void PlayInto640x480(benchmark::State& state, const corvane::VectorPicture& pic) {
   QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     QPainter p(&image);
     corvane::PlayVectorPicture(p, pic, QRect(0, 0, 640, 480));
   }
+}
+
+void BM_PlayWmf(benchmark::State& state) {
+  EnsureApp();
+  PlayInto640x480(state, corvane::ReadWmf(BigWmf()));
 }
 BENCHMARK(BM_PlayWmf);
 
@@ -85,12 +89,7 @@ BENCHMARK(BM_DirectShapes);
 
 void BM_PlayPlot(benchmark::State& state) {
   EnsureApp();
-  corvane::VectorPicture pic = corvane::ReadHpgl(BigPlot());
-  QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    QPainter p(&image);
-    corvane::PlayVectorPicture(p, pic, QRect(0, 0, 640, 480));
-  }
+  PlayInto640x480(state, corvane::ReadHpgl(BigPlot()));
 }
 BENCHMARK(BM_PlayPlot);
 
