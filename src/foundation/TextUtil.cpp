@@ -1,6 +1,7 @@
 #include "foundation/TextUtil.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -190,3 +191,19 @@ int FindStringInArray(const CStringArray* array, const std::string& text) {
 void KeepFilesByExtension(CStringArray& names, const std::string& list) { FilterByExtension(names, list, true); }
 
 void RemoveFilesByExtension(CStringArray& names, const std::string& list) { FilterByExtension(names, list, false); }
+
+void MakeHtmlName(std::string& name, bool keepPath, bool keepBlanks) {
+  for (char& c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool ascii = u < 0x80;
+    if (c == ' ') {
+      if (!keepBlanks) c = '_';
+    } else if (c == '-') {
+      c = '_';
+    } else if (ascii && (std::isalnum(u) || c == '.')) {
+      c = static_cast<char>(std::tolower(u));
+    } else if (!(keepPath && (c == ':' || c == '\\'))) {
+      c = '_';
+    }
+  }
+}

@@ -37,6 +37,10 @@ std::string QuoteText(const void* bytes, size_t length, int wrap);
 // Each byte as "%02X", after "\\x" when prefix is 1. With quote 1 the text is double-quoted and
 // broken after every 41 bytes by "\"\r\n\""; an empty input gives an empty text.
 std::string EscapeBytesHex(const void* bytes, size_t length, int quote, int prefix);
+// An HTML-safe file name, in place: blanks become "_" unless kept, "-" becomes "_", ASCII
+// letters, digits, blanks and "." stay, ":" and "\\" stay only with keepPath, everything else
+// becomes "_"; then the whole name is lower-cased.
+void MakeHtmlName(std::string& name, bool keepPath, bool keepBlanks);
 // 1 when the last three characters, upper-cased, are AVI, MOV, MPG, FLC or FLI.
 int IsVideoFileExt(const std::string& name);
 

@@ -177,3 +177,23 @@ TEST(FilesByExtension, KeepAndRemoveByListIgnoringCase) {
 }
 
 }  // namespace
+
+TEST(MakeHtmlName, KeepsLettersDigitsDotsAndLowersTheRest) {
+  const struct {
+    const char* in;
+    bool keepPath, keepBlanks;
+    const char* out;
+  } cases[] = {
+      {"My Page-1.htm", false, false, "my_page_1.htm"},
+      {"My Page-1.htm", false, true, "my page_1.htm"},
+      {"C:\\Pics\\A&B.JPG", false, false, "c__pics_a_b.jpg"},
+      {"C:\\Pics\\A&B.JPG", true, false, "c:\\pics\\a_b.jpg"},
+      {"\xC4rger (2).gif", false, false, "_rger__2_.gif"},  // a byte above ASCII is no letter here
+      {"", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.in;
+    MakeHtmlName(name, c.keepPath, c.keepBlanks);
+    EXPECT_EQ(name, c.out) << c.in;
+  }
+}

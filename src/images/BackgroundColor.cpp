@@ -1,12 +1,18 @@
 #include "images/BackgroundColor.h"
 
 #include "images/Gradient.h"
+#include "platform/MessageBox.h"
 
 namespace images {
 namespace {
 
 // The colour index of each radio, in the dialog's order.
 constexpr int32_t kIndexOfRadio[7] = {1, 2, 4, 3, 5, 6, 7};
+
+BackgroundColorDialog& InstalledDialog() {
+  static BackgroundColorDialog dialog;
+  return dialog;
+}
 
 }  // namespace
 
@@ -49,6 +55,12 @@ void ApplyBackgroundColor(const BackgroundColorChoice& c, CGradientWnd& gradient
   if (gradient.HasPalette()) gradient.CreateGradientPalette(1);
   gradient.UpdateDataChunk(1);
   gradient.InvalidateWindow(true);
+}
+
+void SetBackgroundColorDialog(BackgroundColorDialog dialog) { InstalledDialog() = std::move(dialog); }
+
+int RunBackgroundColorDialog(BackgroundColorChoice& choice) {
+  return InstalledDialog() ? InstalledDialog()(choice) : platform::kIdCancel;
 }
 
 }  // namespace images

@@ -1,8 +1,10 @@
 #pragma once
 // The state of the Background Color dialog as plain values: what it opens with for a gradient
 // window, which of its groups a background type enables, and what OK gives back. No command of
-// the player opens the dialog, so the gradient's own editing stays idle.
+// the player opens the dialog (the view's command is disabled and the window takes no mouse
+// input), so the gradient's own editing stays idle; the window side installs the dialog.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/Bool.h"
 
@@ -37,5 +39,11 @@ BackgroundColorChoice OpenBackgroundColor(const CGradientWnd& gradient);
 // OK: the choice goes into the window, its palette is built again when it had one and the chunk
 // is saved.
 void ApplyBackgroundColor(const BackgroundColorChoice& choice, CGradientWnd& gradient);
+
+// Runs the dialog on the choice, which OK leaves changed; returns the button it ended with.
+using BackgroundColorDialog = std::function<int(BackgroundColorChoice& choice)>;
+void SetBackgroundColorDialog(BackgroundColorDialog dialog);
+// IDCANCEL, with the choice as it was, while no dialog is installed.
+int RunBackgroundColorDialog(BackgroundColorChoice& choice);
 
 }  // namespace images

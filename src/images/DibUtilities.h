@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BitmapHeaders.h"
 #include "foundation/PackedBitmap.h"
+#include "foundation/Rect.h"
+#include "foundation/Surface.h"
 
 namespace images {
 
@@ -31,6 +34,48 @@ Palette CreatePaletteFromColorTable(corvane::DibBytes dib);
 // (leaves are folded whenever there are more), colour bits levels (at most 8); empty for other
 // bit counts.
 Palette CreateOctreePalette(corvane::DibBytes dib, uint32_t maxColours, uint32_t colourBits);
+
+// Flags of a palette entry.
+inline constexpr uint8_t kPaletteReserved = 0x01;  // kept for animation, never matched by others
+
+// The table of a 1 to 8-bit bitmap with every entry reserved; empty above 256 colours. Of more
+// than 236 colours the 236 that occur most in the pixels stay, in table order (the first
+// indices are the candidates to drop; each later index replaces the first candidate that occurs
+// more often than it).
+Palette CreateReducedPalette(corvane::DibBytes dib);
+// The colour table's GetDibNumColors entries, flags 0; empty for a bitmap without a table.
+Palette CreatePaletteOfDib(corvane::DibBytes dib);
+
+// The 40-byte information header of the bitmap: a core header becomes one (size 40, its width,
+// height, planes and bit count, the rest 0); a zero image size becomes row size x height.
+// 0 for an empty block or one too short for its header.
+int GetDibInfoHeader(corvane::DibBytes dib, BITMAPINFOHEADER* out);
+
+// A screen-format bitmap (the display is true colour, so no palette is asked for) as a packed
+// bitmap with a 40-byte header: 24 bits, bottom-up rows, the image size filled in.
+bool BitmapToDib(const corvane::Surface& bitmap, corvane::CPackedBitmap* out);
+
+// The rectangle of the screen a capture copies: left and top at least 0, right and bottom at most
+// the screen's size.
+CRect ClipCaptureRect(const CRect& rect, int32_t screenWidth, int32_t screenHeight);
+// A copy of that rectangle of the screen (clipped); false for an empty rectangle or one that
+// lies off the screen.
+bool CaptureScreenRect(const corvane::Surface& screen, const CRect& rect, corvane::Surface* out);
+bool CopyScreenToDib(const corvane::Surface& screen, const CRect& rect, corvane::CPackedBitmap* out);
+
+// An 8-bit RLE8 copy of the bitmap (40-byte header, compression 1, a 256-entry table). A
+// bitmap with a colour table keeps it; one without gets the octree palette of its pixels, each
+// pixel taking the nearest entry. False for a bitmap that cannot be read.
+bool ConvertDibTo8Bit(corvane::DibBytes dib, corvane::CPackedBitmap* out);
+// Rows of 8-bit indices (bottom row first, `width` bytes each) as an RLE8 code stream: runs of
+// equal bytes, absolute runs of three or more different ones, an end of line after each row
+// but the last, then the end of the bitmap.
+std::vector<uint8_t> EncodeRle8(const std::vector<uint8_t>& indices, int32_t width, int32_t rows);
+
+// Saves a rectangle of the screen as a .BMP file, made 8-bit RLE8 with `reduce`; the result of
+// SaveDibFile (0 for an empty capture).
+int SaveScreenRectAsBmp(const std::string& path, const corvane::Surface& screen, int32_t left, int32_t top,
+                        int32_t right, int32_t bottom, int reduce);
 
 // Writes the packed bitmap as a .BMP file. 1, or 0 for an empty bitmap or a file that cannot be
 // made ("Can't create temporary file %s").

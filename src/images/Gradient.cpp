@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "foundation/AppMessageBox.h"
+#include "foundation/TextUtil.h"
+#include "images/BackgroundColor.h"
+#include "platform/MessageBox.h"
+
 namespace images {
 namespace {
+
+constexpr uint32_t kMsgGradient = 120400;
 
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) { return c == 0 ? -1 : static_cast<int32_t>((a * b + c / 2) / c); }
 
@@ -72,6 +79,49 @@ void CGradientWnd::Draw(corvane::Surface& target, int32_t width, int32_t height)
   }
   for (const GradientBand& band : GradientBands(width, height, Direction(), m_entries))
     corvane::FillRect(target, band.rect, 0xFF000000u | band.rgb);
+}
+
+int CGradientWnd::EditProperties() {
+  BackgroundColorChoice choice = OpenBackgroundColor(*this);
+  const int result = RunBackgroundColorDialog(choice);
+  if (result == IDOK) ApplyBackgroundColor(choice, *this);
+  return result;
+}
+
+bool CGradientWnd::OnMenuCommand(int id) {
+  switch (id) {
+    case kEditCommand: EditProperties(); return false;
+    case kDeleteCommand:
+      if (AppMessageBox(kMsgGradient + 1, "Confirm Deletion from Book", platform::kMbOkCancel | platform::kMbIconQuestion) ==
+          platform::kIdCancel)
+        return false;
+      m_bRemove = 1;
+      return true;
+    default: return false;  // Effects and Transition have nothing to do for a background
+  }
+}
+
+std::string CGradientWnd::GetHtmlImageName() const {
+  const char* colour = "BLUE";
+  switch (ColourIndex()) {
+    case 1: colour = "RED"; break;
+    case 2: colour = "GREEN"; break;
+    case 3: colour = "YELLOW"; break;
+    case 5: colour = "PURPLE"; break;
+    case 6: colour = "CYAN"; break;
+    case 7: colour = "GREY"; break;
+    default: break;
+  }
+  const char* direction = "TTB";
+  switch (Direction()) {
+    case 1: direction = "BTT"; break;
+    case 2: direction = "LTR"; break;
+    case 3: direction = "RTL"; break;
+    default: break;
+  }
+  std::string name = std::string(colour) + "_" + direction + "_GRAD.JPG";
+  MakeHtmlName(name, false, false);
+  return name;
 }
 
 }  // namespace images

@@ -3,6 +3,7 @@
 // colours in one of four directions. Its entries are its palette; the bands are drawn here into
 // a plain surface and the window side shows it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/Rect.h"
@@ -49,6 +50,23 @@ class CGradientWnd : public ::CGradientWnd {
   // Draws the background; without a palette it draws nothing (the page builds it when it
   // realises its palettes).
   void Draw(corvane::Surface& target, int32_t width, int32_t height) const;
+
+  // The Background Color dialog over the settings; OK takes them over. The button it ended with.
+  int EditProperties() override;
+
+  // The window's own menu (275). The mouse never opens it: clicks pass through to the view.
+  static constexpr int kEditCommand = 33035;
+  static constexpr int kDeleteCommand = 33014;
+  static constexpr int kEffectsCommand = 32798;
+  static constexpr int kTransitionCommand = 33034;
+  // The view's command that deletes the page object whose delete flag is set.
+  static constexpr int kViewDeleteCommand = 32800;
+  // Runs a command of the menu; true when the view is to be told (32800) to delete the window.
+  // Effects and Transition do nothing.
+  bool OnMenuCommand(int id);
+
+  // The file name a page export would give the ramp's picture, as "blue_btt_grad.jpg".
+  std::string GetHtmlImageName() const;
 
  private:
   std::vector<uint32_t> m_entries;

@@ -133,6 +133,26 @@ class CImage : public ::CImage {
   int32_t m_nTick = 0;
   CTransition m_transition;
 
+  // ----- The authoring menu (185) and its commands (ImageMenu.cpp) -----
+  // The player never shows the menu; its commands reach the image's window by number only.
+  static constexpr int kSelectCommand = 32799;
+  static constexpr int kMarkersCommand = 32801;
+  static constexpr int kHotSpotsCommand = 32797;
+  static constexpr int kAutoResizeCommand = 32802;
+  static constexpr int kTransitionCommand = 33034;
+  static constexpr int kEffectsCommand = 32798;
+  static constexpr int kDeleteCommand = 32800;
+  static constexpr int kTechSupportCommand = 32915;
+  // The chooser of another picture, when one is installed.
+  void OnSelect() override;
+  // Toggles the automatic resize and repaints.
+  void OnAutoResize();
+  // Asks first; true when the owner is to be told (32800) to delete the image, which is then
+  // marked deleted.
+  bool OnDeleteImage();
+  // The image's chunk, saved, in the Chunk List dialog.
+  void OnTechSupport();
+
  private:
   void DrawDib(corvane::Surface& memory, const CRect& area);
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
@@ -158,5 +178,24 @@ class CImage : public ::CImage {
 
 // Installs the image and gradient objects in the page's object makers.
 void InstallImageObjects();
+
+// ----- The authoring menu of an image -----
+struct ImageMenuItem {
+  int id;  // 0: a separator
+  const char* text;
+  bool checked = false;
+  bool operator==(const ImageMenuItem& other) const;
+};
+// What the menu would hold for the image: the "Top" popup, then "Old"'s Tech Support. The
+// clipboard items are always taken out; an image that is not a page image also loses Markers,
+// Hot Spots, Automatically Resize and Effects, and Delete Image unless it is the background.
+// Empty when the image allows no menu.
+std::vector<ImageMenuItem> ImageContextMenu(const CImage& image);
+// The commands whose dialogs other parts of the program give (Select, Markers, Hot Spots,
+// Transition); without one the command is disabled.
+using ImageCommand = std::function<void(CImage& image)>;
+void SetImageCommand(int id, ImageCommand run);
+bool HasImageCommand(int id);
+bool RunImageCommand(int id, CImage& image);
 
 }  // namespace images

@@ -203,6 +203,36 @@ constexpr ControlTemplate kImageViewer[] = {
     {K::Static, IDC_IMAGE_PATH, "Image Path", 7, 200, 150, 8, kHidden | kDisabled},
 };
 
+// The radios of each group follow their frame; their order is the order of the values they
+// stand for (type, colour, direction).
+constexpr ControlTemplate kBackgroundColor[] = {
+    {K::GroupBox, IDC_BKG_TYPE_GROUP, "Background Type", 7, 7, 100, 52},
+    {K::RadioButton, IDC_BKG_GRADIENT, "Gradient Color", 14, 19, 86, 10},
+    {K::RadioButton, IDC_BKG_SOLID, "Solid Color", 14, 31, 86, 10},
+    {K::RadioButton, IDC_BKG_IMAGE, "Image", 14, 43, 86, 10, kHidden | kDisabled},
+    {K::GroupBox, IDC_BKG_COLOR_GROUP, "Starting Color", 7, 63, 100, 98},
+    {K::RadioButton, IDC_BKG_RED, "Red", 14, 75, 86, 10},
+    {K::RadioButton, IDC_BKG_GREEN, "Green", 14, 87, 86, 10},
+    {K::RadioButton, IDC_BKG_BLUE, "Blue", 14, 99, 86, 10},
+    {K::RadioButton, IDC_BKG_YELLOW, "Yellow", 14, 111, 86, 10},
+    {K::RadioButton, IDC_BKG_PURPLE, "Purple", 14, 123, 86, 10},
+    {K::RadioButton, IDC_BKG_CYAN, "Cyan", 14, 135, 86, 10},
+    {K::RadioButton, IDC_BKG_GRAY, "Gray", 14, 147, 86, 10},
+    {K::GroupBox, IDC_BKG_DIRECTION_GROUP, "Direction", 115, 7, 108, 64},
+    {K::RadioButton, IDC_BKG_TOP_TO_BOTTOM, "Top to Bottom", 122, 19, 94, 10},
+    {K::RadioButton, IDC_BKG_BOTTOM_TO_TOP, "Bottom to Top", 122, 31, 94, 10},
+    {K::RadioButton, IDC_BKG_LEFT_TO_RIGHT, "Left to Right", 122, 43, 94, 10},
+    {K::RadioButton, IDC_BKG_RIGHT_TO_LEFT, "Right to Left", 122, 55, 94, 10},
+    {K::PushButton, IDC_BKG_SELECT, "Select", 115, 79, 50, 14},
+    {K::Static, IDC_BKG_SWATCH, "", 173, 79, 50, 14},
+    {K::GroupBox, IDC_STATIC, "Image", 115, 99, 108, 30, kHidden | kDisabled},
+    {K::Edit, IDC_BKG_IMAGE_FILE, "", 122, 110, 60, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_BKG_BROWSE, "Browse", 186, 110, 32, 14, kHidden | kDisabled},
+    {K::DefPushButton, IDOK, "O&K", 115, 147, 34, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 152, 147, 34, 14},
+    {K::PushButton, IDC_BKG_DELETE, "&Delete", 189, 147, 34, 14},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
@@ -216,6 +246,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_IMAGE_VIEWER, "Image Viewer", 293, 218, kImageViewer},
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
+    DialogTemplate{IDD_BACKGROUND_COLOR, "Background Color", 230, 168, kBackgroundColor},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
@@ -250,6 +281,7 @@ const char* WindowClassOf(ControlKind kind) {
     case K::PushButton:
     case K::DefPushButton:
     case K::CheckBox:
+    case K::RadioButton:
     case K::GroupBox: return "BUTTON";
     case K::Edit: return "EDIT";
     case K::ListBox: return "LISTBOX";

@@ -14,6 +14,7 @@ enum class ControlKind : uint8_t {
   PushButton,
   DefPushButton,  // the dialog's default button
   CheckBox,
+  RadioButton,    // one of a group: the radios that follow each other in the template
   GroupBox,
   Edit,
   ListBox,
@@ -30,6 +31,7 @@ enum ControlStyle : uint32_t {
   kCentered = 0x20,
   kTabStops = 0x40,     // list box: tab characters align at tab stops
   kHorzScroll = 0x80,   // list box: horizontal scroll bar
+  kGroup = 0x100,       // radio button: starts a new group even right after another radio
 };
 
 struct ControlTemplate {

@@ -26,6 +26,7 @@ inline constexpr int IDD_INDEX = 213;
 inline constexpr int IDD_IMAGE_VIEWER = 227;
 inline constexpr int IDD_ALERT = 228;
 inline constexpr int IDD_EDIT_NUMBER = 231;
+inline constexpr int IDD_BACKGROUND_COLOR = 232;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
 inline constexpr int IDD_EXTENDED_TEXT = 244;
 inline constexpr int IDD_VIEW_TOOL_BARS = 251;
@@ -142,6 +143,30 @@ inline constexpr int IDC_BMK_BROWSE = 786;
 inline constexpr int IDC_BMK_DELETE = 872;
 inline constexpr int IDC_BMK_ADD = 1102;
 inline constexpr int IDC_BMK_GOTO = 2123;
+
+// Background Color (232).
+inline constexpr int IDC_BKG_DELETE = 112;
+inline constexpr int IDC_BKG_IMAGE_FILE = 1043;
+inline constexpr int IDC_BKG_RED = 1049;
+inline constexpr int IDC_BKG_GREEN = 1051;
+inline constexpr int IDC_BKG_BLUE = 1053;
+inline constexpr int IDC_BKG_YELLOW = 1055;
+inline constexpr int IDC_BKG_PURPLE = 1056;
+inline constexpr int IDC_BKG_CYAN = 1057;
+inline constexpr int IDC_BKG_GRAY = 1058;
+inline constexpr int IDC_BKG_TOP_TO_BOTTOM = 1059;
+inline constexpr int IDC_BKG_BOTTOM_TO_TOP = 1060;
+inline constexpr int IDC_BKG_LEFT_TO_RIGHT = 1061;
+inline constexpr int IDC_BKG_RIGHT_TO_LEFT = 1062;
+inline constexpr int IDC_BKG_SOLID = 1063;
+inline constexpr int IDC_BKG_GRADIENT = 1064;
+inline constexpr int IDC_BKG_IMAGE = 1065;
+inline constexpr int IDC_BKG_SELECT = 1066;
+inline constexpr int IDC_BKG_BROWSE = 1067;
+inline constexpr int IDC_BKG_SWATCH = 1068;
+inline constexpr int IDC_BKG_TYPE_GROUP = 1132;
+inline constexpr int IDC_BKG_COLOR_GROUP = 1133;
+inline constexpr int IDC_BKG_DIRECTION_GROUP = 1134;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

@@ -29,6 +29,8 @@
 #include "shell/ViewIds.h"
 #include "images/DibUtilities.h"
 #include "images/Image.h"
+#include "images/qt/BackgroundColorDlg.h"
+#include "images/qt/DibTransfer.h"
 #include "images/qt/ImageViewerDlg.h"
 #include "images/qt/ImageWindows.h"
 #include "richtext/qt/FunctionButton.h"
@@ -75,6 +77,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallImageWindows(m_windows);
   richtext::InstallRichTextWindows(m_windows);
   images::InstallImageViewer();
+  images::InstallBackgroundColorDialog();
   richtext::InstallFunctionButtons(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
@@ -507,11 +510,7 @@ void CCorvaneView::keyReleaseEvent(QKeyEvent* event) {
 void CCorvaneView::CaptureWindowOnAltRelease() {
   const std::string path = CapturePath();
   if (path.empty()) return;
-  const QImage picture = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  corvane::CPackedBitmap dib;
-  if (picture.isNull() || picture.bytesPerLine() != picture.width() * 4 ||
-      !images::MakeRGB32Dib(picture.width(), picture.height(), reinterpret_cast<const uint32_t*>(picture.constBits()), &dib))
-    return;
-  if (!images::SaveDibFile(path, dib.Bytes())) return;
+  // The main window's picture, made 8-bit.
+  if (!images::CaptureWindowToBmp(window(), path, 1)) return;
   RunExternal(path.c_str(), 1);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "coursebuilder/CourseParts.h"
+#include "foundation/BmpFile.h"
 #include "foundation/Settings.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/qt/Commands.h"
@@ -340,6 +341,16 @@ TEST(CorvaneView, OnlyTheRightHandAltKeyCapturesTheWindow) {
     QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, 0, k.keysym, 0);
     QCoreApplication::sendEvent(&c.view, &release);
     EXPECT_EQ(QFile::exists(QString::fromStdString(capture)), k.captured) << k.keysym;
+    if (!k.captured) continue;
+    // The window as an 8-bit RLE8 picture of its own size.
+    const std::string bytes = testenv::ReadFileBytes(capture);
+    corvane::CPackedBitmap dib;
+    ASSERT_EQ(corvane::ParseBmpFileImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &dib),
+              corvane::BmpParse::kOk);
+    EXPECT_EQ(corvane::GetDibBitCount(dib.Bytes()), 8);
+    EXPECT_EQ(corvane::GetDibCompression(dib.Bytes()), corvane::kDibRle8);
+    EXPECT_EQ(corvane::GetDibWidth(dib.Bytes()), c.view.window()->width());
+    EXPECT_EQ(corvane::GetDibHeight(dib.Bytes()), c.view.window()->height());
   }
   std::remove(capture.c_str());
   ::unsetenv("CORVANE_OPENER");

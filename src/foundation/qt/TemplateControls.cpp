@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,6 +96,7 @@ QWidget* MakeWidget(QWidget* parent, const res::ControlTemplate& c) {
       return button;
     }
     case K::CheckBox: return new QCheckBox(text, parent);
+    case K::RadioButton: return new QRadioButton(text, parent);
     case K::GroupBox: {
       auto* group = new QGroupBox(text, parent);
       group->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -123,12 +125,29 @@ QWidget* MakeWidget(QWidget* parent, const res::ControlTemplate& c) {
   return new QWidget(parent);
 }
 
+// Radios that follow each other in the template exclude each other, as one group; a radio after
+// any other control, or marked kGroup, starts the next group. Without the groups Qt would make
+// every radio of the dialog exclude every other.
+constexpr char kLastControlProperty[] = "corvaneLastTemplateControl";
+
+void JoinRadioGroup(QWidget* parent, QRadioButton* radio, bool startsGroup) {
+  // The control made just before this one (stacking puts it elsewhere among the children).
+  QObject* last = parent->property(kLastControlProperty).value<QObject*>();
+  // Only a control that is still there (one may have been replaced since).
+  auto* previous = parent->children().contains(last) ? qobject_cast<QRadioButton*>(last) : nullptr;
+  QButtonGroup* group = startsGroup || previous == nullptr ? nullptr : previous->group();
+  if (group == nullptr) group = new QButtonGroup(parent);
+  group->addButton(radio, static_cast<int>(group->buttons().size()));
+}
+
 }  // namespace
 
 QWidget* CreateTemplateControl(QWidget* parent, const res::ControlTemplate& control) {
   QWidget* w = MakeWidget(parent, control);
   platform::SetWindowId(w, control.id);
   SetWindowClassName(w, res::WindowClassOf(control.kind));
+  if (auto* radio = qobject_cast<QRadioButton*>(w)) JoinRadioGroup(parent, radio, control.style & res::kGroup);
+  parent->setProperty(kLastControlProperty, QVariant::fromValue<QObject*>(w));
   const QFont font = parent->font();
   QRect place = platform::DialogRectToPixels(font, QRect(control.x, control.y, control.cx, control.cy));
   if (control.kind == res::ControlKind::ComboBox) place.setHeight(w->sizeHint().height());  // the closed box

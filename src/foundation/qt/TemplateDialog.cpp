@@ -1,6 +1,7 @@
 #include "foundation/qt/TemplateDialog.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -139,4 +140,22 @@ void CTemplateHost::ExchangeCheck(int id, int& value, bool save) {
     value = box->isChecked() ? 1 : 0;
   else
     box->setChecked(value != 0);
+}
+
+void CTemplateHost::ExchangeRadio(int firstId, int& value, bool save) {
+  auto* first = Item<QAbstractButton>(firstId);
+  QButtonGroup* group = first ? first->group() : nullptr;
+  if (group == nullptr) return;
+  if (save) {
+    value = group->checkedId();
+    return;
+  }
+  if (QAbstractButton* chosen = group->button(value)) {
+    chosen->setChecked(true);
+    return;
+  }
+  // An exclusive group cannot be emptied by unchecking its checked radio.
+  group->setExclusive(false);
+  for (QAbstractButton* radio : group->buttons()) radio->setChecked(false);
+  group->setExclusive(true);
 }

@@ -36,6 +36,9 @@ class CTemplateHost {
   void SetDlgItemText(int id, std::string_view text);
   // The check box of id to or from value (1 checked, 0 not); nothing without such a box.
   void ExchangeCheck(int id, int& value, bool save);
+  // The radio group of the radio firstId to or from value: the checked radio's place in its group
+  // (0 for the first), -1 for none; loading -1 clears the group. Nothing without such a radio.
+  void ExchangeRadio(int firstId, int& value, bool save);
 
   // Moves data between the members and the controls (DoDataExchange); 0 when a value was
   // refused.

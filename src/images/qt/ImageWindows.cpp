@@ -1,11 +1,14 @@
 #include "images/qt/ImageWindows.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "images/Gradient.h"
 #include "images/Image.h"
+#include "platform/qt/Commands.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace images {
@@ -24,6 +27,7 @@ CImageWindow::CImageWindow(QWidget* parent, CImage& image) : platform::WindowBas
     if (self && !platform::IsDisposed(self.data())) self->SyncTimers();
   });
   SyncTimers();
+  MapMenuCommands();
 }
 
 void CImageWindow::SyncTimers() {
@@ -98,6 +102,53 @@ void CGradientWindow::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   PaintSurface(painter, 0, 0, m_screen);
+}
+
+// ----- The image's authoring menu commands -------------------------------------------------------
+
+void CImageWindow::MapMenuCommands() {
+  // The dialogs of Select, Markers, Hot Spots and Transition come from elsewhere; until they are
+  // installed the commands are disabled.
+  for (int id : {CImage::kSelectCommand, CImage::kMarkersCommand, CImage::kHotSpotsCommand, CImage::kTransitionCommand}) {
+    MapCommand(id, [this, id] { RunImageCommand(id, m_image); });
+    MapUpdate(id, [id](platform::CommandState& state) { state.Enable(HasImageCommand(id)); });
+  }
+  MapCommand(CImage::kAutoResizeCommand, [this] { m_image.OnAutoResize(); });
+  MapUpdate(CImage::kAutoResizeCommand, [this](platform::CommandState& state) { state.SetCheck(m_image.m_bAutoResize ? 1 : 0); });
+  // Effects does nothing for an image.
+  MapUpdate(CImage::kEffectsCommand, [](platform::CommandState& state) { state.Enable(false); });
+  MapCommand(CImage::kDeleteCommand, [this] {
+    // The owner deletes the image after this handler: never inside it.
+    if (m_image.OnDeleteImage() && parentWidget()) platform::PostCommand(parentWidget(), CImage::kDeleteCommand);
+  });
+  MapCommand(CImage::kTechSupportCommand, [this] { m_image.OnTechSupport(); });
+}
+
+// ----- The gradient's menu -------------------------------------------------------------------------
+
+void CGradientWindow::FillMenu(QMenu& menu) {
+  const struct {
+    int id;
+    const char* text;
+  } items[] = {{CGradientWnd::kEditCommand, "Edit"},
+               {CGradientWnd::kDeleteCommand, "Delete"},
+               {CGradientWnd::kEffectsCommand, "Effects"},
+               {CGradientWnd::kTransitionCommand, "Transition"}};
+  for (const auto& item : items) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+}
+
+void CGradientWindow::OnMenuCommand(int id) {
+  if (m_gradient.OnMenuCommand(id) && parentWidget()) platform::PostCommand(parentWidget(), CGradientWnd::kViewDeleteCommand);
+}
+
+void CGradientWindow::contextMenuEvent(QContextMenuEvent* event) {
+  if (platform::IsDisposed(this)) return;
+  QMenu menu(this);
+  FillMenu(menu);
+  QPointer<CGradientWindow> self(this);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen && self && !platform::IsDisposed(self.data())) OnMenuCommand(chosen->data().toInt());
+  event->accept();
 }
 
 void InstallImageWindows(CQtPageWindowFactory& factory) {

@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMenu;
+
 #include "foundation/Surface.h"
+#include "platform/CommandTarget.h"
 #include "platform/qt/WindowBase.h"
 #include "storage/qt/PageWindows.h"
 
@@ -13,7 +16,7 @@ namespace images {
 class CImage;
 class CGradientWnd;
 
-class CImageWindow : public platform::WindowBase<QWidget> {
+class CImageWindow : public platform::WindowBase<QWidget>, public platform::CommandTarget {
  public:
   CImageWindow(QWidget* parent, CImage& image);
 
@@ -25,6 +28,8 @@ class CImageWindow : public platform::WindowBase<QWidget> {
  private:
   // Runs the frame timer and the 500 ms tick as the object asks.
   void SyncTimers();
+  // The commands of the image's authoring menu.
+  void MapMenuCommands();
 
   CImage& m_image;
   corvane::Surface m_scratch;  // where a transition draws its frames
@@ -35,8 +40,15 @@ class CGradientWindow : public platform::WindowBase<QWidget> {
  public:
   CGradientWindow(QWidget* parent, CGradientWnd& gradient);
 
+  // Menu 275's first popup: Edit, Delete, Effects, Transition.
+  static void FillMenu(QMenu& menu);
+  // Runs a command of the menu and tells the view when the window is to go.
+  void OnMenuCommand(int id);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Only the keyboard could ask: the window takes no mouse input and no focus.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   CGradientWnd& m_gradient;
