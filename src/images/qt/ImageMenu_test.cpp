@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/testing/ScopedAnswers.h"
@@ -133,9 +134,10 @@ TEST(ImageMenu, DeleteAsksAndTellsTheOwnerAfterItsHandler) {
 TEST(GradientWindowMenu, HoldsTheFourCommandsAndDeleteTellsTheView) {
   QMenu menu;
   images::CGradientWindow::FillMenu(menu);
-  std::vector<std::pair<std::string, int>> items;
-  for (QAction* action : menu.actions()) items.emplace_back(action->text().toStdString(), action->data().toInt());
-  EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"Edit", 33035}, {"Delete", 33014}, {"Effects", 32798}, {"Transition", 33034}}));
+  std::vector<std::tuple<std::string, int, bool>> items;
+  for (QAction* action : menu.actions()) items.emplace_back(action->text().toStdString(), action->data().toInt(), action->isEnabled());
+  EXPECT_EQ(items, (std::vector<std::tuple<std::string, int, bool>>{
+                       {"Edit", 33035, true}, {"Delete", 33014, true}, {"Effects", 32798, false}, {"Transition", 33034, false}}));
 
   const struct {
     int command;

@@ -134,7 +134,12 @@ void CGradientWindow::FillMenu(QMenu& menu) {
                {CGradientWnd::kDeleteCommand, "Delete"},
                {CGradientWnd::kEffectsCommand, "Effects"},
                {CGradientWnd::kTransitionCommand, "Transition"}};
-  for (const auto& item : items) menu.addAction(QString::fromLatin1(item.text))->setData(item.id);
+  for (const auto& item : items) {
+    QAction* action = menu.addAction(QString::fromLatin1(item.text));
+    action->setData(item.id);
+    // Effects and Transition have nothing to do for a background.
+    action->setEnabled(item.id == CGradientWnd::kEditCommand || item.id == CGradientWnd::kDeleteCommand);
+  }
 }
 
 void CGradientWindow::OnMenuCommand(int id) {
