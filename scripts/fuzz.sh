@@ -84,7 +84,7 @@ seeds_of() {
     chunk_fuzz) echo "$seeds/subfiles" ;;
     gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
     richtext_read_fuzz) echo "$seeds/documents" ;;
-    bmp_fuzz) echo "$seeds/bmp" ;;
+    bmp_fuzz | dib_convert_fuzz) echo "$seeds/bmp" ;;
   esac
 }
 
