@@ -38,7 +38,8 @@ void CColourSwatch::paintEvent(QPaintEvent*) {
 CBackgroundColorDlg::CBackgroundColorDlg(QWidget* parent) : CAppDialog(res::IDD_BACKGROUND_COLOR, parent) {}
 
 BOOL CBackgroundColorDlg::OnInitDialog() {
-  m_pSwatch = static_cast<CColourSwatch*>(ui::ReplaceControl(GetDlgItem(res::IDC_BKG_SWATCH), new CColourSwatch));
+  if (QWidget* placeholder = GetDlgItem(res::IDC_BKG_SWATCH))
+    m_pSwatch = static_cast<CColourSwatch*>(ui::ReplaceControl(placeholder, new CColourSwatch(this)));
   CAppDialog::OnInitDialog();
   EnableForType(m_choice.type);
   if (m_choice.type == 1 && m_pSwatch) m_pSwatch->PaintColour(m_choice.solidColour);
