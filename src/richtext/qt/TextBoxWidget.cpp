@@ -1,10 +1,14 @@
 #include "richtext/qt/TextBoxWidget.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include "platform/Codepage.h"
 
 namespace richtext {
 
@@ -68,6 +72,36 @@ bool CTextBoxWidget::ChooseColour(uint32_t& colour) {
   colour = static_cast<uint32_t>(chosen.red()) | static_cast<uint32_t>(chosen.green()) << 8 |
            static_cast<uint32_t>(chosen.blue()) << 16;
   return true;
+}
+
+bool CTextBoxWidget::ChooseFont(TerFontChoice& choice) {
+  QFont initial(SubstituteFamily(choice.typeface));
+  initial.setPixelSize(std::max(1, choice.height));
+  initial.setWeight(choice.weight >= 700 ? QFont::Bold : QFont::Normal);
+  initial.setItalic(choice.italic);
+  initial.setUnderline(choice.underline);
+  initial.setStrikeOut(choice.strike);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, this);
+  if (!ok) return false;
+  choice.typeface = platform::Utf8ToCp1252(chosen.family().toStdString());
+  // Given back as a character height, stored negative.
+  const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 3.0 / 4.0;
+  choice.height = -static_cast<int32_t>(points * 4 / 3 + 0.5);
+  choice.weight = chosen.weight() >= QFont::Bold ? 700 : 400;
+  choice.italic = chosen.italic();
+  choice.underline = chosen.underline();
+  choice.strike = chosen.strikeOut();
+  return true;
+}
+
+// "Description|*.ext|...||" becomes Qt's "Description (*.ext);;...".
+std::string CTextBoxWidget::ChooseImportFile(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) filters << parts[i];
+  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
+  return file.toStdString();
 }
 
 // The display has one block per paragraph, so a bookmark's place is shown by its paragraph.
