@@ -308,7 +308,7 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
       widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels(cols[i + 1] - cols[i])));
     tf.setColumnWidthConstraints(widths);
   }
-  cursor_.insertBlock();
+  cursor_.insertBlock(QTextBlockFormat());
   QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, tf);
   for (size_t r = 0; r < rows.size(); ++r) {
     int col = 0;

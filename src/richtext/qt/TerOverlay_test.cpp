@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBlock>
 #include <QWidget>
 #include <functional>
 
@@ -232,6 +233,38 @@ TEST(TerOverlay, AFramesTextLeavesTheFlowForItsPlace) {
   EXPECT_GT(Count(img, QRect(203, 67, 74, 30), dark), 30) << "the text inside";
   EXPECT_GT(Count(img, QRect(200, 60, 80, 1), dark), 70) << "the outline's top";
   EXPECT_EQ(Count(img, QRect(0, 30, 190, 130), dark), 0) << "nothing left in the flow below the first line";
+}
+
+}  // namespace
+
+namespace {
+
+// The block a table stands behind is not the paragraph before it: it keeps no border or shading.
+TEST(TerOverlay, ATableAfterABorderedParagraphTakesNoBorder) {
+  TerDocument doc;
+  DocumentAssembler a(doc);
+  a.Text("Boxed", FontRecord{});
+  a.End(kParaEnd, Bordered(kParaBorderBox, 2000), 0);
+  doc.rows.push_back(RowRecord{});
+  doc.rows.back().inUse = 1;
+  CellRecord cell;
+  cell.inUse = 1;
+  cell.rowId = 1;
+  cell.width = 1800;
+  doc.cells.push_back(cell);
+  a.Text("cell", FontRecord{});
+  a.End(kCellEnd, ParaRecord{}, 1);
+  a.RowEnd(1, ParaRecord{});
+  a.Finish();
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  int bordered = 0, shaded = 0;
+  for (QTextBlock b = out.begin(); b.isValid(); b = b.next()) {
+    bordered += b.blockFormat().hasProperty(kPropBorder) ? 1 : 0;
+    shaded += b.blockFormat().hasProperty(QTextFormat::BackgroundBrush) ? 1 : 0;
+  }
+  EXPECT_EQ(bordered, 1);
+  EXPECT_EQ(shaded, 1);
 }
 
 }  // namespace
