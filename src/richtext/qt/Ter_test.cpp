@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QWidget>
 #include <functional>
+#include <cstring>
 #include <sstream>
 
 #include "richtext/DocumentAssembler.h"
@@ -138,6 +139,54 @@ TEST(Ter, SerializeStoresTheSizeAndBytesAndLoadsThemBack) {
     other.Create(0, CRect(0, 0, 200, 100), &host, 3);
     EXPECT_THROW(other.Serialize(partial), TerArchiveEnd);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What is selected on screen is found in the model, across hidden text and bullets.
+TEST(Ter, TheSelectionIsFoundInTheModel) {
+  QWidget host;
+  CTer ter;
+  ter.Create(0, CRect(0, 0, 300, 100), &host, 1);
+  DocumentAssembler a(ter.Document());
+  FontRecord hidden;
+  hidden.style = kStyleHidden;
+  a.Text("first", FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Text("Go ", FontRecord{});
+  a.Text("[code]", hidden);
+  a.Text("there now", FontRecord{});
+  ParaRecord bullet;
+  bullet.flags |= kParaBullet;
+  a.End(kParaEnd, bullet, 0);
+  a.Finish();
+  ter.Refresh();
+  const QString shown = ter.Window()->toPlainText();
+  struct Case {
+    const char* text;  // selected on screen
+    TerPos from, to;   // in the model
+  };
+  // Each paragraph is a stored line of its own: "first" and "Go [code]there now".
+  ASSERT_EQ(ter.Document().lines.size(), 2u);
+  const Case cases[] = {{"there", {1, 9}, {1, 14}}, {"irs", {0, 1}, {0, 4}}, {"Go there", {1, 0}, {1, 14}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int at = shown.indexOf(QString::fromLatin1(c.text));
+    ASSERT_GE(at, 0);
+    QTextCursor cursor(ter.Window()->document());
+    cursor.setPosition(at);
+    cursor.setPosition(at + static_cast<int>(std::strlen(c.text)), QTextCursor::KeepAnchor);
+    ter.Window()->setTextCursor(cursor);
+    TerPos from, to;
+    ASSERT_TRUE(ter.ModelSelection(from, to));
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+  }
+  ter.Window()->setTextCursor(QTextCursor(ter.Window()->document()));
+  TerPos from, to;
+  EXPECT_FALSE(ter.ModelSelection(from, to));
 }
 
 }  // namespace
