@@ -29,7 +29,8 @@ void CTerEdit::paintEvent(QPaintEvent* event) {
   QTextEdit::paintEvent(event);
   QPainter painter(viewport());
   richtext::PaintTerOverlay(painter, *document(),
-                            QPointF(-horizontalScrollBar()->value(), -verticalScrollBar()->value()));
+                            QPointF(-horizontalScrollBar()->value(), -verticalScrollBar()->value()),
+                            QRectF(event->rect()));
 }
 
 CTer::CTer() = default;

@@ -147,16 +147,19 @@ void PaintFrame(QPainter& p, const QTextDocument& doc, QTextDocument& frame, QPo
 
 }  // namespace
 
-void PaintTerOverlay(QPainter& painter, const QTextDocument& doc, QPointF offset) {
+void PaintTerOverlay(QPainter& painter, const QTextDocument& doc, QPointF offset, const QRectF& visible) {
   painter.save();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QRectF rect = layout->blockBoundingRect(b).translated(offset);
+    // A border stands a few pixels outside its block's lines.
+    if (visible.isValid() && !rect.adjusted(-kBorderPad, -kBorderPad, kBorderPad, kBorderPad).intersects(visible)) continue;
     const QTextBlockFormat bf = b.blockFormat();
     const bool marked = bf.hasProperty(kPropBorder) || bf.hasProperty(kPropLeaders);
     bool decorated = marked;
     for (auto it = b.begin(); !decorated && !it.atEnd(); ++it) decorated = it.fragment().charFormat().hasProperty(kPropDecor);
     if (!decorated) continue;
-    PaintBlock(painter, b, layout->blockBoundingRect(b).translated(offset), offset);
+    PaintBlock(painter, b, rect, offset);
   }
   for (QTextDocument* frame : doc.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (frame->property("terFlags").isValid()) PaintFrame(painter, doc, *frame, offset);

@@ -22,7 +22,7 @@ enum : int { kDecorDoubleUnderline = 0x1, kDecorBoxed = 0x2 };
 inline constexpr int kBorderPad = 4;
 
 // Paints the overlay of `doc`, laid out and scrolled by `offset` (the viewport position of the
-// document's origin).
-void PaintTerOverlay(QPainter& painter, const QTextDocument& doc, QPointF offset);
+// document's origin); blocks outside `visible` (when it is given) are passed over.
+void PaintTerOverlay(QPainter& painter, const QTextDocument& doc, QPointF offset, const QRectF& visible = QRectF());
 
 }  // namespace richtext

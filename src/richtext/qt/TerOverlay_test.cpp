@@ -268,3 +268,25 @@ TEST(TerOverlay, ATableAfterABorderedParagraphTakesNoBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only what is to be painted is walked: a border outside the rectangle to paint is left alone.
+TEST(TerOverlay, BlocksOutsideThePaintedRectangleArePassedOver) {
+  QTextDocument out;
+  FillTextDocument(Paragraph("Text", 0, Bordered(kParaBorderBox)), out, {});
+  out.setTextWidth(300);
+  auto paint = [&](const QRectF& visible) {
+    QImage img(300, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintTerOverlay(p, out, QPointF(0, 0), visible);
+    p.end();
+    return RowGroups(img, 100);
+  };
+  EXPECT_EQ(paint(QRectF()), 2);
+  EXPECT_EQ(paint(QRectF(0, 0, 300, 100)), 2);
+  EXPECT_EQ(paint(QRectF(0, 60, 300, 40)), 0);
+}
+
+}  // namespace
