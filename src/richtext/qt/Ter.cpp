@@ -285,6 +285,18 @@ bool CTer::ModelSelection(richtext::TerPos& from, richtext::TerPos& to) const {
   return true;
 }
 
+int CTer::DisplayPosition(richtext::TerPos at) const {
+  auto later = [](const richtext::TerPos& a, const richtext::TerPos& b) {
+    return a.line > b.line || (a.line == b.line && a.column >= b.column);
+  };
+  for (size_t i = 0; i < m_positions.size(); ++i) {
+    // Places without a character in the model (bullets, table blocks) hold the default position.
+    if (i != 0 && m_positions[i] == richtext::TerPos{}) continue;
+    if (later(m_positions[i], at)) return static_cast<int>(i);
+  }
+  return m_edit ? m_edit->document()->characterCount() - 1 : 0;
+}
+
 void CTer::InsertAtCaret(const std::string& text, uint32_t styleOn) {
   if (!m_edit) return;
   richtext::FontRecord font = CurrentFont();

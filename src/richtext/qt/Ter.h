@@ -127,6 +127,9 @@ class CTer {
   void InsertAtCaret(const std::string& text, uint32_t styleOn);
   // The selection in model positions, smaller first; false without one.
   bool ModelSelection(richtext::TerPos& from, richtext::TerPos& to) const;
+  // Where a model position is shown: the first character shown at or after it (the end of the
+  // display when none is).
+  int DisplayPosition(richtext::TerPos at) const;
 
  protected:
   richtext::TerDocument m_doc;

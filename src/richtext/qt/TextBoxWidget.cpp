@@ -104,18 +104,10 @@ std::string CTextBoxWidget::ChooseImportFile(const std::string& filter) {
   return file.toStdString();
 }
 
-// The display has one block per paragraph, so a bookmark's place is shown by its paragraph.
 void CTextBoxWidget::ShowPosition(size_t line, size_t column) {
-  (void)column;
   if (!m_box) return;
-  const TerDocument& doc = m_box->Document();
-  int paragraph = 0;
-  for (size_t l = 0; l < line && l < doc.lines.size(); ++l)
-    for (char c : doc.lines[l].text)
-      if (static_cast<uint8_t>(c) == kParaEnd || static_cast<uint8_t>(c) == kCellEnd) ++paragraph;
-  const QTextBlock block = m_ter.Window()->document()->findBlockByNumber(paragraph);
-  if (!block.isValid()) return;
-  QTextCursor cursor(block);
+  QTextCursor cursor(m_ter.Window()->document());
+  cursor.setPosition(m_ter.DisplayPosition(TerPos{line, column}));
   m_ter.Window()->setTextCursor(cursor);
   m_ter.Window()->ensureCursorVisible();
 }
