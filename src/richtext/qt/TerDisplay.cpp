@@ -349,6 +349,10 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
 
 QTextCharFormat CharFormatOf(const FontRecord& font) { return CharFormat(font); }
 
+namespace {
+void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options);
+}  // namespace
+
 void SetMetafilePainter(MetafilePainter painter) { InstalledMetafilePainter() = std::move(painter); }
 
 QString SubstituteFamily(const std::string& typeface) {
@@ -409,7 +413,21 @@ QImage PictureImage(const FontRecord& font) {
 }
 
 void FillTextDocument(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options) {
+  // One edit block: the layout runs once when the fill ends, not after every insertion; and the
+  // fill is nothing the learner could undo.
+  const bool undo = out.isUndoRedoEnabled();
+  out.setUndoRedoEnabled(false);
   out.clear();
+  QTextCursor batch(&out);
+  batch.beginEditBlock();
+  FillBlocks(doc, out, options);
+  batch.endEditBlock();
+  out.setUndoRedoEnabled(undo);
+}
+
+namespace {
+
+void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options) {
   if (options.positions) options.positions->clear();
   for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (old->property("terFlags").isValid()) delete old;
@@ -462,5 +480,7 @@ void FillTextDocument(const TerDocument& doc, QTextDocument& out, const TerDispl
     for (size_t i = 0; i < text->second.size(); ++i) inside.Paragraph(text->second[i], i == 0);
   }
 }
+
+}  // namespace
 
 }  // namespace richtext
