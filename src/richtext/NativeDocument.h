@@ -48,6 +48,9 @@ enum : uint32_t {
   kStyleHidden = 0x40,
   kStylePicture = 0x80,
   kStyleDoubleUnderline = 0x100,
+  kStyleProtected = 0x200,
+  kStyleBoxed = 0x2000,
+  kStyleHyperlink = 0x4000,
 };
 
 // Paragraph flags.
@@ -56,6 +59,13 @@ enum : uint32_t {
   kParaRight = 0x2,
   kParaDoubleSpace = 0x4,
   kParaBullet = 0x8,
+  kParaBorderTop = 0x10,
+  kParaBorderBottom = 0x20,
+  kParaBorderLeft = 0x40,
+  kParaBorderRight = 0x80,
+  kParaBorderBox = 0xF0,
+  kParaDoubleBorder = 0x100,
+  kParaThinBorder = 0x200,
   kParaLeft = 0x400,
   kParaJustified = 0x800,
 };
@@ -185,6 +195,16 @@ struct CellRecord {  // 92 bytes of i32
   bool operator==(const CellRecord&) const = default;
 };
 enum : int32_t { kCellMergedContinue = 0x10 };
+
+// Frame flags.
+enum : int32_t {
+  kFrameTextBox = 0x80,
+  kFrameLine = 0x100,
+  kFrameRectangle = 0x200,
+  kFrameOutline = 0x400,
+  kFrameDottedOutline = 0x800,
+  kFrameDrawing = 0x4000,
+};
 
 struct FrameRecord {  // 86 bytes
   int32_t inUse = 0, x = 0, held8 = 0, y = 0, width = 0, margin = 0, drawHeight = 0, height = 0;

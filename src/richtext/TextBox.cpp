@@ -1,16 +1,30 @@
 #include "richtext/TextBox.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "foundation/AppMessageBox.h"
 #include "platform/Ascii.h"
 #include "richtext/DocumentAssembler.h"
 #include "richtext/NativeReader.h"
 #include "richtext/NativeWriter.h"
+#include "richtext/RtfReader.h"
 #include "storage/ModelView.h"
+#include "storage/PmtFile.h"
 
 namespace richtext {
 
 namespace {
+
+constexpr uint32_t kMsgFile = 120000;
+
+bool ReadDiskFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
 
 // How a row of the command table updates and executes.
 enum class Row {
@@ -266,6 +280,7 @@ CEditor::CommandState CEditor::UpdateCommandUI(int32_t operation) const {
   }
   switch (operation) {
     case 12: return {enabled(row.update), false};
+    case 68: return {true, false};
     case 66: return {!m_bookmarks.empty(), false};
     case 69: return {true, m_bTransparent != 0};
     default: return {true, false};
@@ -304,11 +319,145 @@ int32_t CEditor::ExecuteCommand(int32_t operation) {
       GetDataChunk().SetInt(kTextBoxTransparent, m_bTransparent);
       ShowModel();
       return 1;
+    case 12: return FontDialog() ? 1 : 0;
+    case 68:
+      AppMessageBox(kMsgFile + 1, "Insert Hyperlink", platform::kMbOk);
+      if (m_pWindow) m_pWindow->InsertAtCaret("HIDDEN", kHyperlinkBit);
+      return 1;
     default:
-      // 12 (fonts) edits the selection's format, which a read-only box never has to; 68 is reached
-      // through the view's own Insert Hypertext command; 71 (effects) has no editor here.
+      // 71 (Edit Effects) does nothing.
       return 0;
   }
+}
+
+bool CEditor::FontDialog() {
+  if (!m_pWindow) return false;
+  const FontRecord current = m_pWindow->CurrentFont();
+  TerFontChoice choice;
+  choice.typeface = current.typeface;
+  choice.height = current.pointSize * 4 / 3;
+  choice.weight = current.style & kStyleBold ? 700 : 400;
+  choice.italic = current.style & kStyleItalic;
+  choice.underline = current.style & kStyleUnderline;
+  choice.strike = current.style & kStyleStrike;
+  choice.colour = current.textColour;
+  if (!m_pWindow->ChooseFont(choice)) return false;
+  FontRecord chosen = current;
+  chosen.style &= ~(kStyleBold | kStyleItalic | kStyleUnderline | kStyleStrike);
+  const std::pair<bool, uint32_t> bits[] = {{choice.weight >= 700, kStyleBold},
+                                            {choice.italic, kStyleItalic},
+                                            {choice.underline, kStyleUnderline},
+                                            {choice.strike, kStyleStrike}};
+  for (auto [on, bit] : bits)
+    if (on) chosen.style |= bit;
+  chosen.typeface = choice.typeface;
+  chosen.textColour = choice.colour;
+  // The dialog gives the character height, which it stores negative.
+  chosen.pointSize = (choice.height < 0 ? -choice.height : choice.height) * 3 / 4;
+  m_pWindow->ApplyFont(chosen);
+  return true;
+}
+
+BOOL CEditor::ImportDialog(const std::string& path) {
+  std::string file = path;
+  if (file.empty()) {
+    if (!m_pWindow) return 0;
+    file = m_pWindow->ChooseImportFile("Rich Text Format (*.rtf)|*.rtf|Text Files (*.txt)|*.txt||");
+    if (file.empty()) return 0;
+  }
+  const size_t dot = file.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : ascii::Upper(file.substr(dot + 1));
+  if (ext == "RTF") return ImportFile(file);
+  if (ext == "TXT") return InsertTextFile(file, 1);
+  return 0;
+}
+
+BOOL CEditor::ImportFile(const std::string& name) {
+  std::string bytes;
+  TerDocument piece;
+  piece.report = nullptr;
+  if (!ReadDiskFile(name, bytes) || !IsRtf(bytes) || !RtfRead(piece, bytes)) {
+    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Error: Can't import %s", name.c_str());
+    return 0;
+  }
+  m_caret = InsertDocument(m_doc, m_caret, piece);
+  ShowModel();
+  return 1;
+}
+
+BOOL CEditor::InsertTextFile(const std::string& name, BOOL flag) {
+  (void)flag;
+  std::string bytes;
+  if (!ReadDiskFile(name, bytes)) return 0;
+  m_caret = InsertText(m_doc, m_caret, bytes, FontAt(m_doc, m_caret));
+  ShowModel();
+  return 1;
+}
+
+BOOL CEditor::SaveToCourseFile(const std::string& entry) {
+  CPmtFile* pmt = GetCourseFile();
+  if (!pmt) return 0;
+  size_t size = 0;
+  auto block = SaveDocumentToBlock(m_doc, &size);
+  if (!block) return 0;
+  size = std::min(size, block->size());
+  CPmtSubfile sub(pmt);
+  if (!sub.Create(entry)) return 0;
+  const bool whole = sub.Write(block->data(), static_cast<uint32_t>(size)) == size;
+  return sub.Close() && whole ? 1 : 0;
+}
+
+BOOL CEditor::LoadFromCourseFile(const std::string& entry) {
+  m_strCourseEntry = entry;
+  CPmtFile* pmt = GetCourseFile();
+  if (!pmt) return 0;
+  CPmtSubfile sub(pmt);
+  if (!sub.Open(entry)) return 0;
+  const auto length = static_cast<size_t>(std::max<int32_t>(sub.GetLength(), 0));
+  // The entry is read piece by piece, so a wrong stored length allocates nothing.
+  std::string bytes;
+  char piece[16384];
+  while (bytes.size() < length) {
+    const uint32_t want = static_cast<uint32_t>(std::min(sizeof piece, length - bytes.size()));
+    const uint32_t got = sub.Read(piece, want);
+    if (got == 0) break;
+    bytes.append(piece, got);
+  }
+  sub.Close();
+  if (bytes.size() != length) return 0;
+  LoadDocumentFromBlock(m_doc, std::make_shared<const std::string>(std::move(bytes)), entry, false);
+  ShowModel();
+  return 1;
+}
+
+BOOL CEditor::SaveTextToFile(const std::string& path) { return SaveDocumentToFile(m_doc, path) ? 1 : 0; }
+
+BOOL CEditor::LoadTextFromFile(const std::string& path) {
+  const int result = LoadDocumentFromFile(m_doc, path);
+  ShowModel();
+  return result ? 1 : 0;
+}
+
+void CEditor::CreateHyperlink() {
+  TerPos from, to;
+  if (!m_pWindow || !m_pWindow->Selection(from, to) || from == to) {
+    AppMessageBox(kMsgFile + 3, "You must first select some text to convert to a hyperlink", platform::kMbOk);
+    return;
+  }
+  auto link = std::make_unique<CAction>();
+  if (link->Edit(0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1) != IDOK) return;
+  MakeHyperlink(std::move(link), from, to);
+}
+
+void CEditor::MakeHyperlink(std::unique_ptr<CAction> link, TerPos from, TerPos to) {
+  const std::string code = LinkCode(*link);
+  m_links.push_back(std::move(link));
+  AddStyle(m_doc, from, to, kHyperlinkStyle);
+  FontRecord font = FontAt(m_doc, TerPos{from.line, from.column + 1});
+  font.style = kLinkCodeStyle;
+  InsertText(m_doc, from, code, font);
+  m_caret = from;
+  ShowModel();
 }
 
 void InstallTextBox() {

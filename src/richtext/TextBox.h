@@ -8,11 +8,24 @@
 #include <vector>
 
 #include "media/ObjectEffects.h"
+#include "richtext/DocumentEdit.h"
 #include "richtext/NativeDocument.h"
 #include "storage/Action.h"
 #include "storage/PageObjects.h"
 
 namespace richtext {
+
+// What the font dialog starts from and gives back, in its own units: the height is in pixels
+// (a point is four thirds of a pixel), the weight 700 for bold and 400 for normal.
+struct TerFontChoice {
+  std::string typeface;
+  int32_t height = 0;
+  int32_t weight = 400;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  uint32_t colour = 0;
+};
 
 // What the box asks of its window.
 class ITextBoxWindow {
@@ -32,6 +45,16 @@ class ITextBoxWindow {
   virtual void ShowPosition(size_t line, size_t column) = 0;
   // The box goes before its window: the window must not reach it any more.
   virtual void Detach() = 0;
+  // The format at the caret; the font dialog (true on OK); a format for the selection.
+  virtual FontRecord CurrentFont() const = 0;
+  virtual bool ChooseFont(TerFontChoice& choice) = 0;
+  virtual void ApplyFont(const FontRecord& font) = 0;
+  // Inserts text at the caret in the caret's format with these style bits on.
+  virtual void InsertAtCaret(const std::string& text, uint32_t styleOn) = 0;
+  // The selection in model positions, smaller first; false when nothing is selected.
+  virtual bool Selection(TerPos& from, TerPos& to) const = 0;
+  // The file dialog of an import: a path, or empty when cancelled.
+  virtual std::string ChooseImportFile(const std::string& filter) = 0;
 };
 
 // Chunk variables of the box.
@@ -86,6 +109,26 @@ class CEditor : public ::CEditor, private IEffectsOwner {
   BOOL InsertBookmark(size_t line, size_t column, const std::string& name);
   void SetBackgroundColor(uint32_t colour);
 
+  // An RTF or text file into the box at its caret: with an empty path the learner picks one; the
+  // extension decides how it is read.
+  BOOL ImportDialog(const std::string& path);
+  BOOL ImportFile(const std::string& name) override;
+  BOOL InsertTextFile(const std::string& name, BOOL flag) override;
+  // The document into an entry of the page's course file and back; 0 for a box without one.
+  BOOL SaveToCourseFile(const std::string& entry);
+  BOOL LoadFromCourseFile(const std::string& entry);
+  BOOL ReloadFromCourseFile() { return LoadFromCourseFile(m_strCourseEntry); }
+  BOOL SaveTextToFile(const std::string& path);
+  BOOL LoadTextFromFile(const std::string& path);
+  // The selection becomes a link once the action editor is confirmed.
+  void CreateHyperlink() override;
+  // Appends the link, styles the text from `from` to `to` as its text and puts its hidden code
+  // in front of it.
+  void MakeHyperlink(std::unique_ptr<CAction> link, TerPos from, TerPos to);
+  // Where imports go in (a model position).
+  void SetCaret(TerPos at) { m_caret = at; }
+  TerPos Caret() const { return m_caret; }
+
   // The window attaches itself when it is made and leaves when it goes.
   void AttachWindow(ITextBoxWindow* window);
   ITextBoxWindow* Window() const { return m_pWindow; }
@@ -112,6 +155,8 @@ class CEditor : public ::CEditor, private IEffectsOwner {
   void KillTimer(unsigned id) override;
 
   void ShowModel();
+  // Index 12: the font dialog from the caret's format, applied to the selection on OK.
+  bool FontDialog();
 
   TerDocument m_doc;
   std::vector<std::unique_ptr<CAction>> m_links;
@@ -121,6 +166,8 @@ class CEditor : public ::CEditor, private IEffectsOwner {
   int32_t m_nTimerDepth = 0;
   size_t m_nextBookmark = 0;
   std::vector<TextBookmark> m_bookmarks;
+  TerPos m_caret;
+  std::string m_strCourseEntry;
   CObjectEffects m_effects;
   ITextBoxWindow* m_pWindow = nullptr;
 };

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "richtext/DocumentAssembler.h"
+#include "platform/MessageBox.h"
 #include "storage/ActionTestSupport.h"
+#include "storage/PmtFile.h"
+#include "testsupport/TestEnv.h"
 
 using namespace richtext;
 using actiontest::Log;
@@ -183,12 +188,38 @@ class FakeWindow : public ITextBoxWindow {
   }
   void ShowPosition(size_t line, size_t column) override { positions.emplace_back(line, column); }
   void Detach() override {}
+  FontRecord CurrentFont() const override { return current; }
+  bool ChooseFont(TerFontChoice& choice) override {
+    offered.push_back(choice);
+    if (!answer) return false;
+    choice = *answer;
+    return true;
+  }
+  void ApplyFont(const FontRecord& font) override { applied.push_back(font); }
+  void InsertAtCaret(const std::string& text, uint32_t styleOn) override { inserted.emplace_back(text, styleOn); }
+  bool Selection(TerPos& from, TerPos& to) const override {
+    from = selection.first;
+    to = selection.second;
+    return !(from == to);
+  }
+  std::string ChooseImportFile(const std::string& filter) override {
+    filters.push_back(filter);
+    return importFile;
+  }
 
   std::set<int> enabled, checked;
   std::vector<int> sent;
   std::vector<std::pair<size_t, size_t>> positions;
   int shown = 0;
   uint32_t chosen = 0x123456;
+  FontRecord current;
+  std::optional<TerFontChoice> answer;
+  std::vector<TerFontChoice> offered;
+  std::vector<FontRecord> applied;
+  std::vector<std::pair<std::string, uint32_t>> inserted;
+  std::pair<TerPos, TerPos> selection;
+  std::vector<std::string> filters;
+  std::string importFile;
 };
 
 TEST(TextBox, CommandTable) {
@@ -272,6 +303,219 @@ TEST(TextBox, ADelayedBoxStaysHiddenThroughShowEditor) {
   plain.UpdateDataChunk(0, 0);
   plain.ShowEditor(SW_SHOW);
   EXPECT_TRUE(plain.IsWindowVisible());
+}
+
+// The texts of the message boxes shown while it lives (answered headless, logged to stderr).
+class ShownMessages {
+ public:
+  ShownMessages() { testing::internal::CaptureStderr(); }
+  ~ShownMessages() {
+    if (!taken_) testing::internal::GetCapturedStderr();
+  }
+  std::vector<std::string> Take() {
+    taken_ = true;
+    std::vector<std::string> texts;
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string tag = "message: ";
+    for (size_t at = err.find(tag); at != std::string::npos; at = err.find(tag, at + 1)) {
+      const size_t from = err.find(" | ", at) + 3;
+      texts.push_back(err.substr(from, err.find(" | ", from) - from));
+    }
+    return texts;
+  }
+
+ private:
+  bool taken_ = false;
+};
+
+TEST(TextBox, TheFontDialogStartsFromTheCaretsFormatAndItsAnswerGoesToTheSelection) {
+  FakeWindow w;
+  CEditor box(nullptr, nullptr);
+  box.AttachWindow(&w);
+  w.current.typeface = "Arial";
+  w.current.pointSize = 12;
+  w.current.style = kStyleBold | kStyleUnderline | kStyleHidden;
+  w.current.textColour = 0x0000FF;
+  // Disabled while the window's fonts command is; cancelled: nothing applied.
+  EXPECT_FALSE(box.UpdateCommandUI(12).enabled);
+  w.enabled.insert(655);
+  EXPECT_TRUE(box.UpdateCommandUI(12).enabled);
+  EXPECT_EQ(box.ExecuteCommand(12), 0);
+  ASSERT_EQ(w.offered.size(), 1u);
+  const TerFontChoice& offered = w.offered[0];
+  EXPECT_EQ(offered.typeface, "Arial");
+  EXPECT_EQ(offered.height, 16);
+  EXPECT_EQ(offered.weight, 700);
+  EXPECT_TRUE(offered.underline);
+  EXPECT_FALSE(offered.italic);
+  EXPECT_FALSE(offered.strike);
+  EXPECT_EQ(offered.colour, 0x0000FFu);
+  EXPECT_TRUE(w.applied.empty());
+
+  TerFontChoice answer;
+  answer.typeface = "Times New Roman";
+  answer.height = -24;
+  answer.weight = 400;
+  answer.italic = true;
+  answer.strike = true;
+  answer.colour = 0x00FF00;
+  w.answer = answer;
+  EXPECT_EQ(box.ExecuteCommand(12), 1);
+  ASSERT_EQ(w.applied.size(), 1u);
+  const FontRecord& applied = w.applied[0];
+  EXPECT_EQ(applied.typeface, "Times New Roman");
+  EXPECT_EQ(applied.pointSize, 18);
+  // Bold and underline are off now; styles the dialog does not show stay.
+  EXPECT_EQ(applied.style, kStyleItalic | kStyleStrike | kStyleHidden);
+  EXPECT_EQ(applied.textColour, 0x00FF00u);
+}
+
+TEST(TextBox, InsertHypertextSaysSoAndInsertsLinkText) {
+  ShownMessages messages;
+  FakeWindow w;
+  CEditor box(nullptr, nullptr);
+  box.AttachWindow(&w);
+  EXPECT_TRUE(box.UpdateCommandUI(68).enabled);
+  EXPECT_FALSE(box.UpdateCommandUI(68).checked);
+  EXPECT_EQ(box.ExecuteCommand(68), 1);
+  EXPECT_EQ(messages.Take(), std::vector<std::string>{"Insert Hyperlink"});
+  ASSERT_EQ(w.inserted.size(), 1u);
+  EXPECT_EQ(w.inserted[0].first, "HIDDEN");
+  EXPECT_EQ(w.inserted[0].second, kHyperlinkBit);
+}
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = testenv::MakeTempDir("textbox") + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string AllText(const TerDocument& doc) {
+  std::string text;
+  for (const TerLine& line : doc.lines) text += line.text;
+  return text;
+}
+
+// A box holding "ab" and "cd" as two paragraphs, its caret after "a".
+void TwoParagraphs(CEditor& box) {
+  DocumentAssembler a(box.Document());
+  FontRecord f;
+  f.pointSize = 14;
+  a.Text("ab", f);
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Text("cd", f);
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Finish();
+  box.SetCaret({0, 1});
+}
+
+TEST(TextBox, ImportGoesInAtTheCaretByTheFilesKind) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    BOOL result;
+    std::string text;  // the document's text afterwards
+    std::vector<std::string> messages;
+  };
+  const std::string noFile = testenv::MakeTempDir("textbox") + "/missing.rtf";
+  const Case cases[] = {
+      {"in.TXT", "one\r\ntwo", 1, "aone\x15two" "b\x15" "cd\x15", {}},
+      {"in.rtf", "{\\rtf1\\ansi {\\b bold} text\\par}", 1, "abold text\x15" "b\x15" "cd\x15", {}},
+      {"bad.rtf", "not rich text", 0, "ab\x15" "cd\x15", {"Error: Can't import "}},
+      {"other.doc", "anything", 0, "ab\x15" "cd\x15", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownMessages messages;
+    CEditor box(nullptr, nullptr);
+    TwoParagraphs(box);
+    const std::string path = WriteFile(c.name, c.bytes);
+    EXPECT_EQ(box.ImportDialog(path), c.result);
+    EXPECT_EQ(AllText(box.Document()), c.text);
+    const std::vector<std::string> texts = messages.Take();
+    ASSERT_EQ(texts.size(), c.messages.size());
+    if (!c.messages.empty()) {
+      EXPECT_EQ(texts[0], c.messages[0] + path);
+    }
+  }
+  // Text takes the format at the caret; the caret moves after what went in.
+  CEditor box(nullptr, nullptr);
+  TwoParagraphs(box);
+  EXPECT_EQ(box.InsertTextFile(WriteFile("x.txt", "xy"), 1), 1);
+  EXPECT_EQ(box.Caret(), (TerPos{0, 3}));
+  const TerDocument& doc = box.Document();
+  EXPECT_EQ(doc.fonts.at(doc.lines[0].FormatAt(2)).pointSize, 14);
+  EXPECT_EQ(box.InsertTextFile(noFile, 1), 0);
+  // An empty path asks the window for a file with the import filter.
+  FakeWindow w;
+  box.AttachWindow(&w);
+  EXPECT_EQ(box.ImportDialog(""), 0);
+  EXPECT_EQ(w.filters, std::vector<std::string>{"Rich Text Format (*.rtf)|*.rtf|Text Files (*.txt)|*.txt||"});
+  w.importFile = WriteFile("y.txt", "z");
+  EXPECT_EQ(box.ImportDialog(""), 1);
+  EXPECT_EQ(AllText(box.Document()), "axyzb\x15" "cd\x15");
+}
+
+TEST(TextBox, TheDocumentGoesIntoACourseEntryAndBack) {
+  const std::string path = testenv::MakeTempDir("textbox") + "/entries.vcc";
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.Create(path, 64, 256, 512));
+  ASSERT_TRUE(pmt.OpenFile(path, 1));
+  ASSERT_TRUE(pmt.LoadTables());
+  CEditor box(nullptr, &pmt);
+  TwoParagraphs(box);
+  EXPECT_EQ(box.SaveToCourseFile("note.doc"), 1);
+
+  CEditor back(nullptr, &pmt);
+  EXPECT_EQ(back.LoadFromCourseFile("note.doc"), 1);
+  EXPECT_EQ(AllText(back.Document()), "ab\x15" "cd\x15");
+  // Reloading reads the entry last used again.
+  box.SetCaret({1, 0});
+  box.InsertTextFile(WriteFile("more.txt", "new "), 1);
+  EXPECT_EQ(box.SaveToCourseFile("note.doc"), 1);
+  EXPECT_EQ(back.ReloadFromCourseFile(), 1);
+  EXPECT_EQ(AllText(back.Document()), "ab\x15" "new cd\x15");
+  EXPECT_EQ(back.LoadFromCourseFile("absent.doc"), 0);
+  EXPECT_EQ(AllText(back.Document()), "ab\x15" "new cd\x15");
+  // Without a course file there is nothing to do.
+  CEditor loose(nullptr, nullptr);
+  EXPECT_EQ(loose.SaveToCourseFile("note.doc"), 0);
+  EXPECT_EQ(loose.LoadFromCourseFile("note.doc"), 0);
+}
+
+TEST(TextBox, CreateHyperlinkNeedsASelectionAndTheEditorsOk) {
+  ShownMessages messages;
+  FakeWindow w;
+  CEditor box(nullptr, nullptr);
+  TwoParagraphs(box);
+  box.AttachWindow(&w);
+  box.CreateHyperlink();
+  EXPECT_EQ(messages.Take(), std::vector<std::string>{"You must first select some text to convert to a hyperlink"});
+  // The player's action editor always cancels: nothing changes.
+  w.selection = {{1, 0}, {1, 2}};
+  box.CreateHyperlink();
+  EXPECT_TRUE(box.Links().empty());
+  EXPECT_EQ(AllText(box.Document()), "ab\x15" "cd\x15");
+
+  // Confirmed, the link is appended, its text styled and its code put in front.
+  auto link = Link(kActionJump, kGuidB);
+  const std::string code = LinkCode(*link);
+  box.MakeHyperlink(std::move(link), {1, 0}, {1, 2});
+  ASSERT_EQ(box.Links().size(), 1u);
+  EXPECT_EQ(AllText(box.Document()), "ab\x15" + code + "cd\x15");
+  const TerDocument& doc = box.Document();
+  const TerLine& line = doc.lines.at(1);
+  EXPECT_EQ(doc.fonts.at(line.FormatAt(0)).style, kLinkCodeStyle);
+  EXPECT_EQ(doc.fonts.at(line.FormatAt(code.size())).style, kHyperlinkStyle);
+  EXPECT_EQ(doc.fonts.at(line.FormatAt(code.size() + 2)).style, 0u);
+  EXPECT_EQ(box.Caret(), (TerPos{1, 0}));
+  // Saved and loaded, the code still finds its link.
+  box.UpdateDataChunk(1, 0);
+  CEditor back(nullptr, nullptr);
+  back.GetDataChunk() = box.GetDataChunk();
+  back.UpdateDataChunk(0, 0);
+  ASSERT_EQ(back.Links().size(), 1u);
+  EXPECT_EQ(LinkCode(*back.Links()[0]), code);
 }
 
 TEST(TextBox, TheMakerMakesThisBox) {

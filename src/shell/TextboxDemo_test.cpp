@@ -70,6 +70,8 @@ TEST(TextboxDemo, BoxesAppearAsSetAndTheLinksAct) {
 
   CTerEdit& edit = *WidgetOf(a)->Ter().Window();
   EXPECT_EQ(edit.toPlainText().indexOf("{"), -1) << "link codes stay hidden";
+  EXPECT_EQ(edit.toPlainText().count(QChar::ObjectReplacementCharacter), 1) << "the picture";
+  EXPECT_EQ(a->Links().size(), 3u);
   ClickText(edit, "popup");
   ASSERT_NE(a->RunningLink(), nullptr);
   CPopupTextWindow* popup = a->RunningLink()->GetPopupWnd();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/BenchSupport.h"
 #include "shell/CorvaneView.h"
 #include "storage/CorvaneDoc.h"
 
@@ -17,16 +18,6 @@ namespace {
 #define CORVANE_SAMPLE_COURSE "build/sample/sample.vcc"
 #endif
 
-void EnsureApplication() {
-  static std::unique_ptr<QApplication> app;
-  if (app) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "bench_startup";
-  static char* argv[] = {name, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
-}
-
 class BenchView : public CCorvaneView {
  public:
   void ShowFirst() { OnTimer(kFirstPageTimer); }
@@ -35,7 +26,7 @@ class BenchView : public CCorvaneView {
 enum Stage { kOpen, kInitialUpdate, kFirstPage };
 
 void BM_Startup(benchmark::State& state) {
-  EnsureApplication();
+  benchsupport::EnsureApplication("bench_startup");
   const Stage stage = static_cast<Stage>(state.range(0));
   for (auto _ : state) {
     CCorvaneDoc doc;

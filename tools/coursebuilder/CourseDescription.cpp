@@ -73,6 +73,7 @@
 //   omit ID...                           leaves these variables out of PAGEDATA
 //   chunk ... end                        the page's objects, stored after PAGEDATA in order
 //   button ... end                       a function button (ButtonBlock.h)
+//   textbox ... end                      a rich-text box (TextBoxBlock.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -92,6 +93,7 @@
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
+#include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
@@ -452,6 +454,39 @@ class Parser {
     return chunk;
   }
 
+  // "textbox": a rich-text box's fields (TextBoxBlock.h), its "document" and its "link" blocks.
+  CDataChunk TextBox(const Line& open) {
+    Args(open, 0, 0, "textbox");
+    TextBoxBlock box;
+    Block(open, "textbox", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "link") {
+        CDataChunk link = MakeChunk("ACTHYPERTXT");
+        Action(l, link);
+        return box.AddLink(std::move(link));
+      }
+      if (k == "document") {
+        Args(l, 0, 0, "document");
+        std::vector<MarkupLine> doc;
+        Block(l, "document", [&](const Line& d) { doc.push_back(MarkupLine{d.number, Words(d)}); });
+        return box.SetDocument(std::move(doc));
+      }
+      std::string error = box.Line(Words(l), [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    try {
+      return box.Write([&](int number, const std::string& path) { return ReadIncluded(Line{number, {}}, path); });
+    } catch (const MarkupError& e) {
+      Throw(e.line, e.message);
+    }
+  }
+
+  static std::vector<std::string> Words(const Line& l) {
+    std::vector<std::string> words;
+    for (const Word& w : l.words) words.push_back(w.text);
+    return words;
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -638,6 +673,7 @@ class Parser {
         return;
       }
       if (k == "button") return page.objects.push_back(Button(l));
+      if (k == "textbox") return page.objects.push_back(TextBox(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

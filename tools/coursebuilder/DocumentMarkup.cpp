@@ -1,5 +1,6 @@
 #include "coursebuilder/DocumentMarkup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -28,9 +29,35 @@ int32_t Number(const MarkupLine& l, size_t i) {
   return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
+// A bottom-up 24-bit bitmap with its information header: red across, blue down, a green frame.
+std::string PatternDib(int32_t w, int32_t h) {
+  BITMAPINFOHEADER ih{};
+  ih.biSize = kBitmapInfoHeaderSize;
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  const auto rowBytes = static_cast<size_t>((w * 3 + 3) / 4 * 4);
+  ih.biSizeImage = static_cast<uint32_t>(rowBytes * static_cast<size_t>(h));
+  corvane::ByteWriter out;
+  WriteHeader(out, ih);
+  for (int32_t y = h - 1; y >= 0; --y) {
+    const bool edge = y == 0 || y == h - 1;
+    for (int32_t x = 0; x < w; ++x) {
+      const bool frame = edge || x == 0 || x == w - 1;
+      out.u8(frame ? 0 : static_cast<uint8_t>(y * 255 / std::max(h - 1, 1)));
+      out.u8(frame ? 160 : 0);
+      out.u8(frame ? 0 : static_cast<uint8_t>(x * 255 / std::max(w - 1, 1)));
+    }
+    for (size_t pad = static_cast<size_t>(w) * 3; pad < rowBytes; ++pad) out.u8(0);
+  }
+  return out.str();
+}
+
 class Markup {
  public:
-  Markup(TerDocument& doc, const MarkupFileReader& readFile) : doc_(doc), out_(doc), readFile_(readFile) {}
+  Markup(TerDocument& doc, const MarkupFileReader& readFile, const MarkupLinkCodes& linkCodes)
+      : doc_(doc), out_(doc), readFile_(readFile), linkCodes_(linkCodes) {}
 
   void Line(const MarkupLine& l) {
     const std::string& k = l.words[0];
@@ -43,8 +70,14 @@ class Markup {
       if (l.words.size() < 2) Fail(l.number, "expected: run TEXT [bold] [italic] ...");
       out_.Text(l.words[1], RunFont(l, 2));
       open_ = true;
+    } else if (k == "link") {
+      Link(l);
+      open_ = true;
     } else if (k == "picture") {
       Picture(l);
+      open_ = true;
+    } else if (k == "pattern") {
+      Pattern(l);
       open_ = true;
     } else if (k == "table") {
       EndParagraph();
@@ -52,7 +85,7 @@ class Markup {
     } else if (k == "cell") {
       Cell(l);
     } else {
-      Fail(l.number, "unknown line \"" + k + "\" in a document (expected paragraph, tabs, run, picture, table, cell or end)");
+      Fail(l.number, "unknown line \"" + k + "\" in a document (expected paragraph, tabs, run, link, picture, pattern, table, cell or end)");
     }
   }
 
@@ -69,12 +102,17 @@ class Markup {
   }
 
   void Paragraph(const MarkupLine& l) {
+    static const std::map<std::string, uint32_t> kBorders = {
+        {"box", kParaBorderBox},          {"border-top", kParaBorderTop},         {"border-bottom", kParaBorderBottom},
+        {"border-left", kParaBorderLeft}, {"border-right", kParaBorderRight},     {"double-border", kParaDoubleBorder},
+        {"thin-border", kParaThinBorder}};
     para_ = ParaRecord{};
     open_ = true;
     for (size_t i = 1; i < l.words.size(); ++i) {
       const std::string& w = l.words[i];
       if (w == "centre" || w == "right" || w == "justify" || w == "left") {
-        para_.flags = w == "centre" ? kParaCentred : w == "right" ? kParaRight : w == "justify" ? kParaJustified : kParaLeft;
+        para_.flags &= ~(kParaLeft | kParaCentred | kParaRight | kParaJustified);
+        para_.flags |= w == "centre" ? kParaCentred : w == "right" ? kParaRight : w == "justify" ? kParaJustified : kParaLeft;
       } else if (w == "indent") {
         para_.leftIndent = Number(l, ++i);
         para_.rightIndent = Number(l, ++i);
@@ -82,6 +120,11 @@ class Markup {
       } else if (w == "space") {
         para_.spaceBefore = Number(l, ++i);
         para_.spaceAfter = Number(l, ++i);
+      } else if (auto b = kBorders.find(w); b != kBorders.end()) {
+        para_.flags |= b->second;
+      } else if (w == "shading") {
+        para_.shading = Number(l, ++i);
+        if (para_.shading < 0 || para_.shading > 10000) Fail(l.number, "shading is 0 to 10000");
       } else if (w == "bullet" || w == "numbered") {
         BulletRecord b;
         if (w == "numbered") b.isBullet = 0, b.after = '.';
@@ -117,7 +160,7 @@ class Markup {
     static const std::map<std::string, uint32_t> kStyles = {
         {"bold", kStyleBold},     {"italic", kStyleItalic},      {"underline", kStyleUnderline},
         {"strike", kStyleStrike}, {"hidden", kStyleHidden},      {"double-underline", kStyleDoubleUnderline},
-        {"superscript", kStyleSuperscript}, {"subscript", kStyleSubscript},
+        {"superscript", kStyleSuperscript}, {"subscript", kStyleSubscript}, {"boxed", kStyleBoxed},
         // A hypertext link's text, and the hidden code in front of it that names its action.
         {"link", 0x4203},                   {"link-code", 0x240}};
     FontRecord f;
@@ -143,6 +186,20 @@ class Markup {
     return f;
   }
 
+  // "link N TEXT [options]": link N's hidden code, then TEXT as link text.
+  void Link(const MarkupLine& l) {
+    if (l.words.size() < 3) Fail(l.number, "expected: link N TEXT [bold] [italic] ...");
+    const int32_t n = Number(l, 1);
+    if (n < 0 || static_cast<size_t>(n) >= linkCodes_.size())
+      Fail(l.number, "there is no link " + l.words[1] + " (a text box numbers its link blocks from 0)");
+    FontRecord code;
+    code.style = kStyleHidden | kStyleProtected;
+    out_.Text(linkCodes_[static_cast<size_t>(n)], code);
+    FontRecord text = RunFont(l, 3);
+    text.style |= kStyleHyperlink | kStyleProtected | kStyleBold | kStyleUnderline;
+    out_.Text(l.words[2], text);
+  }
+
   // "picture FILE" with a .bmp file: its packed bitmap without the file header.
   void Picture(const MarkupLine& l) {
     if (l.words.size() != 2) Fail(l.number, "expected: picture FILE.bmp");
@@ -150,12 +207,24 @@ class Markup {
     corvane::ByteReader r(file);
     BITMAPFILEHEADER fh;
     if (!ReadHeader(r, fh) || fh.bfType != kBitmapFileType) Fail(l.number, "\"" + l.words[1] + "\" is not a bitmap file");
-    std::string dib = file.substr(kBitmapFileHeaderSize);
+    PackedPicture(l, file.substr(kBitmapFileHeaderSize), "\"" + l.words[1] + "\"");
+  }
+
+  // "pattern WIDTH HEIGHT": a 24-bit bitmap of colour bands drawn here, for pages that need a
+  // picture without a file beside the description.
+  void Pattern(const MarkupLine& l) {
+    if (l.words.size() != 3) Fail(l.number, "expected: pattern WIDTH HEIGHT");
+    const int32_t w = Number(l, 1), h = Number(l, 2);
+    if (w < 1 || h < 1 || w > 1024 || h > 1024) Fail(l.number, "a pattern is 1 to 1024 pixels each way");
+    PackedPicture(l, PatternDib(w, h), "the pattern");
+  }
+
+  void PackedPicture(const MarkupLine& l, const std::string& dib, const std::string& what) {
     size_t infoSize = PackedDibInfoSize(dib);
     corvane::ByteReader h(dib);
     BITMAPINFOHEADER ih;
     if (infoSize == 0 || !ReadHeader(h, ih) || ih.biSize < kBitmapInfoHeaderSize)
-      Fail(l.number, "\"" + l.words[1] + "\" holds no whole bitmap header");
+      Fail(l.number, what + " holds no whole bitmap header");
     FontRecord f;
     f.style = kStylePicture;
     f.pictureKind = 0;
@@ -214,6 +283,7 @@ class Markup {
   TerDocument& doc_;
   DocumentAssembler out_;
   const MarkupFileReader& readFile_;
+  const MarkupLinkCodes& linkCodes_;
   ParaRecord para_;
   bool open_ = false;
   std::vector<uint32_t> cells_;
@@ -223,17 +293,19 @@ class Markup {
 
 }  // namespace
 
-void DocumentFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile, TerDocument& doc) {
+void DocumentFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile, TerDocument& doc,
+                        const MarkupLinkCodes& linkCodes) {
   doc.Reset();
-  Markup m(doc, readFile);
+  Markup m(doc, readFile, linkCodes);
   for (const MarkupLine& l : lines) m.Line(l);
   m.Finish(lines.empty() ? 0 : lines.back().number);
 }
 
-std::string DocumentBytesFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile) {
+std::string DocumentBytesFromMarkup(const std::vector<MarkupLine>& lines, const MarkupFileReader& readFile,
+                                    const MarkupLinkCodes& linkCodes) {
   TerDocument doc;
   doc.report = nullptr;
-  DocumentFromMarkup(lines, readFile, doc);
+  DocumentFromMarkup(lines, readFile, doc, linkCodes);
   auto block = SaveDocumentToBlock(doc);
   if (!block) throw MarkupError{lines.empty() ? 0 : lines.front().number, "the document cannot be stored"};
   return *block;

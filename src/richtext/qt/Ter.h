@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,16 @@
 #include "richtext/qt/TerDisplay.h"
 
 class CMemoryBuffer;
+
+// The archive a window's document is stored into or loaded from: a byte stream and its direction.
+struct TerArchive {
+  std::iostream& stream;
+  bool storing;
+};
+// Thrown when a load finds fewer bytes than the stored size promises.
+struct TerArchiveEnd : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Editing command ids of the window.
 enum : int {
@@ -28,6 +41,21 @@ enum : int {
   kTerToolbar = 681,
   kTerStatusRibbon = 682,
   kTerViewHidden = 686,
+  kTerNormalCharacter = 647,
+  kTerBold = 648,
+  kTerUnderline = 649,
+  kTerItalic = 650,
+  kTerStrike = 651,
+  kTerSuperscript = 652,
+  kTerSubscript = 653,
+  kTerFonts = 655,
+  kTerNormalParagraph = 656,
+  kTerCentre = 657,
+  kTerRightJustify = 658,
+  kTerDoubleSpace = 661,
+  kTerJustify = 663,
+  kTerDoubleUnderline = 688,
+  kTerBoxed = 725,
 };
 
 // The QTextEdit under a CTer: reports clicks on link text with the link's hidden code.
@@ -39,6 +67,8 @@ class CTerEdit : public QTextEdit {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Qt's text, then what Qt does not draw of the document (TerOverlay.h).
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class CTer {
@@ -84,10 +114,28 @@ class CTer {
   void Undo() { SendCommand(kTerUndo); }
   BOOL CanUndo() const { return IsCommandEnabled(kTerUndo); }
 
+  // Storing writes the document's size (32 bits) and its bytes in pieces of 16 KiB and marks it
+  // unchanged; loading reads them back (TerArchiveEnd when the stream ends first) and keeps the
+  // block as the document's own.
+  void Serialize(TerArchive& archive);
+
+  // The format at the caret, and a format for the selection (what typing and the font dialog do
+  // to a writable window: they change what is shown, never the model).
+  richtext::FontRecord CurrentFont() const;
+  void ApplyFont(const richtext::FontRecord& font);
+  // Inserts text at the caret with the caret's format plus the given style bits.
+  void InsertAtCaret(const std::string& text, uint32_t styleOn);
+  // The selection in model positions, smaller first; false without one.
+  bool ModelSelection(richtext::TerPos& from, richtext::TerPos& to) const;
+  // Where a model position is shown: the first character shown at or after it (the end of the
+  // display when none is).
+  int DisplayPosition(richtext::TerPos at) const;
+
  protected:
   richtext::TerDocument m_doc;
   richtext::TerDocument* m_model = &m_doc;
   richtext::TerDisplayOptions m_options;
+  std::vector<richtext::TerPos> m_positions;
   QPointer<CTerEdit> m_edit;
   Receiver m_receiver;
   // Display states of the authoring bars, which this window never shows.

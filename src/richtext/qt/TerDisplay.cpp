@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QRegularExpression>
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "platform/Codepage.h"
+#include "richtext/qt/TerOverlay.h"
 
 namespace richtext {
 
@@ -42,8 +44,10 @@ const ParaRecord& ParaOf(const TerDocument& doc, uint32_t id) {
 struct Paragraph {
   uint32_t para = 0;
   uint32_t cell = 0;
+  uint32_t frame = 0;
   uint8_t end = kParaEnd;
   std::vector<std::pair<uint8_t, uint16_t>> chars;  // byte and format id
+  std::vector<TerPos> where;                         // each character's place in the model
 };
 
 std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
@@ -52,6 +56,7 @@ std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
   for (const TerLine& line : doc.lines) {
     cur.para = line.para;
     cur.cell = line.cell;
+    cur.frame = line.frame;
     for (size_t i = 0; i < line.text.size(); ++i) {
       const auto b = static_cast<uint8_t>(line.text[i]);
       if (b == kParaEnd || b == kCellEnd || b == kRowEnd || b == kSectionBreak || b == kPageBreak) {
@@ -60,9 +65,11 @@ std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
         cur = Paragraph{};
         cur.para = line.para;
         cur.cell = line.cell;
+        cur.frame = line.frame;
         continue;
       }
       cur.chars.emplace_back(b, line.FormatAt(i));
+      cur.where.push_back(TerPos{static_cast<size_t>(&line - doc.lines.data()), i});
     }
   }
   if (!cur.chars.empty()) out.push_back(std::move(cur));
@@ -75,8 +82,10 @@ QTextCharFormat CharFormat(const FontRecord& f) {
   if (f.pointSize > 0) fmt.setFontPointSize(f.pointSize);
   fmt.setFontWeight(f.style & kStyleBold ? QFont::Bold : QFont::Normal);
   fmt.setFontItalic(f.style & kStyleItalic);
-  // Double underline has no Qt form; the single line keeps it visible.
+  // Qt draws the first line of a double underline, the overlay the second; boxes are the overlay's.
   fmt.setFontUnderline(f.style & (kStyleUnderline | kStyleDoubleUnderline));
+  const int decor = (f.style & kStyleDoubleUnderline ? kDecorDoubleUnderline : 0) | (f.style & kStyleBoxed ? kDecorBoxed : 0);
+  if (decor) fmt.setProperty(kPropDecor, decor);
   fmt.setFontStrikeOut(f.style & kStyleStrike);
   if (f.style & kStyleSuperscript) fmt.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
   if (f.style & kStyleSubscript) fmt.setVerticalAlignment(QTextCharFormat::AlignSubScript);
@@ -95,23 +104,37 @@ QTextBlockFormat BlockFormat(const TerDocument& doc, const ParaRecord& p) {
     fmt.setAlignment(Qt::AlignJustify);
   else
     fmt.setAlignment(Qt::AlignLeft);
-  fmt.setLeftMargin(TwipsToPixels(p.leftIndent));
-  fmt.setRightMargin(TwipsToPixels(p.rightIndent));
+  // A bordered paragraph keeps its text clear of the border the overlay draws around it.
+  const uint32_t border = p.flags & (kParaBorderBox | kParaDoubleBorder | kParaThinBorder);
+  const bool bordered = border & kParaBorderBox;
+  const int pad = bordered ? kBorderPad : 0;
+  fmt.setLeftMargin(TwipsToPixels(p.leftIndent) + pad);
+  fmt.setRightMargin(TwipsToPixels(p.rightIndent) + pad);
   fmt.setTextIndent(TwipsToPixels(p.firstIndent));
-  fmt.setTopMargin(TwipsToPixels(p.spaceBefore));
-  fmt.setBottomMargin(TwipsToPixels(p.spaceAfter));
+  fmt.setTopMargin(TwipsToPixels(p.spaceBefore) + pad);
+  fmt.setBottomMargin(TwipsToPixels(p.spaceAfter) + pad);
+  if (bordered) fmt.setProperty(kPropBorder, static_cast<int>(border));
   if (p.flags & kParaDoubleSpace) fmt.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
-  if (p.backColour != kNoColour) fmt.setBackground(FromColorRef(p.backColour));
+  if (p.backColour != kNoColour) {
+    fmt.setBackground(FromColorRef(p.backColour));
+  } else if (p.shading > 0) {
+    // Shading is a share of black in hundredths of a percent.
+    const int grey = 255 - 255 * std::min(p.shading, 10000) / 10000;
+    fmt.setBackground(QColor(grey, grey, grey));
+  }
   if (p.tabId > 0 && static_cast<size_t>(p.tabId) < doc.tabs.size()) {
     const TabRecord& t = doc.tabs[p.tabId];
     QList<QTextOption::Tab> tabs;
+    QString leaders;
     for (uint32_t i = 0; i < std::min<uint32_t>(t.count, kMaxTabStops); ++i) {
+      leaders += QChar(QLatin1Char(t.leader[i] == 1 || t.leader[i] == 2 || t.leader[i] == 4 ? '0' + t.leader[i] : '0'));
       static constexpr QTextOption::TabType kKinds[] = {QTextOption::LeftTab, QTextOption::RightTab,
                                                         QTextOption::CenterTab, QTextOption::DelimiterTab};
       const int kind = t.kind[i] >= 0 && t.kind[i] <= 3 ? t.kind[i] : 0;
       tabs.append(QTextOption::Tab(TwipsToPixels(t.position[i]), kKinds[kind], kind == 3 ? QChar('.') : QChar()));
     }
     fmt.setTabPositions(tabs);
+    if (leaders.contains(QRegularExpression(QStringLiteral("[124]")))) fmt.setProperty(kPropLeaders, leaders);
   }
   return fmt;
 }
@@ -159,8 +182,17 @@ class Filler {
     QString pending;
     int pendingFont = -1;
     QString pendingHref;
+    std::vector<TerPos> pendingWhere;
+    auto record = [&](int at, const std::vector<TerPos>& where) {
+      if (!options_.positions) return;
+      std::vector<TerPos>& map = *options_.positions;
+      if (map.size() < static_cast<size_t>(at) + where.size()) map.resize(static_cast<size_t>(at) + where.size());
+      std::copy(where.begin(), where.end(), map.begin() + at);
+    };
     auto flush = [&] {
       if (pending.isEmpty()) return;
+      record(cursor_.position(), pendingWhere);
+      pendingWhere.clear();
       QTextCharFormat fmt = Format(static_cast<uint16_t>(pendingFont));
       if (FontOf(doc_, static_cast<uint16_t>(pendingFont)).style & options_.linkStyle) {
         fmt.setAnchor(true);
@@ -170,7 +202,8 @@ class Filler {
       cursor_.insertText(pending, fmt);
       pending.clear();
     };
-    for (auto [b, id] : p.chars) {
+    for (size_t c = 0; c < p.chars.size(); ++c) {
+      const auto [b, id] = p.chars[c];
       const FontRecord& f = FontOf(doc_, id);
       if ((f.style & kStyleHidden) && !options_.showHidden) {
         hidden.push_back(static_cast<char>(b));
@@ -178,6 +211,7 @@ class Filler {
       }
       if (b == static_cast<uint8_t>(kPictureChar) && (f.style & kStylePicture)) {
         flush();
+        record(cursor_.position(), {p.where[c]});
         cursor_.insertImage(PictureImage(f));
         hidden.clear();
         continue;
@@ -193,10 +227,12 @@ class Filler {
         pendingFont = id;
         pendingHref = href;
       }
+      const qsizetype before = pending.size();
       if (b == kLineBreak)
         pending += QChar(QChar::LineSeparator);
       else
         pending += QString::fromUcs4(std::u32string(1, SymbolToUnicode(f.typeface, b)).c_str());
+      if (options_.positions) pendingWhere.insert(pendingWhere.end(), static_cast<size_t>(pending.size() - before), p.where[c]);
     }
     flush();
   }
@@ -272,7 +308,7 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
       widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels(cols[i + 1] - cols[i])));
     tf.setColumnWidthConstraints(widths);
   }
-  cursor_.insertBlock();
+  cursor_.insertBlock(QTextBlockFormat());
   QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, tf);
   for (size_t r = 0; r < rows.size(); ++r) {
     int col = 0;
@@ -309,6 +345,12 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   cursor_.movePosition(QTextCursor::NextBlock);
 }
 
+}  // namespace
+
+QTextCharFormat CharFormatOf(const FontRecord& font) { return CharFormat(font); }
+
+namespace {
+void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options);
 }  // namespace
 
 void SetMetafilePainter(MetafilePainter painter) { InstalledMetafilePainter() = std::move(painter); }
@@ -371,17 +413,74 @@ QImage PictureImage(const FontRecord& font) {
 }
 
 void FillTextDocument(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options) {
+  // One edit block: the layout runs once when the fill ends, not after every insertion; and the
+  // fill is nothing the learner could undo.
+  const bool undo = out.isUndoRedoEnabled();
+  out.setUndoRedoEnabled(false);
   out.clear();
+  QTextCursor batch(&out);
+  batch.beginEditBlock();
+  FillBlocks(doc, out, options);
+  batch.endEditBlock();
+  out.setUndoRedoEnabled(undo);
+}
+
+namespace {
+
+void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options) {
+  if (options.positions) options.positions->clear();
+  for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
+    if (old->property("terFlags").isValid()) delete old;
   const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
   Filler filler(doc, out, options);
+  // Paragraphs of a frame stand at the frame's place, not in the flow; the frame is anchored to
+  // the block that follows them.
+  std::map<uint32_t, std::vector<struct Paragraph>> framed;
+  std::map<uint32_t, int> anchors;
+  int blocks = 0;
   for (size_t at = 0; at < paras.size();) {
-    if (paras[at].cell != 0) {
-      filler.Table(paras, at);
+    const uint32_t frame = paras[at].frame;
+    if (frame != 0 && frame < doc.frames.size() && paras[at].cell == 0) {
+      framed[frame].push_back(paras[at]);
+      anchors.emplace(frame, blocks);
+      ++at;
       continue;
     }
-    filler.Paragraph(paras[at], at == 0);
+    if (paras[at].cell != 0) {
+      filler.Table(paras, at);
+      blocks = out.blockCount();
+      continue;
+    }
+    filler.Paragraph(paras[at], blocks == 0);
+    blocks = out.blockCount();
     ++at;
   }
+  for (uint32_t id = 1; id < doc.frames.size(); ++id) {
+    const FrameRecord& f = doc.frames[id];
+    const bool drawing = f.flags & (kFrameDrawing | kFrameLine | kFrameRectangle);
+    auto text = framed.find(id);
+    if (!f.inUse || (!drawing && text == framed.end())) continue;
+    auto* frame = new QTextDocument(&out);
+    frame->setDocumentMargin(0);
+    frame->setProperty("terFlags", f.flags);
+    frame->setProperty("terX", TwipsToPixels(f.x));
+    frame->setProperty("terY", TwipsToPixels(f.y));
+    frame->setProperty("terWidth", TwipsToPixels(f.width));
+    frame->setProperty("terHeight", TwipsToPixels(drawing && f.drawHeight > 0 ? f.drawHeight : f.height));
+    frame->setProperty("terMargin", TwipsToPixels(f.margin));
+    frame->setProperty("terAnchor", anchors.count(id) ? anchors[id] : 0);
+    frame->setProperty("terDirection", f.lineDirection);
+    frame->setProperty("terLineWidth", TwipsToPixels(f.lineWidth));
+    frame->setProperty("terLineColour", FromColorRef(f.lineColour));
+    if (f.fillColour != kNoColour) frame->setProperty("terFill", FromColorRef(f.fillColour));
+    if (text == framed.end()) continue;
+    TerDisplayOptions frameOptions = options;
+    frameOptions.positions = nullptr;
+    Filler inside(doc, *frame, frameOptions);
+    for (size_t i = 0; i < text->second.size(); ++i) inside.Paragraph(text->second[i], i == 0);
+  }
 }
+
+}  // namespace
 
 }  // namespace richtext

@@ -3,9 +3,13 @@
 // is never read back from the display.
 #include <QImage>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <functional>
 
+#include <vector>
+
+#include "richtext/DocumentEdit.h"
 #include "richtext/NativeDocument.h"
 
 namespace richtext {
@@ -19,6 +23,8 @@ struct TerDisplayOptions {
   uint32_t linkColour = 0x0000FF;  // 0x00BBGGRR; link text takes it whatever its font says
   uint32_t linkStyle = 0x4000;     // a character whose style has any of these bits is link text
   bool showHidden = false;
+  // When set, filled with the model position of every character shown, by display position.
+  std::vector<TerPos>* positions = nullptr;
 };
 
 // The installed family for a family a course names (Arial and "MS Sans Serif" are rarely there).
@@ -27,6 +33,8 @@ QString SubstituteFamily(const std::string& typeface);
 char32_t SymbolToUnicode(const std::string& typeface, uint8_t ch);
 // A stored picture as an image: a DIB directly, anything else through the metafile painter.
 QImage PictureImage(const FontRecord& font);
+// The character format a stored format shows as (without link colouring).
+QTextCharFormat CharFormatOf(const FontRecord& font);
 // Twips to pixels of a 96 dpi screen.
 constexpr int TwipsToPixels(int32_t twips) { return twips / 15; }
 

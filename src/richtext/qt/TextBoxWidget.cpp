@@ -1,10 +1,14 @@
 #include "richtext/qt/TextBoxWidget.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include "platform/Codepage.h"
 
 namespace richtext {
 
@@ -70,18 +74,40 @@ bool CTextBoxWidget::ChooseColour(uint32_t& colour) {
   return true;
 }
 
-// The display has one block per paragraph, so a bookmark's place is shown by its paragraph.
+bool CTextBoxWidget::ChooseFont(TerFontChoice& choice) {
+  QFont initial(SubstituteFamily(choice.typeface));
+  initial.setPixelSize(std::max(1, choice.height));
+  initial.setWeight(choice.weight >= 700 ? QFont::Bold : QFont::Normal);
+  initial.setItalic(choice.italic);
+  initial.setUnderline(choice.underline);
+  initial.setStrikeOut(choice.strike);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, this);
+  if (!ok) return false;
+  choice.typeface = platform::Utf8ToCp1252(chosen.family().toStdString());
+  // Given back as a character height, stored negative.
+  const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 3.0 / 4.0;
+  choice.height = -static_cast<int32_t>(points * 4 / 3 + 0.5);
+  choice.weight = chosen.weight() >= QFont::Bold ? 700 : 400;
+  choice.italic = chosen.italic();
+  choice.underline = chosen.underline();
+  choice.strike = chosen.strikeOut();
+  return true;
+}
+
+// "Description|*.ext|...||" becomes Qt's "Description (*.ext);;...".
+std::string CTextBoxWidget::ChooseImportFile(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) filters << parts[i];
+  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
+  return file.toStdString();
+}
+
 void CTextBoxWidget::ShowPosition(size_t line, size_t column) {
-  (void)column;
   if (!m_box) return;
-  const TerDocument& doc = m_box->Document();
-  int paragraph = 0;
-  for (size_t l = 0; l < line && l < doc.lines.size(); ++l)
-    for (char c : doc.lines[l].text)
-      if (static_cast<uint8_t>(c) == kParaEnd || static_cast<uint8_t>(c) == kCellEnd) ++paragraph;
-  const QTextBlock block = m_ter.Window()->document()->findBlockByNumber(paragraph);
-  if (!block.isValid()) return;
-  QTextCursor cursor(block);
+  QTextCursor cursor(m_ter.Window()->document());
+  cursor.setPosition(m_ter.DisplayPosition(TerPos{line, column}));
   m_ter.Window()->setTextCursor(cursor);
   m_ter.Window()->ensureCursorVisible();
 }

@@ -29,6 +29,12 @@ class CTextBoxWidget : public platform::WindowBase<QWidget>, public ITextBoxWind
   bool ChooseColour(uint32_t& colour) override;
   void ShowPosition(size_t line, size_t column) override;
   void Detach() override { m_box = nullptr; }
+  FontRecord CurrentFont() const override { return m_ter.CurrentFont(); }
+  bool ChooseFont(TerFontChoice& choice) override;
+  void ApplyFont(const FontRecord& font) override { m_ter.ApplyFont(font); }
+  void InsertAtCaret(const std::string& text, uint32_t styleOn) override { m_ter.InsertAtCaret(text, styleOn); }
+  bool Selection(TerPos& from, TerPos& to) const override { return m_ter.ModelSelection(from, to); }
+  std::string ChooseImportFile(const std::string& filter) override;
 
  protected:
   void OnTimer(int id) override;

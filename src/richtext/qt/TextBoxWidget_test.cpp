@@ -148,3 +148,23 @@ TEST(TextViewers, ExtendedTextIsReadOnlyInTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next-bookmark command puts the caret on the marked word itself, past hidden text.
+TEST(TextBoxWidget, TheNextBookmarkPutsTheCaretAtItsCharacter) {
+  TestView view;
+  CEditor box(&view, nullptr);
+  const std::string doc = SavedDocument(" {hidden code} ");
+  box.GetDataChunk().SetCharArray(CEditor::kDocumentVariable, static_cast<int32_t>(doc.size()), doc.data());
+  box.UpdateDataChunk(0, 0);
+  CTextBoxWidget widget(&view, box);
+  box.MarkIndexWord("there", 0, 0xFFFF);
+  ASSERT_EQ(box.Bookmarks().size(), 1u);
+  EXPECT_EQ(box.ExecuteCommand(66), 1);
+  const QString shown = widget.Ter().Window()->toPlainText();
+  // The bookmark stands after the word, as the caret did when it was added.
+  EXPECT_EQ(widget.Ter().Window()->textCursor().position(), shown.indexOf("there") + 5);
+}
+
+}  // namespace

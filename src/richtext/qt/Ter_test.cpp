@@ -1,0 +1,192 @@
+// The rich-text window's own operations: its format commands and the archive of its document.
+#include "richtext/qt/Ter.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QWidget>
+#include <functional>
+#include <cstring>
+#include <sstream>
+
+#include "richtext/DocumentAssembler.h"
+#include "richtext/NativeWriter.h"
+#include "richtext/qt/TerOverlay.h"
+
+using namespace richtext;
+
+namespace {
+
+void Fill(CTer& ter, const std::string& text) {
+  DocumentAssembler a(ter.Document());
+  a.Text(text, FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Finish();
+  ter.Refresh();
+}
+
+// The format of the first character shown.
+QTextCharFormat FirstFormat(CTer& ter) {
+  QTextCursor c(ter.Window()->document());
+  c.setPosition(1);
+  return c.charFormat();
+}
+
+TEST(Ter, FormatCommandsChangeAWritableWindowsSelectionOnly) {
+  struct Case {
+    int command;
+    std::function<bool(const QTextCharFormat&, const QTextBlockFormat&)> done;
+  };
+  const Case cases[] = {
+      {kTerBold, [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.fontWeight() == QFont::Bold; }},
+      {kTerItalic, [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.fontItalic(); }},
+      {kTerUnderline, [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.fontUnderline(); }},
+      {kTerStrike, [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.fontStrikeOut(); }},
+      {kTerSuperscript,
+       [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
+      {kTerSubscript,
+       [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.verticalAlignment() == QTextCharFormat::AlignSubScript; }},
+      {kTerDoubleUnderline,
+       [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.intProperty(kPropDecor) == kDecorDoubleUnderline; }},
+      {kTerBoxed, [](const QTextCharFormat& f, const QTextBlockFormat&) { return f.intProperty(kPropDecor) == kDecorBoxed; }},
+      {kTerCentre, [](const QTextCharFormat&, const QTextBlockFormat& b) { return b.alignment() == Qt::AlignHCenter; }},
+      {kTerRightJustify, [](const QTextCharFormat&, const QTextBlockFormat& b) { return b.alignment() == Qt::AlignRight; }},
+      {kTerJustify, [](const QTextCharFormat&, const QTextBlockFormat& b) { return b.alignment() == Qt::AlignJustify; }},
+      {kTerDoubleSpace, [](const QTextCharFormat&, const QTextBlockFormat& b) { return b.lineHeight() == 200; }},
+  };
+  QWidget host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (const bool readOnly : {true, false}) {
+      CTer ter;
+      ASSERT_TRUE(ter.Create(0, CRect(0, 0, 200, 100), &host, 1));
+      Fill(ter, "plain words");
+      ter.SetReadOnly(readOnly);
+      ter.SendCommand(kTerSelectAll);
+      EXPECT_EQ(ter.IsCommandEnabled(c.command), readOnly ? 0 : 1);
+      EXPECT_EQ(ter.IsCommandChecked(c.command), 0);
+      EXPECT_EQ(ter.SendCommand(c.command), readOnly ? 0 : 1);
+      EXPECT_EQ(c.done(FirstFormat(ter), ter.Window()->document()->begin().blockFormat()), !readOnly);
+      EXPECT_EQ(ter.IsCommandChecked(c.command), readOnly ? 0 : 1);
+      // The model is the truth and stays as it was.
+      EXPECT_EQ(ter.Document().fonts.at(ter.Document().lines[0].FormatAt(0)).style, 0u);
+      if (readOnly) continue;
+      // A second time takes it back.
+      ter.SendCommand(kTerSelectAll);
+      ter.SendCommand(c.command);
+      EXPECT_FALSE(c.done(FirstFormat(ter), ter.Window()->document()->begin().blockFormat()));
+    }
+  }
+  // Commands of the kit's dialogs and tools are not offered.
+  CTer ter;
+  ter.Create(0, CRect(0, 0, 200, 100), &host, 1);
+  for (int command : {633, 634, 635, 636, 646, 718, 632, 730, 731, 734, 694, 753})
+    EXPECT_EQ(ter.IsCommandEnabled(command), 0) << command;
+}
+
+TEST(Ter, NormalTakesTheCharactersBackToPlain) {
+  QWidget host;
+  CTer ter;
+  ter.Create(0, CRect(0, 0, 200, 100), &host, 1);
+  Fill(ter, "words");
+  ter.SendCommand(kTerSelectAll);
+  for (int command : {kTerBold, kTerItalic, kTerBoxed}) ter.SendCommand(command);
+  ter.SendCommand(kTerSelectAll);
+  EXPECT_EQ(ter.CurrentFont().style, kStyleBold | kStyleItalic | kStyleBoxed);
+  ter.SendCommand(kTerNormalCharacter);
+  EXPECT_EQ(ter.CurrentFont().style, 0u);
+  EXPECT_EQ(FirstFormat(ter).intProperty(kPropDecor), 0);
+}
+
+TEST(Ter, SerializeStoresTheSizeAndBytesAndLoadsThemBack) {
+  QWidget host;
+  CTer ter;
+  ter.Create(0, CRect(0, 0, 200, 100), &host, 1);
+  std::string text;
+  // Longer than one 16 KiB piece.
+  for (int i = 0; i < 1800; ++i) text += "line " + std::to_string(i) + " ";
+  Fill(ter, text);
+  ter.SetModified(1);
+  std::stringstream stream;
+  TerArchive store{stream, true};
+  ter.Serialize(store);
+  EXPECT_FALSE(ter.Document().modified);
+  const std::string stored = stream.str();
+  ASSERT_GE(stored.size(), 4u);
+  const uint32_t size = static_cast<uint8_t>(stored[0]) | static_cast<uint8_t>(stored[1]) << 8 |
+                        static_cast<uint8_t>(stored[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(stored[3])) << 24;
+  EXPECT_EQ(size + 4, stored.size());
+  EXPECT_GT(size, 0x4000u);
+  EXPECT_EQ(stored.substr(4), *SaveDocumentToBlock(ter.Document()));
+
+  CTer back;
+  back.Create(0, CRect(0, 0, 200, 100), &host, 2);
+  std::stringstream in(stored);
+  TerArchive load{in, false};
+  back.Serialize(load);
+  EXPECT_TRUE(back.Window()->toPlainText().toStdString() == text);
+  // The block is kept: an unchanged document gives back the bytes it was loaded from.
+  size_t kept = 0;
+  EXPECT_EQ(*back.GetBuffer(&kept), stored.substr(4));
+  EXPECT_EQ(kept, size);
+
+  // A stream that ends early, or claims far more than it holds, raises the end of the archive.
+  for (const std::string& shortStream : {stored.substr(0, 3), stored.substr(0, stored.size() - 1),
+                                         std::string("\xFF\xFF\xFF\x7F" "abc", 7)}) {
+    std::stringstream cut(shortStream);
+    TerArchive partial{cut, false};
+    CTer other;
+    other.Create(0, CRect(0, 0, 200, 100), &host, 3);
+    EXPECT_THROW(other.Serialize(partial), TerArchiveEnd);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What is selected on screen is found in the model, across hidden text and bullets.
+TEST(Ter, TheSelectionIsFoundInTheModel) {
+  QWidget host;
+  CTer ter;
+  ter.Create(0, CRect(0, 0, 300, 100), &host, 1);
+  DocumentAssembler a(ter.Document());
+  FontRecord hidden;
+  hidden.style = kStyleHidden;
+  a.Text("first", FontRecord{});
+  a.End(kParaEnd, ParaRecord{}, 0);
+  a.Text("Go ", FontRecord{});
+  a.Text("[code]", hidden);
+  a.Text("there now", FontRecord{});
+  ParaRecord bullet;
+  bullet.flags |= kParaBullet;
+  a.End(kParaEnd, bullet, 0);
+  a.Finish();
+  ter.Refresh();
+  const QString shown = ter.Window()->toPlainText();
+  struct Case {
+    const char* text;  // selected on screen
+    TerPos from, to;   // in the model
+  };
+  // Each paragraph is a stored line of its own: "first" and "Go [code]there now".
+  ASSERT_EQ(ter.Document().lines.size(), 2u);
+  const Case cases[] = {{"there", {1, 9}, {1, 14}}, {"irs", {0, 1}, {0, 4}}, {"Go there", {1, 0}, {1, 14}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int at = shown.indexOf(QString::fromLatin1(c.text));
+    ASSERT_GE(at, 0);
+    QTextCursor cursor(ter.Window()->document());
+    cursor.setPosition(at);
+    cursor.setPosition(at + static_cast<int>(std::strlen(c.text)), QTextCursor::KeepAnchor);
+    ter.Window()->setTextCursor(cursor);
+    TerPos from, to;
+    ASSERT_TRUE(ter.ModelSelection(from, to));
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+  }
+  ter.Window()->setTextCursor(QTextCursor(ter.Window()->document()));
+  TerPos from, to;
+  EXPECT_FALSE(ter.ModelSelection(from, to));
+}
+
+}  // namespace
