@@ -73,6 +73,7 @@
 //   omit ID...                           leaves these variables out of PAGEDATA
 //   chunk ... end                        the page's objects, stored after PAGEDATA in order
 //   button ... end                       a function button (ButtonBlock.h)
+//   video ... end                        a video object (VideoBlock.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -89,6 +90,7 @@
 
 #include "coursebuilder/ActionBlock.h"
 #include "coursebuilder/ButtonBlock.h"
+#include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
@@ -452,6 +454,19 @@ class Parser {
     return chunk;
   }
 
+  // "video": a video object's fields (VideoBlock.h).
+  CDataChunk Video(const Line& open) {
+    Args(open, 0, 0, "video");
+    VideoDef video;
+    Block(open, "video", [&](const Line& l) {
+      std::vector<std::string> words;
+      for (const Word& w : l.words) words.push_back(w.text);
+      const std::string error = VideoLine(video, words, [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    return MakeVideoChunk(video);
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -638,6 +653,7 @@ class Parser {
         return;
       }
       if (k == "button") return page.objects.push_back(Button(l));
+      if (k == "video") return page.objects.push_back(Video(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);
