@@ -289,6 +289,9 @@ void CMCIWnd::OnTimer(int id) {
 
 void CMCIWnd::OnEnd() {
   if (!m_pSite) return;
+  // The device played: no more asking.
+  m_nPlayChecksLeft = 0;
+  m_pSite->StopTimer(kPlayCheckTimer);
   CMciBackend& backend = m_pSite->Backend();
   if (m_nRepeat && m_nMode == MCI_MODE_PLAY) {
     backend.Seek(0);

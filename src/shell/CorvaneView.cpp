@@ -30,6 +30,7 @@
 #include "images/DibUtilities.h"
 #include "images/Image.h"
 #include "images/qt/ImageViewerDlg.h"
+#include "media/qt/VideoWindows.h"
 #include "images/qt/ImageWindows.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
@@ -76,6 +77,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   richtext::InstallRichTextWindows(m_windows);
   images::InstallImageViewer();
   richtext::InstallFunctionButtons(m_windows);
+  media::InstallVideoWindows(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
