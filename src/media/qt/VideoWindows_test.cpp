@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "images/Image.h"
+#include "images/qt/ImageWindows.h"
 #include "media/MciTestFakes.h"
+#include "storage/ActionTestSupport.h"
 #include "media/qt/MciWindow.h"
 #include "richtext/TrackingButtonLook.h"
 #include "richtext/qt/TrackingButton.h"
@@ -69,6 +72,67 @@ TEST(VideoFace, ALeftReleaseOverTheFaceClicksTheButtonOnce) {
   EXPECT_EQ(clicks, 1);
   richtext::SetFaceVideoMaker(nullptr);
   SetVideoBackendMaker(nullptr);
+}
+
+TEST(VideoFace, DisablingHoldsTheClipWhereItIsAndEnablingPlaysOn) {
+  Log log;
+  SetVideoBackendMaker([&log] { return std::make_unique<FakeVideoBackend>(log); });
+  QWidget button;
+  CFaceVideoWindow face(&button);
+  ASSERT_EQ(face.Open("face.avi"), 1);
+  face.SetRepeat(true);
+  face.Play();
+  log.clear();
+  face.Stop();
+  face.Play();
+  // No rewind between: the clip goes on from where it was held.
+  EXPECT_EQ(log, (Log{"pause", "play"}));
+  EXPECT_EQ(face.Mci().GetRepeat(), 1);
+  SetVideoBackendMaker(nullptr);
+}
+
+// A view that gives its page objects windows of the window factory.
+class WindowedView : public actiontest::RecordingView {
+ public:
+  WindowedView() : windows(&page) { page.resize(400, 300); }
+  CPageWindowFactory* GetWindowFactory() override { return &windows; }
+  QWidget page;
+  CQtPageWindowFactory windows;
+};
+
+TEST(InImageVideo, AnImageWhoseFileIsAClipPlaysItInItsWindow) {
+  for (BOOL scale : {0, 1}) {
+    Log log;
+    FakeVideoBackend* device = nullptr;
+    SetVideoBackendMaker([&log, &device] {
+      auto backend = std::make_unique<FakeVideoBackend>(log);
+      device = backend.get();
+      return backend;
+    });
+    WindowedView view;
+    images::InstallImageWindows(view.windows);
+    InstallVideoWindows(view.windows);
+    images::CImage image(&view);
+    ASSERT_EQ(image.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 110), 5), 1);
+    image.m_bScale = scale;
+    image.m_bLoop = 1;
+    ASSERT_EQ(image.LoadImage("clip.avi"), 1) << scale;
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(log, (Log{"open clip.avi", "play"})) << scale;
+    QWidget* window = static_cast<CQtPageWindow*>(image.GetPageWindow())->Widget();
+    auto* shown = window->findChild<CAviView*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->geometry(), window->rect());
+    EXPECT_EQ(device->hasDestination, scale == 0) << scale;
+    if (!scale) {
+      EXPECT_EQ(device->destination, CRect(68, 26, 64, 48));
+    }
+    // A second load of a clip while one plays is refused; closing the image ends the player.
+    EXPECT_EQ(image.LoadImage("other.avi"), 0);
+    image.CloseImage();
+    EXPECT_EQ(log.back(), "stop");
+    SetVideoBackendMaker(nullptr);
+  }
 }
 
 // Makes a 64 x 48 clip of 10 frames of the test pattern with ffmpeg.
