@@ -42,6 +42,8 @@ void DrawPicture(QPainter& painter, const QRect& target, const QImage& frame, co
 CMciWindow::CMciWindow(QWidget* parent, CMCIWnd& owner, std::unique_ptr<CVideoBackend> backend)
     : platform::WindowBase<QWidget>(parent), m_owner(&owner), m_backend(std::move(backend)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The right button brings the window's own menu; the parent's must not follow it.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   QPointer<CMciWindow> self(this);
   m_backend->onFrame = [self] {
     if (self) self->update();

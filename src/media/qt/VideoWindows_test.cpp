@@ -15,6 +15,7 @@
 #include "images/Image.h"
 #include "images/qt/ImageWindows.h"
 #include "media/MciTestFakes.h"
+#include "media/VideoWnd.h"
 #include "storage/ActionTestSupport.h"
 #include "media/qt/MciWindow.h"
 #include "richtext/TrackingButtonLook.h"
@@ -133,6 +134,33 @@ TEST(InImageVideo, AnImageWhoseFileIsAClipPlaysItInItsWindow) {
     EXPECT_EQ(log.back(), "stop");
     SetVideoBackendMaker(nullptr);
   }
+}
+
+TEST(PageVideo, ThePageMakesAMediaWindowAtTheStoredPlaceAndItPlaysByItself) {
+  Log log;
+  SetVideoBackendMaker([&log] { return std::make_unique<FakeVideoBackend>(log); });
+  WindowedView view;
+  InstallVideoWindows(view.windows);
+  std::unique_ptr<::CVideoWnd> video = MakeVideo(&view);
+  ASSERT_NE(dynamic_cast<CVideoWnd*>(video.get()), nullptr);
+  ASSERT_EQ(video->Create(WS_CHILD | WS_CLIPSIBLINGS, CRect(20, 20, 300, 300), 9), 1);
+  auto* window = view.page.findChild<CMciWindow*>();
+  ASSERT_NE(window, nullptr);
+  CDataChunk& chunk = video->GetDataChunk();
+  const int32_t ints[][2] = {{0, 40}, {1, 30}, {2, 200}, {3, 100}, {CVideoWnd::kAutoPlayVariable, 1}};
+  for (const auto& v : ints) chunk.SetInt(v[0], v[1]);
+  chunk.SetString(CVideoWnd::kFileVariable, "clip.avi");
+  video->UpdateDataChunk(0);
+  EXPECT_EQ(video->LoadMedia(), 0);
+  EXPECT_EQ(window->geometry(), QRect(40, 30, 200, 100));
+  EXPECT_EQ(video->GetWindowRect(), CRect(40, 30, 240, 130));
+  // Opened, rewound, then played because of auto-play.
+  EXPECT_EQ(log, (Log{"open clip.avi", "seek 0", "play"}));
+  EXPECT_TRUE(video->IsPlaying());
+  // The play bar takes the bottom of the window; the picture the rest.
+  EXPECT_EQ(window->PictureArea(), QRect(0, 0, 200, 100 - CMCIWnd::kPlayBarHeight));
+  video.reset();
+  SetVideoBackendMaker(nullptr);
 }
 
 // Makes a 64 x 48 clip of 10 frames of the test pattern with ffmpeg.
