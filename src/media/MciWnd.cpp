@@ -159,9 +159,9 @@ int CMCIWnd::Step(int32_t count) {
   if (!m_pSite) return -1;
   const int32_t now = FramesNow();
   const double rate = m_pSite->Backend().FrameRate();
-  if (count >= 0 && static_cast<uint32_t>(now + count) > static_cast<uint32_t>(m_nLength))
+  const int64_t target = static_cast<int64_t>(now) + count;
+  if (count >= 0 && static_cast<uint32_t>(target) > static_cast<uint32_t>(m_nLength))
     return SeekMs(FramesToMs(m_nLength - 1, rate));
-  const int32_t target = now + count;
   return SeekMs(FramesToMs(target < 0 ? 0 : target, rate));
 }
 
