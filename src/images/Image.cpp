@@ -215,8 +215,21 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
       // A metafile counts as loaded whatever its reader makes of it; it paints nothing yet.
       m_bMetafile = true;
       return 1;
+    case PictureKind::kAvi:
+    case PictureKind::kMpg:
+    case PictureKind::kMov:
+      if (m_pAviPlayer) return 0;
+      m_pAviPlayer = std::make_unique<media::CAviPlayer>(GetCourseFile());
+      m_pAviPlayer->m_bStretch = m_bScale;
+      if (m_pAviPlayer->Open(*this, path) == 1) {
+        m_pAviPlayer->Play(m_bLoop, m_bBackgroundPalette);
+        return 1;
+      }
+      // The player has said why.
+      m_pAviPlayer.reset();
+      return 0;
     default:
-      // Plots and videos have no player yet; other extensions are no pictures.
+      // Plots have no player yet; other extensions are no pictures.
       return 0;
   }
 }
@@ -239,6 +252,8 @@ BOOL CImage::LoadResourceImage(const std::string& name) {
 
 void CImage::CloseImage() {
   SetTimers(0, false);
+  if (m_pAviPlayer) m_pAviPlayer->Pause();
+  m_pAviPlayer.reset();
   m_bMetafile = false;
   m_pDecoder.reset();
   m_picture = corvane::Surface();

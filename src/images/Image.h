@@ -12,6 +12,7 @@
 #include "foundation/Size.h"
 #include "foundation/Surface.h"
 #include "images/RasterDecoder.h"
+#include "media/AviPlayer.h"
 #include "storage/PageObjects.h"
 
 namespace images {
@@ -162,6 +163,8 @@ class CImage : public ::CImage {
 
   RasterFormat m_format = RasterFormat::kBmp;
   std::unique_ptr<CRasterDecoder> m_pDecoder;
+  // The video playing inside the window.
+  std::unique_ptr<media::CAviPlayer> m_pAviPlayer;
   std::string m_strGifName;  // the file the animated picture's decoder reads
   bool m_bMetafile = false;  // a metafile counts as loaded even when nothing draws it yet
   corvane::Surface m_picture;

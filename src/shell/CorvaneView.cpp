@@ -32,6 +32,7 @@
 #include "images/qt/BackgroundColorDlg.h"
 #include "images/qt/DibTransfer.h"
 #include "images/qt/ImageViewerDlg.h"
+#include "media/qt/VideoWindows.h"
 #include "images/qt/ImageWindows.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
@@ -79,6 +80,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallImageViewer();
   images::InstallBackgroundColorDialog();
   richtext::InstallFunctionButtons(m_windows);
+  media::InstallVideoWindows(m_windows);
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -1,6 +1,7 @@
 #include "storage/PageObjects.h"
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/FilePaths.h"
 #include "storage/ModelView.h"
 
 namespace {
@@ -193,6 +194,8 @@ BOOL CGradientWnd::UpdateDataChunk(BOOL save) {
 CVideoWnd::CVideoWnd(CModelView* view) : CPageObject(PageObjectKind::kVideo, view) {
   m_chunk.SetName("VIDEO");
   m_chunk.SetBaseId(11000);
+  m_bPaletteBackground = 1;
+  CVideoWnd::UpdateDataChunk(1);
 }
 
 BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
@@ -200,14 +203,67 @@ BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
 }
 
 BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
-  UpdateRectAndFileName(save, m_strFileName);
+  CDataChunk& chunk = GetDataChunk();
+  if (save) {
+    if (IsWindowCreated()) {
+      const CRect& r = GetWindowRect();
+      m_nX = r.left, m_nY = r.top, m_nWidth = r.Width(), m_nHeight = r.Height();
+    }
+    const int32_t ints[][2] = {{0, m_nX},
+                               {1, m_nY},
+                               {2, m_nWidth},
+                               {3, m_nHeight},
+                               {kRepeatVariable, m_bRepeat},
+                               {kAutoPlayVariable, m_bAutoPlay},
+                               {kPlayBarVariable, m_bPlayBar},
+                               {kExternalVariable, m_bExternal}};
+    for (const auto& v : ints) chunk.SetInt(v[0], v[1]);
+    if (!m_strFileName.empty()) chunk.SetString(kFileVariable, m_strFileName);
+    return 1;
+  }
+  chunk.GetInt(0, m_nX);
+  chunk.GetInt(1, m_nY);
+  chunk.GetInt(2, m_nWidth);
+  chunk.GetInt(3, m_nHeight);
+  chunk.GetInt(kRepeatVariable, m_bRepeat);
+  chunk.GetInt(kAutoPlayVariable, m_bAutoPlay);
+  chunk.GetInt(kPlayBarVariable, m_bPlayBar);
+  chunk.GetInt(kExternalVariable, m_bExternal);
+  SetRepeat(m_bRepeat);
+  ShowPlayBar(m_bPlayBar);
+  chunk.LookupString(kFileVariable, m_strFileName);
+  SetWindowPos(ZOrder::Top);
+  MoveWindow(CRect(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight), true);
   return 1;
 }
 
-BOOL CVideoWnd::OpenFile(const std::string& name) {
+std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) {
+  std::string path = name;
+  if (!view) return path;
+  if (!view->ExtractMediaToCache(name, path)) path = name;
+  if (FileExists(path)) return path;
+  // A clip the author kept beside the course, named by a path of the author's machine.
+  const std::string course = view->GetCoursePath();
+  if (course.empty()) return path;
+  std::string file = path;
+  GetPathFileName(file);
+  std::string folder = course;
+  GetPathDirectory(folder);
+  const std::string beside = JoinPath(folder, file);
+  return !file.empty() && FileExists(beside) ? beside : path;
+}
+
+int CVideoWnd::LoadMedia() {
+  const std::string path = FindMediaFile(GetView(), m_strFileName);
+  const int result = OpenMedia(path);
+  MoveWindow(CRect(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight), true);
+  if (result == 0 && m_bAutoPlay == 1) Play();
+  return result;
+}
+
+int CVideoWnd::OpenFile(const std::string& name) {
   m_strFileName = name;
-  LoadMedia();
-  return 1;
+  return LoadMedia();
 }
 
 // ----- Function buttons -------------------------------------------------------------------------

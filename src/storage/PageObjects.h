@@ -169,29 +169,58 @@ class CGradientWnd : public CPageObject {
 
 class CVideoWnd : public CPageObject {
  public:
+  // The chunk's own variables, after the rectangle (0-3) and before the file name (25).
+  static constexpr int32_t kRepeatVariable = 11010;
+  static constexpr int32_t kAutoPlayVariable = 11008;
+  static constexpr int32_t kPlayBarVariable = 11003;
+  static constexpr int32_t kExternalVariable = 11011;
+  static constexpr int32_t kFileVariable = 25;
+
+  // Saves the defaults into the chunk, so that a fresh object's chunk holds them.
   explicit CVideoWnd(CModelView* view);
 
   virtual BOOL Create(uint32_t style, const CRect& rect, int32_t id);
-  // Rectangle 0-3 and the file name 25.
+  // 1 writes the place (read from the window when there is one), the flags and the file name
+  // (only when there is one); 0 reads them back in the same order and applies them.
   BOOL UpdateDataChunk(BOOL save) override;
-  // Finds the media file, opens it, places the window and plays it when asked to.
-  virtual void LoadMedia() {}
-  virtual BOOL OpenFile(const std::string& name);
-  // The media's own size; (0, 0, 320, 240) when it cannot be told.
+  // Finds the media file (the course's multimedia cache, the stored name, then the same name
+  // beside the course), opens it, moves the window to its stored place and, when the open
+  // worked and auto-play is set, plays it. The open result: 0 when it opened.
+  virtual int LoadMedia();
+  // Stores the name, then LoadMedia.
+  virtual int OpenFile(const std::string& name);
+  // Where LoadMedia finds a stored name.
+  static std::string FindMediaFile(CModelView* view, const std::string& name);
+
+  // The media player's side. Without a player nothing opens (non-zero), nothing plays and the
+  // media's size cannot be told: (0, 0, 320, 240).
+  virtual int OpenMedia(const std::string& path) { (void)path; return -1; }
   virtual CRect GetSourceRect() const { return CRect(0, 0, 320, 240); }
   virtual void Realize() {}
+  // Without a player, the flags are only kept for the chunk.
+  virtual void SetRepeat(BOOL repeat) { m_bRepeat = repeat; }
+  virtual void ShowPlayBar(BOOL show) { m_bPlayBar = show; }
   // Playback. Until a video player derives from this class nothing plays, so there is nothing
   // to start or stop and the video never reports that it is playing.
   virtual void Play() {}
   virtual void Stop() {}
   virtual BOOL IsPlaying() const { return 0; }
 
+  // The stored place (x, y, width and height, not right and bottom).
+  int32_t m_nX = 20;
+  int32_t m_nY = 20;
+  int32_t m_nWidth = 320;
+  int32_t m_nHeight = 250;
   std::string m_strFileName;
+  // The caption and sizing frame were taken away by the request to stop and reset.
+  BOOL m_bFrameRemoved = 0;
+  BOOL m_bDeleteRequested = 0;
   BOOL m_bRepeat = 0;
   BOOL m_bAutoPlay = 0;
-  BOOL m_bExternal = 0;
-  // Whether the play bar shows under the picture (variable 11003).
+  // Whether the play bar shows under the picture.
   BOOL m_bPlayBar = 1;
+  // The file stays outside the course; kept in the chunk, not acted on by the player.
+  BOOL m_bExternal = 0;
   // The object told (OnMediaNotify) whenever playback has stopped; none: nobody.
   CPageObject* m_pNotifyWindow = nullptr;
 };

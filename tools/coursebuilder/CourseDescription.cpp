@@ -74,6 +74,7 @@
 //   chunk ... end                        the page's objects, stored after PAGEDATA in order
 //   button ... end                       a function button (ButtonBlock.h)
 //   textbox ... end                      a rich-text box (TextBoxBlock.h)
+//   video ... end                        a video object (VideoBlock.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -90,6 +91,7 @@
 
 #include "coursebuilder/ActionBlock.h"
 #include "coursebuilder/ButtonBlock.h"
+#include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/PictureChunks.h"
@@ -487,6 +489,17 @@ class Parser {
     return words;
   }
 
+  // "video": a video object's fields (VideoBlock.h).
+  CDataChunk Video(const Line& open) {
+    Args(open, 0, 0, "video");
+    VideoDef video;
+    Block(open, "video", [&](const Line& l) {
+      const std::string error = VideoLine(video, Words(l), [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    return MakeVideoChunk(video);
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -674,6 +687,7 @@ class Parser {
       }
       if (k == "button") return page.objects.push_back(Button(l));
       if (k == "textbox") return page.objects.push_back(TextBox(l));
+      if (k == "video") return page.objects.push_back(Video(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

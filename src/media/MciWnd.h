@@ -1,0 +1,126 @@
+#pragma once
+// The media-control window: one media file in a child window, with open, play, stop, pause,
+// seek and step as single requests, an optional play bar, and three things of its own: a poll
+// timer that tells a notify window that the device stands still, mouse messages handed on to the
+// parent, and a play request that is asked again until the device plays.
+//
+// The window is made by the window system (CMciSite) and attached before Create; until then, and
+// after Destroy, every request reports -1 (or 0 where said).
+#include <cstdint>
+#include <string>
+
+#include "foundation/Bool.h"
+#include "foundation/Rect.h"
+#include "media/MciBackend.h"
+
+class CPageObject;
+
+namespace media {
+
+class CMCIWnd {
+ public:
+  static constexpr int kPollTimer = 10;
+  static constexpr int kPollMs = 500;
+  // Play's checks, each a timer period apart.
+  static constexpr int kPlayCheckTimer = 11;
+  static constexpr int kPlayCheckMs = 333;
+  static constexpr int kPlayChecks = 12;
+  // What a device answers to a request it cannot carry out.
+  static constexpr int kUnsupported = 274;
+  static constexpr int kOpenFailed = 275;
+  static constexpr int kSeekFailed = 276;
+  // The height of the play bar under the picture.
+  static constexpr int kPlayBarHeight = 26;
+
+  CMCIWnd();
+  virtual ~CMCIWnd();
+  CMCIWnd(const CMCIWnd&) = delete;
+  CMCIWnd& operator=(const CMCIWnd&) = delete;
+
+  // The window the system made for this object; null detaches it.
+  void AttachSite(CMciSite* site);
+  CMciSite* GetSite() const { return m_pSite; }
+  bool HasWindow() const { return m_pSite != nullptr; }
+
+  // Places the attached window and, with a notify window, starts the poll timer. 1 on success,
+  // 0 without a window.
+  BOOL CreateWindow(uint32_t style, const CRect& rect);
+  // 0 when the file opened, else the open request's result.
+  int Open(const std::string& fileName);
+  // Asks for playing and returns at once; the checks run on a timer. Always 0.
+  int Play();
+  int Stop();
+  int Pause();
+  int Resume();
+  int Home();
+  int End();
+  int Seek(int32_t frame);
+  int Step(int32_t count);
+  int PlayReverse();
+  int Record();
+  int Close();
+  int Destroy();
+  int GetMode() const;
+  int IsPlaying() const;
+  // In the current time format.
+  int32_t GetPosition() const;
+  int32_t GetLength() const { return m_nLength; }
+  int IsAtStart() const;
+  int IsAtEnd() const;
+  int Realize();
+  int SetRepeat(int flag);
+  int GetRepeat() const;
+  int ChangeStyles(uint32_t mask, uint32_t value);
+  uint32_t GetStyles() const;
+  void ShowPlayBar(int flag);
+  bool HasPlayBar() const { return m_pSite && !(m_nStyles & MCIWNDF_NOPLAYBAR); }
+  CRect GetSourceRect() const;
+  // Shows only this part of the picture; an empty rectangle shows all of it again.
+  int PutSource(const CRect& rect);
+  // The part put, empty for all of the picture.
+  const CRect& GetCropRect() const { return m_rcSource; }
+  int GetZoom() const;
+  // Sizes the window to the picture at that percentage (and the play bar under it).
+  int SetZoom(int percent);
+  std::string GetFileName() const;
+  int GetTimeFormat() const { return m_pSite ? m_nTimeFormat : -1; }
+  int SetTimeFormat(int format);
+
+  // The timers of the window: the poll timer (any id but Play's) and Play's checks.
+  void OnTimer(int id);
+  // Mouse messages over the window, in its own client coordinates. Derived windows that handle
+  // one themselves call these at their end.
+  virtual void OnLButtonDown(uint32_t keys, CPoint point);
+  virtual void OnLButtonUp(uint32_t keys, CPoint point);
+  virtual void OnRButtonDown(uint32_t keys, CPoint point);
+  virtual void OnRButtonUp(uint32_t keys, CPoint point);
+  virtual void OnMouseMove(uint32_t keys, CPoint point);
+
+  // Told whenever the device stands still (poll timer), set before CreateWindow.
+  CPageObject* m_pNotifyWindow = nullptr;
+  BOOL m_bRealizeBackground = 1;
+
+ protected:
+  // The play command of the window's own play bar.
+  void SendPlayCommand();
+
+ private:
+  void OnEnd();
+  void OnError(const std::string& error);
+  int SeekMs(int64_t ms);
+  int32_t FramesNow() const;
+
+  CMciSite* m_pSite = nullptr;
+  int m_nRepeat = 0;
+  int m_nTimerNesting = 0;
+  int32_t m_nLength = 0;
+  int m_nMode = MCI_MODE_STOP;
+  int m_nTimeFormat = MCI_FORMAT_FRAMES;
+  int m_nPlayChecksLeft = 0;
+  int m_nZoom = 100;
+  uint32_t m_nStyles = 0;
+  CRect m_rcSource;  // empty: all of the picture
+  std::string m_strOpenName;
+};
+
+}  // namespace media

@@ -1,0 +1,100 @@
+#pragma once
+// The media back end over Qt Multimedia: a QMediaPlayer that plays into a QVideoSink, so that the
+// frames arrive as QImages and our own windows draw them (placed, zoomed, stretched, and in the
+// screenshot). Sound goes to an audio output only when the machine has one.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "media/AviPlayer.h"
+
+class QMediaPlayer;
+class QVideoSink;
+class QAudioOutput;
+
+namespace media {
+
+// A back end that also hands its window the current picture, and keeps where that picture goes
+// in an image's window.
+class CVideoBackend : public CAviDevice {
+ public:
+  ~CVideoBackend() override;
+  virtual QImage Frame() const = 0;
+
+  bool GetCanStretch(int& can) const override;
+  bool GetStretch(int& stretch) const override;
+  void SetStretch(bool stretch) override { m_bStretch = stretch; }
+  void PutDestination(const CRect* rect) override;
+  bool Stretches() const { return m_bStretch; }
+  // Where the picture goes (left, top, width, height), when it does not fill the window.
+  const CRect* Destination() const { return m_bHasDestination ? &m_rcDestination : nullptr; }
+
+  // The window that shows this back end's pictures goes with it.
+  void SetView(QWidget* view) { m_view = view; }
+
+  // A new picture arrived.
+  std::function<void()> onFrame;
+
+ protected:
+  // Tells whoever shows the pictures that a new one arrived.
+  void FrameArrived() {
+    if (onFrame) onFrame();
+    if (m_view) m_view->update();
+  }
+
+ private:
+  // The device stretches until told otherwise, so that an image's own option decides.
+  bool m_bStretch = true;
+  bool m_bHasDestination = false;
+  CRect m_rcDestination;
+  QPointer<QWidget> m_view;
+};
+
+class CQtVideoBackend : public CVideoBackend {
+ public:
+  // How long Open waits for the file to be read before it gives up.
+  static constexpr int kOpenWaitMs = 5000;
+
+  CQtVideoBackend();
+  ~CQtVideoBackend() override;
+
+  bool Open(const std::string& path) override;
+  void Close() override;
+  bool IsOpen() const override { return m_bOpen; }
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  bool Seek(int64_t ms) override;
+  int64_t Position() const override;
+  int64_t Duration() const override;
+  double FrameRate() const override { return m_dFrameRate; }
+  CSize SourceSize() const override { return m_size; }
+  State GetState() const override { return m_state; }
+  std::string ErrorText() const override { return m_strError; }
+  QImage Frame() const override { return m_frame; }
+
+ private:
+  void OnStatus(int status);
+  void TakeFrame();
+
+  std::unique_ptr<QMediaPlayer> m_player;
+  std::unique_ptr<QVideoSink> m_sink;
+  std::unique_ptr<QAudioOutput> m_audio;
+  bool m_bOpen = false;
+  State m_state = State::kStopped;
+  double m_dFrameRate = 0;
+  int64_t m_nOrigin = 0;  // the position of the first frame
+  CSize m_size;
+  QImage m_frame;
+  std::string m_strError;
+  QMetaObject::Connection m_connections[3];
+};
+
+// Makes the back end of every new media window: the Qt one unless a test installs another.
+using VideoBackendMaker = std::function<std::unique_ptr<CVideoBackend>()>;
+void SetVideoBackendMaker(VideoBackendMaker maker);
+std::unique_ptr<CVideoBackend> MakeVideoBackend();
+
+}  // namespace media

@@ -1,0 +1,87 @@
+// Video blocks of course descriptions: the VIDEO chunk a page stores for them.
+#include "coursebuilder/VideoBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/CourseParts.h"
+#include "coursebuilder/CourseReadBack.h"
+
+using namespace coursebuilder;
+
+namespace {
+
+// The VIDEO chunks of the page with that GUID in book 1.
+std::vector<CDataChunk> Videos(const std::string& description, std::string& error) {
+  CourseBuilder builder;
+  std::vector<CDataChunk> chunks, videos;
+  if (!ParseCourseDescription(description, "t.course", "", builder, error)) return videos;
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  const Subfile* s = FindSubfile(subfiles, PageFileName(1, GuidFromInts(1, 2, 3, 4)));
+  std::string stream;
+  if (!s || !PageStream(s->bytes, stream) || ReadChunkStream(stream, chunks) != StreamEnd::kClean) return videos;
+  for (CDataChunk& chunk : chunks)
+    if (chunk.GetName() == "VIDEO") videos.push_back(chunk);
+  return videos;
+}
+
+std::string Page(const std::string& block) {
+  return "book ONE.NAV\n  page\n    guid 1 2 3 4\n" + block + "  end\nend\n";
+}
+
+TEST(VideoBlock, StoresTheFieldsInTheirOrder) {
+  struct Case {
+    std::string block;
+    std::vector<uint32_t> ids;
+    std::vector<std::pair<int32_t, int32_t>> ints;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"video\n place 40 30 200 100\n repeat 1\n auto-play 1\n play-bar 0\n external 1\n file clip.avi\nend\n",
+       {0, 1, 2, 3, 11010, 11008, 11003, 11011, 25},
+       {{0, 40}, {1, 30}, {2, 200}, {3, 100}, {11010, 1}, {11008, 1}, {11003, 0}, {11011, 1}},
+       "clip.avi"},
+      // The defaults, and no name: no variable 25.
+      {"video\nend\n",
+       {0, 1, 2, 3, 11010, 11008, 11003, 11011},
+       {{0, 20}, {1, 20}, {2, 320}, {3, 250}, {11010, 0}, {11008, 0}, {11003, 1}, {11011, 0}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::vector<CDataChunk> videos = Videos(Page(c.block), error);
+    ASSERT_EQ(videos.size(), 1u) << error;
+    EXPECT_EQ(videos[0].GetBaseId(), 11000);
+    EXPECT_EQ(videos[0].GetVariableIds(), c.ids) << c.block;
+    for (const auto& [id, value] : c.ints) {
+      int32_t stored = -1;
+      EXPECT_TRUE(videos[0].GetInt(id, stored)) << id;
+      EXPECT_EQ(stored, value) << id;
+    }
+    EXPECT_EQ(videos[0].GetString(25), c.file);
+  }
+}
+
+TEST(VideoBlock, WrongLinesAreReported) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"place 1 2 3", "expected: place X Y WIDTH HEIGHT"},
+      {"repeat", "expected: repeat N"},
+      {"file", "expected: file NAME"},
+      {"loop 1", "unknown line \"loop\" in a video"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::vector<CDataChunk> videos = Videos(Page(std::string("video\n") + c.line + "\nend\n"), error);
+    EXPECT_TRUE(videos.empty()) << c.line;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
