@@ -12,6 +12,7 @@
 #include "foundation/Size.h"
 #include "foundation/Surface.h"
 #include "images/RasterDecoder.h"
+#include "images/VectorDecoder.h"
 #include "storage/PageObjects.h"
 
 namespace images {
@@ -135,6 +136,9 @@ class CImage : public ::CImage {
 
  private:
   void DrawDib(corvane::Surface& memory, const CRect& area);
+  // Metafiles and plots have no size of their own: they take the window's.
+  void DrawVector(corvane::Surface& memory, const CRect& client);
+  bool HasVector() const { return m_pMetaFile || m_pPlt; }
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
   // Decodes the current bitmap into the picture surface (once per picture or frame).
   void MakePicture();
@@ -143,7 +147,9 @@ class CImage : public ::CImage {
   RasterFormat m_format = RasterFormat::kBmp;
   std::unique_ptr<CRasterDecoder> m_pDecoder;
   std::string m_strGifName;  // the file the animated picture's decoder reads
-  bool m_bMetafile = false;  // a metafile counts as loaded even when nothing draws it yet
+  // The vector pictures: at most one of them, and then no raster decoder.
+  std::unique_ptr<CVectorDecoder> m_pMetaFile;
+  std::unique_ptr<CVectorDecoder> m_pPlt;
   corvane::Surface m_picture;
   corvane::Surface m_memory;
   // What the memory surface holds: the picture's generation and the options it was drawn with.

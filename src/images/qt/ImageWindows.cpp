@@ -6,6 +6,7 @@
 
 #include "images/Gradient.h"
 #include "images/Image.h"
+#include "images/qt/VectorDecoders.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace images {
@@ -52,6 +53,8 @@ void CImageWindow::OnTimer(int id) {
         Qt::QueuedConnection);
   }
   m_image.OnTimer(id);
+  // An image without a page window of its own (a button's face) is shown only here.
+  if (id == CImage::kGifTimer) update();
 }
 
 void CImageWindow::paintEvent(QPaintEvent*) {
@@ -101,6 +104,7 @@ void CGradientWindow::paintEvent(QPaintEvent*) {
 }
 
 void InstallImageWindows(CQtPageWindowFactory& factory) {
+  InstallVectorDecoders();
   CQtPageWindowFactory::WidgetMaker previous = factory.GetWidgetMaker();
   factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
     if (auto* image = dynamic_cast<CImage*>(&object)) return new CImageWindow(parent, *image);
