@@ -210,37 +210,29 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
     return 1;
   }
   switch (kind) {
-    case PictureKind::kPlot: {
+    case PictureKind::kPlot:
       if (m_pPlt) return 0;
-      const VectorDecoderMaker& maker = GetVectorDecoderMakers().plot;
-      if (!maker) return 0;
-      m_pPlt = maker(GetCourseFile());
-      if (!m_pPlt || m_pPlt->Load(path) != 1) {
-        m_pPlt.reset();
-        return 0;
-      }
-      ++m_nPictureGeneration;
-      return 1;
-    }
+      return LoadVector(m_pPlt, GetVectorDecoderMakers().plot, path);
     case PictureKind::kWmf:
-    case PictureKind::kEmf: {
+    case PictureKind::kEmf:
       if (m_pMetaFile) return 1;
-      const VectorDecoderMaker& maker = GetVectorDecoderMakers().metafile;
-      if (!maker) return 0;
-      m_pMetaFile = maker(GetCourseFile());
       // A metafile that does not read is released like a failed raster decoder, so the image
       // does not claim a picture it cannot show.
-      if (!m_pMetaFile || m_pMetaFile->Load(path) != 1) {
-        m_pMetaFile.reset();
-        return 0;
-      }
-      ++m_nPictureGeneration;
-      return 1;
-    }
+      return LoadVector(m_pMetaFile, GetVectorDecoderMakers().metafile, path);
     default:
       // Videos are played by the video player; other extensions are no pictures.
       return 0;
   }
+}
+
+BOOL CImage::LoadVector(std::unique_ptr<CVectorDecoder>& decoder, const VectorDecoderMaker& maker, const std::string& path) {
+  if (maker) decoder = maker(GetCourseFile());
+  if (!decoder || decoder->Load(path) != 1) {
+    decoder.reset();
+    return 0;
+  }
+  ++m_nPictureGeneration;
+  return 1;
 }
 
 BOOL CImage::LoadResourceImage(const std::string& name) {

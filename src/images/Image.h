@@ -139,6 +139,8 @@ class CImage : public ::CImage {
   // Metafiles and plots have no size of their own: they take the window's.
   void DrawVector(corvane::Surface& memory, const CRect& client);
   bool HasVector() const { return m_pMetaFile || m_pPlt; }
+  // Makes the decoder and loads the file into it; a failed load leaves none (0).
+  BOOL LoadVector(std::unique_ptr<CVectorDecoder>& decoder, const VectorDecoderMaker& maker, const std::string& path);
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
   // Decodes the current bitmap into the picture surface (once per picture or frame).
   void MakePicture();

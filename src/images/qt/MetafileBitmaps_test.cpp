@@ -288,14 +288,16 @@ TEST(MetafileBitmaps, OperationsWithoutABitmapPaintTheBrushBlackOrWhite) {
     Blt(e, 76, {0, 0, 10, 20}, c.rop, {0, 0, 0, 0}, {});
     EXPECT_EQ(Quarters(Play(ReadEmf(e.File()))), c.quarters) << "EMF " << c.name;
     // The WMF's PatBlt and its DibBitBlt without a bitmap (a reserved word before the destination).
-    WmfWriter w;
-    w.Rec(0x0103, {8}).WindowExt(20, 20).Brush(0xFF0000).Select(0);
-    w.Rec(0x061D, {static_cast<int>(c.rop & 0xFFFF), static_cast<int>(c.rop >> 16), 20, 10, 0, 0});
-    EXPECT_EQ(Quarters(Play(ReadWmf(w.File(false)))), c.quarters) << "WMF PatBlt " << c.name;
-    WmfWriter d;
-    d.Rec(0x0103, {8}).WindowExt(20, 20).Brush(0xFF0000).Select(0);
-    d.Rec(0x0940, {static_cast<int>(c.rop & 0xFFFF), static_cast<int>(c.rop >> 16), 0, 0, 0, 20, 10, 0, 0});
-    EXPECT_EQ(Quarters(Play(ReadWmf(d.File(false)))), c.quarters) << "WMF DibBitBlt " << c.name;
+    const int lo = static_cast<int>(c.rop & 0xFFFF), hi = static_cast<int>(c.rop >> 16);
+    const std::pair<uint16_t, std::vector<int>> records[] = {{0x061D, {lo, hi, 20, 10, 0, 0}},
+                                                             {0x0940, {lo, hi, 0, 0, 0, 20, 10, 0, 0}}};
+    for (const auto& [fn, params] : records) {
+      Bytes raw;
+      for (int v : params) Put16(raw, static_cast<uint16_t>(v));
+      WmfWriter w;
+      w.Rec(0x0103, {8}).WindowExt(20, 20).Brush(0xFF0000).Select(0).Raw(fn, raw);
+      EXPECT_EQ(Quarters(Play(ReadWmf(w.File(false)))), c.quarters) << "WMF record " << fn << " " << c.name;
+    }
   }
 }
 
