@@ -109,18 +109,21 @@ std::vector<DibCase> DibCases() {
   return cases;
 }
 
-// A plain WMF whose window is the 20 x 20 target: one StretchDIBits of the whole bitmap.
-Bytes StretchDibitsWmf(const std::vector<uint8_t>& dib) {
+// A plain WMF whose window is the 20 x 20 target, with one record that copies (SRCCOPY) a bitmap:
+// the record's 16-bit fields after the raster operation, then the bitmap.
+Bytes WmfBlt(uint16_t fn, std::initializer_list<int> fields, const std::vector<uint8_t>& dib) {
   WmfWriter w;
   w.Rec(0x0103, {8}).WindowExt(20, 20);
   Bytes p;
-  Put32(p, 0x00CC0020);  // SRCCOPY
-  Put16(p, 0);           // colours as RGB
-  for (int v : {2, 2, 0, 0, 20, 20, 0, 0}) Put16(p, static_cast<uint16_t>(v));  // sh sw sy sx dh dw dy dx
+  Put32(p, 0x00CC0020);
+  for (int v : fields) Put16(p, static_cast<uint16_t>(v));
   p.insert(p.end(), dib.begin(), dib.end());
-  w.Raw(0x0F43, p);
+  w.Raw(fn, p);
   return w.File(false);
 }
+
+// StretchDIBits of the whole 2 x 2 bitmap: colours as RGB, then sh sw sy sx dh dw dy dx.
+Bytes StretchDibitsWmf(const std::vector<uint8_t>& dib) { return WmfBlt(0x0F43, {0, 2, 2, 0, 0, 20, 20, 0, 0}, dib); }
 
 QImage Play(const VectorPicture& pic) {
   QImage image(20, 20, QImage::Format_RGB32);
@@ -210,59 +213,26 @@ TEST(MetafileBitmaps, BltSourcesCountFromTheTopAndStretchDibitsFromTheBottom) {
     bool enhanced;
     std::string quarters;
   };
-  std::vector<Case> cases;
-  {
-    // EMF BitBlt copies unscaled: the bitmap's top-left 4 x 4 quarter (red) at (3, 3); the rest
-    // stays white.
+  auto emf = [&dib](uint32_t type, std::array<int, 4> dest, std::array<int, 4> src) {
     EmfWriter w = TwentyPixelEmf();
-    Blt(w, 76, {3, 3, 4, 4}, 0x00CC0020, {0, 0, 0, 0}, dib);
-    cases.push_back({"EMF BitBlt", w.File(), true, "RWWW"});
-  }
-  {
-    // StretchBlt of the top-right quarter (green) over the whole target.
-    EmfWriter w = TwentyPixelEmf();
-    Blt(w, 77, {0, 0, 20, 20}, 0x00CC0020, {4, 0, 4, 4}, dib);
-    cases.push_back({"EMF StretchBlt", w.File(), true, "GGGG"});
-  }
-  {
-    // The whole bitmap stretched: its four quarters on the target's.
-    EmfWriter w = TwentyPixelEmf();
-    Blt(w, 77, {0, 0, 20, 20}, 0x00CC0020, {0, 0, 8, 8}, dib);
-    cases.push_back({"EMF StretchBlt, whole", w.File(), true, "RGBY"});
-  }
-  {
-    // WMF DibStretchBlt of the top-right quarter, and StretchDIBits of the source (4, 0, 4, 4),
-    // which counts from the bottom row: the lower-right quarter (yellow).
-    WmfWriter a;
-    a.Rec(0x0103, {8}).WindowExt(20, 20);
-    Bytes p;
-    Put32(p, 0x00CC0020);
-    for (int v : {4, 4, 0, 4, 20, 20, 0, 0}) Put16(p, static_cast<uint16_t>(v));  // sh sw sy sx dh dw dy dx
-    p.insert(p.end(), dib.begin(), dib.end());
-    a.Raw(0x0B41, p);
-    cases.push_back({"WMF DibStretchBlt", a.File(false), false, "GGGG"});
-    WmfWriter b;
-    b.Rec(0x0103, {8}).WindowExt(20, 20);
-    Bytes q;
-    Put32(q, 0x00CC0020);
-    Put16(q, 0);
-    for (int v : {4, 4, 0, 4, 20, 20, 0, 0}) Put16(q, static_cast<uint16_t>(v));
-    q.insert(q.end(), dib.begin(), dib.end());
-    b.Raw(0x0F43, q);
-    cases.push_back({"WMF StretchDIBits", b.File(false), false, "YYYY"});
-  }
-  {
-    // WMF DibBitBlt of the lower-left quarter (blue), counted from the top: source (0, 4), 4 x 4
-    // pixels at (3, 3).
-    WmfWriter w;
-    w.Rec(0x0103, {8}).WindowExt(20, 20);
-    Bytes p;
-    Put32(p, 0x00CC0020);
-    for (int v : {4, 0, 4, 4, 3, 3}) Put16(p, static_cast<uint16_t>(v));  // sy sx h w dy dx
-    p.insert(p.end(), dib.begin(), dib.end());
-    w.Raw(0x0940, p);
-    cases.push_back({"WMF DibBitBlt", w.File(false), false, "BWWW"});
-  }
+    Blt(w, type, dest, 0x00CC0020, src, dib);
+    return w.File();
+  };
+  const Case cases[] = {
+      // BitBlt copies unscaled: the bitmap's top-left 4 x 4 quarter (red) at (3, 3), the rest white.
+      {"EMF BitBlt", emf(76, {3, 3, 4, 4}, {0, 0, 0, 0}), true, "RWWW"},
+      // StretchBlt of the top-right quarter (green) over the whole target, then of the whole bitmap.
+      {"EMF StretchBlt", emf(77, {0, 0, 20, 20}, {4, 0, 4, 4}), true, "GGGG"},
+      {"EMF StretchBlt, whole", emf(77, {0, 0, 20, 20}, {0, 0, 8, 8}), true, "RGBY"},
+      // The WMF's DibStretchBlt of the top-right quarter (sh sw sy sx dh dw dy dx), and
+      // StretchDIBits of the same source (4, 0, 4, 4), which counts from the bottom row: the
+      // lower-right quarter (yellow).
+      {"WMF DibStretchBlt", WmfBlt(0x0B41, {4, 4, 0, 4, 20, 20, 0, 0}, dib), false, "GGGG"},
+      {"WMF StretchDIBits", WmfBlt(0x0F43, {0, 4, 4, 0, 4, 20, 20, 0, 0}, dib), false, "YYYY"},
+      // DibBitBlt of the lower-left quarter (blue), counted from the top: source (0, 4), 4 x 4
+      // pixels at (3, 3) (sy sx h w dy dx).
+      {"WMF DibBitBlt", WmfBlt(0x0940, {4, 0, 4, 4, 3, 3}, dib), false, "BWWW"},
+  };
   for (const Case& c : cases) {
     const VectorPicture pic = c.enhanced ? ReadEmf(c.file) : ReadWmf(c.file);
     ASSERT_FALSE(pic.empty()) << c.name;
