@@ -278,7 +278,8 @@ const corvane::CPackedBitmap* CImage::GetDib() const {
 BOOL CImage::HasImage() const { return GetDib() != nullptr || HasVector(); }
 
 CRect CImage::GetImageRect() const {
-  if (m_pDecoder) return m_pDecoder->GetRect();
+  // A metafile answers first, whatever else the image still holds.
+  if (!m_pMetaFile && m_pDecoder) return m_pDecoder->GetRect();
   return CRect(0, 0, 320, 240);
 }
 

@@ -49,7 +49,7 @@ std::string Quarters(const QImage& image) {
 // A 2 x 2 packed bitmap: red, green on top; blue, yellow below (rows stored bottom first).
 struct DibCase {
   const char* name;
-  dibtest::DibSpec spec;
+  dibtest::DibSpec bitmap;
   std::string quarters;  // what a 20 x 20 drawing of it shows
 };
 
@@ -96,7 +96,7 @@ std::vector<DibCase> DibCases() {
   add("16 bits", 16, 0, {}, row16(0x001F, 0x7FE0) + row16(0x7C00, 0x03E0), "RGBY");
   cases.push_back({"16 bits, bit fields", {}, "RGBY"});
   {
-    dibtest::DibSpec& s = cases.back().spec;
+    dibtest::DibSpec& s = cases.back().bitmap;
     s.width = 2, s.height = 2, s.bitCount = 16, s.compression = kDibBitFields;
     s.masks[0] = 0xF800, s.masks[1] = 0x07E0, s.masks[2] = 0x001F;
     s.data = row16(0x001F, 0xFFE0) + row16(0xF800, 0x07E0);
@@ -180,7 +180,7 @@ EmfWriter& Blt(EmfWriter& w, uint32_t type, std::array<int, 4> dest, uint32_t ro
 
 TEST(MetafileBitmaps, EveryKindOfPackedBitmapDrawsThroughStretchDibits) {
   for (const DibCase& c : DibCases()) {
-    const VectorPicture pic = ReadWmf(StretchDibitsWmf(dibtest::Dib(c.spec)));
+    const VectorPicture pic = ReadWmf(StretchDibitsWmf(dibtest::Dib(c.bitmap)));
     ASSERT_EQ(pic.dibs.size(), 1u) << c.name;
     EXPECT_EQ(Quarters(Play(pic)), c.quarters) << c.name;
   }
