@@ -78,6 +78,8 @@ CTrackingButton::~CTrackingButton() {
 void CTrackingButton::ModifyTrackStyle(uint32_t remove, uint32_t add) {
   m_nStyle = (m_nStyle | add) & ~remove;
   UpdateAutoSize();
+  // The face follows the layout the style gives, whether or not the size changed.
+  LayOutFaceWindows();
   update();
 }
 
@@ -89,6 +91,7 @@ void CTrackingButton::SetChecked(int selected) {
 void CTrackingButton::SetWindowText(const std::string& text) {
   setText(platform::ToQString(text));
   UpdateAutoSize();
+  LayOutFaceWindows();
   update();
 }
 
