@@ -63,6 +63,18 @@ COURSE
   printf '{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\pict\\wmetafile8 0102}\\tx720\\tqr\\tldot\\tx900 t\\par}' >"$out/rtf-2"
   printf 'plain text\r\nsecond line\r\n' >"$out/plain-1"
 }
+# Vector pictures: the WMF, the EMF and the plot of the vector demo course, taken out of it by
+# their first bytes (the placeable key, the header record with its " EMF" signature, "IN;").
+vector_seeds() {
+  local work=$seeds/vector-subfiles
+  mkdir -p "$work" "$seeds/wmf" "$seeds/emf" "$seeds/hpgl"
+  "$tool" --dump-subfiles "$work" "$here/sample/vector-demo.course" "$seeds/vector-demo.vcc"
+  for f in "$work"/*; do
+    if [ "$(head -c 4 "$f" | od -An -tx1 | tr -d ' \n')" = d7cdc69a ]; then cp "$f" "$seeds/wmf/"; fi
+    if [ "$(tail -c +41 "$f" | head -c 4 | tr -d '\000')" = " EMF" ]; then cp "$f" "$seeds/emf/"; fi
+    if [ "$(head -c 3 "$f" | tr -d '\000')" = "IN;" ]; then cp "$f" "$seeds/hpgl/"; fi
+  done
+}
 mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
@@ -71,6 +83,7 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small pictures of every layout the picture readers take.
 "$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
 document_seeds "$seeds/documents"
+vector_seeds
 # Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
 mkdir -p "$seeds/bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
@@ -85,6 +98,7 @@ seeds_of() {
     gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
     richtext_read_fuzz) echo "$seeds/documents" ;;
     bmp_fuzz | dib_convert_fuzz) echo "$seeds/bmp" ;;
+    wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
   esac
 }
 

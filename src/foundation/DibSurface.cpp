@@ -225,7 +225,7 @@ DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out) {
   const size_t w = static_cast<size_t>(p.width);
   const size_t h = static_cast<size_t>(p.height);
   if (f.compression == kDibRle8 || f.compression == kDibRle4) {
-    p.argb.assign(w * h, 0xFF000000u | eraseRgb);
+    p.argb.assign(w * h, eraseRgb == kDibGapsTransparent ? 0u : 0xFF000000u | eraseRgb);
     ByteReader in(dib.data() + f.bitsOffset, dib.size() - f.bitsOffset);
     PlayRle(in, f, [&](int32_t x, int32_t yFromBottom, uint8_t index) {
       const uint32_t rgb = index < f.table.size() ? f.table[index] : 0;

@@ -51,10 +51,13 @@ struct DibPixels {
 
 // Decodes every kind of packed bitmap: 1 to 32 bits, core headers, bit fields, top-down rows,
 // RLE8 and RLE4 with end of line, end of bitmap and delta. Pixels an RLE stream skips or never
-// reaches show `eraseRgb` (0x00RRGGBB); rows a short block lacks are zero bytes. The pixels are
+// reaches show `eraseRgb` (0x00RRGGBB), or stay fully transparent (0) when it is
+// kDibGapsTransparent, so that a drawing leaves what lies beneath them; rows a short block lacks
+// are zero bytes. The pixels are
 // made only when the block holds data in proportion to them (a megapixel is always allowed, more
 // only at up to 256 pixels a byte of rows or code stream), so a few bytes that claim a huge
 // bitmap allocate nothing large.
+inline constexpr uint32_t kDibGapsTransparent = 0xFFFFFFFFu;
 DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out);
 
 // Expands an RLE8 bitmap into a 32-bit one with a 40-byte header in `target`, which must hold

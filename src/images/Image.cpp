@@ -210,11 +210,15 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
     return 1;
   }
   switch (kind) {
+    case PictureKind::kPlot:
+      if (m_pPlt) return 0;
+      return LoadVector(m_pPlt, GetVectorDecoderMakers().plot, path);
     case PictureKind::kWmf:
     case PictureKind::kEmf:
-      // A metafile counts as loaded whatever its reader makes of it; it paints nothing yet.
-      m_bMetafile = true;
-      return 1;
+      if (m_pMetaFile) return 1;
+      // A metafile that does not read is released like a failed raster decoder, so the image
+      // does not claim a picture it cannot show.
+      return LoadVector(m_pMetaFile, GetVectorDecoderMakers().metafile, path);
     case PictureKind::kAvi:
     case PictureKind::kMpg:
     case PictureKind::kMov:
@@ -229,9 +233,19 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
       m_pAviPlayer.reset();
       return 0;
     default:
-      // Plots have no player yet; other extensions are no pictures.
+      // Other extensions are no pictures.
       return 0;
   }
+}
+
+BOOL CImage::LoadVector(std::unique_ptr<CVectorDecoder>& decoder, const VectorDecoderMaker& maker, const std::string& path) {
+  if (maker) decoder = maker(GetCourseFile());
+  if (!decoder || decoder->Load(path) != 1) {
+    decoder.reset();
+    return 0;
+  }
+  ++m_nPictureGeneration;
+  return 1;
 }
 
 BOOL CImage::LoadResourceImage(const std::string& name) {
@@ -254,8 +268,9 @@ void CImage::CloseImage() {
   SetTimers(0, false);
   if (m_pAviPlayer) m_pAviPlayer->Pause();
   m_pAviPlayer.reset();
-  m_bMetafile = false;
+  m_pMetaFile.reset();
   m_pDecoder.reset();
+  m_pPlt.reset();
   m_picture = corvane::Surface();
   ++m_nPictureGeneration;
 }
@@ -275,10 +290,11 @@ const corvane::CPackedBitmap* CImage::GetDib() const {
   return m_pDecoder && !m_pDecoder->GetDib().Empty() ? &m_pDecoder->GetDib() : nullptr;
 }
 
-BOOL CImage::HasImage() const { return GetDib() != nullptr || m_bMetafile; }
+BOOL CImage::HasImage() const { return GetDib() != nullptr || HasVector(); }
 
 CRect CImage::GetImageRect() const {
-  if (!m_bMetafile && m_pDecoder) return m_pDecoder->GetRect();
+  // A metafile answers first, whatever else the image still holds.
+  if (!m_pMetaFile && m_pDecoder) return m_pDecoder->GetRect();
   return CRect(0, 0, 320, 240);
 }
 
@@ -341,7 +357,7 @@ BOOL CImage::UpdateDataChunk(BOOL save) {
 
 void CImage::EraseBackground(corvane::Surface& memory, const CRect& rect) {
   m_rcDest = CRect(0, 0, rect.right, rect.bottom);
-  m_bNeedErase = (!m_pDecoder && !m_bMetafile) ? 1 : 0;
+  m_bNeedErase = (!m_pDecoder && !HasVector()) ? 1 : 0;
   m_bEraseOnce = 0;
   corvane::FillRect(memory, CRect(0, 0, rect.Width(), rect.Height()), 0xFF000000u | kEraseRgb);
 }
@@ -364,6 +380,19 @@ void CImage::DrawDib(corvane::Surface& memory, const CRect& area) {
   m_sizeDrawn = layout.drawn;
 }
 
+void CImage::DrawVector(corvane::Surface& memory, const CRect& client) {
+  if (!HasVector()) return;
+  const CRect& window = GetWindowRect();
+  m_nPicWidth = std::abs(window.Width());
+  m_nPicHeight = std::abs(window.Height());
+  m_ptOrigin = CPoint{client.left + m_nBorder, client.top + m_nBorder};
+  m_sizeDrawn = CSize(client.Width(), client.Height());
+  // A metafile starts at the border and keeps the client's full size; a plot ignores the
+  // display options and fills the client.
+  if (m_pMetaFile) m_pMetaFile->Draw(memory, CRect(m_ptOrigin.x, m_ptOrigin.y, client.right, client.bottom));
+  if (m_pPlt) m_pPlt->Draw(memory, client);
+}
+
 const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, int32_t height) {
   const DisplayOptions options = Options();
   const bool same = m_memory.width == width && m_memory.height == height && m_nDrawnGeneration == m_nPictureGeneration &&
@@ -374,9 +403,11 @@ const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, i
   if (m_bNeedErase || m_bEraseOnce) {
     EraseBackground(m_memory, client);
     DrawDib(m_memory, client);
+    DrawVector(m_memory, client);
   } else if (!same) {
     // Palettes are never made on a true-colour display, so nothing is selected here.
     DrawDib(m_memory, client);
+    DrawVector(m_memory, client);
   }
   m_nDrawnGeneration = m_nPictureGeneration;
   m_drawnOptions = options;
@@ -440,6 +471,11 @@ void CImage::NextGifFrame(BOOL force, BOOL forward) {
   const std::string name = m_strGifName;
   LoadFile(name, 0);
   InvalidateWindow(true);
+}
+
+VectorDecoderMakers& GetVectorDecoderMakers() {
+  static VectorDecoderMakers makers;
+  return makers;
 }
 
 void InstallImageObjects() {

@@ -13,6 +13,7 @@
 #include "foundation/Surface.h"
 #include "images/RasterDecoder.h"
 #include "media/AviPlayer.h"
+#include "images/VectorDecoder.h"
 #include "storage/PageObjects.h"
 
 namespace images {
@@ -156,6 +157,11 @@ class CImage : public ::CImage {
 
  private:
   void DrawDib(corvane::Surface& memory, const CRect& area);
+  // Metafiles and plots have no size of their own: they take the window's.
+  void DrawVector(corvane::Surface& memory, const CRect& client);
+  bool HasVector() const { return m_pMetaFile || m_pPlt; }
+  // Makes the decoder and loads the file into it; a failed load leaves none (0).
+  BOOL LoadVector(std::unique_ptr<CVectorDecoder>& decoder, const VectorDecoderMaker& maker, const std::string& path);
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
   // Decodes the current bitmap into the picture surface (once per picture or frame).
   void MakePicture();
@@ -166,7 +172,9 @@ class CImage : public ::CImage {
   // The video playing inside the window.
   std::unique_ptr<media::CAviPlayer> m_pAviPlayer;
   std::string m_strGifName;  // the file the animated picture's decoder reads
-  bool m_bMetafile = false;  // a metafile counts as loaded even when nothing draws it yet
+  // The vector pictures: at most one of them, and then no raster decoder.
+  std::unique_ptr<CVectorDecoder> m_pMetaFile;
+  std::unique_ptr<CVectorDecoder> m_pPlt;
   corvane::Surface m_picture;
   corvane::Surface m_memory;
   // What the memory surface holds: the picture's generation and the options it was drawn with.

@@ -231,7 +231,9 @@ TEST(ImageLoad, DispatchResultsAndTheSecondLoadOfOneFormat) {
   EXPECT_EQ(image.LoadImage(""), 0);
   EXPECT_EQ(image.LoadImage("picture.jpeg"), 0);
   EXPECT_EQ(image.LoadImage("picture.rle"), 0);
-  EXPECT_EQ(image.LoadImage("missing.wmf"), 1) << "a metafile counts as loaded";
+  // Without the players of the window side, and for a file that is not there, no metafile loads.
+  EXPECT_EQ(image.LoadImage("missing.wmf"), 0);
+  EXPECT_FALSE(image.HasImage());
   EXPECT_EQ(image.GetImageRect(), CRect(0, 0, 320, 240));
   image.CloseImage();
   EXPECT_EQ(image.LoadImage("clip.avi"), 0);

@@ -121,12 +121,24 @@ class Builder {
 };
 
 // A DIB kept with its command: the destination and source rectangles and the bytes.
-void AddDib(Builder& b, std::string_view dib, std::array<int32_t, 8> rects) {
+void AddDib(Builder& b, std::string_view dib, std::array<int32_t, 8> rects, VecOp op = VecOp::Dib) {
   if (dib.size() < 12) return;
   b.pic().dibs.emplace_back(dib.begin(), dib.end());
-  VecCommand& c = b.add(VecOp::Dib);
+  VecCommand& c = b.add(op);
   std::copy(rects.begin(), rects.end(), c.a.begin());
   c.a[8] = static_cast<int32_t>(b.pic().dibs.size() - 1);
+}
+
+// An EMF record's bitmap: its header and its pixel rows, each at an offset from the record's start
+// (8 bytes before the reader), kept as one packed block. False when either lies outside the record.
+bool SourceDib(const ByteReader& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, std::string& dib) {
+  const size_t size = r.size();
+  if (offBmi < 8 || offBits < 8 || offBmi - 8 > size || cbBmi > size - (offBmi - 8) || offBits - 8 > size ||
+      cbBits > size - (offBits - 8))
+    return false;
+  dib.assign(r.all().substr(offBmi - 8, cbBmi));
+  dib.append(r.all().substr(offBits - 8, cbBits));
+  return true;
 }
 
 LogFont ReadLogFont(ByteReader& r, bool wide) {
@@ -300,18 +312,33 @@ bool WmfRecord(Builder& b, uint16_t fn, ByteReader& r) {
       break;
     }
     case 0x0B41: {  // DibStretchBlt
-      r.u32le();
+      const uint32_t rop = r.u32le();
       int32_t sh = s16(), sw = s16(), sy = s16(), sx = s16();
+      // Without a bitmap the record carries one reserved word before the destination.
+      const bool pattern = r.remaining() == 10;
+      if (pattern) r.u16le();
       int32_t dh = s16(), dw = s16(), dy = s16(), dx = s16();
       if (!r) return false;
-      AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh});
+      if (pattern) b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
+      else AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
       break;
     }
     case 0x0940: {  // DibBitBlt
-      r.u32le();
-      int32_t sy = s16(), sx = s16(), h = s16(), w = s16(), dy = s16(), dx = s16();
+      const uint32_t rop = r.u32le();
+      int32_t sy = s16(), sx = s16();
+      const bool pattern = r.remaining() == 10;
+      if (pattern) r.u16le();
+      int32_t h = s16(), w = s16(), dy = s16(), dx = s16();
       if (!r) return false;
-      AddDib(b, r.bytes(r.remaining()), {dx, dy, w, h, sx, sy, w, h});
+      if (pattern) b.add(VecOp::PatBlt, {dx, dy, w, h, static_cast<int32_t>(rop)});
+      else AddDib(b, r.bytes(r.remaining()), {dx, dy, w, h, sx, sy, w, h}, VecOp::BitmapBlt);
+      break;
+    }
+    case 0x061D: {  // PatBlt
+      const uint32_t rop = r.u32le();
+      int32_t h = s16(), w = s16(), y = s16(), x = s16();
+      if (!r) return false;
+      b.add(VecOp::PatBlt, {x, y, w, h, static_cast<int32_t>(rop)});
       break;
     }
     default: break;  // palettes, escapes and records without a drawing of their own
@@ -521,14 +548,30 @@ bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
       r.skip(8);
       int32_t dw = r.i32le(), dh = r.i32le();
       if (!r) return false;
-      size_t size = r.size();
-      // The header and the pixel rows are kept as one packed block.
-      if (offBmi < 8 || offBits < 8 || offBmi - 8 > size || cbBmi > size - (offBmi - 8) || offBits - 8 > size ||
-          cbBits > size - (offBits - 8))
-        return false;
-      std::string dib(r.all().substr(offBmi - 8, cbBmi));
-      dib.append(r.all().substr(offBits - 8, cbBits));
+      std::string dib;
+      if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
       AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh});
+      break;
+    }
+    case 76:    // BitBlt
+    case 77: {  // StretchBlt
+      r.skip(16);
+      int32_t dx = r.i32le(), dy = r.i32le(), dw = r.i32le(), dh = r.i32le();
+      const uint32_t rop = r.u32le();
+      int32_t sx = r.i32le(), sy = r.i32le();
+      r.skip(24 + 4 + 4);  // the source's world transform, background colour and colour usage
+      uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
+      int32_t sw = dw, sh = dh;
+      if (type == 77) sw = r.i32le(), sh = r.i32le();
+      if (!r) return false;
+      if (cbBmi == 0) {
+        // No source bitmap: the operation paints with the brush, or black or white.
+        b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
+        break;
+      }
+      std::string dib;
+      if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
+      AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
       break;
     }
     default: break;  // comments (EMF+ included), palettes, unknown records

@@ -51,6 +51,9 @@ enum class VecOp : uint8_t {
   Chord,
   Text,              // a[0], a[1] position, text index a[2]
   Dib,               // a[0..3] destination x, y, width, height; a[4..7] source; dib index a[8]
+                     // (a bitmap handed over with its rows: the source counts from its last row)
+  BitmapBlt,         // as Dib, for a bitmap copied out of a context: the source counts from the top
+  PatBlt,            // a[0..3] x, y, width, height; a[4] raster operation (the brush, black or white)
   BeginPath,
   EndPath,
   CloseFigure,

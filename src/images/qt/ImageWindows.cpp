@@ -9,6 +9,7 @@
 #include "images/Gradient.h"
 #include "images/Image.h"
 #include "platform/qt/Commands.h"
+#include "images/qt/VectorDecoders.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace images {
@@ -56,6 +57,8 @@ void CImageWindow::OnTimer(int id) {
         Qt::QueuedConnection);
   }
   m_image.OnTimer(id);
+  // An image without a page window of its own (a button's face) is shown only here.
+  if (id == CImage::kGifTimer) update();
 }
 
 void CImageWindow::paintEvent(QPaintEvent*) {
@@ -157,6 +160,7 @@ void CGradientWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void InstallImageWindows(CQtPageWindowFactory& factory) {
+  InstallVectorDecoders();
   CQtPageWindowFactory::WidgetMaker previous = factory.GetWidgetMaker();
   factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
     if (auto* image = dynamic_cast<CImage*>(&object)) return new CImageWindow(parent, *image);

@@ -60,7 +60,7 @@ class CGradientWindow : public platform::WindowBase<QWidget> {
 void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface);
 
 // Puts the image and gradient windows into the factory's widget maker; other objects keep the
-// maker that was there.
+// maker that was there. The metafile and plot players are installed with them.
 void InstallImageWindows(CQtPageWindowFactory& factory);
 
 }  // namespace images

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/DibSurface.h"
 #include "foundation/PackedBitmap.h"
 #include "foundation/qt/FontChooser.h"
 #include "foundation/qt/WindowUtil.h"
@@ -198,9 +199,25 @@ class Player {
     QImage image = DibToImage(pic_.dibs[i]);
     if (image.isNull()) return;
     QRectF dest(c.a[0], c.a[1], c.a[2], c.a[3]);
-    QRectF src(c.a[4], image.height() - c.a[5] - c.a[7], c.a[6], c.a[7]);
+    // Rows handed over bottom-up put the source's origin at the bitmap's lower-left corner; a
+    // bitmap copied out of a context, and one stored top-down, count from the top.
+    const bool fromTop = c.op == VecOp::BitmapBlt || GetDibSignedHeight(pic_.dibs[i]) < 0;
+    QRectF src(c.a[4], fromTop ? c.a[5] : image.height() - c.a[5] - c.a[7], c.a[6], c.a[7]);
     if (c.a[6] <= 0 || c.a[7] <= 0) src = image.rect();
     p_.drawImage(dest, image, src);
+  }
+
+  // A raster operation without a source: the pattern (the selected brush), black or white; the
+  // operations that involve the destination are not played.
+  void PatBlt(const VecCommand& c) {
+    constexpr uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
+    const QRectF box(c.a[0], c.a[1], c.a[2], c.a[3]);
+    switch (static_cast<uint32_t>(c.a[4])) {
+      case kPatCopy: p_.fillRect(box, p_.brush()); break;
+      case kBlackness: p_.fillRect(box, Qt::black); break;
+      case kWhiteness: p_.fillRect(box, Qt::white); break;
+      default: break;
+    }
   }
 
   void Play(const VecCommand& c) {
@@ -344,7 +361,11 @@ class Player {
       case VecOp::Chord: Arc(c); break;
       case VecOp::Text: Text(c); break;
       case VecOp::Dib:
+      case VecOp::BitmapBlt:
         if (!recording_) Dib(c);
+        break;
+      case VecOp::PatBlt:
+        if (!recording_) PatBlt(c);
         break;
       case VecOp::BeginPath:
         recording_ = true;
@@ -393,36 +414,13 @@ bool PlayVectorPicture(QPainter& painter, const VectorPicture& picture, const QR
 }
 
 QImage DibToImage(std::span<const uint8_t> dib) {
-  uint16_t bits = GetDibBitCount(dib);
-  uint32_t width = GetDibWidth(dib);
-  int32_t signedHeight = GetDibSignedHeight(dib);
-  uint32_t height = static_cast<uint32_t>(signedHeight < 0 ? -static_cast<int64_t>(signedHeight) : signedHeight);
-  if (GetDibCompression(dib) != kDibRgb || width == 0 || height == 0 || height > kMaxBitmapSide) return {};
-  if (bits != 8 && bits != 24 && bits != 32) return {};
-  uint64_t row = DibRowBytes(bits, width);
-  size_t offset = GetDibBitsOffset(dib);
-  if (offset == 0 || row * height > dib.size() - std::min(offset, dib.size())) return {};
-  const uint8_t* rows = dib.data() + offset;
-  std::vector<QRgb> palette;
-  if (bits == 8) {
-    size_t table = GetDibColorTableOffset(dib);
-    uint32_t entries = GetDibTableEntries(dib), each = GetDibColorEntrySize(dib);
-    for (uint32_t i = 0; i < entries && table + (i + 1) * each <= offset; ++i) {
-      const uint8_t* e = dib.data() + table + i * each;
-      palette.push_back(qRgb(e[2], e[1], e[0]));
-    }
-    palette.resize(256, qRgb(0, 0, 0));
-  }
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rows + row * (signedHeight < 0 ? y : height - 1 - y);
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-    for (uint32_t x = 0; x < width; ++x) {
-      if (bits == 8) out[x] = palette[src[x]];
-      else if (bits == 24) out[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
-      else out[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
-    }
-  }
+  DibPixels pixels;
+  if (DecodeDibPixels(dib, kDibGapsTransparent, &pixels) != DibError::kNone || pixels.width <= 0 || pixels.height <= 0)
+    return {};
+  QImage image(pixels.width, pixels.height, QImage::Format_ARGB32);
+  for (int32_t y = 0; y < pixels.height; ++y)
+    std::copy_n(pixels.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width), pixels.width,
+                reinterpret_cast<QRgb*>(image.scanLine(y)));
   return image;
 }
 

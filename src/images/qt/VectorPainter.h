@@ -16,8 +16,9 @@ namespace corvane {
 // Plays the picture; false (and nothing drawn, the painter untouched) for an empty picture.
 bool PlayVectorPicture(QPainter& painter, const VectorPicture& picture, const QRect& target);
 
-// The bitmaps of DIB records. Only uncompressed 24- and 32-bit and 8-bit palette bitmaps are
-// decoded here; anything else gives a null image and the record draws nothing.
+// The bitmaps of DIB records, every kind the shared DIB reader knows (1 to 32 bits, bit fields,
+// RLE4 and RLE8, top-down rows). Pixels a compressed bitmap skips are transparent, so they leave
+// what lies beneath. A block that makes no bitmap gives a null image and the record draws nothing.
 QImage DibToImage(std::span<const uint8_t> dib);
 
 // Keeps the last rendering, so a repaint of the same target is one copy.

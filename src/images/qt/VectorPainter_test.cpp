@@ -230,31 +230,6 @@ TEST(VectorPainter, RichTextEntryDrawsBitsOfBothKinds) {
   EXPECT_TRUE(Dark(b, 50, 25));
 }
 
-TEST(VectorPainter, DibRecordsDecodeTheUncompressedKinds) {
-  auto dib = [](int bits, int w, int h, uint32_t compression, const Bytes& palette, const Bytes& rows) {
-    Bytes b;
-    Put32(b, 40), Put32(b, static_cast<uint32_t>(w)), Put32(b, static_cast<uint32_t>(h));
-    Put16(b, 1), Put16(b, static_cast<uint16_t>(bits)), Put32(b, compression);
-    Put32(b, 0), Put32(b, 0), Put32(b, 0), Put32(b, static_cast<uint32_t>(palette.size() / 4)), Put32(b, 0);
-    b.insert(b.end(), palette.begin(), palette.end());
-    b.insert(b.end(), rows.begin(), rows.end());
-    return b;
-  };
-  // Bottom row first: blue, red / green, white.
-  QImage rgb = DibToImage(dib(24, 2, 2, 0, {}, {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0}));
-  ASSERT_FALSE(rgb.isNull());
-  EXPECT_EQ(rgb.pixelColor(0, 1), QColor(0, 0, 255));
-  EXPECT_EQ(rgb.pixelColor(1, 1), QColor(255, 0, 0));
-  EXPECT_EQ(rgb.pixelColor(0, 0), QColor(0, 255, 0));
-  QImage indexed = DibToImage(dib(8, 2, 1, 0, {0, 0, 0, 0, 0, 0, 255, 0}, {1, 0, 0, 0}));
-  ASSERT_FALSE(indexed.isNull());
-  EXPECT_EQ(indexed.pixelColor(0, 0), QColor(255, 0, 0));
-  EXPECT_EQ(indexed.pixelColor(1, 0), QColor(0, 0, 0));
-  EXPECT_TRUE(DibToImage(dib(8, 2, 1, 1, {0, 0, 0, 0}, {1, 0, 0, 0})).isNull());           // RLE
-  EXPECT_TRUE(DibToImage(dib(24, 100, 100, 0, {}, {1, 2, 3})).isNull());                   // rows missing
-  EXPECT_TRUE(DibToImage(dib(4, 2, 1, 0, {0, 0, 0, 0, 255, 255, 255, 0}, {0x10, 0, 0, 0})).isNull());
-}
-
 // The same fixtures drawn by the converters the system packages: the shapes must cover the same
 // places: nine in ten inked cells of a 16 × 16 grid over the ink have ink within one cell in the
 // other rendering (outlines on the picture's edges fall on either side of it).

@@ -39,7 +39,10 @@ richtext::CTrackingButton* CFunctionButton::Window() const {
 }
 
 void CFunctionButton::ApplyFaceStyle() {
-  if (richtext::CTrackingButton* window = Window()) richtext::ApplyFaceStyle(*window, m_record);
+  if (richtext::CTrackingButton* window = Window()) {
+    window->SetCourseFile(GetCourseFile());
+    richtext::ApplyFaceStyle(*window, m_record);
+  }
 }
 
 CFunctionButtonWindow::CFunctionButtonWindow(QWidget* parent, ::CFunctionButton& button)

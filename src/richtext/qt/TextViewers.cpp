@@ -5,6 +5,7 @@
 
 #include "platform/qt/ChildWindows.h"
 #include "resources/Resource.h"
+#include "richtext/qt/MetafilePictures.h"
 #include "richtext/qt/TextBoxWidget.h"
 #include "storage/Action.h"
 #include "storage/ModelView.h"
@@ -42,6 +43,7 @@ BOOL CExtendedTextDlg::OnInitDialog() {
 
 void InstallRichTextWindows(CQtPageWindowFactory& windows) {
   InstallTextBox();
+  InstallMetafilePictures();
   windows.SetWidgetMaker(PageObjectKind::kEditor, TextBoxWidgetMaker());
   ActionPlayers& players = GetActionPlayers();
   players.popup = [] { return std::make_unique<CPopupText>(); };

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/ChildIds.h"
 #include "foundation/SkinDib.h"
 #include "foundation/Sounds.h"
+#include "images/qt/ImageWindows.h"
 #include "platform/qt/Convert.h"
 #include "storage/AppFile.h"
+#include "storage/PageObjects.h"
 
 namespace richtext {
 
@@ -67,11 +70,16 @@ CTrackingButton::CTrackingButton(QWidget* parent, int selected, uint32_t style)
   ApplyFont();
 }
 
-CTrackingButton::~CTrackingButton() { KillTimer(kFlashTimerId); }
+CTrackingButton::~CTrackingButton() {
+  KillTimer(kFlashTimerId);
+  CloseFaces();
+}
 
 void CTrackingButton::ModifyTrackStyle(uint32_t remove, uint32_t add) {
   m_nStyle = (m_nStyle | add) & ~remove;
   UpdateAutoSize();
+  // The face follows the layout the style gives, whether or not the size changed.
+  LayOutFaceWindows();
   update();
 }
 
@@ -83,6 +91,7 @@ void CTrackingButton::SetChecked(int selected) {
 void CTrackingButton::SetWindowText(const std::string& text) {
   setText(platform::ToQString(text));
   UpdateAutoSize();
+  LayOutFaceWindows();
   update();
 }
 
@@ -151,6 +160,25 @@ CSize CTrackingButton::CaptionExtent() const {
   return CSize(size.width(), size.height());
 }
 
+std::unique_ptr<images::CImage> CTrackingButton::MakeFaceImage() const {
+  std::unique_ptr<::CImage> made = MakeImage(nullptr, false);
+  std::unique_ptr<images::CImage> image(dynamic_cast<images::CImage*>(made.get()));
+  if (image) made.release();
+  else image = std::make_unique<images::CImage>(nullptr);
+  // A face is no page image: it never resizes itself, and it stretches its picture over its
+  // window without keeping proportions.
+  image->m_bPageObject = 0;
+  image->m_bScale = 1;
+  image->m_nStretchMode = 0;
+  image->m_bCenter = 0;
+  image->m_bAspect = 0;
+  image->m_bTile = 0;
+  image->m_bAutoPlay = 0;
+  image->SetCourseFile(m_pCourseFile);
+  image->CloseImage();
+  return image;
+}
+
 void CTrackingButton::SetFaceImages(const std::string& fileName, int32_t width, int32_t height) {
   CloseFaces();
   m_sizeImage = CSize(width, height);
@@ -169,16 +197,36 @@ void CTrackingButton::SetFaceImages(const std::string& fileName, int32_t width, 
     update();
     return;
   }
-  m_bPictureFace = !fileName.empty();
-  m_bGrayImage = m_bPictureFace && FaceGetsGrayCopy(fileName);
+  m_pFaceImage = MakeFaceImage();
+  m_pGrayImage = MakeFaceImage();
+  CRect r(2, 2, 2 + width, 2 + height);
+  if (!(m_nStyle & kNoFrame)) r = CRect(r.left + 4, r.top + 4, r.right - 8, r.bottom - 8);
+  m_pFaceImage->Create(WS_CHILD | WS_CLIPSIBLINGS, r, NextChildId());
+  auto* window = new images::CImageWindow(this, *m_pFaceImage);
+  // Clicks on the picture are the button's.
+  window->setAttribute(Qt::WA_TransparentForMouseEvents);
+  window->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+  m_pFaceWindow = window;
+  m_pFaceImage->LoadImage(fileName);
+  window->show();
+  if (FaceGetsGrayCopy(fileName)) {
+    if (const corvane::CPackedBitmap* dib = m_pFaceImage->GetDib()) {
+      corvane::CPackedBitmap gray = *dib;
+      GrayPackedBitmap(std::span<uint8_t>(gray.Data(), gray.Size()), m_nStyle);
+      m_pGrayImage->ShowBitmap(gray);
+    }
+  }
   UpdateAutoSize();
+  LayOutFaceWindows();
   update();
 }
 
 void CTrackingButton::CloseFaces() {
   m_pFaceVideo.reset();
-  m_bPictureFace = false;
-  m_bGrayImage = false;
+  // The window shows the image, so it goes first.
+  delete m_pFaceWindow.data();
+  m_pFaceImage.reset();
+  m_pGrayImage.reset();
   update();
 }
 
@@ -259,7 +307,7 @@ LayoutInput CTrackingButton::CurrentLayoutInput() const {
   in.image = m_sizeImage;
   const bool enabled = isEnabled();
   in.hasBitmap = enabled ? !m_bmpFace.isNull() : !m_bmpDisabled.isNull();
-  in.hasPicture = enabled ? m_bPictureFace : m_bGrayImage;
+  in.hasPicture = enabled ? HasPictureFace() : HasGrayImage();
   in.hasVideo = m_pFaceVideo != nullptr;
   in.textPoint = m_ptText;
   return in;
@@ -339,18 +387,7 @@ void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
       else
         painter.drawPixmap(at, enabled ? m_bmpFace : m_bmpDisabled);
     }
-    if ((m_nStyle & kPictureFace) && in.hasPicture) {
-      // The picture's stand-in: a framed box where the picture window goes.
-      const QRect face = ToQRect(layout.faceWindowRect);
-      if (face.isValid()) {
-        painter.fillRect(face, Qt::white);
-        painter.setPen(QPen(Qt::darkGray, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(face.adjusted(0, 0, -1, -1));
-        painter.drawLine(face.topLeft(), face.bottomRight());
-        painter.drawLine(face.bottomLeft(), face.topRight());
-      }
-    }
+    // A picture face is its own child window, placed by LayOutFaceWindows.
   }
   if (layout.drawCaption) DrawCaption(painter, layout.captionPos);
 
@@ -373,9 +410,13 @@ void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
 }
 
 void CTrackingButton::LayOutFaceWindows() {
-  if (!m_pFaceVideo) return;
   const Layout layout = CurrentLayout();
   const CRect& r = layout.faceWindowRect;
+  if (m_pFaceWindow && m_pFaceImage && m_pFaceImage->HasImage() && layout.hasFace && (m_nStyle & kPictureFace)) {
+    m_pFaceImage->MoveWindow(r);
+    m_pFaceWindow->setGeometry(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+  }
+  if (!m_pFaceVideo) return;
   m_pFaceVideo->Move(QRect(r.left, r.top, r.Width(), r.Height()));
   // Play goes on from where the clip stopped, so it is asked for only when the state changes.
   const bool play = isEnabled();

@@ -8,12 +8,14 @@
 // Function buttons build on it; so do the buttons of the question windows and of the view.
 #include <QAbstractButton>
 #include <QPixmap>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "foundation/FontDescription.h"
 #include "foundation/qt/ObjectTracker.h"
+#include "images/Image.h"
 #include "platform/Color.h"
 #include "platform/qt/WindowBase.h"
 #include "richtext/TrackingButtonLook.h"
@@ -50,15 +52,22 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   // The caption font the fields describe.
   QFont CaptionFont() const;
 
+  // Where picture faces named as course entries are read from.
+  void SetCourseFile(CPmtFile* course) { m_pCourseFile = course; }
   // Makes the face of the given size: with the video style a looping media-control window
-  // (FaceVideo.h), else a picture. Pictures are shown by the image subsystem; until it is there
-  // the face is a framed box at the face rectangle.
+  // (FaceVideo.h), else a picture in an image object (any picture format) shown in a child
+  // window at the face rectangle, and, unless the picture is a metafile or plot, a copy of it
+  // with its colour table grayed, which is kept but not shown.
   void SetFaceImages(const std::string& fileName, int32_t width, int32_t height);
   // What the window's close does: the faces go, the button stays.
   void CloseFaces();
-  bool HasPictureFace() const { return m_bPictureFace; }
+  bool HasPictureFace() const { return m_pFaceImage != nullptr; }
   CFaceVideo* GetFaceVideo() const { return m_pFaceVideo.get(); }
-  bool HasGrayImage() const { return m_bGrayImage; }
+  // Whether the gray copy holds a picture.
+  bool HasGrayImage() const { return m_pGrayImage && m_pGrayImage->HasImage(); }
+  images::CImage* GetFaceImage() const { return m_pFaceImage.get(); }
+  images::CImage* GetGrayImage() const { return m_pGrayImage.get(); }
+  QWidget* GetFaceWindow() const { return m_pFaceWindow; }
   const std::string& FaceFileName() const { return m_strFaceFile; }
   CSize FaceSize() const { return m_sizeImage; }
 
@@ -148,9 +157,13 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   // whenever what it depends on changes, so that painting never moves a window.
   void LayOutFaceWindows();
 
-  // The picture face and its gray copy stand in for the image windows of the image subsystem.
-  bool m_bPictureFace = false;
-  bool m_bGrayImage = false;
+  // A face image as the page's image maker makes it, set up the way faces show their pictures.
+  std::unique_ptr<images::CImage> MakeFaceImage() const;
+
+  CPmtFile* m_pCourseFile = nullptr;
+  std::unique_ptr<images::CImage> m_pFaceImage;
+  std::unique_ptr<images::CImage> m_pGrayImage;
+  QPointer<QWidget> m_pFaceWindow;  // a child of the button, showing m_pFaceImage
   std::string m_strFaceFile;
   bool m_bSizing = false;
   std::unique_ptr<CFaceVideo> m_pFaceVideo;

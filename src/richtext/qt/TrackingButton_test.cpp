@@ -189,37 +189,6 @@ TEST_F(TrackingButtonTest, WideCaptionGrowsTheButtonAndItNeverShrinks) {
   delete b;
 }
 
-TEST_F(TrackingButtonTest, PictureFaceShowsAFramedBoxAndNoCaption) {
-  TestButton* b = Make(FaceStyleFor(kDefaultStyle, 0, "face.bmp"), QRect(10, 10, 100, 100), "&Next");
-  b->SetFaceImages("face.bmp", 64, 48);
-  EXPECT_TRUE(b->HasPictureFace());
-  EXPECT_TRUE(b->HasGrayImage());
-  // The fixed layout fits the picture with a margin of 1.
-  EXPECT_EQ(b->size(), QSize(65, 49));
-  const QImage shot = b->grab().toImage();
-  // The face rectangle is (6, 6) to (58, 42): its frame, and white inside.
-  EXPECT_EQ(Pixel(shot, 6, 20), qRgb(128, 128, 128));
-  EXPECT_EQ(Pixel(shot, 20, 8), qRgb(255, 255, 255));
-  EXPECT_EQ(Pixel(shot, 3, 3), Rgb(kColourButtonFace));
-  // Nothing of the caption (black) anywhere, though its point lies inside the button.
-  const CPoint text = b->GetTextPoint();
-  EXPECT_TRUE(text.x >= 0 && text.x < 65 && text.y >= 0 && text.y < 49);
-  int black = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) black += Pixel(shot, x, y) == qRgb(0, 0, 0);
-  EXPECT_EQ(black, 0);
-
-  b->SetFaceImages("chart.WMF", 64, 48);
-  EXPECT_TRUE(b->HasPictureFace());
-  EXPECT_FALSE(b->HasGrayImage());
-
-  // Closing removes the faces; the button stays.
-  b->close();
-  EXPECT_FALSE(b->HasPictureFace());
-  EXPECT_TRUE(b->isVisible());
-  delete b;
-}
-
 TEST_F(TrackingButtonTest, PressesAreIgnoredWhileSelected) {
   TestButton* b = Make(0x48, QRect(10, 10, 80, 30), "&Go");
   int clicks = 0;
