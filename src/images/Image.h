@@ -11,6 +11,7 @@
 #include "foundation/Rect.h"
 #include "foundation/Size.h"
 #include "foundation/Surface.h"
+#include "images/HotspotDefine.h"
 #include "images/Hotspots.h"
 #include "images/Markers.h"
 #include "images/RasterDecoder.h"
@@ -156,8 +157,18 @@ class CImage : public ::CImage {
   using MarkerWindowMaker = std::function<std::unique_ptr<CMarkerWindow>(CImage& image)>;
   void SetMarkerWindowMaker(MarkerWindowMaker maker) { m_markerWindowMaker = std::move(maker); }
   void OnMediaNotify() override;
+  // The authoring tools' definitions (the Hotspot and Marker dialogs only): the kind comes from
+  // m_nDefineKind; the owner hears the command when a definition ends.
+  void BeginDefineHotspot(int32_t command) { m_define.BeginDefineHotspot(m_nDefineKind, command); }
+  void BeginDefineMarker(int32_t command, int32_t shape) { m_define.BeginDefineMarker(command, shape); }
+  void SetDefineEndedHook(std::function<void(int32_t command)> hook) { m_onDefineEnded = std::move(hook); }
+  // Mouse input while a definition runs; false when none runs and the click is the player's.
+  bool DefineMouse(int kind, CPoint window);
+  enum : int { kDefineDown, kDefineMove, kDefineUp, kDefineRight };
 
   CHotspotArray m_hotspots;
+  CHotspotDefinition m_define;
+  CCrossHair m_crossHair;
   CPointArray m_newPolygon;
   CAction m_action;  // a copy of the last clicked hotspot's action
   CMarkerArray m_markers;
@@ -174,6 +185,7 @@ class CImage : public ::CImage {
   // The hotspot action runs with this image as its owner.
   void FollowAction();
   MarkerWindowMaker m_markerWindowMaker;
+  std::function<void(int32_t)> m_onDefineEnded;
 
   void DrawDib(corvane::Surface& memory, const CRect& area);
   void EraseBackground(corvane::Surface& memory, const CRect& rect);

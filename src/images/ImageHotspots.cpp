@@ -62,6 +62,22 @@ void CImage::ClickHotspot(uint32_t flags, int32_t x, int32_t y) {
 
 void CImage::OnMediaNotify() { m_action.CheckFinished(); }
 
+bool CImage::DefineMouse(int kind, CPoint window) {
+  if (!m_define.IsDefining()) return false;
+  const auto toPicture = [this](CPoint p) { return WindowToImage(p); };
+  int32_t ended = 0;
+  bool taken = false;
+  switch (kind) {
+    case kDefineDown: taken = m_define.ButtonDown(window); break;
+    case kDefineMove: taken = m_define.MouseMove(window); break;
+    case kDefineUp: taken = m_define.ButtonUp(window, m_hotspots, toPicture, ended); break;
+    default: taken = m_define.RightButton(m_hotspots, toPicture, ended); break;
+  }
+  InvalidateWindow(false);
+  if (ended && m_onDefineEnded) m_onDefineEnded(ended);
+  return taken;
+}
+
 CRect CImage::ImageRectToWindow(const CRect& picture) const {
   const CPoint lt = ImageToWindow(CPoint{picture.left, picture.top});
   const CPoint rb = ImageToWindow(CPoint{picture.right, picture.bottom});

@@ -160,6 +160,28 @@ constexpr ControlTemplate kToc[] = {
      kHidden | kDisabled},
 };
 
+// The preview takes the left part (pixels 20, 20 to 415, 360); the controls sit on the right.
+constexpr ControlTemplate kHotspot[] = {
+    {K::GroupBox, IDC_HOTSPOT_NEW_GROUP, "New Hotspots", 285, 7, 130, 52},
+    {K::PushButton, IDC_HOTSPOT_ADD_REGION, "Add Hotspot Region", 292, 19, 116, 14},
+    {K::PushButton, IDC_HOTSPOT_ADD_RECTANGLE, "Add Hotspot Rectangle", 292, 38, 116, 14},
+    {K::GroupBox, IDC_HOTSPOT_SELECTED_GROUP, "Currently Selected Hotspot", 285, 64, 130, 128},
+    {K::ListBox, IDC_HOTSPOT_REGIONS, "", 292, 76, 50, 110},
+    {K::PushButton, IDC_HOTSPOT_FUNCTION, "Function", 350, 76, 58, 14},
+    {K::PushButton, IDC_HOTSPOT_DELETE, "Delete", 350, 94, 58, 14},
+    {K::CheckBox, IDC_HOTSPOT_LEFT, "Left Button", 350, 114, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_RIGHT, "Right Button", 350, 126, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_DOUBLE_CLICK, "Double Click", 350, 138, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_MIDDLE, "Middle Button", 350, 150, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_CTRL, "Ctrl Key", 350, 162, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_SHIFT, "Shift Key", 350, 174, 62, 10},
+    {K::DefPushButton, IDOK, "O&K", 250, 202, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 305, 202, 50, 14},
+    {K::PushButton, IDC_HOTSPOT_HELP, "&Help", 360, 202, 50, 14},
+    {K::PushButton, IDC_HOTSPOT_END_DEFINE, "End Define", 7, 202, 50, 14, kHidden},
+    {K::PushButton, IDC_HOTSPOT_DEBUG, "Debug Hotspots", 61, 202, 60, 14, kHidden | kDisabled},
+};
+
 constexpr ControlTemplate kIndex[] = {
     {K::Edit, IDC_INDEX_FIND, "", 7, 7, 129, 15},
     {K::PushButton, IDC_INDEX_LIST_TOPICS, "List Topics", 147, 7, 50, 14, kHidden | kDisabled},
@@ -209,6 +231,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
     DialogTemplate{IDD_ABOUT, "About Corvane", 240, 175, kAbout},
+    DialogTemplate{IDD_HOTSPOT, "Hotspot Dialog", 421, 223, kHotspot},
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},

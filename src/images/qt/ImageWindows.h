@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the image object and of the gradient background. Each shows the surface its
 // object paints, made into a QImage without a copy.
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,16 +21,29 @@ class CImageWindow : public platform::WindowBase<QWidget> {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void OnTimer(int id) override;
 
  private:
+  // The picture's pixels under a rectangle of the window, as last painted (marker backgrounds).
+  QImage Backdrop(const QRect& rect) const;
+  // The authoring tools' rubber band, inverted over what the paint showed.
+  void PaintDefinition(QPainter& painter);
+
   // Runs the frame timer and the 500 ms tick as the object asks.
   void SyncTimers();
 
   CImage& m_image;
   corvane::Surface m_scratch;  // where a transition draws its frames
   bool m_bTicking = false;
+  const corvane::Surface* m_pShown = nullptr;  // what the last paint showed
 };
+
+// The trigger flags of a mouse event: the buttons held and the Shift and Ctrl keys.
+uint32_t HotspotFlagsOf(const QMouseEvent& event);
 
 class CGradientWindow : public platform::WindowBase<QWidget> {
  public:
