@@ -247,3 +247,36 @@ TEST_F(MarkerTest, BlinkingShowsAtTick1HidesAt4ShowsAt5HidesAt8) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marker windows that count how many of them are alive.
+class CountedWindow : public CMarkerWindow {
+ public:
+  explicit CountedWindow(int& alive) : m_alive(alive) { ++m_alive; }
+  ~CountedWindow() override { --m_alive; }
+
+ private:
+  int& m_alive;
+};
+
+TEST_F(MarkerTest, MakingTheWindowsAgainReplacesTheOldOnesAndTheImageTakesThemAlong) {
+  int alive = 0;
+  {
+    images::CImage image(nullptr);
+    image.MoveWindow(CRect(0, 0, 100, 100), false);
+    image.m_nPicWidth = image.m_nPicHeight = 100;
+    image.SetMarkerWindowMaker([&alive](images::CImage&) { return std::make_unique<CountedWindow>(alive); });
+    image.m_markers.Add(CMarker());
+    image.m_markers.Add(CMarker());
+    image.CreateMarkerWindows(image.m_markers, 0);
+    EXPECT_EQ(alive, 2);
+    // A second reload makes new windows; the first ones must not be left behind.
+    image.ReloadImage();
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(image.m_markers.GetSize(), 2);
+  }
+  EXPECT_EQ(alive, 0) << "the image's markers go with it";
+}
+
+}  // namespace
