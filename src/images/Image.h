@@ -153,6 +153,7 @@ class CImage : public ::CImage {
   void DestroyMarkers();
   void LayoutMarkers();
   CRect ImageRectToWindow(const CRect& picture) const;
+  CRect WindowRectToImage(const CRect& window) const;
   // The window side makes marker windows that draw; without a maker they are plain records.
   using MarkerWindowMaker = std::function<std::unique_ptr<CMarkerWindow>(CImage& image)>;
   void SetMarkerWindowMaker(MarkerWindowMaker maker) { m_markerWindowMaker = std::move(maker); }

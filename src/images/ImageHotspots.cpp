@@ -84,6 +84,12 @@ CRect CImage::ImageRectToWindow(const CRect& picture) const {
   return CRect(lt.x, lt.y, rb.x, rb.y);
 }
 
+CRect CImage::WindowRectToImage(const CRect& window) const {
+  const CPoint lt = WindowToImage(CPoint{window.left, window.top});
+  const CPoint rb = WindowToImage(CPoint{window.right, window.bottom});
+  return CRect(lt.x, lt.y, rb.x, rb.y);
+}
+
 void CImage::CreateMarkerWindows(CMarkerArray& source, BOOL append) {
   const int32_t count = source.GetSize();
   for (int32_t i = 0; i < count; ++i) {

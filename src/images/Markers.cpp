@@ -65,6 +65,20 @@ std::string CMarker::GetFontDescription() const {
   return caption + size;
 }
 
+int CMarker::ChooseFont(void* parent) {
+  CFontDescription font = m_font;
+  if (font.ChooseFont(parent) != 1) return 0;
+  m_font = font;
+  // Tenths of a point of the character height, at 96 pixels to the inch.
+  const int32_t pixels = m_font.lfHeight < 0 ? -m_font.lfHeight : m_font.lfHeight;
+  m_nPointSize = pixels * 720 / 96;
+  g_MarkersDefaultFont = std::string(m_font.lfFaceName);
+  g_MarkersWeight = m_font.lfWeight;
+  g_MarkersHeight = m_font.lfHeight;
+  g_MarkersItalic = m_font.lfItalic;
+  return 1;
+}
+
 // ----- CMarkerWindow ------------------------------------------------------------------------------
 
 void CMarkerWindow::Create(const std::string& text, const CRect& rect) {

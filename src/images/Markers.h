@@ -52,6 +52,9 @@ class CMarker {
   void HideWindow();
   // "Arial Bold 12 pt.": the face, "Bold " and "Italic " as they apply, then the point size.
   std::string GetFontDescription() const;
+  // The font chooser on the marker's font (the Marker dialog's text page): on OK the font and
+  // its point size are taken, and the Markers settings start later markers with it. 1 on OK.
+  int ChooseFont(void* parent);
 
   CRect m_rect;  // picture pixels: left, top, right, bottom
   std::string m_strText;

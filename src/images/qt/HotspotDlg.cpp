@@ -44,25 +44,9 @@ BOOL CHotspotDlg::OnInitDialog() {
   CAppDialog::OnInitDialog();
   m_pPreview = std::make_unique<CImage>(nullptr);
   m_pPreview->SetCourseFile(m_pCourseFile);
-  m_pPreview->Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kPreviewRect, kPreviewId);
-  // Scaled with its proportions, erased before each paint, no page object and no menu.
-  CImage& preview = *m_pPreview;
-  preview.m_bPageObject = preview.m_bBackgroundPalette = preview.m_bCenter = preview.m_bTile = 0;
-  preview.m_bScale = preview.m_bAspect = preview.m_bNeedErase = 1;
-  preview.m_bContextMenu = 0;
-  m_pPreviewWindow = new CImageWindow(this, *m_pPreview);
-  m_pPreviewWindow->setGeometry(kPreviewRect.left, kPreviewRect.top, kPreviewRect.Width(), kPreviewRect.Height());
-  m_pPreviewWindow->lower();
-  m_pPreviewWindow->show();
-  m_pPreview->CloseImage();
-  m_pPreview->LoadImage(m_strFileName);
+  m_pPreviewWindow = MakeDialogPreview(this, *m_pPreview, kPreviewRect, kPreviewId, m_strFileName,
+                                       [this](int32_t command) { OnCommand(command, kBnClicked); });
   if (m_pHotspots) m_pPreview->m_hotspots.Copy(*m_pHotspots);
-  QPointer<CHotspotDlg> self(this);
-  m_pPreview->SetDefineEndedHook([self](int32_t command) {
-    platform::PostToWindow(self.data(), [self, command] {
-      if (self) self->OnCommand(command, kBnClicked);
-    });
-  });
   FillList();
   m_pPreviewWindow->update();
   return 1;

@@ -10,11 +10,10 @@
 #include <QPushButton>
 
 #include "foundation/Settings.h"
-#include "foundation/testing/DibPictures.h"
 #include "foundation/testing/ScopedAnswers.h"
-#include "images/DibUtilities.h"
 #include "images/Image.h"
 #include "images/qt/ImageWindows.h"
+#include "images/qt/PreviewTestSupport.h"
 #include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
@@ -35,12 +34,7 @@ struct DialogFixture {
 
   DialogFixture() {
     LoadAppSettings();
-    dibtest::DibSpec s;
-    s.width = 79;
-    s.height = 68;
-    s.data = std::string(static_cast<size_t>(((79 * 3 + 3) / 4) * 4 * 68), '\x40');
-    const std::string path = testenv::MakeTempDir("hotspot-dlg") + "/pic.bmp";
-    EXPECT_EQ(SaveDibFile(path, dibtest::Dib(s)), 1);
+    const std::string path = previewtest::GreyPicture("hotspot-dlg", 79, 68);
     for (uint32_t flags : {uint32_t{kHotspotLeft}, uint32_t{kHotspotRight | kHotspotShift}}) {
       CPointArray p;
       p.Add(0, 0), p.Add(10, 0), p.Add(10, 10);

@@ -7,6 +7,7 @@
 #include "images/Gradient.h"
 #include "images/Image.h"
 #include "images/qt/MarkerWindows.h"
+#include "platform/qt/Commands.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace images {
@@ -191,6 +192,26 @@ void CGradientWindow::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   PaintSurface(painter, 0, 0, m_screen);
+}
+
+CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rect, int32_t id, const std::string& file,
+                                std::function<void(int32_t command)> defineEnded) {
+  image.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, id);
+  image.m_bPageObject = image.m_bBackgroundPalette = image.m_bCenter = image.m_bTile = image.m_bContextMenu = 0;
+  image.m_bScale = image.m_bAspect = image.m_bNeedErase = 1;
+  auto* window = new CImageWindow(dialog, image);
+  window->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  window->lower();
+  window->show();
+  image.CloseImage();
+  image.LoadImage(file);
+  QPointer<QWidget> owner(dialog);
+  image.SetDefineEndedHook([owner, defineEnded = std::move(defineEnded)](int32_t command) {
+    platform::PostToWindow(owner.data(), [owner, defineEnded, command] {
+      if (owner) defineEnded(command);
+    });
+  });
+  return window;
 }
 
 void InstallImageWindows(CQtPageWindowFactory& factory) {

@@ -58,6 +58,13 @@ class CGradientWindow : public platform::WindowBase<QWidget> {
   uint64_t m_drawn = 0;
 };
 
+// The picture preview of the authoring dialogs: the image created over rect of the dialog,
+// scaled with its proportions, erased before each paint, without a menu, showing the file; its
+// window lies beneath the dialog's controls. The end of a definition on it reaches defineEnded,
+// posted to the dialog.
+CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rect, int32_t id, const std::string& file,
+                                std::function<void(int32_t command)> defineEnded);
+
 // Shows a surface with a painter at (x, y).
 void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface);
 
