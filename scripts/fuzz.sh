@@ -89,6 +89,32 @@ mkdir -p "$seeds/bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x04\0\0\0\x03\0\0\0\x01\0\x08\0\x01\0\0\0\x0c\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\xff\0\xff\0\0\0\x02\0\0\x02\x01\x01\x01\x01\0\0\x09\x01\0\x01' >"$seeds/bmp/rle8.bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x42\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x10\0\x03\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xf8\0\0\xe0\x07\0\0\x1f\0\0\0\x1f\xf8\0\0' >"$seeds/bmp/bitfields.bmp"
+# Hotspot records and marker sub-chunks: a record of one triangle with an action chunk of one
+# variable, and one marker chunk with a rectangle (see hotspot_fuzz.cpp for the layout).
+mkdir -p "$seeds/hotspots"
+chunk_header() {  # name, data length
+  printf 'CHK\0%-12s' "$1" | tr ' ' '\0'
+  printf '\0\0\0\0\x40\0\0\0\xff\xff\xff\xff'
+  printf "\\x$(printf %02x "$2")\\0\\0\\0\\x$(printf %02x "$2")\\0\\0\\0"
+  printf '\0%.0s' $(seq 1 24)
+  printf 'CHK\0'
+}
+int_record() {  # id (below 256), value (below 256)
+  printf "INT\\0\\0\\0\\0\\0\\x$(printf %02x "$1")\\0\\0\\0\\x20\\0\\0\\0\\0\\0\\0\\0\\x04\\0\\0\\0--->\\x$(printf %02x "$2")\\0\\0\\0"
+}
+{
+  printf '\0\x98\0\0\0\x01\0\0\0\x01\0\0\0'
+  printf '\x8c\0\0\0\x03\0\0\0\0\0\0\0\x01\0\0\0'
+  printf '\0\0\0\0\0\0\0\0\x0a\0\0\0\0\0\0\0\0\0\0\0\x0a\0\0\0'
+  printf '\x60\0\0\0'
+  chunk_header ACTION 32
+  int_record 0 1
+} >"$seeds/hotspots/record"
+{
+  printf '\x01\x00\x60\x00'
+  chunk_header MARKER 32
+  int_record 2 40
+} >"$seeds/hotspots/marker"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -99,6 +125,7 @@ seeds_of() {
     richtext_read_fuzz) echo "$seeds/documents" ;;
     bmp_fuzz | dib_convert_fuzz) echo "$seeds/bmp" ;;
     wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
+    hotspot_fuzz) echo "$seeds/hotspots" ;;
   esac
 }
 

@@ -12,6 +12,7 @@
 #include "images/Gradient.h"
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
+#include "storage/Page.h"
 
 namespace images {
 namespace {
@@ -152,6 +153,8 @@ CImage::CImage(CModelView* view, bool background) : ::CImage(view, background) {
 CImage::~CImage() {
   m_onTimersChanged = nullptr;
   CloseImage();
+  // Marker windows are children of the image's window.
+  DestroyMarkers();
   // The window goes before the picture it shows.
   DestroyWindow();
 }
@@ -328,6 +331,7 @@ BOOL CImage::UpdateDataChunk(BOOL save) {
                                {10009, m_bAutoResize}, {10010, m_bLoop}};
     for (const auto& v : ints) m_chunk.SetInt(v[0], v[1]);
     m_chunk.SetString(25, m_strFileName);
+    SaveHotspotsAndMarkers();
     return 1;
   }
   int32_t* const members[] = {&m_rcStored.left, &m_rcStored.top, &m_rcStored.right, &m_rcStored.bottom,
@@ -349,7 +353,7 @@ BOOL CImage::UpdateDataChunk(BOOL save) {
   if (m_rcStored.top < 0 || m_rcStored.top > 1280) m_rcStored.top = 0;
   m_chunk.GetInt(10009, m_bAutoResize);
   m_strFileName = m_chunk.GetString(25);
-  // The hotspots (10100) and markers come with their own objects.
+  LoadHotspotsAndMarkers();
   if (IsWindowCreated())
     MoveWindow(CRect(m_rcStored.left, m_rcStored.top, m_rcStored.left + w, m_rcStored.top + h), true);
   return 1;
@@ -447,8 +451,15 @@ void CImage::OnTimer(int32_t id) {
     SetTimers(0, m_bBlinkTimer);
     if (m_pDecoder && m_format == RasterFormat::kGif) NextGifFrame(0, 1);
   }
-  // Timer 3 posts command 6000 through the window; the hotspot action's ticks and the show and
-  // hide effects' timers join here with their issues.
+  // Timer 3 posts command 6000 through the window; the hotspot action counts the same ticks.
+  if (id == kBlinkTimer) {
+    const std::shared_ptr<const bool> alive = m_action.Alive();
+    FollowAction();
+    m_action.OnTick();
+    // The tick may have replaced the page, and this image with it.
+    if (!*alive) return;
+  }
+  // The show and hide effects' timers join here with their issue.
   --m_nTimerDepth;
 }
 
@@ -458,7 +469,7 @@ void CImage::OnBlinkTimer() {
     return;
   }
   ++m_nTick;
-  // Markers blink on ticks whose bit 1 is clear; they come with their own issue.
+  BlinkMarkers();
   --g_tickDepth;
 }
 
@@ -480,6 +491,7 @@ VectorDecoderMakers& GetVectorDecoderMakers() {
 
 void InstallImageObjects() {
   InstallRasterDecoders();
+  SetHotspotMediaNameReader(HotspotRecordMediaNames);
   PageObjectFactories& f = GetPageObjectFactories();
   f.image = [](CModelView* view, bool background) -> std::unique_ptr<::CImage> {
     auto image = std::make_unique<CImage>(view, background);

@@ -11,6 +11,9 @@
 #include "foundation/Rect.h"
 #include "foundation/Size.h"
 #include "foundation/Surface.h"
+#include "images/HotspotDefine.h"
+#include "images/Hotspots.h"
+#include "images/Markers.h"
 #include "images/RasterDecoder.h"
 #include "media/AviPlayer.h"
 #include "images/VectorDecoder.h"
@@ -51,6 +54,10 @@ PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const Dis
 CPoint WindowToImage(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint window);
 CPoint ImageToWindow(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint picture, const DisplayOptions& options);
 
+// The picture point under a window point as the display options paint it (ImageToWindow's
+// inverse); (-1, -1) for a picture without a size.
+CPoint PictureOfWindowPoint(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoint window, const DisplayOptions& options);
+
 // The process-wide latch: at most one image is resized to its picture in a run.
 bool ImageResizeLatch();
 void SetImageResizeLatch(bool set);
@@ -67,7 +74,8 @@ class CImage : public ::CImage {
 
   BOOL Create(uint32_t style, const CRect& rect, int32_t id) override;
   BOOL UpdateDataChunk(BOOL save) override;
-  void ReloadImage() override { LoadImage(m_strFileName); }
+  // Loads the picture, then makes and places the marker windows whatever the load gave.
+  void ReloadImage() override;
   BOOL LoadImage(const std::string& name) override;
   BOOL LoadFile(const std::string& path, BOOL firstLoad);
   BOOL LoadResourceImage(const std::string& name);
@@ -155,7 +163,53 @@ class CImage : public ::CImage {
   // The image's chunk, saved, in the Chunk List dialog.
   void OnTechSupport();
 
+  // ----- Hotspots and markers (ImageHotspots.cpp) -----
+  // The first polygon, in array order, holding the picture point; -1 when none does.
+  int32_t HitTestHotspot(int32_t x, int32_t y) const;
+  // A click with these trigger flags at a window point: the hit polygon's action runs when its
+  // flags are exactly these, or a running hotspot action is stopped.
+  void ClickHotspot(uint32_t flags, int32_t x, int32_t y);
+  // Makes one window per marker of the source, placed by the picture-to-window mapping, and
+  // appends the records or replaces element i (the source may be this image's own array).
+  void CreateMarkerWindows(CMarkerArray& source, BOOL append);
+  void DestroyMarkers();
+  void LayoutMarkers();
+  CRect ImageRectToWindow(const CRect& picture) const;
+  CRect WindowRectToImage(const CRect& window) const;
+  // The window side makes marker windows that draw; without a maker they are plain records.
+  using MarkerWindowMaker = std::function<std::unique_ptr<CMarkerWindow>(CImage& image)>;
+  void SetMarkerWindowMaker(MarkerWindowMaker maker) { m_markerWindowMaker = std::move(maker); }
+  void OnMediaNotify() override;
+  // The authoring tools' definitions (the Hotspot and Marker dialogs only): the kind comes from
+  // m_nDefineKind; the owner hears the command when a definition ends.
+  void BeginDefineHotspot(int32_t command) { m_define.BeginDefineHotspot(m_nDefineKind, command); }
+  void BeginDefineMarker(int32_t command, int32_t shape) { m_define.BeginDefineMarker(command, shape); }
+  void SetDefineEndedHook(std::function<void(int32_t command)> hook) { m_onDefineEnded = std::move(hook); }
+  // Mouse input while a definition runs; false when none runs and the click is the player's.
+  bool DefineMouse(int kind, CPoint window);
+  enum : int { kDefineDown, kDefineMove, kDefineUp, kDefineRight };
+
+  CHotspotArray m_hotspots;
+  CHotspotDefinition m_define;
+  CCrossHair m_crossHair;
+  CPointArray m_newPolygon;
+  CAction m_action;  // a copy of the last clicked hotspot's action
+  CMarkerArray m_markers;
+  int32_t m_nSelectedHotspot = -1;
+  int32_t m_nDefineKind = 0;
+  BOOL m_bShowHotspots = 0;
+
  private:
+  // The chunk's hotspot record and markers, in the order the chunk keeps them.
+  void SaveHotspotsAndMarkers();
+  void LoadHotspotsAndMarkers();
+  // The 500 ms tick's share: the blinking markers.
+  void BlinkMarkers();
+  // The hotspot action runs with this image as its owner.
+  void FollowAction();
+  MarkerWindowMaker m_markerWindowMaker;
+  std::function<void(int32_t)> m_onDefineEnded;
+
   void DrawDib(corvane::Surface& memory, const CRect& area);
   // Metafiles and plots have no size of their own: they take the window's.
   void DrawVector(corvane::Surface& memory, const CRect& client);

@@ -12,6 +12,7 @@
 
 #include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
+#include "resources/MarkerBitmaps.h"
 
 namespace res {
 namespace {
@@ -51,7 +52,8 @@ enum Colour : uint8_t { kBlack = 0, kDeep = 1, kGoldDark = 12, kGold = 13, kGold
 
 constexpr int kFrame = 40;  // thickness of the frame pieces
 
-// A .BMP file image of a 4-bit picture; pixel(x, y) with y = 0 the top row.
+}  // namespace
+
 std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t(int, int)>& pixel) {
   const uint32_t rowBytes = ((static_cast<uint32_t>(width) * 4 + 31) / 32) * 4;
   const uint32_t offset = static_cast<uint32_t>(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 16 * 4);
@@ -89,6 +91,8 @@ std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t
   const std::string& s = w.str();
   return std::vector<uint8_t>(s.begin(), s.end());
 }
+
+namespace {
 
 // The frame seen in cross-section, by the distance d from the window's outer edge; lit tells
 // the top and left sides (catching the light) from the bottom and right ones. The frame shows a
@@ -183,6 +187,7 @@ const std::map<std::string, std::vector<uint8_t>, std::less<>>& Library() {
     auto* m = new std::map<std::string, std::vector<uint8_t>, std::less<>>;
     for (const SkinPiece& p : kSkinPieces) (*m)[p.name] = DrawPiece(p);
     for (const TileBitmap& t : kTileBitmaps) (*m)[t.name] = MakeBmp4(t.size, t.size, t.pixel);
+    for (auto& [name, image] : DrawMarkerBitmaps()) (*m)[name] = std::move(image);
     return m;
   }();
   return *library;

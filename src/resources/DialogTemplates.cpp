@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "resources/MarkerDialogIds.h"
 #include "resources/Resource.h"
 
 namespace res {
@@ -160,6 +161,56 @@ constexpr ControlTemplate kToc[] = {
      kHidden | kDisabled},
 };
 
+// The preview takes the left part (pixels 20, 20 to 415, 360); the controls sit on the right.
+constexpr ControlTemplate kHotspot[] = {
+    {K::GroupBox, IDC_HOTSPOT_NEW_GROUP, "New Hotspots", 285, 7, 130, 52},
+    {K::PushButton, IDC_HOTSPOT_ADD_REGION, "Add Hotspot Region", 292, 19, 116, 14},
+    {K::PushButton, IDC_HOTSPOT_ADD_RECTANGLE, "Add Hotspot Rectangle", 292, 38, 116, 14},
+    {K::GroupBox, IDC_HOTSPOT_SELECTED_GROUP, "Currently Selected Hotspot", 285, 64, 130, 128},
+    {K::ListBox, IDC_HOTSPOT_REGIONS, "", 292, 76, 50, 110},
+    {K::PushButton, IDC_HOTSPOT_FUNCTION, "Function", 350, 76, 58, 14},
+    {K::PushButton, IDC_HOTSPOT_DELETE, "Delete", 350, 94, 58, 14},
+    {K::CheckBox, IDC_HOTSPOT_LEFT, "Left Button", 350, 114, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_RIGHT, "Right Button", 350, 126, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_DOUBLE_CLICK, "Double Click", 350, 138, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_MIDDLE, "Middle Button", 350, 150, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_CTRL, "Ctrl Key", 350, 162, 62, 10},
+    {K::CheckBox, IDC_HOTSPOT_SHIFT, "Shift Key", 350, 174, 62, 10},
+    {K::DefPushButton, IDOK, "O&K", 250, 202, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 305, 202, 50, 14},
+    {K::PushButton, IDC_HOTSPOT_HELP, "&Help", 360, 202, 50, 14},
+    {K::PushButton, IDC_HOTSPOT_END_DEFINE, "End Define", 7, 202, 50, 14, kHidden},
+    {K::PushButton, IDC_HOTSPOT_DEBUG, "Debug Hotspots", 61, 202, 60, 14, kHidden | kDisabled},
+};
+
+// The preview takes the top (pixels 20, 20 to 542, 355); the pages' tabs sit below it. The
+// shapes page makes its radio buttons itself.
+constexpr ControlTemplate kMarker[] = {
+    {K::PushButton, IDC_MARKER_ADD, "&Add ", 7, 320, 50, 14, kDisabled},
+    {K::PushButton, IDC_MARKER_SYMBOLS, "&Symbols", 61, 320, 50, 14},
+    {K::DefPushButton, IDOK, "O&K", 199, 320, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 253, 320, 50, 14},
+    {K::PushButton, IDC_MARKER_HELP, "&Help", 307, 320, 50, 14},
+    {K::PushButton, IDC_MARKER_TEST, "Test", 115, 320, 30, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_MARKER_END_DEFINE, "End Define", 149, 320, 40, 14, kHidden | kDisabled},
+};
+
+constexpr ControlTemplate kMarkerText[] = {
+    {K::Edit, IDC_MARKER_TEXT, "", 7, 7, 200, 60, kMultiline},
+    {K::Static, IDC_STATIC, "Select Font:", 215, 7, 60, 8},
+    {K::PushButton, IDC_MARKER_FONT, "&Font", 215, 17, 120, 14},
+    {K::Static, IDC_STATIC, "Background Color:", 215, 35, 60, 8},
+    {K::PushButton, IDC_MARKER_BACKGROUND, "&Background", 215, 45, 60, 14},
+    {K::CheckBox, IDC_MARKER_TRANSPARENT, "Transparent", 280, 46, 55, 10},
+    {K::CheckBox, IDC_MARKER_BLINK, "Blink", 215, 63, 55, 10},
+};
+
+constexpr ControlTemplate kMarkerShapes[] = {
+    {K::GroupBox, IDC_MARKER_OUTLINE, "Outline", 7, 3, 70, 70},
+    {K::GroupBox, IDC_MARKER_BITMAPS, "Simple Bitmap", 82, 3, 255, 70},
+    {K::PushButton, IDC_MARKER_BACKGROUND, "Fill Color", 7, 75, 50, 12, kHidden},
+};
+
 constexpr ControlTemplate kIndex[] = {
     {K::Edit, IDC_INDEX_FIND, "", 7, 7, 129, 15},
     {K::PushButton, IDC_INDEX_LIST_TOPICS, "List Topics", 147, 7, 50, 14, kHidden | kDisabled},
@@ -239,7 +290,10 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
     DialogTemplate{IDD_ABOUT, "About Corvane", 240, 175, kAbout},
+    DialogTemplate{IDD_HOTSPOT, "Hotspot Dialog", 421, 223, kHotspot},
+    DialogTemplate{IDD_MARKER, "Marker Dialog", 363, 341, kMarker},
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
+    DialogTemplate{IDD_MARKER_TEXT, "&Text", 340, 80, kMarkerText},
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
     DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
@@ -250,6 +304,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
+    DialogTemplate{IDD_MARKER_SHAPES, "Shapes", 340, 90, kMarkerShapes},
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
     DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},

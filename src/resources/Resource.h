@@ -19,6 +19,7 @@ inline constexpr int IDD_ZOOM_IMAGE = 172;
 inline constexpr int IDD_EDIT_TOOL_TIP = 176;
 inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
 inline constexpr int IDD_ABOUT = 178;
+inline constexpr int IDD_HOTSPOT = 186;
 inline constexpr int IDD_EDIT_TEXT = 193;
 inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
@@ -167,6 +168,24 @@ inline constexpr int IDC_BKG_SWATCH = 1068;
 inline constexpr int IDC_BKG_TYPE_GROUP = 1132;
 inline constexpr int IDC_BKG_COLOR_GROUP = 1133;
 inline constexpr int IDC_BKG_DIRECTION_GROUP = 1134;
+
+// Hotspot Dialog (186).
+inline constexpr int IDC_HOTSPOT_ADD_REGION = 930;
+inline constexpr int IDC_HOTSPOT_ADD_RECTANGLE = 931;
+inline constexpr int IDC_HOTSPOT_REGIONS = 932;
+inline constexpr int IDC_HOTSPOT_DELETE = 933;
+inline constexpr int IDC_HOTSPOT_FUNCTION = 934;
+inline constexpr int IDC_HOTSPOT_HELP = 936;
+inline constexpr int IDC_HOTSPOT_END_DEFINE = 937;
+inline constexpr int IDC_HOTSPOT_DEBUG = 1012;
+inline constexpr int IDC_HOTSPOT_LEFT = 1085;
+inline constexpr int IDC_HOTSPOT_RIGHT = 1086;
+inline constexpr int IDC_HOTSPOT_MIDDLE = 1088;
+inline constexpr int IDC_HOTSPOT_CTRL = 1089;
+inline constexpr int IDC_HOTSPOT_SHIFT = 1090;
+inline constexpr int IDC_HOTSPOT_DOUBLE_CLICK = 1092;
+inline constexpr int IDC_HOTSPOT_NEW_GROUP = 1141;
+inline constexpr int IDC_HOTSPOT_SELECTED_GROUP = 1142;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "coursebuilder/CourseBuilder.h"
+#include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseParts.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
@@ -66,6 +67,15 @@ class TestView : public CCorvaneView {
 };
 
 // A document and a view over one course file; the first page is not yet shown.
+// Makes the course of a description file in a temporary folder: its path, or what went wrong.
+inline std::string BuildDescribedCourse(const char* description, const std::string& name) {
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  if (!coursebuilder::LoadCourseDescription(description, builder, error)) return error;
+  const std::string path = testenv::MakeTempDir(name) + "/" + name + ".vcc";
+  return builder.Write(path, error) ? path : error;
+}
+
 struct OpenCourse {
   explicit OpenCourse(const std::string& path) {
     view.SetDocument(&doc);

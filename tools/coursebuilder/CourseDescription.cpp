@@ -94,6 +94,7 @@
 #include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
+#include "coursebuilder/ImageOverlays.h"
 #include "coursebuilder/PictureChunks.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
@@ -352,12 +353,42 @@ class Parser {
   CDataChunk PictureBlock(const Line& open, const std::string& keyword, const std::string& name, int32_t base) {
     Args(open, 0, 0, keyword.c_str());
     CDataChunk chunk = MakeChunk(name, base);
+    ImageOverlays overlays;
     Block(open, keyword, [&](const Line& l) {
+      if (keyword != "gradient" && OverlayBlock(l, overlays)) return;
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
     });
+    overlays.Write(chunk);
     return chunk;
+  }
+
+  // "hotspot" and "marker" blocks and the "marker-bound" line of an image (ImageOverlays.h);
+  // false for any other line.
+  bool OverlayBlock(const Line& open, ImageOverlays& overlays) {
+    const std::string& k = Keyword(open);
+    if (k != "hotspot" && k != "marker" && k != "marker-bound") return false;
+    const auto words = [](const Line& l) {
+      std::vector<std::string> w;
+      for (const Word& x : l.words) w.push_back(x.text);
+      return w;
+    };
+    std::string error = overlays.Begin(words(open), [&open](size_t i) { return Int(open, i); });
+    if (!error.empty()) Throw(open.number, error);
+    if (k == "marker-bound") return true;
+    Block(open, k, [&](const Line& l) {
+      if (k == "hotspot" && Keyword(l) == "action") {
+        CDataChunk action = MakeChunk("ACTION");
+        Action(l, action);
+        return overlays.SetAction(action);
+      }
+      error = overlays.Line(words(l), [&l](size_t i) { return Int(l, i); });
+      if (!error.empty()) Throw(l.number, error);
+    });
+    error = overlays.End();
+    if (!error.empty()) Throw(open.number, error);
+    return true;
   }
 
   // "chunk NAME [base N]" (or "sub ID NAME [base N]" with nameAt 2) and its variables.

@@ -8,8 +8,9 @@
 
 #include "images/Gradient.h"
 #include "images/Image.h"
-#include "platform/qt/Commands.h"
+#include "images/qt/MarkerWindows.h"
 #include "images/qt/VectorDecoders.h"
+#include "platform/qt/Commands.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace images {
@@ -23,12 +24,25 @@ void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surfa
 
 CImageWindow::CImageWindow(QWidget* parent, CImage& image) : platform::WindowBase<QWidget>(parent), m_image(image) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The polygon's rubber band follows the mouse between presses.
+  setMouseTracking(true);
   QPointer<CImageWindow> self(this);
   m_image.SetTimersChangedHook([self] {
     if (self && !platform::IsDisposed(self.data())) self->SyncTimers();
   });
   SyncTimers();
   MapMenuCommands();
+  m_image.SetMarkerWindowMaker([self](CImage&) -> std::unique_ptr<CMarkerWindow> {
+    if (!self || platform::IsDisposed(self.data())) return std::make_unique<CMarkerWindow>();
+    return MakeMarkerWindow(self.data(), [self](const QRect& rect) { return self ? self->Backdrop(rect) : QImage(); });
+  });
+}
+
+QImage CImageWindow::Backdrop(const QRect& rect) const {
+  if (!m_pShown || m_pShown->Empty()) return {};
+  const QImage shown(reinterpret_cast<const uchar*>(m_pShown->argb.data()), m_pShown->width, m_pShown->height,
+                     m_pShown->width * 4, QImage::Format_RGB32);
+  return shown.copy(rect);
 }
 
 void CImageWindow::SyncTimers() {
@@ -65,7 +79,9 @@ void CImageWindow::paintEvent(QPaintEvent*) {
   if (platform::IsDisposed(this)) return;
   {
     QPainter painter(this);
-    PaintSurface(painter, 0, 0, m_image.Draw(m_scratch, width(), height()));
+    m_pShown = &m_image.Draw(m_scratch, width(), height());
+    PaintSurface(painter, 0, 0, *m_pShown);
+    PaintDefinition(painter);
   }
   CSize size;
   if (m_image.TakeAutoResize(width(), height(), size)) {
@@ -81,12 +97,89 @@ void CImageWindow::paintEvent(QPaintEvent*) {
   }
 }
 
+uint32_t HotspotFlagsOf(const QMouseEvent& event) {
+  uint32_t flags = 0;
+  const Qt::MouseButtons buttons = event.buttons() | event.button();
+  if (buttons & Qt::LeftButton) flags |= kHotspotLeft;
+  if (buttons & Qt::RightButton) flags |= kHotspotRight;
+  if (buttons & Qt::MiddleButton) flags |= kHotspotMiddle;
+  if (event.modifiers() & Qt::ShiftModifier) flags |= kHotspotShift;
+  if (event.modifiers() & Qt::ControlModifier) flags |= kHotspotCtrl;
+  return flags;
+}
+
+void CImageWindow::PaintDefinition(QPainter& painter) {
+  std::vector<CPoint> points;
+  const CHotspotDefinition::Band band = m_image.m_define.CurrentBand(points);
+  if (band == CHotspotDefinition::Band::kNone || !m_pShown || m_pShown->Empty()) return;
+  // Raster operations need an image to draw on; the widget's own device may have none.
+  QImage shown(reinterpret_cast<const uchar*>(m_pShown->argb.data()), m_pShown->width, m_pShown->height,
+               m_pShown->width * 4, QImage::Format_RGB32);
+  QImage canvas = shown.copy();
+  {
+    QPainter p(&canvas);
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.setPen(QPen(Qt::black, 1));
+    const QPoint a(points[0].x, points[0].y), b(points.back().x, points.back().y);
+    switch (band) {
+      case CHotspotDefinition::Band::kPolyline:
+        for (size_t i = 1; i < points.size(); ++i)
+          p.drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        break;
+      case CHotspotDefinition::Band::kLine: p.drawLine(a, b); break;
+      case CHotspotDefinition::Band::kEllipse: p.drawEllipse(QRect(a, b).normalized()); break;
+      default: p.drawRect(QRect(a, b).normalized()); break;
+    }
+  }
+  painter.drawImage(0, 0, canvas);
+}
+
+void CImageWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!platform::IsDisposed(this) && m_image.DefineMouse(CImage::kDefineMove, CPoint{event->position().toPoint().x(), event->position().toPoint().y()}))
+    update();
+  QWidget::mouseMoveEvent(event);
+}
+
+void CImageWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!platform::IsDisposed(this) && event->button() == Qt::LeftButton &&
+      m_image.DefineMouse(CImage::kDefineUp, CPoint{event->position().toPoint().x(), event->position().toPoint().y()}))
+    update();
+  QWidget::mouseReleaseEvent(event);
+}
+
 void CImageWindow::mousePressEvent(QMouseEvent* event) {
   if (platform::IsDisposed(this)) return;
-  // A click steps an animated picture: forward with the left button, back with the right.
-  // Hotspots take their clicks here once they exist.
-  m_image.NextGifFrame(1, event->button() == Qt::RightButton ? 0 : 1);
+  // While the authoring tools define a hotspot or a marker the buttons are theirs.
+  const CPoint at{event->position().toPoint().x(), event->position().toPoint().y()};
+  if (m_image.m_define.IsDefining() &&
+      m_image.DefineMouse(event->button() == Qt::RightButton ? CImage::kDefineRight : CImage::kDefineDown, at)) {
+    update();
+    return;
+  }
+  // The left and right buttons reach the hotspots, then step an animated picture: forward with
+  // the left button, back with the right. The middle button alone does neither.
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    QPointer<CImageWindow> self(this);
+    const std::shared_ptr<const bool> alive = m_image.m_action.Alive();
+    m_image.ClickHotspot(HotspotFlagsOf(*event), at.x, at.y);
+    // A modal viewer lets posted commands run, and one may have replaced the page.
+    if (!*alive || !self || platform::IsDisposed(this)) return;
+    m_image.NextGifFrame(1, event->button() == Qt::RightButton ? 0 : 1);
+  }
   QWidget::mousePressEvent(event);
+}
+
+void CImageWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (platform::IsDisposed(this)) return;
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+    m_image.ClickHotspot(HotspotFlagsOf(*event) | kHotspotDoubleClick, event->position().toPoint().x(),
+                         event->position().toPoint().y());
+}
+
+void CImageWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Markers follow the picture as the window's size changes its scale.
+  if (!platform::IsDisposed(this)) m_image.LayoutMarkers();
 }
 
 CGradientWindow::CGradientWindow(QWidget* parent, CGradientWnd& gradient)
@@ -157,6 +250,24 @@ void CGradientWindow::contextMenuEvent(QContextMenuEvent* event) {
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen && self && !platform::IsDisposed(self.data())) OnMenuCommand(chosen->data().toInt());
   event->accept();
+CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rect, int32_t id, const std::string& file,
+                                std::function<void(int32_t command)> defineEnded) {
+  image.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, id);
+  image.m_bPageObject = image.m_bBackgroundPalette = image.m_bCenter = image.m_bTile = image.m_bContextMenu = 0;
+  image.m_bScale = image.m_bAspect = image.m_bNeedErase = 1;
+  auto* window = new CImageWindow(dialog, image);
+  window->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  window->lower();
+  window->show();
+  image.CloseImage();
+  image.LoadImage(file);
+  QPointer<QWidget> owner(dialog);
+  image.SetDefineEndedHook([owner, defineEnded = std::move(defineEnded)](int32_t command) {
+    platform::PostToWindow(owner.data(), [owner, defineEnded, command] {
+      if (owner) defineEnded(command);
+    });
+  });
+  return window;
 }
 
 void InstallImageWindows(CQtPageWindowFactory& factory) {

@@ -1,6 +1,7 @@
 #pragma once
 // The windows of the image object and of the gradient background. Each shows the surface its
 // object paints, made into a QImage without a copy.
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,9 +24,18 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void OnTimer(int id) override;
 
  private:
+  // The picture's pixels under a rectangle of the window, as last painted (marker backgrounds).
+  QImage Backdrop(const QRect& rect) const;
+  // The authoring tools' rubber band, inverted over what the paint showed.
+  void PaintDefinition(QPainter& painter);
+
   // Runs the frame timer and the 500 ms tick as the object asks.
   void SyncTimers();
   // The commands of the image's authoring menu.
@@ -34,7 +44,11 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
   CImage& m_image;
   corvane::Surface m_scratch;  // where a transition draws its frames
   bool m_bTicking = false;
+  const corvane::Surface* m_pShown = nullptr;  // what the last paint showed
 };
+
+// The trigger flags of a mouse event: the buttons held and the Shift and Ctrl keys.
+uint32_t HotspotFlagsOf(const QMouseEvent& event);
 
 class CGradientWindow : public platform::WindowBase<QWidget> {
  public:
@@ -55,6 +69,13 @@ class CGradientWindow : public platform::WindowBase<QWidget> {
   corvane::Surface m_screen;
   uint64_t m_drawn = 0;
 };
+
+// The picture preview of the authoring dialogs: the image created over rect of the dialog,
+// scaled with its proportions, erased before each paint, without a menu, showing the file; its
+// window lies beneath the dialog's controls. The end of a definition on it reaches defineEnded,
+// posted to the dialog.
+CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rect, int32_t id, const std::string& file,
+                                std::function<void(int32_t command)> defineEnded);
 
 // Shows a surface with a painter at (x, y).
 void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface);
