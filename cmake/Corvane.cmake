@@ -20,12 +20,51 @@ function(corvane_precompile_headers target)
     string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
     set(inputs "${ARGN}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_FLAGS}"
                "|${CMAKE_CXX_FLAGS_${config}}|${CMAKE_CXX_STANDARD}|Qt ${Qt6_VERSION}|GTest ${GTest_VERSION}"
-               "|${CORVANE_SANITIZE}|${CORVANE_WERROR}")
+               "|${CORVANE_SANITIZE}|${CORVANE_WERROR}|${CORVANE_TEST_OPT}")
     string(SHA256 sum "${inputs}")
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum
          CONTENT "${sum}\n")
   endif()
 endfunction()
+
+# A compiled header costs as much as a dozen ordinary files, and the headers, flags and
+# definitions are the same across each group of targets: the Qt libraries ("qt"), the test
+# programs of the Qt-free libraries ("tests") and the Qt test programs ("qt_tests"). Each group
+# compiles its header once, in a small object library of its own (so that no program waits for
+# another one to be linked), and its members reuse it.
+function(corvane_shared_pch target group)
+  set(donor corvane_pch_${group})
+  if(NOT TARGET ${donor})
+    set(source ${PROJECT_BINARY_DIR}/pch/${group}.cpp)
+    file(GENERATE OUTPUT ${source} CONTENT "// Makes the compiled header of the ${group} group.\n")
+    add_library(${donor} OBJECT ${source})
+    if(group MATCHES "qt")
+      target_link_libraries(${donor} PRIVATE Qt6::Widgets)
+    endif()
+    if(group MATCHES "tests")
+      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+      corvane_test_options(${donor})
+    endif()
+    corvane_precompile_headers(${donor} ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
+# The test programs' own files are compiled for debugging, not speed (the libraries they test
+# keep the build type's optimisation), and in batches that share the heavy GoogleTest and Qt
+# headers' code: together most of a cold build's time.
+function(corvane_test_options target)
+  if(CORVANE_TEST_OPT)
+    target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPT})
+  endif()
+  if(CORVANE_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH})
+    # A fixture in an unnamed namespace is fine in its own file; included into a batch, GCC
+    # would warn that the test classes derived from it sit in a "header".
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 add_custom_target(corvane_core_tests)
 function(corvane_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -45,7 +84,7 @@ function(corvane_library name)
   if(A_QT)
     if(lib_sources)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
-      corvane_precompile_headers(${name} ${CORVANE_QT_PCH} <string> <vector> <functional> <memory>)
+      corvane_shared_pch(${name} qt ${CORVANE_QT_PCH} <string> <vector> <functional> <memory>)
     endif()
     target_link_libraries(${name} ${scope} Qt6::Widgets)
   endif()
@@ -54,12 +93,13 @@ function(corvane_library name)
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
   if(tests)
     add_executable(${name}_tests ${tests})
+    corvane_test_options(${name}_tests)
     # GoogleTest's headers dominate the compile time of test files.
     if(A_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
-      corvane_precompile_headers(${name}_tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${CORVANE_QT_PCH})
+      corvane_shared_pch(${name}_tests qt_tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector> ${CORVANE_QT_PCH})
     else()
-      corvane_precompile_headers(${name}_tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+      corvane_shared_pch(${name}_tests tests <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
     endif()
     if(A_QT)
       target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock corvane_testmain_qt)

@@ -7,11 +7,7 @@
 
 namespace {
 
-CGuid G(int32_t d0) {
-  CGuid g;
-  g.SetFromInts(d0, 0, 0, 0);
-  return g;
-}
+using storagetest::G;
 
 TEST(PageStack, EmptyStack) {
   storagetest::MessageRecorder messages;

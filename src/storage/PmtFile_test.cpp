@@ -14,6 +14,7 @@
 
 #include "coursebuilder/DamagedCourse.h"
 #include "platform/ProfileStore.h"
+#include "storage/AppendedTestData.h"
 #include "storage/PmtTestCourse.h"
 #include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
@@ -23,19 +24,10 @@ using pmttest::Geometry;
 using pmttest::MakeCourse;
 using pmttest::Subfiles;
 
+using appendedtest::Pattern;
 using storagetest::Messages;
 
 namespace {
-
-std::string Pattern(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  uint32_t x = seed * 2654435761u + 1;
-  for (auto& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  return s;
-}
 
 void PatchBytes(const std::string& path, uint64_t offset, const std::string& bytes) {
   std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -79,8 +71,8 @@ std::string Repeat(const std::string& unit, size_t n) {
   return s.substr(0, n);
 }
 
-struct Course {
-  explicit Course(const Subfiles& subs, const Geometry& geometry = Small()) : g(geometry) {
+struct PmtCourse {
+  explicit PmtCourse(const Subfiles& subs, const Geometry& geometry = Small()) : g(geometry) {
     path = testenv::MakeTempDir("pmt") + "/course.vcc";
     EXPECT_TRUE(MakeCourse(path, subs, g));
   }
@@ -99,7 +91,7 @@ TEST(PmtFile, DefaultGeometryCourseLayout) {
     std::snprintf(name, sizeof name, "%08X.PG", 0x1000 + i);
     subs.emplace_back(name, Pattern((i < 35 ? 13 : 12) * 2048 - (i % 7) - 1, static_cast<unsigned>(i)));
   }
-  Course c(subs, g);
+  PmtCourse c(subs, g);
   EXPECT_EQ(fs::file_size(c.path), 2170976u);
 
   CPmtFile pmt;
@@ -147,7 +139,7 @@ TEST(PmtFile, VersionAndMagicChecks) {
       {7, false, false, false}, {8, false, false, true}, {8, true, false, true}, {0xFFFF, true, false, true},
   };
   for (const Case& k : cases) {
-    Course c(Subfiles{{"A", "x"}});
+    PmtCourse c(Subfiles{{"A", "x"}});
     PatchBytes(c.path, 48, std::string{static_cast<char>(k.version & 0xFF), static_cast<char>(k.version >> 8)});
     if (!k.goodMagic) PatchBytes(c.path, 10, "X");
     CPmtFile pmt;
@@ -222,7 +214,7 @@ TEST(PmtFile, ReadAcrossSectorsFollowsChainOrder) {
 }
 
 TEST(PmtFile, SeekOrigins) {
-  Course c({{"A", Pattern(100, 2)}});
+  PmtCourse c({{"A", Pattern(100, 2)}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 0));
   ASSERT_TRUE(pmt.LoadTables());
@@ -234,7 +226,7 @@ TEST(PmtFile, SeekOrigins) {
 }
 
 TEST(PmtFile, TruncateKeepsFirstSectorDeleteFreesAll) {
-  Course c({{"A", Pattern(1300, 3)}, {"B", "b"}});
+  PmtCourse c({{"A", Pattern(1300, 3)}, {"B", "b"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -270,7 +262,7 @@ TEST(PmtFile, TruncateKeepsFirstSectorDeleteFreesAll) {
 }
 
 TEST(PmtFile, CreateReusesDeletedRecordOrExtendsTheEnd) {
-  Course c({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+  PmtCourse c({{"A", "a"}, {"B", "b"}, {"C", "c"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -315,7 +307,7 @@ TEST(PmtFile, CreateReusesDeletedRecordOrExtendsTheEnd) {
 }
 
 TEST(PmtFile, FillTexts) {
-  Course c({});
+  PmtCourse c({});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -338,7 +330,7 @@ TEST(PmtFile, FillTexts) {
 }
 
 TEST(PmtFile, NameLookupIsExact) {
-  Course c({{"MAIN.NAV", "main"}, {"C:\\Temp\\pictures\\title.bmp", "bmp"}, {"with blank", "wb"}});
+  PmtCourse c({{"MAIN.NAV", "main"}, {"C:\\Temp\\pictures\\title.bmp", "bmp"}, {"with blank", "wb"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 0));
   ASSERT_TRUE(pmt.LoadTables());
@@ -352,7 +344,7 @@ TEST(PmtFile, NameLookupIsExact) {
 }
 
 TEST(PmtFile, OpeningAnOpenHandleFails) {
-  Course c({{"A", "aaa"}, {"B", "bbb"}});
+  PmtCourse c({{"A", "aaa"}, {"B", "bbb"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 0));
   ASSERT_TRUE(pmt.LoadTables());
@@ -370,7 +362,7 @@ TEST(PmtFile, OpeningAnOpenHandleFails) {
 }
 
 TEST(PmtFile, ReadOnlyFileRefusesWritesWithoutTakingAnything) {
-  Course c({{"A", Pattern(700, 5)}});
+  PmtCourse c({{"A", Pattern(700, 5)}});
   std::string before = testenv::ReadFileBytes(c.path);
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 0));
@@ -407,7 +399,7 @@ TEST(PmtFile, ReadOnlyFileRefusesWritesWithoutTakingAnything) {
 }
 
 TEST(PmtFile, DamagedFilesFailCleanly) {
-  // Course: A of three sectors, B of one, in the small geometry. Directory slot 63, A slot 62.
+  // PmtCourse: A of three sectors, B of one, in the small geometry. Directory slot 63, A slot 62.
   const Subfiles subs = {{"A", Pattern(1200, 6)}, {"B", "bee"}};
   enum Expect { kLoadFails, kOpenFails, kOpens };
   struct Case {
@@ -482,7 +474,7 @@ TEST(PmtFile, DamagedFilesFailCleanly) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    Course c(subs);
+    PmtCourse c(subs);
     {
       CPmtFile probe;
       ASSERT_TRUE(probe.OpenFile(c.path, 0));
@@ -522,7 +514,7 @@ TEST(PmtFile, DamagedFilesFailCleanly) {
 TEST(PmtFile, DamagedDirectoryRecordsStayInsideTheirFields) {
   Geometry g = Small();
   g.sectorSize = 2048;  // both records in the directory's first sector
-  Course c({{"A", "a"}, {"B", "b"}}, g);
+  PmtCourse c({{"A", "a"}, {"B", "b"}}, g);
   {
     CPmtFile probe;
     ASSERT_TRUE(probe.OpenFile(c.path, 0));
@@ -544,7 +536,7 @@ TEST(PmtFile, DamagedDirectoryRecordsStayInsideTheirFields) {
 }
 
 TEST(PmtFile, EnumerationAndFirstLiveRecordWins) {
-  Course c({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}});
+  PmtCourse c({{"A", "1"}, {"B", "2"}, {"C", "3"}, {"D", "4"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -585,7 +577,7 @@ TEST(PmtFile, EnumerationAndFirstLiveRecordWins) {
 }
 
 TEST(PmtFile, WriterNeedsTheFileAlone) {
-  Course c(Subfiles{{"A", "a"}});
+  PmtCourse c(Subfiles{{"A", "a"}});
   CPmtFile reader, second, writer;
   ASSERT_TRUE(reader.OpenFile(c.path, 0));
   EXPECT_TRUE(second.OpenFile(c.path, 0));
@@ -645,7 +637,7 @@ TEST(PmtFile, CourseBehindAnotherFile) {
 
   // Any other file is an ordinary course at base 0, also when the object opened the program's
   // own course before (File Open in a packaged copy): that base belongs to the program's file.
-  Course plain(Subfiles{{"X", "x"}});
+  PmtCourse plain(Subfiles{{"X", "x"}});
   CPmtFile other;
   ASSERT_TRUE(other.OpenFile(plain.path, 0));
   EXPECT_FALSE(other.IsInsideExe());
@@ -695,7 +687,7 @@ TEST(PmtFile, TinyCourseWithHugeSectorsIsRefused) {
 TEST(PmtFile, FileIsFullKeepsTheSectorsTaken) {
   Geometry g = Small();
   g.sectors = 6;
-  Course c({{"A", "a"}}, g);  // directory and A take one sector each
+  PmtCourse c({{"A", "a"}}, g);  // directory and A take one sector each
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -712,7 +704,7 @@ TEST(PmtFile, FileIsFullKeepsTheSectorsTaken) {
 }
 
 TEST(PmtFile, CountsWasteAndExpansion) {
-  Course c({{"A", Pattern(1024, 9)}, {"B", Pattern(1024, 10)}, {"C", "c"}});
+  PmtCourse c({{"A", Pattern(1024, 9)}, {"B", Pattern(1024, 10)}, {"C", "c"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -767,7 +759,7 @@ TEST(PmtFile, ProfileGeometry) {
 
 TEST(PmtFile, OptimizeCopiesEveryLiveSubfile) {
   Subfiles subs = {{"A", Pattern(3000, 11)}, {"B", Pattern(10, 12)}, {"C", ""}, {"D", Pattern(700, 13)}};
-  Course c(subs);
+  PmtCourse c(subs);
   std::string out = testenv::MakeTempDir("pmt") + "/optimized.vcc";
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
@@ -805,7 +797,7 @@ TEST(PmtFile, OptimizeGrowsAFullFile) {
   g.slots = 8;
   Subfiles subs;
   for (int i = 0; i < 6; ++i) subs.emplace_back("S" + std::to_string(i), Pattern(900, static_cast<unsigned>(i)));
-  Course c(subs, g);
+  PmtCourse c(subs, g);
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -827,7 +819,7 @@ TEST(PmtFile, OptimizeGrowsAFullFile) {
 }
 
 TEST(PmtFile, UsageSweep) {
-  Course c({{"A", "a"}, {"B", "b"}, {"C", "c"}});
+  PmtCourse c({{"A", "a"}, {"B", "b"}, {"C", "c"}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());
@@ -844,7 +836,7 @@ TEST(PmtFile, UsageSweep) {
 }
 
 TEST(PmtFile, ExportSelfTestAndTimes) {
-  Course c({{"A", Pattern(40000, 14)}});
+  PmtCourse c({{"A", Pattern(40000, 14)}});
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(c.path, 1));
   ASSERT_TRUE(pmt.LoadTables());

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/StorageTestSupport.h"
+
 namespace {
 
-CGuid G(int32_t d0) {
-  CGuid g;
-  g.SetFromInts(d0, 0, 0, 0);
-  return g;
-}
+using storagetest::G;
 
 TEST(ScoreRecord, AddResultAppendsAndCountsRepeatedQuestions) {
   CScoreRecord record;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "storage/Guid.h"
 #include "storage/HexDump.h"
 
 namespace storagetest {
@@ -67,5 +68,12 @@ struct Messages {
   bool done = false;
   std::string text;
 };
+
+// A GUID told apart by its first number only.
+inline CGuid G(int32_t d0) {
+  CGuid g;
+  g.SetFromInts(d0, 0, 0, 0);
+  return g;
+}
 
 }  // namespace storagetest

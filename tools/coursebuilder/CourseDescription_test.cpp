@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "foundation/Crc.h"
 #include "testsupport/TestEnv.h"
@@ -32,11 +33,7 @@ std::vector<CDataChunk> ChunksOf(const std::vector<Subfile>& subfiles, const std
   return chunks;
 }
 
-int32_t IntOf(const CDataChunk& chunk, int32_t id) {
-  int32_t v = 0x7EADBEEF;
-  EXPECT_TRUE(chunk.GetInt(id, v)) << chunk.GetName() << " " << id;
-  return v;
-}
+using buildertest::IntOf;
 
 const char kEveryKind[] = R"(# every kind of line
 geometry 32 128 256

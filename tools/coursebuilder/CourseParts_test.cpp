@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coursebuilder/CourseParts.h"
+#include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "foundation/Crc.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 std::vector<uint32_t> Ids(const CDataChunk& chunk) { return chunk.GetVariableIds(); }
 
-int32_t IntOf(const CDataChunk& chunk, int32_t id) {
-  int32_t v = 0x7EADBEEF;
-  EXPECT_TRUE(chunk.GetInt(id, v)) << "variable " << id;
-  return v;
-}
+using buildertest::IntOf;
 
 TEST(PageFileName, ThreePartsWhenTheLastTwoAreZeroElseFive) {
   struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/CourseReadBack.h"
@@ -52,11 +53,7 @@ const char kPictures[] = R"(book A.NAV
 end
 )";
 
-int32_t IntOf(const CDataChunk& chunk, int32_t id) {
-  int32_t v = 0x7EADBEEF;
-  EXPECT_TRUE(chunk.GetInt(id, v)) << chunk.GetName() << " " << id;
-  return v;
-}
+using buildertest::IntOf;
 
 TEST(PictureChunks, EveryFieldByNameReadsBack) {
   CourseBuilder builder;

@@ -36,7 +36,7 @@ std::vector<CDataChunk> Chunks(const std::vector<Subfile>& course, const std::st
   return chunks;
 }
 
-int32_t IntOf(const CDataChunk& chunk, int32_t id, int32_t missing = INT32_MIN) {
+int32_t IntOr(const CDataChunk& chunk, int32_t id, int32_t missing = INT32_MIN) {
   int32_t v = missing;
   chunk.GetInt(id, v);
   return v;
@@ -61,9 +61,9 @@ TEST(SampleCourse, HoldsTwoBooksOfPagesWithTheirObjectsAndA640x480Window) {
   std::vector<CDataChunk> settings = Chunks(course, "CourseSettings.cfg");
   ASSERT_EQ(settings.size(), 1u);
   EXPECT_EQ(settings[0].GetName(), "CRS_CFG");
-  EXPECT_EQ(IntOf(settings[0], 20001), 640);
-  EXPECT_EQ(IntOf(settings[0], 20002), 480);
-  EXPECT_EQ(IntOf(settings[0], 20012), 0);  // no password
+  EXPECT_EQ(IntOr(settings[0], 20001), 640);
+  EXPECT_EQ(IntOr(settings[0], 20002), 480);
+  EXPECT_EQ(IntOr(settings[0], 20012), 0);  // no password
 
   ASSERT_TRUE(FindSubfile(course, "NAV.LST"));
   EXPECT_EQ(FindSubfile(course, "NAV.LST")->bytes, "BASICS.NAV~MORE.NAV");
@@ -75,14 +75,14 @@ TEST(SampleCourse, HoldsTwoBooksOfPagesWithTheirObjectsAndA640x480Window) {
     std::vector<CDataChunk> book = Chunks(course, bookFile);
     ASSERT_EQ(book.size(), 1u) << bookFile;
     ASSERT_EQ(book[0].GetName(), "NAV_CHK");
-    int32_t bookId = IntOf(book[0], 50003);
+    int32_t bookId = IntOr(book[0], 50003);
     bookIds.insert(bookId);
-    int32_t count = IntOf(book[0], 50001);
+    int32_t count = IntOr(book[0], 50001);
     EXPECT_GE(count, 2) << bookFile;
     for (int32_t r = 0; r < count; ++r) {
-      EXPECT_EQ(IntOf(book[0], 60000 + r), bookId);
-      CGuid guid = GuidFromInts(IntOf(book[0], 120000 + r), IntOf(book[0], 110000 + r), IntOf(book[0], 160000 + r),
-                                IntOf(book[0], 170000 + r));
+      EXPECT_EQ(IntOr(book[0], 60000 + r), bookId);
+      CGuid guid = GuidFromInts(IntOr(book[0], 120000 + r), IntOr(book[0], 110000 + r), IntOr(book[0], 160000 + r),
+                                IntOr(book[0], 170000 + r));
       std::string name = PageFileName(bookId, guid);
       pageFiles.insert(name);
       const Subfile* file = FindSubfile(course, name);
@@ -92,7 +92,7 @@ TEST(SampleCourse, HoldsTwoBooksOfPagesWithTheirObjectsAndA640x480Window) {
       ASSERT_GE(page.size(), 3u) << name;
       EXPECT_EQ(page[0].GetName(), "PAGEDATA");
       EXPECT_EQ(page[0].GetString(203), book[0].GetString(90000 + r));
-      EXPECT_EQ(IntOf(page[0], 206), bookId);
+      EXPECT_EQ(IntOr(page[0], 206), bookId);
       const CDataChunk* text = Named(page, "TERTEXT");
       ASSERT_TRUE(text) << name;
       int32_t size = 0;
@@ -102,7 +102,7 @@ TEST(SampleCourse, HoldsTwoBooksOfPagesWithTheirObjectsAndA640x480Window) {
       const CDataChunk* button = Named(page, "FCNBT");
       ASSERT_TRUE(button) << name;
       bool last = r == count - 1 && std::string(bookFile) == "MORE.NAV";
-      EXPECT_EQ(IntOf(*button, 14000), last ? 256 : 258) << name;
+      EXPECT_EQ(IntOr(*button, 14000), last ? 256 : 258) << name;
     }
   }
   EXPECT_EQ(bookIds.size(), 2u);

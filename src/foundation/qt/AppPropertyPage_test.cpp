@@ -22,13 +22,13 @@ using namespace dialog_testing;
 
 namespace {
 
-constexpr res::ControlTemplate kControls[] = {
+constexpr res::ControlTemplate kPageControls[] = {
     {res::ControlKind::Static, res::IDC_STATIC, "Caption text", 7, 9, 60, 8},
     {res::ControlKind::Static, 1301, "Disabled label", 7, 22, 60, 8, res::kDisabled},
     {res::ControlKind::Edit, 1302, "read only", 70, 7, 80, 14, res::kReadOnly},
     {res::ControlKind::PushButton, 1, "Apply here", 70, 30, 50, 14},
 };
-constexpr res::DialogTemplate kPage{512, "Scoring", 160, 60, kControls};
+constexpr res::DialogTemplate kPage{512, "Scoring", 160, 60, kPageControls};
 constexpr res::DialogTemplate kSecondPage{513, "Report", 120, 90, {}};
 
 class CountingPage : public CAppPropertyPage {

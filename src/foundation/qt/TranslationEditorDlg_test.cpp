@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr res::ControlTemplate kControls[] = {
+constexpr res::ControlTemplate kEditorControls[] = {
     {res::ControlKind::Static, res::IDC_STATIC, "First label", 7, 9, 40, 8},
     {res::ControlKind::Edit, 1001, "typed", 50, 7, 100, 14},
     {res::ControlKind::Static, res::IDC_STATIC, "Second label", 7, 40, 80, 8},
     {res::ControlKind::PushButton, 1, "OK", 46, 60, 50, 14},
 };
-constexpr res::DialogTemplate kTemplate{207, "Course Name", 160, 80, kControls};
+constexpr res::DialogTemplate kTemplate{207, "Course Name", 160, 80, kEditorControls};
 
 // A fresh table and a translation file of its own for each test.
 class TranslationEditor : public ::testing::Test {

@@ -17,10 +17,10 @@ using coursebuilder::CourseBuilder;
 using coursebuilder::PageDef;
 
 // A view widget with the page window maker installed.
-struct ViewWindow : modeltest::TestView {
+struct PageViewWindow : modeltest::TestView {
   QWidget widget;
   CQtPageWindowFactory windows{&widget};
-  ViewWindow() {
+  PageViewWindow() {
     widget.resize(640, 480);
     hasWindow = true;
   }
@@ -53,7 +53,7 @@ TEST(PageWindows, ObjectsBecomeChildWindowsOfTheView) {
   Course course;
   ASSERT_TRUE(course.Open({modeltest::TextChunk("t", 10, 10), modeltest::ImageChunk("a.bmp", 20, 30),
                            modeltest::ObjectChunk("FCNBT", 500, 400, 80, 28), modeltest::ObjectChunk("MC", 5, 5, 300, 120)}));
-  ViewWindow view;
+  PageViewWindow view;
   view.document = &course.doc;
   view.widget.show();
   auto page = course.Load(view);
@@ -102,7 +102,7 @@ TEST(PageWindows, BackgroundImageLiesUnderEverythingAndTakesNoInput) {
   background.SetString(25, "back.bmp");
   Course course;
   ASSERT_TRUE(course.Open({modeltest::ImageChunk("a.bmp"), background}));
-  ViewWindow view;
+  PageViewWindow view;
   view.document = &course.doc;
   view.widget.show();
   auto page = course.Load(view);
@@ -118,7 +118,7 @@ TEST(PageWindows, BackgroundImageLiesUnderEverythingAndTakesNoInput) {
 TEST(PageWindows, ASubsystemMayBringItsOwnWidget) {
   Course course;
   ASSERT_TRUE(course.Open({modeltest::ObjectChunk("FCNBT"), modeltest::TextChunk("t")}));
-  ViewWindow view;
+  PageViewWindow view;
   view.document = &course.doc;
   view.windows.SetWidgetMaker([](QWidget* parent, CPageObject& object, const PageWindowParams&) -> QWidget* {
     if (object.GetKind() != PageObjectKind::kEditor) return nullptr;
