@@ -11,18 +11,18 @@
 namespace richtext {
 namespace {
 
-using testing::CollectingDocument;
-using testing::EncodeOld;
-using testing::FloatBits;
-using testing::Message;
-using testing::OldDocument;
-using testing::OldFont;
-using testing::OldLine;
-using testing::Put;
-using testing::Rec;
-using testing::TagEntry;
-using testing::U16;
-using testing::U32;
+using doctesting::CollectingDocument;
+using doctesting::EncodeOld;
+using doctesting::FloatBits;
+using doctesting::Message;
+using doctesting::OldDocument;
+using doctesting::OldFont;
+using doctesting::OldLine;
+using doctesting::Put;
+using doctesting::Rec;
+using doctesting::TagEntry;
+using doctesting::U16;
+using doctesting::U32;
 
 std::string FontImage(std::initializer_list<std::pair<size_t, uint32_t>> fields, const std::string& name) {
   std::string r = Rec(120, fields);

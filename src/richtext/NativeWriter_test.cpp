@@ -12,13 +12,13 @@
 namespace richtext {
 namespace {
 
-using testing::CollectingDocument;
-using testing::FloatBits;
-using testing::Message;
-using testing::Put;
-using testing::Rec;
-using testing::U16;
-using testing::U32;
+using doctesting::CollectingDocument;
+using doctesting::FloatBits;
+using doctesting::Message;
+using doctesting::Put;
+using doctesting::Rec;
+using doctesting::U16;
+using doctesting::U32;
 
 std::string Sep() { return std::string(1, static_cast<char>(0xBF)); }
 std::string Sig() {

@@ -10,7 +10,7 @@
 namespace richtext {
 namespace {
 
-using testing::CollectingDocument;
+using doctesting::CollectingDocument;
 
 const FontRecord& FontOf(const TerDocument& d, size_t line, size_t ch) {
   return d.fonts[d.lines[line].FormatAt(ch)];

@@ -9,7 +9,7 @@
 
 #include "richtext/NativeDocument.h"
 
-namespace richtext::testing {
+namespace richtext::doctesting {
 
 // A record of size bytes, zero except the little-endian 32-bit values at the given offsets.
 inline std::string Rec(size_t size, std::initializer_list<std::pair<size_t, uint32_t>> fields) {
@@ -42,4 +42,4 @@ struct CollectingDocument : TerDocument {
   CollectingDocument(const CollectingDocument&) = delete;
 };
 
-}  // namespace richtext::testing
+}  // namespace richtext::doctesting

@@ -7,7 +7,7 @@
 #include "richtext/NativeDocument.h"
 #include "richtext/testing/DocTesting.h"
 
-namespace richtext::testing {
+namespace richtext::doctesting {
 
 struct OldLine {
   std::string text;
@@ -126,4 +126,4 @@ inline std::string TagEntry(const std::string& record, const std::string& name, 
          text;
 }
 
-}  // namespace richtext::testing
+}  // namespace richtext::doctesting
