@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
           xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils
           libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
+# Sound: the audio output, wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
+packages+=(qt6-multimedia-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
