@@ -63,6 +63,17 @@ COURSE
   printf '{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\pict\\wmetafile8 0102}\\tx720\\tqr\\tldot\\tx900 t\\par}' >"$out/rtf-2"
   printf 'plain text\r\nsecond line\r\n' >"$out/plain-1"
 }
+# Wave files for the RIFF reader: tones of several layouts, made by the course builder.
+audio_seeds() {
+  local out=$1 work=$seeds/audio-course
+  mkdir -p "$out" "$work"
+  cat >"$work/audio.course" <<'COURSE'
+subfile mono8.wav tone 8000 1 8 20
+subfile stereo16.wav tone 22050 2 16 10
+subfile deep24.wav tone 44100 2 24 5
+COURSE
+  "$tool" --dump-subfiles "$out" "$work/audio.course" "$work/audio.vcc"
+}
 mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
@@ -71,6 +82,7 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small pictures of every layout the picture readers take.
 "$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
 document_seeds "$seeds/documents"
+audio_seeds "$seeds/riff"
 # Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
 mkdir -p "$seeds/bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
@@ -85,6 +97,7 @@ seeds_of() {
     gif_fuzz | jpeg_fuzz | png_fuzz | tiff_fuzz | pcx_fuzz) echo "$seeds/pictures/${1%_fuzz}" ;;
     richtext_read_fuzz) echo "$seeds/documents" ;;
     bmp_fuzz) echo "$seeds/bmp" ;;
+    riff_fuzz) echo "$seeds/riff" ;;
   esac
 }
 

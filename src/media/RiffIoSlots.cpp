@@ -14,10 +14,9 @@ constexpr uint32_t kMsgIo = 106500;
 
 std::recursive_mutex g_lock;
 IoSlot g_slots[kIoSlotCount];
-std::map<uint32_t, IoProcedure>& Procedures() {
-  static std::map<uint32_t, IoProcedure> table;
-  return table;
-}
+// Made before main and gone after every start-up object, which removes its procedures at exit.
+std::map<uint32_t, IoProcedure> g_procedures;
+std::map<uint32_t, IoProcedure>& Procedures() { return g_procedures; }
 // Calls in progress and re-entries of the traced procedures (slots 0 to 2).
 int g_inProgress = 0;
 int g_reentries = 0;

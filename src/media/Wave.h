@@ -57,6 +57,7 @@ class CWave {
   uint32_t GetBlockSize() const { return m_blockSize; }
   const WaveFormat& GetFormat() const { return m_format; }
   bool IsPaused() const { return m_bPaused != 0; }
+  const std::string& GetFileName() const { return m_fileName; }
   static int LivingCount();
 
  private:

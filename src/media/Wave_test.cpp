@@ -34,6 +34,8 @@ struct Player {
   BOOL Create() {
     return wave.Create([this] { ++notified; });
   }
+  // Created, the file read and playing.
+  bool Start(const std::string& name) { return Create() && wave.OpenFile(name) == 0 && wave.Play() == 0; }
 };
 
 class WaveTest : public ::testing::Test {
@@ -100,9 +102,7 @@ TEST_F(WaveTest, DataThatFitsOneBufferStopsAndNotifiesAfterIt) {
   const std::string wave = ToneWave(8000, 1, 8, 100);
   audiotest::SoundCourse course({{"beep.wav", wave}});
   Player p(course);
-  ASSERT_TRUE(p.Create());
-  ASSERT_EQ(p.wave.OpenFile("beep.wav"), 0);
-  ASSERT_EQ(p.wave.Play(), 0);
+  ASSERT_TRUE(p.Start("beep.wav"));
   EXPECT_EQ(out.opened.rate, 8000u);
   ASSERT_EQ(out.writes.size(), 1u);
   EXPECT_EQ(out.writes[0].bytes, DataOf(wave));
@@ -121,9 +121,7 @@ TEST_F(WaveTest, EachPlayedBufferIsRefilledUntilTheDataEnds) {
   const std::string wave = ToneWave(44100, 2, 16, 1000);
   audiotest::SoundCourse course({{"tone.wav", wave}});
   Player p(course);
-  ASSERT_TRUE(p.Create());
-  ASSERT_EQ(p.wave.OpenFile("tone.wav"), 0);
-  ASSERT_EQ(p.wave.Play(), 0);
+  ASSERT_TRUE(p.Start("tone.wav"));
   ASSERT_EQ(out.writes.size(), 2u);
   for (int played = 0; media::CWave::IsOpen() && played < 20; ++played) out.Played(played % 2);
   EXPECT_FALSE(media::CWave::IsOpen());
@@ -246,9 +244,7 @@ TEST_F(WaveTest, APlayedBufferIsHandledOnlyWhenThePostedReportIsDelivered) {
   audiotest::PostedQueue queue;
   audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
   Player p(course);
-  ASSERT_TRUE(p.Create());
-  ASSERT_EQ(p.wave.OpenFile("beep.wav"), 0);
-  ASSERT_EQ(p.wave.Play(), 0);
+  ASSERT_TRUE(p.Start("beep.wav"));
   std::thread device([this] { out.Played(0); });
   device.join();
   EXPECT_TRUE(media::CWave::IsOpen()) << "nothing happens on the device's thread";
@@ -261,9 +257,7 @@ TEST_F(WaveTest, AReportOfAClosedDeviceIsIgnored) {
   audiotest::PostedQueue queue;
   audiotest::SoundCourse course({{"tone.wav", ToneWave(44100, 2, 16, 1000)}});
   Player p(course);
-  ASSERT_TRUE(p.Create());
-  ASSERT_EQ(p.wave.OpenFile("tone.wav"), 0);
-  ASSERT_EQ(p.wave.Play(), 0);
+  ASSERT_TRUE(p.Start("tone.wav"));
   media::BufferDone stale = out.done;
   p.wave.Stop();
   ASSERT_EQ(p.wave.Play(), 0);

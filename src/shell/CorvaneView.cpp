@@ -31,6 +31,7 @@
 #include "images/Image.h"
 #include "images/qt/ImageViewerDlg.h"
 #include "images/qt/ImageWindows.h"
+#include "media/qt/AudioInstall.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -76,6 +77,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   richtext::InstallRichTextWindows(m_windows);
   images::InstallImageViewer();
   richtext::InstallFunctionButtons(m_windows);
+  media::InstallAudio();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -1,9 +1,8 @@
 #include "coursebuilder/AudioSubfiles.h"
 
 #include <charconv>
-#include <cmath>
 
-#include "foundation/ByteReader.h"
+#include "media/WaveSounds.h"
 
 namespace coursebuilder {
 namespace {
@@ -26,48 +25,8 @@ bool Number(const std::string& word, uint32_t min, uint32_t max, uint32_t& out) 
 
 }  // namespace
 
-std::string RiffChunk(const std::string& id, const std::string& body) {
-  corvane::ByteWriter w;
-  w.bytes(id.substr(0, 4));
-  w.u32le(static_cast<uint32_t>(body.size()));
-  w.bytes(body);
-  if (body.size() & 1) w.u8(0);
-  return w.str();
-}
-
-std::string PcmFormatChunk(uint16_t channels, uint32_t rate, uint16_t bits, int32_t blockAlign) {
-  const uint16_t align = blockAlign >= 0 ? static_cast<uint16_t>(blockAlign) : static_cast<uint16_t>(channels * ((bits + 7) / 8));
-  corvane::ByteWriter w;
-  w.u16le(1);
-  w.u16le(channels);
-  w.u32le(rate);
-  w.u32le(rate * align);
-  w.u16le(align);
-  w.u16le(bits);
-  return w.str();
-}
-
-std::string WaveFile(const std::string& format, const std::string& data) {
-  return RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", format) + RiffChunk("data", data));
-}
-
 std::string ToneWave(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t milliseconds) {
-  const uint64_t frames = static_cast<uint64_t>(rate) * milliseconds / 1000;
-  const int bytes = (bits + 7) / 8;
-  corvane::ByteWriter w;
-  for (uint64_t i = 0; i < frames; ++i) {
-    const double v = 0.5 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / rate);
-    for (uint16_t c = 0; c < channels; ++c) {
-      if (bytes == 1) {
-        w.u8(static_cast<uint8_t>(std::lround(128 + v * 127)));
-      } else {
-        const int64_t full = (int64_t{1} << (8 * bytes - 1)) - 1;
-        const auto s = static_cast<uint64_t>(std::llround(v * static_cast<double>(full)));
-        for (int b = 0; b < bytes; ++b) w.u8(static_cast<uint8_t>((s >> (8 * b)) & 0xFF));
-      }
-    }
-  }
-  return WaveFile(PcmFormatChunk(channels, rate, bits), w.str());
+  return media::PcmToneWave(rate, channels, bits, milliseconds, 440.0);
 }
 
 std::string MelodyMidi(int notes, int bpm) {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "media/WaveSounds.h"
+
 namespace coursebuilder {
 
-// One RIFF chunk: identifier, size, body and the pad byte of an odd size.
-std::string RiffChunk(const std::string& id, const std::string& body);
-// The 16 bytes of a PCM format chunk; a block alignment of -1 is computed.
-std::string PcmFormatChunk(uint16_t channels, uint32_t rate, uint16_t bits, int32_t blockAlign = -1);
-// "RIFF" of form "WAVE" around a format chunk and a data chunk.
-std::string WaveFile(const std::string& format, const std::string& data);
-// A 440 Hz sine tone of that PCM format and length (8-bit samples unsigned, wider ones signed).
+// The RIFF writers of the program's own sounds.
+using media::PcmFormatChunk;
+using media::RiffChunk;
+using media::WaveFile;
+// A 440 Hz sine tone of that PCM format and length (media::PcmToneWave).
 std::string ToneWave(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t milliseconds);
 // A format-0 MIDI file: `notes` quarter notes (480 ticks each) at `bpm`, piano, velocity 100.
 std::string MelodyMidi(int notes, int bpm);
