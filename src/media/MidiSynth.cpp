@@ -98,7 +98,7 @@ size_t CMidiSynth::Render(int16_t* out, size_t frames) {
   if (!m_engine || m_finished) return 0;
   size_t done = 0;
   while (done < frames) {
-    // The player keeps reporting "playing" for a while after its last event; the piece is over
+    // The player keeps reporting "playing" for a while after its last event; the music is over
     // once its tick count is reached.
     const int total = fluid_player_get_total_ticks(m_engine->player);
     if (fluid_player_get_status(m_engine->player) != FLUID_PLAYER_PLAYING ||

@@ -29,7 +29,7 @@ class CMidiSynth {
 
   // 0, or kMciErrFileNotFound, kMciErrInvalidFile, kMciErrCannotLoadDriver (no SoundFont).
   uint32_t Load(const std::string& soundFont, const std::string& midiFile);
-  // Interleaved stereo frames into out; fewer than asked (0 at last) once the piece and its
+  // Interleaved stereo frames into out; fewer than asked (0 at last) once the music and its
   // release are over.
   size_t Render(int16_t* out, size_t frames);
   bool Finished() const { return m_finished; }

@@ -37,7 +37,7 @@ BOOL CMidiWnd::IsOpen() { return CMciSequencer::GetOpenId() != 0 ? 1 : 0; }
 void CMidiWnd::Close() { m_sequencer.Close(); }
 
 int CMidiWnd::OnMciNotify(uint32_t code) {
-  // A finished or failed piece closes its device: left open, it would hold every timed sound of
+  // Music that finished or failed closes its device: left open, it would hold every timed sound of
   // the process back for ever.
   if (code == kMciNotifySuccessful || code == kMciNotifyFailure) {
     m_sequencer.Stop();
