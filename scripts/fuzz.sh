@@ -75,6 +75,18 @@ vector_seeds() {
     if [ "$(head -c 3 "$f" | tr -d '\000')" = "IN;" ]; then cp "$f" "$seeds/hpgl/"; fi
   done
 }
+
+# Wave files for the RIFF reader: tones of several layouts, made by the course builder.
+audio_seeds() {
+  local out=$1 work=$seeds/audio-course
+  mkdir -p "$out" "$work"
+  cat >"$work/audio.course" <<'COURSE'
+subfile mono8.wav tone 8000 1 8 20
+subfile stereo16.wav tone 22050 2 16 10
+subfile deep24.wav tone 44100 2 24 5
+COURSE
+  "$tool" --dump-subfiles "$out" "$work/audio.course" "$work/audio.vcc"
+}
 mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.
 "$tool" --geometry 24,256,256 --dump-subfiles "$seeds/subfiles" "$sample" "$seeds/courses/sample-256.vcc"
@@ -84,6 +96,7 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 "$build/tools/rasterseeds/corvane-raster-seeds" "$seeds/pictures"
 document_seeds "$seeds/documents"
 vector_seeds
+audio_seeds "$seeds/riff"
 # Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
 mkdir -p "$seeds/bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
@@ -126,6 +139,7 @@ seeds_of() {
     bmp_fuzz | dib_convert_fuzz) echo "$seeds/bmp" ;;
     wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
     hotspot_fuzz) echo "$seeds/hotspots" ;;
+    riff_fuzz) echo "$seeds/riff" ;;
   esac
 }
 

@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
 # Video playback: Qt Multimedia over GStreamer, and ffmpeg to make test clips.
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
+# Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
+packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -284,6 +284,41 @@ constexpr ControlTemplate kBackgroundColor[] = {
     {K::PushButton, IDC_BKG_DELETE, "&Delete", 189, 147, 34, 14},
 };
 
+constexpr ControlTemplate kAudioPlayback[] = {
+    {K::GroupBox, IDC_STATIC, "Volume", 7, 7, 60, 98},
+    {K::Static, IDC_STATIC, "L", 19, 18, 10, 8, kCentered},
+    {K::Static, IDC_STATIC, "R", 44, 18, 10, 8, kCentered},
+    {K::Trackbar, IDC_AUDIO_LEFT, "", 14, 28, 20, 72},
+    {K::Trackbar, IDC_AUDIO_RIGHT, "", 39, 28, 20, 72},
+    {K::GroupBox, IDC_AUDIO_GROUP_FORMAT, "Format", 75, 7, 138, 32},
+    {K::ComboBox, IDC_AUDIO_FORMATS, "", 81, 19, 126, 80},
+    {K::Progress, IDC_AUDIO_POSITION, "", 75, 46, 138, 10},
+    {K::PushButton, IDC_AUDIO_REWIND, "Rewind", 75, 63, 42, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_AUDIO_PLAY, "Play", 75, 63, 42, 14},
+    {K::PushButton, IDC_AUDIO_STOP, "Stop", 123, 63, 42, 14},
+    {K::PushButton, IDC_AUDIO_PAUSE, "Pause", 171, 63, 42, 14},
+    {K::PushButton, IDC_AUDIO_FORWARD, "Forward", 171, 63, 42, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_AUDIO_CAPABILITIES, "Device Capabilities", 75, 91, 80, 14},
+    {K::DefPushButton, IDOK, "OK", 163, 91, 50, 14},
+};
+
+constexpr ControlTemplate kAudioSettings[] = {
+    {K::GroupBox, IDC_AUDIO_GROUP_FORMAT, "Device Name", 7, 7, 186, 32},
+    {K::ComboBox, IDC_AUDIO_DEVICES, "", 13, 19, 174, 80},
+    {K::GroupBox, IDC_AUDIO_GROUP_FREQUENCY, "Frequency", 7, 44, 58, 50},
+    {K::CheckBox, IDC_AUDIO_11KHZ, "11 khz", 13, 55, 48, 10},
+    {K::CheckBox, IDC_AUDIO_22KHZ, "22 khz", 13, 67, 48, 10},
+    {K::CheckBox, IDC_AUDIO_44KHZ, "44 khz", 13, 79, 48, 10},
+    {K::GroupBox, IDC_AUDIO_GROUP_CHANNELS, "Channels", 71, 44, 58, 50},
+    {K::CheckBox, IDC_AUDIO_MONO, "Mono", 77, 55, 48, 10},
+    {K::CheckBox, IDC_AUDIO_STEREO, "Stereo", 77, 67, 48, 10},
+    {K::GroupBox, IDC_AUDIO_GROUP_DATA, "Data", 135, 44, 58, 50},
+    {K::CheckBox, IDC_AUDIO_8BIT, "8 Bit", 141, 55, 48, 10},
+    {K::CheckBox, IDC_AUDIO_16BIT, "16 Bit", 141, 67, 48, 10},
+    {K::PushButton, IDCANCEL, "Cancel", 89, 101, 50, 14, kHidden},
+    {K::DefPushButton, IDOK, "O&K", 143, 101, 50, 14},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
@@ -295,6 +330,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
     DialogTemplate{IDD_MARKER_TEXT, "&Text", 340, 80, kMarkerText},
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
+    DialogTemplate{IDD_AUDIO_PLAYBACK, "Audio Playback", 220, 112, kAudioPlayback},
+    DialogTemplate{IDD_AUDIO_SETTINGS, "Audio Settings", 200, 122, kAudioSettings},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
     DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
     DialogTemplate{IDD_IMAGE_VIEWER, "Image Viewer", 293, 218, kImageViewer},
@@ -341,6 +378,8 @@ const char* WindowClassOf(ControlKind kind) {
     case K::Edit: return "EDIT";
     case K::ListBox: return "LISTBOX";
     case K::ComboBox: return "COMBOBOX";
+    case K::Trackbar: return "msctls_trackbar32";
+    case K::Progress: return "msctls_progress32";
   }
   return "STATIC";
 }

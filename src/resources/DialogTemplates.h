@@ -19,6 +19,8 @@ enum class ControlKind : uint8_t {
   Edit,
   ListBox,
   ComboBox,       // a drop-down list
+  Trackbar,       // a vertical slider
+  Progress,       // a progress bar
 };
 
 enum ControlStyle : uint32_t {

@@ -21,6 +21,8 @@ inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
 inline constexpr int IDD_ABOUT = 178;
 inline constexpr int IDD_HOTSPOT = 186;
 inline constexpr int IDD_EDIT_TEXT = 193;
+inline constexpr int IDD_AUDIO_PLAYBACK = 198;
+inline constexpr int IDD_AUDIO_SETTINGS = 200;
 inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
 inline constexpr int IDD_INDEX = 213;
@@ -36,6 +38,30 @@ inline constexpr int IDD_CONFIRM_BOX = 308;
 inline constexpr int IDD_BOOKMARK = 318;
 inline constexpr int IDD_APPEND_FILE_DEMO = 320;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
+
+// Audio Playback (198) and Audio Settings (200).
+inline constexpr int IDC_AUDIO_POSITION = 901;
+inline constexpr int IDC_AUDIO_REWIND = 974;
+inline constexpr int IDC_AUDIO_FORWARD = 975;
+inline constexpr int IDC_AUDIO_PLAY = 976;
+inline constexpr int IDC_AUDIO_STOP = 977;
+inline constexpr int IDC_AUDIO_LEFT = 978;
+inline constexpr int IDC_AUDIO_RIGHT = 979;
+inline constexpr int IDC_AUDIO_PAUSE = 980;
+inline constexpr int IDC_AUDIO_11KHZ = 981;
+inline constexpr int IDC_AUDIO_22KHZ = 982;
+inline constexpr int IDC_AUDIO_44KHZ = 983;
+inline constexpr int IDC_AUDIO_MONO = 984;
+inline constexpr int IDC_AUDIO_STEREO = 985;
+inline constexpr int IDC_AUDIO_8BIT = 986;
+inline constexpr int IDC_AUDIO_16BIT = 987;
+inline constexpr int IDC_AUDIO_CAPABILITIES = 988;
+inline constexpr int IDC_AUDIO_DEVICES = 989;
+inline constexpr int IDC_AUDIO_FORMATS = 990;
+inline constexpr int IDC_AUDIO_GROUP_FORMAT = 1132;  // "Device Name" in Audio Settings
+inline constexpr int IDC_AUDIO_GROUP_FREQUENCY = 1133;
+inline constexpr int IDC_AUDIO_GROUP_CHANNELS = 1134;
+inline constexpr int IDC_AUDIO_GROUP_DATA = 1135;
 
 // About (178).
 inline constexpr int IDC_ABOUT_DISK_SPACE = 593;

@@ -34,6 +34,7 @@
 #include "images/qt/ImageViewerDlg.h"
 #include "media/qt/VideoWindows.h"
 #include "images/qt/ImageWindows.h"
+#include "media/qt/AudioInstall.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -81,6 +82,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallBackgroundColorDialog();
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
+  media::InstallAudio();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -90,6 +90,7 @@
 #include <vector>
 
 #include "coursebuilder/ActionBlock.h"
+#include "coursebuilder/AudioSubfiles.h"
 #include "coursebuilder/ButtonBlock.h"
 #include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/CourseParts.h"
@@ -582,10 +583,17 @@ class Parser {
     } else if (how == "file") {
       Args(l, 3, 3, "subfile NAME file PATH");
       bytes = ReadIncluded(l, l.words[3].text);
-    } else {
-      Throw(l.number, "expected: subfile NAME text|hex|file ...");
+    } else if (std::string why; !AudioSubfile(l, bytes, why)) {
+      Throw(l.number, why.empty() ? "expected: subfile NAME text|hex|file|tone|melody ..." : why);
     }
     Check(m_builder.AddSubfile(name, std::move(bytes)), l);
+  }
+
+  // "tone" and "melody" sub-files (AudioSubfiles.h).
+  static bool AudioSubfile(const Line& l, std::string& bytes, std::string& why) {
+    std::vector<std::string> words;
+    for (size_t i = 3; i < l.words.size(); ++i) words.push_back(l.words[i].text);
+    return AudioSubfileBytes(l.words[2].text, words, bytes, why);
   }
 
   // A file named by the description: relative, and inside the description's folder.

@@ -11,8 +11,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTextOption>
@@ -121,6 +123,16 @@ QWidget* MakeWidget(QWidget* parent, const res::ControlTemplate& c) {
       return list;
     }
     case K::ComboBox: return new QComboBox(parent);
+    case K::Trackbar: {
+      auto* slider = new QSlider(Qt::Vertical, parent);
+      slider->setTickPosition(QSlider::TicksBothSides);
+      return slider;
+    }
+    case K::Progress: {
+      auto* bar = new QProgressBar(parent);
+      bar->setTextVisible(false);
+      return bar;
+    }
   }
   return new QWidget(parent);
 }

@@ -1,0 +1,87 @@
+#include "media/RiffWave.h"
+
+#include <algorithm>
+
+#include "foundation/ByteReader.h"
+#include "storage/AppFile.h"
+
+namespace media {
+
+WaveFormat DefaultWaveFormat() {
+  WaveFormat f;
+  f.record.assign(kBasicFormatSize, 0);
+  corvane::ByteWriter w;
+  w.u16le(f.tag);
+  w.u16le(f.channels);
+  w.u32le(f.rate);
+  w.u32le(f.bytesPerSecond);
+  w.u16le(f.blockAlign);
+  w.u16le(f.bits);
+  w.u16le(0);
+  const std::string bytes = w.str();
+  std::copy(bytes.begin(), bytes.end(), f.record.begin());
+  return f;
+}
+
+RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info) {
+  file.RiffOpen();
+  RiffChunkInfo riff;
+  riff.fccType = MakeFourCC('W', 'A', 'V', 'E');
+  if (file.Descend(&riff, nullptr, kRiffFindRiff) != 0) return {-2, "WAVE format not found in file."};
+  RiffChunkInfo fmt;
+  fmt.ckid = MakeFourCC('f', 'm', 't', ' ');
+  if (file.Descend(&fmt, &riff, kRiffFindChunk) != 0) return {-3, "Format chunk not found."};
+  if (fmt.cksize > kMaxFormatSize) return {-4, "Format size in file doesn't match ACM's."};
+
+  std::vector<uint8_t> record(std::max<uint32_t>(fmt.cksize, kBasicFormatSize), 0);
+  if (file.ReadChunkData(record.data(), fmt.cksize) != fmt.cksize) return {-4, "Error reading format chunk."};
+  corvane::ByteReader r(record.data(), record.size());
+  WaveFormat& f = info.format;
+  f.tag = r.u16le();
+  f.channels = r.u16le();
+  f.rate = r.u32le();
+  f.bytesPerSecond = r.u32le();
+  f.blockAlign = r.u16le();
+  f.bits = r.u16le();
+  f.extraSize = r.u16le();
+  // Whole sample frames are the unit of every write; without a frame size there is none, and a
+  // chunk too short for the basic fields has no format to play.
+  if (fmt.cksize < 14 || f.blockAlign == 0 || f.channels == 0) return {-4, "Error reading format chunk."};
+  f.record = std::move(record);
+  file.Ascend(&fmt, 0);
+
+  RiffChunkInfo data;
+  data.ckid = MakeFourCC('d', 'a', 't', 'a');
+  if (file.Descend(&data, &riff, kRiffFindChunk) != 0) return {-5, "Data chunk not found."};
+  const uint64_t length = file.GetLength();
+  const uint64_t present = length > data.dwDataOffset ? length - data.dwDataOffset : 0;
+  const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(data.cksize, present));
+  if (size == 0) return {-6, "The data chunk contains no data."};
+  info.dataOffset = data.dwDataOffset;
+  info.dataSize = size;
+  RiffChunkInfo fact;
+  fact.ckid = MakeFourCC('f', 'a', 'c', 't');
+  uint8_t count[4];
+  if (file.Descend(&fact, &riff, kRiffFindChunk) == 0 && fact.cksize >= 4 && file.ReadChunkData(count, 4) == 4) {
+    info.hasFact = true;
+    info.factSamples = corvane::ByteReader(count, 4).u32le();
+  }
+  return {};
+}
+
+const char* FormatTagName(uint16_t tag) {
+  switch (tag) {
+    case kFormatPcm: return "PCM";
+    case kFormatMsAdpcm: return "Microsoft ADPCM";
+    case kFormatFloat: return "IEEE Float";
+    case kFormatALaw: return "CCITT A-Law";
+    case kFormatMuLaw: return "CCITT u-Law";
+    case kFormatImaAdpcm: return "IMA ADPCM";
+    case kFormatGsm610: return "GSM 6.10";
+    case kFormatMpegLayer3: return "MPEG Layer-3";
+    case kFormatExtensible: return "Extensible";
+    default: return nullptr;
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,95 @@
+#include "media/WaveDecoder.h"
+
+#include <sndfile.h>
+
+#include <vector>
+
+#include "storage/AppFile.h"
+
+namespace media {
+namespace {
+
+CAppFile& Stream(void* user) { return *static_cast<CAppFile*>(user); }
+
+sf_count_t Length(void* user) { return static_cast<sf_count_t>(Stream(user).GetLength()); }
+
+sf_count_t SeekTo(sf_count_t offset, int whence, void* user) {
+  try {
+    return static_cast<sf_count_t>(Stream(user).Seek(offset, whence));
+  } catch (...) {
+    return -1;
+  }
+}
+
+sf_count_t ReadFrom(void* ptr, sf_count_t count, void* user) {
+  if (count <= 0) return 0;
+  return static_cast<sf_count_t>(Stream(user).Read(ptr, static_cast<size_t>(count)));
+}
+
+// The decoder only reads.
+sf_count_t WriteTo(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t Tell(void* user) { return static_cast<sf_count_t>(Stream(user).GetPosition()); }
+
+SF_VIRTUAL_IO g_io = {Length, SeekTo, ReadFrom, WriteTo, Tell};
+
+}  // namespace
+
+struct CWaveDecoder::Handle {
+  SNDFILE* file = nullptr;
+  ~Handle() {
+    if (file) sf_close(file);
+  }
+};
+
+CWaveDecoder::CWaveDecoder() = default;
+CWaveDecoder::~CWaveDecoder() { Close(); }
+
+bool CWaveDecoder::Open(CPmtFile* course, const std::string& name) {
+  Close();
+  auto file = std::make_unique<CAppFile>();
+  file->SetMode(CAppFile::kSubfileOrDisk);
+  if (!file->OpenInCourse(course, name, CFile::modeRead)) return false;
+  SF_INFO info{};
+  SNDFILE* sf = sf_open_virtual(&g_io, SFM_READ, &info, file.get());
+  if (!sf) return false;
+  auto handle = std::make_unique<Handle>();
+  handle->file = sf;
+  if (info.channels <= 0 || info.channels > 8 || info.samplerate <= 0 || info.frames < 0) return false;
+  m_file = std::move(file);
+  m_handle = std::move(handle);
+  m_output.channels = static_cast<uint16_t>(info.channels);
+  m_output.rate = static_cast<uint32_t>(info.samplerate);
+  m_output.bits = 16;
+  m_frames = static_cast<uint64_t>(info.frames);
+  return true;
+}
+
+void CWaveDecoder::Close() {
+  m_handle.reset();
+  m_file.reset();
+  m_frames = 0;
+}
+
+bool CWaveDecoder::IsOpen() const { return m_handle != nullptr; }
+
+size_t CWaveDecoder::Read(uint8_t* out, size_t size) {
+  if (!m_handle) return 0;
+  const size_t frame = m_output.BlockAlign();
+  const size_t frames = size / frame;
+  if (frames == 0) return 0;
+  std::vector<short> samples(frames * m_output.channels);
+  const sf_count_t got = sf_readf_short(m_handle->file, samples.data(), static_cast<sf_count_t>(frames));
+  if (got <= 0) return 0;
+  const size_t count = static_cast<size_t>(got) * m_output.channels;
+  for (size_t i = 0; i < count; ++i) {
+    const auto v = static_cast<uint16_t>(samples[i]);
+    out[2 * i] = static_cast<uint8_t>(v & 0xFF);
+    out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  return count * 2;
+}
+
+bool CWaveDecoder::Rewind() { return m_handle && sf_seek(m_handle->file, 0, SEEK_SET) == 0; }
+
+}  // namespace media

@@ -1,0 +1,284 @@
+// The wave player over a fake output whose buffers are played by hand.
+#include "media/Wave.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "foundation/testing/ScopedAnswers.h"
+#include "media/testing/AudioTestSupport.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using audiotest::FakeWaveOut;
+using coursebuilder::PcmFormatChunk;
+using coursebuilder::RiffChunk;
+using coursebuilder::ToneWave;
+using coursebuilder::WaveFile;
+
+std::vector<std::string> Texts(const testing_support::CapturedMessages& boxes) {
+  std::vector<std::string> texts;
+  for (const auto& b : boxes.boxes) texts.push_back(b.text);
+  return texts;
+}
+
+// The bytes of the data chunk of a file made by WaveFile (format chunk of 16 bytes).
+std::string DataOf(const std::string& wave) { return wave.substr(44); }
+
+struct Player {
+  explicit Player(audiotest::SoundCourse& course) { wave.SetCourse(&course.pmt); }
+  media::CWave wave;
+  int notified = 0;
+  BOOL Create() {
+    return wave.Create([this] { ++notified; });
+  }
+  // Created, the file read and playing.
+  bool Start(const std::string& name) { return Create() && wave.OpenFile(name) == 0 && wave.Play() == 0; }
+};
+
+class WaveTest : public ::testing::Test {
+ protected:
+  FakeWaveOut out;
+  testing_support::CapturedMessages boxes;
+};
+
+TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
+  const std::string pcm = PcmFormatChunk(1, 8000, 8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"good", WaveFile(pcm, std::string(800, '\x80')), 0, ""},
+      {"not RIFF", "hello, this is text", -2, "WAVE format not found in file."},
+      {"RIFF of another form", RiffChunk("RIFF", "AVI " + RiffChunk("data", "x")), -2, "WAVE format not found in file."},
+      {"no format chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("data", "xy")), -3, "Format chunk not found."},
+      {"oversize format chunk", WaveFile(pcm + std::string(media::kMaxFormatSize - 15, '\0'), "xy"), -4,
+       "Format size in file doesn't match ACM's."},
+      {"format chunk cut short", "RIFF\x20\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"s, -4, "Error reading format chunk."},
+      {"block alignment 0", WaveFile(PcmFormatChunk(1, 8000, 8, 0), "xy"), -4, "Error reading format chunk."},
+      {"no data chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", pcm)), -5, "Data chunk not found."},
+      {"empty data chunk", WaveFile(pcm, ""), -6, "The data chunk contains no data."},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Case& c : cases) files.emplace_back(c.what, c.bytes);
+  audiotest::SoundCourse course(files);
+  ASSERT_TRUE(course.opened);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    media::CWave wave;
+    wave.SetCourse(&course.pmt);
+    EXPECT_EQ(wave.OpenFile(c.what), c.result);
+    if (c.result == 0) {
+      EXPECT_TRUE(boxes.boxes.empty());
+      EXPECT_EQ(wave.GetLength(), 800u);
+    } else {
+      EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.text});
+    }
+  }
+  boxes.boxes.clear();
+  media::CWave wave;
+  EXPECT_EQ(wave.OpenFile(course.dir + "/missing.wav"), -1);
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Open for read failed."});
+}
+
+TEST_F(WaveTest, ADataSizeBeyondTheFileIsCutToTheBytesThere) {
+  std::string wave = WaveFile(PcmFormatChunk(1, 8000, 8), std::string(100, '\x80'));
+  wave[40] = '\x10';
+  wave[41] = '\x27';  // claims 10,000 bytes
+  audiotest::SoundCourse course({{"long.wav", wave}});
+  media::CWave player;
+  player.SetCourse(&course.pmt);
+  ASSERT_EQ(player.OpenFile("long.wav"), 0);
+  EXPECT_EQ(player.GetLength(), 100u);
+}
+
+TEST_F(WaveTest, DataThatFitsOneBufferStopsAndNotifiesAfterIt) {
+  const std::string wave = ToneWave(8000, 1, 8, 100);
+  audiotest::SoundCourse course({{"beep.wav", wave}});
+  Player p(course);
+  ASSERT_TRUE(p.Start("beep.wav"));
+  EXPECT_EQ(out.opened.rate, 8000u);
+  ASSERT_EQ(out.writes.size(), 1u);
+  EXPECT_EQ(out.writes[0].bytes, DataOf(wave));
+  EXPECT_TRUE(media::CWave::IsOpen());
+  EXPECT_EQ(p.notified, 0);
+
+  out.Played(0);
+  EXPECT_FALSE(media::CWave::IsOpen());
+  EXPECT_EQ(p.notified, 1);
+  EXPECT_EQ(out.log, (std::vector<std::string>{"open", "write 800", "reset", "close"}));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(WaveTest, EachPlayedBufferIsRefilledUntilTheDataEnds) {
+  // One second of 44.1 kHz 16-bit stereo: 176,400 bytes, five full buffers and a part.
+  const std::string wave = ToneWave(44100, 2, 16, 1000);
+  audiotest::SoundCourse course({{"tone.wav", wave}});
+  Player p(course);
+  ASSERT_TRUE(p.Start("tone.wav"));
+  ASSERT_EQ(out.writes.size(), 2u);
+  for (int played = 0; media::CWave::IsOpen() && played < 20; ++played) out.Played(played % 2);
+  EXPECT_FALSE(media::CWave::IsOpen());
+  std::string all;
+  for (const auto& w : out.writes) all += w.bytes;
+  EXPECT_EQ(all, DataOf(wave));
+  ASSERT_EQ(out.writes.size(), 6u);
+  EXPECT_EQ(out.writes[0].bytes.size(), 32768u);
+  EXPECT_EQ(out.writes[1].buffer, 1);
+  EXPECT_EQ(out.writes[2].buffer, 0);
+  EXPECT_EQ(p.notified, 1);
+}
+
+TEST_F(WaveTest, A24BitStereoFileWritesWholeFramesOf32766Bytes) {
+  audiotest::SoundCourse course({{"deep.wav", ToneWave(44100, 2, 24, 500)}});
+  Player p(course);
+  ASSERT_EQ(p.wave.OpenFile("deep.wav"), 0);
+  ASSERT_EQ(p.wave.Play(), 0);
+  EXPECT_EQ(p.wave.GetBlockSize(), 32766u);
+  ASSERT_FALSE(out.writes.empty());
+  EXPECT_EQ(out.writes[0].bytes.size(), 32766u);
+}
+
+TEST_F(WaveTest, PauseTogglesAndPlayWhilePausedStartsAgainFromTheBeginning) {
+  const std::string wave = ToneWave(22050, 1, 16, 2000);
+  audiotest::SoundCourse course({{"long.wav", wave}});
+  Player p(course);
+  ASSERT_TRUE(p.Create());
+  EXPECT_EQ(p.wave.Pause(), -1) << "no device yet";
+  ASSERT_EQ(p.wave.OpenFile("long.wav"), 0);
+  ASSERT_EQ(p.wave.Play(), 0);
+  out.Played(0);
+  EXPECT_EQ(p.wave.Pause(), 0);
+  EXPECT_TRUE(p.wave.IsPaused());
+  EXPECT_EQ(p.wave.Pause(), 0);
+  EXPECT_FALSE(p.wave.IsPaused());
+  EXPECT_EQ(p.wave.Pause(), 0);
+  out.log.clear();
+  out.writes.clear();
+  ASSERT_EQ(p.wave.Play(), 0);
+  EXPECT_EQ(out.log, (std::vector<std::string>{"reset", "close", "open", "write 32768", "write 32768"}));
+  EXPECT_EQ(out.writes[0].bytes, DataOf(wave).substr(0, 32768));
+  EXPECT_FALSE(p.wave.IsPaused());
+  EXPECT_EQ(p.notified, 1) << "the stop before the new start told the owner";
+}
+
+TEST_F(WaveTest, AFailedWriteStopsThePlayerWithItsMessage) {
+  audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
+  Player p(course);
+  ASSERT_TRUE(p.Create());
+  ASSERT_EQ(p.wave.OpenFile("beep.wav"), 0);
+  out.writeResult = media::kMmNoMemory;
+  EXPECT_EQ(p.wave.Play(), -4);
+  EXPECT_FALSE(media::CWave::IsOpen());
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error Writing Wave Buffer"});
+  EXPECT_EQ(p.notified, 1);
+}
+
+TEST_F(WaveTest, DeviceOpenFailuresShowTheirTexts) {
+  audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
+  const std::vector<std::pair<int, std::string>> cases = {
+      {media::kMmAllocated, "Device is busy."},
+      {media::kMmNoDriver, "No device driver is present."},
+      {media::kWaveBadFormat, "Attempted to open unsupported wav-audio format."},
+      {99, "waveOutOpen Failed."},
+  };
+  for (const auto& [result, text] : cases) {
+    SCOPED_TRACE(text);
+    boxes.boxes.clear();
+    out.openResult = result;
+    media::CWave wave;
+    wave.SetCourse(&course.pmt);
+    ASSERT_EQ(wave.OpenFile("beep.wav"), 0);
+    EXPECT_EQ(wave.Play(), -1);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{text});
+    EXPECT_FALSE(media::CWave::IsOpen());
+  }
+}
+
+TEST_F(WaveTest, WithoutAnOutputDeviceNothingIsPrepared) {
+  out.devices = 0;
+  audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
+  media::CWave wave;
+  wave.SetCourse(&course.pmt);
+  EXPECT_FALSE(wave.HasBuffers());
+  ASSERT_EQ(wave.OpenFile("beep.wav"), 0);
+  EXPECT_EQ(wave.Play(), -1);
+  EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"No wave audio output devices found.", "Device ID is out of range."}));
+}
+
+TEST_F(WaveTest, OnlyTwoPlayersMayLiveAndASecondCreateIsRefused) {
+  media::CWave first;
+  EXPECT_EQ(first.Create(nullptr), 1);
+  {
+    media::CWave second;
+    EXPECT_EQ(media::CWave::LivingCount(), 2);
+    EXPECT_EQ(second.Create(nullptr), 0);
+  }
+  EXPECT_EQ(media::CWave::LivingCount(), 1);
+  media::CWave third;
+  EXPECT_EQ(third.Create(nullptr), 0) << "the count is of living players, created or not";
+}
+
+TEST_F(WaveTest, FullVolumeIsStoredAsFFFEAndSentOnlyWhenAsked) {
+  audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
+  Player p(course);
+  p.wave.SetVolume(0xFFFF, 0xFFFF, 1);
+  EXPECT_EQ(p.wave.GetVolume(), 0xFFFEFFFEu);
+  ASSERT_EQ(p.wave.OpenFile("beep.wav"), 0);
+  ASSERT_EQ(p.wave.Play(), 0);
+  EXPECT_EQ(out.volume, 0xFFFEFFFEu);
+  p.wave.SetVolume(0x1000, 0x2000, 0);
+  EXPECT_EQ(p.wave.GetVolume(), 0x20001000u);
+  EXPECT_EQ(out.volume, 0xFFFEFFFEu) << "not applied";
+  p.wave.SetVolume(0x1000, 0x2000, 1);
+  EXPECT_EQ(out.volume, 0x20001000u);
+}
+
+TEST_F(WaveTest, APlayedBufferIsHandledOnlyWhenThePostedReportIsDelivered) {
+  audiotest::PostedQueue queue;
+  audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
+  Player p(course);
+  ASSERT_TRUE(p.Start("beep.wav"));
+  std::thread device([this] { out.Played(0); });
+  device.join();
+  EXPECT_TRUE(media::CWave::IsOpen()) << "nothing happens on the device's thread";
+  EXPECT_EQ(queue.Run(), 2u) << "the report, then the owner's notice";
+  EXPECT_FALSE(media::CWave::IsOpen());
+  EXPECT_EQ(p.notified, 1);
+}
+
+TEST_F(WaveTest, AReportOfAClosedDeviceIsIgnored) {
+  audiotest::PostedQueue queue;
+  audiotest::SoundCourse course({{"tone.wav", ToneWave(44100, 2, 16, 1000)}});
+  Player p(course);
+  ASSERT_TRUE(p.Start("tone.wav"));
+  media::BufferDone stale = out.done;
+  p.wave.Stop();
+  ASSERT_EQ(p.wave.Play(), 0);
+  const size_t writes = out.writes.size();
+  stale(0);
+  queue.Run();
+  EXPECT_EQ(out.writes.size(), writes) << "the old device's report refilled nothing";
+  EXPECT_TRUE(media::CWave::IsOpen());
+}
+
+TEST_F(WaveTest, AnUnknownCompressedFormatWarnsAndFailsAtDeviceOpen) {
+  std::string format = PcmFormatChunk(1, 8000, 4);
+  format[0] = '\x34';
+  format[1] = '\x12';
+  audiotest::SoundCourse course({{"odd.wav", WaveFile(format, "abcd")}});
+  media::CWave wave;
+  wave.SetCourse(&course.pmt);
+  EXPECT_EQ(wave.OpenFile("odd.wav"), 0);
+  EXPECT_EQ(wave.Play(), -1);
+  EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Warning, FormatTagDetails function failed",
+                                                    "Attempted to open unsupported wav-audio format."}));
+}
+
+}  // namespace

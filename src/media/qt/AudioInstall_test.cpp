@@ -1,0 +1,83 @@
+// The null output plays at the samples' own rate on its own thread, and the program's own
+// sounds play through it.
+#include "media/qt/AudioInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "foundation/Sounds.h"
+#include "foundation/testing/ScopedAnswers.h"
+#include "media/RiffWave.h"
+#include "media/WaveSounds.h"
+#include "media/qt/WaveOutQt.h"
+#include "storage/AppFile.h"
+
+namespace {
+
+TEST(NullOutput, PlaysQueuedBuffersOnItsOwnThreadAndReportsEach) {
+  media::CQtWaveOut out(true);
+  EXPECT_EQ(out.DeviceCount(), 1);
+  EXPECT_EQ(out.FormatBits(0), 0xFFFu);
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<int> played;
+  std::unique_ptr<media::CWaveOutDevice> device;
+  ASSERT_EQ(out.Open(media::PcmFormat{1, 8000, 8},
+                     [&](int buffer) {
+                       std::lock_guard<std::mutex> hold(lock);
+                       played.push_back(buffer);
+                       changed.notify_all();
+                     },
+                     device),
+            media::kMmNoError);
+  const std::vector<uint8_t> samples(400, 0x80);  // 50 ms each
+  device->Write(0, samples.data(), samples.size());
+  device->Write(1, samples.data(), samples.size());
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait_for(hold, std::chrono::seconds(10), [&] { return played.size() == 2; });
+  }
+  EXPECT_EQ(played, (std::vector<int>{0, 1}));
+  EXPECT_EQ(device->GetPosition(), 800u);
+  EXPECT_EQ(device->Close(), media::kMmNoError);
+}
+
+TEST(ProgramSounds, BeepAndClickAreWaveFilesMadeInCode) {
+  for (const char* name : {"BEEP", "click"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = media::ProgramSound(name);
+    ASSERT_FALSE(bytes.empty());
+    CResourceLoader::Register(ResourceId::Name("WAVE"), ResourceId::Name("TEST"), bytes.data(), bytes.size());
+    CAppFile file;
+    ASSERT_TRUE(file.OpenResource(ResourceId::Name("TEST"), ResourceId::Name("WAVE"), CFile::modeRead));
+    media::WaveFileInfo info;
+    EXPECT_EQ(media::ReadWaveFile(file, info).result, 0);
+    EXPECT_EQ(info.format.tag, media::kFormatPcm);
+    EXPECT_GT(info.dataSize, 0u);
+    file.Close();
+    CResourceLoader::Unregister(ResourceId::Name("WAVE"), ResourceId::Name("TEST"));
+  }
+  EXPECT_TRUE(media::ProgramSound("CHIME").empty());
+}
+
+TEST(ProgramSounds, ClickPlaysThroughTheNullOutput) {
+  media::InstallAudio();
+  ::setenv("CORVANE_AUDIO_OUTPUT", "null", 1);
+  media::CQtWaveOut out(media::CQtWaveOut::NullRequested());
+  ::unsetenv("CORVANE_AUDIO_OUTPUT");
+  media::SetWaveOut(&out);
+  ASSERT_EQ(HasWaveOutDevice(), 1);
+  EXPECT_EQ(PlayClickResource(), 1);
+  EXPECT_EQ(PlayBeepResource(), 1);
+  testing_support::CapturedMessages boxes;
+  EXPECT_EQ(PlayWaveResource("CHIME"), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Can't Find Resource: CHIME");
+  media::SetWaveOut(nullptr);
+  EXPECT_EQ(HasWaveOutDevice(), 0);
+  EXPECT_EQ(PlayClickResource(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The wave output of the window layer. Each open device has its own thread, so the buffers
+// queued on it play on while the interface thread is busy: either a pull-mode QAudioSink on the
+// first audio output of Qt Multimedia, or the null output (CORVANE_AUDIO_OUTPUT=null) that takes
+// the samples at their real rate and plays them nowhere, so that sounds end as they would
+// without a sound card.
+#include <memory>
+
+#include "media/WaveOut.h"
+
+namespace media {
+
+class CQtWaveOut : public CWaveOut {
+ public:
+  // null: the in-process output of one device that plays everything.
+  explicit CQtWaveOut(bool null);
+  int DeviceCount() override;
+  std::string DeviceName(int device) override;
+  uint32_t FormatBits(int device) override;
+  int Open(const PcmFormat& format, BufferDone done, std::unique_ptr<CWaveOutDevice>& device) override;
+
+  // Whether CORVANE_AUDIO_OUTPUT asks for the null output.
+  static bool NullRequested();
+
+ private:
+  bool m_null;
+};
+
+
+}  // namespace media
