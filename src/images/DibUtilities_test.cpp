@@ -11,7 +11,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -324,3 +324,5 @@ TEST(ScreenCapture, SavesReducedOrNotAndNothingForAnEmptyRectangle) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -119,3 +119,5 @@ TEST(HotspotDefine, TheCrosshairErasesWhatItDrew) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -10,7 +10,7 @@
 #include "storage/ActionTestSupport.h"
 #include "storage/DataChunk.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -301,3 +301,5 @@ TEST(HotspotRecord, TheImageChunkKeepsItsHotspotsOrLeavesThemWhenMissing) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -13,7 +13,7 @@
 #include "images/Gradient.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -563,3 +563,5 @@ TEST(BackgroundColor, OpensFromTheWindowAndOkAppliesAndSaves) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -9,7 +9,7 @@
 #include "images/Image.h"
 #include "storage/DataChunk.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -280,3 +280,5 @@ TEST_F(MarkerTest, MakingTheWindowsAgainReplacesTheOldOnesAndTheImageTakesThemAl
 }
 
 }  // namespace
+
+}  // namespace images

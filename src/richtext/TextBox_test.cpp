@@ -13,7 +13,7 @@
 #include "storage/PmtFile.h"
 #include "testsupport/TestEnv.h"
 
-using namespace richtext;
+namespace richtext {
 using actiontest::Log;
 
 namespace {
@@ -438,7 +438,9 @@ TEST(TextBox, ImportGoesInAtTheCaretByTheFilesKind) {
       EXPECT_EQ(texts[0], c.messages[0] + path);
     }
   }
-  // Text takes the format at the caret; the caret moves after what went in.
+  // Text takes the format at the caret; the caret moves after what went in. The window outlives
+  // the box it is attached to.
+  FakeWindow w;
   CEditor box(nullptr, nullptr);
   TwoParagraphs(box);
   EXPECT_EQ(box.InsertTextFile(WriteFile("x.txt", "xy"), 1), 1);
@@ -447,7 +449,6 @@ TEST(TextBox, ImportGoesInAtTheCaretByTheFilesKind) {
   EXPECT_EQ(doc.fonts.at(doc.lines[0].FormatAt(2)).pointSize, 14);
   EXPECT_EQ(box.InsertTextFile(noFile, 1), 0);
   // An empty path asks the window for a file with the import filter.
-  FakeWindow w;
   box.AttachWindow(&w);
   EXPECT_EQ(box.ImportDialog(""), 0);
   EXPECT_EQ(w.filters, std::vector<std::string>{"Rich Text Format (*.rtf)|*.rtf|Text Files (*.txt)|*.txt||"});
@@ -527,3 +528,5 @@ TEST(TextBox, TheMakerMakesThisBox) {
 }
 
 }  // namespace
+
+}  // namespace richtext

@@ -28,7 +28,7 @@ std::vector<CDataChunk> Videos(const std::string& description, std::string& erro
   return videos;
 }
 
-std::string Page(const std::string& block) {
+std::string VideoPage(const std::string& block) {
   return "book ONE.NAV\n  page\n    guid 1 2 3 4\n" + block + "  end\nend\n";
 }
 
@@ -52,7 +52,7 @@ TEST(VideoBlock, StoresTheFieldsInTheirOrder) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const std::vector<CDataChunk> videos = Videos(Page(c.block), error);
+    const std::vector<CDataChunk> videos = Videos(VideoPage(c.block), error);
     ASSERT_EQ(videos.size(), 1u) << error;
     EXPECT_EQ(videos[0].GetBaseId(), 11000);
     EXPECT_EQ(videos[0].GetVariableIds(), c.ids) << c.block;
@@ -78,7 +78,7 @@ TEST(VideoBlock, WrongLinesAreReported) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const std::vector<CDataChunk> videos = Videos(Page(std::string("video\n") + c.line + "\nend\n"), error);
+    const std::vector<CDataChunk> videos = Videos(VideoPage(std::string("video\n") + c.line + "\nend\n"), error);
     EXPECT_TRUE(videos.empty()) << c.line;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }

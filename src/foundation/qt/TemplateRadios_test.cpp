@@ -13,7 +13,7 @@ using K = res::ControlKind;
 
 // Three groups: 1101-1103, then (after a check box) 1201-1202, then 1301-1302, which follows
 // 1202 directly and starts its own group by its style.
-constexpr res::ControlTemplate kControls[] = {
+constexpr res::ControlTemplate kRadioControls[] = {
     {K::GroupBox, 1100, "Colour", 7, 7, 80, 50},
     {K::RadioButton, 1101, "Red", 12, 17, 60, 10},
     {K::RadioButton, 1102, "Green", 12, 29, 60, 10},
@@ -25,11 +25,11 @@ constexpr res::ControlTemplate kControls[] = {
     {K::RadioButton, 1302, "Right", 100, 56, 60, 10},
     {K::DefPushButton, 1, "OK", 100, 70, 50, 14},
 };
-constexpr res::DialogTemplate kTemplate{900, "Radios", 170, 90, kControls};
+constexpr res::DialogTemplate kRadioTemplate{900, "Radios", 170, 90, kRadioControls};
 
 class RadioDialog : public CTemplateDialog {
  public:
-  RadioDialog() : CTemplateDialog(&kTemplate, nullptr) {}
+  RadioDialog() : CTemplateDialog(&kRadioTemplate, nullptr) {}
   std::vector<int> clicked;
 
  protected:

@@ -28,7 +28,7 @@ constexpr res::ControlTemplate kEditorControls[] = {
     {res::ControlKind::Static, res::IDC_STATIC, "Second label", 7, 40, 80, 8},
     {res::ControlKind::PushButton, 1, "OK", 46, 60, 50, 14},
 };
-constexpr res::DialogTemplate kTemplate{207, "Course Name", 160, 80, kEditorControls};
+constexpr res::DialogTemplate kEditorTemplate{207, "Course Name", 160, 80, kEditorControls};
 
 // A fresh table and a translation file of its own for each test.
 class TranslationEditor : public ::testing::Test {
@@ -54,7 +54,7 @@ class TranslationEditor : public ::testing::Test {
 
 TEST_F(TranslationEditor, RecordsTheShownTextsAsSourcesAndListsThem) {
   g_TranslationTable.Set(0, 100, 5, "another dialog");
-  CTemplateDialog parent(&kTemplate, nullptr);
+  CTemplateDialog parent(&kEditorTemplate, nullptr);
   parent.EnsureInitialized();
   CTranslationEditorDlg editor(&parent);
   editor.m_dialogId = 207;
@@ -77,7 +77,7 @@ TEST_F(TranslationEditor, RecordsTheShownTextsAsSourcesAndListsThem) {
 
 TEST_F(TranslationEditor, PickingASourceShowsItsTranslationOrNothing) {
   g_TranslationTable.Set(1, 207, 1001, "getippt");
-  CTemplateDialog parent(&kTemplate, nullptr);
+  CTemplateDialog parent(&kEditorTemplate, nullptr);
   parent.EnsureInitialized();
   CTranslationEditorDlg editor(&parent);
   editor.m_dialogId = 207;
@@ -90,7 +90,7 @@ TEST_F(TranslationEditor, PickingASourceShowsItsTranslationOrNothing) {
 }
 
 TEST_F(TranslationEditor, ApplyStoresLanguageOneAndWritesTheFile) {
-  CTemplateDialog parent(&kTemplate, nullptr);
+  CTemplateDialog parent(&kEditorTemplate, nullptr);
   parent.EnsureInitialized();
   CTranslationEditorDlg editor(&parent);
   editor.m_dialogId = 207;
@@ -122,7 +122,7 @@ TEST_F(TranslationEditor, OkAppliesAndCancelKeepsOnlyTheCapturedSources) {
   for (const Case& c : cases) {
     g_TranslationTable.RemoveAll();
     testing_support::ScopedAnswers answers(c.answers);
-    CTemplateDialog parent(&kTemplate, nullptr);
+    CTemplateDialog parent(&kEditorTemplate, nullptr);
     parent.EnsureInitialized();
     CTranslationEditorDlg editor(&parent);
     editor.m_dialogId = 207;
@@ -138,7 +138,7 @@ TEST_F(TranslationEditor, OkAppliesAndCancelKeepsOnlyTheCapturedSources) {
 
 TEST_F(TranslationEditor, SecondOpeningKeepsOneEntryPerKeyWithTheTextsThenShown) {
   g_TranslationTable.Set(1, 207, 0, "Kursname");
-  CTemplateDialog parent(&kTemplate, nullptr);
+  CTemplateDialog parent(&kEditorTemplate, nullptr);
   parent.EnsureInitialized();
   TranslateWindow(&parent, 1, 207);
   for (int round = 0; round < 2; ++round) {
@@ -151,7 +151,7 @@ TEST_F(TranslationEditor, SecondOpeningKeepsOneEntryPerKeyWithTheTextsThenShown)
 }
 
 TEST_F(TranslationEditor, EmptyTranslationIsStoredAndChangesNothing) {
-  CTemplateDialog parent(&kTemplate, nullptr);
+  CTemplateDialog parent(&kEditorTemplate, nullptr);
   parent.EnsureInitialized();
   CTranslationEditorDlg editor(&parent);
   editor.m_dialogId = 207;

@@ -13,10 +13,14 @@
 #include "foundation/DibSurface.h"
 #include "foundation/testing/DibPictures.h"
 #include "testsupport/TestEnv.h"
+#include "images/testing/Colours.h"
 
 namespace {
 
-constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Y = 0xFFFF00;
+using colourtest::B;
+using colourtest::G;
+using colourtest::R;
+using colourtest::Y;
 
 std::vector<uint32_t> Pixels(corvane::DibBytes dib) {
   corvane::DibPixels p;

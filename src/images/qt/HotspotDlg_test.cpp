@@ -17,7 +17,7 @@
 #include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -116,3 +116,5 @@ TEST(HotspotDlg, ARectangleDraggedOnThePreviewBecomesTheLastHotspot) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -12,7 +12,7 @@
 #include "images/qt/VectorDecoders.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 using vectortest::Bytes;
 using vectortest::EmfWriter;
 using vectortest::WmfWriter;
@@ -232,3 +232,5 @@ TEST_F(ImageVectorTest, WithoutPlayersVectorPicturesDoNotLoad) {
   EXPECT_EQ(image.LoadImage(CrossPlot()), 0);
   EXPECT_FALSE(image.HasImage());
 }
+
+}  // namespace images

@@ -250,6 +250,8 @@ void CGradientWindow::contextMenuEvent(QContextMenuEvent* event) {
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen && self && !platform::IsDisposed(self.data())) OnMenuCommand(chosen->data().toInt());
   event->accept();
+}
+
 CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rect, int32_t id, const std::string& file,
                                 std::function<void(int32_t command)> defineEnded) {
   image.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rect, id);

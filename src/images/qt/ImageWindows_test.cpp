@@ -9,10 +9,14 @@
 #include "images/Gradient.h"
 #include "images/Image.h"
 #include "testsupport/TestEnv.h"
+#include "images/testing/Colours.h"
 
 namespace {
 
-constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Y = 0xFFFF00;
+using colourtest::B;
+using colourtest::G;
+using colourtest::R;
+using colourtest::Y;
 
 TEST(ImageWindows, TheFactoryMakesPictureWindowsAndKeepsTheOtherMaker) {
   QWidget parent;

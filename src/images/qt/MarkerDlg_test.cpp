@@ -17,7 +17,7 @@
 #include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -103,3 +103,5 @@ TEST(MarkerDlg, ADraggedLineGetsItsDirectionAndOkMapsWindowsBack) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -15,7 +15,7 @@
 #include "storage/ActionTestSupport.h"
 #include "testsupport/TestEnv.h"
 
-using namespace images;
+namespace images {
 
 namespace {
 
@@ -217,3 +217,5 @@ TEST_F(MarkerWindowTest, MouseButtonsAndKeysReachTheHotspots) {
 }
 
 }  // namespace
+
+}  // namespace images

@@ -15,6 +15,7 @@
 #include "images/VectorTestWriters.h"
 #include "images/qt/MetaFilePicture.h"
 #include "images/qt/VectorPainter.h"
+#include "images/testing/Colours.h"
 
 using namespace corvane;
 using vectortest::Bytes;
@@ -25,7 +26,10 @@ using vectortest::WmfWriter;
 
 namespace {
 
-constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Y = 0xFFFF00;  // 0x00RRGGBB
+using colourtest::B;
+using colourtest::G;
+using colourtest::R;
+using colourtest::Y;
 
 char Letter(QRgb p) {
   switch (p & 0xFFFFFF) {

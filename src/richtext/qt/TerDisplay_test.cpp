@@ -9,7 +9,7 @@
 
 #include "richtext/DocumentAssembler.h"
 
-using namespace richtext;
+namespace richtext {
 
 namespace {
 
@@ -242,3 +242,5 @@ TEST(TerDisplay, PicturesInTheTextAreImages) {
 }
 
 }  // namespace
+
+}  // namespace richtext

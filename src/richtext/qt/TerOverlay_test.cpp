@@ -12,7 +12,7 @@
 #include "richtext/DocumentAssembler.h"
 #include "richtext/qt/Ter.h"
 
-using namespace richtext;
+namespace richtext {
 
 namespace {
 
@@ -290,3 +290,5 @@ TEST(TerOverlay, BlocksOutsideThePaintedRectangleArePassedOver) {
 }
 
 }  // namespace
+
+}  // namespace richtext

@@ -13,7 +13,7 @@
 #include "richtext/NativeWriter.h"
 #include "richtext/qt/TerOverlay.h"
 
-using namespace richtext;
+namespace richtext {
 
 namespace {
 
@@ -190,3 +190,5 @@ TEST(Ter, TheSelectionIsFoundInTheModel) {
 }
 
 }  // namespace
+
+}  // namespace richtext

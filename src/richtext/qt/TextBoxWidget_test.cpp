@@ -13,7 +13,7 @@
 #include "richtext/qt/TextViewers.h"
 #include "storage/ActionTestSupport.h"
 
-using namespace richtext;
+namespace richtext {
 
 namespace {
 
@@ -168,3 +168,5 @@ TEST(TextBoxWidget, TheNextBookmarkPutsTheCaretAtItsCharacter) {
 }
 
 }  // namespace
+
+}  // namespace richtext
