@@ -1,0 +1,138 @@
+#pragma once
+// What a transition effect draws with: copies and stretches from the new picture, white fills,
+// and clipping to regions of rectangles, ellipses and polygons; the frame pacing it reads; and
+// the canvas that applies all of it to a plain 32-bit surface.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/Rect.h"
+#include "foundation/Surface.h"
+
+class CPU;
+
+namespace media {
+
+enum class RegionCombine { kUnion, kDifference, kIntersect };
+
+// A set of pixels: a rectangle (right and bottom exclusive), the ellipse inside a box, or a
+// polygon filled by the winding rule, or two regions combined. A pixel belongs to an ellipse or a
+// polygon when its centre does. Copies share their nodes; regions never change once made.
+class TransitionRegion {
+ public:
+  TransitionRegion() = default;  // empty
+  static TransitionRegion Rect(const CRect& box);
+  static TransitionRegion Ellipse(const CRect& box);
+  static TransitionRegion Polygon(std::vector<CPoint> points);
+  TransitionRegion Combined(RegionCombine how, const TransitionRegion& other) const;
+
+  bool Contains(int32_t x, int32_t y) const;
+  // A rectangle holding every pixel of the region (may hold more).
+  CRect Bounds() const;
+  // One byte per pixel of `area` (rows of area.Width()): 1 where the region has the pixel.
+  std::vector<uint8_t> Mask(const CRect& area) const;
+
+ private:
+  struct Node;
+  std::shared_ptr<const Node> m_node;
+};
+
+// Where an effect draws. The source is the new picture with its top-left corner at (0, 0).
+class TransitionCanvas {
+ public:
+  virtual ~TransitionCanvas() = default;
+  // Copies w x h source pixels at (sx, sy) to (x, y); a negative extent covers the pixels between
+  // the corner and corner + extent on both sides. False when the copy could not be made.
+  virtual bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) = 0;
+  // Stretches the source rectangle (sx, sy, sw, sh) onto (x, y, w, h), taking the nearest pixel.
+  // False for an extent below 1.
+  virtual bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) = 0;
+  // Limits every later copy, stretch and fill to the region; null lifts the limit.
+  virtual void SetClip(const TransitionRegion* region) = 0;
+  virtual void FillWhite(const TransitionRegion& region) = 0;
+};
+
+// Applies the operations to a surface, never outside `bounds` (clipped to the surface).
+class SurfaceTransitionCanvas : public TransitionCanvas {
+ public:
+  SurfaceTransitionCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds);
+  bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
+  bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
+  void SetClip(const TransitionRegion* region) override;
+  void FillWhite(const TransitionRegion& region) override;
+
+ private:
+  bool Allowed(int32_t x, int32_t y) const {
+    return !m_hasClip || (m_clipArea.left <= x && x < m_clipArea.right && m_clipArea.top <= y && y < m_clipArea.bottom &&
+                          m_clipMask[static_cast<size_t>(y - m_clipArea.top) * static_cast<size_t>(m_clipArea.Width()) +
+                                     static_cast<size_t>(x - m_clipArea.left)] != 0);
+  }
+
+  corvane::Surface& m_target;
+  const corvane::Surface& m_source;
+  CRect m_bounds;
+  // The clipping region as a mask over the part of the bounds it can reach.
+  std::vector<uint8_t> m_clipMask;
+  CRect m_clipArea;
+  bool m_hasClip = false;
+};
+
+// The time an effect's frames take.
+class TransitionClock {
+ public:
+  virtual ~TransitionClock() = default;
+  virtual void StartFrame() = 0;
+  // Waits until `budgetSeconds` have passed since StartFrame; returns the processor cycles that
+  // were still to go when called, 0 when the frame is late.
+  virtual uint32_t WaitFrame(double budgetSeconds) = 0;
+};
+
+// The processor cycle timer as the clock.
+class CpuTransitionClock : public TransitionClock {
+ public:
+  explicit CpuTransitionClock(CPU& cpu) : m_cpu(cpu) {}
+  void StartFrame() override;
+  uint32_t WaitFrame(double budgetSeconds) override;
+
+ private:
+  CPU& m_cpu;
+};
+
+// x * n truncated toward zero, held within the int range.
+int32_t ScaleByDouble(double x, int32_t n);
+// Height over width.
+double AspectRatio(const CRect& rect);
+
+// One run of an effect: where it draws, its clock, its rectangle and its frame budget.
+class TransitionRun {
+ public:
+  TransitionRun(TransitionCanvas& canvas, TransitionClock& clock, const CRect& rect, double duration)
+      : canvas(canvas), clock(clock), rect(rect), m_duration(duration) {}
+
+  // Sets the frame count and derives the budget: duration / frames, 0 without frames.
+  void Begin(uint32_t frames);
+  void StartFrame() { clock.StartFrame(); }
+  // Waits out the frame; the spare cycles (0: late).
+  uint32_t Wait();
+  bool WaitLate() { return Wait() == 0; }
+  void DoubleBudget() { m_budget *= 2; }
+  double Budget() const { return m_budget; }
+  uint32_t Frames() const { return m_frames; }
+  uint32_t LastSpare() const { return m_lastSpare; }
+  int32_t W() const { return rect.Width(); }
+  int32_t H() const { return rect.Height(); }
+  // Copies the whole picture into the rectangle.
+  bool CopyAll() { return canvas.Copy(rect.left, rect.top, W(), H(), 0, 0); }
+
+  TransitionCanvas& canvas;
+  TransitionClock& clock;
+  const CRect rect;
+
+ private:
+  double m_duration;
+  double m_budget = 0;
+  uint32_t m_frames = 0;
+  uint32_t m_lastSpare = 0;
+};
+
+}  // namespace media

@@ -1,0 +1,167 @@
+#include "media/TransitionCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "media/testing/TransitionTestSupport.h"
+
+namespace media {
+namespace {
+
+constexpr uint32_t kCanvasBackground = 0xFF000000u;
+
+struct CopyCase {
+  const char* name;
+  int32_t x, y, w, h, sx, sy;
+  CRect covered;             // destination pixels the copy writes
+  int32_t fromX, fromY;      // source pixel of covered.left, covered.top
+};
+
+// The destination and source rectangles of a copy with negative extents run from the corner back
+// by the extent, on both sides.
+TEST(TransitionCanvas, NegativeExtentsCoverTheSameRectangleBothWays) {
+  const CopyCase cases[] = {
+      {"positive", 2, 1, 3, 2, 4, 3, CRect(2, 1, 5, 3), 4, 3},
+      {"negative width", 5, 1, -3, 2, 7, 3, CRect(2, 1, 5, 3), 4, 3},
+      {"negative height", 2, 3, 3, -2, 4, 5, CRect(2, 1, 5, 3), 4, 3},
+      {"both negative", 5, 3, -3, -2, 7, 5, CRect(2, 1, 5, 3), 4, 3},
+  };
+  const corvane::Surface source = transitiontest::DistinctPicture(9, 7);
+  for (const CopyCase& c : cases) {
+    corvane::Surface target(8, 6, kCanvasBackground);
+    SurfaceTransitionCanvas canvas(target, source, CRect(0, 0, 8, 6));
+    EXPECT_TRUE(canvas.Copy(c.x, c.y, c.w, c.h, c.sx, c.sy)) << c.name;
+    for (int32_t y = 0; y < 6; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        const bool inside = x >= c.covered.left && x < c.covered.right && y >= c.covered.top && y < c.covered.bottom;
+        const uint32_t expected = inside ? source.At(c.fromX + x - c.covered.left, c.fromY + y - c.covered.top) : kCanvasBackground;
+        ASSERT_EQ(target.At(x, y), expected) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Copies reaching past the bounds, the target or the source write only where all three allow.
+TEST(TransitionCanvas, CopiesPartlyOutsideStayInsideTheBounds) {
+  const corvane::Surface source = transitiontest::DistinctPicture(6, 5);
+  corvane::Surface target(6, 5, kCanvasBackground);
+  const CRect bounds(1, 1, 5, 4);
+  SurfaceTransitionCanvas canvas(target, source, bounds);
+  canvas.Copy(-3, -2, 10, 10, 0, 0);  // source shifted by (3, 2): only x 1..2, y 1..2 exist
+  canvas.Copy(1000, 1000, 5, 5, 0, 0);
+  canvas.Copy(-1000, -1000, -5, -5, 0, 0);
+  for (int32_t y = 0; y < 5; ++y) {
+    for (int32_t x = 0; x < 6; ++x) {
+      const bool written = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+      ASSERT_EQ(target.At(x, y), written ? source.At(x + 3, y + 2) : kCanvasBackground) << x << "," << y;
+    }
+  }
+}
+
+TEST(TransitionCanvas, StretchTakesTheNearestPixel) {
+  const corvane::Surface source = transitiontest::DistinctPicture(4, 4);
+  corvane::Surface grown(8, 8, kCanvasBackground);
+  SurfaceTransitionCanvas up(grown, source, CRect(0, 0, 8, 8));
+  ASSERT_TRUE(up.Stretch(0, 0, 8, 8, 1, 1, 2, 2));
+  for (int32_t y = 0; y < 8; ++y) {
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(grown.At(x, y), source.At(1 + x / 4, 1 + y / 4)) << x << "," << y;
+  }
+  corvane::Surface shrunk(2, 2, kCanvasBackground);
+  SurfaceTransitionCanvas down(shrunk, source, CRect(0, 0, 2, 2));
+  ASSERT_TRUE(down.Stretch(0, 0, 2, 2, 0, 0, 4, 4));
+  EXPECT_EQ(shrunk.At(1, 0), source.At(2, 0));
+  EXPECT_EQ(shrunk.At(1, 1), source.At(2, 2));
+  EXPECT_FALSE(down.Stretch(0, 0, 0, 2, 0, 0, 4, 4));
+  EXPECT_FALSE(down.Stretch(0, 0, 2, 2, 0, 0, 4, -1));
+}
+
+struct RegionPoint {
+  int32_t x, y;
+  bool unite, subtract, intersect;
+};
+
+TEST(TransitionRegion, CombinesRectanglesAndEllipses) {
+  const TransitionRegion box = TransitionRegion::Rect(CRect(0, 0, 10, 10));
+  const TransitionRegion disc = TransitionRegion::Ellipse(CRect(6, 6, 16, 16));  // centre 11, 11, radius 5
+  const RegionPoint points[] = {
+      {1, 1, true, true, false},     // box only
+      {8, 8, true, false, true},     // both
+      {12, 12, true, false, false},  // disc only
+      {6, 6, true, true, false},     // in the disc's box, outside the disc
+      {10, 10, true, false, false},  // right and bottom edges of the box are outside it
+      {20, 20, false, false, false},
+  };
+  const TransitionRegion unite = box.Combined(RegionCombine::kUnion, disc);
+  const TransitionRegion subtract = box.Combined(RegionCombine::kDifference, disc);
+  const TransitionRegion intersect = box.Combined(RegionCombine::kIntersect, disc);
+  const CRect area(-2, -2, 22, 22);
+  const std::vector<uint8_t> uniteMask = unite.Mask(area);
+  const std::vector<uint8_t> subtractMask = subtract.Mask(area);
+  const std::vector<uint8_t> intersectMask = intersect.Mask(area);
+  for (const RegionPoint& p : points) {
+    const size_t at = static_cast<size_t>(p.y - area.top) * 24 + static_cast<size_t>(p.x - area.left);
+    EXPECT_EQ(unite.Contains(p.x, p.y), p.unite) << p.x << "," << p.y;
+    EXPECT_EQ(subtract.Contains(p.x, p.y), p.subtract) << p.x << "," << p.y;
+    EXPECT_EQ(intersect.Contains(p.x, p.y), p.intersect) << p.x << "," << p.y;
+    EXPECT_EQ(uniteMask[at] != 0, p.unite) << p.x << "," << p.y;
+    EXPECT_EQ(subtractMask[at] != 0, p.subtract) << p.x << "," << p.y;
+    EXPECT_EQ(intersectMask[at] != 0, p.intersect) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(TransitionRegion().Contains(0, 0));
+  EXPECT_FALSE(TransitionRegion::Rect(CRect(3, 3, 3, 9)).Contains(3, 4));
+}
+
+// A five-pointed star drawn in one stroke: its centre is wound twice, which the winding rule
+// fills and an even-odd rule would leave open.
+TEST(TransitionRegion, PolygonsFillByTheWindingRule) {
+  std::vector<CPoint> star;
+  for (int k = 0; k < 5; ++k) {
+    const double angle = -std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
+    star.push_back(CPoint{static_cast<int32_t>(std::lround(50 + 40 * std::cos(angle))),
+                          static_cast<int32_t>(std::lround(50 + 40 * std::sin(angle)))});
+  }
+  const TransitionRegion region = TransitionRegion::Polygon(star);
+  EXPECT_TRUE(region.Contains(50, 50));
+  EXPECT_TRUE(region.Contains(49, 16));  // near the top point
+  EXPECT_FALSE(region.Contains(50, 5));
+  EXPECT_FALSE(region.Contains(20, 30));  // between two points
+  EXPECT_FALSE(TransitionRegion::Polygon({CPoint{0, 0}, CPoint{9, 9}}).Contains(1, 1));
+}
+
+TEST(TransitionCanvas, ClipLimitsCopiesAndFills) {
+  const corvane::Surface source = transitiontest::DistinctPicture(10, 10);
+  corvane::Surface target(10, 10, kCanvasBackground);
+  SurfaceTransitionCanvas canvas(target, source, CRect(0, 0, 10, 10));
+  const TransitionRegion left = TransitionRegion::Rect(CRect(0, 0, 5, 10));
+  canvas.SetClip(&left);
+  canvas.Copy(0, 0, 10, 10, 0, 0);
+  canvas.FillWhite(TransitionRegion::Rect(CRect(0, 8, 10, 10)));
+  canvas.SetClip(nullptr);
+  canvas.FillWhite(TransitionRegion::Rect(CRect(9, 0, 10, 1)));
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 10; ++x) {
+      uint32_t expected = x < 5 ? source.At(x, y) : kCanvasBackground;
+      if ((x < 5 && y >= 8) || (x == 9 && y == 0)) expected = 0xFFFFFFFFu;
+      ASSERT_EQ(target.At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST(TransitionRun, BudgetIsTheDurationOverTheFrames) {
+  transitiontest::FakeTransitionClock clock;
+  corvane::Surface picture(1, 1);
+  SurfaceTransitionCanvas canvas(picture, picture, CRect(0, 0, 1, 1));
+  TransitionRun run(canvas, clock, CRect(0, 0, 1, 1), 0.7);
+  run.Begin(7);
+  EXPECT_DOUBLE_EQ(run.Budget(), 0.1);
+  run.Begin(0);
+  EXPECT_EQ(run.Budget(), 0.0);
+  EXPECT_EQ(ScaleByDouble(-0.5, 7), -3);
+  EXPECT_EQ(ScaleByDouble(1e300, 2), 2147483647);
+}
+
+}  // namespace
+}  // namespace media

@@ -1,0 +1,87 @@
+#pragma once
+// Test helpers of the transition effects: a clock that charges each frame a fixed cost (or is
+// told which waits come late), a canvas that records what an effect asks for while drawing it
+// onto a surface, and pictures whose every pixel differs.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "foundation/Surface.h"
+#include "media/TransitionCanvas.h"
+
+namespace transitiontest {
+
+// Each frame costs `frameCost` seconds; the spare is what is left of the budget in nanosecond
+// cycles, 0 when the cost reaches the budget. Waits whose index is in `lateWaits` are late
+// whatever the cost.
+class FakeTransitionClock : public media::TransitionClock {
+ public:
+  explicit FakeTransitionClock(double frameCost = 0) : frameCost(frameCost) {}
+  void StartFrame() override { ++starts; }
+  uint32_t WaitFrame(double budgetSeconds) override {
+    const size_t index = budgets.size();
+    budgets.push_back(budgetSeconds);
+    if (lateWaits.count(index) != 0 || budgetSeconds <= frameCost) return 0;
+    const double cycles = (budgetSeconds - frameCost) * 1e9;
+    return cycles >= 4294967294.0 ? 4294967294u : static_cast<uint32_t>(std::max(cycles, 1.0));
+  }
+
+  double frameCost;
+  std::set<size_t> lateWaits;
+  size_t starts = 0;
+  std::vector<double> budgets;
+};
+
+// A clock on which every frame is late.
+inline constexpr double kAlwaysLate = std::numeric_limits<double>::infinity();
+
+struct RecordedOp {
+  enum class Kind { kCopy, kStretch, kClip, kUnclip, kFill } kind;
+  int32_t v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::optional<media::TransitionRegion> region;
+};
+
+// Records every operation and passes it on to a surface canvas.
+class RecordingCanvas : public media::TransitionCanvas {
+ public:
+  explicit RecordingCanvas(media::TransitionCanvas& inner) : m_inner(inner) {}
+  bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override {
+    ops.push_back({RecordedOp::Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, std::nullopt});
+    return m_inner.Copy(x, y, w, h, sx, sy);
+  }
+  bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override {
+    ops.push_back({RecordedOp::Kind::kStretch, {x, y, w, h, sx, sy, sw, sh}, std::nullopt});
+    return m_inner.Stretch(x, y, w, h, sx, sy, sw, sh);
+  }
+  void SetClip(const media::TransitionRegion* region) override {
+    ops.push_back({region ? RecordedOp::Kind::kClip : RecordedOp::Kind::kUnclip, {}, region ? std::optional(*region) : std::nullopt});
+    m_inner.SetClip(region);
+  }
+  void FillWhite(const media::TransitionRegion& region) override {
+    ops.push_back({RecordedOp::Kind::kFill, {}, region});
+    m_inner.FillWhite(region);
+  }
+  size_t Count(RecordedOp::Kind kind) const {
+    size_t n = 0;
+    for (const RecordedOp& op : ops) n += op.kind == kind ? 1 : 0;
+    return n;
+  }
+
+  std::vector<RecordedOp> ops;
+
+ private:
+  media::TransitionCanvas& m_inner;
+};
+
+// A picture in which no two pixels are alike.
+inline corvane::Surface DistinctPicture(int32_t w, int32_t h) {
+  corvane::Surface s(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) s.Line(y)[x] = 0xFF000000u | static_cast<uint32_t>(y * w + x + 1);
+  }
+  return s;
+}
+
+}  // namespace transitiontest
