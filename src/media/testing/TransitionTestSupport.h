@@ -15,7 +15,7 @@ namespace transitiontest {
 
 // Each frame costs `frameCost` seconds; the spare is what is left of the budget in nanosecond
 // cycles, 0 when the cost reaches the budget. Waits whose index is in `lateWaits` are late
-// whatever the cost.
+// whatever the cost; `fixedSpare` replaces the spare of the others.
 class FakeTransitionClock : public media::TransitionClock {
  public:
   explicit FakeTransitionClock(double frameCost = 0) : frameCost(frameCost) {}
@@ -24,12 +24,14 @@ class FakeTransitionClock : public media::TransitionClock {
     const size_t index = budgets.size();
     budgets.push_back(budgetSeconds);
     if (lateWaits.count(index) != 0 || budgetSeconds <= frameCost) return 0;
+    if (fixedSpare) return *fixedSpare;
     const double cycles = (budgetSeconds - frameCost) * 1e9;
     return cycles >= 4294967294.0 ? 4294967294u : static_cast<uint32_t>(std::max(cycles, 1.0));
   }
 
   double frameCost;
   std::set<size_t> lateWaits;
+  std::optional<uint32_t> fixedSpare;  // every frame not late has this many cycles to spare
   size_t starts = 0;
   std::vector<double> budgets;
 };
