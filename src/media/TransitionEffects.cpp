@@ -544,6 +544,79 @@ int CheckerboardBlt(TransitionRun& run, bool down) {
                     [&](int32_t i, int32_t n) { return CheckerboardRegion(run.rect, i, n, down); });
 }
 
+namespace {
+
+// Copies the picture through the part of `shown` (within the rectangle) that `revealed` did not
+// hold yet, so white flaps of earlier frames are overwritten only where the picture reaches;
+// `revealed` becomes that part.
+void RevealBand(TransitionRun& run, const TransitionRegion& shown, TransitionRegion& revealed) {
+  const TransitionRegion within = shown.Combined(RegionCombine::kIntersect, TransitionRegion::Rect(run.rect));
+  const TransitionRegion band = within.Combined(RegionCombine::kDifference, revealed);
+  revealed = within;
+  run.canvas.SetClip(&band);
+  run.CopyAll();
+  run.canvas.SetClip(nullptr);
+}
+
+void FillFlap(TransitionRun& run, std::vector<CPoint> triangle) {
+  run.canvas.FillWhite(
+      TransitionRegion::Polygon(std::move(triangle)).Combined(RegionCombine::kIntersect, TransitionRegion::Rect(run.rect)));
+}
+
+}  // namespace
+
+int PagePeelBlt(TransitionRun& run, int32_t step) {
+  int32_t s = std::max(step, 1);
+  const CRect& r = run.rect;
+  const int32_t W = run.W(), H = run.H();
+  const int32_t m = std::min(W, H);
+  run.Begin(static_cast<uint32_t>(2 * m / s));
+  const double q = static_cast<double>(std::max(W, H)) / m;
+  TransitionRegion revealed;
+  double d = 0;
+  do {
+    run.StartFrame();
+    d += s;
+    const int32_t a = W < H ? static_cast<int32_t>(d) : ScaleByDouble(d * q, 1);
+    const int32_t b = W < H ? ScaleByDouble(d * q, 1) : static_cast<int32_t>(d);
+    RevealBand(run, TransitionRegion::Polygon({{r.right, r.bottom}, {r.right, r.bottom - b}, {r.right - a, r.bottom}}), revealed);
+    FillFlap(run, {{r.right - a, r.bottom - b}, {r.right, r.bottom - b}, {r.right - a, r.bottom}});
+    if (run.WaitLate()) {
+      s *= 2;
+      run.DoubleBudget();
+    }
+  } while (d <= 2.0 * m);
+  return 1;
+}
+
+int PagePeel2Blt(TransitionRun& run, int32_t step) {
+  constexpr double kAngleStep = 0.01;
+  const CRect& r = run.rect;
+  const int32_t W = run.W();
+  const int32_t D = W + run.H();
+  run.Begin(static_cast<uint32_t>(std::max(static_cast<int32_t>(1.57075 / kAngleStep) / (step != 0 ? step : 1), 0)));
+  int32_t s = std::max(step, 1);
+  TransitionRegion revealed;
+  double theta = 0;
+  for (;;) {
+    run.StartFrame();
+    theta += s * kAngleStep;
+    FillFlap(run, {{r.right, r.bottom - ScaleByDouble(std::tan(theta), W)},
+                   {r.left + ScaleByDouble(std::cos(2 * theta), W), r.bottom - ScaleByDouble(std::sin(2 * theta), W)},
+                   {r.left, r.bottom}});
+    const int32_t reach = ScaleByDouble(std::cos(theta), D);
+    RevealBand(run, TransitionRegion::Polygon({{r.left + D, r.bottom}, {r.left + reach, r.bottom - ScaleByDouble(std::sin(theta), D)}, {r.left, r.bottom}}),
+               revealed);
+    if (run.WaitLate()) {
+      s *= 2;
+      run.DoubleBudget();
+    }
+    // Past a right angle the edge has swept the picture; a step doubled past half a turn ends too.
+    if (reach < 0 || theta >= 3.1415) break;
+  }
+  return 1;
+}
+
 int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
   int result = 1;
   // An empty rectangle has no proportions to grow and nothing to show.
@@ -563,6 +636,8 @@ int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
       case 12: result = ZoomOutBlt(run, 1); break;
       case 13: result = ZoomInBlt(run, 1); break;
       case 14: result = BandSlideBlt(run, 1); break;
+      case 15: result = PagePeelBlt(run, 1); break;
+      case 16: result = PagePeel2Blt(run, 1); break;
       case 17: result = CircleBlt(run, false); break;
       case 18: result = CircleBlt(run, true); break;
       case 19: result = BarsBlt(run, true); break;
@@ -573,7 +648,7 @@ int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
       case 24: result = SplitBlt(run, false, false); break;
       case 25: result = CheckerboardBlt(run, false); break;
       case 26: result = CheckerboardBlt(run, true); break;
-      default: break;  // no effect (the page peels are not drawn yet): the copy below shows the picture
+      default: break;  // no effect: the copy below shows the picture
     }
   }
   run.CopyAll();

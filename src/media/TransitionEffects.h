@@ -47,6 +47,9 @@ int CircleBlt(TransitionRun& run, bool outward);
 int BarsBlt(TransitionRun& run, bool vertical);
 int SplitBlt(TransitionRun& run, bool vertical, bool inward);
 int CheckerboardBlt(TransitionRun& run, bool down);
+// Peels that uncover the picture behind an edge, with the folded-back corner drawn white.
+int PagePeelBlt(TransitionRun& run, int32_t step);
+int PagePeel2Blt(TransitionRun& run, int32_t step);
 
 // Plays transition type 0-26 (anything else copies) and then copies the whole picture once
 // more, so that the rectangle always ends as the exact picture whatever the effect left (cells

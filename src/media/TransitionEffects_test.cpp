@@ -112,6 +112,7 @@ TEST_F(TransitionEffectsEnd, CompleteEffectsCoverEveryPixelThemselves) {
       {"circle in", [](TransitionRun& r) { return CircleBlt(r, false); }},
       {"bars", [](TransitionRun& r) { return BarsBlt(r, true); }},
       {"split", [](TransitionRun& r) { return SplitBlt(r, false, true); }},
+      {"diagonal peel", [](TransitionRun& r) { return PagePeelBlt(r, 1); }},
   };
   for (const Effect& effect : effects) {
     EffectBench bench(64, 32, 0);
@@ -124,16 +125,19 @@ struct CountCase {
   int32_t type;
   int32_t w, h;
   size_t frames;
+  size_t budgetFrames;  // the frame count the budget is shared among
 };
 
 TEST_F(SeededRandom, EffectsRunTheirFrameCounts) {
   const CountCase cases[] = {
-      {3, 100, 50, 25},      // horizontal blinds: two rows a frame
-      {6, 640, 480, 76800},  // dissolve: 20 x 15 cells of 256 squares
-      {12, 640, 480, 312},   // zoom out
-      {18, 640, 480, 400},   // circle out: radius 1 to 400
-      {10, 40, 30, 72},      // radar
-      {19, 5, 10, 0},        // bars narrower than 6 pixels
+      {3, 100, 50, 25, 25},        // horizontal blinds: two rows a frame
+      {6, 640, 480, 76800, 76800}, // dissolve: 20 x 15 cells of 256 squares
+      {12, 640, 480, 312, 312},    // zoom out
+      {18, 640, 480, 400, 400},    // circle out: radius 1 to 400
+      {10, 40, 30, 72, 72},        // radar
+      {19, 5, 10, 0, 0},           // bars narrower than 6 pixels
+      {15, 40, 30, 61, 60},        // diagonal peel: legs 1 to 61, the last past the corner
+      {16, 640, 480, 158, 157},    // twisting peel: 0.01 radian a frame, ending past a right angle
   };
   for (const CountCase& c : cases) {
     EffectBench bench(c.w, c.h, 0);
@@ -141,7 +145,7 @@ TEST_F(SeededRandom, EffectsRunTheirFrameCounts) {
     EXPECT_EQ(bench.clock.starts, c.frames) << "type " << c.type;
     if (c.frames > 1) {
       ASSERT_FALSE(bench.clock.budgets.empty());
-      EXPECT_DOUBLE_EQ(bench.clock.budgets.front(), 0.7 / static_cast<double>(c.frames)) << "type " << c.type;
+      EXPECT_DOUBLE_EQ(bench.clock.budgets.front(), 0.7 / static_cast<double>(c.budgetFrames)) << "type " << c.type;
     }
   }
 }
