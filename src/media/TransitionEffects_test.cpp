@@ -297,3 +297,53 @@ TEST(TransitionCircle, CircleOutGrowsFromRadiusOneToTheHalfDiagonal) {
 
 }  // namespace
 }  // namespace media
+
+namespace media {
+namespace {
+
+struct ShapeCase {
+  const char* name;
+  TransitionRegion region;
+  std::vector<CPoint> inside;
+  std::vector<CPoint> outside;
+};
+
+TEST(TransitionShapes, BarsSplitsAndCheckerboardsGrowFromTheirEdges) {
+  const ShapeCase cases[] = {
+      // six bars of 6 pixels, each 1 + 1 pixels wide at the first of 6 steps
+      {"vertical bars", BarsRegion(CRect(0, 0, 36, 30), 0, 6, true), {{0, 5}, {1, 5}, {6, 0}, {31, 29}}, {{2, 5}, {8, 0}, {35, 0}}},
+      {"horizontal bars", BarsRegion(CRect(0, 0, 30, 36), 0, 6, false), {{5, 0}, {5, 1}, {0, 7}}, {{5, 2}, {0, 8}}},
+      // opening 5 pixels either side of the centre line at step 4 of 20
+      {"split vertical out", SplitRegion(CRect(0, 0, 40, 30), 4, 20, true, false), {{15, 0}, {24, 29}}, {{14, 0}, {25, 0}}},
+      {"split horizontal in", SplitRegion(CRect(0, 0, 40, 30), 0, 15, false, true), {{0, 0}, {0, 1}, {39, 29}}, {{0, 2}, {0, 28}}},
+      // cells 4 wide and 2 high at the first of 5 steps; odd columns start half a cell higher
+      {"checkerboard down", CheckerboardRegion(CRect(0, 0, 36, 30), 0, 5, true), {{0, 0}, {3, 1}, {5, 3}, {5, 4}, {0, 5}}, {{0, 2}, {5, 0}, {5, 1}, {5, 5}}},
+  };
+  for (const ShapeCase& c : cases) {
+    for (const CPoint& p : c.inside) EXPECT_TRUE(c.region.Contains(p.x, p.y)) << c.name << " " << p.x << "," << p.y;
+    for (const CPoint& p : c.outside) EXPECT_FALSE(c.region.Contains(p.x, p.y)) << c.name << " " << p.x << "," << p.y;
+  }
+}
+
+// Each frame of the diagonal peel copies only the newly uncovered band and then paints the
+// folded corner white beside it.
+TEST(TransitionPeel, DiagonalPeelCopiesTheNewBandAndPaintsTheFlap) {
+  EffectBench bench(40, 30, 0);
+  PagePeelBlt(bench.run, 1);
+  const std::vector<RecordedOp> clips = bench.OpsOf(RecordedOp::Kind::kClip);
+  const std::vector<RecordedOp> fills = bench.OpsOf(RecordedOp::Kind::kFill);
+  ASSERT_EQ(clips.size(), 61u);
+  ASSERT_EQ(fills.size(), 61u);
+  const int32_t R = bench.rect.right, B = bench.rect.bottom;
+  // Frame 10: legs 13 across and 10 up; frame 9 had 12 and 9.
+  const TransitionRegion& band = *clips[9].region;
+  EXPECT_TRUE(band.Contains(R - 12, B - 1));
+  EXPECT_FALSE(band.Contains(R - 2, B - 2));   // uncovered before
+  EXPECT_FALSE(band.Contains(R - 12, B - 9));  // not yet
+  EXPECT_TRUE(fills[9].region->Contains(R - 10, B - 8));
+  EXPECT_FALSE(fills[9].region->Contains(R - 2, B - 2));
+  EXPECT_TRUE(bench.ShowsPicture());
+}
+
+}  // namespace
+}  // namespace media
