@@ -347,3 +347,40 @@ TEST(TransitionPeel, DiagonalPeelCopiesTheNewBandAndPaintsTheFlap) {
 
 }  // namespace
 }  // namespace media
+
+namespace media {
+namespace {
+
+// The rows that the line effects copy, in order, each the full width.
+TEST(TransitionLines, BlindsAndInterlaceCopyEachRowOnceInTheirOrder) {
+  struct LineCase {
+    const char* name;
+    int (*play)(TransitionRun&);
+    int32_t h;
+    std::vector<int32_t> rows;
+    size_t waits;
+  };
+  const LineCase cases[] = {
+      {"horizontal blinds", [](TransitionRun& r) { return FXSkipHorizontal(r, 1); }, 6, {0, 5, 2, 3, 4, 1}, 3},
+      {"horizontal blinds, odd", [](TransitionRun& r) { return FXSkipHorizontal(r, 1); }, 7, {0, 5, 2, 3, 4, 1, 6, -1}, 4},
+      {"interlace", InterlaceEight, 10, {0, 8, 4, 3, 7, 6, 2, 1, 9, 5}, 12},
+  };
+  for (const LineCase& c : cases) {
+    EffectBench bench(40, c.h, 0);
+    EXPECT_EQ(c.play(bench.run), 1) << c.name;
+    std::vector<int32_t> rows;
+    for (const RecordedOp& op : bench.recorder.ops) {
+      EXPECT_EQ(op.v[0], bench.rect.left) << c.name;
+      EXPECT_EQ(op.v[2], 40) << c.name;
+      EXPECT_EQ(op.v[3], 1) << c.name;
+      EXPECT_EQ(op.v[5], op.v[1] - bench.rect.top) << c.name;  // from the same row of the picture
+      rows.push_back(op.v[1] - bench.rect.top);
+    }
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(bench.clock.budgets.size(), c.waits) << c.name;
+    EXPECT_TRUE(bench.ShowsPicture()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace media
