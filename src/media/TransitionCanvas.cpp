@@ -1,6 +1,8 @@
 #include "media/TransitionCanvas.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -276,6 +278,53 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
 void CpuTransitionClock::StartFrame() { m_cpu.Start(); }
 
 uint32_t CpuTransitionClock::WaitFrame(double budgetSeconds) { return m_cpu.WaitSeconds(budgetSeconds); }
+
+namespace {
+
+class SteadyTime : public TransitionTimeSource {
+ public:
+  int64_t NowNs() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  void SleepUntilNs(int64_t when) override {
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(when)));
+  }
+};
+
+}  // namespace
+
+TransitionTimeSource& SteadyTransitionTime() {
+  static SteadyTime time;
+  return time;
+}
+
+void PacedTransitionClock::StartFrame() {
+  if (m_started) return;
+  m_started = true;
+  m_dueNs = m_time.NowNs();
+  m_shownNs = m_dueNs;
+}
+
+void PacedTransitionClock::Present(int64_t now) {
+  if (m_present) m_present();
+  m_shownNs = now;
+}
+
+uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
+  m_dueNs += static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
+  const int64_t now = m_time.NowNs();
+  if (now >= m_dueNs) {
+    if (now - m_shownNs >= m_sliceNs) Present(now);
+    return 0;
+  }
+  const int64_t spare = m_dueNs - now;
+  if (m_dueNs - m_shownNs >= m_sliceNs) {
+    Present(now);
+    m_time.SleepUntilNs(m_dueNs);
+    m_shownNs = m_dueNs;
+  }
+  return static_cast<uint32_t>(std::min<int64_t>(spare, 0xFFFFFFFEll));
+}
 
 int32_t ScaleByDouble(double x, int32_t n) {
   const double product = x * n;

@@ -3,6 +3,7 @@
 // and clipping to regions of rectangles, ellipses and polygons; the frame pacing it reads; and
 // the canvas that applies all of it to a plain 32-bit surface.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,39 @@ class CpuTransitionClock : public TransitionClock {
 
  private:
   CPU& m_cpu;
+};
+
+// Monotonic time for PacedTransitionClock, in nanoseconds.
+class TransitionTimeSource {
+ public:
+  virtual ~TransitionTimeSource() = default;
+  virtual int64_t NowNs() = 0;
+  virtual void SleepUntilNs(int64_t when) = 0;
+};
+// The steady clock and a real sleep.
+TransitionTimeSource& SteadyTransitionTime();
+
+// Frames on a schedule rather than one by one: frame k is due at k budgets after the first start.
+// Frames that are ahead of the schedule are drawn at once until a slice of `sliceNs` is full;
+// then the picture is shown once (`present`) and the clock sleeps until the schedule catches up.
+// A frame is late when the schedule is already behind at its end; late frames still show the
+// picture once a slice of real time has passed. Nothing spins while waiting.
+class PacedTransitionClock : public TransitionClock {
+ public:
+  PacedTransitionClock(TransitionTimeSource& time, std::function<void()> present, int64_t sliceNs = 16'666'667)
+      : m_time(time), m_present(std::move(present)), m_sliceNs(sliceNs) {}
+  void StartFrame() override;
+  uint32_t WaitFrame(double budgetSeconds) override;
+
+ private:
+  void Present(int64_t now);
+
+  TransitionTimeSource& m_time;
+  std::function<void()> m_present;
+  int64_t m_sliceNs;
+  bool m_started = false;
+  int64_t m_dueNs = 0;
+  int64_t m_shownNs = 0;
 };
 
 // x * n truncated toward zero, held within the int range.

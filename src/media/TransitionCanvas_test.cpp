@@ -165,3 +165,49 @@ TEST(TransitionRun, BudgetIsTheDurationOverTheFrames) {
 
 }  // namespace
 }  // namespace media
+
+namespace media {
+namespace {
+
+// Time that moves only by a fixed cost per frame wait and by sleeping.
+class ScriptedTransitionTime : public TransitionTimeSource {
+ public:
+  int64_t NowNs() override { return now; }
+  void SleepUntilNs(int64_t when) override {
+    slept += std::max<int64_t>(when - now, 0);
+    now = std::max(now, when);
+  }
+  int64_t now = 5'000'000'000;
+  int64_t slept = 0;
+};
+
+TEST(PacedTransitionClock, ShowsOncePerSliceAndSleepsOnlyAhead) {
+  struct PaceCase {
+    const char* name;
+    int64_t frameCostNs;
+    int presents;
+    int64_t sleptNs;
+    int late;
+  };
+  const PaceCase cases[] = {
+      {"ahead", 0, 62, 992'000'000, 0},   // 1000 frames of 1 ms in slices of 16: 62 full slices
+      {"behind", 2'000'000, 125, 0, 1000},  // every frame late; shown every 16 ms of real time
+  };
+  for (const PaceCase& c : cases) {
+    ScriptedTransitionTime time;
+    int presents = 0;
+    PacedTransitionClock clock(time, [&] { ++presents; }, 16'000'000);
+    int late = 0;
+    for (int frame = 0; frame < 1000; ++frame) {
+      clock.StartFrame();
+      time.now += c.frameCostNs;
+      late += clock.WaitFrame(0.001) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(presents, c.presents) << c.name;
+    EXPECT_EQ(time.slept, c.sleptNs) << c.name;
+    EXPECT_EQ(late, c.late) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace media
