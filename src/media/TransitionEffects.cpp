@@ -594,8 +594,8 @@ int PagePeel2Blt(TransitionRun& run, int32_t step) {
   const CRect& r = run.rect;
   const int32_t W = run.W();
   const int32_t D = W + run.H();
-  run.Begin(static_cast<uint32_t>(std::max(static_cast<int32_t>(1.57075 / kAngleStep) / (step != 0 ? step : 1), 0)));
   int32_t s = std::max(step, 1);
+  run.Begin(static_cast<uint32_t>(static_cast<int32_t>(1.57075 / kAngleStep) / s));
   TransitionRegion revealed;
   double theta = 0;
   for (;;) {
