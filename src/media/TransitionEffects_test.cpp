@@ -64,6 +64,7 @@ class SeededRandom : public ::testing::Test {
 };
 
 using TransitionEffectsEnd = SeededRandom;
+using TransitionFrames = SeededRandom;
 
 TEST_F(TransitionEffectsEnd, EveryTypeEndsOnTheExactPicture) {
   struct Size {
@@ -128,7 +129,7 @@ struct CountCase {
   size_t budgetFrames;  // the frame count the budget is shared among
 };
 
-TEST_F(SeededRandom, EffectsRunTheirFrameCounts) {
+TEST_F(TransitionFrames, EffectsRunTheirFrameCounts) {
   const CountCase cases[] = {
       {3, 100, 50, 25, 25},        // horizontal blinds: two rows a frame
       {6, 640, 480, 76800, 76800}, // dissolve: 20 x 15 cells of 256 squares
@@ -215,7 +216,7 @@ struct DissolveCase {
   double secondBudgetFrames;  // frames the budget is divided by after it
 };
 
-TEST_F(SeededRandom, DissolveRestartsWithLargerSquaresWhenLateAtOnce) {
+TEST_F(TransitionFrames, DissolveRestartsWithLargerSquaresWhenLateAtOnce) {
   const DissolveCase cases[] = {
       {640, 480, 0, 4, 10 * 8 * 256},  // late in the first square: 4 x 4 squares, 10 x 8 cells
       {64, 32, 3, 4, 1 * 1 * 256},     // late in the fourth
