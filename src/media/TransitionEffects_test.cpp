@@ -162,6 +162,18 @@ TEST(TransitionZoom, ZoomOutGoesFromTheMiddleBlockToTheWholePictureInclusive) {
   EXPECT_EQ(last, (std::vector<int32_t>{2, 3, 641, 481, 0, 0, 641, 481}));
 }
 
+// The whole picture shrunk to 20 x 14 about the centre (22, 18) grows one pixel a side a frame.
+TEST(TransitionZoom, ZoomInGrowsTheWholePictureFromTheMiddle) {
+  EffectBench bench(40, 30, 0);
+  EXPECT_EQ(ZoomInBlt(bench.run, 1), 1);
+  const std::vector<RecordedOp> stretches = bench.OpsOf(RecordedOp::Kind::kStretch);
+  ASSERT_EQ(stretches.size(), 11u);
+  EXPECT_EQ(std::vector<int32_t>(stretches[0].v, stretches[0].v + 8), (std::vector<int32_t>{12, 11, 20, 14, 0, 0, 40, 30}));
+  EXPECT_EQ(std::vector<int32_t>(stretches[1].v, stretches[1].v + 8), (std::vector<int32_t>{11, 10, 22, 16, 0, 0, 40, 30}));
+  EXPECT_EQ(std::vector<int32_t>(stretches[10].v, stretches[10].v + 8), (std::vector<int32_t>{2, 3, 40, 30, 0, 0, 40, 30}));
+  EXPECT_DOUBLE_EQ(bench.clock.budgets.front(), 0.7 / 11);
+}
+
 TEST(TransitionSlide, SlideAndWipeDrawTheWholePictureLast) {
   using Routine = int (*)(TransitionRun&, int32_t, int32_t);
   for (Routine routine : {static_cast<Routine>(SlideBlt), static_cast<Routine>(WipeBlt)}) {
