@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a page's chunk stream and loads every chunk into each question
-// record, as the question windows would, then saves the record and loads the saved form again.
+// record, as the question windows would; the record of the chunk's kind is then saved and the
+// saved form loaded again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "questions/QuestionData.h"
 #include "storage/ChunkStream.h"
+#include "storage/Guid.h"
 #include "storage/HexDump.h"
 
 namespace {
@@ -21,18 +23,30 @@ void Touch(const CQuestionData& q, const CQuestionAnswer* answers, size_t n) {
   GetAnswerTypeName(n ? answers[0].m_nType : 0, &name);
 }
 
+// Loads the chunk into the record; with again, saves the loaded record and loads the saved form
+// into a fresh one as well.
 template <class Record, class Answers>
-void LoadSaveLoad(const CDataChunk& stored, Answers Record::*answers) {
+void Load(const CDataChunk& stored, Answers Record::*answers, bool again) {
   CDataChunk chunk(stored);
   Record record;
   record.UpdateDataChunk(0, &chunk);
   Touch(record, (record.*answers).data(), (record.*answers).size());
+  if (!again) return;
   CDataChunk saved;
   saved.SetName("Q");
   record.UpdateDataChunk(1, &saved);
-  Record again;
-  again.UpdateDataChunk(0, &saved);
-  Touch(again, (again.*answers).data(), (again.*answers).size());
+  Record reloaded;
+  reloaded.UpdateDataChunk(0, &saved);
+  Touch(reloaded, (reloaded.*answers).data(), (reloaded.*answers).size());
+}
+
+// New records take fresh GUIDs for themselves and every action; a counter keeps the runs
+// reproducible and spares a system call per GUID.
+int CountingGuids(uint8_t out[16]) {
+  static uint64_t next = 0;
+  ++next;
+  for (int i = 0; i < 16; ++i) out[i] = static_cast<uint8_t>(next >> (8 * (i % 8)));
+  return 0;
 }
 
 }  // namespace
@@ -42,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::unsetenv("CORVANE_AUTO_ANSWER");
   platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest&) { return platform::kIdOk; });
   SetHexDumpPresenter([](const std::string&, const std::vector<std::string>&) {});
+  CGuid::SetGenerator(&CountingGuids);
   return 0;
 }
 
@@ -49,9 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CChunkStreamReader reader(std::span<const uint8_t>(data, size), false);
   CDataChunk chunk;
   while (reader.Next(chunk) == CChunkStreamReader::kChunk) {
-    LoadSaveLoad(chunk, &CMCQuestionData::m_answers);
-    LoadSaveLoad(chunk, &CFibQuestionData::m_answers);
-    LoadSaveLoad(chunk, &CMatchQuestionData::m_right);
+    // Every record reads every chunk; only the kind the chunk is named for is saved again, since
+    // a save writes dozens of action sub-chunks and would slow every input down.
+    const std::string name = chunk.GetName();
+    Load(chunk, &CMCQuestionData::m_answers, name != "FIB" && name != "MATCH");
+    Load(chunk, &CFibQuestionData::m_answers, name == "FIB");
+    Load(chunk, &CMatchQuestionData::m_right, name == "MATCH");
   }
   return 0;
 }
