@@ -97,6 +97,39 @@ mkdir -p "$seeds/courses" "$seeds/subfiles"
 document_seeds "$seeds/documents"
 vector_seeds
 audio_seeds "$seeds/riff"
+# Question records: the page files of a course with one question of each kind.
+question_seeds() {
+  local out=$1 work=$seeds/question-course
+  mkdir -p "$out" "$work"
+  cat >"$work/questions.course" <<'COURSE'
+book QUESTIONS.NAV
+  page
+    question MC
+      name "Capital of France"
+      retries 2
+      retry-type 2
+      font "-16;0;0;0;700;0;0;0;0;0;0;0;0;Arial"
+      answer correct 10 "Paris" actions 258 4 2
+      answer incorrect 0 "Lyon"
+    end
+    question TF
+      answer correct 1 "True"
+      answer incorrect 0 "False"
+    end
+    question FIB
+      answer incorrect 0 "*"
+      answer correct 3 "blue" actions 0 2 -2
+    end
+    question MATCH
+      pair "France" "Paris" 2
+      pair "Italy" "Rome"
+    end
+  end
+end
+COURSE
+  "$tool" --dump-subfiles "$out" "$work/questions.course" "$work/questions.vcc"
+}
+question_seeds "$seeds/questions"
 # Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.
 mkdir -p "$seeds/bmp"
 printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0\0\0\xff\xff\xff\xff\0\0' >"$seeds/bmp/plain24.bmp"
@@ -140,6 +173,7 @@ seeds_of() {
     wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
     hotspot_fuzz) echo "$seeds/hotspots" ;;
     riff_fuzz) echo "$seeds/riff" ;;
+    question_fuzz) echo "$seeds/questions" ;;
   esac
 }
 

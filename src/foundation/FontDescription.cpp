@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "foundation/ByteReader.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -111,6 +112,28 @@ int CFontDescription::ChooseFont(void* parent) {
 void CFontDescription::SetChooser(Chooser chooser) {
   std::lock_guard<std::mutex> lock(ChooserMu());
   CurrentChooser() = std::move(chooser);
+}
+
+std::string CFontDescription::ToBytes() const {
+  corvane::ByteWriter w;
+  for (int32_t v : {lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight}) w.i32le(v);
+  for (uint8_t v : {lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+                    lfPitchAndFamily})
+    w.u8(v);
+  w.fixedString(std::string_view(lfFaceName, strnlen(lfFaceName, sizeof lfFaceName)), sizeof lfFaceName);
+  return w.str();
+}
+
+bool CFontDescription::FromBytes(const uint8_t* bytes, size_t size) {
+  if (!bytes || size < kStoredSize) return false;
+  corvane::ByteReader r(bytes, kStoredSize);
+  for (int32_t* v : {&lfHeight, &lfWidth, &lfEscapement, &lfOrientation, &lfWeight}) *v = r.i32le();
+  for (uint8_t* v : {&lfItalic, &lfUnderline, &lfStrikeOut, &lfCharSet, &lfOutPrecision, &lfClipPrecision, &lfQuality,
+                     &lfPitchAndFamily})
+    *v = r.u8();
+  const std::string face = r.fixedString(sizeof lfFaceName);
+  SetFaceName(face);
+  return r.ok();
 }
 
 bool CFontDescription::operator==(const CFontDescription& o) const {

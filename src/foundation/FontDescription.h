@@ -3,6 +3,7 @@
 // "height;width;escapement;orientation;weight;italic;underline;strike-out;charset;
 // out-precision;clip-precision;quality;pitch-and-family;face" kept in data chunks and profile
 // values. A face of "Default" names no face of its own; each user decides what that means.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,12 @@ class CFontDescription : public LogFont {
     line.Set(HtmlFontTag());
     return line.WriteLine(output);
   }
+  // The stored binary form: the logical font record field by field, little-endian, 60 bytes.
+  static constexpr size_t kStoredSize = 60;
+  std::string ToBytes() const;
+  // Takes the fields from a stored form; false (record unchanged) when fewer than 60 bytes are
+  // given. The face ends at its first zero and always keeps a terminating one.
+  bool FromBytes(const uint8_t* bytes, size_t size);
   bool IsDefaultFace() const;
   void SetFaceName(const std::string& name);
 

@@ -113,3 +113,28 @@ TEST(FontDescription, WritesTheHtmlTagAsOneLine) {
   EXPECT_EQ(font.WriteHtmlFontTag(&sink), 1);
   EXPECT_EQ(sink.text, "<FONT face='Times New Roman' style='font-size:16pt'>\r\n");
 }
+
+TEST(FontDescription, StoredBinaryForm) {
+  CFontDescription font;
+  font.Parse("-13;2;3;4;700;1;1;0;0;3;2;1;34;Arial");
+  const std::string bytes = font.ToBytes();
+  ASSERT_EQ(bytes.size(), 60u);
+  // Height -13 little-endian, weight 700 at byte 16, the italic byte at 20, the face at 28.
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xF3\xFF\xFF\xFF", 4));
+  EXPECT_EQ(bytes.substr(16, 4), std::string("\xBC\x02\x00\x00", 4));
+  EXPECT_EQ(bytes[20], '\x01');
+  EXPECT_EQ(bytes.substr(28, 6), std::string("Arial\0", 6));
+
+  CFontDescription back;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  EXPECT_TRUE(back.FromBytes(data, bytes.size()));
+  EXPECT_EQ(back, font);
+
+  CFontDescription untouched;
+  EXPECT_FALSE(untouched.FromBytes(data, 59));
+  EXPECT_EQ(untouched, CFontDescription());
+  // A face without its terminating zero is cut to 31 characters.
+  std::string open = bytes.substr(0, 28) + std::string(32, 'F');
+  EXPECT_TRUE(back.FromBytes(reinterpret_cast<const uint8_t*>(open.data()), open.size()));
+  EXPECT_EQ(std::string(back.lfFaceName), std::string(31, 'F'));
+}

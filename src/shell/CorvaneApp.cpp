@@ -28,6 +28,7 @@
 #include "shell/PagePrint.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
+#include "shell/ViewTests.h"
 #include "storage/AppendedFile.h"
 #include "foundation/FilePaths.h"
 #include "storage/Page.h"
@@ -84,6 +85,7 @@ CCorvaneApp::~CCorvaneApp() {
 bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   CFunctionTrace trace("CCorvaneApp::InitInstance");
   SeedRandom();
+  CViewTests::InstallReviewQuery();
   // Before any dialog exists: dialogs and tab controls take their skin when they are made.
   LoadSkinBitmaps();
   g_MMXFlag = CPU::HasMMX();

@@ -6,6 +6,7 @@
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/PageStack.h"
+#include "storage/ScoreRecord.h"
 #include "storage/qt/ViewServices.h"
 #include "tests/TestBook.h"
 #include "tests/TestDialogs.h"
@@ -41,6 +42,8 @@ CPmtFile* CourseFileOf(const CCourseModel& model) {
 }  // namespace
 
 BOOL CViewTests::s_bReviewRunning = 0;
+
+void CViewTests::InstallReviewQuery() { CQuestionResult::SetReviewQuery(&CViewTests::IsReviewRunning); }
 
 void CViewTests::DiscardTopReturn() {
   CDiscardingView nowhere;

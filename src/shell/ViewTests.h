@@ -44,6 +44,8 @@ class CViewTests {
   CNavObjBase* GetTestBook() const { return m_pTestBook; }
   int32_t GetDepthAtStart() const { return m_nDepthAtStart; }
   static BOOL IsReviewRunning() { return s_bReviewRunning; }
+  // Question results read review mode through this view's flag from here on (start-up).
+  static void InstallReviewQuery();
 
  private:
   // Takes the top return position away without going there.

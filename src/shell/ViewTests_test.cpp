@@ -293,8 +293,15 @@ TEST(ViewTestsTest, AReviewShowsTheOpenQuestionsAndItsEndAsksNothingMore) {
   CNavObjBase* book = view.tests.GetTestBook();
   // Page 0 answered, pages 1 and 2 still open.
   Answer(*book, 1, 2, 33.0);
+  CViewTests::InstallReviewQuery();
+  CQuestionResult finished;
+  finished.SetDone();
+  EXPECT_TRUE(finished.IsDone());
   EXPECT_EQ(view.tests.EndTest(0), 1);
   EXPECT_TRUE(CViewTests::IsReviewRunning());
+  // While the review runs a finished question offers one more try.
+  EXPECT_FALSE(finished.IsDone());
+  EXPECT_EQ(finished.GetTriesLeft(), 1);
   EXPECT_TRUE(view.tests.IsTestRunning());
   EXPECT_EQ(view.Current(), book);
   EXPECT_EQ(book->GetPageCount(), 2);
@@ -306,6 +313,7 @@ TEST(ViewTestsTest, AReviewShowsTheOpenQuestionsAndItsEndAsksNothingMore) {
   EXPECT_EQ(view.tests.EndTest(0), 7);
   EXPECT_FALSE(CViewTests::IsReviewRunning());
   EXPECT_EQ(boxes.Count("Do you want to do a review?"), 1);
+  EXPECT_TRUE(finished.IsDone());
   EXPECT_EQ(side.writes, 1);
   EXPECT_EQ(view.Where(), start);
   EXPECT_EQ(view.books.GetSize(), 2);

@@ -1,9 +1,8 @@
 #pragma once
-// The question results that a book keeps for the questions of its pages. Every book embeds one
-// score record; the book rebuilds its list from its stored pages (one result per question chunk)
-// and a test reads it when it ends. What the model needs of the record lives here: the results
-// with the two ids that tie each to its page and its question, and the list operations the
-// books use. Scoring and writing a run's score belong to the test side.
+// The question results that a book keeps for the questions of its pages, and the totals of one
+// test run. Every book embeds one score record; the book rebuilds its list from its stored pages
+// (one result per question chunk), each question window stores its live result back after every
+// answer, and a test reads the record when it ends.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,7 +18,8 @@ class CQuestionResult {
   CQuestionResult(const CQuestionResult&) = default;
   CQuestionResult& operator=(const CQuestionResult&) = default;
 
-  // Page GUID and question GUID all 0xFF, ids -1, counters and flags 0, max tries 1.
+  // Page GUID and question GUID all 0xFF, ids -1, counters and flags 0, max tries 1. The answer
+  // index is left alone: only SetAnswerIndex changes it.
   void Reset();
 
   // The first id: the page (GUID and book id); the second: the question (GUID and id).
@@ -27,12 +27,48 @@ class CQuestionResult {
   void SetObjectTag(int32_t bookId) { m_nBookId = bookId; }
   const CGuid& GetObjectGuid() const { return m_pageGuid; }
   void CopyObjectId(const CGuid& guid) { m_pageGuid = guid; }
+  // The page GUID from the four words a chunk stores it as.
+  void SetObjectId(int32_t w0, int32_t w1, int32_t w2, int32_t w3) { m_pageGuid.SetFromInts(w0, w1, w2, w3); }
+  // Word 0 (or 1) of the page GUID's chunk form.
+  int32_t GetPageGuidWords(int which = 0) const;
   const CGuid& GetQuestionGuid() const { return m_questionGuid; }
   void CopyQuestionId(const CGuid& guid) { m_questionGuid = guid; }
+  void SetQuestionId(int32_t w0, int32_t w1, int32_t w2, int32_t w3) { m_questionGuid.SetFromInts(w0, w1, w2, w3); }
   int32_t GetQuestionId() const { return m_nQuestionId; }
   void SetQuestionIdValue(int32_t id) { m_nQuestionId = id; }
   const std::string& GetReportName() const { return m_strReportName; }
   void SetReportName(const std::string& name) { m_strReportName = name; }
+  const std::string& GetValue() const { return m_strValue; }
+  void SetValue(const std::string& value) { m_strValue = value; }
+  int32_t GetAnswerIndex() const { return m_nAnswerIndex; }
+  void SetAnswerIndex(int32_t index) { m_nAnswerIndex = index; }
+  int32_t GetRetryType() const { return m_nRetryType; }
+  void SetRetryType(int32_t mode) { m_nRetryType = mode; }
+
+  // Same page.
+  bool IsSameObject(const CQuestionResult& other) const { return m_pageGuid == other.m_pageGuid; }
+  // Same question on the same page; the book id does not take part, so a result found again
+  // through another book (a test book made of copied pages) is the same result.
+  bool IsSameResult(const CQuestionResult& other) const;
+
+  // Counts one try; the tries left after it.
+  int32_t UseTry();
+  // 1 in review mode, 0 once done, else the tries not used yet; using the last one marks the
+  // result done.
+  int32_t GetTriesLeft();
+  BOOL IsDone() const;
+  void SetDone() { m_nDone = 1; }
+  // Records the points of one answer as the try it is and the partial-credit mode allow (see
+  // ScoreRecord.cpp); nothing happens once no try is left.
+  void ScoreAnswer(int32_t points);
+  // Points that try t earns under partial-credit mode m; false when it earns nothing.
+  static bool PointsForTry(int32_t points, int32_t mode, int32_t t, int32_t& earned);
+
+  // Review mode belongs to the view: while it runs every question can be answered again. The
+  // view installs its query at start-up (nullptr: never in review).
+  using ReviewQuery = BOOL (*)();
+  static void SetReviewQuery(ReviewQuery query);
+  static BOOL IsReviewMode();
 
   int32_t m_nEdition = 0;
   int32_t m_nCategory = 0;
@@ -49,6 +85,9 @@ class CQuestionResult {
   CGuid m_questionGuid;
   int32_t m_nQuestionId = -1;
   std::string m_strReportName;
+  int32_t m_nRetryType = 0;
+  std::string m_strValue;
+  int32_t m_nAnswerIndex = 0;
 };
 
 // The framework-style array of results the score record is made of.
@@ -69,33 +108,65 @@ class CQuestionResultArray {
 
 class CScoreRecord : public CQuestionResultArray {
  public:
+  // Empty, times and totals 0, a new score GUID.
+  CScoreRecord();
+
   // Appends a fresh result with these values. TRUE when a result with the same question GUID
   // was already in the list (both stay); that raises the counter. The first result added to an
   // empty list starts the counter at 0.
   BOOL AddResult(int32_t bookId, const CGuid& pageGuid, int32_t questionId, const CGuid& questionGuid,
                  const std::string& name, int32_t edition, int32_t category);
+  // Index of the first result that IsSameResult matches, -1 when none.
+  int32_t FindResult(const CQuestionResult& result) const;
   // Index of the first result with that question GUID, -1 when none.
   int32_t FindResultByQuestion(const CQuestionResult& result) const;
+  // Removes the first result that IsSameResult matches; TRUE when one went.
+  BOOL RemoveResult(const CQuestionResult& result);
   // Results of that page whose earned points are 0.
   int32_t CountUnscored(const CGuid& pageGuid) const;
+  void SetObjectTagAll(int32_t bookId);
 
-  // A test begins: the totals go back to 0, the possible points are summed and the start time
-  // becomes now. The score of the new run has not been written yet.
+  // A test begins: the score is not written yet, total questions is the number of results, the
+  // totals go back to 0, the possible points are summed and the start time becomes now.
   void StartTest();
   // Stores and sends the score as the tracking options ask, through the writer that the test
   // side installs. Once per run: a second call writes nothing and answers as the first did.
   BOOL WriteScore(int32_t trackingOptions);
   BOOL IsScoreWritten() const { return m_bScoreWritten; }
+  // The totals of the run over its first total-questions results: points earned, answered
+  // correctly (earned above 0), questions seen and the percent correct (0 without questions).
+  void ComputeTotals();
+
+  // Seconds from the start to now, kept as the elapsed time.
+  int64_t GetElapsed();
+  // -1 without a time limit; else the seconds left (not below 0), the elapsed time brought up to
+  // date on the way.
+  int64_t GetRemaining();
 
   // Where a score goes. Without a writer nothing is stored and the call succeeds.
   using ScoreWriter = std::function<BOOL(CScoreRecord& record, int32_t trackingOptions)>;
   static void SetScoreWriter(ScoreWriter writer);
+  // "Now" in seconds since 1970; tests replace it (nullptr: the system clock).
+  using Clock = int64_t (*)();
+  static void SetClock(Clock clock);
+  static int64_t Now();
 
   int32_t m_nCounter = 0;
-  double m_dPercentCorrect = 0.0;
-  int32_t m_nTotalEarned = 0;
-  int32_t m_nTotalPossible = 0;
+  std::vector<std::string> m_loginValues;  // the learner's login fields 1-8, in order
+  std::string m_strTitle;
+  std::string m_strFileName;
+  std::string m_strScoreDirectory;
   int64_t m_tStartTime = 0;  // seconds since 1970
+  int64_t m_tElapsed = 0;    // seconds
+  int64_t m_tTimeLimit = 0;  // seconds; 0: no limit
+  std::string m_strTrackingPath;
+  double m_dPercentCorrect = 0.0;
+  uint32_t m_nTotalQuestions = 0;
+  uint32_t m_nAnsweredCorrectly = 0;
+  int32_t m_nTotalEarned = 0;  // points earned
+  uint32_t m_nQuestionsSeen = 0;
+  int32_t m_nTotalPossible = 0;
+  CGuid m_scoreGuid;
 
  private:
   BOOL m_bScoreWritten = 0;

@@ -75,6 +75,7 @@
 //   button ... end                       a function button (ButtonBlock.h)
 //   textbox ... end                      a rich-text box (TextBoxBlock.h)
 //   video ... end                        a video object (VideoBlock.h)
+//   question KIND ... end                a question object (QuestionBlock.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -97,6 +98,7 @@
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/ImageOverlays.h"
 #include "coursebuilder/PictureChunks.h"
+#include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
@@ -532,6 +534,19 @@ class Parser {
     return MakeVideoChunk(video);
   }
 
+  // "question KIND": a question object's fields and answers (QuestionBlock.h).
+  CDataChunk Question(const Line& open) {
+    Args(open, 1, 1, "question KIND");
+    QuestionBlock question(open.words[1].text, open.number);
+    if (!question.Error().empty()) Throw(open.number, question.Error());
+    Block(open, "question", [&](const Line& l) {
+      Keyword(l);
+      const std::string error = question.Line(Words(l), [&l](size_t i) { return Int(l, i); }, l.number);
+      if (!error.empty()) Throw(l.number, error);
+    });
+    return question.Write();
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -727,6 +742,7 @@ class Parser {
       if (k == "button") return page.objects.push_back(Button(l));
       if (k == "textbox") return page.objects.push_back(TextBox(l));
       if (k == "video") return page.objects.push_back(Video(l));
+      if (k == "question") return page.objects.push_back(Question(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

@@ -1,0 +1,235 @@
+#include "coursebuilder/QuestionBlock.h"
+
+#include <array>
+
+#include "questions/QuestionData.h"
+#include "storage/PageObjects.h"
+
+namespace coursebuilder {
+
+namespace {
+
+// Host variables the question window keeps beside the record's.
+constexpr int32_t kHostTransparentVar = 302;
+constexpr int32_t kHostBookIdVar = 13009;
+constexpr int32_t kHostPageGuidVars[4] = {13010, 13011, 13020, 13021};
+
+// The default identity of the builder's answers: the same on every build.
+constexpr int32_t kAnswerTimeBase = 1000000000;
+
+struct KindRow {
+  const char* word;
+  int32_t choiceType;  // -1 for the kinds outside the multiple-choice family
+};
+constexpr KindRow kKinds[] = {{"MC", kChoiceSingle}, {"TF", kChoiceTrueFalse}, {"ORDER", kChoiceOrdered},
+                              {"MMC", kChoiceMultiple}, {"FIB", -1},          {"MATCH", -1}};
+
+int32_t AnswerType(const std::string& word, const std::function<int32_t(size_t)>& number) {
+  if (word == "incorrect") return kAnswerIncorrect;
+  if (word == "correct") return kAnswerCorrect;
+  if (word == "survey") return kAnswerSurvey;
+  return number(1);
+}
+
+// The optional "id TIME RANDOM" and "actions JUMP FEEDBACK FEEDBACK2" groups from word from on.
+std::string Extras(const std::vector<std::string>& words, size_t from, const std::function<int32_t(size_t)>& number,
+                   bool actionsAllowed, CQuestionAnswer& answer) {
+  size_t i = from;
+  while (i < words.size()) {
+    if (words[i] == "id" && i + 2 < words.size()) {
+      answer.m_nCreationTime = number(i + 1);
+      answer.m_nRandom = number(i + 2);
+      i += 3;
+    } else if (actionsAllowed && words[i] == "actions" && i + 3 < words.size()) {
+      answer.m_jumpAction.m_nActionId = number(i + 1);
+      answer.m_feedbackAction1.m_nActionId = number(i + 2);
+      answer.m_feedbackAction2.m_nActionId = number(i + 3);
+      i += 4;
+    } else {
+      return actionsAllowed ? "expected: answer TYPE POINTS TEXT [id TIME RANDOM] [actions JUMP FEEDBACK FEEDBACK2]"
+                            : "expected: pair LEFT RIGHT [POINTS] [id TIME RANDOM]";
+    }
+  }
+  return {};
+}
+
+// The builder's identity for an answer and GUIDs for its actions that follow the line, in place of
+// the clock and random values a new answer takes.
+void Identify(CQuestionAnswer& answer, int line, int32_t place) {
+  answer.m_nCreationTime = kAnswerTimeBase + line;
+  answer.m_nRandom = place + 1;
+  CAction* actions[] = {&answer.m_jumpAction, &answer.m_feedbackAction1, &answer.m_feedbackAction2};
+  for (int32_t k = 0; k < 3; ++k) actions[k]->m_guid.SetFromInts(0x57534E41, line, place, k);
+}
+
+void Prepare(CQuestionAnswer& answer, int line, int32_t place) {
+  answer = CQuestionAnswer();
+  Identify(answer, line, place);
+}
+
+// Every answer a record holds; the answers a description does not give keep the record's own.
+template <size_t N>
+void IdentifyAll(std::array<CQuestionAnswer, N>& answers, int line) {
+  for (size_t i = 0; i < N; ++i) Identify(answers[i], line, static_cast<int32_t>(i));
+}
+
+}  // namespace
+
+QuestionBlock::QuestionBlock(const std::string& kind, int line) {
+  const KindRow* row = nullptr;
+  for (const KindRow& r : kKinds)
+    if (kind == r.word) row = &r;
+  if (!row) {
+    m_error = "unknown question kind \"" + kind + "\" (expected MC, TF, ORDER, MMC, FIB or MATCH)";
+    return;
+  }
+  m_chunkName = row->word;
+  m_nKind = QuestionKindOfChunk(m_chunkName);
+  if (const QuestionKindInfo* info = GetQuestionKindInfo(m_nKind)) {
+    m_rect[2] = info->width;
+    m_rect[3] = info->height;
+  }
+  if (row->choiceType >= 0) {
+    auto mc = std::make_unique<CMCQuestionData>();
+    mc->m_nType = row->choiceType;
+    IdentifyAll(mc->m_answers, line);
+    m_record = std::move(mc);
+  } else if (m_chunkName == "FIB") {
+    auto fib = std::make_unique<CFibQuestionData>();
+    IdentifyAll(fib->m_answers, line);
+    m_record = std::move(fib);
+  } else {
+    auto match = std::make_unique<CMatchQuestionData>();
+    IdentifyAll(match->m_left, line);
+    IdentifyAll(match->m_right, line);
+    m_record = std::move(match);
+  }
+  m_record->m_guid.SetFromInts(0x53455551, line, 0, 0x4E4F4954);
+}
+
+QuestionBlock::~QuestionBlock() = default;
+
+std::string QuestionBlock::Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number,
+                                int line) {
+  const std::string& k = words.front();
+  const size_t args = words.size() - 1;
+  auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get());
+  auto* fib = dynamic_cast<CFibQuestionData*>(m_record.get());
+  auto* match = dynamic_cast<CMatchQuestionData*>(m_record.get());
+  struct Field {
+    const char* word;
+    int32_t* field;
+  };
+  const Field fields[] = {
+      {"retries", &m_record->m_nRetries},
+      {"retry-type", &m_record->m_nRetryType},
+      {"hidden", &m_record->m_nHidden},
+      {"edition", &m_record->m_nEdition},
+      {"category", &m_record->m_nCategory},
+      {"border", &m_record->m_nBorder},
+      {"use-font", &m_record->m_nUseFont},
+      {"font-colour", &m_record->m_nFontColor},
+      {"columns", mc ? &mc->m_nColumns : nullptr},
+      {"randomized", mc ? &mc->m_nRandomized : nullptr},
+      {"masked", fib ? &fib->m_nMasked : nullptr},
+      {"match-mode", fib ? &fib->m_nMatchMode : nullptr},
+      {"shuffle-left", match ? &match->m_nShuffleLeft : nullptr},
+  };
+  for (const Field& f : fields) {
+    if (k != f.word) continue;
+    if (!f.field) return "\"" + k + "\" does not belong to a " + m_chunkName + " question";
+    if (args != 1) return std::string("expected: ") + f.word + " N";
+    *f.field = number(1);
+    return {};
+  }
+  if (k == "count") {
+    if (!mc) return "\"count\" does not belong to a " + m_chunkName + " question";
+    if (args != 1) return "expected: count N";
+    m_nCount = number(1);
+    m_bCountGiven = true;
+  } else if (k == "place") {
+    if (args != 4) return "expected: place X Y WIDTH HEIGHT";
+    for (size_t i = 0; i < 4; ++i) m_rect[i] = number(i + 1);
+  } else if (k == "name") {
+    if (args != 1) return "expected: name TEXT";
+    m_record->m_strName = words[1];
+  } else if (k == "font") {
+    if (args != 1) return "expected: font TEXT";
+    m_record->m_font.Parse(words[1]);
+    m_record->m_nUseFont = 1;
+  } else if (k == "guid") {
+    if (args != 4) return "expected: guid D0 D1 D2 D3";
+    m_record->m_guid.SetFromInts(number(1), number(2), number(3), number(4));
+  } else if (k == "answer") {
+    return Answer(words, number, line);
+  } else if (k == "pair") {
+    return Pair(words, number, line);
+  } else {
+    return "unknown line \"" + k + "\" in a question";
+  }
+  return {};
+}
+
+std::string QuestionBlock::Answer(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number,
+                                  int line) {
+  CQuestionAnswer* answers = nullptr;
+  int32_t most = 0;
+  if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get())) {
+    answers = mc->m_answers.data();
+    most = CMCQuestionData::kMaxAnswers;
+  } else if (auto* fib = dynamic_cast<CFibQuestionData*>(m_record.get())) {
+    answers = fib->m_answers.data();
+    most = CFibQuestionData::kMaxAnswers;
+  } else {
+    return "a MATCH question takes pair lines, not answers";
+  }
+  if (words.size() < 4) return "expected: answer TYPE POINTS TEXT [id TIME RANDOM] [actions JUMP FEEDBACK FEEDBACK2]";
+  if (m_nAnswers == most) return "a " + m_chunkName + " question holds at most " + std::to_string(most) + " answers";
+  CQuestionAnswer& a = answers[m_nAnswers];
+  Prepare(a, line, m_nAnswers);
+  a.m_nType = AnswerType(words[1], number);
+  a.m_nPoints = number(2);
+  a.SetText(words[3]);
+  ++m_nAnswers;
+  return Extras(words, 4, number, true, a);
+}
+
+std::string QuestionBlock::Pair(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number,
+                                int line) {
+  auto* match = dynamic_cast<CMatchQuestionData*>(m_record.get());
+  if (!match) return "pair lines belong to a MATCH question";
+  if (words.size() < 3) return "expected: pair LEFT RIGHT [POINTS] [id TIME RANDOM]";
+  if (m_nPairs == CMatchQuestionData::kMaxPairs) return "a MATCH question holds at most 24 pairs";
+  CQuestionAnswer& left = match->m_left[m_nPairs];
+  CQuestionAnswer& right = match->m_right[m_nPairs];
+  left.SetText(words[1]);
+  Prepare(right, line, m_nPairs);
+  right.m_nType = kAnswerCorrect;
+  right.m_nPoints = 1;
+  right.SetText(words[2]);
+  size_t from = 3;
+  if (words.size() > 3 && words[3] != "id") right.m_nPoints = number(from++);
+  ++m_nPairs;
+  match->m_nPairCount = m_nPairs;
+  return Extras(words, from, number, false, right);
+}
+
+CDataChunk QuestionBlock::Write() {
+  if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_nAnswers > 0)
+    mc->m_nAnswerCount = m_nAnswers;
+  if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_bCountGiven) mc->m_nAnswerCount = m_nCount;
+  if (auto* fib = dynamic_cast<CFibQuestionData*>(m_record.get()); fib && m_nAnswers > 0)
+    for (int32_t i = m_nAnswers; i < CFibQuestionData::kMaxAnswers; ++i) fib->m_answers[i].SetText("");
+  CDataChunk chunk;
+  chunk.SetName(m_chunkName);
+  // As the host saves: the record's variables first, then the host's own.
+  m_record->UpdateDataChunk(1, &chunk);
+  for (int32_t i = 0; i < 4; ++i) chunk.SetInt(i, m_rect[i]);
+  chunk.SetInt(kHostTransparentVar, 1);
+  chunk.SetInt(DC_QUEST_BORDER, m_record->m_nBorder);
+  chunk.SetInt(kHostBookIdVar, -1);
+  for (int32_t id : kHostPageGuidVars) chunk.SetInt(id, 0);
+  return chunk;
+}
+
+}  // namespace coursebuilder

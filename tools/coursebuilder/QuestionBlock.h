@@ -1,0 +1,66 @@
+#pragma once
+// The "question" page block: a question object's chunk, written by the question records' own
+// save direction, and the host's rectangle.
+//
+//   question KIND                MC, TF, ORDER, MMC, FIB or MATCH
+//     place X Y WIDTH HEIGHT     (default 20 20 and the kind's size)
+//     name TEXT                  (default the kind's name)
+//     retries N, retry-type N, hidden N, edition N, category N, border N
+//     font TEXT                  the caption font in its text form; sets use-font 1
+//     use-font N, font-colour N (0x00BBGGRR)
+//     guid D0 D1 D2 D3           the question's GUID (default: made from the block's line)
+//     columns N, randomized N, count N           MC, TF, ORDER and MMC
+//     masked N, match-mode N                      FIB
+//     shuffle-left N                              MATCH
+//     answer TYPE POINTS TEXT [id TIME RANDOM] [actions JUMP FEEDBACK FEEDBACK2]
+//     pair LEFT RIGHT [POINTS] [id TIME RANDOM]  MATCH only
+//   end
+// TYPE is incorrect, correct, survey or a number. The answers replace the record's own from the
+// first one on: a choice question's count becomes the number given (unless count says
+// otherwise), the texts of a blank question after the last one given are emptied (an empty text
+// ends its list), and a matching question's pair count becomes the number of pairs. Without
+// answers the record keeps those its constructor gives. An answer's identity defaults to
+// creation time 1000000000 plus the answer's line (the block's line for the record's own
+// answers) and random number 1 plus its place; its actions do nothing unless given action ids.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/DataChunk.h"
+
+class CQuestionData;
+
+namespace coursebuilder {
+
+class QuestionBlock {
+ public:
+  // The block opened by "question KIND" at that line; Error() says what is wrong with the kind.
+  QuestionBlock(const std::string& kind, int line);
+  ~QuestionBlock();
+  const std::string& Error() const { return m_error; }
+
+  // One field line: its words (the keyword first); number(i) reads word i as a 32-bit number.
+  // line is its line in the description. Empty when the line was taken, else what is wrong.
+  std::string Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
+
+  // The chunk a page holds for the question.
+  CDataChunk Write();
+
+ private:
+  std::string Answer(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
+  std::string Pair(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
+
+  std::string m_error;
+  int32_t m_nKind = -1;
+  std::string m_chunkName;
+  std::unique_ptr<CQuestionData> m_record;
+  int32_t m_rect[4] = {20, 20, 0, 0};
+  int32_t m_nCount = 0;  // the choice count, when given
+  bool m_bCountGiven = false;
+  int32_t m_nAnswers = 0;
+  int32_t m_nPairs = 0;
+};
+
+}  // namespace coursebuilder
