@@ -85,9 +85,6 @@ std::string ActionTreePath(const ActionTableEntry& row);
 // documents 16, anything else 8. The Button Face page asks for pictures and videos (6).
 int32_t ChooserKindForAction(int32_t actionId);
 inline constexpr int32_t kChooserKindFace = 6;
-// The chooser's dialog flags and template.
-inline constexpr uint32_t kChooserFlags = 0x80056;
-inline constexpr int kChooserTemplate = 164;
 
 // The External page's file filter and first name: programs for ids 6 and 21, courses for 20.
 struct BrowseChoice {

@@ -65,6 +65,14 @@ std::string ReadEntryHead(CPmtFile* pmt, const std::string& name) {
   return bytes;
 }
 
+// A text member to or from its control.
+void ExchangeText(CTemplateHost& host, int id, std::string& value, bool save) {
+  if (save)
+    value = host.GetDlgItemText(id);
+  else
+    host.SetDlgItemText(id, value);
+}
+
 }  // namespace
 
 // ---- the pages' base -----------------------------------------------------------------------
@@ -217,13 +225,8 @@ BOOL CPageFunctBtnFunction::OnWizardFinish() {
 CPageFunctBtnToc::CPageFunctBtnToc() : CFunctBtnPage(ButtonEditorPage::kJumpPage) {}
 
 bool CPageFunctBtnToc::DoDataExchange(bool save) {
-  if (save) {
-    m_strBookName = GetDlgItemText(res::IDC_FB_BOOK_NAME);
-    m_strPageName = GetDlgItemText(res::IDC_FB_PAGE_NAME);
-  } else {
-    SetDlgItemText(res::IDC_FB_BOOK_NAME, m_strBookName);
-    SetDlgItemText(res::IDC_FB_PAGE_NAME, m_strPageName);
-  }
+  ExchangeText(*this, res::IDC_FB_BOOK_NAME, m_strBookName, save);
+  ExchangeText(*this, res::IDC_FB_PAGE_NAME, m_strPageName, save);
   ExchangeRadio(res::IDC_FB_SCOPE_UNLIMITED, m_nScope, save);
   return true;
 }
@@ -260,10 +263,7 @@ void CPageFunctBtnToc::OnTableOfContents() {
 CPageFunctBtnSelMedia::CPageFunctBtnSelMedia() : CFunctBtnPage(ButtonEditorPage::kMedia) {}
 
 bool CPageFunctBtnSelMedia::DoDataExchange(bool save) {
-  if (save)
-    m_strMedia = GetDlgItemText(res::IDC_FB_MEDIA_FILE);
-  else
-    SetDlgItemText(res::IDC_FB_MEDIA_FILE, m_strMedia);
+  ExchangeText(*this, res::IDC_FB_MEDIA_FILE, m_strMedia, save);
   return true;
 }
 
@@ -468,10 +468,7 @@ CPageFunctBtnExe::CPageFunctBtnExe() : CFunctBtnPage(ButtonEditorPage::kExternal
 }
 
 bool CPageFunctBtnExe::DoDataExchange(bool save) {
-  if (save)
-    m_strTarget = GetDlgItemText(res::IDC_FB_TARGET);
-  else
-    SetDlgItemText(res::IDC_FB_TARGET, m_strTarget);
+  ExchangeText(*this, res::IDC_FB_TARGET, m_strTarget, save);
   return true;
 }
 
@@ -486,10 +483,7 @@ void CPageFunctBtnExe::OnCommand(int id, int code) {
 CPageFunctBtnScript::CPageFunctBtnScript() : CFunctBtnPage(ButtonEditorPage::kScript) {}
 
 bool CPageFunctBtnScript::DoDataExchange(bool save) {
-  if (save)
-    m_strScript = GetDlgItemText(res::IDC_FB_SCRIPT_FUNCTION);
-  else
-    SetDlgItemText(res::IDC_FB_SCRIPT_FUNCTION, m_strScript);
+  ExchangeText(*this, res::IDC_FB_SCRIPT_FUNCTION, m_strScript, save);
   return true;
 }
 
@@ -515,12 +509,7 @@ bool CPageFunctBtnSize::DoDataExchange(bool save) {
                                                 {res::IDC_FB_ROLLOVER_IMAGE, &m_button.m_strRolloverImage},
                                                 {res::IDC_FB_CAPTION, &m_button.m_strCaption},
                                                 {res::IDC_FB_TOOL_TIP, &m_button.m_strToolTip}};
-  for (const auto& [id, text] : texts) {
-    if (save)
-      *text = GetDlgItemText(id);
-    else
-      SetDlgItemText(id, *text);
-  }
+  for (const auto& [id, text] : texts) ExchangeText(*this, id, *text, save);
   int radio = richtext::RadioForBorder(m_button.m_nBorder);
   ExchangeRadio(res::IDC_FB_BORDER_NORMAL, radio, save);
   if (save && radio >= 0) m_button.m_nBorder = richtext::BorderForRadio(radio);

@@ -38,6 +38,24 @@ class SheetMessages {
   testing_support::CapturedMessages m_scope;  // made first: the presenter above replaces its own
 };
 
+// A course of the given entries, opened.
+void OpenFixtureCourse(CPmtFile& course, const std::vector<std::pair<std::string, std::string>>& entries) {
+  coursebuilder::CourseBuilder builder;
+  for (const auto& [name, bytes] : entries) ASSERT_TRUE(builder.AddSubfile(name, bytes));
+  const std::string path = modeltest::WriteCourse(builder);
+  ASSERT_TRUE(course.OpenFile(path, 0));
+  ASSERT_TRUE(course.LoadTables());
+}
+
+// What a page says when it is set up without a course.
+template <class Page>
+std::vector<std::string> MessagesWithoutACourse() {
+  SheetMessages messages;
+  Page page;
+  page.EnsureInitialized();
+  return messages.texts;
+}
+
 // The ten pages, each made by its class name, in tab order.
 std::vector<std::unique_ptr<CFunctBtnPage>> MakeAllPages() {
   std::vector<std::unique_ptr<CFunctBtnPage>> pages;
@@ -120,6 +138,18 @@ TEST(FunctionButtonSheet, RegisteredPagesSetTheirTabsIcons) {
   }
 }
 
+TEST(FunctionButtonSheet, ASheetStartsAndEndsWithNoPageRegistered) {
+  CPageFunctBtnToc jump;
+  CSheetFunctBtn::s_registered.jumpPage = &jump;
+  {
+    CSheetFunctBtn sheet("Function Button", nullptr);
+    EXPECT_EQ(sheet.GetActionId(), -1);
+    EXPECT_EQ(CSheetFunctBtn::s_registered.jumpPage, nullptr);
+    CSheetFunctBtn::s_registered.media = &jump;
+  }
+  EXPECT_EQ(CSheetFunctBtn::s_registered.media, nullptr);
+}
+
 TEST(FunctionButtonSheet, FunctionPageListsTheTableAndHandsItsChoiceToTheSheet) {
   SheetMessages messages;
   Sheet s(516);
@@ -193,12 +223,8 @@ TEST(FunctionButtonSheet, TimingRefusesValuesOutsideItsRangeAndEnablesByCapabili
 
 TEST(FunctionButtonSheet, ButtonFaceExchangesItsRecordAndChecksItsPictures) {
   SheetMessages messages;
-  coursebuilder::CourseBuilder builder;
-  ASSERT_TRUE(builder.AddSubfile("FACE.BMP", "BM"));
-  const std::string path = modeltest::WriteCourse(builder);
   CPmtFile course;
-  ASSERT_TRUE(course.OpenFile(path, 0));
-  ASSERT_TRUE(course.LoadTables());
+  OpenFixtureCourse(course, {{"FACE.BMP", "BM"}});
 
   CPageFunctBtnSize face;
   face.m_nActionId = 258;
@@ -232,23 +258,13 @@ TEST(FunctionButtonSheet, ButtonFaceExchangesItsRecordAndChecksItsPictures) {
   EXPECT_EQ(face.OnKillActive(), 0);
   EXPECT_EQ(messages.texts, std::vector<std::string>{"Please enter an integer between 10 and 640."});
   course.Close();
-
-  messages.texts.clear();
-  CPageFunctBtnSize withoutCourse;
-  withoutCourse.EnsureInitialized();
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"CPageFunctBtnSize.m_pmtData == NULL"});
+  EXPECT_EQ(MessagesWithoutACourse<CPageFunctBtnSize>(), std::vector<std::string>{"CPageFunctBtnSize.m_pmtData == NULL"});
 }
 
 TEST(FunctionButtonSheet, MediaAndTestPagesReadTheCourse) {
   SheetMessages messages;
-  coursebuilder::CourseBuilder builder;
-  ASSERT_TRUE(builder.AddSubfile("TONE.WAV", "RIFF"));
-  ASSERT_TRUE(builder.AddSubfile("FINAL.TST", "[Test]\r\nFinal Exam\r\n"));
-  ASSERT_TRUE(builder.AddSubfile("quiz.tst", "[Test]\nFirst Quiz\n"));
-  const std::string path = modeltest::WriteCourse(builder);
   CPmtFile course;
-  ASSERT_TRUE(course.OpenFile(path, 0));
-  ASSERT_TRUE(course.LoadTables());
+  OpenFixtureCourse(course, {{"TONE.WAV", "RIFF"}, {"FINAL.TST", "[Test]\r\nFinal Exam\r\n"}, {"quiz.tst", "[Test]\nFirst Quiz\n"}});
 
   CPageFunctBtnSelMedia media;
   media.m_nActionId = 4;
@@ -280,11 +296,7 @@ TEST(FunctionButtonSheet, MediaAndTestPagesReadTheCourse) {
   EXPECT_EQ(test.OnKillActive(), 1);
   EXPECT_EQ(test.m_strTest, "tests\\FINAL.TST");
   course.Close();
-
-  messages.texts.clear();
-  CPageFunctBtnTest noCourse;
-  noCourse.EnsureInitialized();
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"m_pmtData == NULL"});
+  EXPECT_EQ(MessagesWithoutACourse<CPageFunctBtnTest>(), std::vector<std::string>{"m_pmtData == NULL"});
 }
 
 TEST(FunctionButtonSheet, JumpPageWithoutAViewSaysSo) {
