@@ -72,7 +72,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DrawMarkerBitmaps() {
   for (int i = 0; i < 8; ++i) figures.emplace_back(arrows[i], Arrow(i));
   for (int d = 0; d < 10; ++d) figures.emplace_back(std::to_string(d), Digit(d));
   std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
-  for (const auto& [code, figure] : figures) {
+  // Named references, not a structured binding: older clang cannot capture bindings in lambdas.
+  for (const auto& entry : figures) {
+    const std::string& code = entry.first;
+    const Figure& figure = entry.second;
     out.emplace_back("M" + code + "M", MakeBmp4(kSize, kSize, [&figure](int x, int y) { return figure(x, y) ? kWhite : kBlack; }));
     out.emplace_back("M" + code + "B",
                      MakeBmp4(kSize, kSize, [&figure](int x, int y) { return Grown(figure, x, y) ? kWhite : kBlack; }));
