@@ -161,6 +161,15 @@ int_record() {  # id (below 256), value (below 256)
   chunk_header MARKER 32
   int_record 2 40
 } >"$seeds/hotspots/marker"
+# Style sheets: two 192-byte style records (in use, name, kind, typeface, size) and a third cut
+# short.
+mkdir -p "$seeds/stylesheets"
+style_record() {  # name, kind, point size (each below 256)
+  printf '\1\0\0\0%s' "$1"; head -c $((64 - ${#1})) /dev/zero
+  printf "\\x$(printf %02x "$2")\\0\\0\\0Arial"; head -c 27 /dev/zero
+  printf "\\x$(printf %02x "$3")\\0\\0\\0"; head -c 84 /dev/zero
+}
+{ style_record Heading 2 14; style_record Strong 1 10; style_record Cut 2 9 | head -c 100; } >"$seeds/stylesheets/sheet"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -174,6 +183,7 @@ seeds_of() {
     hotspot_fuzz) echo "$seeds/hotspots" ;;
     riff_fuzz) echo "$seeds/riff" ;;
     question_fuzz) echo "$seeds/questions" ;;
+    style_sheet_fuzz) echo "$seeds/stylesheets" ;;
   esac
 }
 

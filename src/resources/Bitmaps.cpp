@@ -13,6 +13,7 @@
 #include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 #include "resources/MarkerBitmaps.h"
+#include "resources/TabIconBitmaps.h"
 
 namespace res {
 namespace {
@@ -188,6 +189,8 @@ const std::map<std::string, std::vector<uint8_t>, std::less<>>& Library() {
     for (const SkinPiece& p : kSkinPieces) (*m)[p.name] = DrawPiece(p);
     for (const TileBitmap& t : kTileBitmaps) (*m)[t.name] = MakeBmp4(t.size, t.size, t.pixel);
     for (auto& [name, image] : DrawMarkerBitmaps()) (*m)[name] = std::move(image);
+    auto [iconsName, icons] = DrawTabIcons();
+    (*m)[iconsName] = std::move(icons);
     return m;
   }();
   return *library;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "resources/ButtonEditorIds.h"
 #include "resources/MarkerDialogIds.h"
 #include "resources/Resource.h"
 
@@ -319,6 +320,114 @@ constexpr ControlTemplate kAudioSettings[] = {
     {K::DefPushButton, IDOK, "O&K", 143, 101, 50, 14},
 };
 
+// The function-button editor's pages, all of one size so that the sheet around them stays put.
+// The tree of the Function page and the list view of the Test page are list boxes here, replaced
+// by the pages.
+constexpr ControlTemplate kFbFunction[] = {
+    {K::Static, IDC_STATIC, "Function:", 7, 7, 100, 8},
+    {K::ListBox, IDC_FB_FUNCTION_TREE, "", 7, 17, 150, 146},
+    {K::Static, IDC_FB_HELPER_TEXT, "Helper Text", 165, 17, 88, 146},
+    {K::ListBox, IDC_FB_FUNCTION_LIST, "", 7, 17, 150, 146, kHidden},
+};
+
+constexpr ControlTemplate kFbJumpPage[] = {
+    {K::Static, IDC_STATIC, "Book:", 7, 9, 40, 8},
+    {K::Edit, IDC_FB_BOOK_NAME, "", 50, 7, 203, 14, kReadOnly},
+    {K::Static, IDC_STATIC, "Page:", 7, 27, 40, 8},
+    {K::Edit, IDC_FB_PAGE_NAME, "", 50, 25, 203, 14, kReadOnly},
+    {K::PushButton, IDC_FB_BROWSE, "Table of Contents", 50, 44, 80, 14},
+    {K::GroupBox, IDC_STATIC, "Navigation Scope", 7, 64, 246, 64},
+    {K::RadioButton, IDC_FB_SCOPE_UNLIMITED, "Unlimited Navigation", 14, 76, 150, 10},
+    {K::RadioButton, IDC_FB_SCOPE_BOOK, "Limit to a Single Book", 14, 88, 150, 10},
+    {K::RadioButton, IDC_FB_SCOPE_CHAPTER, "Limit to a Single Chapter", 14, 100, 150, 10},
+    {K::RadioButton, IDC_FB_SCOPE_PAGE, "Limit to a Single Page", 14, 112, 150, 10},
+    {K::Static, IDC_STATIC,
+     "Navigation scope controls what a \"Next\" or \"Prev\" button does after a page has been jumped to.", 7, 134,
+     246, 20},
+};
+
+constexpr ControlTemplate kFbMedia[] = {
+    {K::Static, IDC_STATIC, "Media File:", 7, 9, 100, 8},
+    {K::Edit, IDC_FB_MEDIA_FILE, "", 7, 19, 190, 14},
+    {K::PushButton, IDC_FB_BROWSE, "Browse", 203, 19, 50, 14},
+};
+
+constexpr ControlTemplate kFbTiming[] = {
+    {K::Static, IDC_STATIC, "Do function after # Seconds:\n-1 = Run Manually\n 0 = Immediately.", 7, 7, 200, 28},
+    {K::Static, IDC_STATIC, "Start:", 7, 44, 50, 8},
+    {K::Edit, IDC_FB_START, "", 60, 42, 40, 14},
+    {K::Static, IDC_STATIC, "Duration:", 7, 62, 50, 8},
+    {K::Edit, IDC_FB_DURATION, "", 60, 60, 40, 14},
+    {K::Static, IDC_STATIC, "Reset:", 7, 80, 50, 8},
+    {K::Edit, IDC_FB_RESET, "", 60, 78, 40, 14},
+};
+
+constexpr ControlTemplate kFbAnswer[] = {
+    {K::Static, IDC_STATIC, "Question:", 7, 7, 100, 8},
+    {K::ListBox, IDC_FB_QUESTIONS, "", 7, 17, 246, 60, kTabStops | kHorzScroll},
+    {K::Static, IDC_STATIC, "Answer:", 7, 82, 100, 8},
+    {K::ListBox, IDC_FB_ANSWERS, "", 7, 92, 246, 52, kTabStops | kHorzScroll},
+    {K::PushButton, IDC_FB_ANSWER_ADD, "Add", 149, 149, 50, 14, kDisabled},
+    {K::PushButton, IDC_FB_ANSWER_DELETE, "Delete", 203, 149, 50, 14, kDisabled},
+};
+
+constexpr ControlTemplate kFbTest[] = {
+    {K::ListBox, IDC_FB_TESTS, "", 7, 7, 246, 156},
+};
+
+constexpr ControlTemplate kFbExternal[] = {
+    {K::Static, IDC_STATIC,
+     "Select an external application to run.\n\nYou can also put in a path to a document, or a URL to an html file.",
+     7, 7, 246, 34},
+    {K::Edit, IDC_FB_TARGET, "", 7, 45, 190, 14},
+    {K::PushButton, IDC_FB_BROWSE, "Browse", 203, 45, 50, 14},
+};
+
+constexpr ControlTemplate kFbScript[] = {
+    {K::Static, IDC_STATIC,
+     "The 'script' function  only works in exported html courses.  It allows advanced users to link to their own "
+     "javascript and vbscript code that has been inserted via a web widget.\n\n",
+     7, 7, 246, 50},
+    {K::Static, IDC_STATIC, "Script Function", 7, 62, 100, 8},
+    {K::Edit, IDC_FB_SCRIPT_FUNCTION, "", 7, 72, 246, 14},
+};
+
+constexpr ControlTemplate kFbButtonFace[] = {
+    {K::Static, IDC_STATIC, "Width:", 7, 9, 40, 8},
+    {K::Edit, IDC_FB_WIDTH, "", 50, 7, 40, 14},
+    {K::Static, IDC_STATIC, "Height:", 100, 9, 40, 8},
+    {K::Edit, IDC_FB_HEIGHT, "", 143, 7, 40, 14},
+    {K::Static, IDC_STATIC, "Face Image:", 7, 29, 46, 8},
+    {K::Edit, IDC_FB_FACE_IMAGE, "", 55, 27, 142, 14},
+    {K::PushButton, IDC_FB_FACE_BROWSE, "Browse", 203, 27, 50, 14},
+    {K::Edit, IDC_FB_ROLLOVER_IMAGE, "", 55, 45, 142, 14},
+    {K::PushButton, IDC_FB_ROLLOVER_BROWSE, "Browse", 203, 45, 50, 14},
+    {K::GroupBox, IDC_STATIC, "Border", 7, 64, 120, 74},
+    {K::RadioButton, IDC_FB_BORDER_NORMAL, "Normal", 14, 76, 100, 10},
+    {K::RadioButton, IDC_FB_BORDER_SUNKEN, "Sunken", 14, 88, 100, 10},
+    {K::RadioButton, IDC_FB_BORDER_FLAT, "Flat", 14, 100, 100, 10},
+    {K::RadioButton, IDC_FB_BORDER_OUTLINE, "Outline", 14, 112, 100, 10},
+    {K::RadioButton, IDC_FB_BORDER_NONE, "None", 14, 124, 100, 10},
+    {K::Static, IDC_STATIC, "Caption:", 135, 66, 100, 8},
+    {K::Edit, IDC_FB_CAPTION, "", 135, 76, 118, 14},
+    {K::Static, IDC_STATIC, "HTML Tool Tip:", 135, 96, 100, 8},
+    {K::Edit, IDC_FB_TOOL_TIP, "", 135, 106, 118, 14},
+    {K::CheckBox, IDC_FB_SHOW_IN_READER, "Show Button in Reader Mode", 135, 126, 118, 10},
+};
+
+// The style lists: the same layout, the list box under two ids.
+constexpr ControlTemplate kStyleList[] = {
+    {K::ListBox, IDC_STYLE_LIST, "", 7, 7, 142, 96},
+    {K::DefPushButton, IDOK, "OK", 45, 111, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 99, 111, 50, 14},
+};
+
+constexpr ControlTemplate kStyleListBound[] = {
+    {K::ListBox, IDC_STYLE_LIST_BOUND, "", 7, 7, 142, 96},
+    {K::DefPushButton, IDOK, "OK", 45, 111, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 99, 111, 50, 14},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
@@ -334,6 +443,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_AUDIO_SETTINGS, "Audio Settings", 200, 122, kAudioSettings},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
     DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
+    DialogTemplate{IDD_FB_JUMP_PAGE, "Jump Page", 260, 170, kFbJumpPage},
     DialogTemplate{IDD_IMAGE_VIEWER, "Image Viewer", 293, 218, kImageViewer},
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
@@ -342,10 +452,21 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
     DialogTemplate{IDD_MARKER_SHAPES, "Shapes", 340, 90, kMarkerShapes},
+    DialogTemplate{IDD_FB_MEDIA, "Media", 260, 170, kFbMedia},
+    DialogTemplate{IDD_FB_TIMING, "Timing", 260, 170, kFbTiming},
+    DialogTemplate{IDD_FB_FUNCTION, "Function", 260, 170, kFbFunction},
+    DialogTemplate{IDD_FB_BUTTON_FACE, "Button Face", 260, 170, kFbButtonFace},
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
+    DialogTemplate{IDD_STYLE_LIST, "Dialog", 156, 132, kStyleList},
+    DialogTemplate{IDD_STYLE_LIST_BOUND, "Dialog", 156, 132, kStyleListBound},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
+    DialogTemplate{IDD_FB_ANSWER, "Answer", 260, 170, kFbAnswer},
     DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},
+    DialogTemplate{IDD_FB_TEXT, "Text", 260, 170, {}},  // the page makes its editing window itself
     DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},
+    DialogTemplate{IDD_FB_TEST, "Test", 260, 170, kFbTest},
+    DialogTemplate{IDD_FB_EXTERNAL, "External", 260, 170, kFbExternal},
+    DialogTemplate{IDD_FB_SCRIPT, "Script", 260, 170, kFbScript},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };
 

@@ -89,3 +89,30 @@ TEST(Bitmaps, EdgePiecesJoinWithoutASeam) {
     for (int x = 0; x < dib.width; ++x) EXPECT_EQ(dib.PixelRgb(x, dib.Rows() - 1), dib.PixelRgb(x, 11)) << name << x;
   }
 }
+
+TEST(Bitmaps, TabIconsAreARingAndATickedDiscOnBlack) {
+  skin::DibSection dib;
+  ASSERT_TRUE(skin::CreateDibFromFileImage(res::FindBitmapResource("271"), &dib));
+  EXPECT_EQ(dib.width, 30);
+  EXPECT_EQ(dib.Rows(), 15);
+  EXPECT_EQ(dib.bitCount, 4);
+  const uint32_t black = 0, white = 0xFFFFFF;
+  // PixelRgb gives 0x00RRGGBB; the trim gold is (190, 150, 52), the gray (128, 128, 128).
+  const uint32_t gold = 0xBE9634, gray = 0x808080;
+  auto count = [&dib](int icon, uint32_t rgb) {
+    int n = 0;
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 15; ++x) n += dib.PixelRgb(icon * 15 + x, y) == rgb;
+    return n;
+  };
+  for (int icon : {0, 1}) {
+    EXPECT_EQ(dib.PixelRgb(icon * 15, 0), black) << "the corners show the tab through";
+    EXPECT_EQ(dib.PixelRgb(icon * 15 + 14, 14), black);
+  }
+  EXPECT_GT(count(0, gray), 20);
+  EXPECT_EQ(count(0, gold) + count(0, white), 0);
+  EXPECT_EQ(dib.PixelRgb(7, 7), black) << "the ring is hollow";
+  EXPECT_GT(count(1, gold), 60);
+  EXPECT_GT(count(1, white), 8) << "the tick";
+  EXPECT_EQ(count(1, gray), 0);
+}

@@ -42,13 +42,13 @@ class CAppPropertySheet : public platform::WindowBase<QDialog> {
 
  protected:
   virtual BOOL OnInitDialog();
+  // Sizes the tabs, the page area and the buttons to the pages and the tab row.
+  void LayOut();
   void paintEvent(QPaintEvent* event) override;
   void accept() override;
   void reject() override;
 
  private:
-  void LayOut();
-
   std::vector<CAppPropertyPage*> m_pages;
   int m_active = 0;
   SkinPieces m_skin;

@@ -132,6 +132,17 @@ void CAppTabCtrl::ChangeSelection(int index) {
   }
 }
 
+int CAppTabCtrl::GetItemImage(int index) const {
+  if (index < 0 || index >= GetItemCount()) return -1;
+  return m_items[static_cast<size_t>(index)].image;
+}
+
+void CAppTabCtrl::SetItemImage(int index, int image) {
+  if (index < 0 || index >= GetItemCount()) return;
+  m_items[static_cast<size_t>(index)].image = image;
+  update();
+}
+
 QRect CAppTabCtrl::GetItemRect(int index) const {
   if (index < 0 || index >= GetItemCount()) return {};
   const QFontMetrics metrics(font());

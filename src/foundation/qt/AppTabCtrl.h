@@ -43,6 +43,9 @@ class CAppTabCtrl : public QWidget {
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   std::string GetItemText(int index) const;
   intptr_t GetItemData(int index) const;
+  // The tab's image in the image list (-1 for none); setting one outside the list draws none.
+  int GetItemImage(int index) const;
+  void SetItemImage(int index, int image);
 
   // Stores the three when all are given and both bitmaps hold pixels; 1, else 0.
   int SetBackground(const QImage* bitmap, const QImage* second, const QList<QRgb>* palette);

@@ -74,6 +74,30 @@ TEST(AppTabCtrlTest, TabsKeepTextDataAndPlace) {
   EXPECT_LT(tabs.GetItemRect(0).right(), tabs.GetItemRect(1).left());
 }
 
+TEST(AppTabCtrlTest, AnImageWidensItsTabAndTheTabsAfterIt) {
+  CAppTabCtrl tabs;
+  tabs.AddTab("One");
+  tabs.AddTab("Two");
+  const QRect plain = tabs.GetItemRect(0);
+  const int secondLeft = tabs.GetItemRect(1).left();
+  const int secondWidth = tabs.GetItemRect(1).width();
+  QPixmap icon(15, 15);
+  icon.fill(Qt::red);
+  tabs.SetImageList({icon});
+  tabs.SetItemImage(0, 0);
+  EXPECT_EQ(tabs.GetItemImage(0), 0);
+  EXPECT_EQ(tabs.GetItemImage(1), -1);
+  const int grown = tabs.GetItemRect(0).width() - plain.width();
+  EXPECT_GT(grown, 15) << "the picture and a space";
+  EXPECT_EQ(tabs.GetItemRect(1).left(), secondLeft + grown);
+  tabs.SetItemImage(1, 4);  // outside the list: drawn without a picture
+  EXPECT_EQ(tabs.GetItemRect(1).width(), secondWidth);
+  tabs.SetItemImage(5, 0);  // no such tab
+  EXPECT_EQ(tabs.GetItemImage(5), -1);
+  tabs.SetItemImage(0, -1);
+  EXPECT_EQ(tabs.GetItemRect(0), plain);
+}
+
 TEST(AppTabCtrlTest, BackgroundNeedsAllThree) {
   CAppTabCtrl tabs;
   QImage texture(8, 8, QImage::Format_RGB32);

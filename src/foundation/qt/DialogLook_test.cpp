@@ -12,6 +12,7 @@
 #include "foundation/qt/ToolTipManagerDlg.h"
 #include "foundation/qt/testing/DialogTesting.h"
 #include "platform/MessageBox.h"
+#include "resources/ButtonEditorIds.h"
 
 using dialog_testing::ClippedTexts;
 
@@ -51,6 +52,19 @@ TEST(DialogLook, TemplateDialogsShowEveryCaptionWholeWithTheSkin) {
     std::unique_ptr<CTemplateDialog> dlg = c.make();
     dlg->EnsureInitialized();
     ExpectWholeAndInside(*dlg, c.name);
+  }
+}
+
+// The function-button editor's pages and the style lists, built straight from their templates.
+TEST(DialogLook, ButtonEditorAndStyleListTemplatesShowEveryCaptionWhole) {
+  dialog_testing::SkinLoaded skin(true);
+  for (int id : {res::IDD_FB_JUMP_PAGE, res::IDD_FB_MEDIA, res::IDD_FB_TIMING, res::IDD_FB_FUNCTION,
+                 res::IDD_FB_BUTTON_FACE, res::IDD_STYLE_LIST, res::IDD_STYLE_LIST_BOUND, res::IDD_FB_ANSWER,
+                 res::IDD_FB_TEXT, res::IDD_FB_TEST, res::IDD_FB_EXTERNAL, res::IDD_FB_SCRIPT}) {
+    ASSERT_NE(res::FindDialogTemplate(id), nullptr) << id;
+    CTemplateDialog dlg(static_cast<uint32_t>(id), nullptr);
+    dlg.EnsureInitialized();
+    ExpectWholeAndInside(dlg, std::to_string(id));
   }
 }
 

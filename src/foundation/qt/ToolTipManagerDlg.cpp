@@ -26,19 +26,11 @@ constexpr uint32_t kMsgDoNotEdit = 115016;
 constexpr int kListTabStop = 25;       // dialog units
 constexpr uint32_t kMaxValueData = 128;
 
-// "Name (*.ext)|*.ext|..." as a file dialog's filter list.
-QStringList FilterList(const char* filter) {
-  const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
-  return out;
-}
-
 // Asks for a file with the tip filter; "" when cancelled.
 std::string ChooseTipFile(QWidget* parent, bool save) {
   QFileDialog chooser(parent);
   chooser.setOption(QFileDialog::DontUseNativeDialog);
-  chooser.setNameFilters(FilterList(CToolTipManagerDlg::kTipFilter));
+  chooser.setNameFilters(platform::FileFilterList(CToolTipManagerDlg::kTipFilter));
   chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   chooser.setDefaultSuffix(QStringLiteral("tip"));

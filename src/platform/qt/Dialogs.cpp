@@ -161,6 +161,13 @@ int RunModal(QDialog& dialog) {
   return ResultCode(dialog.exec());
 }
 
+QStringList FileFilterList(const char* filter) {
+  const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
+  return out;
+}
+
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
   return BaseUnitsFromFont(metrics.horizontalAdvance(QString::fromLatin1(kDialogUnitAlphabet)), metrics.height());

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QRect>
+#include <QStringList>
 #include <vector>
 
 #include "platform/DialogUnits.h"
@@ -44,5 +45,8 @@ class ModalCursorPause {
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 // A rectangle of a dialog layout (x, y, width, height in dialog units) in pixels for font.
 QRect DialogRectToPixels(const QFont& font, const QRect& units);
+
+// A file filter of the system's form ("Name (*.ext)|*.ext|...") as a file dialog's name filters.
+QStringList FileFilterList(const char* filter);
 
 }  // namespace platform
