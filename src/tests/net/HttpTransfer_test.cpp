@@ -13,7 +13,6 @@ namespace net {
 namespace {
 
 using testing::CCompletionProbe;
-using testing::CTestServers;
 using testing::PatternBytes;
 using testing_support::CapturedMessages;
 
@@ -44,18 +43,13 @@ TEST(HttpStatusRejection, FollowsTheStatusTable) {
   for (const auto& c : cases) EXPECT_EQ(HttpStatusRejection(c.status), c.text) << c.status;
 }
 
-class HttpTransferTest : public ::testing::Test {
+class HttpTransferTest : public testing::CServerSuite {
  protected:
-  static void SetUpTestSuite() {
-    s_servers = new CTestServers;
-    s_up = s_servers->Start();
-  }
-  static void TearDownTestSuite() { delete s_servers; }
   void SetUp() override {
-    ASSERT_TRUE(s_up) << "the HTTP test server did not start";
-    m_local = testenv::MakeTempDir("http-local") + "/download.bin";
+    CServerSuite::SetUp();
+    m_local += "/download.bin";
   }
-  static std::string Url(const std::string& path) { return s_servers->HttpUrl(path); }
+  static std::string Url(const std::string& path) { return Servers().HttpUrl(path); }
   // Runs one download to its completion; its result.
   intptr_t Download(CHttpTransfer& engine, const std::string& path) {
     CCompletionProbe probe;
@@ -68,24 +62,19 @@ class HttpTransferTest : public ::testing::Test {
     return result;
   }
 
-  static CTestServers* s_servers;
-  static bool s_up;
   CInternetSession m_session{"Corvane", ""};
-  std::string m_local;
 };
-CTestServers* HttpTransferTest::s_servers = nullptr;
-bool HttpTransferTest::s_up = false;
 
 TEST_F(HttpTransferTest, DownloadWithContentLengthKnowsItsTotal) {
   const std::string bytes = PatternBytes(300000);
-  ASSERT_TRUE(testenv::WriteFileBytes(s_servers->Remote("course.bin"), bytes));
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("course.bin"), bytes));
   CapturedMessages boxes;
   CHttpTransfer engine;
   EXPECT_EQ(Download(engine, "course.bin"), 0) << engine.GetFailureText();
   EXPECT_EQ(engine.GetStatus(), 200);
   EXPECT_EQ(engine.GetTotalBytes(), 300000);
   EXPECT_EQ(engine.GetBytesDone(), 300000);
-  EXPECT_EQ(testenv::ReadFileBytes(m_local), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(m_local) == bytes) << "content differs";
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -95,7 +84,7 @@ TEST_F(HttpTransferTest, DownloadWithoutContentLengthKeepsTheTotalUnknown) {
   EXPECT_EQ(Download(engine, "nolength/50000"), 0) << engine.GetFailureText();
   EXPECT_EQ(engine.GetTotalBytes(), -1);
   EXPECT_EQ(engine.GetBytesDone(), 50000);
-  EXPECT_EQ(testenv::ReadFileBytes(m_local), PatternBytes(50000));
+  EXPECT_TRUE(testenv::ReadFileBytes(m_local) == PatternBytes(50000)) << "content differs";
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

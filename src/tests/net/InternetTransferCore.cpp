@@ -1,5 +1,6 @@
 #include "tests/net/InternetTransferCore.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include "platform/WorkerWait.h"
@@ -83,6 +84,8 @@ CURL* CTransferCore::NewHandle(const CInternetSession& session) {
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CTransferCore::ProgressCallback);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(m_curl, CURLOPT_SOCKOPTFUNCTION, &CTransferCore::SocketCallback);
+  curl_easy_setopt(m_curl, CURLOPT_SOCKOPTDATA, this);
   // Verbose output goes to the watcher only, never to standard error.
   curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &CTransferCore::DebugCallback);
   curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
@@ -163,6 +166,15 @@ int CTransferCore::ProgressCallback(void* self, curl_off_t downloadTotal, curl_o
   // A download learns its size from the server; an upload knew it before it started.
   if (downloadTotal > 0 && core->totalBytes < 0) core->totalBytes = static_cast<int64_t>(downloadTotal);
   return core->abortFlag ? 1 : 0;
+}
+
+int CTransferCore::SocketCallback(void*, curl_socket_t socket, curlsocktype) {
+  // A small send buffer: bytes done then counts what the network took, not what waits in a
+  // large local buffer, so the bar and the time estimate follow the server (on loopback the
+  // system would otherwise take megabytes at once) and an abort stops the flow sooner.
+  const int size = kSocketSendBuffer;
+  ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  return CURL_SOCKOPT_OK;
 }
 
 int CTransferCore::DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self) {

@@ -26,6 +26,8 @@ class CTransferCore {
   static constexpr long kConnectTimeoutSeconds = 30;
   static constexpr long kLowSpeedSeconds = 60;
   static constexpr long kResponseTimeoutSeconds = 60;
+  // The most a socket holds back before the network takes it.
+  static constexpr int kSocketSendBuffer = 4 * kBlockSize;
 
   CTransferCore() = default;
   ~CTransferCore();
@@ -82,6 +84,7 @@ class CTransferCore {
   static size_t ReadCallback(char* data, size_t size, size_t count, void* self);
   static int ProgressCallback(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                               curl_off_t uploaded);
+  static int SocketCallback(void* self, curl_socket_t socket, curlsocktype purpose);
   static int DebugCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
   void MarkTransferring();
 

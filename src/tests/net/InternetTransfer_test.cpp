@@ -16,29 +16,17 @@ namespace net {
 namespace {
 
 using testing::CCompletionProbe;
-using testing::CTestServers;
 using testing::PatternBytes;
 using testing::WaitUntil;
 
 // One FTP server for the whole suite; each test uses file names of its own.
-class FtpTransfer : public ::testing::Test {
+class FtpTransfer : public testing::CServerSuite {
  protected:
-  static void SetUpTestSuite() {
-    s_servers = new CTestServers;
-    s_up = s_servers->Start();
-  }
-  static void TearDownTestSuite() { delete s_servers; }
-  void SetUp() override {
-    ASSERT_TRUE(s_up) << "the FTP test server did not start";
-    m_local = testenv::MakeTempDir("ftp-local");
-  }
-
-  static std::string Url(const std::string& path) { return s_servers->FtpUrl(path); }
-  static std::string Remote(const std::string& path) { return s_servers->Remote(path); }
+  static std::string Url(const std::string& path) { return Servers().FtpUrl(path); }
   // The server's command lines for one user, in order.
   static std::vector<std::string> CommandsOf(const std::string& user) {
     std::vector<std::string> lines;
-    std::istringstream in(testenv::ReadFileBytes(s_servers->log));
+    std::istringstream in(testenv::ReadFileBytes(Servers().log));
     for (std::string line; std::getline(in, line);)
       if (line.rfind(user + " ", 0) == 0) lines.push_back(line.substr(user.size() + 1));
     return lines;
@@ -52,14 +40,20 @@ class FtpTransfer : public ::testing::Test {
     engine.SetDirection(download);
     return engine.Start(Url(remote));
   }
+  // Runs one transfer to its end: the result its completion carried (-2 when it did not start).
+  intptr_t Run(CInternetTransfer& engine, int download, const std::string& local, const std::string& remote,
+               const std::string& user) {
+    CCompletionProbe probe;
+    if (Begin(engine, download, local, remote, user, probe) != CInternetTransfer::kStarted) return -2;
+    const intptr_t result = probe.WaitResult();
+    engine.Join();
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+    return result;
+  }
 
-  static CTestServers* s_servers;
-  static bool s_up;
   CInternetSession m_session{"Corvane", ""};
-  std::string m_local;
 };
-CTestServers* FtpTransfer::s_servers = nullptr;
-bool FtpTransfer::s_up = false;
 
 TEST_F(FtpTransfer, UploadGoesUnderTheTemporaryNameThenTakesTheTargetsPlace) {
   const std::string bytes = PatternBytes(300000);
@@ -77,7 +71,7 @@ TEST_F(FtpTransfer, UploadGoesUnderTheTemporaryNameThenTakesTheTargetsPlace) {
   EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
   EXPECT_EQ(engine.GetBytesDone(), 300000);
   EXPECT_EQ(engine.GetTotalBytes(), 300000);
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("upload.txt")), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("upload.txt")) == bytes) << "content differs";
   EXPECT_FALSE(std::filesystem::exists(Remote("upload.tmp")));
 
   const std::vector<std::string> wanted = {"DELE upload.tmp", "STOR upload.tmp", "DELE upload.txt",
@@ -93,24 +87,18 @@ TEST_F(FtpTransfer, DownloadCopiesTheFileAndLearnsItsSize) {
   ASSERT_TRUE(testenv::WriteFileBytes(Remote("lesson.bin"), bytes));
   const std::string local = m_local + "/lesson.bin";
   CInternetTransfer engine;
-  CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 1, local, "lesson.bin", "learner", probe), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
-  engine.Join();
+  EXPECT_EQ(Run(engine, 1, local, "lesson.bin", "learner"), 0) << engine.GetFailureText();
   EXPECT_EQ(engine.GetTotalBytes(), 70000);
   EXPECT_EQ(engine.GetBytesDone(), 70000);
-  EXPECT_EQ(testenv::ReadFileBytes(local), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(local) == bytes) << "content differs";
 }
 
 TEST_F(FtpTransfer, WithoutUserNameTheAnonymousLoginIsUsed) {
   const std::string local = m_local + "/anon.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "anonymous upload"));
   CInternetTransfer engine;
-  CCompletionProbe probe;
   EXPECT_EQ(engine.GetUserName(), "anonymous");
-  ASSERT_EQ(Begin(engine, 0, local, "anon.txt", "", probe), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
-  engine.Join();
+  EXPECT_EQ(Run(engine, 0, local, "anon.txt", ""), 0) << engine.GetFailureText();
   EXPECT_EQ(testenv::ReadFileBytes(Remote("anon.txt")), "anonymous upload");
   const std::vector<std::string> commands = CommandsOf("anonymous");
   EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO anon.txt"), commands.end());
@@ -121,10 +109,7 @@ TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {
   const std::string local = m_local + "/abc";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "in a folder"));
   CInternetTransfer engine;
-  CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 0, local, "dir.old/abc", "learner", probe), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
-  engine.Join();
+  EXPECT_EQ(Run(engine, 0, local, "dir.old/abc", "learner"), 0) << engine.GetFailureText();
   EXPECT_EQ(testenv::ReadFileBytes(Remote("dir.old/abc")), "in a folder");
   const std::vector<std::string> commands = CommandsOf("learner");
   EXPECT_NE(std::find(commands.begin(), commands.end(), "STOR dir.old/abc.tmp"), commands.end());
@@ -155,10 +140,7 @@ TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
   const std::string local = m_local + "/refused.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "never renamed"));
   CInternetTransfer engine;
-  CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 0, local, "refused.txt", "refuse", probe), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 1);
-  engine.Join();
+  EXPECT_EQ(Run(engine, 0, local, "refused.txt", "refuse"), 1);
   EXPECT_EQ(engine.GetFailureText(), "The server refused to rename refused.tmp to refused.txt.");
   EXPECT_EQ(testenv::ReadFileBytes(Remote("refused.tmp")), "never renamed");
   EXPECT_FALSE(std::filesystem::exists(Remote("refused.txt")));
@@ -168,10 +150,7 @@ TEST_F(FtpTransfer, DownloadOfAMissingFileFailsAtOpenAndLeavesAnEmptyLocalFile) 
   const std::string local = m_local + "/missing.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "content from before"));
   CInternetTransfer engine;
-  CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 1, local, "no-such-file.txt", "learner", probe), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 1);
-  engine.Join();
+  EXPECT_EQ(Run(engine, 1, local, "no-such-file.txt", "learner"), 1);
   EXPECT_EQ(engine.GetFailureText(), "Can't Open Ftp File.");
   EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
   ASSERT_TRUE(std::filesystem::exists(local));

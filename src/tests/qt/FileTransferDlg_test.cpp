@@ -21,7 +21,6 @@
 
 namespace {
 
-using net::testing::CTestServers;
 using net::testing::PatternBytes;
 using testing_support::CapturedMessages;
 using Clock = std::chrono::steady_clock;
@@ -38,21 +37,11 @@ bool PumpUntil(Condition condition) {
   return true;
 }
 
-class FileTransferDialog : public ::testing::Test {
+class FileTransferDialog : public net::testing::CServerSuite {
  protected:
-  static void SetUpTestSuite() {
-    s_servers = new CTestServers;
-    s_up = s_servers->Start();
-  }
-  static void TearDownTestSuite() { delete s_servers; }
-  void SetUp() override {
-    ASSERT_TRUE(s_up) << "the test servers did not start";
-    m_local = testenv::MakeTempDir("dlg-local");
-  }
   static std::string FtpUrl(const std::string& scheme, const std::string& path) {
-    return s_servers->FtpUrl(path, scheme);
+    return Servers().FtpUrl(path, scheme);
   }
-  static std::string Remote(const std::string& path) { return s_servers->Remote(path); }
   static std::string Text(CFileTransferDlg& dlg, int id) { return dlg.GetDlgItemText(id); }
   // Fills the dialog for an upload of bytes by user and makes its window.
   std::string PrepareUpload(CFileTransferDlg& dlg, const std::string& name, const std::string& bytes,
@@ -62,16 +51,10 @@ class FileTransferDialog : public ::testing::Test {
     dlg.m_strURL = FtpUrl("ftp://", name);
     dlg.m_strLocalFile = local;
     dlg.m_strUserName = user;
-    dlg.m_strPassword = "pass-secret";
+    dlg.m_strPassword = "secret";
     return local;
   }
-
-  static CTestServers* s_servers;
-  static bool s_up;
-  std::string m_local;
 };
-CTestServers* FileTransferDialog::s_servers = nullptr;
-bool FileTransferDialog::s_up = false;
 
 TEST_F(FileTransferDialog, StartsWithItsTemplateAndADarkRedBar) {
   CFileTransferDlg dlg;
@@ -109,7 +92,7 @@ TEST_F(FileTransferDialog, DownloadWantsALowerCaseSchemeUploadDoesNot) {
   ASSERT_TRUE(PumpUntil([&] { return dlg.FtpEngine() == nullptr; }));
   EXPECT_EQ(dlg.m_bTransfer, 0);
   EXPECT_EQ(dlg.LastFailure(), "");
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("caps.txt")), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("caps.txt")) == bytes) << "content differs";
   EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
@@ -145,13 +128,13 @@ TEST_F(FileTransferDialog, CompletedUploadShowsTheWholeCount) {
   EXPECT_EQ(Text(dlg, res::IDC_FT_COUNT), "300,000 of 300,000");
   EXPECT_EQ(dlg.ProgressBar()->GetPos(), 100);
   EXPECT_EQ(Text(dlg, res::IDC_FT_NOTE), "");
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("whole.txt")), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("whole.txt")) == bytes) << "content differs";
 }
 
 TEST_F(FileTransferDialog, HttpDownloadRunsThroughTheDialog) {
   ASSERT_TRUE(testenv::WriteFileBytes(Remote("page.bin"), PatternBytes(40000)));
   CFileTransferDlg dlg;
-  dlg.m_strURL = s_servers->HttpUrl("page.bin");
+  dlg.m_strURL = Servers().HttpUrl("page.bin");
   dlg.m_strLocalFile = m_local + "/page.bin";
   dlg.EnsureInitialized();
   dlg.OnDownload();
@@ -159,7 +142,7 @@ TEST_F(FileTransferDialog, HttpDownloadRunsThroughTheDialog) {
   ASSERT_TRUE(PumpUntil([&] { return dlg.m_bTransfer == 0; }));
   EXPECT_EQ(Text(dlg, res::IDC_FT_COUNT), "40,000 of 40,000");
   EXPECT_EQ(Text(dlg, res::IDC_FT_RUNNING_URL), "");
-  EXPECT_EQ(testenv::ReadFileBytes(m_local + "/page.bin"), PatternBytes(40000));
+  EXPECT_TRUE(testenv::ReadFileBytes(m_local + "/page.bin") == PatternBytes(40000)) << "content differs";
 }
 
 TEST_F(FileTransferDialog, AutomaticModeClosesHalfASecondAfterTheCompletion) {
@@ -182,7 +165,7 @@ TEST_F(FileTransferDialog, AutomaticModeClosesHalfASecondAfterTheCompletion) {
   EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
   ASSERT_NE(completed, Clock::time_point{});
   EXPECT_GE(closed - completed, std::chrono::milliseconds(480));
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("auto.txt")), bytes);
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("auto.txt")) == bytes) << "content differs";
   // Compact: the manual part is hidden and the dialog is no wider than the frame with its margin.
   EXPECT_FALSE(dlg.GetDlgItem(res::IDC_FT_URL)->isVisibleTo(&dlg));
   EXPECT_FALSE(dlg.GetDlgItem(res::IDC_FT_COUNT)->isVisibleTo(&dlg));
@@ -201,9 +184,9 @@ TEST_F(FileTransferDialog, AutomaticModeSaysWhenTheUploadFailedAndEndsWithCancel
   EXPECT_EQ(boxes.boxes[0].text,
             "The file transfer did not complete.\nThe server refused to rename auto-refused.tmp to auto-refused.txt.");
   // The password shows nowhere.
-  EXPECT_EQ(boxes.boxes[0].text.find("pass-secret"), std::string::npos);
+  EXPECT_EQ(boxes.boxes[0].text.find("secret"), std::string::npos);
   for (int id : {res::IDC_FT_COUNT, res::IDC_FT_TIME, res::IDC_FT_NOTE, res::IDC_FT_RUNNING_URL})
-    EXPECT_EQ(Text(dlg, id).find("pass-secret"), std::string::npos);
+    EXPECT_EQ(Text(dlg, id).find("secret"), std::string::npos);
 }
 
 TEST_F(FileTransferDialog, ManualFailureIsWrittenToTheNote) {
@@ -215,22 +198,37 @@ TEST_F(FileTransferDialog, ManualFailureIsWrittenToTheNote) {
   EXPECT_EQ(Text(dlg, res::IDC_FT_NOTE), "The server refused to rename manual-refused.tmp to manual-refused.txt.");
 }
 
-TEST_F(FileTransferDialog, CancelOnAStalledServerStopsTheWorkerAndCloses) {
-  CFileTransferDlg dlg;
-  PrepareUpload(dlg, "stalled.txt", PatternBytes(1000), "stall");
-  dlg.show();
-  dlg.OnUpload();
-  ASSERT_NE(dlg.FtpEngine(), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return dlg.FtpEngine()->GetState() >= net::CInternetTransfer::kOpening; }));
-  const auto begin = Clock::now();
-  dlg.reject();
-  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
-  EXPECT_EQ(dlg.result(), platform::kIdCancel);
-  EXPECT_FALSE(dlg.isVisible());
-  EXPECT_EQ(dlg.FtpEngine(), nullptr);
-  // The completion the worker left behind finds nothing to do.
-  QCoreApplication::processEvents();
-  EXPECT_EQ(dlg.m_bTransfer, 0);
+// Cancel (Escape) and the close box both stop the worker and wait for it before they close.
+TEST_F(FileTransferDialog, CancelOrCloseOnAStalledServerStopsTheWorkerAndCloses) {
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "cancel");
+    CFileTransferDlg dlg;
+    PrepareUpload(dlg, closeBox ? "stalled-close.txt" : "stalled.txt", PatternBytes(1000), "stall");
+    dlg.show();
+    dlg.OnUpload();
+    ASSERT_NE(dlg.FtpEngine(), nullptr);
+    // A transfer that ended early leaves no engine; the assertion below then says so.
+    PumpUntil([&] { return !dlg.FtpEngine() || dlg.FtpEngine()->GetState() >= net::CInternetTransfer::kOpening; });
+    ASSERT_NE(dlg.FtpEngine(), nullptr) << dlg.LastFailure();
+    // Pressing a transfer button meanwhile neither replaces nor restarts the running engine.
+    net::CInternetTransfer* running = dlg.FtpEngine();
+    dlg.OnDownload();
+    dlg.OnUpload();
+    EXPECT_EQ(dlg.FtpEngine(), running);
+    EXPECT_TRUE(running->IsRunning());
+    const auto begin = Clock::now();
+    if (closeBox)
+      dlg.close();
+    else
+      dlg.reject();
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(dlg.result(), platform::kIdCancel);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.FtpEngine(), nullptr);
+    // The completion the worker left behind finds nothing to do.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.m_bTransfer, 0);
+  }
 }
 
 TEST_F(FileTransferDialog, CancelWithoutATransferClosesAtOnce) {
@@ -246,7 +244,8 @@ TEST_F(FileTransferDialog, DestroyedWhileUploadingStopsTheWorkerFirst) {
   PrepareUpload(*dlg, "closing.txt", PatternBytes(3000000), "slow");
   dlg->show();
   dlg->OnUpload();
-  ASSERT_TRUE(PumpUntil([&] { return dlg->FtpEngine()->GetBytesDone() > 0; }));
+  PumpUntil([&] { return !dlg->FtpEngine() || dlg->FtpEngine()->GetBytesDone() > 0; });
+  ASSERT_NE(dlg->FtpEngine(), nullptr) << dlg->LastFailure();
   dlg.reset();
   EXPECT_EQ(net::SharedInternetSessionUsers(), 0);
   QCoreApplication::processEvents();
@@ -268,34 +267,42 @@ TEST_F(FileTransferDialog, InstalledAsThePresenterOfTheTransferRequest) {
 }
 
 // The dialog mid-transfer, as the demo shows it: the manual dialog with its count and remaining
-// time, and the compact automatic one, both uploading to the slowed server.
+// time, and the compact automatic one, both uploading to the slowed server at the same time.
 TEST_F(FileTransferDialog, ScreenshotsMidTransfer) {
-  const std::string folder = std::getenv("CORVANE_DEMO_DIR") ? std::getenv("CORVANE_DEMO_DIR") : m_local;
-  for (int automatic : {0, 1}) {
-    SCOPED_TRACE(automatic);
-    CFileTransferDlg dlg;
-    const std::string name = automatic ? "shot-auto.txt" : "shot-manual.txt";
-    PrepareUpload(dlg, name, PatternBytes(3000000), "slow");
-    dlg.m_bAutomatic = automatic;
-    dlg.show();
-    if (!automatic) dlg.OnUpload();
-    ASSERT_TRUE(PumpUntil([&] { return dlg.FtpEngine() != nullptr; }));
-    net::CInternetTransfer* engine = dlg.FtpEngine();
-    // Past the first three seconds the remaining time is estimated.
-    const auto begin = Clock::now();
-    ASSERT_TRUE(PumpUntil([&] { return Clock::now() - begin > std::chrono::milliseconds(3500); }));
-    ASSERT_EQ(engine->GetState(), net::CInternetTransfer::kTransferring);
+  const char* demo = std::getenv("CORVANE_DEMO_DIR");
+  const std::string folder = demo ? demo : m_local;
+  CFileTransferDlg manual;
+  CFileTransferDlg automatic;
+  PrepareUpload(manual, "shot-manual.txt", PatternBytes(1000000), "slow");
+  PrepareUpload(automatic, "shot-auto.txt", PatternBytes(1000000), "slow");
+  automatic.m_bAutomatic = 1;
+  manual.show();
+  automatic.show();
+  manual.OnUpload();
+  ASSERT_TRUE(PumpUntil([&] { return automatic.FtpEngine() != nullptr; }));
+  // Past the first three seconds the remaining time is estimated.
+  const auto begin = Clock::now();
+  ASSERT_TRUE(PumpUntil([&] { return Clock::now() - begin > std::chrono::milliseconds(3500); }));
+  const struct {
+    CFileTransferDlg* dlg;
+    const char* file;
+  } shots[] = {{&manual, "/file-transfer.png"}, {&automatic, "/file-transfer-automatic.png"}};
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.file);
+    CFileTransferDlg& dlg = *shot.dlg;
+    ASSERT_NE(dlg.FtpEngine(), nullptr);
+    ASSERT_EQ(dlg.FtpEngine()->GetState(), net::CInternetTransfer::kTransferring);
     const std::string count = Text(dlg, res::IDC_FT_COUNT);
-    EXPECT_NE(count.find(" of 3,000,000"), std::string::npos) << count;
+    EXPECT_NE(count.find(" of 1,000,000"), std::string::npos) << count;
     EXPECT_GT(dlg.ProgressBar()->GetPos(), 0);
     EXPECT_LT(dlg.ProgressBar()->GetPos(), 100);
     EXPECT_NE(Text(dlg, res::IDC_FT_TIME), "?");
-    const QImage shot = dlg.grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    const std::string file = folder + (automatic ? "/file-transfer-automatic.png" : "/file-transfer.png");
-    EXPECT_TRUE(shot.save(QString::fromStdString(file)));
-    dlg.reject();
+    const QImage image = dlg.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QString::fromStdString(folder + shot.file)));
   }
+  manual.reject();
+  automatic.reject();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "testsupport/TestEnv.h"
 
 #ifndef CORVANE_NET_TESTING
@@ -33,7 +35,7 @@ class CLoopbackServer {
   bool Start(const std::string& script, const std::vector<std::string>& args, const std::string& errorLog) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
-    std::vector<std::string> argv = {"/usr/bin/python3", std::string(CORVANE_NET_TESTING) + "/" + script};
+    std::vector<std::string> argv = {"/usr/bin/python3", "-B", std::string(CORVANE_NET_TESTING) + "/" + script};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -98,6 +100,32 @@ struct CTestServers {
   }
   // A file below the root.
   std::string Remote(const std::string& path) const { return root + "/" + path; }
+};
+
+// A suite that shares one pair of servers: started before its first test, stopped after its last.
+// Each test gets a local folder of its own.
+class CServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_servers = new CTestServers;
+    s_up = s_servers->Start();
+  }
+  static void TearDownTestSuite() {
+    delete s_servers;
+    s_servers = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_up) << "the test servers did not start";
+    m_local = testenv::MakeTempDir("local");
+  }
+  static const CTestServers& Servers() { return *s_servers; }
+  static std::string Remote(const std::string& path) { return s_servers->Remote(path); }
+
+  std::string m_local;
+
+ private:
+  static inline CTestServers* s_servers = nullptr;
+  static inline bool s_up = false;
 };
 
 }  // namespace net::testing

@@ -13,6 +13,7 @@ and "anonymous" with any password.
 import socket
 import sys
 
+from server_support import exit_with_parent
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
@@ -53,6 +54,7 @@ class TestHandler(FTPHandler):
 
 
 def main():
+    exit_with_parent()
     root, log = sys.argv[1], sys.argv[2]
     authorizer = DummyAuthorizer()
     for user in ("learner", "refuse", "stall", "slow"):

@@ -13,6 +13,8 @@ import http.server
 import sys
 import time
 
+from server_support import exit_with_parent
+
 
 def pattern(count):
     return bytes((i * 7 + 3) & 0xFF for i in range(count))
@@ -65,6 +67,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
+    exit_with_parent()
     handler = functools.partial(Handler, directory=sys.argv[1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.daemon_threads = True
