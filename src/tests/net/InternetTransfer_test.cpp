@@ -52,6 +52,14 @@ class FtpTransfer : public testing::CServerSuite {
     return result;
   }
 
+  // Starts an upload that the server never answers, and waits until its STOR has gone out.
+  void BeginStalled(CInternetTransfer& engine, const std::string& name, CCompletionProbe& probe) {
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(1000)));
+    ASSERT_EQ(Begin(engine, 0, local, name, "stall", probe), CInternetTransfer::kStarted);
+    ASSERT_TRUE(WaitUntil([&] { return engine.GetState() >= CInternetTransfer::kOpening; }));
+  }
+
   CInternetSession m_session{"Corvane", ""};
 };
 
@@ -158,13 +166,9 @@ TEST_F(FtpTransfer, DownloadOfAMissingFileFailsAtOpenAndLeavesAnEmptyLocalFile) 
 }
 
 TEST_F(FtpTransfer, CancelOnAStalledServerEndsWithinAboutASecond) {
-  const std::string local = m_local + "/stalled.txt";
-  ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(1000)));
   CInternetTransfer engine;
   CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 0, local, "stalled.txt", "stall", probe), CInternetTransfer::kStarted);
-  // STOR has gone out and is never answered.
-  ASSERT_TRUE(WaitUntil([&] { return engine.GetState() >= CInternetTransfer::kOpening; }));
+  BeginStalled(engine, "stalled.txt", probe);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(engine.IsRunning());
   const auto begin = std::chrono::steady_clock::now();
@@ -255,12 +259,9 @@ TEST_F(FtpTransfer, WithoutASessionStartDoesNothing) {
 }
 
 TEST_F(FtpTransfer, SecondStartLeavesARunningWorkerAlone) {
-  const std::string local = m_local + "/twice.txt";
-  ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(1000)));
   CInternetTransfer engine;
   CCompletionProbe probe;
-  ASSERT_EQ(Begin(engine, 0, local, "twice.txt", "stall", probe), CInternetTransfer::kStarted);
-  ASSERT_TRUE(WaitUntil([&] { return engine.GetState() >= CInternetTransfer::kOpening; }));
+  BeginStalled(engine, "twice.txt", probe);
   EXPECT_EQ(engine.Start(Url("other.txt")), CInternetTransfer::kStarted);
   EXPECT_EQ(engine.GetRemotePath(), "twice.txt");
   engine.Abort();

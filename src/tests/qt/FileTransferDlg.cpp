@@ -226,15 +226,19 @@ void CFileTransferDlg::StartHttp() {
   }
 }
 
+net::CTransferEngine* CFileTransferDlg::RunningEngine() const {
+  if (m_nService == kFtp && m_pFtp) return m_pFtp.get();
+  if (m_nService == kHttp && m_pHttp) return m_pHttp.get();
+  return nullptr;
+}
+
 void CFileTransferDlg::OnTimer(int id) {
   if (id != kTimerId || m_nBusy) return;
   ++m_nBusy;
-  if (m_bTransfer == 1) {
-    if (m_nService == kFtp && m_pFtp && m_pFtp->GetState() == net::CInternetTransfer::kTransferring)
-      ShowProgress(m_pFtp->GetBytesDone(), m_pFtp->GetTotalBytes());
-    else if (m_nService == kHttp && m_pHttp && m_pHttp->GetState() == net::CHttpTransfer::kTransferring)
-      ShowProgress(m_pHttp->GetBytesDone(), m_pHttp->GetTotalBytes());
-  }
+  // Both engines are transferring in state 6.
+  net::CTransferEngine* engine = m_bTransfer == 1 ? RunningEngine() : nullptr;
+  if (engine && engine->GetState() == net::CInternetTransfer::kTransferring)
+    ShowProgress(engine->GetBytesDone(), engine->GetTotalBytes());
   --m_nBusy;
 }
 
@@ -253,20 +257,14 @@ void CFileTransferDlg::OnTransferDone(intptr_t result) {
   if (m_bEnding) return;
   SetDlgItemText(res::IDC_FT_RUNNING_URL, "");
   std::string failure;
-  if (m_pFtp) {
-    m_pFtp->Join();
-    ShowProgress(m_pFtp->GetBytesDone(), m_pFtp->GetTotalBytes());
-    failure = m_pFtp->GetFailureText();
-    m_pFtp.reset();
-    m_bTransfer = 0;
+  if (net::CTransferEngine* engine = RunningEngine()) {
+    engine->Join();
+    ShowProgress(engine->GetBytesDone(), engine->GetTotalBytes());
+    failure = engine->GetFailureText();
   }
-  if (m_pHttp) {
-    m_pHttp->Join();
-    ShowProgress(m_pHttp->GetBytesDone(), m_pHttp->GetTotalBytes());
-    failure = m_pHttp->GetFailureText();
-    m_pHttp.reset();
-    m_bTransfer = 0;
-  }
+  m_pFtp.reset();
+  m_pHttp.reset();
+  m_bTransfer = 0;
   m_strLastFailure = result == 0 ? "" : (failure.empty() ? std::string("The transfer did not complete.") : failure);
   if (!m_bAutomatic) {
     // The note is the one place of the manual dialog that can say why a transfer failed.

@@ -81,6 +81,8 @@ class CFileTransferDlg : public CAppDialog {
   void StartFtp();
   void StartHttp();
   net::TransferCompletion CompletionReceiver();
+  // The engine of the service that was started last, if it is still there.
+  net::CTransferEngine* RunningEngine() const;
   void OnTransferDone(intptr_t result);
   // Ends the transfer's worker (abort, then wait) and frees the engines.
   void StopEngines();
