@@ -7,7 +7,7 @@
 
 namespace net {
 
-// Pieces of a URL such as "ftp://host:2121/dir/name.txt". The service is not checked against the
+// The components of a URL such as "ftp://host:2121/dir/name.txt". The service is not checked against the
 // protocol that uses the URL: an FTP transfer takes an "http://" URL too (on port 80).
 struct CInternetUrl {
   std::string service;  // lower case: "ftp", "http", "https"

@@ -31,7 +31,7 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
       {"ftp://files.example/scores/a.txt", "ftp", "files.example", "/scores/a.txt", "/scores/a.txt", 21},
       {"FTP://127.0.0.1:2121/a.txt", "ftp", "127.0.0.1", "/a.txt", "/a.txt", 2121},
       {"http://127.0.0.1", "http", "127.0.0.1", "/", "/", 80},
-      {"https://host/x?y=1#part", "https", "host", "/x?y=1", "/x?y=1", 443},
+      {"https://host/x?y=1#frag", "https", "host", "/x?y=1", "/x?y=1", 443},
       {"ftp://user:pw@host/my%20file.txt", "ftp", "host", "/my file.txt", "/my%20file.txt", 21},
       {"http://host/a b", "http", "host", "/a b", "/a%20b", 80},
   };

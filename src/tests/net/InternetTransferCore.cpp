@@ -180,7 +180,7 @@ int CTransferCore::SocketCallback(void*, curl_socket_t socket, curlsocktype) {
 int CTransferCore::DebugCallback(CURL*, curl_infotype type, char* data, size_t size, void* self) {
   auto* core = static_cast<CTransferCore*>(self);
   if (type != CURLINFO_HEADER_OUT || !core->m_watcher) return 0;
-  // Commands and request lines may come in pieces; each complete line goes to the watcher.
+  // Commands and request lines may arrive split; each complete line goes to the watcher.
   core->m_pendingLine.append(data, size);
   size_t end;
   while ((end = core->m_pendingLine.find('\n')) != std::string::npos) {

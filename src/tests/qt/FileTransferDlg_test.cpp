@@ -166,7 +166,7 @@ TEST_F(FileTransferDialog, AutomaticModeClosesHalfASecondAfterTheCompletion) {
   ASSERT_NE(completed, Clock::time_point{});
   EXPECT_GE(closed - completed, std::chrono::milliseconds(480));
   EXPECT_TRUE(testenv::ReadFileBytes(Remote("auto.txt")) == bytes) << "content differs";
-  // Compact: the manual part is hidden and the dialog is no wider than the frame with its margin.
+  // Compact: the manual side is hidden and the dialog is no wider than the frame with its margin.
   EXPECT_FALSE(dlg.GetDlgItem(res::IDC_FT_URL)->isVisibleTo(&dlg));
   EXPECT_FALSE(dlg.GetDlgItem(res::IDC_FT_COUNT)->isVisibleTo(&dlg));
   EXPECT_TRUE(dlg.GetDlgItem(res::IDCANCEL)->isVisibleTo(&dlg));
@@ -187,6 +187,21 @@ TEST_F(FileTransferDialog, AutomaticModeSaysWhenTheUploadFailedAndEndsWithCancel
   EXPECT_EQ(boxes.boxes[0].text.find("secret"), std::string::npos);
   for (int id : {res::IDC_FT_COUNT, res::IDC_FT_TIME, res::IDC_FT_NOTE, res::IDC_FT_RUNNING_URL})
     EXPECT_EQ(Text(dlg, id).find("secret"), std::string::npos);
+}
+
+TEST_F(FileTransferDialog, AutomaticModeCancelledEndsWithCancel) {
+  CFileTransferDlg dlg;
+  PrepareUpload(dlg, "auto-stalled.txt", PatternBytes(1000), "stall");
+  dlg.m_bAutomatic = 1;
+  // The user presses Cancel once the upload waits for the server.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (dlg.FtpEngine() && dlg.FtpEngine()->GetState() >= net::CInternetTransfer::kOpening) dlg.reject();
+  });
+  watch.start(10);
+  EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+  EXPECT_EQ(dlg.FtpEngine(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(Remote("auto-stalled.txt")));
 }
 
 TEST_F(FileTransferDialog, ManualFailureIsWrittenToTheNote) {
