@@ -164,7 +164,8 @@ TEST_F(FileTransferDialog, AutomaticModeClosesHalfASecondAfterTheCompletion) {
   watch.start(5);
   EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
   ASSERT_NE(completed, Clock::time_point{});
-  EXPECT_GE(closed - completed, std::chrono::milliseconds(480));
+  // The completion is seen by polling, a little after it came; the close waits 500 ms after it.
+  EXPECT_GE(closed - completed, std::chrono::milliseconds(400));
   EXPECT_TRUE(testenv::ReadFileBytes(Remote("auto.txt")) == bytes) << "content differs";
   // Compact: the manual side is hidden and the dialog is no wider than the frame with its margin.
   EXPECT_FALSE(dlg.GetDlgItem(res::IDC_FT_URL)->isVisibleTo(&dlg));
