@@ -426,6 +426,30 @@ constexpr ControlTemplate kStyleListBound[] = {
     {K::ListBox, IDC_STYLE_LIST_BOUND, "", 7, 7, 142, 96},
     {K::DefPushButton, IDOK, "OK", 45, 111, 50, 14},
     {K::PushButton, IDCANCEL, "Cancel", 99, 111, 50, 14},
+// Each edit of the manual transfer has its label above it. The hidden frame's size is the
+// dialog's compact size in automatic use.
+constexpr ControlTemplate kFileTransfer[] = {
+    {K::Static, IDC_STATIC, "URL", 179, 13, 100, 8},
+    {K::Edit, IDC_FT_URL, "", 179, 23, 157, 16},
+    {K::Static, IDC_STATIC, "Local Filename", 179, 41, 100, 8},
+    {K::Edit, IDC_FT_LOCAL_FILE, "", 179, 51, 157, 16},
+    {K::Static, IDC_STATIC, "User Name", 180, 70, 100, 8},
+    {K::Edit, IDC_FT_USER_NAME, "", 180, 80, 157, 16},
+    {K::Static, IDC_STATIC, "Password", 180, 98, 100, 8},
+    {K::Edit, IDC_FT_PASSWORD, "", 180, 108, 157, 16},
+    {K::Static, IDC_STATIC, "Proxy", 180, 128, 100, 8},
+    {K::Edit, IDC_FT_PROXY, "", 180, 138, 157, 16},
+    {K::DefPushButton, IDOK, "O&K", 287, 160, 50, 14},
+    {K::PushButton, IDC_FT_UPLOAD, "&Upload", 233, 160, 50, 14},
+    {K::PushButton, IDC_FT_DOWNLOAD, "&Download", 179, 160, 50, 14},
+    {K::GroupBox, IDC_FT_GROUP, "Manual Transfer", 175, 3, 167, 177},
+    {K::Progress, IDC_FT_PROGRESS, "", 7, 7, 140, 13},
+    {K::PushButton, IDCANCEL, "&Cancel", 53, 24, 50, 14},
+    {K::Edit, IDC_FT_COUNT, "", 7, 44, 159, 16},
+    {K::Edit, IDC_FT_RUNNING_URL, "", 7, 63, 159, 16},
+    {K::Edit, IDC_FT_TIME, "", 7, 81, 159, 16},
+    {K::Edit, IDC_FT_NOTE, "", 7, 104, 159, 75, kMultiline},
+    {K::Static, IDC_FT_FRAME, "", 2, 0, 162, 32, kHidden},
 };
 
 // Kept in ascending id order for the search below.
@@ -441,6 +465,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_TOC, "Table of Contents", 354, 279, kToc},
     DialogTemplate{IDD_AUDIO_PLAYBACK, "Audio Playback", 220, 112, kAudioPlayback},
     DialogTemplate{IDD_AUDIO_SETTINGS, "Audio Settings", 200, 122, kAudioSettings},
+    DialogTemplate{IDD_FILE_TRANSFER, "Internet File Transfer", 349, 187, kFileTransfer},
     DialogTemplate{IDD_DUMP_HOTSPOT, "Dump Hotspot", 260, 150, kDumpHotspot},
     DialogTemplate{IDD_INDEX, "Index", 256, 218, kIndex},
     DialogTemplate{IDD_FB_JUMP_PAGE, "Jump Page", 260, 170, kFbJumpPage},

@@ -23,6 +23,7 @@ inline constexpr int IDD_HOTSPOT = 186;
 inline constexpr int IDD_EDIT_TEXT = 193;
 inline constexpr int IDD_AUDIO_PLAYBACK = 198;
 inline constexpr int IDD_AUDIO_SETTINGS = 200;
+inline constexpr int IDD_FILE_TRANSFER = 204;
 inline constexpr int IDD_TOC = 195;
 inline constexpr int IDD_DUMP_HOTSPOT = 209;
 inline constexpr int IDD_INDEX = 213;
@@ -212,6 +213,22 @@ inline constexpr int IDC_HOTSPOT_SHIFT = 1090;
 inline constexpr int IDC_HOTSPOT_DOUBLE_CLICK = 1092;
 inline constexpr int IDC_HOTSPOT_NEW_GROUP = 1141;
 inline constexpr int IDC_HOTSPOT_SELECTED_GROUP = 1142;
+
+// Internet File Transfer (204). Upload and Download keep the numbers 7 and 3 of their buttons.
+inline constexpr int IDC_FT_PROGRESS = 901;
+inline constexpr int IDC_FT_URL = 949;
+inline constexpr int IDC_FT_LOCAL_FILE = 952;
+inline constexpr int IDC_FT_USER_NAME = 954;
+inline constexpr int IDC_FT_PASSWORD = 957;
+inline constexpr int IDC_FT_PROXY = 958;
+inline constexpr int IDC_FT_COUNT = 998;
+inline constexpr int IDC_FT_RUNNING_URL = 999;
+inline constexpr int IDC_FT_NOTE = 1000;
+inline constexpr int IDC_FT_TIME = 1002;
+inline constexpr int IDC_FT_GROUP = 1132;
+inline constexpr int IDC_FT_FRAME = 2133;
+inline constexpr int IDC_FT_DOWNLOAD = 3;
+inline constexpr int IDC_FT_UPLOAD = 7;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

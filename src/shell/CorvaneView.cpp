@@ -38,6 +38,7 @@
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
+#include "tests/qt/FileTransferDlg.h"
 
 bool CCorvaneView::s_bSlowMotion = false;
 
@@ -83,6 +84,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
   media::InstallAudio();
+  InstallFileTransferDialog();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

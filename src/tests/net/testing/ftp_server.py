@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""FTP server for the transfer tests, on 127.0.0.1 only: ftp_server.py <root> <command log>.
+
+Prints the port it listens on as its first line of output. Each command a client sends is
+appended to the command log as "<user> <COMMAND> <argument>" (the password never). Users, all with
+the password "secret" and full rights on <root>:
+  learner  a well-behaved server
+  refuse   RNTO is refused with 550
+  stall    STOR is never answered
+  slow     uploads are read at about 24 KB a second
+and "anonymous" with any password.
+"""
+import socket
+import sys
+
+from server_support import exit_with_parent
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class SlowDTPHandler(ThrottledDTPHandler):
+    read_limit = 24 * 1024
+
+    def __init__(self, sock, cmd_channel):
+        # A small receive buffer, so that the client's bytes wait in its own buffers and not here.
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 8192)
+        super().__init__(sock, cmd_channel)
+
+
+class TestHandler(FTPHandler):
+    command_log = None
+
+    def pre_process_command(self, line, cmd, arg):
+        if cmd != "PASS":
+            with open(self.command_log, "a") as log:
+                log.write("%s %s %s\n" % (self.username or "-", cmd, arg or ""))
+        return super().pre_process_command(line, cmd, arg)
+
+    def on_login(self, username):
+        if username == "slow":
+            self.dtp_handler = SlowDTPHandler
+
+    def ftp_RNTO(self, path):
+        if self.username == "refuse":
+            self.respond("550 Renaming refused.")
+            return
+        return super().ftp_RNTO(path)
+
+    def ftp_STOR(self, file, mode="w"):
+        if self.username == "stall":
+            return  # no reply: the client waits
+        return super().ftp_STOR(file, mode)
+
+
+def main():
+    exit_with_parent()
+    root, log = sys.argv[1], sys.argv[2]
+    authorizer = DummyAuthorizer()
+    for user in ("learner", "refuse", "stall", "slow"):
+        authorizer.add_user(user, "secret", root, perm="elradfmwMT")
+    authorizer.add_anonymous(root, perm="elradfmwMT")
+    TestHandler.authorizer = authorizer
+    TestHandler.command_log = log
+    TestHandler.permit_foreign_addresses = False
+    TestHandler.permit_privileged_ports = False
+    server = FTPServer(("127.0.0.1", 0), TestHandler)
+    print(server.address[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
