@@ -26,54 +26,52 @@ const char* FindByte(const char* from, const char* end, char c) {
 }
 
 // The leftmost place in [from, limit) where the whole segment fits and matches, or npos. The
-// search jumps between occurrences of one literal character of the segment in either case;
-// each of the two scans only moves forward.
+// search jumps between occurrences of one literal character of the segment: first as written,
+// then in the other case only before that, so each stretch of input is scanned twice at most.
 size_t FindSegment(std::string_view segment, std::string_view input, size_t from, size_t limit) {
   if (limit < from || limit - from < segment.size()) return std::string_view::npos;
   size_t anchor = 0;
   while (anchor < segment.size() && segment[anchor] == kAnyOne) ++anchor;
   if (anchor == segment.size()) return from;
-  const char lower = ascii::ToLower(segment[anchor]);
-  const char upper = ascii::ToUpper(segment[anchor]);
+  const char written = segment[anchor];
+  const char other = ascii::IsUpper(written) ? ascii::ToLower(written) : ascii::ToUpper(written);
   const char* base = input.data();
   const char* end = base + (limit - segment.size()) + anchor + 1;  // behind the last candidate
-  const char* nextLower = FindByte(base + from + anchor, end, lower);
-  const char* nextUpper = upper == lower ? nextLower : FindByte(base + from + anchor, end, upper);
-  while (nextLower != nullptr || nextUpper != nullptr) {
-    const char* hit = nextLower == nullptr ? nextUpper
-                      : nextUpper == nullptr ? nextLower
-                                             : std::min(nextLower, nextUpper);
+  for (const char* scan = base + from + anchor; scan < end;) {
+    const char* hit = FindByte(scan, end, written);
+    if (other != written) {
+      const char* earlier = FindByte(scan, hit != nullptr ? hit : end, other);
+      if (earlier != nullptr) hit = earlier;
+    }
+    if (hit == nullptr) break;
     const size_t at = static_cast<size_t>(hit - base) - anchor;
     if (SegmentAt(segment, input, at)) return at;
-    if (hit == nextLower) nextLower = FindByte(hit + 1, end, lower);
-    if (upper == lower) nextUpper = nextLower;
-    else if (hit == nextUpper) nextUpper = FindByte(hit + 1, end, upper);
+    scan = hit + 1;
   }
   return std::string_view::npos;
 }
 
-// `*` and `?` alone: the literal texts with their `?` between the stars form segments; the first
+// `*`, `?` and literal characters alone: the texts between the stars are segments; the first
 // must start the input, the last must end it, and each one between is taken at its leftmost
 // place after the one before.
-bool MatchStars(const CWildcardTokenArray& tokens, std::string_view input) {
-  std::vector<std::string> segments(1);
-  for (const CWildcardToken& token : tokens) {
-    if (token.kind == '*') segments.emplace_back();
-    else if (token.kind == '?') segments.back() += kAnyOne;
-    segments.back() += token.text;
-  }
+bool MatchStarPattern(std::string_view pattern, std::string_view input) {
+  const size_t firstStar = pattern.find('*');
   const size_t n = input.size();
-  if (segments.size() == 1) return segments[0].size() == n && SegmentAt(segments[0], input, 0);
-  const std::string& head = segments.front();
-  const std::string& tail = segments.back();
+  if (firstStar == std::string_view::npos) return pattern.size() == n && SegmentAt(pattern, input, 0);
+  const size_t lastStar = pattern.rfind('*');
+  const std::string_view head = pattern.substr(0, firstStar);
+  const std::string_view tail = pattern.substr(lastStar + 1);
   if (head.size() + tail.size() > n) return false;
   if (!SegmentAt(head, input, 0) || !SegmentAt(tail, input, n - tail.size())) return false;
   size_t position = head.size();
   const size_t limit = n - tail.size();
-  for (size_t i = 1; i + 1 < segments.size(); ++i) {
-    const size_t at = FindSegment(segments[i], input, position, limit);
+  for (size_t from = firstStar + 1; from <= lastStar;) {
+    const size_t star = pattern.find('*', from);
+    const std::string_view segment = pattern.substr(from, star - from);
+    const size_t at = FindSegment(segment, input, position, limit);
     if (at == std::string_view::npos) return false;
-    position = at + segments[i].size();
+    position = at + segment.size();
+    from = star + 1;
   }
   return true;
 }
@@ -230,13 +228,22 @@ void TokenizeWildcard(CWildcardTokenArray& tokens, std::string_view pattern) {
 
 BOOL MatchWildcard(const CWildcardTokenArray& tokens, std::string_view input) {
   const bool words = std::any_of(tokens.begin(), tokens.end(), [](const CWildcardToken& t) { return t.kind == '~'; });
-  if (!words) return MatchStars(tokens, input) ? 1 : 0;
+  if (!words) {
+    std::string pattern;
+    for (const CWildcardToken& token : tokens) {
+      if (token.kind != CWildcardToken::kNone) pattern += static_cast<char>(token.kind);
+      pattern += token.text;
+    }
+    return MatchStarPattern(pattern, input) ? 1 : 0;
+  }
   // Every word needs a character of its own; the walk itself would stop before looking at any.
   if (input.empty()) return 0;
   return WordWalk(tokens, input).Match() ? 1 : 0;
 }
 
 BOOL MatchWildcardPattern(std::string_view pattern, std::string_view input) {
+  // Without words the tokens would only be joined again.
+  if (pattern.find('~') == std::string_view::npos) return MatchStarPattern(pattern, input) ? 1 : 0;
   CWildcardTokenArray tokens;
   TokenizeWildcard(tokens, pattern);
   return MatchWildcard(tokens, input);

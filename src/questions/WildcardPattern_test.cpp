@@ -107,6 +107,9 @@ TEST(WildcardPattern, StarsAndQuestionMarksMatchAsFnmatchDoes) {
     const std::string input = pick("AaBb ", static_cast<int>(random() % 9));
     const BOOL expected = fnmatch(pattern.c_str(), input.c_str(), FNM_CASEFOLD) == 0 ? 1 : 0;
     ASSERT_EQ(MatchWildcardPattern(pattern, input), expected) << "'" << pattern << "' on '" << input << "'";
+    CWildcardTokenArray tokens;
+    TokenizeWildcard(tokens, pattern);
+    ASSERT_EQ(MatchWildcard(tokens, input), expected) << "'" << pattern << "' on '" << input << "'";
     matches += expected;
   }
   EXPECT_GT(matches, kRounds / 20);
