@@ -128,6 +128,15 @@ int_record() {  # id (below 256), value (below 256)
   chunk_header MARKER 32
   int_record 2 40
 } >"$seeds/hotspots/marker"
+# Typed answers: an expression or a wildcard pattern, a zero byte, and the learner's text.
+mkdir -p "$seeds/regex" "$seeds/wildcard"
+printf '^(THE )?COLOU?R$\0THE COLOR' >"$seeds/regex/colour"
+printf '.*DOG\0HOT DOG' >"$seeds/regex/dog"
+printf '(a|b)*[0-9]+\\.x?\0ab12.' >"$seeds/regex/groups"
+printf '^(A|AA)*C\0AAAAAAAAAAAAAAAAAAAAB' >"$seeds/regex/hostile"
+printf '~RED~BLUE\0BLUE RED' >"$seeds/wildcard/words"
+printf '*A?C*\0XABCY' >"$seeds/wildcard/stars"
+printf 'AB*CD\0ABXYCD' >"$seeds/wildcard/middle"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -140,6 +149,8 @@ seeds_of() {
     wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
     hotspot_fuzz) echo "$seeds/hotspots" ;;
     riff_fuzz) echo "$seeds/riff" ;;
+    regex_fuzz) echo "$seeds/regex" ;;
+    wildcard_fuzz) echo "$seeds/wildcard" ;;
   esac
 }
 
