@@ -73,6 +73,9 @@ TEST(RegexMatcher, AnswerExpressionsFindTheLeftmostMatch) {
       {"\\.", "ab.", 2, 1},
       {"\\(a\\)", "(a)", 0, 3},
       {"\xE9t\xE9", "\xC9T\xC9 \xE9T\xE9", 4, 3},  // only the ASCII letters fold
+      // A range across the zero byte keeps the members behind it.
+      {"[\xFF-\x05]", "a\x03", 1, 1},
+      {"[\xFF-\x05]", "a\xFF", 1, 1},
   };
   CRegexMatcher m;
   for (const FindCase& c : cases) ExpectFind(c, m);

@@ -26,8 +26,9 @@ const char* FindByte(const char* from, const char* end, char c) {
 }
 
 // The leftmost place in [from, limit) where the whole segment fits and matches, or npos. The
-// search jumps between occurrences of one literal character of the segment: first as written,
-// then in the other case only before that, so each stretch of input is scanned twice at most.
+// search jumps between occurrences of one literal character of the segment: the next one as
+// written is kept until the search passes it, and the other case is looked for only before it,
+// so each stretch of input is scanned twice at most.
 size_t FindSegment(std::string_view segment, std::string_view input, size_t from, size_t limit) {
   if (limit < from || limit - from < segment.size()) return std::string_view::npos;
   size_t anchor = 0;
@@ -37,8 +38,11 @@ size_t FindSegment(std::string_view segment, std::string_view input, size_t from
   const char other = ascii::IsUpper(written) ? ascii::ToLower(written) : ascii::ToUpper(written);
   const char* base = input.data();
   const char* end = base + (limit - segment.size()) + anchor + 1;  // behind the last candidate
-  for (const char* scan = base + from + anchor; scan < end;) {
-    const char* hit = FindByte(scan, end, written);
+  const char* scan = base + from + anchor;
+  const char* nextWritten = FindByte(scan, end, written);
+  while (scan < end) {
+    if (nextWritten != nullptr && nextWritten < scan) nextWritten = FindByte(scan, end, written);
+    const char* hit = nextWritten;
     if (other != written) {
       const char* earlier = FindByte(scan, hit != nullptr ? hit : end, other);
       if (earlier != nullptr) hit = earlier;
