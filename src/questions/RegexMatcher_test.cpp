@@ -11,14 +11,14 @@
 namespace questions {
 namespace {
 
-struct FindCase {
+struct RegexFindCase {
   const char* expression;
   std::string subject;
   int position;
   int length;  // of the match; checked when position is not -1
 };
 
-void ExpectFind(const FindCase& c, CRegexMatcher& m) {
+void ExpectRegexFind(const RegexFindCase& c, CRegexMatcher& m) {
   SCOPED_TRACE(std::string("expression '") + c.expression + "' on '" + c.subject + "'");
   ASSERT_EQ(m.Compile(c.expression), &m);
   EXPECT_EQ(m.Find(c.subject.c_str()), c.position);
@@ -36,7 +36,7 @@ void ExpectFind(const FindCase& c, CRegexMatcher& m) {
 }  // namespace
 
 TEST(RegexMatcher, AnswerExpressionsFindTheLeftmostMatch) {
-  const FindCase cases[] = {
+  const RegexFindCase cases[] = {
       {"a|b", "xb", 1, 1},
       {"^abc", "xabc", -1, 0},
       {"abc$", "abcx", -1, 0},
@@ -78,7 +78,7 @@ TEST(RegexMatcher, AnswerExpressionsFindTheLeftmostMatch) {
       {"[\xFF-\x05]", "a\xFF", 1, 1},
   };
   CRegexMatcher m;
-  for (const FindCase& c : cases) ExpectFind(c, m);
+  for (const RegexFindCase& c : cases) ExpectRegexFind(c, m);
 }
 
 TEST(RegexMatcher, GroupsReportTheirLastIteration) {
