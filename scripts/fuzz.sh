@@ -170,6 +170,15 @@ style_record() {  # name, kind, point size (each below 256)
   printf "\\x$(printf %02x "$3")\\0\\0\\0"; head -c 84 /dev/zero
 }
 { style_record Heading 2 14; style_record Strong 1 10; style_record Cut 2 9 | head -c 100; } >"$seeds/stylesheets/sheet"
+# Typed answers: an expression or a wildcard pattern, a zero byte, and the learner's text.
+mkdir -p "$seeds/regex" "$seeds/wildcard"
+printf '^(THE )?COLOU?R$\0THE COLOR' >"$seeds/regex/colour"
+printf '.*DOG\0HOT DOG' >"$seeds/regex/dog"
+printf '(a|b)*[0-9]+\\.x?\0ab12.' >"$seeds/regex/groups"
+printf '^(A|AA)*C\0AAAAAAAAAAAAAAAAAAAAB' >"$seeds/regex/hostile"
+printf '~RED~BLUE\0BLUE RED' >"$seeds/wildcard/words"
+printf '*A?C*\0XABCY' >"$seeds/wildcard/stars"
+printf 'AB*CD\0ABXYCD' >"$seeds/wildcard/middle"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -184,6 +193,8 @@ seeds_of() {
     riff_fuzz) echo "$seeds/riff" ;;
     question_fuzz) echo "$seeds/questions" ;;
     style_sheet_fuzz) echo "$seeds/stylesheets" ;;
+    regex_fuzz) echo "$seeds/regex" ;;
+    wildcard_fuzz) echo "$seeds/wildcard" ;;
   esac
 }
 
