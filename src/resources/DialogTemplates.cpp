@@ -426,6 +426,8 @@ constexpr ControlTemplate kStyleListBound[] = {
     {K::ListBox, IDC_STYLE_LIST_BOUND, "", 7, 7, 142, 96},
     {K::DefPushButton, IDOK, "OK", 45, 111, 50, 14},
     {K::PushButton, IDCANCEL, "Cancel", 99, 111, 50, 14},
+};
+
 // Each edit of the manual transfer has its label above it. The hidden frame's size is the
 // dialog's compact size in automatic use.
 constexpr ControlTemplate kFileTransfer[] = {
