@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
 # Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
+# Web pages inside courses: Qt WebEngine (optional at build time; the tests' page server is python3).
+packages+=(qt6-webengine-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

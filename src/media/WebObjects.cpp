@@ -104,7 +104,8 @@ void CWebBrowserWnd::OnTick() {
 }
 
 bool CWebBrowserWnd::OnBeforeNavigate(const std::string& target, NavigationKind kind) {
-  return !JumpAllowed(m_nHyperJumps, m_strAddress, target, kind);
+  const auto& normalise = GetWebObjectMakers().normaliseAddress;
+  return !JumpAllowed(m_nHyperJumps, normalise ? normalise(m_strAddress) : m_strAddress, target, kind);
 }
 
 void CWebBrowserWnd::EditProperties() {

@@ -78,6 +78,9 @@ struct WebObjectMakers {
   // The property dialogs, run modally: the button they ended with (IDOK, IDCANCEL).
   std::function<int(WebBrowserDialogData& data)> browserDialog;
   std::function<int(StreamingMediaDialogData& data)> streamingDialog;
+  // The engine's form of the stored address, as its navigation requests carry addresses; none:
+  // the address as it is stored.
+  std::function<std::string(const std::string& address)> normaliseAddress;
 };
 WebObjectMakers& GetWebObjectMakers();
 

@@ -15,22 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kMsgNotInteger = 115001;
-constexpr uint32_t kMsgOutOfRange = 115002;
 constexpr uint32_t kMsgOldPassword = 115003;
 constexpr uint32_t kMsgConfirmPassword = 115004;
-
-// The framework's integer exchange: the number typed, or a message and false.
-bool ParseInt(const std::string& text, int32_t& out) {
-  size_t begin = text.find_first_not_of(" \t");
-  size_t end = text.find_last_not_of(" \t");
-  if (begin == std::string::npos) return false;
-  const char* first = text.data() + begin;
-  const char* last = text.data() + end + 1;
-  if (*first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last;
-}
 
 }  // namespace
 
@@ -53,22 +39,7 @@ BOOL CEditNumberDlg::OnInitDialog() {
 }
 
 bool CEditNumberDlg::DoDataExchange(bool saveAndValidate) {
-  if (!saveAndValidate) {
-    SetDlgItemText(res::IDC_VALUE_EDIT, std::to_string(m_value));
-    return true;
-  }
-  int32_t typed = 0;
-  if (!ParseInt(GetDlgItemText(res::IDC_VALUE_EDIT), typed)) {
-    AppMessageBox(kMsgNotInteger, "Please enter an integer.", platform::kMbOk | platform::kMbIconExclamation);
-    return false;
-  }
-  if (typed < m_minimum || typed > m_maximum) {
-    AppMessageBoxF(kMsgOutOfRange, platform::kMbOk | platform::kMbIconExclamation,
-                   "Please enter an integer between %d and %d.", m_minimum, m_maximum);
-    return false;
-  }
-  m_value = typed;
-  return true;
+  return ExchangeInt(res::IDC_VALUE_EDIT, m_value, m_minimum, m_maximum, saveAndValidate);
 }
 
 void CEditNumberDlg::OnOK() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <charconv>
 
 #include "foundation/qt/TemplateControls.h"
 #include "foundation/qt/WindowUtil.h"
@@ -131,6 +132,56 @@ void CTemplateDialog::CenterWindow(const QWidget* over) {
   }
   const QRect frame = over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
   move(frame.center() - QPoint(width() / 2, height() / 2));
+}
+
+namespace {
+
+constexpr uint32_t kMsgNotInteger = 115001;
+constexpr uint32_t kMsgOutOfRange = 115002;
+
+// The framework's integer exchange: the number typed, or false.
+bool ParseInt(const std::string& text, int32_t& out) {
+  size_t begin = text.find_first_not_of(" \t");
+  size_t end = text.find_last_not_of(" \t");
+  if (begin == std::string::npos) return false;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end + 1;
+  if (*first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+}  // namespace
+
+bool CTemplateHost::ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save) {
+  if (GetDlgItem(id) == nullptr) return true;
+  if (!save) {
+    SetDlgItemText(id, std::to_string(value));
+    return true;
+  }
+  int32_t typed = 0;
+  if (!ParseInt(GetDlgItemText(id), typed)) {
+    AppMessageBox(kMsgNotInteger, "Please enter an integer.", platform::kMbOk | platform::kMbIconExclamation);
+    return false;
+  }
+  if (typed < minimum || typed > maximum) {
+    AppMessageBoxF(kMsgOutOfRange, platform::kMbOk | platform::kMbIconExclamation,
+                   "Please enter an integer between %d and %d.", minimum, maximum);
+    return false;
+  }
+  value = typed;
+  return true;
+}
+
+void CTemplateHost::ExchangeText(int id, std::string& value, int maxLength, bool save) {
+  auto* edit = Item<QLineEdit>(id);
+  if (edit == nullptr) return;
+  if (save) {
+    value = GetDlgItemText(id);
+    return;
+  }
+  edit->setMaxLength(maxLength);
+  SetDlgItemText(id, value);
 }
 
 void CTemplateHost::ExchangeCheck(int id, int& value, bool save) {
