@@ -146,9 +146,11 @@ class WebEngineTest : public ::testing::Test {
     auto* view = HostWidget(*m_host)->findChild<QWebEngineView*>();
     if (!view) return nullptr;
     bool loaded = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
-    if (!WaitFor([&] { return loaded && view->title() == "Start"; })) return nullptr;
-    return view;
+    const QMetaObject::Connection finished =
+        QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
+    const bool started = WaitFor([&] { return loaded && view->title() == "Start"; });
+    QObject::disconnect(finished);
+    return started ? view : nullptr;
   }
 
   static void Run(QWebEngineView* view, const char* script) { view->page()->runJavaScript(QString::fromUtf8(script)); }
