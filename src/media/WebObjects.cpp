@@ -51,7 +51,7 @@ BOOL CWebBrowserWnd::Create(const std::string& windowName, uint32_t style, const
   const auto& maker = GetWebObjectMakers().browser;
   if (!maker) return 0;
   PageWindowParams params;
-  params.className = "Shell.Explorer.1";
+  params.className = "WebBrowser";
   params.windowName = windowName;
   params.style = style;
   params.rect = rect;

@@ -263,7 +263,8 @@ TEST(WebObjectChunks, TheBuilderWritesWhatTheObjectsRead) {
   def.x = 30, def.y = 40, def.width = 300, def.height = 200;
   def.reload = 25;
   def.jumps = 0;
-  def.address = "http://127.0.0.1:8080/start.html";
+  // Longer than the 260 characters the address once had room for: kept and shown whole.
+  def.address = "http://127.0.0.1:8080/start.html?" + std::string(400, 'k');
   HostFixture f(kQuestionWebBrowser);
   ASSERT_NE(f.Browser(), nullptr);
   const CDataChunk chunk = coursebuilder::MakeBrowserChunk(def);

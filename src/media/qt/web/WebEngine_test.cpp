@@ -8,11 +8,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 #include <QWebEngineView>
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -48,6 +52,8 @@ class PageServer {
     m_process.setProgram(QStringLiteral(CORVANE_PYTHON));
     m_process.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
                             QString::fromStdString(folder)});
+    // The server goes with this program, even when a case crashes it.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start();
     const QRegularExpression serving(QStringLiteral("port (\\d+)"));
     WaitFor([&] {
@@ -242,6 +248,25 @@ TEST_F(WebEngineTest, TheHostsNavigationToAnAddressWithoutPathPassesWithJumpsOff
   ASSERT_TRUE(WaitFor([&] { return s_server->Requests("/") > before; }));
   EXPECT_EQ(m_beeps, 0);
   EXPECT_EQ(NormalisedAddress(def.address), "http://127.0.0.1:" + std::to_string(s_server->port) + "/");
+}
+
+TEST_F(WebEngineTest, ARightClickOnThePageOpensTheObjectsProperties) {
+  QWebEngineView* view = LoadBrowser(1, s_server->Address("/index.html"));
+  ASSERT_NE(view, nullptr);
+  int dialogs = 0;
+  GetWebObjectMakers().browserDialog = [&dialogs](WebBrowserDialogData&) {
+    ++dialogs;
+    return IDCANCEL;
+  };
+  QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+  const QPointF at(200, 200);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, input->mapToGlobal(at), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(input, &event);
+  }
+  EXPECT_TRUE(WaitFor([&] { return dialogs == 1; }));
+  EXPECT_EQ(m_beeps, 0);
 }
 
 // The player itself on a course with both web objects, drawn headless: the page's heading shows
