@@ -4,6 +4,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh" "$here/build"
+# The web engine refuses to start as root with its sandbox on; the program never turns it off.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 course="$here/build/sample/sample.vcc"
 if [ -f "$course" ]; then
   exec "$here/build/bin/corvane" "$course" "$@"

@@ -15,6 +15,8 @@ packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
 # The reference regular-expression engine of the answer matcher's tests and benchmark.
 packages+=(libpcre2-dev)
+# Web pages inside courses: Qt WebEngine (optional at build time; the tests' page server is python3).
+packages+=(qt6-webengine-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

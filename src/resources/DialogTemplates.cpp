@@ -454,6 +454,37 @@ constexpr ControlTemplate kFileTransfer[] = {
     {K::Static, IDC_FT_FRAME, "", 2, 0, 162, 32, kHidden},
 };
 
+constexpr ControlTemplate kWebBrowser[] = {
+    {K::Static, IDC_STATIC, "Enter the URL (for example http://www.halvenworks.example/):", 7, 7, 159, 8},
+    {K::Edit, IDC_WEB_ADDRESS, "", 7, 18, 159, 14},
+    {K::CheckBox, IDC_WEB_JUMPS, "Enable Hypertext Jumps", 7, 38, 159, 10},
+    {K::Static, IDC_STATIC, "Automatic Reload Time (seconds)", 7, 54, 110, 8},
+    {K::Edit, IDC_WEB_RELOAD, "", 120, 52, 46, 14},
+    {K::Static, IDC_STATIC, "(Requires Internet Explorer)", 7, 72, 159, 8},
+    {K::DefPushButton, IDOK, "O&K", 7, 92, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 61, 92, 50, 14},
+    {K::PushButton, IDC_WEB_DELETE, "&Delete", 116, 92, 50, 14},
+};
+
+constexpr ControlTemplate kStreamingMedia[] = {
+    {K::GroupBox, IDC_STATIC, "Streaming Media", 7, 7, 212, 44},
+    {K::Static, IDC_STATIC, "File Name", 14, 18, 80, 8},
+    {K::Edit, IDC_STREAM_FILE, "", 14, 29, 148, 14},
+    {K::PushButton, IDC_STREAM_BROWSE, "&Browse", 166, 29, 46, 14},
+    {K::GroupBox, IDC_STATIC, "Pre-existing Server Based Streaming Media", 7, 57, 212, 72},
+    {K::Static, IDC_STATIC, "Use this option to use existing server based streaming media.", 14, 68, 198, 8},
+    {K::CheckBox, IDC_STREAM_USE_SERVER, "Use Server Location instead", 14, 80, 198, 10},
+    {K::Static, IDC_STATIC, "Server and File Name", 14, 95, 198, 8},
+    {K::Edit, IDC_STREAM_SERVER_FILE, "", 14, 106, 198, 14},
+    {K::GroupBox, IDC_STATIC, "Settings", 7, 135, 212, 48},
+    {K::RadioButton, IDC_STREAM_NO_CONTROLS, "No Controls", 14, 146, 198, 10},
+    {K::RadioButton, IDC_STREAM_MINIMAL_CONTROLS, "Minimal Controls", 14, 158, 198, 10},
+    {K::RadioButton, IDC_STREAM_FULL_CONTROLS, "Full Controls", 14, 170, 198, 10},
+    {K::PushButton, IDC_STREAM_DELETE, "&Delete", 7, 189, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 115, 189, 50, 14},
+    {K::DefPushButton, IDOK, "O&K", 169, 189, 50, 14},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
@@ -473,6 +504,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_FB_JUMP_PAGE, "Jump Page", 260, 170, kFbJumpPage},
     DialogTemplate{IDD_IMAGE_VIEWER, "Image Viewer", 293, 218, kImageViewer},
     DialogTemplate{IDD_ALERT, "Alert", 160, 57, kAlert},
+    DialogTemplate{IDD_WEB_BROWSER, "Configure Web Browser Window", 173, 113, kWebBrowser},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
     DialogTemplate{IDD_BACKGROUND_COLOR, "Background Color", 230, 168, kBackgroundColor},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
@@ -493,6 +525,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},
     DialogTemplate{IDD_FB_TEST, "Test", 260, 170, kFbTest},
     DialogTemplate{IDD_FB_EXTERNAL, "External", 260, 170, kFbExternal},
+    DialogTemplate{IDD_STREAMING_MEDIA, "Streaming Media Properties", 226, 210, kStreamingMedia},
     DialogTemplate{IDD_FB_SCRIPT, "Script", 260, 170, kFbScript},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };

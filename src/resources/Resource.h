@@ -29,6 +29,7 @@ inline constexpr int IDD_DUMP_HOTSPOT = 209;
 inline constexpr int IDD_INDEX = 213;
 inline constexpr int IDD_IMAGE_VIEWER = 227;
 inline constexpr int IDD_ALERT = 228;
+inline constexpr int IDD_WEB_BROWSER = 230;
 inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_BACKGROUND_COLOR = 232;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
@@ -38,6 +39,7 @@ inline constexpr int IDD_CHANGE_PASSWORD = 293;
 inline constexpr int IDD_CONFIRM_BOX = 308;
 inline constexpr int IDD_BOOKMARK = 318;
 inline constexpr int IDD_APPEND_FILE_DEMO = 320;
+inline constexpr int IDD_STREAMING_MEDIA = 339;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
 
 // Audio Playback (198) and Audio Settings (200).
@@ -229,6 +231,21 @@ inline constexpr int IDC_FT_GROUP = 1132;
 inline constexpr int IDC_FT_FRAME = 2133;
 inline constexpr int IDC_FT_DOWNLOAD = 3;
 inline constexpr int IDC_FT_UPLOAD = 7;
+// Configure Web Browser Window (230).
+inline constexpr int IDC_WEB_ADDRESS = 949;
+inline constexpr int IDC_WEB_RELOAD = 1045;
+inline constexpr int IDC_WEB_JUMPS = 1046;
+inline constexpr int IDC_WEB_DELETE = 872;
+
+// Streaming Media Properties (339).
+inline constexpr int IDC_STREAM_BROWSE = 845;
+inline constexpr int IDC_STREAM_DELETE = 112;
+inline constexpr int IDC_STREAM_FILE = 2179;
+inline constexpr int IDC_STREAM_SERVER_FILE = 2180;
+inline constexpr int IDC_STREAM_USE_SERVER = 2181;
+inline constexpr int IDC_STREAM_NO_CONTROLS = 2183;
+inline constexpr int IDC_STREAM_MINIMAL_CONTROLS = 2184;
+inline constexpr int IDC_STREAM_FULL_CONTROLS = 2185;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

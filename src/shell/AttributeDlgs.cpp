@@ -12,14 +12,6 @@ using namespace courseops;
 
 namespace {
 
-void ExchangeText(CTemplateHost& host, int id, std::string& value, int maxChars, bool save) {
-  if (auto* edit = host.Item<QLineEdit>(id)) edit->setMaxLength(maxChars);
-  if (save)
-    value = host.GetDlgItemText(id);
-  else
-    host.SetDlgItemText(id, value);
-}
-
 void Enable(CTemplateHost& host, int id, bool on) {
   if (QWidget* w = host.GetDlgItem(id)) w->setEnabled(on);
 }
@@ -32,10 +24,10 @@ bool Checked(CTemplateHost& host, int id) {
 // ---- the page form, for the dialog and the property page ----------------------------------------
 
 void ExchangePageValues(CTemplateHost& host, PageAttrValues& v, bool save) {
-  ExchangeText(host, res::IDC_ATTR_PAGE_NAME, v.m_strPageName, PageAttrValues::kMaxName, save);
+  host.ExchangeText(res::IDC_ATTR_PAGE_NAME, v.m_strPageName, PageAttrValues::kMaxName, save);
   host.ExchangeCheck(res::IDC_ATTR_CHAPTER, v.m_bChapter, save);
   host.ExchangeCheck(res::IDC_ATTR_HIDDEN, v.m_bHidden, save);
-  ExchangeText(host, res::IDC_ATTR_CHAPTER_NAME, v.m_strChapterName, PageAttrValues::kMaxName, save);
+  host.ExchangeText(res::IDC_ATTR_CHAPTER_NAME, v.m_strChapterName, PageAttrValues::kMaxName, save);
   host.ExchangeCheck(res::IDC_ATTR_AUTO_NAME, v.m_bAutoGenerate, save);
   host.ExchangeCheck(res::IDC_ATTR_MAKE_FIRST, v.m_bMakeFirst, save);
 }
@@ -103,7 +95,7 @@ BOOL CBookAttrDlg::OnInitDialog() {
 }
 
 bool CBookAttrDlg::DoDataExchange(bool saveAndValidate) {
-  ExchangeText(*this, res::IDC_BOOK_NAME, m_strBookName, kMaxName, saveAndValidate);
+  ExchangeText(res::IDC_BOOK_NAME, m_strBookName, kMaxName, saveAndValidate);
   return true;
 }
 

@@ -33,6 +33,8 @@
 #include "images/qt/DibTransfer.h"
 #include "images/qt/ImageViewerDlg.h"
 #include "media/qt/VideoWindows.h"
+#include "media/qt/WebWindows.h"
+#include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
 #include "richtext/qt/FunctionButton.h"
@@ -83,6 +85,8 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallBackgroundColorDialog();
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
+  media::InstallWebObjectWindows(m_windows);
+  media::InstallBrowserEngine();
   media::InstallAudio();
   InstallFileTransferDialog();
   // A text box that gets the focus becomes the selected one, as a child window activated.

@@ -96,7 +96,7 @@ constexpr ViewCommand kCommands[] = {
     {kIdInsertMatching, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
     {kIdShowToolTips, R::kCheckToolTips, U::kUnreached, Bind<&V::ToggleSetting, &g_ViewToolTips>},
     {kIdReaderMode, R::kCheckReaderMode, U::kUnreached, Bind<&V::OnReaderMode>},
-    {kIdDeleteImage, R::kNone, U::kUnreached, Bind<&V::OnDeleteImage>},
+    {kIdDeleteImage, R::kNone, U::kLive, Bind<&V::OnDeleteImage>},  // posted by the web objects' hosts
     {kIdInsertAudio, R::kDisabled, U::kDisabled, Bind<&V::OnInsertAudio>},
     {kIdInsertVideo, R::kDisabled, U::kDisabled, Bind<&V::RunInsert>},
     {kIdSavePage, R::kDisabled, U::kDisabled, Bind<&V::OnSavePage>},

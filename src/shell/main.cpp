@@ -13,6 +13,9 @@
 #include "shell/MainFrame.h"
 
 int main(int argc, char** argv) {
+  // The web browser objects' engine shares its GL contexts with the widgets; it must be told
+  // before the application is made.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(platform::kApplicationName);
   platform::qt::InstallMessageBoxPresenter();

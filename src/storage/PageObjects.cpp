@@ -2,6 +2,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
+#include "storage/CorvaneDoc.h"
 #include "storage/ModelView.h"
 
 namespace {
@@ -431,7 +432,12 @@ BOOL CQuestionBase::Create(const std::string& className, const std::string& wind
   params.id = id;
   if (!CreateObjectWindow(params)) return 0;
   m_pChild = MakeQuestionChild(m_nKind);
-  if (!m_pChild) AppMessageBox(kMsgFile + 2, "Undefined Question Type", platform::kMbIconStop);
+  if (!m_pChild) {
+    AppMessageBox(kMsgFile + 2, "Undefined Question Type", platform::kMbIconStop);
+    return 1;
+  }
+  // An object whose window cannot be made goes; the host stays and shows its placeholder.
+  if (!m_pChild->CreateChildWindow(*this)) m_pChild.reset();
   return 1;
 }
 
@@ -440,6 +446,7 @@ void CQuestionBase::SetDataChunk(const CDataChunk& chunk) {
 }
 
 BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
+  if (m_pChild) m_pChild->UpdateDataChunk(save);
   CDataChunk& chunk = GetDataChunk();
   if (save) {
     SaveRect(chunk);
@@ -455,6 +462,7 @@ BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   if (x < 0) x = 10;
   if (y < 0) y = 10;
   MoveWindow(CRect(x, y, x + w, y + h), true);
+  if (m_pChild) m_pChild->OnHostLoaded(CRect(0, 0, w, h));
   return 1;
 }
 
@@ -472,6 +480,30 @@ void CQuestionBase::SelectAnswerByText(const std::string& answer) {
 
 std::string CQuestionBase::GetAnswerScriptName(const std::string& prefix, const std::string& answer) const {
   return m_pChild ? m_pChild->GetAnswerScriptName(prefix, answer) : std::string();
+}
+
+void CQuestionBase::OnTimer(int id) {
+  if (id != kTimerId) return;
+  m_bTickToggle = !m_bTickToggle;
+  if (m_bTickToggle && m_pChild && HasTimer()) m_pChild->OnTick();
+}
+
+void CQuestionBase::OnRButtonDown() {
+  if (!m_pChild || (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia)) return;
+  if (m_nKind == kQuestionStreamingMedia) {
+    CCorvaneDoc* document = GetDocument();
+    SetCourseFile(document ? &document->GetCourseFile() : nullptr);
+  }
+  m_pChild->EditProperties();
+  if (m_pChild && m_pChild->IsDeleteRequested()) RequestDelete();
+}
+
+void CQuestionBase::RequestDelete() {
+  m_bDeleteRequested = 1;
+  // The view deletes the selected object; the command is posted, so the host is gone only
+  // after the handler that asked has returned.
+  m_bSelected = 1;
+  if (CModelView* view = GetView()) view->PostViewCommand(kDeleteObjectCommand);
 }
 
 // ----- Makers -----------------------------------------------------------------------------------
@@ -513,7 +545,10 @@ std::unique_ptr<CQuestionBase> MakeQuestionHost(CModelView* view) {
 
 std::unique_ptr<CQuestionChild> MakeQuestionChild(int32_t kind) {
   auto& f = GetPageObjectFactories().questionChild;
-  if (f) return f(kind);
+  return f ? f(kind) : MakeDefaultQuestionChild(kind);
+}
+
+std::unique_ptr<CQuestionChild> MakeDefaultQuestionChild(int32_t kind) {
   const QuestionKindInfo* info = GetQuestionKindInfo(kind);
   if (!info || !*info->chunkName) return nullptr;
   return std::make_unique<CQuestionChild>(kind);

@@ -24,6 +24,7 @@
 class CCorvaneDoc;
 class CModelView;
 class CPmtFile;
+class CQuestionBase;
 
 // Window messages that the page hands its objects.
 enum : uint32_t {
@@ -384,6 +385,28 @@ class CQuestionChild {
     return {};
   }
 
+  // The window of the object inside the host's; 0 when it cannot be made. Kinds whose window
+  // comes with their own subsystem make nothing here and succeed.
+  virtual BOOL CreateChildWindow(CQuestionBase& host) {
+    (void)host;
+    return 1;
+  }
+  // 1 writes the object's own variables into its chunk, 0 reads them back. Kinds that keep
+  // nothing of their own beside the host's variables have nothing to move.
+  virtual BOOL UpdateDataChunk(BOOL save) {
+    (void)save;
+    return 1;
+  }
+  // After the host has loaded the chunk and placed itself: the child's window covers `client`
+  // (the host's client area). Kinds without a window of their own stay as they are.
+  virtual void OnHostLoaded(const CRect& client) { (void)client; }
+  // Once a second while the host lives. Only the kinds that count time take it.
+  virtual void OnTick() {}
+  // The right click's property editor; the kinds without one ignore the click.
+  virtual void EditProperties() {}
+  // Whether the learner confirmed deleting the object in its property editor.
+  virtual BOOL IsDeleteRequested() const { return 0; }
+
  protected:
   CDataChunk m_chunk;
 
@@ -418,6 +441,24 @@ class CQuestionBase : public CPageObject {
   void SelectAnswerByText(const std::string& answer);
   std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const;
   CQuestionChild* GetChild() const { return m_pChild.get(); }
+
+  // The host's timer: kTimerId runs every kTimerPeriod ms while a web browser is hosted. Every
+  // message flips the toggle; the first and every second one after it tick the child, so it
+  // counts seconds.
+  static constexpr int kTimerId = 1;
+  static constexpr int kTimerPeriod = 500;
+  bool HasTimer() const { return m_nKind == kQuestionWebBrowser; }
+  void OnTimer(int id);
+  // The learner's right click: the web browser and streaming media objects open their property
+  // editors, and an object marked deleted there is taken off the page through the view.
+  void OnRButtonDown();
+  // Marks the host and asks the view (command kDeleteObjectCommand, posted) to delete the
+  // selected object.
+  static constexpr int32_t kDeleteObjectCommand = 32800;
+  void RequestDelete();
+
+  BOOL m_bTickToggle = 0;
+  BOOL m_bDeleteRequested = 0;
 
   int32_t m_nKind = kQuestionMultipleChoice;
   // The three host fields the page sets after the kind.
@@ -456,3 +497,5 @@ std::unique_ptr<CFunctionButton> MakeFunctionButton(CModelView* view, int32_t ac
 std::unique_ptr<CEditor> MakeEditor(CModelView* view, CPmtFile* pmt);
 std::unique_ptr<CQuestionBase> MakeQuestionHost(CModelView* view);
 std::unique_ptr<CQuestionChild> MakeQuestionChild(int32_t kind);
+// The plain child that only keeps the kind's chunk; null for a kind without an object.
+std::unique_ptr<CQuestionChild> MakeDefaultQuestionChild(int32_t kind);

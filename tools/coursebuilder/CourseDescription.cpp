@@ -76,6 +76,7 @@
 //   textbox ... end                      a rich-text box (TextBoxBlock.h)
 //   video ... end                        a video object (VideoBlock.h)
 //   question KIND ... end                a question object (QuestionBlock.h)
+//   browser ... end, streaming-media ... end   web objects (WebBlocks.h)
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
@@ -94,6 +95,7 @@
 #include "coursebuilder/AudioSubfiles.h"
 #include "coursebuilder/ButtonBlock.h"
 #include "coursebuilder/VideoBlock.h"
+#include "coursebuilder/WebBlocks.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/ImageOverlays.h"
@@ -523,15 +525,17 @@ class Parser {
     return words;
   }
 
-  // "video": a video object's fields (VideoBlock.h).
-  CDataChunk Video(const Line& open) {
-    Args(open, 0, 0, "video");
-    VideoDef video;
-    Block(open, "video", [&](const Line& l) {
-      const std::string error = VideoLine(video, Words(l), [&l](size_t i) { return Int(l, i); });
+  // A block of an object's fields by name, one a line: "video" (VideoBlock.h), "browser" and
+  // "streaming-media" (WebBlocks.h).
+  template <class Def, class LineFn, class MakeFn>
+  CDataChunk FieldBlock(const Line& open, const char* keyword, LineFn line, MakeFn make) {
+    Args(open, 0, 0, keyword);
+    Def def;
+    Block(open, keyword, [&](const Line& l) {
+      const std::string error = line(def, Words(l), [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
     });
-    return MakeVideoChunk(video);
+    return make(def);
   }
 
   // "question KIND": a question object's fields and answers (QuestionBlock.h).
@@ -741,8 +745,12 @@ class Parser {
       }
       if (k == "button") return page.objects.push_back(Button(l));
       if (k == "textbox") return page.objects.push_back(TextBox(l));
-      if (k == "video") return page.objects.push_back(Video(l));
       if (k == "question") return page.objects.push_back(Question(l));
+      if (k == "video") return page.objects.push_back(FieldBlock<VideoDef>(l, "video", VideoLine, MakeVideoChunk));
+      if (k == "browser") return page.objects.push_back(FieldBlock<BrowserDef>(l, "browser", BrowserLine, MakeBrowserChunk));
+      if (k == "streaming-media")
+        return page.objects.push_back(
+            FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

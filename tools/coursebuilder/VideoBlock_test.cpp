@@ -9,28 +9,17 @@
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "coursebuilder/BuilderTestSupport.h"
 
 using namespace coursebuilder;
 
 namespace {
 
-// The VIDEO chunks of the page with that GUID in book 1.
 std::vector<CDataChunk> Videos(const std::string& description, std::string& error) {
-  CourseBuilder builder;
-  std::vector<CDataChunk> chunks, videos;
-  if (!ParseCourseDescription(description, "t.course", "", builder, error)) return videos;
-  const std::vector<Subfile> subfiles = builder.Subfiles();
-  const Subfile* s = FindSubfile(subfiles, PageFileName(1, GuidFromInts(1, 2, 3, 4)));
-  std::string stream;
-  if (!s || !PageStream(s->bytes, stream) || ReadChunkStream(stream, chunks) != StreamEnd::kClean) return videos;
-  for (CDataChunk& chunk : chunks)
-    if (chunk.GetName() == "VIDEO") videos.push_back(chunk);
-  return videos;
+  return buildertest::PageChunksNamed(description, "VIDEO", error);
 }
 
-std::string VideoPage(const std::string& block) {
-  return "book ONE.NAV\n  page\n    guid 1 2 3 4\n" + block + "  end\nend\n";
-}
+std::string VideoPage(const std::string& block) { return buildertest::OnePageWith(block); }
 
 TEST(VideoBlock, StoresTheFieldsInTheirOrder) {
   struct Case {

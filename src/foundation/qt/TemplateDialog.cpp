@@ -173,6 +173,17 @@ bool CTemplateHost::ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t
   return true;
 }
 
+void CTemplateHost::ExchangeText(int id, std::string& value, int maxLength, bool save) {
+  auto* edit = Item<QLineEdit>(id);
+  if (edit == nullptr) return;
+  if (save) {
+    value = GetDlgItemText(id);
+    return;
+  }
+  edit->setMaxLength(maxLength);
+  SetDlgItemText(id, value);
+}
+
 void CTemplateHost::ExchangeCheck(int id, int& value, bool save) {
   auto* box = Item<QCheckBox>(id);
   if (box == nullptr) return;

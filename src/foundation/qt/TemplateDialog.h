@@ -39,6 +39,12 @@ class CTemplateHost {
   // The radio group of the radio firstId to or from value: the checked radio's place in its group
   // (0 for the first), -1 for none; loading -1 clears the group. Nothing without such a radio.
   void ExchangeRadio(int firstId, int& value, bool save);
+  // The edit box of id to or from a whole number; saving refuses text that is no number ("Please
+  // enter an integer.") or a number outside minimum..maximum ("Please enter an integer between %d
+  // and %d.") with a message, and returns false. Nothing without such a box.
+  bool ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save);
+  // The edit box of id to or from a text of at most maxLength characters.
+  void ExchangeText(int id, std::string& value, int maxLength, bool save);
 
   // The edit control of id to or from value. Saving takes an integer within minimum and maximum;
   // anything else is refused with the framework's message ("Please enter an integer." or

@@ -226,7 +226,21 @@ int GetColorDepth() {
   return ColorDepthFor(s->depth(), QImage::Format_RGB16);
 }
 
-void Beep(uint32_t) { QApplication::beep(); }
+namespace {
+std::function<void(uint32_t)>& BeepHook() {
+  static std::function<void(uint32_t)> hook;
+  return hook;
+}
+}  // namespace
+
+void Beep(uint32_t type) {
+  if (BeepHook())
+    BeepHook()(type);
+  else
+    QApplication::beep();
+}
+
+void SetBeepHook(std::function<void(uint32_t type)> hook) { BeepHook() = std::move(hook); }
 
 void AutoSizeListColumns(QAbstractItemView* list, int lastColumn) {
   QHeaderView* header = list != nullptr ? HeaderOf(list) : nullptr;

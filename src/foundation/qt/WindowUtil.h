@@ -2,6 +2,7 @@
 // Helpers over windows, controls and list views.
 #include <QImage>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/Rect.h"
 #include "platform/Color.h"
@@ -57,6 +58,9 @@ void CountColorLevels(QImage::Format format, int& red, int& green, int& blue);
 
 // The desktop's alert sound; the type (0 the default) is not told apart here.
 void Beep(uint32_t type);
+// Takes the place of the sound while set (tests count the beeps); an empty hook gives the sound
+// back.
+void SetBeepHook(std::function<void(uint32_t type)> hook);
 
 // List views (a table or tree of rows).
 // Sizes each column 0..lastColumn to the larger of its content width (at least 25 pixels) and

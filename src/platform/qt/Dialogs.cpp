@@ -116,6 +116,14 @@ int AnswerWithoutShowing(QDialog& dialog) {
     if (given.rfind("text=", 0) == 0) {
       autoanswer::Log("dialog: " + title + " -> text=" + FillFirstEdit(dialog, given.substr(5)));
       Press(dialog, kIdOk);
+    } else if (given.rfind("press=", 0) == 0) {
+      autoanswer::Log("dialog: " + title + " -> " + given);
+      const QString label = QString::fromUtf8(given.substr(6));
+      for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->isEnabled() && PlainLabel(b->text()).compare(label, Qt::CaseInsensitive) == 0) {
+          b->click();
+          break;
+        }
     } else if (int id = ButtonFromName(given); id != 0) {
       autoanswer::Log("dialog: " + title + " -> " + given);
       Press(dialog, id);

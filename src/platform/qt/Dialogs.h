@@ -8,7 +8,8 @@
 // With CORVANE_AUTO_ANSWER set nothing is shown. The dialog is brought to life off screen and
 // answered from the list: "ok", "cancel", "yes", "no", "abort", "retry", "ignore" press that
 // button (or end the dialog with that number when it has no such button), "text=..." fills the
-// dialog's first edit field and presses OK. Once the list runs out, or with "default", the
+// dialog's first edit field and presses OK, "press=<label>" clicks the push button of that label
+// ("press=Delete"). Once the list runs out, or with "default", the
 // dialog's default push button answers, else the dialog is accepted. Each answer is written to
 // standard error as "dialog: <title> -> <answer>"; the text of a password field is not. When an
 // answer leaves the dialog open (its own check refused it) the next answer is used; when nothing

@@ -1,0 +1,11 @@
+#include "media/qt/web/WebEngine.h"
+
+namespace media {
+
+bool HasBrowserEngine() { return false; }
+
+bool InstallBrowserEngine() { return false; }
+
+std::string NormalisedAddress(const std::string& address) { return address; }
+
+}  // namespace media

@@ -1,0 +1,21 @@
+#pragma once
+// The browser engine behind the web browser page object. Installing it lets a windowed web
+// browser be made; a program built without the engine gets a version that installs nothing, so
+// that its browsers keep the host's placeholder.
+//
+// Running the engine: as root its sandbox must be off (QTWEBENGINE_DISABLE_SANDBOX=1, set by the
+// scripts and tests, never by the program), and Qt::AA_ShareOpenGLContexts must be set before
+// the application object is made.
+#include <string>
+
+namespace media {
+
+// Whether this program carries the engine.
+bool HasBrowserEngine();
+// Puts the engine's control into the web objects' makers; false without an engine.
+bool InstallBrowserEngine();
+// The engine's form of an address as navigation requests carry it ("http://host" becomes
+// "http://host/"); the address as it is when it is no address the engine understands.
+std::string NormalisedAddress(const std::string& address);
+
+}  // namespace media

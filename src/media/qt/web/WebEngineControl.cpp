@@ -1,0 +1,108 @@
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "foundation/qt/WindowUtil.h"
+#include "media/WebObjects.h"
+#include "media/qt/WebWindows.h"
+#include "media/qt/web/WebEngine.h"
+#include "platform/qt/Convert.h"
+
+namespace media {
+
+namespace {
+
+QUrl UrlOf(const std::string& address) { return QUrl::fromUserInput(QString::fromUtf8(address)); }
+
+// The page that applies the object's jump rule to every navigation the engine is about to make.
+class CJumpRulePage : public QWebEnginePage {
+ public:
+  CJumpRulePage(CWebBrowserWnd* browser, QObject* parent) : QWebEnginePage(parent), m_browser(browser) {}
+  // The object goes before its view; from then on nothing is judged.
+  void Detach() { m_browser = nullptr; }
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    if (!m_browser) return true;
+    NavigationKind kind = NavigationKind::kLink;
+    if (!isMainFrame)
+      kind = NavigationKind::kSubFrame;
+    else if (type == NavigationTypeReload)
+      kind = NavigationKind::kReload;
+    else if (type == NavigationTypeTyped)
+      // The view has no address bar: a typed navigation is always the host's own.
+      kind = NavigationKind::kHost;
+    const std::string target = url.toString(QUrl::FullyEncoded).toStdString();
+    if (!m_browser->OnBeforeNavigate(target, kind)) return true;
+    Beep(0);
+    return false;
+  }
+
+ private:
+  CWebBrowserWnd* m_browser;
+};
+
+class CWebEngineControl : public CBrowserControl {
+ public:
+  CWebEngineControl(QWidget* parent, CWebBrowserWnd& browser, int32_t id) : m_view(new QWebEngineView(parent)) {
+    m_page = new CJumpRulePage(&browser, m_view.data());
+    m_view->setPage(m_page);
+    m_view->setObjectName(QStringLiteral("VC-Browser"));
+    m_view->setProperty("corvaneId", id);
+    // The host's right click opens the object's properties, not the engine's own menu.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, parent, [parent] {
+      if (auto* host = dynamic_cast<CWebHostWindow*>(parent)) host->PostRightClick();
+    });
+  }
+  ~CWebEngineControl() override {
+    if (m_page) m_page->Detach();
+    if (QWebEngineView* view = m_view.data()) {
+      view->hide();
+      view->deleteLater();
+    }
+  }
+  void Navigate(const std::string& address) override {
+    if (m_view) m_view->load(UrlOf(address));
+  }
+  void Refresh() override {
+    if (m_view) m_view->reload();
+  }
+  void Move(const CRect& rect) override {
+    if (m_view) m_view->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  }
+  void Show(bool show) override {
+    if (m_view) m_view->setVisible(show);
+  }
+
+ private:
+  QPointer<QWebEngineView> m_view;
+  QPointer<CJumpRulePage> m_page;
+};
+
+}  // namespace
+
+bool HasBrowserEngine() { return true; }
+
+bool InstallBrowserEngine() {
+  GetWebObjectMakers().normaliseAddress = NormalisedAddress;
+  GetWebObjectMakers().browser = [](CQuestionBase& host, CWebBrowserWnd& browser,
+                                    const PageWindowParams& params) -> std::unique_ptr<CBrowserControl> {
+    QWidget* parent = HostWidget(host);
+    if (!parent) return nullptr;
+    auto control = std::make_unique<CWebEngineControl>(parent, browser, params.id);
+    control->Move(params.rect);
+    return control;
+  };
+  return true;
+}
+
+std::string NormalisedAddress(const std::string& address) {
+  QUrl url = UrlOf(address);
+  if (!url.isValid()) return address;
+  if (url.path().isEmpty() && !url.host().isEmpty()) url.setPath(QStringLiteral("/"));
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+}  // namespace media
