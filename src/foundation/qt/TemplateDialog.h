@@ -46,11 +46,6 @@ class CTemplateHost {
   // The edit box of id to or from a text of at most maxLength characters.
   void ExchangeText(int id, std::string& value, int maxLength, bool save);
 
-  // The edit control of id to or from value. Saving takes an integer within minimum and maximum;
-  // anything else is refused with the framework's message ("Please enter an integer." or
-  // "Please enter an integer between min and max.") and false. Nothing without such a control.
-  bool ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save);
-
   // Moves data between the members and the controls (DoDataExchange); 0 when a value was
   // refused.
   BOOL UpdateData(BOOL saveAndValidate = 1);
