@@ -21,6 +21,8 @@ struct TransitionRegion::Node {
 
   bool Contains(int32_t x, int32_t y) const;
   CRect Bounds() const;
+  // The run of pixels a convex shape may hold on row y, to within a pixel; false for none.
+  bool RowSpan(int32_t y, int32_t& from, int32_t& to) const;
   void Paint(const CRect& area, std::vector<uint8_t>& mask) const;
 };
 
@@ -104,6 +106,38 @@ bool TransitionRegion::Node::Contains(int32_t x, int32_t y) const {
   return false;
 }
 
+bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to) const {
+  const double centre = y + 0.5;
+  double low = 0, high = 0;
+  if (kind == Kind::kEllipse) {
+    const double a = (static_cast<double>(box.right) - box.left) / 2;
+    const double b = (static_cast<double>(box.bottom) - box.top) / 2;
+    if (a <= 0 || b <= 0) return false;
+    const double py = (centre - (box.top + b)) / b;
+    if (py * py > 1) return false;
+    const double half = a * std::sqrt(1 - py * py);
+    low = box.left + a - half;
+    high = box.left + a + half;
+  } else {
+    bool any = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const CPoint& p = points[i];
+      const CPoint& q = points[(i + 1) % points.size()];
+      if (p.y == q.y || centre < std::min(p.y, q.y) || centre > std::max(p.y, q.y)) continue;
+      const double x = p.x + (centre - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+      low = any ? std::min(low, x) : x;
+      high = any ? std::max(high, x) : x;
+      any = true;
+    }
+    if (!any) return false;
+  }
+  // Pixels whose centres lie between the two crossings.
+  const double limit = std::numeric_limits<int32_t>::max() / 2;
+  from = static_cast<int32_t>(std::clamp(std::ceil(low - 0.5), -limit, limit));
+  to = static_cast<int32_t>(std::clamp(std::floor(high - 0.5), -limit, limit));
+  return true;
+}
+
 CRect TransitionRegion::Node::Bounds() const {
   if (kind != Kind::kCombined) return box;
   const CRect l = left ? left->Bounds() : CRect();
@@ -127,6 +161,25 @@ void TransitionRegion::Node::Paint(const CRect& area, std::vector<uint8_t>& mask
   auto cell = [&](int32_t x, int32_t y) -> uint8_t& {
     return mask[static_cast<size_t>(y - area.top) * stride + static_cast<size_t>(x - area.left)];
   };
+  if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
+    // Convex: each row holds one run, found from the outline and settled on the pixel test.
+    for (int32_t y = reach.top; y < reach.bottom; ++y) {
+      int32_t from = 0, to = -1;
+      if (RowSpan(y, from, to)) {
+        from = std::max(from, reach.left);
+        to = std::min(to, reach.right - 1);
+      } else {
+        from = reach.left;
+        to = reach.left - 1;
+      }
+      while (from > reach.left && Contains(from - 1, y)) --from;
+      while (to < reach.right - 1 && Contains(to + 1, y)) ++to;
+      while (from <= to && !Contains(from, y)) ++from;
+      while (to >= from && !Contains(to, y)) --to;
+      for (int32_t x = from; x <= to; ++x) cell(x, y) = 1;
+    }
+    return;
+  }
   if (kind != Kind::kCombined) {
     for (int32_t y = reach.top; y < reach.bottom; ++y) {
       for (int32_t x = reach.left; x < reach.right; ++x) {
@@ -213,7 +266,21 @@ std::vector<uint8_t> TransitionRegion::Mask(const CRect& area) const {
 }
 
 SurfaceTransitionCanvas::SurfaceTransitionCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds)
-    : m_target(target), m_source(source), m_bounds(Intersect(bounds, CRect(0, 0, target.width, target.height))) {}
+    : SurfaceTransitionCanvas(target.argb.data(), target.width, target.width, target.height, source, bounds) {}
+
+SurfaceTransitionCanvas::SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height,
+                                                 const corvane::Surface& source, const CRect& bounds)
+    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(Intersect(bounds, CRect(0, 0, width, height))) {}
+
+void SurfaceTransitionCanvas::Touched(const CRect& area) {
+  if (!area.IsRectEmpty()) m_changed = Unite(m_changed, area);
+}
+
+CRect SurfaceTransitionCanvas::TakeChanged() {
+  const CRect changed = m_changed;
+  m_changed = CRect();
+  return changed;
+}
 
 bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
@@ -222,15 +289,19 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   area = Intersect(area, CRect(x - sx, y - sy, x - sx + m_source.width, y - sy + m_source.height));
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  Touched(area);
   for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = m_target.Line(row);
+    uint32_t* to = Line(row);
     const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
     if (!m_hasClip) {
       std::memcpy(to + area.left, from + area.left, static_cast<size_t>(area.Width()) * sizeof(uint32_t));
       continue;
     }
+    // The area lies within the clip's, so the mask row is read directly.
+    const uint8_t* allowed = m_clipMask.data() + static_cast<size_t>(row - m_clipArea.top) * static_cast<size_t>(m_clipArea.Width()) +
+                             static_cast<size_t>(area.left - m_clipArea.left);
     for (int32_t col = area.left; col < area.right; ++col) {
-      if (Allowed(col, row)) to[col] = from[col];
+      if (allowed[col - area.left] != 0) to[col] = from[col];
     }
   }
   return true;
@@ -240,11 +311,12 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  Touched(area);
   for (int32_t row = area.top; row < area.bottom; ++row) {
     const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
     if (fromY < 0 || fromY >= m_source.height) continue;
     const uint32_t* from = m_source.Line(static_cast<int32_t>(fromY));
-    uint32_t* to = m_target.Line(row);
+    uint32_t* to = Line(row);
     for (int32_t col = area.left; col < area.right; ++col) {
       const int64_t fromX = sx + static_cast<int64_t>(col - x) * sw / w;
       if (fromX < 0 || fromX >= m_source.width || !Allowed(col, row)) continue;
@@ -265,8 +337,9 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   if (m_hasClip) area = Intersect(area, m_clipArea);
   const std::vector<uint8_t> mask = region.Mask(area);
   const size_t stride = static_cast<size_t>(area.Width());
+  Touched(area);
   for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = m_target.Line(row);
+    uint32_t* to = Line(row);
     for (int32_t col = area.left; col < area.right; ++col) {
       if (mask[static_cast<size_t>(row - area.top) * stride + static_cast<size_t>(col - area.left)] != 0 && Allowed(col, row)) {
         to[col] = 0xFFFFFFFFu;

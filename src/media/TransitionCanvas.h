@@ -2,6 +2,7 @@
 // What a transition effect draws with: copies and stretches from the new picture, white fills,
 // and clipping to regions of rectangles, ellipses and polygons; the frame pacing it reads; and
 // the canvas that applies all of it to a plain 32-bit surface.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,10 +54,16 @@ class TransitionCanvas {
   virtual void FillWhite(const TransitionRegion& region) = 0;
 };
 
-// Applies the operations to a surface, never outside `bounds` (clipped to the surface).
+// Applies the operations to rows of pixels (a surface, or a window's picture), never outside
+// `bounds` (clipped to the rows), and keeps the area they changed.
 class SurfaceTransitionCanvas : public TransitionCanvas {
  public:
   SurfaceTransitionCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds);
+  // Rows of `width` pixels, `stride` pixels apart, the first at `pixels`.
+  SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height, const corvane::Surface& source,
+                          const CRect& bounds);
+  // The area written since the last call (empty when nothing was), and a fresh start.
+  CRect TakeChanged();
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
@@ -69,9 +76,14 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
                                      static_cast<size_t>(x - m_clipArea.left)] != 0);
   }
 
-  corvane::Surface& m_target;
+  uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
+  void Touched(const CRect& area);
+
+  uint32_t* m_pixels;
+  ptrdiff_t m_stride;
   const corvane::Surface& m_source;
   CRect m_bounds;
+  CRect m_changed;
   // The clipping region as a mask over the part of the bounds it can reach.
   std::vector<uint8_t> m_clipMask;
   CRect m_clipArea;

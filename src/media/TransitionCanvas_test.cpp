@@ -169,17 +169,7 @@ TEST(TransitionRun, BudgetIsTheDurationOverTheFrames) {
 namespace media {
 namespace {
 
-// Time that moves only by a fixed cost per frame wait and by sleeping.
-class ScriptedTransitionTime : public TransitionTimeSource {
- public:
-  int64_t NowNs() override { return now; }
-  void SleepUntilNs(int64_t when) override {
-    slept += std::max<int64_t>(when - now, 0);
-    now = std::max(now, when);
-  }
-  int64_t now = 5'000'000'000;
-  int64_t slept = 0;
-};
+using transitiontest::ScriptedTransitionTime;
 
 TEST(PacedTransitionClock, ShowsOncePerSliceAndSleepsOnlyAhead) {
   struct PaceCase {
