@@ -675,12 +675,17 @@ int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
 int PlayTransition(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
                    int32_t type, int32_t direction, TransitionTimeSource& time, int64_t sliceNs) {
   SurfaceTransitionCanvas canvas(screen.Pixels(), screen.Stride(), screen.Width(), screen.Height(), source, rect);
+  // Only what a slice ends with is shown, so the slice's operations wait for its end.
+  const CRect bounds(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, screen.Width()),
+                    std::min(rect.bottom, screen.Height()));
+  DeferredTransitionCanvas deferred(canvas, bounds, CRect(0, 0, source.width, source.height));
   auto present = [&] {
+    deferred.Flush();
     const CRect changed = canvas.TakeChanged();
     if (!changed.IsRectEmpty()) screen.Present(changed);
   };
   PacedTransitionClock clock(time, present, sliceNs);
-  TransitionRun run(canvas, clock, rect, duration);
+  TransitionRun run(deferred, clock, rect, duration);
   const int result = RunTransitionEffect(run, type, direction);
   present();
   return result;

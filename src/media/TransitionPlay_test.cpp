@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/Random.h"
@@ -67,6 +69,57 @@ TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
     PlayTransition(screen, picture, rect, 0, type, 9, time, kPlaySlice);
     EXPECT_EQ(time.slept, 0) << type;
     EXPECT_EQ(screen.shown.argb, picture.argb) << type;
+  }
+}
+
+// Calls `at` before every few frames.
+class EveryFewFramesClock : public transitiontest::FakeTransitionClock {
+ public:
+  EveryFewFramesClock(size_t every, std::function<void()> at) : m_every(every), m_at(std::move(at)) {}
+  void StartFrame() override {
+    if (starts % m_every == 0) m_at();
+    FakeTransitionClock::StartFrame();
+  }
+
+ private:
+  size_t m_every;
+  std::function<void()> m_at;
+};
+
+// Held back and thinned out, the operations still make the same picture at every flush as they
+// make drawn one by one.
+TEST(TransitionPlay, HeldBackOperationsMakeTheSamePictures) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(40, 30);
+  const CRect rect(3, 2, 43, 32);
+  for (int32_t type = 1; type <= 26; ++type) {
+    for (size_t every : {1u, 3u, 7u}) {
+      std::vector<corvane::Surface> direct, held;
+      {
+        RandomGenerator().Seed(type);
+        corvane::Surface target(47, 35, kPlayBackground);
+        SurfaceTransitionCanvas canvas(target, picture, rect);
+        EveryFewFramesClock clock(every, [&] { direct.push_back(target); });
+        TransitionRun run(canvas, clock, rect, 0.7);
+        RunTransitionEffect(run, type, 5);
+        direct.push_back(target);
+      }
+      {
+        RandomGenerator().Seed(type);
+        corvane::Surface target(47, 35, kPlayBackground);
+        SurfaceTransitionCanvas canvas(target, picture, rect);
+        DeferredTransitionCanvas deferred(canvas, rect, CRect(0, 0, 40, 30));
+        EveryFewFramesClock clock(every, [&] {
+          deferred.Flush();
+          held.push_back(target);
+        });
+        TransitionRun run(deferred, clock, rect, 0.7);
+        RunTransitionEffect(run, type, 5);
+        deferred.Flush();
+        held.push_back(target);
+      }
+      ASSERT_EQ(direct.size(), held.size()) << type;
+      for (size_t i = 0; i < direct.size(); ++i) ASSERT_EQ(direct[i].argb, held[i].argb) << "type " << type << " every " << every << " flush " << i;
+    }
   }
 }
 
