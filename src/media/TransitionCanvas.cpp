@@ -26,7 +26,8 @@ struct TransitionRegion::Node {
   CRect MakeBounds() const;
   CRect bounds;  // made once, when the node is
   // The run of pixels a convex shape may hold on row y, to within a pixel; false for none.
-  bool RowSpan(int32_t y, int32_t& from, int32_t& to) const;
+  // `sure` tells that no pixel centre lies within a hair of the outline, so the run is exact.
+  bool RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const;
   // `depth` picks the scratch lists of this level of the walk, so that a walk allocates nothing
   // once its lists have grown.
   void Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth = 0) const;
@@ -35,6 +36,9 @@ struct TransitionRegion::Node {
 };
 
 namespace {
+
+// Closer than this to a pixel centre, an outline is checked against the pixel test.
+constexpr double kHair = 1e-6;
 
 // Lists a walk over a region's rows reuses, one set a level.
 struct SpanScratch {
@@ -126,7 +130,8 @@ bool TransitionRegion::Node::Contains(int32_t x, int32_t y) const {
   return false;
 }
 
-bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to) const {
+bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const {
+  sure = false;
   const double centre = y + 0.5;
   double low = 0, high = 0;
   if (kind == Kind::kEllipse) {
@@ -134,7 +139,10 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to) cons
     const double b = (static_cast<double>(box.bottom) - box.top) / 2;
     if (a <= 0 || b <= 0) return false;
     const double py = (centre - (box.top + b)) / b;
-    if (py * py > 1) return false;
+    if (py * py > 1) {
+      sure = py * py - 1 > kHair;
+      return false;
+    }
     const double half = a * std::sqrt(1 - py * py);
     low = box.left + a - half;
     high = box.left + a + half;
@@ -149,12 +157,17 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to) cons
       high = any ? std::max(high, x) : x;
       any = true;
     }
-    if (!any) return false;
+    if (!any) {
+      sure = true;
+      return false;
+    }
   }
   // Pixels whose centres lie between the two crossings.
   const double limit = std::numeric_limits<int32_t>::max() / 2;
   from = static_cast<int32_t>(std::clamp(std::ceil(low - 0.5), -limit, limit));
   to = static_cast<int32_t>(std::clamp(std::floor(high - 0.5), -limit, limit));
+  auto clear = [](double edge) { return std::abs(edge - 0.5 - std::round(edge - 0.5)) > kHair; };
+  sure = clear(low) && clear(high);
   return true;
 }
 
@@ -202,12 +215,17 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
   if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
     // Convex: the row holds one run, found from the outline and settled on the pixel test.
     int32_t first = reach.left, last = reach.left - 1;
-    if (RowSpan(y, first, last)) {
+    bool sure = false;
+    if (RowSpan(y, first, last, sure)) {
       first = std::max(first, reach.left);
       last = std::min(last, reach.right - 1);
     } else {
       first = reach.left;
       last = reach.left - 1;
+    }
+    if (sure) {
+      if (first <= last) out.emplace_back(first, last + 1);
+      return;
     }
     while (first > reach.left && Contains(first - 1, y)) --first;
     while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
