@@ -397,7 +397,16 @@ void CImage::DrawVector(corvane::Surface& memory, const CRect& client) {
   if (m_pPlt) m_pPlt->Draw(memory, client);
 }
 
+int CImage::PlayTransition(CTransitionScreen& screen, int32_t width, int32_t height) {
+  // The memory surface is painted as at any paint; the effect takes the picture from there.
+  return m_transition.DoTransition(screen, DrawMemory(width, height), CRect(0, 0, width, height), 0);
+}
+
 const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, int32_t height) {
+  return m_transition.Present(scratch, DrawMemory(width, height), 0);
+}
+
+const corvane::Surface& CImage::DrawMemory(int32_t width, int32_t height) {
   const DisplayOptions options = Options();
   const bool same = m_memory.width == width && m_memory.height == height && m_nDrawnGeneration == m_nPictureGeneration &&
                     options == m_drawnOptions;
@@ -415,7 +424,7 @@ const corvane::Surface& CImage::Draw(corvane::Surface& scratch, int32_t width, i
   }
   m_nDrawnGeneration = m_nPictureGeneration;
   m_drawnOptions = options;
-  return m_transition.Present(scratch, m_memory, 0);
+  return m_memory;
 }
 
 bool CImage::TakeAutoResize(int32_t ww, int32_t wh, CSize& size) {

@@ -93,6 +93,10 @@ class CImage : public ::CImage {
   // surface itself, or `scratch` while an effect plays). A paint that changes nothing keeps the
   // memory surface as it is.
   const corvane::Surface& Draw(corvane::Surface& scratch, int32_t width, int32_t height);
+  // A window that shows its own frames asks first whether this paint would play the transition,
+  // and if so plays it into its screen: the picture as Draw would paint it, through the effect.
+  bool TransitionDue() const { return m_transition.WouldPlay(); }
+  int PlayTransition(CTransitionScreen& screen, int32_t width, int32_t height);
   // Whether the window should now be sized to the drawn picture (the automatic resize), and
   // to what size; sets the latch.
   bool TakeAutoResize(int32_t windowWidth, int32_t windowHeight, CSize& size);
@@ -213,6 +217,8 @@ class CImage : public ::CImage {
   void DrawDib(corvane::Surface& memory, const CRect& area);
   // Metafiles and plots have no size of their own: they take the window's.
   void DrawVector(corvane::Surface& memory, const CRect& client);
+  // The picture by the display options into the memory surface (unchanged when nothing changed).
+  const corvane::Surface& DrawMemory(int32_t width, int32_t height);
   bool HasVector() const { return m_pMetaFile || m_pPlt; }
   // Makes the decoder and loads the file into it; a failed load leaves none (0).
   BOOL LoadVector(std::unique_ptr<CVectorDecoder>& decoder, const VectorDecoderMaker& maker, const std::string& path);

@@ -5,7 +5,9 @@
 #include <thread>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <utility>
 
 #include "foundation/Cpu.h"
 
@@ -21,10 +23,34 @@ struct TransitionRegion::Node {
 
   bool Contains(int32_t x, int32_t y) const;
   CRect Bounds() const;
-  void Paint(const CRect& area, std::vector<uint8_t>& mask) const;
+  CRect MakeBounds() const;
+  CRect bounds;  // made once, when the node is
+  // The run of pixels a convex shape may hold on row y, to within a pixel; false for none.
+  // `sure` tells that no pixel centre lies within a hair of the outline, so the run is exact.
+  bool RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const;
+  // `depth` picks the scratch lists of this level of the walk, so that a walk allocates nothing
+  // once its lists have grown.
+  void Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth = 0) const;
+  // Appends the runs of every part of a chain of unions.
+  void GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth) const;
 };
 
 namespace {
+
+// Closer than this to a pixel centre, an outline is checked against the pixel test.
+constexpr double kHair = 1e-6;
+
+// Lists a walk over a region's rows reuses, one set a level.
+struct SpanScratch {
+  std::vector<std::pair<int32_t, int32_t>> a, b, part;
+  std::vector<int32_t> edges;
+};
+
+SpanScratch& ScratchAt(size_t depth) {
+  thread_local std::deque<SpanScratch> levels;
+  while (levels.size() <= depth) levels.emplace_back();
+  return levels[depth];
+}
 
 bool InBox(const CRect& box, int32_t x, int32_t y) {
   return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
@@ -104,7 +130,63 @@ bool TransitionRegion::Node::Contains(int32_t x, int32_t y) const {
   return false;
 }
 
-CRect TransitionRegion::Node::Bounds() const {
+bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const {
+  sure = false;
+  const double centre = y + 0.5;
+  double low = 0, high = 0;
+  if (kind == Kind::kEllipse) {
+    const double a = (static_cast<double>(box.right) - box.left) / 2;
+    const double b = (static_cast<double>(box.bottom) - box.top) / 2;
+    if (a <= 0 || b <= 0) return false;
+    const double py = (centre - (box.top + b)) / b;
+    if (py * py > 1) {
+      sure = py * py - 1 > kHair;
+      return false;
+    }
+    const double half = a * std::sqrt(1 - py * py);
+    low = box.left + a - half;
+    high = box.left + a + half;
+  } else {
+    bool any = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const CPoint& p = points[i];
+      const CPoint& q = points[(i + 1) % points.size()];
+      if (p.y == q.y || centre < std::min(p.y, q.y) || centre > std::max(p.y, q.y)) continue;
+      const double x = p.x + (centre - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+      low = any ? std::min(low, x) : x;
+      high = any ? std::max(high, x) : x;
+      any = true;
+    }
+    if (!any) {
+      sure = true;
+      return false;
+    }
+  }
+  // Pixels whose centres lie between the two crossings.
+  const double limit = std::numeric_limits<int32_t>::max() / 2;
+  from = static_cast<int32_t>(std::clamp(std::ceil(low - 0.5), -limit, limit));
+  to = static_cast<int32_t>(std::clamp(std::floor(high - 0.5), -limit, limit));
+  auto clear = [](double edge) { return std::abs(edge - 0.5 - std::round(edge - 0.5)) > kHair; };
+  sure = clear(low) && clear(high);
+  return true;
+}
+
+CRect TransitionRegion::Node::Bounds() const { return bounds; }
+
+void TransitionRegion::Node::GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
+                                         size_t depth) const {
+  if (y < bounds.top || y >= bounds.bottom || bounds.right <= from || bounds.left >= to) return;
+  if (kind == Kind::kCombined && how == RegionCombine::kUnion) {
+    if (left) left->GatherUnion(y, from, to, out, depth);
+    if (right) right->GatherUnion(y, from, to, out, depth);
+    return;
+  }
+  std::vector<std::pair<int32_t, int32_t>>& part = ScratchAt(depth).part;
+  Spans(y, from, to, part, depth + 1);
+  out.insert(out.end(), part.begin(), part.end());
+}
+
+CRect TransitionRegion::Node::MakeBounds() const {
   if (kind != Kind::kCombined) return box;
   const CRect l = left ? left->Bounds() : CRect();
   const CRect r = right ? right->Bounds() : CRect();
@@ -119,47 +201,104 @@ CRect TransitionRegion::Node::Bounds() const {
   return CRect();
 }
 
-// Sets the mask (over `area`, cleared by the caller) where the node has its pixels; a combination
-// paints its right side over only the part of the area that side can reach.
-void TransitionRegion::Node::Paint(const CRect& area, std::vector<uint8_t>& mask) const {
-  const size_t stride = static_cast<size_t>(area.Width());
-  const CRect reach = Intersect(Bounds(), area);
-  auto cell = [&](int32_t x, int32_t y) -> uint8_t& {
-    return mask[static_cast<size_t>(y - area.top) * stride + static_cast<size_t>(x - area.left)];
-  };
-  if (kind != Kind::kCombined) {
-    for (int32_t y = reach.top; y < reach.bottom; ++y) {
-      for (int32_t x = reach.left; x < reach.right; ++x) {
-        if (kind == Kind::kRect || Contains(x, y)) cell(x, y) = 1;
-      }
+// The runs [first, second) of row y within [from, to) where the node has its pixels, in order and
+// apart. A combination merges its two sides' runs, so no pixel is visited one by one.
+void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
+                                   size_t depth) const {
+  out.clear();
+  const CRect reach = Intersect(Bounds(), CRect(from, y, to, y + 1));
+  if (reach.IsRectEmpty()) return;
+  if (kind == Kind::kRect) {
+    out.emplace_back(reach.left, reach.right);
+    return;
+  }
+  if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
+    // Convex: the row holds one run, found from the outline and settled on the pixel test.
+    int32_t first = reach.left, last = reach.left - 1;
+    bool sure = false;
+    if (RowSpan(y, first, last, sure)) {
+      first = std::max(first, reach.left);
+      last = std::min(last, reach.right - 1);
+    } else {
+      first = reach.left;
+      last = reach.left - 1;
+    }
+    if (sure) {
+      if (first <= last) out.emplace_back(first, last + 1);
+      return;
+    }
+    while (first > reach.left && Contains(first - 1, y)) --first;
+    while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
+    while (first <= last && !Contains(first, y)) ++first;
+    while (last >= first && !Contains(last, y)) --last;
+    if (first <= last) out.emplace_back(first, last + 1);
+    return;
+  }
+  if (kind == Kind::kPolygon) {
+    for (int32_t x = reach.left; x < reach.right; ++x) {
+      if (!Contains(x, y)) continue;
+      if (!out.empty() && out.back().second == x)
+        out.back().second = x + 1;
+      else
+        out.emplace_back(x, x + 1);
     }
     return;
   }
-  if (left) left->Paint(area, mask);
-  const CRect other = right ? Intersect(right->Bounds(), area) : CRect();
-  std::vector<uint8_t> side(static_cast<size_t>(other.Width()) * static_cast<size_t>(other.Height()), 0);
-  if (right && !other.IsRectEmpty()) right->Paint(other, side);
-  const size_t sideStride = static_cast<size_t>(other.Width());
-  auto inSide = [&](int32_t x, int32_t y) {
-    return x >= other.left && x < other.right && y >= other.top && y < other.bottom &&
-           side[static_cast<size_t>(y - other.top) * sideStride + static_cast<size_t>(x - other.left)] != 0;
-  };
-  const CRect touched = how == RegionCombine::kIntersect ? area : other;
-  for (int32_t y = touched.top; y < touched.bottom; ++y) {
-    for (int32_t x = touched.left; x < touched.right; ++x) {
-      uint8_t& m = cell(x, y);
-      switch (how) {
-        case RegionCombine::kUnion: m = static_cast<uint8_t>(m | (inSide(x, y) ? 1 : 0)); break;
-        case RegionCombine::kDifference: m = static_cast<uint8_t>(m & (inSide(x, y) ? 0 : 1)); break;
-        case RegionCombine::kIntersect: m = static_cast<uint8_t>(m & (inSide(x, y) ? 1 : 0)); break;
+  if (how == RegionCombine::kUnion) {
+    // Chains of unions (a checkerboard's cells) are taken in one go: every part's runs, sorted
+    // and joined.
+    GatherUnion(y, from, to, out, depth);
+    std::sort(out.begin(), out.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (kept > 0 && out[i].first <= out[kept - 1].second) {
+        out[kept - 1].second = std::max(out[kept - 1].second, out[i].second);
+      } else {
+        out[kept++] = out[i];
       }
     }
+    out.resize(kept);
+    return;
+  }
+  SpanScratch& scratch = ScratchAt(depth);
+  std::vector<std::pair<int32_t, int32_t>>& a = scratch.a;
+  std::vector<std::pair<int32_t, int32_t>>& b = scratch.b;
+  a.clear();
+  b.clear();
+  if (left) left->Spans(y, from, to, a, depth + 1);
+  if (right) right->Spans(y, from, to, b, depth + 1);
+  // Walk the edges of both sides in order; a pixel is in when the rule says so for its sides.
+  std::vector<int32_t>& edges = scratch.edges;
+  edges.clear();
+  for (const auto& r : a) edges.insert(edges.end(), {r.first, r.second});
+  for (const auto& r : b) edges.insert(edges.end(), {r.first, r.second});
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  size_t ia = 0, ib = 0;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int32_t x = edges[e];
+    while (ia < a.size() && a[ia].second <= x) ++ia;
+    while (ib < b.size() && b[ib].second <= x) ++ib;
+    const bool inA = ia < a.size() && a[ia].first <= x;
+    const bool inB = ib < b.size() && b[ib].first <= x;
+    bool in = false;
+    switch (how) {
+      case RegionCombine::kUnion: in = inA || inB; break;
+      case RegionCombine::kDifference: in = inA && !inB; break;
+      case RegionCombine::kIntersect: in = inA && inB; break;
+    }
+    if (!in) continue;
+    if (!out.empty() && out.back().second == x)
+      out.back().second = edges[e + 1];
+    else
+      out.emplace_back(x, edges[e + 1]);
   }
 }
 
 TransitionRegion TransitionRegion::Rect(const CRect& box) {
   auto node = std::make_shared<Node>();
   node->box = box.IsRectEmpty() ? CRect() : box;
+  node->bounds = node->box;
   TransitionRegion region;
   region.m_node = std::move(node);
   return region;
@@ -183,6 +322,7 @@ TransitionRegion TransitionRegion::Polygon(std::vector<CPoint> points) {
       box.bottom = std::max(box.bottom, p.y);
     }
     node->box = box;
+    node->bounds = box;
     node->points = std::move(points);
   }
   TransitionRegion region;
@@ -196,6 +336,7 @@ TransitionRegion TransitionRegion::Combined(RegionCombine how, const TransitionR
   node->how = how;
   node->left = m_node;
   node->right = other.m_node;
+  node->bounds = node->MakeBounds();
   TransitionRegion region;
   region.m_node = std::move(node);
   return region;
@@ -205,15 +346,41 @@ bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m
 
 CRect TransitionRegion::Bounds() const { return m_node ? m_node->Bounds() : CRect(); }
 
+void TransitionRegion::Runs(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const {
+  out.clear();
+  if (m_node) m_node->Spans(y, from, to, out);
+}
+
 std::vector<uint8_t> TransitionRegion::Mask(const CRect& area) const {
   if (area.IsRectEmpty()) return {};
   std::vector<uint8_t> mask(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()), 0);
-  if (m_node) m_node->Paint(area, mask);
+  if (!m_node) return mask;
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  const size_t stride = static_cast<size_t>(area.Width());
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    m_node->Spans(y, area.left, area.right, runs);
+    uint8_t* row = mask.data() + static_cast<size_t>(y - area.top) * stride;
+    for (const auto& [first, second] : runs) std::memset(row + (first - area.left), 1, static_cast<size_t>(second - first));
+  }
   return mask;
 }
 
 SurfaceTransitionCanvas::SurfaceTransitionCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds)
-    : m_target(target), m_source(source), m_bounds(Intersect(bounds, CRect(0, 0, target.width, target.height))) {}
+    : SurfaceTransitionCanvas(target.argb.data(), target.width, target.width, target.height, source, bounds) {}
+
+SurfaceTransitionCanvas::SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height,
+                                                 const corvane::Surface& source, const CRect& bounds)
+    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(Intersect(bounds, CRect(0, 0, width, height))) {}
+
+void SurfaceTransitionCanvas::Touched(const CRect& area) {
+  if (!area.IsRectEmpty()) m_changed = Unite(m_changed, area);
+}
+
+CRect SurfaceTransitionCanvas::TakeChanged() {
+  const CRect changed = m_changed;
+  m_changed = CRect();
+  return changed;
+}
 
 bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
@@ -222,33 +389,53 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   area = Intersect(area, CRect(x - sx, y - sy, x - sx + m_source.width, y - sy + m_source.height));
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  Touched(area);
   for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = m_target.Line(row);
+    uint32_t* to = Line(row);
     const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
     if (!m_hasClip) {
       std::memcpy(to + area.left, from + area.left, static_cast<size_t>(area.Width()) * sizeof(uint32_t));
       continue;
     }
-    for (int32_t col = area.left; col < area.right; ++col) {
-      if (Allowed(col, row)) to[col] = from[col];
+    // The clip's runs on this row, one block copy each.
+    const size_t index = static_cast<size_t>(row - m_clipArea.top);
+    for (size_t r = m_clipRowStart[index]; r < m_clipRowStart[index + 1]; ++r) {
+      const int32_t first = std::max(m_clipRuns[r].first, area.left), last = std::min(m_clipRuns[r].second, area.right);
+      if (first < last) std::memcpy(to + first, from + first, static_cast<size_t>(last - first) * sizeof(uint32_t));
     }
   }
   return true;
+}
+
+bool SurfaceTransitionCanvas::Allowed(int32_t x, int32_t y) const {
+  if (!m_hasClip) return true;
+  if (y < m_clipArea.top || y >= m_clipArea.bottom) return false;
+  const size_t index = static_cast<size_t>(y - m_clipArea.top);
+  for (size_t r = m_clipRowStart[index]; r < m_clipRowStart[index + 1]; ++r) {
+    if (m_clipRuns[r].first <= x && x < m_clipRuns[r].second) return true;
+  }
+  return false;
 }
 
 bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  Touched(area);
+  // Every row takes the same source columns: found once (-1 where the source has none).
+  std::vector<int32_t> columns(static_cast<size_t>(std::max(area.Width(), 0)));
+  for (int32_t col = area.left; col < area.right; ++col) {
+    const int64_t fromX = sx + static_cast<int64_t>(col - x) * sw / w;
+    columns[static_cast<size_t>(col - area.left)] = fromX < 0 || fromX >= m_source.width ? -1 : static_cast<int32_t>(fromX);
+  }
   for (int32_t row = area.top; row < area.bottom; ++row) {
     const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
     if (fromY < 0 || fromY >= m_source.height) continue;
     const uint32_t* from = m_source.Line(static_cast<int32_t>(fromY));
-    uint32_t* to = m_target.Line(row);
+    uint32_t* to = Line(row);
     for (int32_t col = area.left; col < area.right; ++col) {
-      const int64_t fromX = sx + static_cast<int64_t>(col - x) * sw / w;
-      if (fromX < 0 || fromX >= m_source.width || !Allowed(col, row)) continue;
-      to[col] = from[fromX];
+      const int32_t fromX = columns[static_cast<size_t>(col - area.left)];
+      if (fromX >= 0 && (!m_hasClip || Allowed(col, row))) to[col] = from[fromX];
     }
   }
   return true;
@@ -257,22 +444,124 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
 void SurfaceTransitionCanvas::SetClip(const TransitionRegion* region) {
   m_hasClip = region != nullptr;
   m_clipArea = region ? Intersect(region->Bounds(), m_bounds) : CRect();
-  m_clipMask = region ? region->Mask(m_clipArea) : std::vector<uint8_t>();
+  m_clipRuns.clear();
+  m_clipRowStart.assign(1, 0);
+  if (!region) return;
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t y = m_clipArea.top; y < m_clipArea.bottom; ++y) {
+    region->Runs(y, m_clipArea.left, m_clipArea.right, runs);
+    m_clipRuns.insert(m_clipRuns.end(), runs.begin(), runs.end());
+    m_clipRowStart.push_back(m_clipRuns.size());
+  }
 }
 
 void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   CRect area = Intersect(region.Bounds(), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
-  const std::vector<uint8_t> mask = region.Mask(area);
-  const size_t stride = static_cast<size_t>(area.Width());
+  Touched(area);
+  std::vector<std::pair<int32_t, int32_t>> runs;
   for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = m_target.Line(row);
-    for (int32_t col = area.left; col < area.right; ++col) {
-      if (mask[static_cast<size_t>(row - area.top) * stride + static_cast<size_t>(col - area.left)] != 0 && Allowed(col, row)) {
-        to[col] = 0xFFFFFFFFu;
+    uint32_t* to = Line(row);
+    region.Runs(row, area.left, area.right, runs);
+    for (const auto& [first, second] : runs) {
+      if (!m_hasClip) {
+        std::fill(to + first, to + second, 0xFFFFFFFFu);
+        continue;
+      }
+      for (int32_t col = first; col < second; ++col) {
+        if (Allowed(col, row)) to[col] = 0xFFFFFFFFu;
       }
     }
   }
+}
+
+namespace {
+
+bool Inside(const CRect& inner, const CRect& outer) {
+  return inner.IsRectEmpty() ||
+         (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
+}
+
+// The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
+// scanning one axis of a stretch: the source position grows with the destination's.
+void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
+  first = at + extent;
+  last = at;
+  for (int32_t i = 0; i < extent; ++i) {
+    const int64_t s = from + static_cast<int64_t>(i) * fromExtent / extent;
+    if (s < 0 || s >= sourceEnd) continue;
+    first = std::min(first, at + i);
+    last = std::max(last, at + i + 1);
+  }
+}
+
+}  // namespace
+
+bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
+  Normalise(x, w, sx);
+  Normalise(y, h, sy);
+  HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
+  op.affected = Intersect(Intersect(CRect(x, y, x + w, y + h), m_bounds),
+                          CRect(x - sx, y - sy, x - sx + m_source.Width(), y - sy + m_source.Height()));
+  Add(std::move(op));
+  return true;
+}
+
+bool DeferredTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
+  HeldOp op{Kind::kStretch, {x, y, w, h, sx, sy, sw, sh}, m_clipped, m_clip, {}, {}, false};
+  CRect reach;
+  StretchReach(x, w, sx, sw, m_source.Width(), reach.left, reach.right);
+  StretchReach(y, h, sy, sh, m_source.Height(), reach.top, reach.bottom);
+  op.affected = Intersect(reach, m_bounds);
+  Add(std::move(op));
+  return true;
+}
+
+void DeferredTransitionCanvas::SetClip(const TransitionRegion* region) {
+  m_clipped = region != nullptr;
+  m_clip = region ? *region : TransitionRegion();
+}
+
+void DeferredTransitionCanvas::FillWhite(const TransitionRegion& region) {
+  HeldOp op{Kind::kFill, {}, m_clipped, m_clip, region, Intersect(region.Bounds(), m_bounds), false};
+  Add(std::move(op));
+}
+
+void DeferredTransitionCanvas::Add(HeldOp op) {
+  if (op.clipped) op.affected = Intersect(op.affected, m_clip.Bounds());
+  if (op.affected.IsRectEmpty()) return;
+  op.solid = !op.clipped && op.kind != Kind::kFill;
+  // Small copies (a dissolve's squares) rarely cover another and come by the thousand a slice:
+  // they are not worth a look over everything held.
+  constexpr int64_t kWorthALook = 256;
+  if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
+    // Whatever lies wholly under it is overwritten anyway.
+    std::erase_if(m_pending, [&](const HeldOp& earlier) { return Inside(earlier.affected, op.affected); });
+  } else if (op.kind == Kind::kCopy && !m_pending.empty()) {
+    HeldOp& last = m_pending.back();
+    if (last.kind == Kind::kCopy && last.clipped && std::equal(op.v, op.v + 6, last.v)) {
+      // The same pixels from the same place: one copy through either clip.
+      last.clip = last.clip.Combined(RegionCombine::kUnion, op.clip);
+      last.affected = Unite(last.affected, op.affected);
+      return;
+    }
+  }
+  m_pending.push_back(std::move(op));
+}
+
+void DeferredTransitionCanvas::Flush() {
+  for (const HeldOp& op : m_pending) {
+    m_inner.SetClip(op.clipped ? &op.clip : nullptr);
+    const int32_t* v = op.v;
+    switch (op.kind) {
+      case Kind::kCopy: m_inner.Copy(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case Kind::kStretch: m_inner.Stretch(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
+      case Kind::kFill: m_inner.FillWhite(op.fill); break;
+    }
+  }
+  m_inner.SetClip(nullptr);
+  m_pending.clear();
 }
 
 void CpuTransitionClock::StartFrame() { m_cpu.Start(); }

@@ -2,9 +2,11 @@
 // What a transition effect draws with: copies and stretches from the new picture, white fills,
 // and clipping to regions of rectangles, ellipses and polygons; the frame pacing it reads; and
 // the canvas that applies all of it to a plain 32-bit surface.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/Rect.h"
@@ -32,6 +34,9 @@ class TransitionRegion {
   CRect Bounds() const;
   // One byte per pixel of `area` (rows of area.Width()): 1 where the region has the pixel.
   std::vector<uint8_t> Mask(const CRect& area) const;
+  // The runs [first, second) of row y between x = from and to where the region has its pixels,
+  // in order and apart.
+  void Runs(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const;
 
  private:
   struct Node;
@@ -53,29 +58,76 @@ class TransitionCanvas {
   virtual void FillWhite(const TransitionRegion& region) = 0;
 };
 
-// Applies the operations to a surface, never outside `bounds` (clipped to the surface).
+// Applies the operations to rows of pixels (a surface, or a window's picture), never outside
+// `bounds` (clipped to the rows), and keeps the area they changed.
 class SurfaceTransitionCanvas : public TransitionCanvas {
  public:
   SurfaceTransitionCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds);
+  // Rows of `width` pixels, `stride` pixels apart, the first at `pixels`.
+  SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height, const corvane::Surface& source,
+                          const CRect& bounds);
+  // The area written since the last call (empty when nothing was), and a fresh start.
+  CRect TakeChanged();
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
 
  private:
-  bool Allowed(int32_t x, int32_t y) const {
-    return !m_hasClip || (m_clipArea.left <= x && x < m_clipArea.right && m_clipArea.top <= y && y < m_clipArea.bottom &&
-                          m_clipMask[static_cast<size_t>(y - m_clipArea.top) * static_cast<size_t>(m_clipArea.Width()) +
-                                     static_cast<size_t>(x - m_clipArea.left)] != 0);
-  }
+  bool Allowed(int32_t x, int32_t y) const;
 
-  corvane::Surface& m_target;
+  uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
+  void Touched(const CRect& area);
+
+  uint32_t* m_pixels;
+  ptrdiff_t m_stride;
   const corvane::Surface& m_source;
   CRect m_bounds;
-  // The clipping region as a mask over the part of the bounds it can reach.
-  std::vector<uint8_t> m_clipMask;
+  CRect m_changed;
+  // The clipping region as runs of pixels, row by row over the part of the bounds it can reach:
+  // row r's runs are m_clipRuns[m_clipRowStart[r]] up to m_clipRowStart[r + 1].
+  std::vector<std::pair<int32_t, int32_t>> m_clipRuns;
+  std::vector<size_t> m_clipRowStart;
   CRect m_clipArea;
   bool m_hasClip = false;
+};
+
+// Holds the operations of a time slice back until Flush, and drops what a later one overwrites
+// anyway: an operation whose pixels a later unclipped copy or stretch covers, and, for copies
+// of the same rectangle from the same place, one copy through both clips. Every operation
+// writes one fixed source (or white), so the flushed picture is the one the operations in order
+// would have made, and each pixel is written about once a slice.
+class DeferredTransitionCanvas : public TransitionCanvas {
+ public:
+  // `inner` draws the operations; `sourceSize` is the picture's (0, 0, width, height).
+  DeferredTransitionCanvas(TransitionCanvas& inner, const CRect& bounds, const CRect& sourceSize)
+      : m_inner(inner), m_bounds(bounds), m_source(sourceSize) {}
+  bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
+  bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
+  void SetClip(const TransitionRegion* region) override;
+  void FillWhite(const TransitionRegion& region) override;
+  void Flush();
+  size_t PendingCount() const { return m_pending.size(); }
+
+ private:
+  enum class Kind { kCopy, kStretch, kFill };
+  struct HeldOp {
+    Kind kind;
+    int32_t v[8];
+    bool clipped;
+    TransitionRegion clip;
+    TransitionRegion fill;
+    CRect affected;  // holds every pixel it writes
+    bool solid;      // writes every pixel of `affected`
+  };
+  void Add(HeldOp op);
+
+  TransitionCanvas& m_inner;
+  CRect m_bounds;
+  CRect m_source;
+  bool m_clipped = false;
+  TransitionRegion m_clip;
+  std::vector<HeldOp> m_pending;
 };
 
 // The time an effect's frames take.

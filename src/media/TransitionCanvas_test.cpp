@@ -116,6 +116,39 @@ TEST(TransitionRegion, CombinesRectanglesAndEllipses) {
 
 // A five-pointed star drawn in one stroke: its centre is wound twice, which the winding rule
 // fills and an even-odd rule would leave open.
+// Masks are made row by row from the outlines; they hold exactly the pixels the pixel test
+// holds, edges through pixel centres and shapes combined included.
+TEST(TransitionRegion, MasksHoldWhatThePixelTestHolds) {
+  const TransitionRegion disc = TransitionRegion::Ellipse(CRect(3, 2, 27, 20));
+  const TransitionRegion tie = TransitionRegion::Polygon({{0, 0}, {30, 30}, {0, 30}});  // passes through centres
+  const TransitionRegion wedge = TransitionRegion::Polygon({{15, 12}, {40, -7}, {33, 40}});
+  const TransitionRegion flat = TransitionRegion::Polygon({{1, 1}, {11, 6}, {21, 11}});  // no area
+  const TransitionRegion odd = TransitionRegion::Ellipse(CRect(4, 5, 9, 22));
+  const TransitionRegion cases[] = {
+      disc,
+      tie,
+      wedge,
+      flat,
+      odd,
+      TransitionRegion::Ellipse(CRect(10, 10, 10, 14)),
+      disc.Combined(RegionCombine::kDifference, odd),
+      tie.Combined(RegionCombine::kIntersect, disc),
+      wedge.Combined(RegionCombine::kUnion, odd).Combined(RegionCombine::kUnion, TransitionRegion::Rect(CRect(0, 25, 5, 28))),
+      TransitionRegion::Rect(CRect(0, 0, 30, 30)).Combined(RegionCombine::kDifference, tie.Combined(RegionCombine::kUnion, disc)),
+  };
+  const CRect area(-2, -3, 33, 31);
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    const std::vector<uint8_t> mask = cases[c].Mask(area);
+    int wrong = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) {
+        const bool in = mask[static_cast<size_t>(y - area.top) * static_cast<size_t>(area.Width()) + static_cast<size_t>(x - area.left)] != 0;
+        wrong += in != cases[c].Contains(x, y) ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << "case " << c;
+  }
+}
+
 TEST(TransitionRegion, PolygonsFillByTheWindingRule) {
   std::vector<CPoint> star;
   for (int k = 0; k < 5; ++k) {
@@ -169,17 +202,7 @@ TEST(TransitionRun, BudgetIsTheDurationOverTheFrames) {
 namespace media {
 namespace {
 
-// Time that moves only by a fixed cost per frame wait and by sleeping.
-class ScriptedTransitionTime : public TransitionTimeSource {
- public:
-  int64_t NowNs() override { return now; }
-  void SleepUntilNs(int64_t when) override {
-    slept += std::max<int64_t>(when - now, 0);
-    now = std::max(now, when);
-  }
-  int64_t now = 5'000'000'000;
-  int64_t slept = 0;
-};
+using transitiontest::ScriptedTransitionTime;
 
 TEST(PacedTransitionClock, ShowsOncePerSliceAndSleepsOnlyAhead) {
   struct PaceCase {

@@ -12,15 +12,23 @@ namespace media {
 
 namespace {
 
-// The generator's cell is 16 x 16 squares: modulus 4^4 and its mask.
-constexpr uint32_t kDissolveModulus = 256;
-constexpr uint32_t kDissolveMask = 255;
+// The generator's range: 4^exponent values, 256 (a cell of 16 x 16 squares) unless changed.
+struct DissolveRange {
+  int32_t exponent = 4;
+  uint32_t modulus = 256;
+  uint32_t mask = 255;
+};
+DissolveRange& Range() {
+  static DissolveRange range;
+  return range;
+}
 // The odd primes below the modulus; any of them is a valid increment.
 constexpr uint32_t kDissolvePrimes[] = {3,   5,   7,   11,  13,  17,  19,  23,  29,  31,  37,  41,  43,  47,
                                         53,  59,  61,  67,  71,  73,  79,  83,  89,  97,  101, 103, 107, 109,
                                         113, 127, 131, 137, 139, 149, 151, 157, 163, 167, 173, 179, 181, 191,
                                         193, 197, 199, 211, 223, 227, 229, 233, 239, 241, 251};
-constexpr int kDissolvePrimeCount = 53;
+// How many of those primes lie below 4^exponent, by exponent 0-4.
+constexpr int kDissolvePrimeCounts[] = {0, 1, 5, 17, 53};
 
 // Angles in degrees to radians with the constant the effects have always used.
 double DegToRad(double degrees) { return degrees * 3.1415 / 180; }
@@ -208,16 +216,25 @@ int RegionLoop(TransitionRun& run, int32_t n, const std::function<TransitionRegi
 
 }  // namespace
 
-CDissolveRandom::CDissolveRandom()
-    : m_multiplier(8 * static_cast<uint32_t>(RandomInt(kDissolveModulus / 8)) + 5),
-      m_increment(0) {
-  m_value = static_cast<uint32_t>(RandomInt(kDissolveModulus));
-  m_increment = kDissolvePrimes[RandomInt(kDissolvePrimeCount)];
+CDissolveRandom::CDissolveRandom() {
+  const DissolveRange& range = Range();
+  m_multiplier = 8 * static_cast<uint32_t>(RandomInt(static_cast<int32_t>(range.modulus / 8))) + 5;
+  m_value = static_cast<uint32_t>(RandomInt(static_cast<int32_t>(range.modulus)));
+  m_increment = kDissolvePrimes[RandomInt(kDissolvePrimeCounts[range.exponent])];
 }
 
 uint32_t CDissolveRandom::Next() {
-  m_value = (m_multiplier * m_value + m_increment) & kDissolveMask;
+  m_value = (m_multiplier * m_value + m_increment) & Range().mask;
   return m_value;
+}
+
+int SetDissolveCellSize(int32_t exponent) {
+  if (exponent < 2 || exponent > 4) return 0;
+  DissolveRange& range = Range();
+  range.exponent = exponent;
+  range.modulus = 1u << (2 * exponent);
+  range.mask = range.modulus - 1;
+  return 1;
 }
 
 int SlideBlt(TransitionRun& run, int32_t direction, int32_t step) {
@@ -653,6 +670,32 @@ int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
   }
   run.CopyAll();
   return result;
+}
+
+int PlayTransition(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
+                   int32_t type, int32_t direction, TransitionTimeSource& time, int64_t sliceNs) {
+  SurfaceTransitionCanvas canvas(screen.Pixels(), screen.Stride(), screen.Width(), screen.Height(), source, rect);
+  // Only what a slice ends with is shown, so the slice's operations wait for its end.
+  const CRect bounds(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, screen.Width()),
+                    std::min(rect.bottom, screen.Height()));
+  DeferredTransitionCanvas deferred(canvas, bounds, CRect(0, 0, source.width, source.height));
+  auto present = [&] {
+    deferred.Flush();
+    const CRect changed = canvas.TakeChanged();
+    if (!changed.IsRectEmpty()) screen.Present(changed);
+  };
+  PacedTransitionClock clock(time, present, sliceNs);
+  TransitionRun run(deferred, clock, rect, duration);
+  const int result = RunTransitionEffect(run, type, direction);
+  present();
+  return result;
+}
+
+void InstallTransitionEffects() {
+  SetTransitionPlayer([](CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
+                         int32_t type, int32_t direction) {
+    return PlayTransition(screen, source, rect, duration, type, direction, SteadyTransitionTime());
+  });
 }
 
 }  // namespace media

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/TransitionCanvas.h"
+#include "storage/Transition.h"
 
 namespace media {
 
@@ -19,6 +20,10 @@ class CDissolveRandom {
   uint32_t m_multiplier = 0;
   uint32_t m_increment = 0;
 };
+
+// The generators' range becomes 4^exponent values for an exponent of 2 to 4 (1); any other
+// exponent changes nothing (0). The dissolve keeps 256 unless told.
+int SetDissolveCellSize(int32_t exponent);
 
 int SlideBlt(TransitionRun& run, int32_t direction, int32_t step);
 int WipeBlt(TransitionRun& run, int32_t direction, int32_t step);
@@ -55,5 +60,12 @@ int PagePeel2Blt(TransitionRun& run, int32_t step);
 // more, so that the rectangle always ends as the exact picture whatever the effect left (cells
 // a dissolve never reached, a direction outside 0-7, shapes of 0 steps). The effect's result.
 int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction);
+
+// Plays a type into the screen's rectangle: frames on `time`'s schedule, what they changed shown
+// once a slice of `sliceNs`, and the last of it when the effect is over. The effect's result.
+int PlayTransition(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
+                   int32_t type, int32_t direction, TransitionTimeSource& time, int64_t sliceNs = 16'666'667);
+// Makes PlayTransition on the steady clock what every CTransition plays.
+void InstallTransitionEffects();
 
 }  // namespace media

@@ -37,6 +37,7 @@
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
+#include "media/TransitionEffects.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -89,6 +90,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   media::InstallBrowserEngine();
   media::InstallAudio();
   InstallFileTransferDialog();
+  media::InstallTransitionEffects();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -36,15 +36,7 @@ std::string BmpBytes(const dibtest::DibSpec& spec) {
 // A 24-bit picture of colour(x, y), y = 0 the top row.
 template <class Colour>
 std::string Picture24(int width, int height, Colour colour) {
-  dibtest::DibSpec s;
-  s.width = width;
-  s.height = height;
-  for (int y = height - 1; y >= 0; --y) {
-    std::vector<uint32_t> row;
-    for (int x = 0; x < width; ++x) row.push_back(colour(x, y));
-    s.data += dibtest::Row24(row);
-  }
-  return BmpBytes(s);
+  return BmpBytes(dibtest::Picture24Spec(width, height, colour));
 }
 
 // 100 x 100 in four 50 x 50 cells: red, green on top; blue, yellow below.

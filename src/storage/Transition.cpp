@@ -1,6 +1,9 @@
 #include "storage/Transition.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
@@ -50,7 +53,26 @@ constexpr int kWipeHtml[8] = {6, 19, 5, 17, 7, 18, 4, 20};
 
 bool InTable(int32_t type) { return static_cast<uint32_t>(type) < static_cast<uint32_t>(CTransition::kTypeCount); }
 
+TransitionPlayer& Player() {
+  static TransitionPlayer player;
+  return player;
+}
+
+// The plain copy: the rectangle's size from the source's corner to the rectangle, within both.
+void CopyToScreen(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect) {
+  const int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  const int32_t right = std::min({rect.right, screen.Width(), rect.left + source.width});
+  const int32_t bottom = std::min({rect.bottom, screen.Height(), rect.top + source.height});
+  for (int32_t y = top; y < bottom && left < right; ++y) {
+    uint32_t* to = screen.Pixels() + static_cast<ptrdiff_t>(y) * screen.Stride() + left;
+    std::memcpy(to, source.Line(y - rect.top) + (left - rect.left), static_cast<size_t>(right - left) * sizeof(uint32_t));
+  }
+  if (left < right && top < bottom) screen.Present(CRect(left, top, right, bottom));
+}
+
 }  // namespace
+
+void SetTransitionPlayer(TransitionPlayer player) { Player() = std::move(player); }
 
 BOOL CTransition::BeginTransition(BOOL forced) {
   BOOL run = forced || (m_nRunCount > 0 && g_DebugViewEffects.GetValue() != 0);
@@ -80,31 +102,54 @@ void CTransition::PickEffect(int32_t& type, int32_t& direction) const {
   }
 }
 
-bool CTransition::StartEffect(BOOL force) {
+bool CTransition::StartEffect(BOOL force, int32_t* pickedType, int32_t* pickedDirection) {
   if (!BeginTransition(force)) return false;
   int32_t type = 0, direction = 0;
   PickEffect(type, direction);
   Trace("%s", GetTypeTrace(type, direction).c_str());
+  if (pickedType) *pickedType = type;
+  if (pickedDirection) *pickedDirection = direction;
   return true;
 }
 
-int CTransition::DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force) {
-  StartEffect(force);
-  // Every effect ends with the whole picture in place; until the effects are drawn frame by
-  // frame, that end state is what each of them gives.
-  corvane::CopyRect(destination, rect.left, rect.top, source, 0, 0, rect.Width(), rect.Height());
+bool CTransition::WouldPlay() const {
+  const bool effect = m_bRandom || (m_nType >= 1 && InTable(m_nType));
+  return effect && Player() && m_nRunCount > 0 && g_DebugViewEffects.GetValue() != 0;
+}
+
+int CTransition::PlayEffect(CTransitionScreen& destination, const corvane::Surface& source, const CRect& rect, int32_t type,
+                            int32_t direction) {
+  // Type 0 and types past the table (negative ones too) have no effect.
+  if (type >= 1 && InTable(type) && Player()) return Player()(destination, source, rect, m_dDuration, type, direction);
+  CopyToScreen(destination, source, rect);
   return 1;
 }
 
+int CTransition::DoTransition(CTransitionScreen& destination, const corvane::Surface& source, const CRect& rect, BOOL force) {
+  int32_t type = 0, direction = 0;
+  if (!StartEffect(force, &type, &direction)) {
+    CopyToScreen(destination, source, rect);
+    return 1;
+  }
+  return PlayEffect(destination, source, rect, type, direction);
+}
+
+int CTransition::DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force) {
+  CSurfaceTransitionScreen screen(destination);
+  return DoTransition(screen, source, rect, force);
+}
+
 const corvane::Surface& CTransition::Present(corvane::Surface& scratch, const corvane::Surface& source, BOOL force) {
-  if (!StartEffect(force)) return source;
-  DoTransitionFrames(scratch, source);
+  int32_t type = 0, direction = 0;
+  if (!StartEffect(force, &type, &direction)) return source;
+  DoTransitionFrames(scratch, source, type, direction);
   return scratch;
 }
 
-void CTransition::DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source) {
+void CTransition::DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source, int32_t type, int32_t direction) {
   scratch.Resize(source.width, source.height);
-  corvane::CopyRect(scratch, 0, 0, source, 0, 0, source.width, source.height);
+  CSurfaceTransitionScreen screen(scratch);
+  PlayEffect(screen, source, CRect(0, 0, source.width, source.height), type, direction);
 }
 
 void CTransition::UpdateDataChunk(BOOL save, CDataChunk* chunk) {

@@ -1,9 +1,10 @@
 #pragma once
 // Transition settings: the effect with which a picture or the page background appears. Images,
 // the page and the gradient embed one; the picture reaches its window through DoTransition, which
-// plays the effect at the first paint and copies at every later one. The effects themselves are
-// plain copies for now; the table below names each one and what it traces.
+// plays the effect at the first paint and copies at every later one. The effects themselves live
+// with the media side, which installs their player at start-up; without it every effect is a copy.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/Bool.h"
@@ -11,6 +12,40 @@
 #include "foundation/Surface.h"
 
 class CDataChunk;
+
+// Where an effect draws: rows of 0xFFRRGGBB pixels that hold what is shown now, and the way to
+// show the part that the frames have changed. A window shows it at once; a surface that nobody
+// looks at while the effect runs has nothing to do.
+class CTransitionScreen {
+ public:
+  virtual ~CTransitionScreen() = default;
+  virtual uint32_t* Pixels() = 0;  // the top row
+  virtual int32_t Stride() const = 0;  // pixels from one row to the next
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  virtual void Present(const CRect& changed) = 0;
+};
+
+// A surface as a screen that shows nothing while the effect runs.
+class CSurfaceTransitionScreen : public CTransitionScreen {
+ public:
+  explicit CSurfaceTransitionScreen(corvane::Surface& surface) : m_surface(surface) {}
+  uint32_t* Pixels() override { return m_surface.argb.data(); }
+  int32_t Stride() const override { return m_surface.width; }
+  int32_t Width() const override { return m_surface.width; }
+  int32_t Height() const override { return m_surface.height; }
+  void Present(const CRect&) override {}  // the owner shows the surface when the effect is over
+
+ private:
+  corvane::Surface& m_surface;
+};
+
+// Plays effect `type` (1-26; `direction` for Slide and Wipe) from the source into the rectangle of
+// the screen over `duration` seconds, ending on the exact picture; its result is the effect's.
+using TransitionPlayer = std::function<int(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect,
+                                           double duration, int32_t type, int32_t direction)>;
+// The media side installs the player; null leaves the plain copy.
+void SetTransitionPlayer(TransitionPlayer player);
 
 class CTransition {
  public:
@@ -40,11 +75,16 @@ class CTransition {
   // The type and direction a run plays: the stored ones, or a random pick that leaves them as
   // they are.
   void PickEffect(int32_t& type, int32_t& direction) const;
-  // Counts the run down; true (after tracing the effect picked) when an effect plays.
-  bool StartEffect(BOOL force);
+  // Counts the run down; true (after tracing the effect picked) when an effect plays. The type and
+  // direction picked come back through the pointers.
+  bool StartEffect(BOOL force, int32_t* type = nullptr, int32_t* direction = nullptr);
+  // Whether the next unforced run would play an effect rather than copy (the counter is left as
+  // it is): a type with an effect, or a random one, a player to play it, and a run left.
+  bool WouldPlay() const;
 
   // Copies the source (its top-left corner at 0, 0, the rectangle's size) to the rectangle of the
-  // destination, through the effect when one plays. 1.
+  // destination, through the effect when one plays. 1 for a copy, else the effect's result.
+  int DoTransition(CTransitionScreen& destination, const corvane::Surface& source, const CRect& rect, BOOL force);
   int DoTransition(corvane::Surface& destination, const corvane::Surface& source, const CRect& rect, BOOL force);
   // The same for a window that shows a whole surface: the surface to show now. Without an effect
   // that is the source itself (showing it is the copy); an effect draws into `scratch`.
@@ -64,7 +104,10 @@ class CTransition {
 
  private:
   // The effect's frames into a surface of the source's size, ending with the whole picture.
-  void DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source);
+  void DoTransitionFrames(corvane::Surface& scratch, const corvane::Surface& source, int32_t type, int32_t direction);
+  // Plays the picked effect, or copies when none is installed or the type has none.
+  int PlayEffect(CTransitionScreen& destination, const corvane::Surface& source, const CRect& rect, int32_t type,
+                 int32_t direction);
 
   int32_t m_nRunCount = 1;
 };

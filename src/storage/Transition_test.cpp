@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "storage/DataChunk.h"
@@ -154,6 +157,113 @@ TEST(Transition, PresentShowsTheSourceItselfOnceTheEffectHasPlayed) {
   EXPECT_EQ(t.GetRunCount(), 2);
   g_DebugViewEffects = 1;
   UnloadAppSettings();
+}
+
+// A player that notes what it was asked to play and draws the picture in one copy.
+struct NotedPlay {
+  int32_t type, direction;
+  double duration;
+  CRect rect;
+};
+
+class TransitionPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadAppSettings();
+    g_DebugViewEffects = 1;
+    SetTransitionPlayer([this](CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
+                               int32_t type, int32_t direction) {
+      plays.push_back({type, direction, duration, rect});
+      for (int32_t y = rect.top; y < rect.bottom; ++y)
+        for (int32_t x = rect.left; x < rect.right; ++x)
+          screen.Pixels()[y * screen.Stride() + x] = source.At(x - rect.left, y - rect.top);
+      return 7;
+    });
+  }
+  void TearDown() override {
+    SetTransitionPlayer(nullptr);
+    UnloadAppSettings();
+  }
+  std::vector<NotedPlay> plays;
+};
+
+TEST_F(TransitionPlayerTest, EffectTypesReachThePlayerAndTheRestCopy) {
+  struct Case {
+    int32_t type;
+    bool played;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {13, true}, {26, true}, {27, false}, {-1, false}};
+  for (const Case& c : cases) {
+    plays.clear();
+    corvane::Surface source(2, 2, 0xFF102030u);
+    corvane::Surface target(5, 4, 0xFF000000u);
+    CTransition t;
+    t.m_nType = c.type;
+    t.m_nSubtype = 6;
+    t.m_dDuration = 1.5;
+    EXPECT_EQ(t.WouldPlay(), c.played) << c.type;
+    EXPECT_EQ(t.DoTransition(target, source, CRect(2, 1, 4, 3), 0), c.played ? 7 : 1) << c.type;
+    EXPECT_EQ(target.At(2, 1), 0xFF102030u) << c.type;
+    EXPECT_EQ(target.At(3, 2), 0xFF102030u) << c.type;
+    EXPECT_EQ(target.At(1, 1), 0xFF000000u) << c.type;
+    EXPECT_EQ(target.At(4, 3), 0xFF000000u) << c.type;
+    ASSERT_EQ(plays.size(), c.played ? 1u : 0u) << c.type;
+    if (c.played) {
+      EXPECT_EQ(plays[0].type, c.type);
+      EXPECT_EQ(plays[0].direction, 6);
+      EXPECT_DOUBLE_EQ(plays[0].duration, 1.5);
+      EXPECT_EQ(plays[0].rect, CRect(2, 1, 4, 3));
+    }
+    EXPECT_FALSE(t.WouldPlay()) << "the one run is used up";
+  }
+}
+
+TEST_F(TransitionPlayerTest, OnlyAnArmedCounterWithEffectsOnPlaysUnlessForced) {
+  corvane::Surface source(3, 3, 0xFF0000FFu);
+  corvane::Surface target(3, 3);
+  CTransition t;
+  t.m_nType = 18;
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 3, 3), 0), 7);
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 3, 3), 0), 1) << "a second paint copies";
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 3, 3), 1), 7) << "the preview forces";
+  t.SetRunCount(1);
+  g_DebugViewEffects = 0;
+  EXPECT_FALSE(t.WouldPlay());
+  EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 3, 3), 0), 1);
+  EXPECT_EQ(t.GetRunCount(), 0);
+  EXPECT_EQ(plays.size(), 2u);
+  EXPECT_EQ(target.argb, source.argb);
+}
+
+TEST_F(TransitionPlayerTest, RandomRunsPlayTypesOneToSixteenAndKeepTheSettings) {
+  RandomGenerator().Seed(5);
+  CTransition t;
+  t.m_bRandom = 1;
+  t.m_nType = 0;
+  corvane::Surface source(1, 1), target(1, 1);
+  for (int i = 0; i < 200; ++i) t.DoTransition(target, source, CRect(0, 0, 1, 1), 1);
+  ASSERT_EQ(plays.size(), 200u);
+  std::set<int32_t> types, directions;
+  for (const NotedPlay& p : plays) {
+    types.insert(p.type);
+    directions.insert(p.direction);
+  }
+  EXPECT_EQ(*types.begin(), 1);
+  EXPECT_EQ(*types.rbegin(), 16);
+  EXPECT_EQ(*directions.begin(), 0);
+  EXPECT_EQ(*directions.rbegin(), 7);
+  EXPECT_EQ(t.m_nType, 0);
+}
+
+TEST_F(TransitionPlayerTest, PresentPlaysIntoTheScratchSurface) {
+  corvane::Surface source(4, 2, 0xFF00FF00u);
+  corvane::Surface scratch;
+  CTransition t;
+  t.m_nType = 3;
+  EXPECT_EQ(&t.Present(scratch, source, 0), &scratch);
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].rect, CRect(0, 0, 4, 2));
+  EXPECT_EQ(scratch.argb, source.argb);
 }
 
 }  // namespace

@@ -71,6 +71,20 @@ inline std::string Row24(const std::vector<uint32_t>& pixels) {
   return w.str();
 }
 
+// A 24-bit picture of colour(x, y) (0x00RRGGBB), y = 0 the top row, stored bottom-up.
+template <class Colour>
+DibSpec Picture24Spec(int32_t width, int32_t height, Colour colour) {
+  DibSpec s;
+  s.width = width;
+  s.height = height;
+  for (int32_t y = height - 1; y >= 0; --y) {
+    std::vector<uint32_t> row;
+    for (int32_t x = 0; x < width; ++x) row.push_back(colour(x, y));
+    s.data += Row24(row);
+  }
+  return s;
+}
+
 // One stored row of packed indices (1, 4 or 8 bits), padded.
 inline std::string RowIndices(const std::vector<uint8_t>& indices, int bits) {
   std::string row((indices.size() * static_cast<size_t>(bits) + 31) / 32 * 4, '\0');

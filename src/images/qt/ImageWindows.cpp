@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "images/Gradient.h"
@@ -12,6 +13,7 @@
 #include "images/qt/VectorDecoders.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/WindowLifetime.h"
+#include "storage/qt/TransitionScreen.h"
 
 namespace images {
 
@@ -75,8 +77,56 @@ void CImageWindow::OnTimer(int id) {
   if (id == CImage::kGifTimer) update();
 }
 
-void CImageWindow::paintEvent(QPaintEvent*) {
+void CImageWindow::QueueTransition() {
+  if (!m_bQueued) {
+    m_bQueued = true;
+    // Beneath the window lies the parent's own painting (the page's colour).
+    m_before = QImage(size(), QImage::Format_RGB32);
+    m_before.fill(Qt::black);
+    if (QWidget* parent = parentWidget()) {
+      QPainter painter(&m_before);
+      parent->render(&painter, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    }
+    QPointer<CImageWindow> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+          if (self && !platform::IsDisposed(self.data())) self->PlayTransition();
+        },
+        Qt::QueuedConnection);
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, m_before);
+}
+
+void CImageWindow::PlayTransition() {
+  m_bQueued = false;
+  if (!isVisible() || !m_image.TransitionDue() || m_before.size() != size()) {
+    update();
+    return;
+  }
+  m_bPlaying = true;
+  m_pShown = nullptr;
+  if (!m_backing) m_backing = std::make_unique<platform::BackingImage>(this);
+  QImage shown = m_before;
+  CWindowTransitionScreen screen(shown, *m_backing);
+  screen.Present(CRect(0, 0, width(), height()));
+  m_image.PlayTransition(screen, width(), height());
+  m_nPresents += screen.Presents();
+  m_bPlaying = false;
+  update();
+}
+
+void CImageWindow::paintEvent(QPaintEvent* event) {
   if (platform::IsDisposed(this)) return;
+  if (m_bPlaying) {
+    QPainter painter(this);
+    m_backing->PaintTo(painter, event->rect());
+    return;
+  }
+  if (m_bQueued || (m_image.TransitionDue() && width() > 0 && height() > 0)) {
+    QueueTransition();
+    return;
+  }
   {
     QPainter painter(this);
     m_pShown = &m_image.Draw(m_scratch, width(), height());

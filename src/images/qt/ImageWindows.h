@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QMenu;
 
 #include "foundation/Surface.h"
 #include "platform/CommandTarget.h"
+#include "platform/qt/BackingImage.h"
 #include "platform/qt/WindowBase.h"
 #include "storage/qt/PageWindows.h"
 
@@ -20,6 +22,11 @@ class CGradientWnd;
 class CImageWindow : public platform::WindowBase<QWidget>, public platform::CommandTarget {
  public:
   CImageWindow(QWidget* parent, CImage& image);
+
+  // Whether the picture's transition is playing, and how many times its frames reached the
+  // window so far.
+  bool PlayingTransition() const { return m_bPlaying; }
+  int TransitionPresents() const { return m_nPresents; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +45,10 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
 
   // Runs the frame timer and the 500 ms tick as the object asks.
   void SyncTimers();
+  // The transition shows its frames as they come, which a paint event cannot: the first paint
+  // shows what lies beneath and the effect plays right after it, holding the thread meanwhile.
+  void QueueTransition();
+  void PlayTransition();
   // The commands of the image's authoring menu.
   void MapMenuCommands();
 
@@ -45,6 +56,11 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
   corvane::Surface m_scratch;  // where a transition draws its frames
   bool m_bTicking = false;
   const corvane::Surface* m_pShown = nullptr;  // what the last paint showed
+  std::unique_ptr<platform::BackingImage> m_backing;  // the frames of a playing transition
+  QImage m_before;  // what the window showed before its transition
+  bool m_bQueued = false;
+  bool m_bPlaying = false;
+  int m_nPresents = 0;
 };
 
 // The trigger flags of a mouse event: the buttons held and the Shift and Ctrl keys.

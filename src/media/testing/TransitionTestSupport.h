@@ -2,6 +2,7 @@
 // Test helpers of the transition effects: a clock that charges each frame a fixed cost (or is
 // told which waits come late), a canvas that records what an effect asks for while drawing it
 // onto a surface, and pictures whose every pixel differs.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "foundation/Surface.h"
 #include "media/TransitionCanvas.h"
+#include "storage/Transition.h"
 
 namespace transitiontest {
 
@@ -34,6 +36,34 @@ class FakeTransitionClock : public media::TransitionClock {
   std::optional<uint32_t> fixedSpare;  // every frame not late has this many cycles to spare
   size_t starts = 0;
   std::vector<double> budgets;
+};
+
+// Time that moves only when the test moves it and by sleeping.
+class ScriptedTransitionTime : public media::TransitionTimeSource {
+ public:
+  int64_t NowNs() override { return now; }
+  void SleepUntilNs(int64_t when) override {
+    slept += std::max<int64_t>(when - now, 0);
+    now = std::max(now, when);
+  }
+  int64_t now = 5'000'000'000;
+  int64_t slept = 0;
+};
+
+// An on-time clock that keeps a copy of a surface as it stands when frame `at` starts (after `at`
+// frames).
+class SnapshotClock : public FakeTransitionClock {
+ public:
+  SnapshotClock(const corvane::Surface& target, size_t at) : m_target(target), m_at(at) {}
+  void StartFrame() override {
+    if (starts == m_at) snapshot = m_target;
+    FakeTransitionClock::StartFrame();
+  }
+  corvane::Surface snapshot;
+
+ private:
+  const corvane::Surface& m_target;
+  size_t m_at;
 };
 
 // A clock on which every frame is late.
@@ -75,6 +105,26 @@ class RecordingCanvas : public media::TransitionCanvas {
 
  private:
   media::TransitionCanvas& m_inner;
+};
+
+// A screen over a surface that keeps a second surface of what was shown: only the areas passed
+// to Present reach it, so it shows a change the effect forgot to name as missing.
+class MirrorScreen : public CTransitionScreen {
+ public:
+  MirrorScreen(int32_t w, int32_t h, uint32_t fill) : rows(w, h, fill), shown(w, h, fill) {}
+  uint32_t* Pixels() override { return rows.argb.data(); }
+  int32_t Stride() const override { return rows.width; }
+  int32_t Width() const override { return rows.width; }
+  int32_t Height() const override { return rows.height; }
+  void Present(const CRect& changed) override {
+    presents.push_back(changed);
+    for (int32_t y = std::max(changed.top, 0); y < std::min(changed.bottom, rows.height); ++y)
+      for (int32_t x = std::max(changed.left, 0); x < std::min(changed.right, rows.width); ++x) shown.Line(y)[x] = rows.At(x, y);
+  }
+
+  corvane::Surface rows;
+  corvane::Surface shown;
+  std::vector<CRect> presents;
 };
 
 // A picture in which no two pixels are alike.

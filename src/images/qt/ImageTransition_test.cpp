@@ -1,0 +1,97 @@
+// An image's transition as its window plays it: the first paint shows what lies beneath, the
+// effect then reaches the window frame by frame, and the window ends on the exact picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPalette>
+
+#include "foundation/Settings.h"
+#include "foundation/testing/DibPictures.h"
+#include "images/DibUtilities.h"
+#include "images/Image.h"
+#include "images/qt/ImageWindows.h"
+#include "media/TransitionEffects.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+constexpr int kPictureW = 80, kPictureH = 60;
+
+uint32_t PictureColour(int x, int y) { return static_cast<uint32_t>((x * 3) << 16 | (y * 4) << 8 | 0x40); }
+
+std::string WritePicture() {
+  const std::string path = testenv::MakeTempDir("imagetransition") + "/picture.bmp";
+  return images::SaveDibFile(path, dibtest::Dib(dibtest::Picture24Spec(kPictureW, kPictureH, PictureColour))) == 1
+             ? path
+             : std::string();
+}
+
+class ImageTransition : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadAppSettings();
+    g_DebugViewEffects = 1;
+    media::InstallTransitionEffects();
+  }
+  void TearDown() override {
+    SetTransitionPlayer(nullptr);
+    UnloadAppSettings();
+  }
+};
+
+TEST_F(ImageTransition, FirstPaintPlaysTheEffectFrameByFrameAndEndsOnThePicture) {
+  const std::string path = WritePicture();
+  ASSERT_FALSE(path.empty());
+  for (int32_t type : {2, 6, 12, 15, 16, 18, 25}) {
+    QWidget page;
+    page.resize(120, 90);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, QColor(0x10, 0x80, 0x20));
+    page.setPalette(palette);
+    page.setAutoFillBackground(true);
+    images::CImage image(nullptr);
+    ASSERT_EQ(image.LoadImage(path), 1);
+    image.m_transition.m_nType = type;
+    image.m_transition.m_nSubtype = 4;
+    image.m_transition.m_dDuration = 0.12;
+    auto* window = new images::CImageWindow(&page, image);
+    window->setGeometry(20, 15, kPictureW, kPictureH);
+    ASSERT_TRUE(image.TransitionDue());
+    page.show();
+    QElapsedTimer guard;
+    guard.start();
+    while ((image.TransitionDue() || window->PlayingTransition()) && guard.elapsed() < 10000) QApplication::processEvents();
+    ASSERT_FALSE(image.TransitionDue()) << "type " << type;
+    // The first frame shows what lay beneath, then the slices of 1/60 s of a 0.12 s effect.
+    EXPECT_GE(window->TransitionPresents(), 3) << "type " << type;
+    const QImage shot = window->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(kPictureW, kPictureH));
+    int wrong = 0;
+    for (int y = 0; y < kPictureH; ++y)
+      for (int x = 0; x < kPictureW; ++x) wrong += (shot.pixel(x, y) & 0xFFFFFF) != PictureColour(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << "type " << type;
+    // Later paints copy the picture without an effect.
+    const int presents = window->TransitionPresents();
+    window->repaint();
+    EXPECT_EQ(window->TransitionPresents(), presents);
+  }
+}
+
+// With no effect to play (type 0), or effects switched off, the first paint shows the picture.
+TEST_F(ImageTransition, NoEffectShowsThePictureAtTheFirstPaint) {
+  const std::string path = WritePicture();
+  ASSERT_FALSE(path.empty());
+  for (int32_t type : {0, 27}) {
+    images::CImage image(nullptr);
+    ASSERT_EQ(image.LoadImage(path), 1);
+    image.m_transition.m_nType = type;
+    images::CImageWindow window(nullptr, image);
+    window.resize(kPictureW, kPictureH);
+    const QImage shot = window.grab().toImage();
+    EXPECT_EQ(shot.pixel(7, 9) & 0xFFFFFF, PictureColour(7, 9)) << type;
+    EXPECT_EQ(window.TransitionPresents(), 0);
+  }
+}
+
+}  // namespace

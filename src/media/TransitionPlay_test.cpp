@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "foundation/Random.h"
+#include "media/TransitionEffects.h"
+#include "media/testing/TransitionTestSupport.h"
+
+namespace media {
+namespace {
+
+using transitiontest::MirrorScreen;
+using transitiontest::ScriptedTransitionTime;
+
+constexpr uint32_t kPlayBackground = 0xFF203040u;
+constexpr int64_t kPlaySlice = 16'666'667;
+
+// What the screen should show at the end: the picture in the rectangle, the old content around it.
+corvane::Surface PictureInPlace(const corvane::Surface& picture, const CRect& rect, int32_t w, int32_t h) {
+  corvane::Surface expected(w, h, kPlayBackground);
+  for (int32_t y = rect.top; y < rect.bottom; ++y)
+    for (int32_t x = rect.left; x < rect.right; ++x) expected.Line(y)[x] = picture.At(x - rect.left, y - rect.top);
+  return expected;
+}
+
+// Every type, played on time from a clock that moves only by sleeping: the areas it presented add
+// up to the exact picture, and it presented about once per slice of its duration.
+TEST(TransitionPlay, EveryTypeShowsTheExactPictureThroughWhatItPresented) {
+  RandomGenerator().Seed(11);
+  const corvane::Surface picture = transitiontest::DistinctPicture(40, 30);
+  const CRect rect(3, 2, 43, 32);
+  for (int32_t type = 1; type <= 26; ++type) {
+    MirrorScreen screen(47, 35, kPlayBackground);
+    ScriptedTransitionTime time;
+    EXPECT_EQ(PlayTransition(screen, picture, rect, 0.5, type, 3, time, kPlaySlice), 1) << type;
+    const corvane::Surface expected = PictureInPlace(picture, rect, 47, 35);
+    EXPECT_EQ(screen.rows.argb, expected.argb) << "type " << type;
+    EXPECT_EQ(screen.shown.argb, expected.argb) << "type " << type;
+    // 0.5 s in slices of 1/60 s: at most one present a slice (30, one more for a slice a frame
+    // straddles, and the closing copy), and the effect takes about its duration: a frame or two
+    // past the count its budget was shared among, and the rectangle blinds (9 outlines for a
+    // count of 7) and the interlace (20 for 15) a third longer.
+    EXPECT_GE(screen.presents.size(), 2u) << "type " << type;
+    EXPECT_LE(screen.presents.size(), 42u) << "type " << type;
+    EXPECT_GE(time.slept, 450'000'000) << "type " << type;
+    EXPECT_LE(time.slept, 670'000'000) << "type " << type;
+    for (const CRect& area : screen.presents) {
+      EXPECT_FALSE(area.IsRectEmpty()) << "type " << type;
+      EXPECT_GE(area.left, rect.left) << "type " << type;
+      EXPECT_GE(area.top, rect.top) << "type " << type;
+      EXPECT_LE(area.right, rect.right) << "type " << type;
+      EXPECT_LE(area.bottom, rect.bottom) << "type " << type;
+    }
+  }
+}
+
+// A clock that has run out at once: each effect sheds its frames, nothing sleeps, and the picture
+// is still whole.
+TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
+  RandomGenerator().Seed(12);
+  const corvane::Surface picture = transitiontest::DistinctPicture(21, 13);
+  const CRect rect(0, 0, 21, 13);
+  for (int32_t type = 0; type <= 27; ++type) {
+    MirrorScreen screen(21, 13, kPlayBackground);
+    ScriptedTransitionTime time;
+    PlayTransition(screen, picture, rect, 0, type, 9, time, kPlaySlice);
+    EXPECT_EQ(time.slept, 0) << type;
+    EXPECT_EQ(screen.shown.argb, picture.argb) << type;
+  }
+}
+
+// Calls `at` before every few frames.
+class EveryFewFramesClock : public transitiontest::FakeTransitionClock {
+ public:
+  EveryFewFramesClock(size_t every, std::function<void()> at) : m_every(every), m_at(std::move(at)) {}
+  void StartFrame() override {
+    if (starts % m_every == 0) m_at();
+    FakeTransitionClock::StartFrame();
+  }
+
+ private:
+  size_t m_every;
+  std::function<void()> m_at;
+};
+
+// Held back and thinned out, the operations still make the same picture at every flush as they
+// make drawn one by one.
+TEST(TransitionPlay, HeldBackOperationsMakeTheSamePictures) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(40, 30);
+  const CRect rect(3, 2, 43, 32);
+  for (int32_t type = 1; type <= 26; ++type) {
+    for (size_t every : {1u, 3u, 7u}) {
+      std::vector<corvane::Surface> direct, held;
+      {
+        RandomGenerator().Seed(type);
+        corvane::Surface target(47, 35, kPlayBackground);
+        SurfaceTransitionCanvas canvas(target, picture, rect);
+        EveryFewFramesClock clock(every, [&] { direct.push_back(target); });
+        TransitionRun run(canvas, clock, rect, 0.7);
+        RunTransitionEffect(run, type, 5);
+        direct.push_back(target);
+      }
+      {
+        RandomGenerator().Seed(type);
+        corvane::Surface target(47, 35, kPlayBackground);
+        SurfaceTransitionCanvas canvas(target, picture, rect);
+        DeferredTransitionCanvas deferred(canvas, rect, CRect(0, 0, 40, 30));
+        EveryFewFramesClock clock(every, [&] {
+          deferred.Flush();
+          held.push_back(target);
+        });
+        TransitionRun run(deferred, clock, rect, 0.7);
+        RunTransitionEffect(run, type, 5);
+        deferred.Flush();
+        held.push_back(target);
+      }
+      ASSERT_EQ(direct.size(), held.size()) << type;
+      for (size_t i = 0; i < direct.size(); ++i) ASSERT_EQ(direct[i].argb, held[i].argb) << "type " << type << " every " << every << " flush " << i;
+    }
+  }
+}
+
+TEST(TransitionPlay, CellSizeSetsTheGeneratorsRange) {
+  struct Case {
+    int32_t exponent;
+    int result;
+    uint32_t period;  // values the generator runs through before repeating
+  };
+  const Case cases[] = {{1, 0, 256}, {5, 0, 256}, {2, 1, 16}, {3, 1, 64}, {4, 1, 256}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetDissolveCellSize(c.exponent), c.result) << c.exponent;
+    RandomGenerator().Seed(c.exponent);
+    for (int cell = 0; cell < 20; ++cell) {
+      CDissolveRandom generator;
+      std::set<uint32_t> seen;
+      for (uint32_t i = 0; i < c.period; ++i) seen.insert(generator.Next());
+      EXPECT_EQ(seen.size(), c.period) << c.exponent;
+      EXPECT_LT(*seen.rbegin(), c.period) << c.exponent;
+    }
+  }
+  SetDissolveCellSize(4);
+}
+
+}  // namespace
+}  // namespace media

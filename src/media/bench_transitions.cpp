@@ -1,0 +1,97 @@
+// What one presented frame of each transition costs: the logical frames due in a slice of 1/60 s
+// of a 0.7 s effect plus showing the area they changed, beside one plain copy of the whole picture
+// of the same size in the same run. The counter "ratio" is the first over the second (the aim is
+// 2 or less, so that no effect shows fewer than 60 frames a second).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "foundation/Random.h"
+#include "media/TransitionEffects.h"
+
+namespace {
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The real clock, except that sleeping returns at once and moves the clock on instead: the
+// effect keeps its schedule while the bench measures only the work.
+class SkippingTime : public media::TransitionTimeSource {
+ public:
+  int64_t NowNs() override { return SteadyNs() + m_skipped; }
+  void SleepUntilNs(int64_t when) override {
+    const int64_t now = NowNs();
+    if (when > now) m_skipped += when - now;
+  }
+
+ private:
+  int64_t m_skipped = 0;
+};
+
+// The screen whose presents copy the changed rows to a second surface, as a window's repaint
+// brings them to the display.
+class CopyingScreen : public CTransitionScreen {
+ public:
+  CopyingScreen(int32_t w, int32_t h) : rows(w, h, 0xFF336699u), shown(w, h) {}
+  uint32_t* Pixels() override { return rows.argb.data(); }
+  int32_t Stride() const override { return rows.width; }
+  int32_t Width() const override { return rows.width; }
+  int32_t Height() const override { return rows.height; }
+  void Present(const CRect& changed) override {
+    ++presents;
+    for (int32_t y = changed.top; y < changed.bottom; ++y)
+      std::memcpy(shown.Line(y) + changed.left, rows.Line(y) + changed.left, static_cast<size_t>(changed.Width()) * 4);
+  }
+  corvane::Surface rows, shown;
+  int64_t presents = 0;
+};
+
+corvane::Surface BenchPicture(int32_t w, int32_t h) {
+  corvane::Surface s(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) s.Line(y)[x] = 0xFF000000u | static_cast<uint32_t>((x * 7) << 16 | (y * 5) << 8 | ((x ^ y) & 0xFF));
+  return s;
+}
+
+// Nanoseconds of one plain copy of the whole picture.
+double PlainBlitNs(const corvane::Surface& picture) {
+  corvane::Surface target(picture.width, picture.height);
+  constexpr int kCopies = 40;
+  const int64_t start = SteadyNs();
+  for (int i = 0; i < kCopies; ++i) {
+    std::memcpy(target.argb.data(), picture.argb.data(), picture.argb.size() * 4);
+    benchmark::DoNotOptimize(target.argb.data());
+    benchmark::ClobberMemory();
+  }
+  return static_cast<double>(SteadyNs() - start) / kCopies;
+}
+
+void BM_TransitionFrame(benchmark::State& state) {
+  const auto type = static_cast<int32_t>(state.range(0));
+  const int32_t w = state.range(1) == 0 ? 640 : 1280, h = state.range(1) == 0 ? 480 : 1024;
+  const corvane::Surface picture = BenchPicture(w, h);
+  RandomGenerator().Seed(type);
+  double blitNs = 0, workNs = 0;
+  int64_t presents = 0;
+  for (auto _ : state) {
+    blitNs += PlainBlitNs(picture);
+    CopyingScreen screen(w, h);
+    SkippingTime time;
+    const int64_t start = SteadyNs();
+    media::PlayTransition(screen, picture, CRect(0, 0, w, h), 0.7, type, 3, time);
+    workNs += static_cast<double>(SteadyNs() - start);
+    presents += screen.presents;
+  }
+  const double perPresent = workNs / static_cast<double>(std::max<int64_t>(presents, 1));
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["presents"] = static_cast<double>(presents) / iterations;
+  state.counters["frame_us"] = perPresent / 1000;
+  state.counters["blit_us"] = blitNs / iterations / 1000;
+  state.counters["ratio"] = perPresent / (blitNs / iterations);
+}
+
+BENCHMARK(BM_TransitionFrame)->ArgsProduct({benchmark::CreateDenseRange(1, 26, 1), {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
