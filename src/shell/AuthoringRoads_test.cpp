@@ -4,7 +4,9 @@
 // own calls do reach the real dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <filesystem>
@@ -166,6 +168,12 @@ TEST(AuthoringRoads, ClickingEveryObjectOpensNoAuthoringDialog) {
   for (QWidget* w : c.view.findChildren<QWidget*>())
     if (w->isVisibleTo(&c.view)) objects.emplace_back(w);
   ASSERT_GE(objects.size(), 4u) << "two pictures, a button and a video at least";
+  // Menus the player's own objects pop up (the video's) are closed unchosen.
+  QTimer closeMenus;
+  QObject::connect(&closeMenus, &QTimer::timeout, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  closeMenus.start(20);
   testing::internal::CaptureStderr();
   for (const QPointer<QWidget>& w : objects) {
     if (!w) continue;
@@ -176,15 +184,16 @@ TEST(AuthoringRoads, ClickingEveryObjectOpensNoAuthoringDialog) {
   EXPECT_EQ(AuthoringDialogLines(err), std::vector<std::string>{}) << err;
 
   // The authoring insertions' own roads reach the real dialogs, and the log shows them.
+  testing_support::ScopedAnswers cancel("cancel,cancel");
   testing::internal::CaptureStderr();
   std::string name;
-  EXPECT_EQ(c.view.ChooseMediaFile(4, name), 0) << "the default answer cancels";
+  EXPECT_EQ(c.view.ChooseMediaFile(4, name), 0);
   c.view.RunSlideShowDialog();
   err = testing::internal::GetCapturedStderr();
   const std::vector<std::string> lines = AuthoringDialogLines(err);
   ASSERT_EQ(lines.size(), 2u) << err;
-  EXPECT_EQ(lines[0].rfind("dialog: Select Video File ->", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("dialog: Compose Slide Show ->", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[0], "dialog: Select Video File -> cancel");
+  EXPECT_EQ(lines[1], "dialog: Compose Slide Show -> cancel");
 }
 
 }  // namespace

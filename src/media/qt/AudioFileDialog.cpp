@@ -75,6 +75,8 @@ void CChooserFileDialog::done(int result) {
   if (result == QDialog::Accepted) {
     const QStringList files = selectedFiles();
     m_owner.OnFileNameOK(files.isEmpty() ? std::string() : platform::ToFileName(files.front()));
+  } else {
+    m_owner.OnCancelButton();
   }
 }
 

@@ -79,6 +79,8 @@ class CAudioFileDialog : public CAppDialog {
   // A sound came to its end.
   void OnSoundEnded();
   void UpdateProgress();
+  // "&Cancel" (and the file dialog's own cancel): stops, and ends the chooser.
+  void OnCancelButton();
 
  protected:
   BOOL OnInitDialog() override;
@@ -94,7 +96,6 @@ class CAudioFileDialog : public CAppDialog {
   void OnZoom();
   void OnGoToFolder();
   void OnOkButton();
-  void OnCancelButton();
   void OnClear();
   void RememberFolder();
   void StopTimer();
