@@ -83,6 +83,23 @@ TEST(SlideSeries, RemovingAGroupStartPassesItOn) {
   EXPECT_EQ(h.series.GetSlide(0)->name, "B\\b1");
 }
 
+TEST(SlideSeries, RemovingTheShownLastSlideShowsAnExistingOne) {
+  TwoGroups g;
+  ASSERT_EQ(g.series.Current(), 4);
+  g.series.RemoveSlide(4);
+  EXPECT_EQ(g.series.Current(), 3) << "the current index stays within the series";
+  EXPECT_EQ(g.host.repaints, 1);
+  g.host.opened.clear();
+  g.series.OpenCurrent();
+  EXPECT_EQ(g.host.opened, std::vector<std::string>{"b1.bmp"});
+  g.series.RemoveSlides({0, 1, 2, 3});
+  EXPECT_EQ(g.series.Count(), 0);
+  EXPECT_EQ(g.series.Current(), 0);
+  g.series.OpenCurrent();
+  g.series.Next();
+  EXPECT_EQ(g.series.Start(), 0u) << "nothing to show";
+}
+
 TEST(SlideSeries, PreviousAtTheFirstAndNextAtTheLastStay) {
   TwoGroups g;
   g.series.First();
