@@ -85,6 +85,9 @@ CAudioFileDialog::CAudioFileDialog(int32_t kinds, int open, const std::string& d
     : CAppDialog(res::IDD_MEDIA_CHOOSER, parent), m_kinds(kinds), m_initialName(fileName) {
   (void)flags;
   m_pFileDialog = new CChooserFileDialog(*this);
+  // Owned from the start, so that a chooser never shown takes it along.
+  m_pFileDialog->setParent(this, Qt::Widget);
+  m_pFileDialog->hide();
   m_pFileDialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   m_pFileDialog->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!defaultExtension.empty()) m_pFileDialog->setDefaultSuffix(platform::ToQString(defaultExtension));
@@ -294,7 +297,7 @@ void CAudioFileDialog::OnEdit() {
     AppMessageBox(kMsgUnrecognized, "Unrecognized file type", platform::kMbIconStop);
     return;
   }
-  RunProgram({"xdg-open", m_chosenPath}, 1);
+  RunExternal(m_chosenPath.c_str(), 1);
 }
 
 void CAudioFileDialog::OnRecord() {
@@ -309,7 +312,7 @@ void CAudioFileDialog::OnRecord() {
   }
   // The desktop's program for wave files takes the probe; it goes once that program had time to
   // start.
-  RunProgram({"xdg-open", path}, 1);
+  RunExternal(path.c_str(), 1);
   QTimer::singleShot(kRecorderWaitMs, [path] {
     std::error_code ec;
     std::filesystem::remove(path, ec);
