@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <fstream>
 
 #include "foundation/Settings.h"
@@ -94,6 +96,21 @@ TEST_F(ChooserSoundTest, AcceptingAFileRemembersItsFolderFirst) {
   chooser.OnFileNameOK(wav);
   EXPECT_EQ(chooser.GetPathName(), wav);
   EXPECT_EQ(ReadRecentFolders(), (std::vector<std::string>{dir, "/elsewhere"}));
+}
+
+TEST_F(ChooserSoundTest, ARecentFolderChosenOpensInTheFileView) {
+  for (int n = 0; n < 10; ++n) platform::WriteProfileString("AudioDirs", "Dir" + std::to_string(n), "");
+  platform::WriteProfileString("AudioDirs", "Dir0", "/");
+  platform::WriteProfileString("AudioDirs", "Dir1", dir);
+  CAudioFileDialog chooser(kMediaAudio, 1, "", "", 0, nullptr);
+  chooser.EnsureInitialized();
+  auto* recent = chooser.Item<QComboBox>(res::IDC_MC_RECENT);
+  ASSERT_EQ(recent->count(), 2);
+  recent->setCurrentIndex(1);
+  EXPECT_EQ(chooser.FileDialog()->directory().absolutePath().toStdString(), dir);
+  auto* name = chooser.FileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->text().isEmpty()) << "the name box is emptied again";
 }
 
 }  // namespace
