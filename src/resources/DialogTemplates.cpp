@@ -428,6 +428,16 @@ constexpr ControlTemplate kMediaDirectories[] = {
     {K::PushButton, IDCANCEL, "Cancel", 204, 98, 50, 14},
 };
 
+// The folder chooser of Select Media Directories: folders only, with the drives below them.
+constexpr ControlTemplate kChooseDirectory[] = {
+    {K::Static, IDC_STATIC, "Directory Name:", 7, 7, 150, 8},
+    {K::ListBox, IDC_CD_FOLDERS, "", 7, 17, 150, 110},
+    {K::Static, IDC_STATIC, "Dri&ves:", 7, 133, 150, 8},
+    {K::ComboBox, IDC_CD_DRIVES, "", 7, 143, 150, 80},
+    {K::DefPushButton, IDOK, "OK", 164, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 164, 24, 50, 14},
+};
+
 constexpr ControlTemplate kSlideShow[] = {
     {K::Static, IDC_STATIC, "Select slide group:", 7, 7, 100, 8},
     {K::ListBox, IDC_SS_GROUPS, "", 7, 17, 100, 84},
@@ -508,6 +518,7 @@ constexpr ControlTemplate kChooseSlide[] = {
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_MEDIA_LIBRARY, "Multimedia Library", 424, 242, kMediaLibrary},
     DialogTemplate{IDD_SLIDE_TEST, "Test Dialog", 241, 204, kSlideTest},
+    DialogTemplate{IDD_CHOOSE_DIRECTORY, "Choose Directory", 221, 164, kChooseDirectory},
     DialogTemplate{IDD_CONFIGURE_SLIDE, "Configue Slide ", 148, 63, kConfigureSlide},
     DialogTemplate{IDD_MEDIA_CHOOSER, "Select Media File", 540, 260, kMediaChooser},
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},

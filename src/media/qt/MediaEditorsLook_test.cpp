@@ -167,6 +167,11 @@ TEST(MediaEditorsLook, TheMultimediaLibraryWithItsFourPages) {
   dirs.EnsureInitialized();
   ExpectWholeAndInside(dirs, "media directories");
   SaveShot(dirs, "media-directories");
+  CChooseDirectoryDlg folders;
+  folders.m_strFolder = media.dir;
+  folders.EnsureInitialized();
+  ExpectWholeAndInside(folders, "choose directory");
+  SaveShot(folders, "choose-directory");
 }
 
 TEST(MediaEditorsLook, ComposeSlideShowWithItsCompanions) {

@@ -1,6 +1,9 @@
 #include "media/qt/MediaLibraryDlg.h"
 
-#include <QFileDialog>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QStorageInfo>
+#include <QTreeView>
 #include <QPixmap>
 
 #include "foundation/AppMessageBox.h"
@@ -12,7 +15,6 @@
 #include "media/qt/MediaBitmapImages.h"
 #include "media/qt/VideoBackend.h"
 #include "platform/qt/Convert.h"
-#include "platform/qt/Dialogs.h"
 #include "resources/MediaDialogIds.h"
 
 namespace media {
@@ -361,14 +363,66 @@ bool CMediaDirsDlg::DoDataExchange(bool saveAndValidate) {
 
 void CMediaDirsDlg::ChooseDirectory(int which) {
   UpdateData(1);
-  QFileDialog chooser(this, QStringLiteral("Choose Directory"), platform::FromFileName(m_strFolders[which]));
-  chooser.setOption(QFileDialog::DontUseNativeDialog);
-  chooser.setOption(QFileDialog::ShowDirsOnly);
-  chooser.setFileMode(QFileDialog::Directory);
-  chooser.setLabelText(QFileDialog::FileName, QStringLiteral("Directory Name:"));
-  if (platform::RunModal(chooser) != platform::kIdOk || chooser.selectedFiles().isEmpty()) return;
-  m_strFolders[which] = platform::ToFileName(chooser.selectedFiles().front());
+  CChooseDirectoryDlg chooser(this);
+  chooser.m_strFolder = m_strFolders[which];
+  if (chooser.DoModal() != platform::kIdOk || chooser.m_strFolder.empty()) return;
+  m_strFolders[which] = chooser.m_strFolder;
   UpdateData(0);
+}
+
+// ----- Choose Directory -----
+
+CChooseDirectoryDlg::CChooseDirectoryDlg(QWidget* parent) : CAppDialog(res::IDD_CHOOSE_DIRECTORY, parent) {}
+
+BOOL CChooseDirectoryDlg::OnInitDialog() {
+  CAppDialog::OnInitDialog();
+  m_pModel = new QFileSystemModel(this);
+  m_pModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  if (QWidget* holder = GetDlgItem(res::IDC_CD_FOLDERS)) {
+    m_pFolders = new QTreeView(nullptr);
+    m_pFolders->setModel(m_pModel);
+    m_pFolders->setHeaderHidden(true);
+    for (int column = 1; column < m_pModel->columnCount(); ++column) m_pFolders->hideColumn(column);
+    ui::ReplaceControl(holder, m_pFolders);
+  }
+  // The drives of this system are its mounted volumes.
+  QString start = platform::FromFileName(m_strFolder);
+  if (auto* drives = Item<QComboBox>(res::IDC_CD_DRIVES)) {
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+      if (volume.isValid() && volume.isReady()) drives->addItem(volume.rootPath());
+    QString root = QStringLiteral("/");
+    for (int i = 0; i < drives->count(); ++i)
+      if (!start.isEmpty() && start.startsWith(drives->itemText(i)) && drives->itemText(i).size() > root.size())
+        root = drives->itemText(i);
+    drives->setCurrentText(root);
+    ShowRoot(root);
+  }
+  if (m_pFolders && !start.isEmpty() && QDir(start).exists()) {
+    const QModelIndex at = m_pModel->index(start);
+    m_pFolders->setCurrentIndex(at);
+    m_pFolders->scrollTo(at);
+  }
+  return 1;
+}
+
+void CChooseDirectoryDlg::ShowRoot(const QString& root) {
+  if (!m_pFolders) return;
+  m_pModel->setRootPath(root);
+  m_pFolders->setRootIndex(m_pModel->index(root));
+}
+
+void CChooseDirectoryDlg::OnOK() {
+  if (m_pFolders && m_pFolders->currentIndex().isValid())
+    m_strFolder = platform::ToFileName(m_pModel->filePath(m_pFolders->currentIndex()));
+  EndDialog(platform::kIdOk);
+}
+
+void CChooseDirectoryDlg::OnCommand(int id, int code) {
+  if (id == res::IDC_CD_DRIVES && code == kLbnSelChange) {
+    if (auto* drives = Item<QComboBox>(res::IDC_CD_DRIVES)) ShowRoot(drives->currentText());
+    return;
+  }
+  CAppDialog::OnCommand(id, code);
 }
 
 void CMediaDirsDlg::OnCommand(int id, int code) {

@@ -15,6 +15,8 @@
 #include "media/Wave.h"
 
 class CAppTabCtrl;
+class QFileSystemModel;
+class QTreeView;
 
 namespace images {
 class CImage;
@@ -158,6 +160,24 @@ class CMediaLibraryDlg : public CTemplateDialog {
  private:
   CBrowsePropSheet* m_pSheet = nullptr;
   std::unique_ptr<CBrowsePageBase> m_pages[4];
+};
+
+// "Choose Directory" (template 160): a folder of one of the drives.
+class CChooseDirectoryDlg : public CAppDialog {
+ public:
+  explicit CChooseDirectoryDlg(QWidget* parent = nullptr);
+  std::string m_strFolder;  // in: where to start; out: the chosen folder
+  QTreeView* Folders() const { return m_pFolders; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCommand(int id, int code) override;
+
+ private:
+  void ShowRoot(const QString& root);
+  QFileSystemModel* m_pModel = nullptr;
+  QTreeView* m_pFolders = nullptr;
 };
 
 class CMediaDirsDlg : public CAppDialog {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +63,19 @@ TEST(MediaLibraryDialog, TheFoldersDialogStoresEveryPagesFolder) {
   l.dlg.OnDirectories();
   for (const char* key : {"AnimationPath", "PicturePath", "SoundPath", "VideoPath"})
     EXPECT_EQ(platform::GetProfileString(kMediaDirsSection, key, "?"), l.dir + "/") << key;
+}
+
+TEST(ChooseDirectoryDialog, OkTakesTheChosenFolder) {
+  LibraryFolder f;
+  CChooseDirectoryDlg chooser;
+  chooser.m_strFolder = f.dir;
+  chooser.EnsureInitialized();
+  ASSERT_NE(chooser.Folders(), nullptr);
+  auto* model = static_cast<QFileSystemModel*>(chooser.Folders()->model());
+  EXPECT_EQ(model->filePath(chooser.Folders()->currentIndex()).toStdString(), f.dir) << "it starts where it was";
+  chooser.Folders()->setCurrentIndex(model->index(QString::fromStdString(f.dir + "/birds")));
+  chooser.Item<QAbstractButton>(platform::kIdOk)->click();
+  EXPECT_EQ(chooser.m_strFolder, f.dir + "/birds");
 }
 
 }  // namespace
