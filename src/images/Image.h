@@ -113,6 +113,8 @@ class CImage : public ::CImage {
   void OnBlinkTimer();
   void NextGifFrame(BOOL force, BOOL forward);
 
+  // The video playing inside the window; null when none.
+  media::CAviPlayer* VideoPlayer() const { return m_pAviPlayer.get(); }
   DisplayOptions Options() const { return {m_nBorder, m_nStretchMode, m_bScale != 0, m_bCenter != 0, m_bAspect != 0, m_bTile != 0}; }
   const corvane::Surface& Picture() const { return m_picture; }
 

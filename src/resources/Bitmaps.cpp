@@ -14,6 +14,7 @@
 #include "foundation/ByteReader.h"
 #include "resources/MarkerBitmaps.h"
 #include "resources/TabIconBitmaps.h"
+#include "resources/MediaBitmaps.h"
 
 namespace res {
 namespace {
@@ -168,7 +169,7 @@ std::vector<uint8_t> DrawPiece(const SkinPiece& p) {
   return MakeBmp4(w, h, [w, h](int x, int y) { return MiddlePixel(x, y, w, h); });
 }
 
-// The page tiles and the transition masks (resource type MYBITMAP): small seamless patterns in
+// The page tiles (resource type MYBITMAP): small seamless patterns in
 // the skin's colours.
 struct TileBitmap {
   const char* name;
@@ -179,8 +180,6 @@ constexpr TileBitmap kTileBitmaps[] = {
     {"BKGTILE", 64, [](int x, int y) -> uint8_t { return ((x / 16 + y / 16) % 2) ? 6 : 7; }},
     {"BKGTILE2", 64, [](int x, int y) -> uint8_t { return ((x + y) / 8) % 2 ? 8 : 9; }},
     {"CLIENTTILE", 32, [](int x, int y) -> uint8_t { return (x % 16 == 0 || y % 16 == 0) ? 9 : 10; }},
-    {"TRANSIT1", 64, [](int x, int y) -> uint8_t { return ((x / 8) % 2 == (y / 8) % 2) ? kBlack : 11; }},
-    {"TRANSIT2", 64, [](int x, int y) -> uint8_t { return (std::abs(x - 32) + std::abs(y - 32)) % 16 < 8 ? kBlack : 11; }},
 };
 
 const std::map<std::string, std::vector<uint8_t>, std::less<>>& Library() {
@@ -191,6 +190,7 @@ const std::map<std::string, std::vector<uint8_t>, std::less<>>& Library() {
     for (auto& [name, image] : DrawMarkerBitmaps()) (*m)[name] = std::move(image);
     auto [iconsName, icons] = DrawTabIcons();
     (*m)[iconsName] = std::move(icons);
+    for (auto& [name, image] : DrawMediaBitmaps()) (*m)[name] = std::move(image);
     return m;
   }();
   return *library;

@@ -5,6 +5,7 @@
 
 #include "resources/ButtonEditorIds.h"
 #include "resources/MarkerDialogIds.h"
+#include "resources/MediaDialogIds.h"
 #include "resources/Resource.h"
 
 namespace res {
@@ -485,8 +486,207 @@ constexpr ControlTemplate kStreamingMedia[] = {
     {K::DefPushButton, IDOK, "O&K", 169, 189, 50, 14},
 };
 
+// ----- The authoring media dialogs -----
+
+// The media chooser's panel: the file dialog takes the frame on the left (1119), the options
+// and buttons stand beside it and the preview takes the frame at the top right.
+constexpr ControlTemplate kMediaChooser[] = {
+    {K::Static, IDC_MC_FILE_DIALOG, "", 4, 4, 282, 216},
+    {K::Static, IDC_MC_PREVIEW_FRAME, "", 292, 7, 118, 84},
+    {K::PushButton, IDC_MC_PLAY, "&Play", 416, 7, 56, 14},
+    {K::PushButton, IDC_MC_STOP, "&Stop", 416, 24, 56, 14},
+    {K::PushButton, IDC_MC_EDIT, "&Edit", 416, 41, 56, 14},
+    {K::PushButton, IDC_MC_RECORD, "&Record", 416, 58, 56, 14},
+    {K::PushButton, IDC_MC_ZOOM, "&Zoom", 416, 75, 56, 14},
+    {K::DefPushButton, IDC_MC_OK, "O&K", 478, 7, 56, 14},
+    {K::PushButton, IDC_MC_CANCEL, "&Cancel", 478, 24, 56, 14},
+    {K::PushButton, IDC_MC_HELP, "&Help", 478, 41, 56, 14},
+    {K::PushButton, IDC_MC_CLEAR, "&Clear", 478, 58, 56, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_MC_GO, "&Go", 478, 75, 56, 14, kHidden},
+    {K::PushButton, IDC_MC_TEST1, "Test", 416, 92, 56, 14, kHidden},
+    {K::PushButton, IDC_MC_TEST2, "Test", 478, 92, 56, 14, kHidden},
+    {K::GroupBox, IDC_MC_AV_GROUP, "Audio, Video and Animation Options", 292, 96, 242, 40},
+    {K::CheckBox, IDC_MC_CONTINUOUS, "Play Continuously", 298, 108, 112, 10},
+    {K::CheckBox, IDC_MC_AUDITION, "Audition", 414, 108, 112, 10},
+    {K::CheckBox, IDC_MC_ANIMATION, "Process Animation", 298, 121, 112, 10},
+    {K::GroupBox, IDC_MC_IMAGE_GROUP, "Image Options", 292, 140, 242, 52},
+    {K::CheckBox, IDC_MC_STRETCH, "Stretch To Fit", 298, 152, 112, 10},
+    {K::CheckBox, IDC_MC_ASPECT, "Maintain Aspect Ratio", 414, 152, 116, 10},
+    {K::CheckBox, IDC_MC_CENTER, "Center", 298, 165, 112, 10},
+    {K::CheckBox, IDC_MC_LINE_ART, "Line Art", 414, 165, 112, 10},
+    {K::CheckBox, IDC_MC_TILE, "Tile", 298, 178, 112, 10},
+    {K::CheckBox, IDC_MC_AUTO_DISPLAY, "Auto Display", 414, 178, 112, 10},
+    {K::GroupBox, IDC_MC_STORAGE_GROUP, "Media Storage", 292, 196, 242, 26},
+    {K::CheckBox, IDC_MC_RUN_EXTERNALLY, "Run Externally", 298, 208, 112, 10},
+    {K::GroupBox, IDC_MC_GROUP3, "", 4, 224, 282, 30},
+    {K::Static, IDC_STATIC, "Recent Directories:", 10, 237, 76, 8},
+    {K::ComboBox, IDC_MC_RECENT, "", 88, 235, 192, 80},
+    {K::GroupBox, IDC_MC_GROUP4, "", 292, 224, 242, 30},
+    {K::Static, IDC_STATIC, "Progress:", 298, 237, 40, 8},
+    {K::Progress, IDC_MC_PROGRESS, "", 340, 236, 188, 10},
+};
+
+constexpr ControlTemplate kEditTransition[] = {
+    {K::Static, IDC_STATIC, "Transition", 7, 7, 100, 8},
+    {K::ListBox, IDC_TR_TRANSITIONS, "", 7, 17, 120, 162},
+    {K::Static, IDC_STATIC, "Direction", 133, 7, 62, 8},
+    {K::ListBox, IDC_TR_DIRECTIONS, "", 133, 17, 64, 104},
+    {K::Static, IDC_TR_PREVIEW, "", 205, 7, 192, 174},
+    {K::PushButton, IDC_TR_IMAGE_ONE, "&Image One", 133, 127, 64, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_TR_IMAGE_TWO, "&Image Two", 133, 145, 64, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_TR_TEST, "&Test", 133, 165, 64, 14},
+    {K::CheckBox, IDC_TR_RANDOM, "Randomize in books", 7, 187, 120, 10},
+    {K::DefPushButton, IDOK, "O&K", 293, 186, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 347, 186, 50, 14},
+};
+
+constexpr ControlTemplate kMediaLibrary[] = {
+    {K::Static, IDC_ML_SHEET_FRAME, "", 7, 7, 352, 228},
+    {K::PushButton, IDC_ML_PLAY, "Play", 366, 7, 52, 14},
+    {K::PushButton, IDC_ML_PAUSE, "Pause", 366, 24, 52, 14},
+    {K::PushButton, IDC_ML_STOP, "Stop", 366, 41, 52, 14},
+    {K::PushButton, IDC_ML_SEEK_FORWARD, "Seek Forward", 366, 58, 52, 14},
+    {K::PushButton, IDC_ML_SEEK_BACK, "Seek Back", 366, 75, 52, 14},
+    {K::PushButton, IDC_ML_DIRECTORIES, "...", 366, 100, 52, 14},
+    {K::DefPushButton, IDOK, "OK", 366, 204, 52, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 366, 221, 52, 14},
+};
+
+// The library's pages: the tree on the left, the preview on the right.
+constexpr ControlTemplate kBrowseVideos[] = {
+    {K::Static, IDC_STATIC, "Select file to view below:", 7, 7, 160, 8},
+    {K::ListBox, IDC_ML_TREE, "", 7, 17, 160, 178},
+    {K::Static, IDC_STATIC, "View selection:", 175, 7, 170, 8},
+    {K::Static, IDC_ML_VIDEO_PREVIEW, "", 175, 17, 170, 178},
+};
+constexpr ControlTemplate kBrowseSounds[] = {
+    {K::Static, IDC_STATIC, "Select file to play below:", 7, 7, 160, 8},
+    {K::ListBox, IDC_ML_TREE, "", 7, 17, 160, 178},
+    {K::Static, IDC_STATIC, "Play Selection:", 175, 7, 170, 8},
+};
+constexpr ControlTemplate kBrowsePictures[] = {
+    {K::Static, IDC_STATIC, "Select file to view below:", 7, 7, 160, 8},
+    {K::ListBox, IDC_ML_TREE, "", 7, 17, 160, 178},
+    {K::Static, IDC_STATIC, "View selection:", 175, 7, 170, 8},
+    {K::Static, IDC_ML_PICTURE_PREVIEW, "", 175, 17, 170, 178},
+};
+constexpr ControlTemplate kBrowseAnimation[] = {
+    {K::Static, IDC_STATIC, "Select file to view below:", 7, 7, 160, 8},
+    {K::ListBox, IDC_ML_TREE, "", 7, 17, 160, 178},
+    {K::Static, IDC_STATIC, "View selection:", 175, 7, 170, 8},
+    {K::Static, IDC_ML_ANIMATION_PREVIEW, "", 175, 17, 170, 178},
+};
+
+constexpr ControlTemplate kMediaDirectories[] = {
+    {K::Static, IDC_STATIC, "Animations:", 7, 9, 48, 8},
+    {K::Edit, IDC_ML_DIR_ANIMATIONS, "", 58, 7, 172, 14},
+    {K::PushButton, IDC_ML_BROWSE_ANIMATIONS, "...", 234, 7, 20, 14},
+    {K::Static, IDC_STATIC, "Pictures:", 7, 30, 48, 8},
+    {K::Edit, IDC_ML_DIR_PICTURES, "", 58, 28, 172, 14},
+    {K::PushButton, IDC_ML_BROWSE_PICTURES, "...", 234, 28, 20, 14},
+    {K::Static, IDC_STATIC, "Sounds:", 7, 51, 48, 8},
+    {K::Edit, IDC_ML_DIR_SOUNDS, "", 58, 49, 172, 14},
+    {K::PushButton, IDC_ML_BROWSE_SOUNDS, "...", 234, 49, 20, 14},
+    {K::Static, IDC_STATIC, "Videos:", 7, 72, 48, 8},
+    {K::Edit, IDC_ML_DIR_VIDEOS, "", 58, 70, 172, 14},
+    {K::PushButton, IDC_ML_BROWSE_VIDEOS, "...", 234, 70, 20, 14},
+    {K::DefPushButton, IDOK, "OK", 150, 98, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 204, 98, 50, 14},
+};
+
+// The folder chooser of Select Media Directories: folders only, with the drives below them.
+constexpr ControlTemplate kChooseDirectory[] = {
+    {K::Static, IDC_STATIC, "Directory Name:", 7, 7, 150, 8},
+    {K::ListBox, IDC_CD_FOLDERS, "", 7, 17, 150, 110},
+    {K::Static, IDC_STATIC, "Dri&ves:", 7, 133, 150, 8},
+    {K::ComboBox, IDC_CD_DRIVES, "", 7, 143, 150, 80},
+    {K::DefPushButton, IDOK, "OK", 164, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 164, 24, 50, 14},
+};
+
+constexpr ControlTemplate kSlideShow[] = {
+    {K::Static, IDC_STATIC, "Select slide group:", 7, 7, 100, 8},
+    {K::ListBox, IDC_SS_GROUPS, "", 7, 17, 100, 84},
+    {K::Static, IDC_STATIC, "Slides in group:", 7, 106, 100, 8},
+    {K::ListBox, IDC_SS_SLIDES, "", 7, 116, 100, 115},
+    {K::Static, IDC_STATIC, "Current slide:", 114, 7, 200, 8},
+    {K::Static, IDC_SS_FRAME, "", 114, 17, 200, 150},
+    {K::Static, IDC_STATIC, "Slide hotspots:", 114, 172, 200, 8},
+    {K::ListBox, IDC_SS_HOTSPOT_LIST, "", 114, 182, 200, 49},
+    {K::PushButton, IDC_SS_ADD_GROUP, "Add Group", 322, 17, 90, 14},
+    {K::PushButton, IDC_SS_REMOVE_GROUP, "Remove Group", 322, 34, 90, 14},
+    {K::PushButton, IDC_SS_ADD_SLIDE, "Add Slide", 322, 51, 90, 14},
+    {K::PushButton, IDC_SS_REMOVE_SLIDE, "Remove Slide", 322, 68, 90, 14},
+    {K::PushButton, IDC_SS_CONFIGURE, "Configure Slide", 322, 85, 90, 14},
+    {K::PushButton, IDC_SS_RUN, "Run", 322, 102, 90, 14},
+    {K::PushButton, IDC_SS_STOP, "Stop", 322, 119, 90, 14},
+    {K::PushButton, IDC_SS_MARKERS, "Markers", 322, 136, 90, 14},
+    {K::PushButton, IDC_SS_HOTSPOTS, "Hotspots", 322, 153, 90, 14},
+    {K::PushButton, IDC_SS_TEST_CHOOSE, "Test Choose", 322, 170, 90, 14},
+    {K::PushButton, IDC_SS_ACTION, "Action", 322, 187, 90, 14},
+    {K::PushButton, IDCANCEL, "Close", 322, 217, 90, 14},
+};
+
+constexpr ControlTemplate kSlideGroup[] = {
+    {K::Static, IDC_STATIC, "Name of group:", 7, 7, 172, 8},
+    {K::Edit, IDC_SG_GROUP, "", 7, 17, 172, 14},
+    {K::Static, IDC_STATIC, "Name of slide:", 7, 36, 172, 8},
+    {K::Edit, IDC_SG_SLIDE, "", 7, 46, 172, 14},
+    {K::Static, IDC_STATIC, "Slide file name:", 7, 65, 150, 8},
+    {K::Edit, IDC_SG_FILE, "", 7, 75, 150, 14},
+    {K::PushButton, IDC_SG_BROWSE, "...", 161, 75, 18, 14},
+    {K::Static, IDC_STATIC, "Time to display slide (milliseconds):", 7, 94, 172, 8},
+    {K::Edit, IDC_SG_TIME, "", 7, 104, 80, 14},
+    {K::DefPushButton, IDOK, "OK", 75, 124, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 129, 124, 50, 14},
+};
+
+constexpr ControlTemplate kConfigureSlide[] = {
+    {K::Static, IDC_STATIC, "Time to display current slide:", 7, 7, 134, 8},
+    {K::Edit, IDC_CS_TIME, "", 7, 18, 70, 14},
+    {K::DefPushButton, IDOK, "OK", 37, 42, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 91, 42, 50, 14},
+};
+
+constexpr ControlTemplate kSlideRemove[] = {
+    {K::ListBox, IDC_SR_LIST, "", 7, 7, 150, 120},
+    {K::PushButton, IDC_SR_REMOVE, "Remove", 164, 7, 60, 14},
+    {K::PushButton, IDC_SR_SELECT_ALL, "Select All", 164, 24, 60, 14},
+    {K::PushButton, IDC_SR_UNSELECT_ALL, "Unselect All", 164, 41, 60, 14},
+    {K::DefPushButton, IDOK, "OK", 164, 96, 60, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 164, 113, 60, 14},
+};
+
+constexpr ControlTemplate kSlideTest[] = {
+    {K::ListBox, IDC_ST_LIST, "", 7, 7, 150, 150},
+    {K::Static, IDC_STATIC, "Value for operation:", 7, 165, 80, 8},
+    {K::Edit, IDC_ST_VALUE, "", 90, 163, 67, 14},
+    {K::PushButton, IDC_ST_JUMP, "Jump To Slide", 164, 7, 70, 14},
+    {K::PushButton, IDC_ST_CALL, "Call Slide", 164, 24, 70, 14},
+    {K::PushButton, IDC_ST_RETURN, "Return", 164, 41, 70, 14},
+    {K::PushButton, IDC_ST_POP_AND_JUMP, "PopAndJump", 164, 58, 70, 14},
+    {K::PushButton, IDC_ST_NEXT, "JumpToNext", 164, 75, 70, 14},
+    {K::PushButton, IDC_ST_PREV, "JumpToPrev", 164, 92, 70, 14},
+    {K::PushButton, IDC_ST_SKIP, "Skip Next Slide", 164, 109, 70, 14},
+    {K::PushButton, IDC_ST_FIRST, "FirstInGroup", 164, 126, 70, 14},
+    {K::PushButton, IDC_ST_LAST, "LastInGroup", 164, 143, 70, 14},
+    {K::DefPushButton, IDOK, "OK", 164, 166, 70, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 164, 183, 70, 14},
+};
+
+constexpr ControlTemplate kChooseSlide[] = {
+    {K::ListBox, IDC_CH_TREE, "", 7, 7, 150, 140},
+    {K::DefPushButton, IDOK, "OK", 164, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 164, 24, 50, 14},
+};
+
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
+    DialogTemplate{IDD_MEDIA_LIBRARY, "Multimedia Library", 424, 242, kMediaLibrary},
+    DialogTemplate{IDD_SLIDE_TEST, "Test Dialog", 241, 204, kSlideTest},
+    DialogTemplate{IDD_CHOOSE_DIRECTORY, "Choose Directory", 221, 164, kChooseDirectory},
+    DialogTemplate{IDD_CONFIGURE_SLIDE, "Configue Slide ", 148, 63, kConfigureSlide},
+    DialogTemplate{IDD_MEDIA_CHOOSER, "Select Media File", 540, 260, kMediaChooser},
     DialogTemplate{IDD_ZOOM_IMAGE, "Zoom Image", 91, 63, kZoomImage},
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
@@ -507,6 +707,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_WEB_BROWSER, "Configure Web Browser Window", 173, 113, kWebBrowser},
     DialogTemplate{IDD_EDIT_NUMBER, "Edit Number", 150, 57, kEditNumber},
     DialogTemplate{IDD_BACKGROUND_COLOR, "Background Color", 230, 168, kBackgroundColor},
+    DialogTemplate{IDD_EDIT_TRANSITION, "Edit Transition", 404, 206, kEditTransition},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
@@ -516,8 +717,17 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_FB_FUNCTION, "Function", 260, 170, kFbFunction},
     DialogTemplate{IDD_FB_BUTTON_FACE, "Button Face", 260, 170, kFbButtonFace},
     DialogTemplate{IDD_CHANGE_PASSWORD, "Change Password", 200, 89, kChangePassword},
+    DialogTemplate{IDD_BROWSE_VIDEOS, "Videos", 352, 202, kBrowseVideos},
+    DialogTemplate{IDD_BROWSE_SOUNDS, "Sounds", 352, 202, kBrowseSounds},
+    DialogTemplate{IDD_BROWSE_PICTURES, "Pictures", 352, 202, kBrowsePictures},
+    DialogTemplate{IDD_BROWSE_ANIMATION, "Animation", 352, 202, kBrowseAnimation},
+    DialogTemplate{IDD_MEDIA_DIRECTORIES, "Select Media Directories", 261, 119, kMediaDirectories},
     DialogTemplate{IDD_STYLE_LIST, "Dialog", 156, 132, kStyleList},
     DialogTemplate{IDD_STYLE_LIST_BOUND, "Dialog", 156, 132, kStyleListBound},
+    DialogTemplate{IDD_SLIDE_SHOW, "Compose Slide Show", 419, 238, kSlideShow},
+    DialogTemplate{IDD_SLIDE_GROUP, "Group Properties", 186, 143, kSlideGroup},
+    DialogTemplate{IDD_CHOOSE_SLIDE, "Choose Slide", 221, 154, kChooseSlide},
+    DialogTemplate{IDD_SLIDE_REMOVE, "Dialog", 231, 134, kSlideRemove},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
     DialogTemplate{IDD_FB_ANSWER, "Answer", 260, 170, kFbAnswer},
     DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},

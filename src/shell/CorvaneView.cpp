@@ -32,6 +32,8 @@
 #include "images/qt/BackgroundColorDlg.h"
 #include "images/qt/DibTransfer.h"
 #include "images/qt/ImageViewerDlg.h"
+#include "media/qt/AudioFileDialog.h"
+#include "media/qt/SlideShowDlg.h"
 #include "media/qt/VideoWindows.h"
 #include "media/qt/WebWindows.h"
 #include "media/qt/web/WebEngine.h"
@@ -393,6 +395,20 @@ void CCorvaneView::PostFrameCommand(int32_t id) {
 void CCorvaneView::SetPendingCourse(const std::string& path) { CCorvaneApp::g_strPendingOpen = path; }
 
 std::string CCorvaneView::GetCoursePath() const { return m_pDocument ? m_pDocument->GetPathName() : std::string(); }
+
+BOOL CCorvaneView::ChooseMediaFile(int32_t kind, std::string& name) {
+  // Explorer style with the panel, help, no read-only box, a prompt before overwriting.
+  constexpr uint32_t kChooserFlags = 0x80056;
+  media::CAudioFileDialog chooser(kind, 1, "", name, kChooserFlags, this);
+  if (chooser.DoModal() != platform::kIdOk) return 0;
+  name = chooser.GetPathName();
+  return 1;
+}
+
+void CCorvaneView::RunSlideShowDialog() {
+  media::CSlideShowDlg composer(this);
+  composer.DoModal();
+}
 
 // ----- Services ----------------------------------------------------------------------------------
 

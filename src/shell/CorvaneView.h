@@ -153,6 +153,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   void PostFrameCommand(int32_t id) override;
   void SetPendingCourse(const std::string& path) override;
   std::string GetCoursePath() const override;
+  // The authoring insertions' media chooser and slide-show composer.
+  BOOL ChooseMediaFile(int32_t kind, std::string& name) override;
+  void RunSlideShowDialog() override;
 
   // ----- State --------------------------------------------------------------------------------
   CCourseModel& Model() { return m_model; }

@@ -18,18 +18,10 @@ using dialog_testing::ClippedTexts;
 
 namespace {
 
-std::vector<std::string> OutsideTheWindow(const QWidget* dlg) {
-  std::vector<std::string> out;
-  for (const QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && !dlg->rect().contains(w->geometry()))
-      out.push_back(w->metaObject()->className() + std::string(" ") + w->objectName().toStdString());
-  return out;
-}
-
 void ExpectWholeAndInside(QWidget& dlg, const std::string& name) {
   dlg.show();
   EXPECT_EQ(ClippedTexts(&dlg), std::vector<std::string>{}) << name;
-  EXPECT_EQ(OutsideTheWindow(&dlg), std::vector<std::string>{}) << name;
+  EXPECT_EQ(dialog_testing::ControlsOutside(&dlg), std::vector<std::string>{}) << name;
 }
 
 }  // namespace

@@ -66,6 +66,15 @@ inline std::vector<std::string> ClippedTexts(const QWidget* top) {
   return out;
 }
 
+// The visible direct children that stick out of the widget, as "class name".
+inline std::vector<std::string> ControlsOutside(const QWidget* dlg) {
+  std::vector<std::string> out;
+  for (const QWidget* w : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && !dlg->rect().contains(w->geometry()))
+      out.push_back(w->metaObject()->className() + std::string(" ") + w->objectName().toStdString());
+  return out;
+}
+
 // A scope in which a person answers: CORVANE_AUTO_ANSWER is unset and restored afterwards.
 class WithAPerson {
  public:
