@@ -219,7 +219,6 @@ TEST_F(WebEngineTest, ALinkInsideAFrameProceedsWithJumpsOff) {
 }
 
 TEST_F(WebEngineTest, TheReloadFetchesThePageAgainWithJumpsOff) {
-  // The host's own navigation to an address given without a path passes as well.
   QWebEngineView* view = LoadBrowser(0, s_server->Address("/index.html"));
   ASSERT_NE(view, nullptr);
   auto* browser = dynamic_cast<CWebBrowserWnd*>(m_host->GetChild());
