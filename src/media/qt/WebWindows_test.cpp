@@ -132,8 +132,8 @@ TEST(WebObjectWindows, ARightClickRunsTheEditorAndADeletionLeavesThePage) {
       {kQuestionStreamingMedia, "press=Delete,cancel,cancel", false},  // the dialog's own question
       {kQuestionStreamingMedia, "cancel", false},
   };
-  // Without a browser engine in this program the browser host keeps its placeholder; the
-  // editor is the object's, so a browser made headless-free is put in by hand here.
+  // This program carries no browser engine: a control that does nothing stands in for it, so
+  // that the browser object is made.
   for (const RightClickCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " answers " << c.answers);
     WebPageView view;

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/MessageBox.h"
 
@@ -20,6 +21,32 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultDelayMs = 1500;
+constexpr int kWaitStepMs = 100;
+
+std::vector<std::function<bool()>>& Waiters() {
+  static std::vector<std::function<bool()>> waiters;
+  return waiters;
+}
+
+bool EveryWaiterReady() {
+  for (const auto& ready : Waiters())
+    if (!ready()) return false;
+  return true;
+}
+
+// Takes the picture once every waiter is ready or the longest wait has passed.
+void TakeWhenReady(QPointer<QWidget> window, const QString& path, int waitedMs) {
+  if (!EveryWaiterReady() && waitedMs < kMaxScreenshotWaitMs) {
+    QTimer::singleShot(kWaitStepMs, qApp, [window, path, waitedMs] { TakeWhenReady(window, path, waitedMs + kWaitStepMs); });
+    return;
+  }
+  const std::string name = path.toStdString();
+  if (window && SaveWindowImage(window, path))
+    autoanswer::Log("screenshot: " + name);
+  else
+    autoanswer::Log("screenshot: cannot write " + name);
+  QCoreApplication::quit();
+}
 
 int DelayFromEnvironment() {
   const char* v = std::getenv("CORVANE_SCREENSHOT_MS");
@@ -71,15 +98,10 @@ bool ScheduleScreenshot(QWidget* mainWindow) {
   if (!file || !*file || !mainWindow) return false;
   const QString path = QString::fromLocal8Bit(file);
   QPointer<QWidget> window(mainWindow);
-  QTimer::singleShot(DelayFromEnvironment(), qApp, [window, path] {
-    const std::string name = path.toStdString();
-    if (window && SaveWindowImage(window, path))
-      autoanswer::Log("screenshot: " + name);
-    else
-      autoanswer::Log("screenshot: cannot write " + name);
-    QCoreApplication::quit();
-  });
+  QTimer::singleShot(DelayFromEnvironment(), qApp, [window, path] { TakeWhenReady(window, path, 0); });
   return true;
 }
+
+void AddScreenshotWaiter(std::function<bool()> ready) { Waiters().push_back(std::move(ready)); }
 
 }  // namespace platform

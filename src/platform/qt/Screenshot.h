@@ -5,10 +5,18 @@
 // application then quits the normal way. The application calls this once at start. When
 // CORVANE_SCREENSHOT_MENU names a menu of the window's menu bar ("File"), that menu is drawn open
 // below its title.
+#include <functional>
+
 class QString;
 class QWidget;
 
 namespace platform {
+
+// Something the picture waits for, such as a web page still loading: when the time has come and a
+// waiter is not ready, the picture is put off a tenth of a second at a time, for at most
+// kMaxScreenshotWaitMs more.
+inline constexpr int kMaxScreenshotWaitMs = 20000;
+void AddScreenshotWaiter(std::function<bool()> ready);
 
 // Returns whether a screenshot was scheduled.
 bool ScheduleScreenshot(QWidget* mainWindow);

@@ -1,19 +1,35 @@
+#include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <set>
 
 #include "foundation/qt/WindowUtil.h"
 #include "media/WebObjects.h"
 #include "media/qt/WebWindows.h"
 #include "media/qt/web/WebEngine.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/Screenshot.h"
 
 namespace media {
 
 namespace {
 
 QUrl UrlOf(const std::string& address) { return QUrl::fromUserInput(QString::fromUtf8(address)); }
+
+class CWebEngineControl;
+
+// The web browser objects alive now; a headless picture waits until each shows its page.
+std::set<const CWebEngineControl*>& LiveControls() {
+  static std::set<const CWebEngineControl*> controls;
+  return controls;
+}
+
+// A page that stays one colour this long after loading is taken as drawn (a blank page).
+constexpr qint64 kBlankPageMs = 3000;
 
 // The page that applies the object's jump rule to every navigation the engine is about to make.
 class CJumpRulePage : public QWebEnginePage {
@@ -55,8 +71,18 @@ class CWebEngineControl : public CBrowserControl {
     QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, parent, [parent] {
       if (auto* host = dynamic_cast<CWebHostWindow*>(parent)) host->PostRightClick();
     });
+    m_started = QObject::connect(m_view.data(), &QWebEngineView::loadStarted, [this] { m_loading = true; });
+    m_finished = QObject::connect(m_view.data(), &QWebEngineView::loadFinished, [this] {
+      m_loading = false;
+      m_sinceLoaded.start();
+    });
+    LiveControls().insert(this);
   }
   ~CWebEngineControl() override {
+    LiveControls().erase(this);
+    // The view goes later; what it reports from now on is nobody's.
+    QObject::disconnect(m_started);
+    QObject::disconnect(m_finished);
     if (m_page) m_page->Detach();
     if (QWebEngineView* view = m_view.data()) {
       view->hide();
@@ -64,7 +90,10 @@ class CWebEngineControl : public CBrowserControl {
     }
   }
   void Navigate(const std::string& address) override {
-    if (m_view) m_view->load(UrlOf(address));
+    if (!m_view) return;
+    // Loading from now on, though the engine tells so only later.
+    m_loading = true;
+    m_view->load(UrlOf(address));
   }
   void Refresh() override {
     if (m_view) m_view->reload();
@@ -75,9 +104,28 @@ class CWebEngineControl : public CBrowserControl {
   void Show(bool show) override {
     if (m_view) m_view->setVisible(show);
   }
+  // Whether the loaded page's picture has arrived in the view (it comes some time after the
+  // load has finished): the view no longer shows one colour only.
+  bool IsDrawn() const {
+    if (!m_view || !m_view->isVisible()) return true;
+    if (m_loading) return false;
+    if (!m_sinceLoaded.isValid()) return true;
+    if (m_sinceLoaded.elapsed() > kBlankPageMs) return true;
+    const QImage picture = m_view->grab().toImage();
+    if (picture.isNull()) return true;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 4)
+      for (int x = 0; x < picture.width(); x += 4)
+        if (picture.pixel(x, y) != first) return true;
+    return false;
+  }
 
  private:
   QPointer<QWebEngineView> m_view;
+  bool m_loading = false;
+  QElapsedTimer m_sinceLoaded;
+  QMetaObject::Connection m_started;
+  QMetaObject::Connection m_finished;
   QPointer<CJumpRulePage> m_page;
 };
 
@@ -86,6 +134,15 @@ class CWebEngineControl : public CBrowserControl {
 bool HasBrowserEngine() { return true; }
 
 bool InstallBrowserEngine() {
+  static const bool waiting = [] {
+    platform::AddScreenshotWaiter([] {
+      for (const CWebEngineControl* control : LiveControls())
+        if (!control->IsDrawn()) return false;
+      return true;
+    });
+    return true;
+  }();
+  (void)waiting;
   GetWebObjectMakers().normaliseAddress = NormalisedAddress;
   GetWebObjectMakers().browser = [](CQuestionBase& host, CWebBrowserWnd& browser,
                                     const PageWindowParams& params) -> std::unique_ptr<CBrowserControl> {

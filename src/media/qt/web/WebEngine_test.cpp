@@ -219,7 +219,6 @@ TEST_F(WebEngineTest, ALinkInsideAFrameProceedsWithJumpsOff) {
 }
 
 TEST_F(WebEngineTest, TheReloadFetchesThePageAgainWithJumpsOff) {
-  // The host's own navigation to an address given without a path passes as well.
   QWebEngineView* view = LoadBrowser(0, s_server->Address("/index.html"));
   ASSERT_NE(view, nullptr);
   auto* browser = dynamic_cast<CWebBrowserWnd*>(m_host->GetChild());
@@ -269,8 +268,9 @@ TEST_F(WebEngineTest, ARightClickOnThePageOpensTheObjectsProperties) {
   EXPECT_EQ(m_beeps, 0);
 }
 
-// The player itself on a course with both web objects, drawn headless: the page's heading shows
-// inside the browser object and the streaming media object shows its label.
+// The player itself on a course with both web objects, drawn headless at the usual moment (the
+// picture waits for the page to load): the page's heading shows inside the browser object and
+// the streaming media object shows its label.
 TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
   const std::string folder = testenv::MakeTempDir("webdemo");
   std::ofstream(folder + "/page.html")
@@ -298,7 +298,6 @@ TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("CORVANE_SCREENSHOT", picture);
-  env.insert("CORVANE_SCREENSHOT_MS", "4000");
   env.insert("CORVANE_AUTO_ANSWER", "default");
   env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/web.conf"));
   player.setProcessEnvironment(env);
