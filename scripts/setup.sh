@@ -11,6 +11,9 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
 # Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
+# Mail: the tests start their own SMTP sink (aiosmtpd) and a private postfix on 127.0.0.1. The
+# answer "No configuration" leaves postfix without a main.cf, so no system mail service starts.
+packages+=(python3-aiosmtpd postfix)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -24,6 +27,7 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
