@@ -8,6 +8,7 @@
 //   to a sink.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -111,8 +112,8 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // stdoutPath: where its standard output goes ("" keeps ours).
-  bool Start(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
+  // stdoutPath, stderrPath: where its standard output and error go ("" keeps ours).
+  bool Start(const std::vector<std::string>& args, const std::string& stdoutPath = "", const std::string& stderrPath = "") {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -120,6 +121,8 @@ class Child {
     posix_spawn_file_actions_init(&actions);
     if (!stdoutPath.empty())
       posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!stderrPath.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -315,8 +318,8 @@ class ScriptServer {
 inline constexpr const char* kMessageReader = R"PY(
 import email, email.policy, os, sys
 folder, out = sys.argv[1], sys.argv[2]
-names = sorted(os.listdir(os.path.join(folder, "new")))
-for name in names:
+names = sorted(os.listdir(os.path.join(folder, "new")), key=lambda n: os.path.getmtime(os.path.join(folder, "new", n)))
+for name in names[-1:]:
     with open(os.path.join(folder, "new", name), "rb") as f:
         raw = f.read()
     msg = email.message_from_bytes(raw, policy=email.policy.compat32)
@@ -366,7 +369,7 @@ class SinkServer {
     }
     return true;
   }
-  // What Python's email package reads from each message (Subject, From, To, Parts, Text lines)
+  // What Python's email package reads from the newest message (Subject, From, To, Parts, Text lines)
   // and the attachment's bytes as it decodes them.
   std::string Parsed(std::string* attachment = nullptr) const {
     const std::string out = folder_ / "attachment.bin";
@@ -392,13 +395,41 @@ class PostfixServer {
       return;
     }
     const std::string dir = folder_.path();
-    std::filesystem::create_directories(dir + "/queue");
-    std::filesystem::create_directories(dir + "/data");
     const passwd* owner = ::getpwnam("postfix");
-    if (owner == nullptr || ::chown((dir + "/data").c_str(), owner->pw_uid, owner->pw_gid) != 0) {
-      why_ = "no postfix user";
+    const group* postdrop = ::getgrnam("postdrop");
+    if (owner == nullptr || postdrop == nullptr) {
+      why_ = "no postfix user or postdrop group";
       return;
     }
+    // The queue as postfix's own check would make it, made here because that check takes
+    // seconds; the "quick-start" mark tells the start-up to skip it.
+    struct Folder {
+      const char* name;
+      bool ownedByPostfix;
+      gid_t group;
+      mode_t mode;
+    };
+    const Folder folders[] = {
+        {"queue", false, 0, 0755},         {"queue/pid", false, 0, 0755},
+        {"queue/active", true, 0, 0700},   {"queue/bounce", true, 0, 0700},
+        {"queue/corrupt", true, 0, 0700},  {"queue/defer", true, 0, 0700},
+        {"queue/deferred", true, 0, 0700}, {"queue/flush", true, 0, 0700},
+        {"queue/hold", true, 0, 0700},     {"queue/incoming", true, 0, 0700},
+        {"queue/private", true, 0, 0700},  {"queue/saved", true, 0, 0700},
+        {"queue/trace", true, 0, 0700},    {"queue/maildrop", true, postdrop->gr_gid, 01730},
+        {"queue/public", true, postdrop->gr_gid, 0710}, {"data", true, 0, 0700},
+    };
+    for (const Folder& f : folders) {
+      const std::string path = dir + "/" + f.name;
+      std::filesystem::create_directories(path);
+      const uid_t uid = f.ownedByPostfix ? owner->pw_uid : 0;
+      const gid_t gid = f.group != 0 ? f.group : (f.ownedByPostfix ? owner->pw_gid : 0);
+      if (::chown(path.c_str(), uid, gid) != 0 || ::chmod(path.c_str(), f.mode) != 0) {
+        why_ = "cannot prepare " + path;
+        return;
+      }
+    }
+    WriteFileText(dir + "/queue/quick-start", "");
     port_ = FreePort();
     std::ostringstream main;
     main << "compatibility_level = 3.6\n"
@@ -412,7 +443,7 @@ class PostfixServer {
          << "inet_interfaces = 127.0.0.1\ninet_protocols = ipv4\n"
          << "myhostname = mailtest.localdomain\nmydestination =\nmynetworks = 127.0.0.0/8\n"
          << "relayhost = [127.0.0.1]:" << relayPort << "\n"
-         << "smtp_dns_support_level = disabled\n"
+         << "smtp_dns_support_level = disabled\nsmtpd_peername_lookup = no\n"
          << "smtpd_forbid_bare_newline = reject\nsmtpd_forbid_bare_newline_exclusions =\n"
          << "smtpd_relay_restrictions = permit_mynetworks, reject\n"
          << "alias_maps =\nalias_database =\nbiff = no\n";
@@ -429,7 +460,8 @@ class PostfixServer {
     // Chroot jails would need copies of the system files inside the queue.
     RunToEnd({"/usr/sbin/postconf", "-c", dir, "-F", "*/*/chroot = n"}, folder_);
     // In the foreground, so that this process owns the master and reaps it.
-    if (!child_.Start({"/usr/sbin/postfix", "-c", dir, "start-fg"}, dir + "/start.log") || !Greets(port_, 20000)) {
+    if (!child_.Start({"/usr/sbin/postfix", "-c", dir, "start-fg"}, dir + "/start.log", dir + "/start.err") ||
+        !Greets(port_, 20000)) {
       why_ = "postfix did not start: " + ReadFileText(dir + "/maillog");
       Stop();
       port_ = 0;
