@@ -197,7 +197,8 @@ void CMailWorker::WaitForWork() {
     m_acknowledge.Set();
     m_resume.Wait();
     m_token.Set();
-    if (m_checkError) m_checkError();
+    // A worker released for its end reports nothing: its dialog is going away.
+    if (m_checkError && !m_exit.load()) m_checkError();
   }
   m_work.Wait();
 }
@@ -211,7 +212,7 @@ void CMailWorker::ThreadProc() {
       m_work.Reset();
     }
     // A pause asked for before the dialogue began: nothing to run.
-    if (!m_pauseRequest.load()) m_dialogue();
+    if (!m_pauseRequest.load() && m_dialogue) m_dialogue();
   }
   m_ended.store(true);
   m_acknowledge.Set();
