@@ -49,6 +49,17 @@ bool ConnectOne(int fd, const addrinfo& ai, int timeoutMs, const std::atomic<boo
 
 }  // namespace
 
+bool ConnectWithin(int fd, const sockaddr* address, unsigned addressLength, int timeoutMs) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+  addrinfo ai{};
+  ai.ai_addr = const_cast<sockaddr*>(address);
+  ai.ai_addrlen = addressLength;
+  const bool connected = ConnectOne(fd, ai, timeoutMs, nullptr);
+  ::fcntl(fd, F_SETFL, flags);
+  return connected;
+}
+
 TimedSocket::~TimedSocket() { Close(); }
 
 TimedSocket::ConnectResult TimedSocket::Connect(const std::string& host, uint16_t port, int timeoutMs) {

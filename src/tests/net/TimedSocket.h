@@ -8,7 +8,13 @@
 #include <string>
 #include <string_view>
 
+struct sockaddr;
+
 namespace net {
+
+// Connects the socket (blocking or not) to the address within timeoutMs and leaves it in the
+// blocking mode it came in; false when it did not connect in time.
+bool ConnectWithin(int fd, const sockaddr* address, unsigned addressLength, int timeoutMs);
 
 class TimedSocket {
  public:
