@@ -146,9 +146,9 @@ void CAutoEvent::Reset() {
   m_set = false;
 }
 
-void CAutoEvent::Wait() {
+void CAutoEvent::Wait(const std::atomic<bool>* orEnded) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_cv.wait(lock, [this] { return m_set; });
+  m_cv.wait(lock, [&] { return m_set || (orEnded && orEnded->load()); });
   m_set = false;
 }
 
@@ -167,7 +167,7 @@ CMailWorker::~CMailWorker() {
 
 void CMailWorker::BeginHandshake() {
   // Two handshakes never overlap: the token comes back when the worker is released.
-  m_token.Wait();
+  m_token.Wait(&m_ended);
   m_acknowledge.Reset();
   m_resume.Reset();
   m_pauseRequest.store(true);
@@ -175,7 +175,9 @@ void CMailWorker::BeginHandshake() {
     std::lock_guard<std::mutex> lock(m_workMutex);
     m_work.Set();
   }
-  m_acknowledge.Wait();
+  // A worker woken by work set before this handshake may see the exit flag and end before the
+  // acknowledgement was reset above; its end answers the handshake as well.
+  m_acknowledge.Wait(&m_ended);
 }
 
 void CMailWorker::RequestPause() {
@@ -212,7 +214,10 @@ void CMailWorker::ThreadProc() {
       m_work.Reset();
     }
     // A pause asked for before the dialogue began: nothing to run.
-    if (!m_pauseRequest.load() && m_dialogue) m_dialogue();
+    if (!m_pauseRequest.load() && m_dialogue) {
+      m_dialogue();
+      ++m_completedRuns;
+    }
   }
   m_ended.store(true);
   m_acknowledge.Set();

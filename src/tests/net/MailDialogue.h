@@ -52,7 +52,9 @@ class CAutoEvent {
   explicit CAutoEvent(bool initiallySet = false) : m_set(initiallySet) {}
   void Set();
   void Reset();
-  void Wait();
+  // Waits until the event is set and consumes it; with `orEnded`, also returns (consuming
+  // nothing) once that flag is true. Whoever sets the flag sets the event after it.
+  void Wait(const std::atomic<bool>* orEnded = nullptr);
 
  private:
   std::mutex m_mutex;
@@ -78,9 +80,13 @@ class CMailWorker {
   // Interface side: wakes the worker to run the dialogue.
   void StartWork();
   bool PauseRequested() const { return m_pauseRequest.load(); }
+  // The same request as a flag a connection's waits can watch.
+  const std::atomic<bool>* PauseFlag() const { return &m_pauseRequest; }
   // The worker leaves its loop at its next wake (after a successful send).
   void SetExit() { m_exit.store(true); }
   bool HasEnded() const { return m_ended.load(); }
+  // Dialogues run to their end so far.
+  int CompletedRuns() const { return m_completedRuns.load(); }
 
  private:
   void ThreadProc();
@@ -92,6 +98,7 @@ class CMailWorker {
   std::atomic<bool> m_exit{false};
   std::atomic<bool> m_pauseRequest{false};
   std::atomic<bool> m_ended{false};
+  std::atomic<int> m_completedRuns{0};
   std::mutex m_workMutex;
   CAutoEvent m_work;
   CAutoEvent m_acknowledge;
