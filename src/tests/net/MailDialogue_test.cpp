@@ -27,22 +27,7 @@ class RecordingSink : public MailDialogueSink {
   int stopAfterLines = 0;
 };
 
-class MailDialogue : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server = new smtptest::ScriptServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_NE(server->port(), 0);
-    platform::WriteProfileInt("TechSupport", "SmtpPort", server->port());
-    platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", 5000);
-  }
-  static smtptest::ScriptServer* server;
-  smtptest::TempFolder scratch;
-};
-smtptest::ScriptServer* MailDialogue::server = nullptr;
+class MailDialogue : public smtptest::ScriptServerSuite<MailDialogue> {};
 
 TEST_F(MailDialogue, ASendListsEachStepWithItsReplyAndMovesTheBar) {
   server->Next();

@@ -8,17 +8,12 @@
 #include <string>
 
 #include "platform/ProfileStore.h"
-#include "testsupport/TestEnv.h"
+#include "tests/net/testing/SmtpTestServers.h"
 
 namespace {
 
 class ServerPlaces : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::ProfileStore::Instance().Path();
-    platform::ProfileStore::Instance().Reopen(testenv::MakeTempDir("servers") + "/profile.conf");
-  }
-  void TearDown() override { platform::ProfileStore::Instance().Reopen(saved_); }
   static void Write(const std::string& key, const char* name, const std::string& value) {
     CRegistry r;
     ASSERT_TRUE(r.Connect(HKEY_CURRENT_USER));
@@ -27,7 +22,7 @@ class ServerPlaces : public ::testing::Test {
   }
 
  private:
-  std::string saved_;
+  smtptest::FreshProfile profile_;
 };
 
 constexpr const char* kAccounts = "Software\\Microsoft\\Internet Account Manager";

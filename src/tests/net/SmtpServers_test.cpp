@@ -44,6 +44,21 @@ class RealServers : public ::testing::Test {
     platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", 10000);
     platform::WriteProfileInt("TechSupport", "SmtpDataEndTimeout", 10000);
   }
+  // Sends a message with a 3,000-byte attachment through the server at the port and waits for
+  // the sink to hold it; what Python's email read from it, and the attachment it decoded.
+  std::string SendAndRead(uint16_t port, const std::string& subject, const std::string& text, std::string& attachment,
+                          std::string& sent) {
+    platform::WriteProfileInt("TechSupport", "SmtpPort", port);
+    sent = AttachmentBytes(3000);
+    MailFields fields{"tutor@example.org", "learner@example.org", "127.0.0.1", subject, text, scratch / "scores.trk"};
+    smtptest::WriteFileText(fields.attachment, sent);
+    const size_t before = sink->Count();
+    CSMTPSocket client;
+    NoReports reports;
+    EXPECT_EQ(RunMailDialogue(client, fields, reports), 250) << client.GetLastReply();
+    if (!sink->WaitForMessages(before + 1, 20000)) return "(nothing arrived)";
+    return sink->Parsed(&attachment);
+  }
   static smtptest::SinkServer* sink;
   static smtptest::PostfixServer* postfix;
   smtptest::TempFolder scratch;
@@ -52,18 +67,9 @@ smtptest::SinkServer* RealServers::sink = nullptr;
 smtptest::PostfixServer* RealServers::postfix = nullptr;
 
 TEST_F(RealServers, TheSinkReceivesTheAttachmentByteIdentical) {
-  platform::WriteProfileInt("TechSupport", "SmtpPort", sink->port());
-  const std::string bytes = AttachmentBytes(3000);
-  MailFields fields{"tutor@example.org", "learner@example.org", "127.0.0.1", "Vexanta Corvane Score Report",
-                    "Score: 3 of 4\n.\nEnd of report\n", scratch / "scores.trk"};
-  smtptest::WriteFileText(fields.attachment, bytes);
-  const size_t before = sink->Count();
-  CSMTPSocket client;
-  NoReports reports;
-  EXPECT_EQ(RunMailDialogue(client, fields, reports), 250) << client.GetLastReply();
-  ASSERT_TRUE(sink->WaitForMessages(before + 1, 10000));
-  std::string attachment;
-  const std::string parsed = sink->Parsed(&attachment);
+  std::string attachment, bytes;
+  const std::string parsed = SendAndRead(sink->port(), "Vexanta Corvane Score Report", "Score: 3 of 4\n.\nEnd of report\n",
+                                         attachment, bytes);
   EXPECT_NE(parsed.find("Subject: Vexanta Corvane Score Report\n"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("From: learner@example.org\n"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("To: tutor@example.org\n"), std::string::npos) << parsed;
@@ -78,7 +84,6 @@ TEST_F(RealServers, TheSinkReceivesTheAttachmentByteIdentical) {
 TEST_F(RealServers, PostfixRefusingBareLineFeedsAcceptsTheMessage) {
   ASSERT_NE(postfix, nullptr);
   if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
-  platform::WriteProfileInt("TechSupport", "SmtpPort", postfix->port());
   // The same server refuses a message whose lines end with a bare line feed, so its check is on.
   const std::string bareScript = scratch / "bare.py";
   smtptest::WriteFileText(bareScript,
@@ -100,18 +105,9 @@ TEST_F(RealServers, PostfixRefusingBareLineFeedsAcceptsTheMessage) {
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(*refused, "550\n") << postfix->Log();
 
-  const std::string bytes = AttachmentBytes(3000);
-  MailFields fields{"tutor@example.org", "learner@example.org", "127.0.0.1", "Relayed score",
-                    "Line one\nLine two\n", scratch / "scores.trk"};
-  smtptest::WriteFileText(fields.attachment, bytes);
-  const size_t before = sink->Count();
-  CSMTPSocket client;
-  NoReports reports;
-  EXPECT_EQ(RunMailDialogue(client, fields, reports), 250) << client.GetLastReply() << postfix->Log();
   // postfix relays it on to the sink.
-  ASSERT_TRUE(sink->WaitForMessages(before + 1, 20000)) << postfix->Log();
-  std::string attachment;
-  const std::string parsed = sink->Parsed(&attachment);
+  std::string attachment, bytes;
+  const std::string parsed = SendAndRead(postfix->port(), "Relayed score", "Line one\nLine two\n", attachment, bytes);
   EXPECT_NE(parsed.find("Subject: Relayed score\n"), std::string::npos) << parsed;
   EXPECT_TRUE(attachment == bytes);
 }

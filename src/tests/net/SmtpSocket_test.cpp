@@ -18,28 +18,14 @@ namespace {
 
 constexpr const char* kBoundaryText = "____=Q29ydmFuZSBDb3Vyc2UgUGxheWVyIE1haWwgUGFydHM=";
 
-class SmtpWire : public ::testing::Test {
+class SmtpWire : public smtptest::ScriptServerSuite<SmtpWire> {
  protected:
-  static void SetUpTestSuite() { server = new smtptest::ScriptServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_NE(server->port(), 0) << "the script server did not start";
-    platform::WriteProfileInt("TechSupport", "SmtpPort", server->port());
-    platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", 5000);
-    platform::WriteProfileInt("TechSupport", "SmtpDataEndTimeout", 5000);
-  }
   std::string WriteFile(const std::string& name, const std::string& bytes) {
     const std::string path = scratch / name;
     smtptest::WriteFileText(path, bytes);
     return path;
   }
-  static smtptest::ScriptServer* server;
-  smtptest::TempFolder scratch;
 };
-smtptest::ScriptServer* SmtpWire::server = nullptr;
 
 struct WholeMessage {
   std::string sender, recipient, subject, organization, text, attachment;

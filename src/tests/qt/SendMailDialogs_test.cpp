@@ -42,19 +42,8 @@ std::vector<std::string> StatusLines(CTemplateDialog& dlg) {
   return lines;
 }
 
-class SendMailDialogs : public ::testing::Test {
+class SendMailDialogs : public smtptest::ScriptServerSuite<SendMailDialogs> {
  protected:
-  static void SetUpTestSuite() { server = new smtptest::ScriptServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_NE(server->port(), 0);
-    platform::WriteProfileInt("TechSupport", "SmtpPort", server->port());
-    platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", 5000);
-    platform::WriteProfileInt("TechSupport", "SmtpDataEndTimeout", 5000);
-  }
   static void Fill(CSendMailProgressDlg& dlg) {
     dlg.m_strRecipient = "tutor@example.org";
     dlg.m_strSender = "tutor@example.org";
@@ -62,10 +51,7 @@ class SendMailDialogs : public ::testing::Test {
     dlg.m_strSubject = "Vexanta Corvane Score Report";
     dlg.m_strMessage = "Score: 3 of 4\nPassed\n";
   }
-  static smtptest::ScriptServer* server;
-  smtptest::TempFolder scratch;
 };
-smtptest::ScriptServer* SendMailDialogs::server = nullptr;
 
 TEST_F(SendMailDialogs, TheCompactDialogKeepsPaintingWhileItSendsAndClosesItself) {
   // A slow server: every reply segment comes after 150 ms.

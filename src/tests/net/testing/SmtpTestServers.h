@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ProfileStore.h"
+#include "testsupport/TestEnv.h"
 
 extern char** environ;
 
@@ -482,6 +487,45 @@ class PostfixServer {
   Child child_;
   uint16_t port_ = 0;
   std::string why_;
+};
+
+// Points the mail client at a server of the tests, with timeouts that end a stalled test soon.
+inline void PointClientAt(uint16_t port, int timeoutMs = 5000) {
+  platform::WriteProfileInt("TechSupport", "SmtpPort", port);
+  platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", timeoutMs);
+  platform::WriteProfileInt("TechSupport", "SmtpDataEndTimeout", timeoutMs);
+}
+
+// The tests of a suite talk to one script server, started once for the suite; each test begins
+// with the client pointed at it.
+template <class Suite>
+class ScriptServerSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new ScriptServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(server->port(), 0) << "the script server did not start";
+    PointClientAt(server->port());
+  }
+  static inline ScriptServer* server = nullptr;
+  TempFolder scratch;
+};
+
+// A profile of its own for one test (registry values do not reach the next test).
+class FreshProfile {
+ public:
+  FreshProfile() : saved_(platform::ProfileStore::Instance().Path()) {
+    platform::ProfileStore::Instance().Reopen(testenv::MakeTempDir("mail-profile") + "/profile.conf");
+  }
+  ~FreshProfile() { platform::ProfileStore::Instance().Reopen(saved_); }
+  FreshProfile(const FreshProfile&) = delete;
+  FreshProfile& operator=(const FreshProfile&) = delete;
+
+ private:
+  std::string saved_;
 };
 
 }  // namespace smtptest
