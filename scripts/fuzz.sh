@@ -128,6 +128,11 @@ int_record() {  # id (below 256), value (below 256)
   chunk_header MARKER 32
   int_record 2 40
 } >"$seeds/hotspots/marker"
+# Server replies and a text part for the mail client.
+mkdir -p "$seeds/smtp"
+printf '250-first\r\n250 last\r\n' >"$seeds/smtp/multiline"
+printf '551 User not local; please try <tutor@example.net>\r\n' >"$seeds/smtp/forward"
+printf 'Score\n.\n..two\rend' >"$seeds/smtp/text"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -140,6 +145,7 @@ seeds_of() {
     wmf_fuzz | emf_fuzz | hpgl_fuzz) echo "$seeds/${1%_fuzz}" ;;
     hotspot_fuzz) echo "$seeds/hotspots" ;;
     riff_fuzz) echo "$seeds/riff" ;;
+    smtp_reply_fuzz) echo "$seeds/smtp" ;;
   esac
 }
 

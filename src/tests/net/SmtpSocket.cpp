@@ -31,16 +31,6 @@ bool IsContinuation(std::string_view line) {
          line[3] == '-';
 }
 
-// Whole once a line that ends with LF is not a continuation line.
-bool ReplyIsWhole(std::string_view text) {
-  size_t start = 0;
-  for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
-    if (!IsContinuation(text.substr(start, end - start))) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // Inside a double-quoted parameter value a quote or backslash needs its backslash.
 std::string QuotedName(const std::string& name) {
   std::string out;
@@ -112,6 +102,15 @@ int CSMTPSocket::ReadReply(int timeoutMs) {
     m_strLastReply.append(buffer, got);
   }
   return GetReplyCode(m_strLastReply);
+}
+
+bool CSMTPSocket::ReplyIsWhole(std::string_view text) {
+  size_t start = 0;
+  for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
+    if (!IsContinuation(text.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 int CSMTPSocket::GetReplyCode(const std::string& reply) {

@@ -69,6 +69,8 @@ class CSMTPSocket {
 
   // The value of the reply's leading digits; 0 when it does not begin with one.
   static int GetReplyCode(const std::string& reply);
+  // True once the text holds a line ended by LF that is not a continuation line ("250-").
+  static bool ReplyIsWhole(std::string_view text);
   // The text after the first "<" up to the next ">" or the end; "" without a "<".
   static std::string ExtractAddress(const std::string& reply);
   // Base64 of n bytes, 76 characters a line, every line (the last one too) ended by CR LF, and a

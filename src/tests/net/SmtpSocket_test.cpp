@@ -131,6 +131,14 @@ TEST(SmtpReplies, CodeOfAReply) {
   EXPECT_EQ(CSMTPSocket::GetErrorText(0), "Unknown Error Connection Terminated");
 }
 
+TEST(SmtpReplies, WholeOnceALineIsNotAContinuation) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"250 Ok\r\n", true},  {"250-first\r\n", false}, {"250-first\r\n250 last\r\n", true},
+      {"250 O", false},       {"hello\n", true},          {"", false},
+  };
+  for (const auto& [reply, whole] : cases) EXPECT_EQ(CSMTPSocket::ReplyIsWhole(reply), whole) << reply;
+}
+
 TEST(SmtpReplies, TextOfEveryCode) {
   const std::vector<std::pair<int, std::string>> cases = {
       {220, "No Error"},           {221, "Service Closed"},          {250, "Ok; No error"},
