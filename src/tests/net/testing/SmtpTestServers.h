@@ -168,7 +168,10 @@ inline std::optional<std::string> RunToEnd(const std::vector<std::string>& args,
   return ReadFileText(out);
 }
 
-inline constexpr const char* kScriptServer = R"PY(
+// Python's first lines for a server: it ends with the test program, also one that was killed.
+#define SMTPTEST_END_WITH_PARENT "import ctypes, signal; ctypes.CDLL(None).prctl(1, signal.SIGTERM)\n"
+
+inline constexpr const char* kScriptServer = SMTPTEST_END_WITH_PARENT R"PY(
 import json, os, socket, sys, threading, time
 folder = sys.argv[1]
 DEFAULT = {"greeting": [["220 script ready\r\n"]], "helo": [["250 hello\r\n"]], "mail": [["250 sender ok\r\n"]],
@@ -347,8 +350,10 @@ class SinkServer {
     WriteFileText(folder_ / "read.py", kMessageReader);
     for (int attempt = 0; attempt < 3 && port_ == 0; ++attempt) {
       const uint16_t port = FreePort();
-      if (!child_.Start({kPython, "-m", "aiosmtpd", "-n", "-l", "127.0.0.1:" + std::to_string(port), "-c",
-                         "aiosmtpd.handlers.Mailbox", folder_ / "mail"},
+      if (!child_.Start({kPython, "-c",
+                         SMTPTEST_END_WITH_PARENT
+                         "import runpy, sys\nsys.argv[0] = 'aiosmtpd'\nrunpy.run_module('aiosmtpd', run_name='__main__')\n",
+                         "-n", "-l", "127.0.0.1:" + std::to_string(port), "-c", "aiosmtpd.handlers.Mailbox", folder_ / "mail"},
                         folder_ / "sink.log"))
         continue;
       if (Greets(port, 10000))
