@@ -36,7 +36,7 @@ class Progress {
   void Add(int64_t bytes) {
     m_sent += bytes;
     const int64_t percent = m_total > 0 ? m_sent * 100 / m_total : 100;
-    // The pieces count 750 bytes each, so the sum may pass the total; the bar stays full then.
+    // The attachment blocks count 750 bytes each, so the sum may pass the total; the bar stays full then.
     m_sink.SetProgress(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
   }
 

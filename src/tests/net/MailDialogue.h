@@ -29,7 +29,7 @@ class MailDialogueSink {
   // The server's last reply: appended, and the first status line that begins with it selected.
   virtual void ShowReply(const std::string& reply) = 0;
   virtual void SetProgress(int percent) = 0;
-  // Looked at after every step and every piece of the attachment: true ends the dialogue with
+  // Looked at after every step and every block of the attachment: true ends the dialogue with
   // 1027.
   virtual bool StopRequested() { return false; }
 };

@@ -66,7 +66,7 @@ TEST_F(MailDialogue, ALargeAttachmentFillsTheBarWithoutPassingIt) {
   CSMTPSocket client;
   RecordingSink sink;
   EXPECT_EQ(RunMailDialogue(client, fields, sink), 250);
-  // Recipient, subject and message, then five pieces of 750 each: the fourth passes the total.
+  // Recipient, subject and message, then five blocks of 750 each: the fourth passes the total.
   EXPECT_EQ(sink.progress, (std::vector<int>{0, 0, 0, 25, 50, 75, 100, 100, 100, 0}));
 }
 

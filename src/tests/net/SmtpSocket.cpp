@@ -273,7 +273,7 @@ uint32_t CSMTPSocket::SendNextPiece(uint32_t pieceSize) {
   const uint32_t start = std::min(m_nPiecePosition, length);
   const uint32_t count = std::min(pieceSize, length - start);
   if (SendString(std::string_view(m_encoded).substr(start, count)) != 250) return 0;
-  // The position moves by the whole piece size, so the last, shorter piece ends at or beyond the
+  // The position moves by the whole block size, so the last, shorter block ends at or beyond the
   // length; it stays below the 32-bit limit.
   const uint64_t next = uint64_t{m_nPiecePosition} + pieceSize;
   m_nPiecePosition = static_cast<uint32_t>(std::min<uint64_t>(next, std::numeric_limits<uint32_t>::max()));

@@ -3,7 +3,7 @@
 // caller drives the dialogue one step at a time (CallServer, SendHelo, SendMailFrom, ...) and
 // compares each returned code with the one it expects: a server's three-digit reply code, or one
 // of the client's own codes 1024 to 1027. The message is MIME multipart: one plain-text part and
-// at most one base64 attachment sent in caller-sized pieces.
+// at most one base64 attachment sent in blocks of the caller's size.
 //
 // What goes on the wire is kept safe for any mail server: every line ends with CR LF, text lines
 // that begin with "." have it doubled, replies are read whole (multi-line and split over

@@ -1,5 +1,5 @@
 // The mail client against a scripted server on 127.0.0.1: the bytes it sends, how it reads
-// replies, the 551 rule, timeouts, the attachment's encoding and pieces, and refused fields.
+// replies, the 551 rule, timeouts, the attachment's encoding and blocks, and refused fields.
 #include "tests/net/SmtpSocket.h"
 
 #include <gtest/gtest.h>
@@ -310,10 +310,10 @@ TEST(SmtpBase64, RefusesMissingArgumentsAndTooSmallAnOutput) {
   EXPECT_EQ(CSMTPSocket::Base64Encode(bytes, 3, out, need), 6);
 }
 
-TEST_F(SmtpWire, TheEncodedTextGoesInPiecesOfAThousand) {
+TEST_F(SmtpWire, TheEncodedTextGoesOutAThousandCharactersAtATime) {
   // 1,825 bytes encode to 2,502 characters: 32 lines of 76 with their CR LF, then "UA==" and
   // the last CR LF.
-  const std::string path = WriteFile("pieces.bin", std::string(1825, 'P'));
+  const std::string path = WriteFile("blocks.bin", std::string(1825, 'P'));
   server->Next();
   CSMTPSocket client;
   ASSERT_EQ(client.CallServer("127.0.0.1"), 220);
