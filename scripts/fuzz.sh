@@ -179,6 +179,11 @@ printf '^(A|AA)*C\0AAAAAAAAAAAAAAAAAAAAB' >"$seeds/regex/hostile"
 printf '~RED~BLUE\0BLUE RED' >"$seeds/wildcard/words"
 printf '*A?C*\0XABCY' >"$seeds/wildcard/stars"
 printf 'AB*CD\0ABXYCD' >"$seeds/wildcard/middle"
+# Server replies and a text part for the mail client.
+mkdir -p "$seeds/smtp"
+printf '250-first\r\n250 last\r\n' >"$seeds/smtp/multiline"
+printf '551 User not local; please try <tutor@example.net>\r\n' >"$seeds/smtp/forward"
+printf 'Score\n.\n..two\rend' >"$seeds/smtp/text"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -195,6 +200,7 @@ seeds_of() {
     style_sheet_fuzz) echo "$seeds/stylesheets" ;;
     regex_fuzz) echo "$seeds/regex" ;;
     wildcard_fuzz) echo "$seeds/wildcard" ;;
+    smtp_reply_fuzz) echo "$seeds/smtp" ;;
   esac
 }
 

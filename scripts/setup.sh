@@ -17,6 +17,9 @@ packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
 packages+=(libpcre2-dev)
 # Web pages inside courses: Qt WebEngine (optional at build time; the tests' page server is python3).
 packages+=(qt6-webengine-dev)
+# Mail: the tests start their own SMTP sink (aiosmtpd) and a private postfix on 127.0.0.1. The
+# answer "No configuration" leaves postfix without a main.cf, so no system mail service starts.
+packages+=(python3-aiosmtpd postfix)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -30,6 +33,7 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

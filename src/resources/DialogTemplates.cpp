@@ -129,6 +129,42 @@ constexpr ControlTemplate kConfirmBox[] = {
     {K::Static, IDC_CONFIRM_TEXT, "", 43, 7, 74, 23},
 };
 
+constexpr ControlTemplate kSendMail[] = {
+    {K::Static, IDC_STATIC, "To:", 7, 9, 40, 8},
+    {K::Edit, IDC_MAIL_TO, "", 50, 7, 236, 12},
+    {K::Static, IDC_STATIC, "From:", 7, 24, 40, 8},
+    {K::Edit, IDC_MAIL_FROM, "", 50, 22, 236, 12},
+    {K::Static, IDC_STATIC, "Server:", 7, 39, 40, 8},
+    {K::Edit, IDC_MAIL_SERVER, "", 50, 37, 236, 12},
+    {K::Static, IDC_STATIC, "Attachment:", 7, 54, 42, 8},
+    {K::Edit, IDC_MAIL_ATTACHMENT, "", 50, 52, 180, 12},
+    {K::PushButton, IDC_MAIL_ATTACH, "Attach", 236, 51, 50, 14},
+    {K::Static, IDC_STATIC, "Subject:", 7, 69, 40, 8},
+    {K::Edit, IDC_MAIL_SUBJECT, "", 50, 67, 236, 12},
+    {K::Static, IDC_STATIC, "Message:", 7, 84, 40, 8},
+    {K::Edit, IDC_MAIL_MESSAGE, "", 50, 82, 236, 50, kMultiline},
+    {K::Static, IDC_STATIC, "Status:", 7, 139, 40, 8},
+    {K::ListBox, IDC_MAIL_STATUS, "", 50, 137, 236, 40, kHorzScroll},
+    {K::Progress, IDC_MAIL_PROGRESS, "", 50, 181, 236, 8},
+    {K::PushButton, IDC_MAIL_SEND_NOW, "Send Now", 50, 196, 50, 14},
+    {K::PushButton, IDC_MAIL_ABORT_SEND, "Abort Send", 104, 196, 50, 14},
+    {K::PushButton, IDOK, "Close", 236, 196, 50, 14},
+};
+
+// Only the bar shows; the status list and the two buttons stay hidden behind it.
+constexpr ControlTemplate kSendMailProgress[] = {
+    {K::Progress, IDC_MAIL_PROGRESS, "", 7, 7, 186, 10},
+    {K::ListBox, IDC_MAIL_STATUS, "", 7, 7, 186, 10, kHidden},
+    {K::PushButton, IDC_MAIL_SEND_NOW, "Send Now", 7, 7, 50, 10, kHidden | kDisabled},
+    {K::PushButton, IDOK, "OK", 143, 7, 50, 10, kHidden | kDisabled},
+};
+
+constexpr ControlTemplate kSmtpServer[] = {
+    {K::ComboBox, IDC_SMTP_SERVER_NAME, "", 7, 7, 137, 52},
+    {K::DefPushButton, IDOK, "OK", 94, 24, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 41, 24, 50, 14},
+};
+
 constexpr ControlTemplate kTranslationEditor[] = {
     {K::Static, IDC_STATIC, "Original Text", 7, 7, 100, 8},
     {K::ListBox, IDC_TRANSLATION_SOURCES, "", 7, 17, 286, 90, kTabStops | kHorzScroll},
@@ -691,6 +727,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_EDIT_TOOL_TIP, "Edit Tool Tip", 240, 92, kEditToolTip},
     DialogTemplate{IDD_TOOL_TIP_MANAGER, "Tool Tip Manager", 300, 168, kToolTipManager},
     DialogTemplate{IDD_ABOUT, "About Corvane", 240, 175, kAbout},
+    DialogTemplate{IDD_SEND_MAIL, "Send Mail", 293, 217, kSendMail},
     DialogTemplate{IDD_HOTSPOT, "Hotspot Dialog", 421, 223, kHotspot},
     DialogTemplate{IDD_MARKER, "Marker Dialog", 363, 341, kMarker},
     DialogTemplate{IDD_EDIT_TEXT, "Edit Text", 220, 99, kEditText},
@@ -711,6 +748,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
+    DialogTemplate{IDD_SMTP_SERVER, "Enter SMTP Server Name", 151, 45, kSmtpServer},
     DialogTemplate{IDD_MARKER_SHAPES, "Shapes", 340, 90, kMarkerShapes},
     DialogTemplate{IDD_FB_MEDIA, "Media", 260, 170, kFbMedia},
     DialogTemplate{IDD_FB_TIMING, "Timing", 260, 170, kFbTiming},
@@ -735,6 +773,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},
     DialogTemplate{IDD_FB_TEST, "Test", 260, 170, kFbTest},
     DialogTemplate{IDD_FB_EXTERNAL, "External", 260, 170, kFbExternal},
+    DialogTemplate{IDD_SEND_MAIL_PROGRESS, "Send Mail", 200, 24, kSendMailProgress},
     DialogTemplate{IDD_STREAMING_MEDIA, "Streaming Media Properties", 226, 210, kStreamingMedia},
     DialogTemplate{IDD_FB_SCRIPT, "Script", 260, 170, kFbScript},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},

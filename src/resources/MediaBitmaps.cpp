@@ -97,10 +97,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DrawMediaBitmaps() {
   out.emplace_back("TRANSIT1", MakeBmp4(kTransitPictureWidth, kTransitPictureHeight, DayPixel));
   out.emplace_back("TRANSIT2", MakeBmp4(kTransitPictureWidth, kTransitPictureHeight, DuskPixel));
   for (const char* name : {"#166", "#226"}) out.emplace_back(name, MakeBmp4(3 * kTreeImageSize, kTreeImageSize, TreePixel));
-  out.emplace_back("IDI_ANIMATION", MakeBmp4(kTabIconSize, kTabIconSize, AnimationIcon));
-  out.emplace_back("IDI_PICTURES", MakeBmp4(kTabIconSize, kTabIconSize, PicturesIcon));
-  out.emplace_back("IDI_SOUNDS", MakeBmp4(kTabIconSize, kTabIconSize, SoundsIcon));
-  out.emplace_back("IDI_VIDEOS", MakeBmp4(kTabIconSize, kTabIconSize, VideosIcon));
+  out.emplace_back("IDI_ANIMATION", MakeBmp4(kLibraryTabIconSize, kLibraryTabIconSize, AnimationIcon));
+  out.emplace_back("IDI_PICTURES", MakeBmp4(kLibraryTabIconSize, kLibraryTabIconSize, PicturesIcon));
+  out.emplace_back("IDI_SOUNDS", MakeBmp4(kLibraryTabIconSize, kLibraryTabIconSize, SoundsIcon));
+  out.emplace_back("IDI_VIDEOS", MakeBmp4(kLibraryTabIconSize, kLibraryTabIconSize, VideosIcon));
   return out;
 }
 

@@ -14,7 +14,7 @@ namespace res {
 inline constexpr int kTransitPictureWidth = 290;
 inline constexpr int kTransitPictureHeight = 285;
 inline constexpr int kTreeImageSize = 16;
-inline constexpr int kTabIconSize = 24;
+inline constexpr int kLibraryTabIconSize = 24;
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DrawMediaBitmaps();
 

@@ -41,6 +41,9 @@ inline constexpr int IDD_BOOKMARK = 318;
 inline constexpr int IDD_APPEND_FILE_DEMO = 320;
 inline constexpr int IDD_STREAMING_MEDIA = 339;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
+inline constexpr int IDD_SEND_MAIL = 181;
+inline constexpr int IDD_SMTP_SERVER = 274;
+inline constexpr int IDD_SEND_MAIL_PROGRESS = 329;
 
 // Audio Playback (198) and Audio Settings (200).
 inline constexpr int IDC_AUDIO_POSITION = 901;
@@ -246,6 +249,19 @@ inline constexpr int IDC_STREAM_USE_SERVER = 2181;
 inline constexpr int IDC_STREAM_NO_CONTROLS = 2183;
 inline constexpr int IDC_STREAM_MINIMAL_CONTROLS = 2184;
 inline constexpr int IDC_STREAM_FULL_CONTROLS = 2185;
+// Send Mail (181 and the compact 329) and Enter SMTP Server Name (274).
+inline constexpr int IDC_MAIL_ABORT_SEND = 572;
+inline constexpr int IDC_MAIL_STATUS = 857;
+inline constexpr int IDC_MAIL_SEND_NOW = 877;
+inline constexpr int IDC_MAIL_ATTACH = 879;
+inline constexpr int IDC_MAIL_PROGRESS = 901;
+inline constexpr int IDC_MAIL_FROM = 922;
+inline constexpr int IDC_MAIL_TO = 923;
+inline constexpr int IDC_MAIL_SERVER = 925;
+inline constexpr int IDC_MAIL_SUBJECT = 926;
+inline constexpr int IDC_MAIL_ATTACHMENT = 928;
+inline constexpr int IDC_MAIL_MESSAGE = 947;
+inline constexpr int IDC_SMTP_SERVER_NAME = 2190;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

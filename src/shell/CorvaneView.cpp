@@ -40,6 +40,7 @@
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
 #include "media/TransitionEffects.h"
+#include "tests/qt/MailInstall.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -93,6 +94,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   media::InstallAudio();
   InstallFileTransferDialog();
   media::InstallTransitionEffects();
+  InstallMailDialogs();
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
