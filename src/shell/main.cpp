@@ -11,6 +11,7 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
+#include "tests/qt/LoginWnd.h"
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   InstallFontChooser();
   InstallHexDumpDialog(nullptr);
   InstallChunkListDialog(nullptr);
+  tests::InstallLoginDialog(nullptr);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;

@@ -1,38 +1,15 @@
 #include "tests/LoginList.h"
 
 #include "storage/AppFile.h"
-#include "storage/PmtFile.h"
-
-namespace {
-
-BOOL ReadLines(CAppFile& file, std::vector<std::string>& lines) {
-  std::string line;
-  while (file.ReadLine(line)) {
-    lines.push_back(line);
-    line.clear();
-  }
-  file.Close();
-  return 1;
-}
-
-}  // namespace
+#include "tests/CourseText.h"
 
 BOOL CLoginList::ReadFromCourse(CPmtFile* pmt, const std::string& subfileName) {
   m_lines.clear();
-  CAppFile file;
-  file.SetMode(CAppFile::kSubfile);
-  if (!pmt || !file.OpenInCourse(pmt, subfileName, CFile::modeRead)) return 0;
-  return ReadLines(file, m_lines);
+  return ReadCourseLines(pmt, subfileName, m_lines);
 }
 
 BOOL CLoginList::WriteToCourse(CPmtFile* pmt, const std::string& subfileName) const {
-  if (!pmt) return 0;
-  CPmtSubfile file(pmt);
-  if (!file.Create(subfileName)) return 0;
-  const std::string text = GetText();
-  const bool written = file.Write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
-  file.Close();
-  return written ? 1 : 0;
+  return WriteCourseText(pmt, subfileName, GetText());
 }
 
 BOOL CLoginList::ImportFile(const std::string& path) {
@@ -40,7 +17,8 @@ BOOL CLoginList::ImportFile(const std::string& path) {
   CAppFile file;
   file.SetMode(CAppFile::kDisk);
   if (!file.Open(path, CFile::modeRead)) return 0;
-  return ReadLines(file, m_lines);
+  ReadRemainingLines(file, m_lines);
+  return 1;
 }
 
 BOOL CLoginList::ExportFile(const std::string& path) const {

@@ -220,13 +220,22 @@ TEST(LoginDialogTest, RestrictedTestsAdmitListedUsers) {
   }
 }
 
-TEST(LoginDialogTest, AccessDeniedAnsweredCancelKeepsTheValues) {
+// A restricted login over the default fields whose one user is A B C D.
+struct RestrictedLogin {
   LoginCourse fixture;
-  ASSERT_TRUE(fixture.Open("", Line({"A", "B", "C", "D"})));
-  CapturedMessages messages(platform::kIdCancel);
   CLoginDlg dlg;
-  dlg.SetCompoundFile(&fixture.course.pmt);
-  dlg.SetLoginSetting(1);
+  bool Open() {
+    dlg.SetCompoundFile(&fixture.course.pmt);
+    dlg.SetLoginSetting(1);
+    return fixture.Open("", Line({"A", "B", "C", "D"}));
+  }
+};
+
+TEST(LoginDialogTest, AccessDeniedAnsweredCancelKeepsTheValues) {
+  RestrictedLogin login;
+  ASSERT_TRUE(login.Open());
+  CLoginDlg& dlg = login.dlg;
+  CapturedMessages messages(platform::kIdCancel);
   ASSERT_EQ(dlg.OnInitDialog(), CLoginDlg::kOpenShow);
   for (int32_t i = 0; i < 4; ++i) dlg.SetValue(i, "typed" + std::to_string(i));
   EXPECT_EQ(dlg.OnOK(), CLoginDlg::kOkRetry);
@@ -241,13 +250,14 @@ TEST(LoginDialogTest, AccessDeniedAnsweredCancelKeepsTheValues) {
 }
 
 TEST(LoginDialogTest, WithoutAWindowARestrictedTestAdmitsNobody) {
-  LoginCourse fixture;
-  ASSERT_TRUE(fixture.Open("", Line({"A", "B", "C", "D"})));
+  RestrictedLogin login;
+  ASSERT_TRUE(login.Open());
   CapturedMessages messages(platform::kIdOk);
-  CLoginDlg dlg;
-  dlg.SetCompoundFile(&fixture.course.pmt);
-  dlg.SetLoginSetting(1);
+  CLoginDlg& dlg = login.dlg;
+  // Nobody typed the user's fields: "Access Denied." ends the login.
   EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, "Access Denied.");
   EXPECT_TRUE(dlg.GetLearnerFields().empty());
   dlg.SetLoginSetting(0);
   EXPECT_EQ(dlg.DoModal(), platform::kIdOk);

@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "foundation/TextUtil.h"
-#include "storage/AppFile.h"
-#include "storage/PmtFile.h"
+#include "tests/CourseText.h"
 
 namespace {
 
@@ -62,16 +61,8 @@ int32_t CTestCfg::Add(const CTestCfgElement& element) {
 
 BOOL CTestCfg::Load(const std::string& subfileName) {
   m_elements.clear();
-  CAppFile file;
-  file.SetMode(CAppFile::kSubfile);
-  if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, subfileName, CFile::modeRead)) return 0;
   std::vector<std::string> read;
-  std::string line;
-  while (file.ReadLine(line)) {
-    read.push_back(line);
-    line.clear();
-  }
-  file.Close();
+  if (!ReadCourseLines(m_pPmtFile, subfileName, read)) return 0;
   CfgLines lines(std::move(read));
 
   const std::string tag = lines.Text();
@@ -157,13 +148,7 @@ std::string CTestCfg::Format() const {
 
 BOOL CTestCfg::Save(const std::string& subfileName) {
   const std::string name = subfileName.empty() ? m_strSubfileName : subfileName;
-  if (!m_pPmtFile) return 0;
-  CPmtSubfile file(m_pPmtFile);
-  if (!file.Create(name)) return 0;
-  const std::string text = Format();
-  const bool written = file.Write(text.data(), static_cast<uint32_t>(text.size())) == text.size();
-  file.Close();
-  if (!written) return 0;
+  if (!WriteCourseText(m_pPmtFile, name, Format())) return 0;
   m_strSubfileName = name;
   return 1;
 }

@@ -43,9 +43,11 @@ book A.NAV
   page
     title "Start"
     button
+      caption "Start the test"
       action
         id 260
         nav-object FINAL.TST
+        scope 4
       end
     end
   end
