@@ -68,6 +68,11 @@ TEST(TestCfgTest, LoadsEveryFormatAndSavesTheNewest) {
     EXPECT_EQ(std::vector<int32_t>(w, w + 4), std::vector<int32_t>(c.guid, c.guid + 4)) << c.what;
     ASSERT_EQ(static_cast<size_t>(cfg.GetSize()), c.rows) << c.what;
     EXPECT_EQ(cfg.GetSubfileName(), name);
+    if (std::string(c.what) == "a long book name") {
+      // Names longer than a row holds are cut, not refused.
+      EXPECT_EQ(cfg.GetElement(0).GetBookFile(), longName.substr(0, kTestCfgNameMax));
+      EXPECT_EQ(cfg.GetElement(0).GetBookName(), longName.substr(0, kTestCfgNameMax));
+    }
 
     // Saved back under the remembered name, every format comes out as the newest, and reads the same.
     ASSERT_TRUE(cfg.Save());
