@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
-          xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils
+          xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils
           libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)

@@ -13,6 +13,29 @@ namespace {
 
 using K = ControlKind;
 
+// Rows 32 units apart; the login moves the shown rows up over the hidden ones.
+constexpr ControlTemplate kLogin[] = {
+    {K::Static, IDC_LOGIN_DOCUMENT, "Document Name", 10, 7, 172, 10},
+    {K::Static, IDC_LOGIN_LABEL1, "Field One", 10, 24, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT1, "", 10, 34, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL2, "Field Two", 10, 56, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT2, "", 10, 66, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL3, "Field Three", 10, 88, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT3, "", 10, 98, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL4, "Field Four", 10, 120, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT4, "", 10, 130, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL5, "Field Five", 10, 152, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT5, "", 10, 162, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL6, "Field Six", 10, 184, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT6, "", 10, 194, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL7, "Field Seven", 10, 216, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT7, "", 10, 226, 172, 14},
+    {K::Static, IDC_LOGIN_LABEL8, "Field Eight", 10, 248, 172, 8},
+    {K::Edit, IDC_LOGIN_EDIT8, "", 10, 258, 172, 14},
+    {K::DefPushButton, IDOK, "OK", 40, 276, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 102, 276, 50, 14},
+};
+
 constexpr ControlTemplate kEditToolTip[] = {
     {K::Static, IDC_STATIC, "Control ID:", 7, 9, 50, 8},
     {K::Static, IDC_TIP_ID, "0", 60, 9, 60, 8},
@@ -719,6 +742,7 @@ constexpr ControlTemplate kChooseSlide[] = {
 // Kept in ascending id order for the search below.
 constexpr std::array kTemplates = {
     DialogTemplate{IDD_MEDIA_LIBRARY, "Multimedia Library", 424, 242, kMediaLibrary},
+    DialogTemplate{IDD_LOGIN, "Login", 192, 295, kLogin},
     DialogTemplate{IDD_SLIDE_TEST, "Test Dialog", 241, 204, kSlideTest},
     DialogTemplate{IDD_CHOOSE_DIRECTORY, "Choose Directory", 221, 164, kChooseDirectory},
     DialogTemplate{IDD_CONFIGURE_SLIDE, "Configue Slide ", 148, 63, kConfigureSlide},

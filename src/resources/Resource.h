@@ -15,6 +15,7 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // Dialog templates.
+inline constexpr int IDD_LOGIN = 137;
 inline constexpr int IDD_ZOOM_IMAGE = 172;
 inline constexpr int IDD_EDIT_TOOL_TIP = 176;
 inline constexpr int IDD_TOOL_TIP_MANAGER = 177;
@@ -266,5 +267,24 @@ inline constexpr int IDC_SMTP_SERVER_NAME = 2190;
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;
 inline constexpr int IDC_HOSTED_WINDOW = 7000;
+
+// Login (137): the document name, and a label above an edit for each of the eight fields.
+inline constexpr int IDC_LOGIN_DOCUMENT = 1150;
+inline constexpr int IDC_LOGIN_EDIT1 = 945;
+inline constexpr int IDC_LOGIN_EDIT2 = 639;
+inline constexpr int IDC_LOGIN_EDIT3 = 645;
+inline constexpr int IDC_LOGIN_EDIT4 = 650;
+inline constexpr int IDC_LOGIN_EDIT5 = 656;
+inline constexpr int IDC_LOGIN_EDIT6 = 661;
+inline constexpr int IDC_LOGIN_EDIT7 = 665;
+inline constexpr int IDC_LOGIN_EDIT8 = 669;
+inline constexpr int IDC_LOGIN_LABEL1 = 557;
+inline constexpr int IDC_LOGIN_LABEL2 = 568;
+inline constexpr int IDC_LOGIN_LABEL3 = 579;
+inline constexpr int IDC_LOGIN_LABEL4 = 590;
+inline constexpr int IDC_LOGIN_LABEL5 = 597;
+inline constexpr int IDC_LOGIN_LABEL6 = 609;
+inline constexpr int IDC_LOGIN_LABEL7 = 622;
+inline constexpr int IDC_LOGIN_LABEL8 = 629;
 
 }  // namespace res

@@ -25,15 +25,6 @@ QWidget* WidgetOf(CPageObject* object) {
   return window ? window->Widget() : nullptr;
 }
 
-void Click(QWidget* widget) {
-  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-  const QPointF global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QCoreApplication::sendEvent(widget, &release);
-}
-
 // The one function button of the page shown, its timer ticked once as a second passes.
 CFunctionButton* TickButton(viewtest::OpenCourse& course) {
   CPage* page = course.view.GetCurrentPage();
@@ -71,7 +62,7 @@ TEST(ActionsDemo, PagesActByThemselvesAndReturnComesBackToPageTwo) {
   QWidget* backWindow = WidgetOf(back);
   ASSERT_NE(backWindow, nullptr);
   EXPECT_TRUE(backWindow->isVisible());
-  Click(backWindow);
+  viewtest::ClickMiddle(backWindow);
   course.Drain();
   EXPECT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 1})) << "Return brought page 2 back";
   EXPECT_EQ(CAction::GetActiveCount(), 0);

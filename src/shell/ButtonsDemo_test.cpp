@@ -21,23 +21,6 @@ std::string BuildDemo() {
   return builder.Write(path, error) ? path : error;
 }
 
-richtext::CFunctionButtonWindow* WindowOf(viewtest::OpenCourse& course, int32_t i) {
-  CPage* page = course.view.GetCurrentPage();
-  CFunctionButton* button = page ? page->GetButton(i) : nullptr;
-  auto* window = button ? dynamic_cast<CQtPageWindow*>(button->GetPageWindow()) : nullptr;
-  return window ? dynamic_cast<richtext::CFunctionButtonWindow*>(window->Widget()) : nullptr;
-}
-
-void ClickAndRun(viewtest::OpenCourse& course, QWidget* widget) {
-  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-  const QPointF global = widget->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QCoreApplication::sendEvent(widget, &release);
-  course.Drain();
-}
-
 TEST(ButtonsDemo, BordersCaptionsAndNextAndPrev) {
   const std::string path = BuildDemo();
   ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
@@ -52,19 +35,19 @@ TEST(ButtonsDemo, BordersCaptionsAndNextAndPrev) {
                              trackbutton::kNoFrame, trackbutton::kNormalFrame};
   for (int32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    richtext::CFunctionButtonWindow* window = WindowOf(course, i);
+    richtext::CFunctionButtonWindow* window = course.ButtonWindow(i);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->GetStyle() & trackbutton::kFrameBits, frames[i]);
   }
   // The wide caption made its 60-pixel button grow.
-  richtext::CFunctionButtonWindow* grown = WindowOf(course, 5);
+  richtext::CFunctionButtonWindow* grown = course.ButtonWindow(5);
   ASSERT_NE(grown, nullptr);
   EXPECT_GT(grown->width(), 60);
   EXPECT_GT(grown->width(), grown->fontMetrics().horizontalAdvance(QStringLiteral("A caption that grows to fit")));
 
   // The hidden button ticks all the same, and its first tick goes to the next page.
-  richtext::CFunctionButtonWindow* hidden = WindowOf(course, 6);
+  richtext::CFunctionButtonWindow* hidden = course.ButtonWindow(6);
   ASSERT_NE(hidden, nullptr);
   EXPECT_FALSE(hidden->isVisible());
   EXPECT_TRUE(hidden->IsTimerRunning(CFunctionButton::kTimerId));
@@ -75,17 +58,17 @@ TEST(ButtonsDemo, BordersCaptionsAndNextAndPrev) {
   // The captions a button without one gets from its action id.
   const char* const captions[] = {"&First", "&Prev", "&Next", "&Last", "&Jump", "&Text", "&Exit"};
   for (int32_t i = 0; i < 7; ++i) {
-    richtext::CFunctionButtonWindow* window = WindowOf(course, i);
+    richtext::CFunctionButtonWindow* window = course.ButtonWindow(i);
     ASSERT_NE(window, nullptr) << i;
     EXPECT_EQ(window->GetWindowText(), captions[i]);
   }
 
-  ClickAndRun(course, WindowOf(course, 2));
+  course.Click(course.ButtonWindow(2));
   ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 2})) << "Next went to page 3";
-  richtext::CFunctionButtonWindow* prev = WindowOf(course, 0);
+  richtext::CFunctionButtonWindow* prev = course.ButtonWindow(0);
   ASSERT_NE(prev, nullptr);
   EXPECT_EQ(prev->GetWindowText(), "&Prev");
-  ClickAndRun(course, prev);
+  course.Click(prev);
   EXPECT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 1})) << "Prev came back to page 2";
 }
 

@@ -2,6 +2,7 @@
 // Test helpers of the view tests: fixture courses of a few books, and a view over an open
 // document whose first-page timer and test road can be driven from a test.
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "coursebuilder/CourseParts.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "richtext/qt/FunctionButton.h"
 #include "shell/CorvaneView.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/Page.h"
+#include "storage/PageObjects.h"
 #include "tests/TestBook.h"
 #include "tests/TestDialogs.h"
 #include "testsupport/TestEnv.h"
@@ -76,6 +80,16 @@ inline std::string BuildDescribedCourse(const char* description, const std::stri
   return builder.Write(path, error) ? path : error;
 }
 
+// A left click in the middle of the widget.
+inline void ClickMiddle(QWidget* widget) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
 struct OpenCourse {
   explicit OpenCourse(const std::string& path) {
     view.SetDocument(&doc);
@@ -94,6 +108,18 @@ struct OpenCourse {
     bool reached = false;
     platform::PostToWindow(&view, [&reached] { reached = true; });
     testing_support::RunUntil([&] { return reached; });
+  }
+  // The window of function button i of the current page, or null.
+  richtext::CFunctionButtonWindow* ButtonWindow(int32_t i) {
+    CPage* page = view.GetCurrentPage();
+    CFunctionButton* button = page ? page->GetButton(i) : nullptr;
+    auto* window = button ? dynamic_cast<CQtPageWindow*>(button->GetPageWindow()) : nullptr;
+    return window ? dynamic_cast<richtext::CFunctionButtonWindow*>(window->Widget()) : nullptr;
+  }
+  // A left click in the middle of the widget, then what it posted.
+  void Click(QWidget* widget) {
+    ClickMiddle(widget);
+    Drain();
   }
   // Where the view stands: the current book's id and entry, or -1, -1 without a page.
   std::pair<int32_t, int32_t> Position() const {

@@ -101,6 +101,10 @@ int32_t CViewTests::PrepareTestJump(const std::string& configName, CNavObjBase*&
   std::vector<std::string> names;
   if (StartTest(title, names, test->m_nLoginSetting) != 1) return -1;  // the test book goes
   test->CountQuestions();
+  CScoreRecord& record = test->GetScoreRecord();
+  record.m_loginValues = names;
+  record.m_strTitle = title;
+  record.m_strFileName = configName;
   test->m_learnerNames = names;
   test->m_strTestTitle = title;
   test->m_strConfigName = configName;
@@ -146,15 +150,16 @@ int CViewTests::EndTest(BOOL abandon) {
       for (int32_t i = 0; i < n - 1; ++i) DiscardTopReturn();
       ReturnNow();
     }
-    CNavObjBase* current = books.GetCurrentBook();
-    if (!abandon && current) {
-      current->GetScoreRecord().WriteScore(m_model.GetSettings().m_bTrack);
-      const CTestBook* test = AsTestBook(current);
+    // The test's own record is scored, whichever book the learner ended the test from.
+    CNavObjBase* scored = m_pTestBook ? m_pTestBook : books.GetCurrentBook();
+    if (!abandon && scored) {
+      scored->GetScoreRecord().WriteScore(m_model.GetSettings().m_bTrack);
+      const CTestBook* test = AsTestBook(scored);
       m_bScoreDialogWanted = test ? test->m_bShowScoreDialog : 0;
       m_bCertificateConfigured = test ? test->m_bCertificateConfigured : 0;
       m_bReviewAllowed = test ? test->m_bReviewAllowed : 0;
     }
-    m_pTestBook = current;
+    m_pTestBook = scored;
   }
   if (abandon) {
     m_bScoreDialogWanted = 0;
@@ -162,14 +167,13 @@ int CViewTests::EndTest(BOOL abandon) {
     m_bReviewAllowed = 0;
   }
 
-  CNavObjBase* current = books.GetCurrentBook();
   if (m_bCertificateShown) {
     m_bCertificateShown = 0;
     ReturnNow();
   } else if (m_bCertificateConfigured && !m_bCertificateEvaluated) {
     m_bCertificateEvaluated = 1;
     const CTestBook* test = AsTestBook(m_pTestBook);
-    if (test && current && current->GetScoreRecord().m_dPercentCorrect >= test->m_dPassMark) {
+    if (test && m_pTestBook->GetScoreRecord().m_dPercentCorrect >= test->m_dPassMark) {
       m_bCertificateShown = 1;
       if (m_model.GetView() && m_model.GetView()->QueueJump(kJumpAndReturn, test->m_certificateGuid, test->m_strCertificateText,
                                         test->m_nCertificateBookId, kCertificateMode) &&
@@ -185,10 +189,9 @@ int CViewTests::EndTest(BOOL abandon) {
     dlg.DoModal();
   }
 
-  current = books.GetCurrentBook();
   if (s_bReviewRunning) {
     s_bReviewRunning = 0;
-  } else if (m_bReviewAllowed && current && current->GetScoreRecord().m_dPercentCorrect != 100.0) {
+  } else if (m_bReviewAllowed && m_pTestBook && m_pTestBook->GetScoreRecord().m_dPercentCorrect != 100.0) {
     result = AppMessageBox(kMsgAskReview, "Do you want to do a review?", platform::kMbYesNo | platform::kMbIconQuestion);
     if (result == platform::kIdYes && m_pTestBook) {
       s_bReviewRunning = 1;

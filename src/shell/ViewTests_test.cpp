@@ -482,3 +482,28 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
   // The course went: the last copy out cleared the cache and its folder.
   EXPECT_FALSE(fs::exists(folder));
 }
+
+TEST(ViewTestsTest, TheEndWritesTheTestBooksRecordFromAnyBook) {
+  TestSide side;
+  ScriptedBoxes boxes;
+  FlowView view;
+  const CScoreRecord* written = nullptr;
+  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, int32_t) {
+    written = &record;
+    return 1;
+  });
+  ASSERT_TRUE(view.StartFinalTest());
+  CNavObjBase* test = view.tests.GetTestBook();
+  ASSERT_NE(test, nullptr);
+  // The record carries who took which test.
+  const CScoreRecord& record = test->GetScoreRecord();
+  EXPECT_EQ(record.m_loginValues, (std::vector<std::string>{"Ada", "Lovelace"}));
+  EXPECT_EQ(record.m_strTitle, "The final test");
+  EXPECT_EQ(record.m_strFileName, "Final");
+  Answer(*test, 3, 0, 100.0);
+  // The learner wandered into another book before ending the test.
+  view.books.SetCurrentBook(view.Main());
+  view.tests.EndTest(0);
+  EXPECT_EQ(written, &record);
+  EXPECT_EQ(view.Main()->GetScoreRecord().IsScoreWritten(), 0);
+}

@@ -11,6 +11,7 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
+#include "tests/qt/LoginWnd.h"
 
 int main(int argc, char** argv) {
   // The web browser objects' engine shares its GL contexts with the widgets; it must be told
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   InstallFontChooser();
   InstallHexDumpDialog(nullptr);
   InstallChunkListDialog(nullptr);
+  tests::InstallLoginDialog(nullptr);
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;

@@ -38,14 +38,19 @@ class CTestBook : public CNavObjBase {
 // Whether a title is a test book's ("...TST", exact case).
 bool IsTestBookTitle(const std::string& title);
 
-// Reads the test configuration of that name from the course and assembles a new test book over the
-// books of the array (the book is not added to it); title receives the test's title. None when no
-// test book can be built.
+// Assembles a new test book over the books of the array (the book is not added to it) through the
+// installed assembly; title receives the test's title. None when no test book can be built.
 std::unique_ptr<CTestBook> BuildTestBook(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,
                                          std::string& title);
 
-// What assembles test books: installed by the reader of test configurations. Without one no
-// configuration can be read and no test book is built.
+// Reads the test configuration and assembles its test book: the pages of the questions each
+// included book gives (Forward, Random or User Driven), the configuration's end-of-test settings
+// and the configuration's name as title. None when the configuration cannot be read, or (after
+// saying so) when it includes no book or its books hold no question.
+std::unique_ptr<CTestBook> AssembleTestBook(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,
+                                            std::string& title);
+
+// Replaces the assembly, for tests of the view; nullptr restores AssembleTestBook.
 using TestBookBuilder =
     std::function<std::unique_ptr<CTestBook>(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,
                                              std::string& title)>;

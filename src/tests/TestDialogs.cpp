@@ -47,7 +47,18 @@ void CQuestionsLeftDlg::SetPresenter(Presenter presenter) { Install<CQuestionsLe
 
 int CLoginDlg::DoModal() {
   m_fields.clear();
-  const int result = Run(*this, "Login", m_strTitle, platform::kMbOkCancel);
+  bool windowed;
+  {
+    std::lock_guard<std::mutex> lock(PresenterMutex());
+    windowed = static_cast<bool>(PresenterOf<CLoginDlg>());
+  }
+  int result = Run(*this, "Login", m_strTitle, platform::kMbOkCancel);
+  // Answered without a window nobody typed anything: a restricted test still admits only a
+  // listed learner.
+  if (!windowed && result == platform::kIdOk && IsRestricted()) {
+    ReadFieldConfig();
+    if (OnOK() != kOkAccepted) result = platform::kIdCancel;
+  }
   if (result != platform::kIdOk) m_fields.clear();
   return result;
 }

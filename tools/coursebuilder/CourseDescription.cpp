@@ -103,6 +103,8 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
+#include "tests/LoginList.h"
+#include "tests/TestCfg.h"
 #include "platform/Codepage.h"
 
 namespace fs = std::filesystem;
@@ -582,11 +584,129 @@ class Parser {
     } else if (k == "book") {
       Args(l, 1, 1, "book FILE-NAME");
       Book(l);
+    } else if (k == "test") {
+      Args(l, 1, 1, "test NAME.TST");
+      TestConfig(l);
+    } else if (k == "login-config") {
+      Args(l, 0, 0, "login-config");
+      LoginConfig(l);
+    } else if (k == "login-users") {
+      Args(l, 0, 0, "login-users");
+      LoginUsers(l);
     } else if (k == "end") {
       Throw(l.number, "\"end\" without a block");
     } else {
-      Throw(l.number, "unknown line \"" + k + "\" (expected geometry, booklist, subfile, chunkfile, settings or book)");
+      Throw(l.number, "unknown line \"" + k +
+                          "\" (expected geometry, booklist, subfile, chunkfile, settings, book, test, login-config or "
+                          "login-users)");
     }
+  }
+
+  // A test configuration, in the text its own Save writes.
+  void TestConfig(const Line& open) {
+    CTestCfg cfg;
+    Block(open, "test", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      int32_t* flag = k == "restrict"       ? &cfg.m_nRestrictToUsers
+                      : k == "certificate"  ? &cfg.m_nShowCertificate
+                      : k == "score-dialog" ? &cfg.m_nShowScoreDialog
+                      : k == "review"       ? &cfg.m_nAllowReview
+                                            : nullptr;
+      if (flag) {
+        Args(l, 1, 1, (k + " N").c_str());
+        *flag = Int(l, 1);
+      } else if (k == "title") {
+        Args(l, 1, 1, "title TEXT");
+        cfg.SetTitle(l.words[1].text);
+      } else if (k == "minimum") {
+        Args(l, 1, 1, "minimum PERCENT");
+        cfg.m_dMinimumPercent = Double(l, 1);
+      } else if (k == "certificate-book") {
+        Args(l, 1, 1, "certificate-book N");
+        cfg.m_nCertificateBookId = Int(l, 1);
+      } else if (k == "certificate-guid") {
+        Args(l, 4, 4, "certificate-guid D0 D1 D2 D3");
+        cfg.m_certificateGuid = Guid(l);
+      } else if (k == "certificate-page") {
+        Args(l, 1, 1, "certificate-page TEXT");
+        cfg.m_strCertificatePageName = l.words[1].text;
+      } else if (k == "book") {
+        cfg.Add(TestBookRow(l));
+      } else {
+        Throw(l.number, "unknown line \"" + k + "\" in a test");
+      }
+    });
+    Check(m_builder.AddSubfile(open.words[1].text, cfg.Format()), open);
+  }
+
+  static CTestCfgElement TestBookRow(const Line& l) {
+    const char* usage = "book FILE-NAME [ask N] [order forward|random|user|N] [total N] [name TEXT] [excluded]";
+    if (l.words.size() < 2) Throw(l.number, std::string("expected: ") + usage);
+    CTestCfgElement row;
+    row.SetInclude(1);
+    row.SetBookFile(l.words[1].text);
+    for (size_t i = 2; i < l.words.size(); ++i) {
+      const std::string& w = l.words[i].text;
+      if (w == "excluded") {
+        row.SetInclude(0);
+        continue;
+      }
+      if (i + 1 >= l.words.size()) Throw(l.number, std::string("expected: ") + usage);
+      if (w == "ask") {
+        row.SetToBeAsked(Int(l, ++i));
+      } else if (w == "total") {
+        row.SetQuestionTotal(Int(l, ++i));
+      } else if (w == "name") {
+        row.SetBookName(l.words[++i].text);
+      } else if (w == "order") {
+        const std::string& o = l.words[++i].text;
+        row.SetOrder(o == "forward" ? kTestOrderForward
+                     : o == "random" ? kTestOrderRandom
+                     : o == "user"   ? kTestOrderUserDriven
+                                     : Int(l, i));
+      } else {
+        Throw(l.number, std::string("expected: ") + usage);
+      }
+    }
+    return row;
+  }
+
+  // One login list line of up to eight texts.
+  static std::vector<std::string> LoginTexts(const Line& l, const char* usage) {
+    Args(l, 0, kLoginFieldCount, usage);
+    std::vector<std::string> texts;
+    for (size_t i = 1; i < l.words.size(); ++i) {
+      if (l.words[i].text.find_first_of(",\"") != std::string::npos)
+        Throw(l.number, "a login text holds no comma and no double quote");
+      texts.push_back(l.words[i].text);
+    }
+    return texts;
+  }
+
+  void LoginConfig(const Line& open) {
+    const char* keys[] = {"names", "required", "shown", "password"};
+    std::vector<std::string> lines[4];
+    Block(open, "login-config", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      for (int i = 0; i < 4; ++i)
+        if (k == keys[i]) {
+          lines[i] = LoginTexts(l, (k + " TEXT...").c_str());
+          return;
+        }
+      Throw(l.number, "unknown line \"" + k + "\" in the login configuration");
+    });
+    CLoginList list;
+    for (const auto& texts : lines) list.AddLine(texts);
+    Check(m_builder.AddSubfile(kLoginConfigName, list.GetText()), open);
+  }
+
+  void LoginUsers(const Line& open) {
+    CLoginList list;
+    Block(open, "login-users", [&](const Line& l) {
+      if (Keyword(l) != "user") Throw(l.number, "a login-users block holds user lines only");
+      list.AddLine(LoginTexts(l, "user TEXT..."));
+    });
+    Check(m_builder.AddSubfile(kLoginUsersName, list.GetText()), open);
   }
 
   void Subfile(const Line& l) {
