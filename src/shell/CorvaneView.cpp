@@ -40,6 +40,8 @@
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
 #include "media/TransitionEffects.h"
+#include "tests/ScoreWriter.h"
+#include "tests/qt/EndOfTestDlgs.h"
 #include "tests/qt/MailInstall.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
@@ -95,6 +97,9 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   InstallFileTransferDialog();
   media::InstallTransitionEffects();
   InstallMailDialogs();
+  // The score of a test goes out as the open course's tracking settings say at its end.
+  InstallEndOfTestDialogs();
+  InstallScoreWriter([this] { return TrackingOptionsFromSettings(m_model.GetSettings()); });
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -103,6 +108,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
 }
 
 CCorvaneView::~CCorvaneView() {
+  InstallScoreWriter(nullptr);
   KillTimer(kFirstPageTimer);
   m_model.DeleteCurrentPage();
   m_model.CloseCourse();

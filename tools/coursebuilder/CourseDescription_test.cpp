@@ -67,6 +67,9 @@ settings
   background 0x00102030
   frame-text "My course"
   score-folder "D:\\scores"
+  ftp-address "ftp://127.0.0.1/in"
+  ftp-user learner
+  ftp-password "pw 1"
   password abc
   meta name keywords "a, b"
   guid 1 2 3 4
@@ -180,6 +183,9 @@ TEST(CourseDescription, EveryKindOfLineReadsBackFromTheWrittenCourse) {
   EXPECT_EQ(IntOf(s, 20030), 0x00102030);
   EXPECT_EQ(s.GetString(20025), "My course");
   EXPECT_EQ(s.GetString(20018), "D:\\scores");
+  EXPECT_EQ(s.GetString(20022), "ftp://127.0.0.1/in");
+  EXPECT_EQ(s.GetString(20023), "learner");
+  EXPECT_EQ(s.GetString(20024), "pw 1");
   EXPECT_EQ(IntOf(s, 20012), 1);
   EXPECT_EQ(static_cast<uint32_t>(IntOf(s, 20013)), 0xCADBBE3Du);
   EXPECT_EQ(IntOf(s, 20039), 1);

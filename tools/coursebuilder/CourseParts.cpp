@@ -209,6 +209,10 @@ const std::vector<SettingsField>& CourseSettingsFields() {
       {DC_CRS_TEXT_D, "stored-d", nullptr, &S::textD},
       {DC_CRS_TEXT_E, "stored-e", nullptr, &S::textE},
       {DC_CRS_TEXT_F, "stored-f", nullptr, &S::textF},
+      // The score upload reads texts D, E and F as its FTP address, user name and password.
+      {DC_CRS_TEXT_D, "ftp-address", nullptr, &S::textD},
+      {DC_CRS_TEXT_E, "ftp-user", nullptr, &S::textE},
+      {DC_CRS_TEXT_F, "ftp-password", nullptr, &S::textF},
       {DC_CRS_FRAME_TEXT, "frame-text", nullptr, &S::frameText},
   };
   return fields;
