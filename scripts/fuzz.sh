@@ -170,6 +170,10 @@ style_record() {  # name, kind, point size (each below 256)
   printf "\\x$(printf %02x "$3")\\0\\0\\0"; head -c 84 /dev/zero
 }
 { style_record Heading 2 14; style_record Strong 1 10; style_record Cut 2 9 | head -c 100; } >"$seeds/stylesheets/sheet"
+# Templates: a course with a book, a page, an object with a sub-object and every kind of value.
+mkdir -p "$seeds/templates"
+printf 'OBJECT:COURSE{COURSENAME="c";\nOBJECT:BOOK{NAME=b; // a book\nOBJECT:PAGE{PAGE_NAME="p";\nOBJECT:IMAGE{XPOS=0x10;MEDIA="a\\"b";DC_TRANSITION=2.5;HOTSPOTS="0A0B" "\\101";\nOBJECT:ACTJMP{SUBCHUNK_ID=12400;?BOOL_9=TRUE;};};};};};\n' >"$seeds/templates/course"
+printf 'OBJECT:BOOK{OBJECT:PAGE{OBJECT:widget{?BYTEARRAY_5=\\x41\\n;NULL=-1;};};};' >"$seeds/templates/book"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -184,6 +188,7 @@ seeds_of() {
     riff_fuzz) echo "$seeds/riff" ;;
     question_fuzz) echo "$seeds/questions" ;;
     style_sheet_fuzz) echo "$seeds/stylesheets" ;;
+    template_fuzz) echo "$seeds/templates" ;;
   esac
 }
 
