@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "coursebuilder/CourseBuilder.h"
 #include "publishing/TemplateTestSupport.h"
 #include "storage/PmtFile.h"
 
@@ -85,10 +84,7 @@ TEST(TemplateBuilder, PagesAndSubObjectsWithoutIds) {
 
 TEST(TemplateBuilder, WritesIntoThePageEntryOfACourse) {
   const std::string dir = testenv::MakeTempDir("tplcourse");
-  coursebuilder::CourseBuilder course;
-  ASSERT_TRUE(course.AddSubfile("OTHER.TXT", "x"));
-  std::string error;
-  ASSERT_TRUE(course.Write(dir + "/c.vcc", error)) << error;
+  templatetest::WriteSmallCourse(dir + "/c.vcc");
   templatetest::WriteTextFile(dir + "/t.cxf", "OBJECT:BOOK{OBJECT:PAGE{OBJECT:GRADIENT{COLOR=255;};};};");
 
   CPmtFile pmt;

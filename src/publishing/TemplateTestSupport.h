@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coursebuilder/CourseBuilder.h"
 #include "publishing/TemplateBuilder.h"
 #include "publishing/TemplateReader.h"
 #include "storage/ChunkStream.h"
@@ -56,6 +57,14 @@ inline ReadResult ReadTemplateText(const std::string& text) {
   }
   r.chunks = EntryChunks(ReadTextFile(entry));
   return r;
+}
+
+// A writable course file holding one unrelated sub-file, for imports into its page entries.
+inline void WriteSmallCourse(const std::string& path) {
+  coursebuilder::CourseBuilder course;
+  ASSERT_TRUE(course.AddSubfile("OTHER.TXT", "x"));
+  std::string error;
+  ASSERT_TRUE(course.Write(path, error)) << error;
 }
 
 // Collects trace lines while it lives.

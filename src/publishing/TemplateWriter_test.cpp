@@ -186,5 +186,17 @@ end
     }
   }
   EXPECT_EQ(questionKinds, 6u);
+
+  // The files the course refers to: the book, its page files and the media they name, each once.
+  std::unique_ptr<CStringArray> names = book->GetFileNames();
+  ASSERT_NE(names, nullptr);
+  ASSERT_GE(names->size(), 4u);
+  EXPECT_EQ((*names)[0], "MAIN.NAV");
+  EXPECT_EQ((*names)[1], book->GetPageFileName(0));
+  EXPECT_NE(std::find(names->begin(), names->end(), book->GetPageFileName(1)), names->end());
+  EXPECT_EQ(std::count(names->begin(), names->end(), "title.bmp"), 1);
+  std::unique_ptr<CStringArray> all = books.GetBookFileNames();
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(*all, *names);
   pmt.Close();
 }
