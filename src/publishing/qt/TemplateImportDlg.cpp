@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "foundation/TextUtil.h"
+#include "foundation/qt/TemplateControls.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
@@ -21,6 +22,8 @@ CInterchangeDlg::~CInterchangeDlg() {
 
 BOOL CInterchangeDlg::OnInitDialog() {
   const BOOL result = CAppDialog::OnInitDialog();
+  // Trace lines nest by tabs; a narrow stop keeps the deepest lines in view.
+  if (auto* list = Item<QListWidget>(res::IDC_INTERCHANGE_LIST)) ui::SetListTabStops(list, 25);
   g_pTemplateTraceList = this;
   // The import starts as soon as the dialog shows.
   QTimer::singleShot(0, this, [this] { OnCommand(res::IDC_INTERCHANGE_IMPORT, 0); });
