@@ -184,6 +184,10 @@ mkdir -p "$seeds/smtp"
 printf '250-first\r\n250 last\r\n' >"$seeds/smtp/multiline"
 printf '551 User not local; please try <tutor@example.net>\r\n' >"$seeds/smtp/forward"
 printf 'Score\n.\n..two\rend' >"$seeds/smtp/text"
+# Templates: a course with a book, a page, an object with a sub-object and every kind of value.
+mkdir -p "$seeds/templates"
+printf 'OBJECT:COURSE{COURSENAME="c";\nOBJECT:BOOK{NAME=b; // a book\nOBJECT:PAGE{PAGE_NAME="p";\nOBJECT:IMAGE{XPOS=0x10;MEDIA="a\\"b";DC_TRANSITION=2.5;HOTSPOTS="0A0B" "\\101";\nOBJECT:ACTJMP{SUBCHUNK_ID=12400;?BOOL_9=TRUE;};};};};};\n' >"$seeds/templates/course"
+printf 'OBJECT:BOOK{OBJECT:PAGE{OBJECT:widget{?BYTEARRAY_5=\\x41\\n;NULL=-1;};};};' >"$seeds/templates/book"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -201,6 +205,7 @@ seeds_of() {
     regex_fuzz) echo "$seeds/regex" ;;
     wildcard_fuzz) echo "$seeds/wildcard" ;;
     smtp_reply_fuzz) echo "$seeds/smtp" ;;
+    template_fuzz) echo "$seeds/templates" ;;
   esac
 }
 

@@ -98,6 +98,15 @@ constexpr ControlTemplate kDumpHotspot[] = {
     {K::DefPushButton, IDOK, "OK", 203, 129, 50, 14},
 };
 
+// The template import's trace lines keep the order they were written in.
+constexpr ControlTemplate kInterchange[] = {
+    {K::DefPushButton, IDOK, "OK", 360, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 360, 23, 50, 14, kDisabled},
+    {K::PushButton, IDC_INTERCHANGE_RUN, "Run", 363, 58, 47, 17, kDisabled},
+    {K::PushButton, IDC_INTERCHANGE_IMPORT, "Import File...", 363, 85, 47, 17, kDisabled},
+    {K::ListBox, IDC_INTERCHANGE_LIST, "", 7, 7, 342, 268, kTabStops},
+};
+
 constexpr ControlTemplate kAlert[] = {
     {K::Static, IDC_STATIC, "Device is Busy.", 10, 14, 140, 8, kCentered},
     {K::DefPushButton, IDOK, "OK", 55, 36, 50, 14},
@@ -792,6 +801,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_SLIDE_REMOVE, "Dialog", 231, 134, kSlideRemove},
     DialogTemplate{IDD_CONFIRM_BOX, "", 132, 95, kConfirmBox},
     DialogTemplate{IDD_FB_ANSWER, "Answer", 260, 170, kFbAnswer},
+    DialogTemplate{IDD_INTERCHANGE, "Intrchng", 417, 282, kInterchange},
     DialogTemplate{IDD_BOOKMARK, "BookMark", 292, 260, kBookMark},
     DialogTemplate{IDD_FB_TEXT, "Text", 260, 170, {}},  // the page makes its editing window itself
     DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},

@@ -35,6 +35,7 @@ inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_BACKGROUND_COLOR = 232;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
 inline constexpr int IDD_EXTENDED_TEXT = 244;
+inline constexpr int IDD_INTERCHANGE = 315;
 inline constexpr int IDD_VIEW_TOOL_BARS = 251;
 inline constexpr int IDD_CHANGE_PASSWORD = 293;
 inline constexpr int IDD_CONFIRM_BOX = 308;
@@ -107,6 +108,11 @@ inline constexpr int IDC_TEXT_EDIT = 670;
 
 // Dump hotspot (209).
 inline constexpr int IDC_HOTSPOT_LIST = 857;
+
+// Template import (315).
+inline constexpr int IDC_INTERCHANGE_LIST = 857;
+inline constexpr int IDC_INTERCHANGE_RUN = 761;
+inline constexpr int IDC_INTERCHANGE_IMPORT = 580;
 
 // Change password (293).
 inline constexpr int IDC_PASSWORD_CURRENT = 1006;

@@ -84,6 +84,10 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   void MarkModified(BOOL modified) override;
   BOOL CheckCourseSpace(int64_t bytes);
   std::string AppendNewPage();
+  // Reads a template file into a page entry of the course without showing the import dialog (so
+  // no trace lines are written); TRUE on success. The authoring side's entry point: no command
+  // of the player calls it.
+  BOOL ImportTemplateFile(const std::string& fileName, const std::string& pageEntryName);
   QWidget* GetParentWindow() override { return this; }
   // The text box that the Text-menu commands act on; null when none.
   CEditor* GetSelectedEditor() const { return m_pSelectedEditor; }

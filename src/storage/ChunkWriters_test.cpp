@@ -83,7 +83,10 @@ TEST(ChunkWriters, TemplateTextOfVariables) {
   book.SetDouble(20, 2.5);
   book.SetString(25, "C:\\Temp\\pictures\\title.bmp");
   book.SetString(26, "clip.avi");
-  book.SetString(30, "say \"hi\"\\now");  // written unchanged
+  book.SetString(30, "say \"hi\"\\now");  // would be cut when read back: written as its bytes
+  book.SetString(31, "two\nlines");
+  book.SetString(32, "ends in \\");
+  book.SetString(33, "");
   MemoryFile file;
   ASSERT_TRUE(book.WriteTemplateText(&file, 0, 0, 2));
   EXPECT_EQ(file.text,
@@ -93,7 +96,10 @@ TEST(ChunkWriters, TemplateTextOfVariables) {
             "      ?DOUBLE_20 = 2.500000;\r\n"
             "      ?PCH_25 = \"title.bmp\";\r\n"
             "      ?PCH_26 = \"clip.avi\";\r\n"
-            "      ?PCH_30 = \"say \"hi\"\\now\";\r\n");
+            "      ?BYTEARRAY_30 = \"73617920226869225C6E6F7700\";\r\n"
+            "      ?BYTEARRAY_31 = \"74776F0A6C696E657300\";\r\n"
+            "      ?BYTEARRAY_32 = \"656E647320696E205C00\";\r\n"
+            "      ?PCH_33 = \"\";\r\n");
 }
 
 TEST(ChunkWriters, TemplateTextOfByteArrays) {
@@ -102,11 +108,13 @@ TEST(ChunkWriters, TemplateTextOfByteArrays) {
     size_t size;
     std::vector<size_t> pieces;  // hex digits per quoted piece
   };
+  // A byte array goes out under its key where the chunk's run names it as bytes, else under a
+  // ?BYTEARRAY_ name; an empty one as "".
   const Case cases[] = {
       {1401, 100, {82, 82, 36}},
       {10100, 41, {82, 0}},
       {13016, 3, {6}},
-      {1401, 0, {}},
+      {1401, 0, {0}},
   };
   for (const Case& c : cases) {
     CDataChunk chunk;
@@ -116,7 +124,8 @@ TEST(ChunkWriters, TemplateTextOfByteArrays) {
     chunk.SetCharArray(c.id, static_cast<int32_t>(bytes.size()), bytes.data());
     MemoryFile file;
     ASSERT_TRUE(chunk.WriteTemplateText(&file, 0, 0, 0));
-    std::string expectedHead = "    ?PCH_" + std::to_string(c.id) + " = ";
+    std::string expectedHead =
+        c.id == 1401 ? std::string("    TERTEXT = ") : "    ?BYTEARRAY_" + std::to_string(c.id) + " = ";
     ASSERT_EQ(file.text.compare(0, expectedHead.size(), expectedHead), 0) << file.text;
     std::string value = file.text.substr(expectedHead.size());
     ASSERT_GE(value.size(), 3u);
@@ -163,7 +172,7 @@ TEST(ChunkWriters, TemplateTextOfNestedChunks) {
   EXPECT_EQ(file.text,
             "OBJECT:TERTEXT\r\n"
             "{\r\n"
-            "    ?INT_1 = 3;\r\n"
+            "    YPOS = 3;\r\n"
             "    ?INT_5 = 6;\r\n"
             "    OBJECT:ACTJMP\r\n"
             "    {   SUBCHUNK_ID = 19200;\r\n"
@@ -175,7 +184,7 @@ TEST(ChunkWriters, TemplateTextOfNestedChunks) {
 
   MemoryFile flat;
   ASSERT_TRUE(outer.WriteTemplateText(&flat, 0, 1, 0));
-  EXPECT_EQ(flat.text, "OBJECT:TERTEXT\r\n{\r\n    ?INT_1 = 3;\r\n    ?INT_5 = 6;\r\n};\r\n\r\n");
+  EXPECT_EQ(flat.text, "OBJECT:TERTEXT\r\n{\r\n    YPOS = 3;\r\n    ?INT_5 = 6;\r\n};\r\n\r\n");
 
   // However deep the nesting, no line is indented by more than 49 blanks.
   CDataChunk deep;

@@ -534,8 +534,8 @@ BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int 
     put(outer + "{" + (subChunkId ? FormatText("   SUBCHUNK_ID = %u;", subChunkId) : std::string()) + "\r\n");
   }
 
-  CTemplateReader reader;
-  const CVariableTable& table = reader.FindChunkKind(name);
+  CObjectTypeDirectory directory;
+  const CVariableTable& table = directory.Lookup(name);
   std::vector<int32_t> nested;
   DataVar var;
   for (size_t offset = 0; offset < Length(); offset += static_cast<size_t>(var.size)) {
@@ -547,7 +547,7 @@ BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int 
     if (s == Scan::End) return 0;  // a record size of 0, or a record the data cannot hold
     static const char* const kTypedNames[] = {"?INT_%i", "?PCH_%i", "?SUBCHUNK_%i", "?DOUBLE_%i"};
     if (var.type < DC_DATA_INT || var.type > DC_DATA_DOUBLE) continue;
-    const DcVariableRow* row = CTemplateReader::FindVariable(table, static_cast<uint32_t>(var.id));
+    const DcVariableRow* row = table.FindById(static_cast<uint32_t>(var.id));
     const std::string key = row ? std::string(row->key) : FormatText(kTypedNames[var.type], var.id);
     switch (var.type) {
       case DC_DATA_INT:
@@ -558,12 +558,29 @@ BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int 
         if (var.dataSize < 0 || !ValueFits(var, static_cast<size_t>(var.dataSize))) break;
         const char* bytes = reinterpret_cast<const char*>(var.value);
         const size_t n = static_cast<size_t>(var.dataSize);
+        // Bytes go out as quoted hexadecimal pieces (an empty array as "", which reads back as
+        // empty where nothing at all would be refused), under a name that reads back as bytes.
+        auto putBytes = [&](const char* data, size_t size, bool keyReadsBytes) {
+          const std::string name = keyReadsBytes ? key : FormatText("?BYTEARRAY_%i", var.id);
+          const std::string value = size ? EscapeBytesHex(data, size, 1, 0) : std::string("\"\"");
+          put(FormatText("%s%s = %s;\r\n", inner.c_str(), name.c_str(), value.c_str()));
+        };
         if (var.id == 1401 || var.id == 10100 || var.id == 13016) {
-          put(FormatText("%s%s = %s;\r\n", inner.c_str(), key.c_str(), EscapeBytesHex(bytes, n, 1, 0).c_str()));
+          putBytes(bytes, n, row && row->type == kVarTypeByteArray);
           break;
         }
         std::string text(bytes, strnlen(bytes, n));
         if (var.id >= 25 && var.id <= 27) GetPathFileName(text);
+        // A quote or a line end would be cut or changed by the reader, and a final backslash
+        // would protect the closing quote: such texts keep their exact bytes, NUL included.
+        const bool plain = text.find_first_of("\"\r\n") == std::string::npos && (text.empty() || text.back() != '\\');
+        if (!plain) {
+          if (var.id >= 25 && var.id <= 27)
+            putBytes(text.c_str(), text.size() + 1, false);
+          else
+            putBytes(bytes, n, false);
+          break;
+        }
         put(FormatText("%s%s = \"%s\";\r\n", inner.c_str(), key.c_str(), text.c_str()));
         break;
       }

@@ -8,14 +8,17 @@
 // Books are read and never written back: Save stores nothing. The operations that add, insert
 // and delete entries serve the table of contents and the test book that a test assembles.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "foundation/TextUtil.h"
 #include "storage/DataChunk.h"
 #include "storage/Guid.h"
 #include "storage/ScoreRecord.h"
 
+class CFile;
 class CPmtFile;
 
 inline constexpr int32_t kMaxPages = 256;
@@ -155,6 +158,11 @@ class CNavObjBase {
   void ShowHexDump() const { m_navChunk.ShowHexDump(); }
   void ShowChunkList() const { m_navChunk.ShowChunkList(); }
 
+  // The book as template text: its own chunk's variables, then each page; always TRUE.
+  BOOL WriteTemplate(CFile* file, BOOL recurse);
+  // The book's file, each page file and the files the pages name; the caller owns the array.
+  std::unique_ptr<CStringArray> GetFileNames();
+
  private:
   bool InTable(int32_t i) const { return i >= 0 && i < kMaxPages; }
   int32_t LastNonEmpty() const;
@@ -235,6 +243,13 @@ class CNavObjArray {
   CNavObjBase* GetPrevBook(BOOL skip) const;
   BOOL HasNoQuestions();
   void ClearQuestionRecords();
+
+  // The whole course as template text; always TRUE.
+  BOOL WriteCourseTemplate(CFile* file, BOOL recurse);
+  // The file names of every book (GetFileNames of each, without repeats).
+  std::unique_ptr<CStringArray> GetBookFileNames();
+  // The test book assembly asks whether two results belong to one question.
+  BOOL IsSameQuestion(const CQuestionResult& a, const CQuestionResult& b) const { return a.IsSameObject(b) ? 1 : 0; }
 
   CNavObjBase* GetCurrentBook() const { return m_pCurrentBook; }
   void SetCurrentBook(CNavObjBase* book) { m_pCurrentBook = book; }

@@ -456,17 +456,20 @@ BOOL CPage::WriteTemplateText(CFile* out, int indent, uint32_t flags) {
   const std::string blanks(static_cast<size_t>(std::clamp(indent, 0, 49)), ' ');
   bool ok = true;
   auto put = [&](const std::string& text) { ok = out->Write(text.data(), text.size()) == text.size() && ok; };
-  put(blanks + "OBJECT:PAGE\r\n");
-  put(blanks + "{\r\n");
+  // The page's own lines end in a line feed alone; the chunk writer ends its lines in CR LF.
+  put(blanks + "OBJECT:PAGE\n");
+  put(blanks + "{\n");
   const BOOL recurse = (flags & 1) ? 1 : 0;
   UpdateDataChunk(1);
-  m_pageData.WriteTemplateText(out, recurse, 1, indent + 2);
+  // The page data become page-level assignments; the page file's own PAGEDATA chunk follows
+  // among the objects.
+  m_pageData.WriteTemplateText(out, recurse, 0, indent + 2);
   if (CPageBufferPtr buffer = LoadPageFileToBuffer()) {
     PageChunkWalk walk = WalkPageBuffer(*buffer);
     for (const auto& chunk : walk.chunks) chunk->WriteTemplateText(out, recurse, 1, indent + 2);
     ReportBadChunk(walk);
   }
-  put(blanks + "};\r\n");
-  put("\r\n");
+  put(blanks + "};\n");
+  put("\n");
   return ok ? 1 : 0;
 }

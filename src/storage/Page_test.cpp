@@ -315,14 +315,14 @@ TEST(Page, TemplateTextOfThePage) {
   out.Close();
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text.rfind("  OBJECT:PAGE\r\n  {\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("  OBJECT:PAGE\n  {\n", 0), 0u) << text;
   size_t data = text.find("OBJECT:PAGEDATA");
   size_t image = text.find("OBJECT:IMAGE");
   EXPECT_NE(data, std::string::npos);
   EXPECT_NE(image, std::string::npos);
   EXPECT_LT(data, image);
   EXPECT_NE(text.find("\"title.bmp\""), std::string::npos) << "media names keep only their file name";
-  EXPECT_EQ(text.substr(text.size() - 8), "  };\r\n\r\n");
+  EXPECT_EQ(text.substr(text.size() - 6), "  };\n\n");
 }
 
 TEST(Page, BackgroundAndSkippedChunks) {

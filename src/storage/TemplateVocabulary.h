@@ -2,17 +2,14 @@
 // The vocabulary that names data-chunk variables in template text: a table of variable rows and a
 // directory of object types (each type name is also the name of the chunk it becomes, and maps
 // to a run of consecutive rows). Lookups take the first match, so the row order matters.
-//
-// The built-in table holds the rows the chunk text dump needs today; the publishing code adds the
-// course format's full vocabulary to kDcVariableRows / kObjectTypes in TemplateVocabulary.cpp.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
-// Value type codes of a row; 0 to 3 coincide with the data-chunk variable types.
+// Value type codes of a row; 0 to 3 coincide with the data-chunk variable types. BOOL values are
+// stored as INT variables and BYTEARRAY values as PCH variables.
 enum : uint32_t {
   kVarTypeInt = 0,
   kVarTypePch = 1,
@@ -26,7 +23,7 @@ struct DcVariableRow {
   uint32_t id;
   const char* name;  // symbolic name, shown in traces
   uint32_t type;     // kVarType...
-  const char* key;   // the variable's name in template text
+  const char* key;   // the variable's name in template text (upper case)
 };
 
 struct ObjectTypeEntry {
@@ -35,43 +32,52 @@ struct ObjectTypeEntry {
   size_t count;
 };
 
-// The built-in tables.
+// The built-in tables: 338 rows and 20 object types.
 std::span<const DcVariableRow> DcVariableTable();
 std::span<const ObjectTypeEntry> ObjectTypeTable();
+// Index of the course-level row (COURSENAME), which belongs to no directory entry, and of the
+// runs the reader uses for books and pages.
+constexpr size_t kCourseRunFirst = 1, kCourseRunCount = 1;
+constexpr size_t kBookRunFirst = 2, kBookRunCount = 4;
+constexpr size_t kPageRunFirst = 6, kPageRunCount = 3;
 
-// One run of rows.
+// One run of rows; it does not own them.
 class CVariableTable {
  public:
   CVariableTable() = default;
+  CVariableTable(const DcVariableRow* first, size_t count) : m_rows(first, count) {}
   explicit CVariableTable(std::span<const DcVariableRow> rows) : m_rows(rows) {}
+  virtual ~CVariableTable() = default;
+  CVariableTable(const CVariableTable&) = default;
+  CVariableTable& operator=(const CVariableTable&) = default;
+
+  // The first row whose key equals the text byte for byte, or null.
+  const DcVariableRow* FindByKey(std::string_view key) const;
   // The first row with the id, or null.
-  const DcVariableRow* Find(uint32_t id) const;
+  const DcVariableRow* FindById(uint32_t id) const;
   std::span<const DcVariableRow> Rows() const { return m_rows; }
 
  private:
   std::span<const DcVariableRow> m_rows;
 };
 
-// The part of the template reader that names variables: one variable table per object type.
-class CTemplateReader {
+// The object-type directory with one variable table per entry.
+class CObjectTypeDirectory {
  public:
-  CTemplateReader();  // over the built-in tables
-  // Over other tables (a directory entry whose run lies outside rows gets an empty table).
-  CTemplateReader(std::span<const DcVariableRow> rows, std::span<const ObjectTypeEntry> directory);
-  CTemplateReader(const CTemplateReader&) = delete;
-  CTemplateReader& operator=(const CTemplateReader&) = delete;
+  CObjectTypeDirectory();  // over the built-in tables
+  // Over other tables (an entry whose run lies outside rows gets an empty table).
+  CObjectTypeDirectory(std::span<const DcVariableRow> rows, std::span<const ObjectTypeEntry> entries);
+  virtual ~CObjectTypeDirectory() = default;
+  CObjectTypeDirectory(const CObjectTypeDirectory&) = delete;
+  CObjectTypeDirectory& operator=(const CObjectTypeDirectory&) = delete;
 
-  // The table of the kind with exactly that name (case-sensitive), else the first kind's table;
-  // never fails (an empty directory gives an empty table).
-  const CVariableTable& FindChunkKind(std::string_view chunkName) const;
-  // The entry of that id in the table, or null.
-  static const DcVariableRow* FindVariable(const CVariableTable& table, uint32_t id) { return table.Find(id); }
+  // The table of the first entry whose type equals the name byte for byte; otherwise the first
+  // entry's (the NULL run). Never fails: an empty directory gives an empty table.
+  const CVariableTable& Lookup(std::string_view typeName) const;
+  size_t GetCount() const { return m_entries.size(); }
 
  private:
-  struct Kind {
-    std::string name;
-    CVariableTable table;
-  };
-  std::vector<Kind> m_kinds;
+  std::span<const ObjectTypeEntry> m_entries;
+  std::unique_ptr<CVariableTable[]> m_tables;
   CVariableTable m_empty;
 };

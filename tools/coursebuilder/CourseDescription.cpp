@@ -80,6 +80,7 @@
 //
 // Errors are reported as "<file>:<line>: <message>" and stop the reading.
 #include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/TemplatePage.h"
 
 #include <charconv>
 #include <filesystem>
@@ -871,6 +872,14 @@ class Parser {
       if (k == "streaming-media")
         return page.objects.push_back(
             FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
+      if (k == "template") {
+        Args(l, 1, 1, "template FILE");
+        std::vector<CDataChunk> chunks;
+        std::string why;
+        if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
+        for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
+        return;
+      }
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

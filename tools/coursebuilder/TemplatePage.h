@@ -1,0 +1,14 @@
+#pragma once
+// A page's objects taken from a template (CXF) text: the text goes through the template reader
+// and its builders into a page entry, and the entry's chunks come back in order.
+#include <string>
+#include <vector>
+
+#include "storage/DataChunk.h"
+
+namespace coursebuilder {
+
+// On failure error says which reader error on which line of the template.
+bool TemplatePageChunks(const std::string& text, std::vector<CDataChunk>& chunks, std::string& error);
+
+}  // namespace coursebuilder
