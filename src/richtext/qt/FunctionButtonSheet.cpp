@@ -225,8 +225,8 @@ BOOL CPageFunctBtnFunction::OnWizardFinish() {
 CPageFunctBtnToc::CPageFunctBtnToc() : CFunctBtnPage(ButtonEditorPage::kJumpPage) {}
 
 bool CPageFunctBtnToc::DoDataExchange(bool save) {
-  ExchangeText(*this, res::IDC_FB_BOOK_NAME, m_strBookName, save);
-  ExchangeText(*this, res::IDC_FB_PAGE_NAME, m_strPageName, save);
+  ::ExchangeText(*this, res::IDC_FB_BOOK_NAME, m_strBookName, save);
+  ::ExchangeText(*this, res::IDC_FB_PAGE_NAME, m_strPageName, save);
   ExchangeRadio(res::IDC_FB_SCOPE_UNLIMITED, m_nScope, save);
   return true;
 }
@@ -263,7 +263,7 @@ void CPageFunctBtnToc::OnTableOfContents() {
 CPageFunctBtnSelMedia::CPageFunctBtnSelMedia() : CFunctBtnPage(ButtonEditorPage::kMedia) {}
 
 bool CPageFunctBtnSelMedia::DoDataExchange(bool save) {
-  ExchangeText(*this, res::IDC_FB_MEDIA_FILE, m_strMedia, save);
+  ::ExchangeText(*this, res::IDC_FB_MEDIA_FILE, m_strMedia, save);
   return true;
 }
 
@@ -468,7 +468,7 @@ CPageFunctBtnExe::CPageFunctBtnExe() : CFunctBtnPage(ButtonEditorPage::kExternal
 }
 
 bool CPageFunctBtnExe::DoDataExchange(bool save) {
-  ExchangeText(*this, res::IDC_FB_TARGET, m_strTarget, save);
+  ::ExchangeText(*this, res::IDC_FB_TARGET, m_strTarget, save);
   return true;
 }
 
@@ -483,7 +483,7 @@ void CPageFunctBtnExe::OnCommand(int id, int code) {
 CPageFunctBtnScript::CPageFunctBtnScript() : CFunctBtnPage(ButtonEditorPage::kScript) {}
 
 bool CPageFunctBtnScript::DoDataExchange(bool save) {
-  ExchangeText(*this, res::IDC_FB_SCRIPT_FUNCTION, m_strScript, save);
+  ::ExchangeText(*this, res::IDC_FB_SCRIPT_FUNCTION, m_strScript, save);
   return true;
 }
 
@@ -509,7 +509,7 @@ bool CPageFunctBtnSize::DoDataExchange(bool save) {
                                                 {res::IDC_FB_ROLLOVER_IMAGE, &m_button.m_strRolloverImage},
                                                 {res::IDC_FB_CAPTION, &m_button.m_strCaption},
                                                 {res::IDC_FB_TOOL_TIP, &m_button.m_strToolTip}};
-  for (const auto& [id, text] : texts) ExchangeText(*this, id, *text, save);
+  for (const auto& [id, text] : texts) ::ExchangeText(*this, id, *text, save);
   int radio = richtext::RadioForBorder(m_button.m_nBorder);
   ExchangeRadio(res::IDC_FB_BORDER_NORMAL, radio, save);
   if (save && radio >= 0) m_button.m_nBorder = richtext::BorderForRadio(radio);
