@@ -34,6 +34,7 @@
 #include "images/qt/ImageViewerDlg.h"
 #include "media/qt/VideoWindows.h"
 #include "media/qt/WebWindows.h"
+#include "questions/qt/ChoiceQuestionWindow.h"
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
@@ -86,6 +87,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
   media::InstallWebObjectWindows(m_windows);
+  questions::InstallChoiceQuestionWindows(m_windows);
   media::InstallBrowserEngine();
   media::InstallAudio();
   InstallFileTransferDialog();
