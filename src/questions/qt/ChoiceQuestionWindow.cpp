@@ -57,28 +57,36 @@ void CChoiceHostWindow::paintEvent(QPaintEvent*) {
 }
 
 CChoiceQuestionWindow::CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page)
-    : platform::WindowBase<QWidget>(parent), m_page(page) {
+    : platform::WindowBase<QWidget>(parent), m_page(&page) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_grid.SetParent(this);
   for (size_t k = 0; k < m_buttons.size(); ++k) {
     auto* button = new richtext::CTrackingButton(this, 0, kAnswerButtonStyle);
     platform::SetWindowId(button, kAnswerButtonIds[k]);
     const int position = static_cast<int>(k);
-    QObject::connect(button, &QAbstractButton::clicked, this, [this, position] { m_page.OnAnswer(position, 1); });
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, position] {
+      if (m_page) m_page->OnAnswer(position, 1);
+    });
     m_buttons[k] = button;
   }
-  m_page.SetWindow(this);
-  m_page.SetTimers(this);
+  page.SetWindow(this);
+  page.SetTimers(this);
 }
 
-CChoiceQuestionWindow::~CChoiceQuestionWindow() {
-  m_page.SetWindow(nullptr);
-  m_page.SetTimers(nullptr);
+CChoiceQuestionWindow::~CChoiceQuestionWindow() { Detach(); }
+
+void CChoiceQuestionWindow::Detach() {
+  if (!m_page) return;
+  m_page->SetWindow(nullptr);
+  m_page->SetTimers(nullptr);
+  m_page = nullptr;
+  KillTimer(CMCQuestionPage::kSequenceTimer);
+  KillTimer(CMCQuestionPage::kTickTimer);
 }
 
 void CChoiceQuestionWindow::MovePage(const CRect& rect) {
   setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
-  Arrange(m_page.GetAnswerCount(), m_page.Question().m_nColumns);
+  if (m_page) Arrange(m_page->GetAnswerCount(), m_page->Question().m_nColumns);
 }
 
 void CChoiceQuestionWindow::SetCaption(int32_t position, const std::string& text) {
@@ -116,7 +124,7 @@ void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colo
 }
 
 void CChoiceQuestionWindow::SetTransparent(int32_t transparent, int32_t border) {
-  if (CQuestionBase* host = m_page.GetHost()) host->SetTransparent(transparent, border);
+  if (CQuestionBase* host = m_page ? m_page->GetHost() : nullptr) host->SetTransparent(transparent, border);
 }
 
 void CChoiceQuestionWindow::ShowMessage(const std::string& text, uint32_t type, const std::string& key) {
@@ -149,7 +157,13 @@ void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
   makers.move = [](CMCQuestionPage& page, const CRect& rect) {
     if (CChoiceQuestionWindow* window = WindowOf(page)) window->MovePage(rect);
   };
-  makers.destroy = [](CMCQuestionPage& page) { delete WindowOf(page); };
+  makers.destroy = [](CMCQuestionPage& page) {
+    if (CChoiceQuestionWindow* window = WindowOf(page)) {
+      window->Detach();
+      window->hide();
+      window->deleteLater();
+    }
+  };
 }
 
 }  // namespace questions

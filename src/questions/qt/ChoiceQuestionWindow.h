@@ -40,6 +40,9 @@ class CChoiceQuestionWindow : public platform::WindowBase<QWidget>, public CChoi
   CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page);
   ~CChoiceQuestionWindow() override;
 
+  // The question goes: the window stops answering it and goes itself once its handlers return
+  // (a jump performed from its own timer replaces the page).
+  void Detach();
   // Moves the window inside its host and lays the buttons out again.
   void MovePage(const CRect& rect);
   richtext::CTrackingButton* Button(int32_t position) const { return m_buttons[static_cast<size_t>(position)]; }
@@ -60,10 +63,12 @@ class CChoiceQuestionWindow : public platform::WindowBase<QWidget>, public CChoi
   bool IsRunning(int id) const override { return IsTimerRunning(id); }
 
  protected:
-  void OnTimer(int id) override { m_page.OnTimer(id); }
+  void OnTimer(int id) override {
+    if (m_page) m_page->OnTimer(id);
+  }
 
  private:
-  CMCQuestionPage& m_page;
+  CMCQuestionPage* m_page;
   CButtonGridLayout m_grid;
   std::array<richtext::CTrackingButton*, 24> m_buttons{};
 };
