@@ -36,6 +36,7 @@
 #include "media/qt/SlideShowDlg.h"
 #include "media/qt/VideoWindows.h"
 #include "media/qt/WebWindows.h"
+#include "questions/qt/ChoiceQuestionWindow.h"
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
@@ -92,6 +93,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
   media::InstallWebObjectWindows(m_windows);
+  questions::InstallChoiceQuestionWindows(m_windows);
   media::InstallBrowserEngine();
   media::InstallAudio();
   InstallFileTransferDialog();

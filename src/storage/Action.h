@@ -175,6 +175,8 @@ class CAction {
   int32_t GetTickDepth() const { return m_nTickDepth; }
   int32_t GetTickCount() const { return m_nTickCount; }
   int32_t GetRunCount() const { return m_nRunCount; }
+  // Owners that perform an action once per event set it back to 0 so that it may run again.
+  void SetRunCount(int32_t count) { m_nRunCount = count; }
   CVideoWnd* GetVideoWnd() const { return m_pVideoWnd.get(); }
   CWave* GetWaveWnd() const { return m_pWaveWnd.get(); }
   CMidiWnd* GetMidiWnd() const { return m_pMidiWnd.get(); }

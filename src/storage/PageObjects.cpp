@@ -9,6 +9,11 @@ namespace {
 
 constexpr uint32_t kMsgFile = 74000;
 
+constexpr int32_t kTransparentVariable = 302;
+constexpr int32_t kBorderVariable = 13001;
+constexpr int32_t kBookIdVariable = 13009;
+constexpr int32_t kPageGuidVariables[4] = {13010, 13011, 13020, 13021};
+
 constexpr QuestionKindInfo kQuestionKinds[kQuestionKindCount] = {
     {"MC", "Multiple Choice", 200, 100, true},
     {"FIB", "Fill In The Blank", 270, 45, true},
@@ -450,6 +455,12 @@ BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   CDataChunk& chunk = GetDataChunk();
   if (save) {
     SaveRect(chunk);
+    chunk.SetInt(kTransparentVariable, m_bTransparent);
+    chunk.SetInt(kBorderVariable, m_nBorder);
+    chunk.SetInt(kBookIdVariable, m_nBookId);
+    int32_t w[4];
+    m_pageGuid.GetAsInts(w[0], w[1], w[2], w[3]);
+    for (int i = 0; i < 4; ++i) chunk.SetInt(kPageGuidVariables[i], w[i]);
     return 1;
   }
   int32_t x = m_rect.left, y = m_rect.top, w = m_rect.Width(), h = m_rect.Height();
@@ -457,13 +468,28 @@ BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   chunk.GetInt(1, y);
   chunk.GetInt(2, w);
   chunk.GetInt(3, h);
+  int32_t border = m_nBorder;
+  chunk.GetInt(kBorderVariable, border);
   w = ClampQuestionSize(w);
   h = ClampQuestionSize(h);
   if (x < 0) x = 10;
   if (y < 0) y = 10;
+  // The stored transparency is the question window's; the host always lets the page show.
+  SetTransparent(1, border);
+  SetWindowPos(ZOrder::Top);
   MoveWindow(CRect(x, y, x + w, y + h), true);
   if (m_pChild) m_pChild->OnHostLoaded(CRect(0, 0, w, h));
   return 1;
+}
+
+void CQuestionBase::SetTransparent(BOOL transparent, int32_t border) {
+  transparent = transparent ? 1 : 0;
+  const bool changed = transparent != m_bTransparent || border != m_nBorder;
+  m_nBorder = border;
+  m_bTransparent = transparent;
+  if (!changed || !IsWindowVisible()) return;
+  ShowWindow(SW_HIDE);
+  ShowWindow(SW_SHOW);
 }
 
 void CQuestionBase::Redraw(BOOL flag) {

@@ -380,6 +380,12 @@ class CQuestionChild {
   // The question's name (variable 13008); the kind's name for objects that are no questions.
   virtual std::string GetQuestionName() const;
   virtual void SelectAnswerByText(const std::string& answer) { (void)answer; }
+  // The answers of the multiple-choice family; the other kinds have none.
+  virtual int32_t GetAnswerCount() const { return 0; }
+  virtual std::string GetAnswerText(int32_t index, BOOL bare) const {
+    (void)index, (void)bare;
+    return {};
+  }
   virtual std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const {
     (void)prefix, (void)answer;
     return {};
@@ -441,6 +447,16 @@ class CQuestionBase : public CPageObject {
   void SelectAnswerByText(const std::string& answer);
   std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const;
   CQuestionChild* GetChild() const { return m_pChild.get(); }
+  int32_t GetAnswerCount() const { return m_pChild ? m_pChild->GetAnswerCount() : 0; }
+  // The answer's identity text (bare 1), else its text, a tab and the identity text.
+  std::string GetAnswerText(int32_t index, BOOL bare) const {
+    return m_pChild ? m_pChild->GetAnswerText(index, bare) : std::string();
+  }
+  // Keeps the frame (0 none, 1 sunken line, 2 raised) and the transparent style; a change of
+  // either hides and shows the window so that it repaints.
+  void SetTransparent(BOOL transparent, int32_t border);
+  BOOL IsTransparent() const { return m_bTransparent; }
+  int32_t GetBorder() const { return m_nBorder; }
 
   // The host's timer: kTimerId runs every kTimerPeriod ms while a web browser is hosted. Every
   // message flips the toggle; the first and every second one after it tick the child, so it
@@ -470,6 +486,8 @@ class CQuestionBase : public CPageObject {
 
  private:
   std::unique_ptr<CQuestionChild> m_pChild;
+  BOOL m_bTransparent = 1;
+  int32_t m_nBorder = 0;
 };
 
 // ----- Makers -----------------------------------------------------------------------------------

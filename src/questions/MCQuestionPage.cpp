@@ -1,0 +1,453 @@
+#include "questions/MCQuestionPage.h"
+
+#include <algorithm>
+
+#include "foundation/Random.h"
+#include "platform/MessageBox.h"
+#include "storage/CorvaneDoc.h"
+#include "storage/ModelView.h"
+#include "storage/NavObj.h"
+
+namespace {
+
+constexpr int32_t kTransparentVariable = 302;
+
+void SetAnswerTexts(CMCQuestionData& q, const char* prefix, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) q.m_answers[i].SetText(prefix + std::to_string(i + 1));
+}
+
+}  // namespace
+
+int32_t CMCQuestionPage::MemberOfKind(int32_t kind) {
+  switch (kind) {
+    case kQuestionMultipleChoice: return kChoiceSingle;
+    case kQuestionTrueFalse: return kChoiceTrueFalse;
+    case kQuestionOrdered: return kChoiceOrdered;
+    case kQuestionMultipleMultiple: return kChoiceMultiple;
+    default: return -1;
+  }
+}
+
+CMCQuestionPage::CMCQuestionPage(int32_t kind, CQuestionBase* host)
+    : CQuestionChild(kind), m_nMember(std::max(MemberOfKind(kind), 0)), m_pHost(host) {
+  for (int32_t k = 0; k < kButtonCount; ++k) m_order[k] = k;
+  CMCQuestionData& q = m_question;
+  q.m_nColumns = 1;
+  q.m_nAnswerCount = 4;
+  q.m_nType = m_nMember;
+  if (m_nMember == kChoiceTrueFalse) {
+    q.m_nAnswerCount = 2;
+    q.m_answers[0].SetText("True");
+    q.m_answers[1].SetText("False");
+  } else if (m_nMember == kChoiceOrdered) {
+    for (int32_t i = 0; i < 4; ++i) q.m_answers[i].m_nType = kAnswerCorrect;
+    SetAnswerTexts(q, "Ordered Answer #", 4);
+  } else if (m_nMember == kChoiceMultiple) {
+    q.m_nRetryType = 1;
+    SetAnswerTexts(q, "MMC Answer #", 4);
+  }
+  if (host) m_pView = host->GetView();
+}
+
+void InstallChoiceQuestions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto& factories = GetPageObjectFactories();
+  auto previous = factories.questionChild;
+  factories.questionChild = [previous](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+    if (CMCQuestionPage::MemberOfKind(kind) >= 0) return std::make_unique<CMCQuestionPage>(kind, nullptr);
+    return previous ? previous(kind) : MakeDefaultQuestionChild(kind);
+  };
+}
+
+ChoiceWindowMakers& GetChoiceWindowMakers() {
+  static ChoiceWindowMakers makers;
+  return makers;
+}
+
+BOOL CMCQuestionPage::CreateChildWindow(CQuestionBase& host) {
+  m_pHost = &host;
+  m_pView = host.GetView();
+  m_question.m_strName = m_question.GetGuidText();
+  // A headless host (no window factory) keeps a windowless question.
+  if (!host.GetPageWindow()) return 1;
+  const auto& create = GetChoiceWindowMakers().create;
+  if (!create) return 1;
+  CChoiceWindow* window = create(*this, host);
+  if (!window) return 0;
+  m_pWindow = window;
+  return 1;
+}
+
+void CMCQuestionPage::OnHostLoaded(const CRect& client) {
+  const auto& move = GetChoiceWindowMakers().move;
+  if (m_pWindow && move) move(*this, CRect(10, 10, client.Width() - 10, client.Height() - 10));
+}
+
+CMCQuestionPage::~CMCQuestionPage() {
+  // The live result outlasts the page in the book's score record.
+  UpdateScoreEntry();
+  KillTimers();
+  const auto& destroy = GetChoiceWindowMakers().destroy;
+  if (m_pWindow && destroy) destroy(*this);
+}
+
+bool CMCQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(); }
+
+BOOL CMCQuestionPage::UpdateDataChunk(BOOL save) {
+  m_question.UpdateDataChunk(save, &m_chunk);
+  if (save) return 1;
+  if (!m_pBook && m_pView && m_pHost) m_pBook = m_pView->FindBook(m_pHost->m_nBookId);
+  int32_t transparent = 0, border = 0;
+  m_chunk.GetInt(kTransparentVariable, transparent);
+  m_chunk.GetInt(DC_QUEST_BORDER, border);
+  m_question.m_nTransparent = transparent;
+  m_question.m_nBorder = border;
+  const int32_t count = GetAnswerCount();
+  if (m_pWindow) {
+    if (m_pHost) m_pWindow->SetTransparent(transparent, border);
+    m_pWindow->ApplyFont(m_question.m_nUseFont == 1 ? &m_question.m_font : nullptr, m_question.m_nFontColor);
+    m_pWindow->Arrange(count, m_question.m_nColumns);
+  }
+  ShowCaptions();
+  ShuffleAnswers(count);
+  EnableAnswers();
+  m_nSequencePos = 0;
+  m_nPointsSum = 0;
+  ShowCaptions();
+  RegisterResult();
+  return 1;
+}
+
+void CMCQuestionPage::ShowCaptions() {
+  if (!m_pWindow) return;
+  for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->SetCaption(k, m_question.m_answers[m_order[k]].GetText());
+}
+
+void CMCQuestionPage::EnableAnswers() {
+  if (!m_pWindow) return;
+  for (int32_t k = 0; k < GetAnswerCount(); ++k) m_pWindow->EnableButton(k, true);
+}
+
+void CMCQuestionPage::ShuffleAnswers(int32_t count) {
+  for (int32_t k = 0; k < kButtonCount; ++k) m_order[k] = k;
+  if (!m_question.m_nRandomized) return;
+  const int32_t n = std::clamp(count, 0, kButtonCount);
+  m_order.fill(-1);
+  for (int32_t k = 0; k < kButtonCount; ++k) {
+    if (k >= n) {
+      m_order[k] = k;
+      continue;
+    }
+    int32_t r;
+    do {
+      r = RandomInt(n);
+    } while (std::find(m_order.begin(), m_order.begin() + n, r) != m_order.begin() + n);
+    m_order[k] = r;
+  }
+}
+
+BOOL CMCQuestionPage::RegisterResult() {
+  int32_t w[4] = {0, 0, 0, 0};
+  if (m_pHost) {
+    m_pHost->m_pageGuid.GetAsInts(w[0], w[1], w[2], w[3]);
+    m_result.SetObjectTag(m_pHost->m_nBookId);
+  }
+  m_result.SetObjectId(w[0], w[1], w[2], w[3]);
+  m_question.m_guid.GetAsInts(w[0], w[1], w[2], w[3]);
+  m_result.SetQuestionId(w[0], w[1], w[2], w[3]);
+  m_result.SetQuestionIdValue(kQuestionIdChoice);
+  m_result.SetValue("");
+  m_result.SetReportName("");
+  int32_t found = -1;
+  if (m_pBook) {
+    found = m_pBook->GetScoreRecord().FindResult(m_result);
+    if (found >= 0) m_result = m_pBook->GetScoreRecord().GetAt(found);
+  }
+  m_result.SetRetryType(m_question.m_nRetryType);
+  m_result.m_nMaxTries = m_question.m_nRetries + 1;
+  m_result.m_nSeen = 1;
+  if (!m_pBook) return 0;
+  if (found >= 0) {
+    m_pBook->GetScoreRecord().SetAt(found, m_result);
+    if (m_result.IsDone() || m_result.GetTriesLeft() == 0) Finish();
+    return 1;
+  }
+  m_pBook->GetScoreRecord().Add(m_result);
+  return 0;
+}
+
+void CMCQuestionPage::UpdateScoreEntry() {
+  if (!m_pBook) return;
+  CScoreRecord& record = m_pBook->GetScoreRecord();
+  if (record.IsScoreWritten()) return;
+  const int32_t i = record.FindResult(m_result);
+  if (i >= 0) record.SetAt(i, m_result);
+}
+
+void CMCQuestionPage::Finish() {
+  if (!InTest() || CQuestionResult::IsReviewMode()) return;
+  m_bFinished = true;
+  if (m_pWindow) m_pWindow->DisableAll();
+}
+
+BOOL CMCQuestionPage::IsCorrectAnswer(int32_t a) {
+  if (a < 0 || a >= kButtonCount) return 0;
+  if (m_nMember != kChoiceOrdered) return m_question.m_answers[a].m_nType == kAnswerCorrect ? 1 : 0;
+  if (a != m_nSequencePos) return 0;
+  ++m_nSequencePos;
+  return 1;
+}
+
+int32_t CMCQuestionPage::CountCorrectAnswers() const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < GetAnswerCount(); ++i)
+    if (m_question.m_answers[i].m_nType == kAnswerCorrect) ++n;
+  return n;
+}
+
+void CMCQuestionPage::RecordChoice(int32_t a) {
+  m_result.SetAnswerIndex(a);
+  m_result.SetValue(m_question.m_answers[a].GetText());
+}
+
+void CMCQuestionPage::ScoreSum() {
+  if (m_result.GetTriesLeft() > 0) {
+    m_result.ScoreAnswer(m_nPointsSum);
+    return;
+  }
+  // The press that finished the question used its last try, which already closed the result:
+  // the points gathered belong to that last try all the same.
+  int32_t earned = 0;
+  const int32_t t = std::clamp(m_result.m_nTriesUsed, 1, std::max(m_result.m_nMaxTries, 1));
+  if (CQuestionResult::PointsForTry(m_nPointsSum, m_result.GetRetryType(), t, earned)) m_result.m_nEarned = earned;
+  m_result.SetDone();
+}
+
+void CMCQuestionPage::ClearCurrentAnswer() {
+  if (CQuestionAnswer* answer = CurrentAnswerRecord()) {
+    answer->m_feedbackAction1.SetRunCount(0);
+    answer->m_feedbackAction2.SetRunCount(0);
+    answer->m_jumpAction.SetRunCount(0);
+  }
+  m_nCurrentAnswer = -1;
+}
+
+CQuestionAnswer* CMCQuestionPage::CurrentAnswerRecord() {
+  if (m_nCurrentAnswer < 0 || m_nCurrentAnswer >= kButtonCount) return nullptr;
+  return &m_question.m_answers[m_nCurrentAnswer];
+}
+
+void CMCQuestionPage::StartTimers() {
+  if (!m_pTimers || m_pTimers->IsRunning(kSequenceTimer)) return;
+  m_pTimers->Start(kSequenceTimer, kSequencePeriod);
+  m_pTimers->Start(kTickTimer, kTickPeriod);
+}
+
+void CMCQuestionPage::KillTimers() {
+  if (!m_pTimers) return;
+  m_pTimers->Kill(kSequenceTimer);
+  m_pTimers->Kill(kTickTimer);
+}
+
+void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
+  if (p < 0 || p >= kButtonCount) return;
+  const int32_t a = byPosition ? m_order[p] : p;
+  if (a < 0 || a >= kButtonCount) return;
+  StartTimers();
+  CQuestionAnswer& answer = m_question.m_answers[a];
+  switch (m_nMember) {
+    case kChoiceSingle:
+    case kChoiceTrueFalse:
+      switch (answer.m_nType) {
+        case kAnswerIncorrect:
+          if (m_result.UseTry() == 0) {
+            RecordChoice(a);
+            UpdateScoreEntry();
+            Finish();
+            m_nCurrentAnswer = a;
+          } else {
+            RecordChoice(a);
+            UpdateScoreEntry();
+            if (m_pWindow) m_pWindow->ShowMessage(kRetryText, platform::kMbOk, kRetryKey);
+          }
+          break;
+        case kAnswerCorrect:
+          m_result.ScoreAnswer(answer.m_nPoints);
+          RecordChoice(a);
+          UpdateScoreEntry();
+          Finish();
+          m_nCurrentAnswer = a;
+          break;
+        case kAnswerSurvey:
+          m_result.UseTry();
+          RecordChoice(a);
+          UpdateScoreEntry();
+          Finish();
+          m_nCurrentAnswer = a;
+          break;
+        case 3:
+          m_result.UseTry();
+          UpdateScoreEntry();
+          ClearCurrentAnswer();
+          m_nCurrentAnswer = a;
+          break;
+        default: break;
+      }
+      break;
+    case kChoiceOrdered:
+      if (IsCorrectAnswer(a)) {
+        if (m_pWindow) m_pWindow->EnableButton(p, false);
+        m_nPointsSum += answer.m_nPoints;
+        if (m_nSequencePos >= GetAnswerCount()) {
+          ScoreSum();
+          UpdateScoreEntry();
+          ClearCurrentAnswer();
+          m_nCurrentAnswer = a;
+        }
+      } else if (m_result.GetTriesLeft() <= 1) {
+        ScoreSum();
+        UpdateScoreEntry();
+        Finish();
+      } else if (m_result.UseTry() > 0) {
+        // The due answer's feedback plays while the buttons wait; the sequencing timer starts
+        // the sequence over once nothing runs any more.
+        ClearCurrentAnswer();
+        m_nCurrentAnswer = std::clamp(m_nSequencePos, 0, kButtonCount - 1);
+        if (m_pWindow) {
+          for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->EnableButton(k, false);
+          m_pWindow->ShowMessage(kRetryText, platform::kMbIconExclamation, "");
+        }
+        m_bRestartPending = true;
+        UpdateScoreEntry();
+      } else {
+        UpdateScoreEntry();
+        Finish();
+      }
+      break;
+    case kChoiceMultiple: {
+      if (m_pWindow) m_pWindow->EnableButton(p, false);
+      if (m_nCorrectCount < 0) m_nCorrectCount = CountCorrectAnswers();
+      for (int i = 0; i < 5 && m_pRunner->ActiveCount() > 0; ++i)
+        if (m_pWindow) m_pWindow->ShowMessage("Please wait", platform::kMbIconExclamation, "");
+      ClearCurrentAnswer();
+      m_nCurrentAnswer = a;
+      bool complete = false;
+      if (answer.m_nType == kAnswerCorrect) {
+        ++m_nSequencePos;
+        m_nPointsSum += answer.m_nPoints;
+        complete = m_nSequencePos == m_nCorrectCount;
+      } else if (m_result.UseTry() == 0) {
+        m_nPointsSum += answer.m_nPoints;
+        ++m_nSequencePos;
+        complete = m_nSequencePos == m_nCorrectCount;
+      }
+      if (complete) {
+        Finish();
+        ScoreSum();
+      }
+      UpdateScoreEntry();
+      break;
+    }
+    default: break;
+  }
+}
+
+void CMCQuestionPage::OnTimer(int id) {
+  if (++m_nTimerDepth > 1) {
+    --m_nTimerDepth;
+    return;
+  }
+  const std::shared_ptr<const bool> alive = m_question.m_answers[0].m_jumpAction.Alive();
+  CQuestionAnswer* answer = CurrentAnswerRecord();
+  if (id == kTickTimer && answer) {
+    if (m_pRunner->ActiveCount() > 0) {
+      m_pRunner->Tick(answer->m_feedbackAction1);
+      if (m_pRunner->ActiveCount() > 0) m_pRunner->Tick(answer->m_feedbackAction2);
+    }
+  } else if (id == kSequenceTimer && m_pRunner->ActiveCount() == 0) {
+    CAction* next = nullptr;
+    if (answer) {
+      for (CAction* action : {&answer->m_feedbackAction1, &answer->m_feedbackAction2, &answer->m_jumpAction}) {
+        if (action->GetRunCount() == 0 && action->m_nActionId >= 0) {
+          next = action;
+          break;
+        }
+      }
+    }
+    if (next) {
+      CCorvaneDoc* document = m_pView ? m_pView->GetDocument() : nullptr;
+      CPmtFile* course = document ? &document->GetCourseFile() : nullptr;
+      next->m_pView = m_pView;
+      next->m_pParentWnd = m_pHost;
+      const bool jump = next == &answer->m_jumpAction;
+      if (!jump) next->m_pCourseFile = course;
+      m_pRunner->Perform(*next);
+      // A jump may replace the page, and this window with it.
+      if (!*alive) return;
+      if (jump) next->m_pCourseFile = course;
+    } else {
+      KillTimers();
+      if (answer && (!InTest() || CQuestionResult::IsReviewMode())) {
+        answer->m_feedbackAction1.SetRunCount(0);
+        answer->m_feedbackAction2.SetRunCount(0);
+        answer->m_jumpAction.SetRunCount(0);
+      }
+      m_nCurrentAnswer = -1;
+      if (m_bRestartPending) {
+        m_bRestartPending = false;
+        EnableAnswers();
+        m_nSequencePos = 0;
+        m_nPointsSum = 0;
+      }
+    }
+  }
+  --m_nTimerDepth;
+}
+
+void CMCQuestionPage::OnMediaNotify() {
+  CQuestionAnswer* answer = CurrentAnswerRecord();
+  if (!answer) return;
+  for (CAction* action : {&answer->m_feedbackAction1, &answer->m_feedbackAction2, &answer->m_jumpAction}) {
+    if (action->IsRunning()) {
+      action->CheckFinished();
+      return;
+    }
+  }
+}
+
+void CMCQuestionPage::SelectAnswerById(const std::string& id) {
+  const int32_t count = GetAnswerCount();
+  for (int32_t a = 0; a < count; ++a) {
+    if (m_question.m_answers[a].GetAnswerId() != id) continue;
+    for (int32_t p = 0; p < count; ++p) {
+      if (m_order[p] != a) continue;
+      if (!m_pWindow || m_pWindow->IsButtonEnabled(p))
+        OnAnswer(p, 1);
+      else
+        m_pWindow->Beep();
+    }
+    return;
+  }
+  if (m_pWindow) m_pWindow->ShowMessage("Can't find associated answer.", platform::kMbIconStop, "");
+}
+
+BOOL CMCQuestionPage::IsAnswerEnabled(const std::string& id) {
+  const int32_t count = GetAnswerCount();
+  for (int32_t a = 0; a < count; ++a) {
+    if (m_question.m_answers[a].GetAnswerId() != id) continue;
+    for (int32_t p = 0; p < count; ++p)
+      if (m_order[p] == a) return !m_pWindow || m_pWindow->IsButtonEnabled(p) ? 1 : 0;
+    return 0;
+  }
+  if (m_pWindow) m_pWindow->ShowMessage("Can't find associated answer.", platform::kMbIconStop, "");
+  return 0;
+}
+
+std::string CMCQuestionPage::GetAnswerText(int32_t index, BOOL bare) const {
+  if (index < 0 || index >= kButtonCount) return {};
+  const CQuestionAnswer& answer = m_question.m_answers[index];
+  if (bare) return answer.GetAnswerId();
+  return answer.GetText() + "\t" + answer.GetAnswerId();
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The multiple-choice family (multiple choice, true/false, ordered, multiple multiple choice)
+// without its window: the answering rules, the display order, the result kept in the book's
+// score record and the one-at-a-time performing of an answer's actions. The window side (a grid
+// of 24 answer buttons) implements CChoiceWindow; actions go through a CAnswerActionRunner and
+// the two timers through CQuestionTimers, so the rules run the same with fakes in tests.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "questions/QuestionData.h"
+#include "storage/PageObjects.h"
+#include "storage/ScoreRecord.h"
+
+class CNavObjBase;
+
+// What the rules ask of the window that shows the answers.
+class CChoiceWindow {
+ public:
+  virtual ~CChoiceWindow() = default;
+  virtual void SetCaption(int32_t position, const std::string& text) = 0;
+  virtual void EnableButton(int32_t position, bool enable) = 0;
+  virtual bool IsButtonEnabled(int32_t position) const = 0;
+  // The finished question in a test: the window and every control in it.
+  virtual void DisableAll() = 0;
+  // The first count buttons fill a grid of that many columns; the others are hidden.
+  virtual void Arrange(int32_t count, int32_t columns) = 0;
+  // null: the buttons' default font; else this font and caption colour (0x00BBGGRR).
+  virtual void ApplyFont(const CFontDescription* font, int32_t colour) = 0;
+  virtual void SetTransparent(int32_t transparent, int32_t border) = 0;
+  // A message box (key empty) or a confirmation box remembered under key.
+  virtual void ShowMessage(const std::string& text, uint32_t type, const std::string& key) = 0;
+  virtual void Beep() = 0;
+};
+
+// Performs actions and knows how many run anywhere in the program.
+class CAnswerActionRunner {
+ public:
+  virtual ~CAnswerActionRunner() = default;
+  virtual void Perform(CAction& action) { action.Execute(); }
+  virtual void Tick(CAction& action) { action.OnTick(); }
+  virtual int32_t ActiveCount() const { return CAction::GetActiveCount(); }
+};
+
+class CQuestionTimers {
+ public:
+  virtual ~CQuestionTimers() = default;
+  virtual void Start(int id, int periodMs) = 0;
+  virtual void Kill(int id) = 0;
+  virtual bool IsRunning(int id) const = 0;
+};
+
+class CMCQuestionPage;
+
+// How the window side makes, places and destroys the question window of a page inside its host.
+// Without a maker the question lives without a window (a headless page).
+struct ChoiceWindowMakers {
+  std::function<CChoiceWindow*(CMCQuestionPage& page, CQuestionBase& host)> create;
+  std::function<void(CMCQuestionPage& page, const CRect& rect)> move;
+  std::function<void(CMCQuestionPage& page)> destroy;
+};
+ChoiceWindowMakers& GetChoiceWindowMakers();
+
+// Makes the family's children for host kinds 0, 4, 5 and 6 (once; other kinds keep their
+// makers).
+void InstallChoiceQuestions();
+
+class CMCQuestionPage : public CQuestionChild {
+ public:
+  static constexpr int32_t kButtonCount = CMCQuestionData::kMaxAnswers;
+  // Timer 1 performs the next action, timer 2 counts the running feedback's seconds.
+  static constexpr int kSequenceTimer = 1;
+  static constexpr int kSequencePeriod = 333;
+  static constexpr int kTickTimer = 2;
+  static constexpr int kTickPeriod = 1000;
+  static constexpr const char* kRetryText = "Incorrect Answer, Try Again.";
+  static constexpr const char* kRetryKey = "MCRetry";
+
+  // kind: host kind 0, 4, 5 or 6; the family member follows from it.
+  CMCQuestionPage(int32_t kind, CQuestionBase* host);
+  ~CMCQuestionPage() override;
+
+  // The family member of a host kind (0 MC, 1 true/false, 2 ordered, 3 multiple multiple);
+  // -1 for a kind outside the family.
+  static int32_t MemberOfKind(int32_t kind);
+
+  void SetWindow(CChoiceWindow* window) { m_pWindow = window; }
+  CChoiceWindow* GetWindow() const { return m_pWindow; }
+  CQuestionBase* GetHost() const { return m_pHost; }
+  void SetTimers(CQuestionTimers* timers) { m_pTimers = timers; }
+  void SetActionRunner(CAnswerActionRunner* runner) { m_pRunner = runner ? runner : &m_defaultRunner; }
+  void SetBook(CNavObjBase* book) { m_pBook = book; }
+  void SetView(CModelView* view) { m_pView = view; }
+
+  // CQuestionChild
+  BOOL IsHidden() const override { return m_question.m_nHidden ? 1 : 0; }
+  std::string GetQuestionName() const override { return m_question.GetGuidText(); }
+  void SelectAnswerByText(const std::string& answer) override { SelectAnswerById(answer); }
+  BOOL UpdateDataChunk(BOOL save) override;
+  // Takes the host's view and names the question; the window itself is the window side's.
+  BOOL CreateChildWindow(CQuestionBase& host) override;
+  // The question window goes inside the host's frame.
+  void OnHostLoaded(const CRect& client) override;
+
+  // A press of button position p (byPosition 1) or of answer index p (0).
+  void OnAnswer(int32_t p, BOOL byPosition);
+  void SelectAnswerById(const std::string& id);
+  BOOL IsAnswerEnabled(const std::string& id);
+  std::string GetAnswerText(int32_t index, BOOL bare) const override;
+  int32_t GetAnswerCount() const override { return m_question.UsedAnswers(); }
+  BOOL IsCorrectAnswer(int32_t a);
+  BOOL RegisterResult();
+  void UpdateScoreEntry();
+  void ShuffleAnswers(int32_t count);
+  void OnTimer(int id);
+  void OnMediaNotify();
+
+  int32_t GetMember() const { return m_nMember; }
+  CMCQuestionData& Question() { return m_question; }
+  CQuestionResult& Result() { return m_result; }
+  const std::array<int32_t, kButtonCount>& DisplayOrder() const { return m_order; }
+  int32_t CurrentAnswer() const { return m_nCurrentAnswer; }
+  int32_t SequencePosition() const { return m_nSequencePos; }
+  bool IsFinished() const { return m_bFinished; }
+
+ private:
+  void Finish();
+  void ClearCurrentAnswer();
+  void ShowCaptions();
+  void EnableAnswers();
+  void RecordChoice(int32_t a);
+  // Scores a sum at the end of the ordered and multiple-multiple rules.
+  void ScoreSum();
+  int32_t CountCorrectAnswers() const;
+  void StartTimers();
+  void KillTimers();
+  bool InTest() const;
+  CQuestionAnswer* CurrentAnswerRecord();
+
+  int32_t m_nMember;
+  CQuestionBase* m_pHost;
+  CChoiceWindow* m_pWindow = nullptr;
+  CQuestionTimers* m_pTimers = nullptr;
+  CAnswerActionRunner m_defaultRunner;
+  CAnswerActionRunner* m_pRunner = &m_defaultRunner;
+  CNavObjBase* m_pBook = nullptr;
+  CModelView* m_pView = nullptr;
+  CMCQuestionData m_question;
+  CQuestionResult m_result;
+  std::array<int32_t, kButtonCount> m_order{};
+  int32_t m_nSequencePos = 0;
+  int32_t m_nPointsSum = 0;
+  int32_t m_nCurrentAnswer = -1;
+  int32_t m_nTimerDepth = 0;
+  int32_t m_nCorrectCount = -1;
+  // Ordered: a wrong press with tries left waits for the due answer's actions, then the
+  // sequence starts over.
+  bool m_bRestartPending = false;
+  bool m_bFinished = false;
+};

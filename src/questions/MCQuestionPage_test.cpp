@@ -1,0 +1,330 @@
+#include "questions/MCQuestionPage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/Random.h"
+#include "storage/ActionTestSupport.h"
+#include "storage/NavObj.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class FakeChoiceWindow : public CChoiceWindow {
+ public:
+  explicit FakeChoiceWindow(Log& log) : m_log(log) { enabled.fill(true); }
+  void SetCaption(int32_t position, const std::string& text) override { captions[position] = text; }
+  void EnableButton(int32_t position, bool enable) override { enabled[position] = enable; }
+  bool IsButtonEnabled(int32_t position) const override { return enabled[position]; }
+  void DisableAll() override {
+    disabledAll = true;
+    m_log.push_back("disable window");
+  }
+  void Arrange(int32_t count, int32_t columns) override {
+    arrangedCount = count;
+    arrangedColumns = columns;
+  }
+  void ApplyFont(const CFontDescription* font, int32_t colour) override {
+    customFont = font != nullptr;
+    fontColour = colour;
+  }
+  void SetTransparent(int32_t, int32_t) override {}
+  void ShowMessage(const std::string& text, uint32_t type, const std::string& key) override {
+    m_log.push_back("box '" + text + "' " + std::to_string(type) + (key.empty() ? "" : " key " + key));
+  }
+  void Beep() override { m_log.push_back("beep"); }
+
+  std::array<std::string, 24> captions;
+  std::array<bool, 24> enabled;
+  bool disabledAll = false;
+  int32_t arrangedCount = -1;
+  int32_t arrangedColumns = -1;
+  bool customFont = false;
+  int32_t fontColour = -1;
+
+ private:
+  Log& m_log;
+};
+
+class FakeTimers : public CQuestionTimers {
+ public:
+  void Start(int id, int periodMs) override { running[id] = periodMs; }
+  void Kill(int id) override { running.erase(id); }
+  bool IsRunning(int id) const override { return running.count(id) != 0; }
+  std::map<int, int> running;
+};
+
+// Logs the label an action carries (its extra text) and counts the run as performing does.
+class FakeRunner : public CAnswerActionRunner {
+ public:
+  explicit FakeRunner(Log& log) : m_log(log) {}
+  void Perform(CAction& action) override {
+    m_log.push_back(action.m_strExtra);
+    action.SetRunCount(action.GetRunCount() + 1);
+  }
+  void Tick(CAction& action) override { m_log.push_back("tick " + action.m_strExtra); }
+  int32_t ActiveCount() const override { return active; }
+  int32_t active = 0;
+
+ private:
+  Log& m_log;
+};
+
+struct AnswerSpec {
+  int32_t type;
+  int32_t points;
+};
+
+// One question window with fakes on every side; the question goes through its stored form.
+struct ChoiceFixture {
+  ChoiceFixture(int32_t kind, const std::vector<AnswerSpec>& answers, int32_t retries, bool inTest,
+                int32_t randomized = 0)
+      : host(&view), window(log), runner(log), book(nullptr, 7), page(kind, &host) {
+    view.testRunning = inTest ? 1 : 0;
+    host.m_nBookId = 7;
+    host.m_pageGuid = CGuid(1);
+    CMCQuestionData& q = page.Question();
+    q.m_guid = CGuid(1);
+    q.m_nRetries = retries;
+    q.m_nRandomized = randomized;
+    q.m_nAnswerCount = static_cast<int32_t>(answers.size());
+    q.m_nColumns = 2;
+    for (size_t i = 0; i < answers.size() && i < 24; ++i) {
+      CQuestionAnswer& a = q.m_answers[i];
+      a.m_nType = answers[i].type;
+      a.m_nPoints = answers[i].points;
+      a.SetText("Answer " + std::to_string(i));
+      const std::string n = std::to_string(i);
+      a.m_feedbackAction1.m_nActionId = kActionNextPage;
+      a.m_feedbackAction1.m_strExtra = "FB1 of " + n;
+      a.m_feedbackAction2.m_nActionId = kActionNextPage;
+      a.m_feedbackAction2.m_strExtra = "FB2 of " + n;
+      a.m_jumpAction.m_nActionId = kActionJump;
+      a.m_jumpAction.m_strExtra = "J1 of " + n;
+    }
+    page.UpdateDataChunk(1);
+    page.SetWindow(&window);
+    page.SetTimers(&timers);
+    page.SetActionRunner(&runner);
+    page.SetBook(&book);
+    page.UpdateDataChunk(0);
+  }
+  // Sequencing ticks until the timers stop (at most n).
+  void RunTimers(int n = 12) {
+    for (int i = 0; i < n && timers.IsRunning(CMCQuestionPage::kSequenceTimer); ++i)
+      page.OnTimer(CMCQuestionPage::kSequenceTimer);
+  }
+  int32_t PositionOf(int32_t answer) const {
+    for (int32_t p = 0; p < 24; ++p)
+      if (page.DisplayOrder()[p] == answer) return p;
+    return -1;
+  }
+  const CQuestionResult& Stored() { return book.GetScoreRecord().GetAt(0); }
+
+  Log log;
+  actiontest::RecordingView view;
+  CQuestionBase host;
+  FakeChoiceWindow window;
+  FakeTimers timers;
+  FakeRunner runner;
+  CNavObjBase book;
+  // Last: the page stores its result into the book and stops its timers when it goes.
+  CMCQuestionPage page;
+};
+
+const std::string kRetryBox = "box 'Incorrect Answer, Try Again.' 0 key MCRetry";
+const std::string kOrderedRetryBox = "box 'Incorrect Answer, Try Again.' 48";
+
+struct PressCase {
+  const char* what;
+  int32_t kind;
+  std::vector<AnswerSpec> answers;
+  int32_t retries;
+  bool inTest;
+  std::vector<int32_t> presses;  // answer indices, each followed by the timers' run
+  Log expectedLog;
+  int32_t expectedEarned;
+  bool expectedDone;
+  bool expectedDisabled;
+};
+
+class ChoicePressTable : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(ChoicePressTable, PressesFollowTheMembersRule) {
+  const PressCase& c = GetParam();
+  ChoiceFixture f(c.kind, c.answers, c.retries, c.inTest);
+  for (int32_t a : c.presses) {
+    f.page.OnAnswer(f.PositionOf(a), 1);
+    f.RunTimers();
+  }
+  EXPECT_EQ(f.log, c.expectedLog);
+  EXPECT_EQ(f.Stored().m_nEarned, c.expectedEarned);
+  EXPECT_EQ(f.Stored().m_nDone != 0, c.expectedDone);
+  EXPECT_EQ(f.window.disabledAll, c.expectedDisabled);
+  EXPECT_FALSE(f.timers.IsRunning(CMCQuestionPage::kSequenceTimer));
+  EXPECT_FALSE(f.timers.IsRunning(CMCQuestionPage::kTickTimer));
+}
+
+const std::vector<AnswerSpec> kOneRight = {{kAnswerCorrect, 5}, {kAnswerIncorrect, 0}, {kAnswerIncorrect, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoicePressTable,
+    ::testing::Values(
+        PressCase{"one try, wrong press: no box, finished, its actions run",
+                  kQuestionMultipleChoice, kOneRight, 0, true, {1},
+                  {"disable window", "FB1 of 1", "FB2 of 1", "J1 of 1"}, 0, true, true},
+        PressCase{"tries left: the box each time and no action, the last try finishes silently",
+                  kQuestionMultipleChoice, kOneRight, 2, true, {1, 2, 1},
+                  {kRetryBox, kRetryBox, "disable window", "FB1 of 1", "FB2 of 1", "J1 of 1"}, 0, true, true},
+        PressCase{"correct answer in a test scores and finishes",
+                  kQuestionMultipleChoice, kOneRight, 2, true, {0},
+                  {"disable window", "FB1 of 0", "FB2 of 0", "J1 of 0"}, 5, true, true},
+        PressCase{"true/false correct outside a test: enabled, actions again, nothing more scored",
+                  kQuestionTrueFalse, {{kAnswerCorrect, 3}, {kAnswerIncorrect, 0}}, 0, false, {0, 0},
+                  {"FB1 of 0", "FB2 of 0", "J1 of 0", "FB1 of 0", "FB2 of 0", "J1 of 0"}, 3, true, false},
+        PressCase{"survey choice uses a try and finishes",
+                  kQuestionMultipleChoice, {{kAnswerSurvey, 2}, {kAnswerIncorrect, 0}}, 3, true, {0},
+                  {"disable window", "FB1 of 0", "FB2 of 0", "J1 of 0"}, 0, false, true},
+        PressCase{"type 3 uses a try, never finishes, runs its actions",
+                  kQuestionMultipleChoice, {{3, 2}, {kAnswerCorrect, 1}}, 1, true, {0},
+                  {"FB1 of 0", "FB2 of 0", "J1 of 0"}, 0, false, false},
+        PressCase{"in a test actions that ran do not run again",
+                  kQuestionMultipleChoice, {{3, 0}, {kAnswerCorrect, 4}}, 2, true, {1, 1},
+                  {"disable window", "FB1 of 1", "FB2 of 1", "J1 of 1", "disable window"}, 4, true, true},
+        PressCase{"multiple multiple: finished at the third correct answer",
+                  kQuestionMultipleMultiple,
+                  {{kAnswerCorrect, 1}, {kAnswerIncorrect, 0}, {kAnswerCorrect, 2}, {kAnswerCorrect, 4}}, 1, true,
+                  {0, 2, 3},
+                  {"FB1 of 0", "FB2 of 0", "J1 of 0", "FB1 of 2", "FB2 of 2", "J1 of 2", "disable window",
+                   "FB1 of 3", "FB2 of 3", "J1 of 3"},
+                  7, true, true},
+        // The wrong press uses the only try; the point of the first press is still recorded.
+        PressCase{"multiple multiple: the last try finishing the question keeps its points",
+                  kQuestionMultipleMultiple, {{kAnswerCorrect, 1}, {kAnswerIncorrect, 0}, {kAnswerCorrect, 2}}, 0,
+                  true, {0, 1},
+                  {"FB1 of 0", "FB2 of 0", "J1 of 0", "disable window", "FB1 of 1", "FB2 of 1", "J1 of 1"}, 1,
+                  true, true},
+        PressCase{"ordered: a wrong press on the last try scores what was gathered, no action",
+                  kQuestionOrdered, {{kAnswerCorrect, 2}, {kAnswerCorrect, 3}, {kAnswerCorrect, 4}}, 0, true,
+                  {0, 2}, {"disable window"}, 2, true, true}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ChoiceQuestion, OrderedInStoredOrderWhileShownShuffled) {
+  RandomGenerator().Seed(11);
+  ChoiceFixture f(kQuestionOrdered,
+                  {{kAnswerCorrect, 1}, {kAnswerCorrect, 2}, {kAnswerCorrect, 3}, {kAnswerCorrect, 4}}, 1, true, 1);
+  ASSERT_NE(f.page.DisplayOrder()[0], 0) << "the seed should show the answers out of order";
+  for (int32_t a = 0; a < 4; ++a) {
+    const int32_t p = f.PositionOf(a);
+    f.page.OnAnswer(p, 1);
+    EXPECT_FALSE(f.window.enabled[p]) << "answer " << a;
+    f.RunTimers();
+  }
+  EXPECT_EQ(f.Stored().m_nEarned, 10);
+  EXPECT_EQ(f.log, (Log{"FB1 of 3", "FB2 of 3", "J1 of 3"}));
+}
+
+TEST(ChoiceQuestion, OrderedWrongFirstWaitsForTheDueFeedbackThenStartsOver) {
+  ChoiceFixture f(kQuestionOrdered, {{kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}}, 2, true);
+  // Full points on a later try, so the restarted sequence is seen to score.
+  f.page.Result().SetRetryType(1);
+  f.runner.active = 1;  // something else still plays
+  f.page.OnAnswer(f.PositionOf(2), 1);
+  EXPECT_EQ(f.log, (Log{kOrderedRetryBox}));
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(f.window.enabled[k]);
+  for (int i = 0; i < 5; ++i) f.page.OnTimer(CMCQuestionPage::kSequenceTimer);
+  EXPECT_EQ(f.log, (Log{kOrderedRetryBox})) << "nothing starts while an action runs, and no wait boxes";
+  EXPECT_FALSE(f.window.enabled[0]);
+  f.runner.active = 0;
+  f.RunTimers();
+  EXPECT_EQ(f.log, (Log{kOrderedRetryBox, "FB1 of 0", "FB2 of 0", "J1 of 0"}));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(f.window.enabled[k]);
+  EXPECT_EQ(f.page.SequencePosition(), 0);
+  // The sequence runs from the start again.
+  for (int32_t a = 0; a < 3; ++a) f.page.OnAnswer(f.PositionOf(a), 1);
+  EXPECT_EQ(f.Stored().m_nEarned, 3);
+}
+
+TEST(ChoiceQuestion, TickTimerCountsTheRunningFeedback) {
+  ChoiceFixture f(kQuestionMultipleChoice, kOneRight, 0, false);
+  f.page.OnAnswer(f.PositionOf(0), 1);
+  f.runner.active = 1;
+  f.page.OnTimer(CMCQuestionPage::kTickTimer);
+  f.page.OnTimer(CMCQuestionPage::kSequenceTimer);
+  EXPECT_EQ(f.log, (Log{"tick FB1 of 0", "tick FB2 of 0"}));
+}
+
+TEST(ChoiceQuestion, RandomizedCountOfFourPermutesOnlyTheShownPositions) {
+  RandomGenerator().Seed(3);
+  ChoiceFixture f(kQuestionMultipleChoice, {{1, 1}, {0, 0}, {0, 0}, {0, 0}}, 0, false, 1);
+  const auto& order = f.page.DisplayOrder();
+  EXPECT_EQ(std::set<int32_t>(order.begin(), order.begin() + 4), (std::set<int32_t>{0, 1, 2, 3}));
+  for (int32_t k = 4; k < 24; ++k) EXPECT_EQ(order[k], k);
+  EXPECT_EQ(f.window.arrangedCount, 4);
+  EXPECT_EQ(f.window.captions[0], "Answer " + std::to_string(order[0]));
+}
+
+TEST(ChoiceQuestion, AnswerCountsOutsideTheGridAreClamped) {
+  struct Row {
+    int32_t stored;
+    int32_t expected;
+  };
+  for (const Row& r : {Row{0, 0}, Row{-3, 0}, Row{30, 24}}) {
+    ChoiceFixture f(kQuestionMultipleChoice, kOneRight, 0, false);
+    f.page.Question().m_nAnswerCount = r.stored;
+    f.page.UpdateDataChunk(1);
+    f.page.GetDataChunk().SetInt(DC_DB_MC_ANSWERS, r.stored);
+    f.page.UpdateDataChunk(0);
+    EXPECT_EQ(f.page.GetAnswerCount(), r.expected) << r.stored;
+    EXPECT_EQ(f.window.arrangedCount, r.expected) << r.stored;
+    EXPECT_EQ(f.window.captions[0], "Answer 0") << "the first button keeps answer 0's text";
+  }
+}
+
+TEST(ChoiceQuestion, MemberDefaultsWithoutStoredData) {
+  CMCQuestionPage tf(kQuestionTrueFalse, nullptr);
+  EXPECT_EQ(tf.GetAnswerCount(), 2);
+  EXPECT_EQ(tf.Question().m_answers[1].GetText(), "False");
+  CMCQuestionPage ordered(kQuestionOrdered, nullptr);
+  EXPECT_EQ(ordered.Question().m_answers[3].GetText(), "Ordered Answer #4");
+  EXPECT_EQ(ordered.Question().m_answers[3].m_nType, kAnswerCorrect);
+  CMCQuestionPage mmc(kQuestionMultipleMultiple, nullptr);
+  EXPECT_EQ(mmc.Question().m_nRetryType, 1);
+  EXPECT_EQ(mmc.Question().m_nType, kChoiceMultiple);
+}
+
+TEST(ChoiceQuestion, AnswerLinksNameAnswersByIdentity) {
+  ChoiceFixture f(kQuestionMultipleChoice, kOneRight, 2, true);
+  f.page.SelectAnswerById("no such answer");
+  EXPECT_EQ(f.log, (Log{"box 'Can't find associated answer.' 16"}));
+  f.log.clear();
+  const std::string id = f.page.Question().m_answers[1].GetAnswerId();
+  EXPECT_EQ(f.page.GetAnswerText(1, 1), id);
+  EXPECT_EQ(f.page.GetAnswerText(1, 0), "Answer 1\t" + id);
+  f.page.SelectAnswerById(id);
+  EXPECT_EQ(f.log, (Log{kRetryBox}));
+  f.window.enabled[f.PositionOf(1)] = false;
+  f.page.SelectAnswerById(id);
+  EXPECT_EQ(f.log, (Log{kRetryBox, "beep"}));
+  EXPECT_EQ(f.page.IsAnswerEnabled(id), 0);
+}
+
+TEST(ChoiceQuestion, ResultSurvivesLeavingAndReenteringThePage) {
+  ChoiceFixture f(kQuestionMultipleChoice, kOneRight, 2, true);
+  f.page.OnAnswer(f.PositionOf(1), 1);
+  ASSERT_EQ(f.book.GetScoreRecord().GetSize(), 1);
+  EXPECT_EQ(f.Stored().m_nTriesUsed, 1);
+  EXPECT_EQ(f.Stored().GetValue(), "Answer 1");
+  // The page loads again: the stored entry is taken back, not appended twice.
+  f.page.UpdateDataChunk(0);
+  EXPECT_EQ(f.book.GetScoreRecord().GetSize(), 1);
+  EXPECT_EQ(f.page.Result().m_nTriesUsed, 1);
+  EXPECT_EQ(f.page.Result().m_nMaxTries, 3);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "questions/qt/ChoiceQuestionWindow.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "foundation/AppMessageBox.h"
+#include "platform/qt/ChildWindows.h"
+#include "richtext/qt/TrackingButton.h"
+#include "storage/qt/PageWindows.h"
+
+namespace questions {
+
+namespace {
+
+constexpr uint32_t kMsgFile = 131000;
+const QColor kHostGrey(128, 128, 128);
+
+QWidget* WidgetOf(const CPageObject& object) {
+  auto* window = dynamic_cast<CQtPageWindow*>(object.GetPageWindow());
+  return window ? window->Widget() : nullptr;
+}
+
+CChoiceQuestionWindow* WindowOf(CMCQuestionPage& page) {
+  return dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
+}
+
+}  // namespace
+
+CChoiceHostWindow::CChoiceHostWindow(QWidget* parent, CQuestionBase& host)
+    : platform::WindowBase<QWidget>(parent), m_host(host) {}
+
+void CChoiceHostWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const int w = width(), h = height();
+  if (!m_host.IsTransparent()) p.fillRect(rect(), kHostGrey);
+  const QPalette& palette = QApplication::palette();
+  switch (m_host.GetBorder()) {
+    case 1:
+      // Black on the top and left, white one pixel inside on the right and bottom: sunken.
+      p.setPen(Qt::black);
+      p.drawLine(0, 0, w - 1, 0);
+      p.drawLine(0, 0, 0, h - 1);
+      p.setPen(Qt::white);
+      p.drawLine(w - 2, 1, w - 2, h - 2);
+      p.drawLine(1, h - 2, w - 2, h - 2);
+      break;
+    case 2:
+      p.setPen(palette.color(QPalette::Light));
+      p.drawLine(0, 0, w - 1, 0);
+      p.drawLine(0, 0, 0, h - 1);
+      p.setPen(palette.color(QPalette::Dark));
+      p.drawLine(w - 1, 0, w - 1, h - 1);
+      p.drawLine(0, h - 1, w - 1, h - 1);
+      break;
+    default: break;
+  }
+}
+
+CChoiceQuestionWindow::CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page)
+    : platform::WindowBase<QWidget>(parent), m_page(&page) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  m_grid.SetParent(this);
+  for (size_t k = 0; k < m_buttons.size(); ++k) {
+    auto* button = new richtext::CTrackingButton(this, 0, kAnswerButtonStyle);
+    platform::SetWindowId(button, kAnswerButtonIds[k]);
+    const int position = static_cast<int>(k);
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, position] {
+      if (m_page) m_page->OnAnswer(position, 1);
+    });
+    m_buttons[k] = button;
+  }
+  page.SetWindow(this);
+  page.SetTimers(this);
+}
+
+CChoiceQuestionWindow::~CChoiceQuestionWindow() { Detach(); }
+
+void CChoiceQuestionWindow::Detach() {
+  if (!m_page) return;
+  m_page->SetWindow(nullptr);
+  m_page->SetTimers(nullptr);
+  m_page = nullptr;
+  KillTimer(CMCQuestionPage::kSequenceTimer);
+  KillTimer(CMCQuestionPage::kTickTimer);
+}
+
+void CChoiceQuestionWindow::MovePage(const CRect& rect) {
+  setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  if (m_page) Arrange(m_page->GetAnswerCount(), m_page->Question().m_nColumns);
+}
+
+void CChoiceQuestionWindow::SetCaption(int32_t position, const std::string& text) {
+  if (position >= 0 && position < 24) Button(position)->SetWindowText(text);
+}
+
+void CChoiceQuestionWindow::EnableButton(int32_t position, bool enable) {
+  if (position >= 0 && position < 24) Button(position)->setEnabled(enable);
+}
+
+bool CChoiceQuestionWindow::IsButtonEnabled(int32_t position) const {
+  return position >= 0 && position < 24 && Button(position)->isEnabled();
+}
+
+void CChoiceQuestionWindow::DisableAll() {
+  for (auto* button : m_buttons) button->setEnabled(false);
+  setEnabled(false);
+}
+
+void CChoiceQuestionWindow::Arrange(int32_t count, int32_t columns) {
+  m_grid.CollectButtons();
+  m_grid.Arrange(count, columns);
+}
+
+void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
+  for (auto* button : m_buttons) {
+    if (font) {
+      button->SetFont(*font, 0);
+      button->SetColors(-1, -1, colour, -1);
+    } else {
+      button->SetFont(CFontDescription(), 1);
+    }
+    button->update();
+  }
+}
+
+void CChoiceQuestionWindow::SetTransparent(int32_t transparent, int32_t border) {
+  if (CQuestionBase* host = m_page ? m_page->GetHost() : nullptr) host->SetTransparent(transparent, border);
+}
+
+void CChoiceQuestionWindow::ShowMessage(const std::string& text, uint32_t type, const std::string& key) {
+  if (key.empty())
+    AppMessageBox(kMsgFile + 1, text.c_str(), type);
+  else
+    AppConfirmBox(kMsgFile + 2, text.c_str(), type, key.c_str());
+}
+
+void CChoiceQuestionWindow::Beep() { QApplication::beep(); }
+
+void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
+  InstallChoiceQuestions();
+  auto previous = factory.GetWidgetMaker();
+  factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
+    auto* host = dynamic_cast<CQuestionBase*>(&object);
+    if (host && CMCQuestionPage::MemberOfKind(host->m_nKind) >= 0) return new CChoiceHostWindow(parent, *host);
+    return previous ? previous(parent, object, params) : nullptr;
+  });
+  ChoiceWindowMakers& makers = GetChoiceWindowMakers();
+  makers.create = [](CMCQuestionPage& page, CQuestionBase& host) -> CChoiceWindow* {
+    QWidget* parent = WidgetOf(host);
+    if (!parent) return nullptr;
+    auto* window = new CChoiceQuestionWindow(parent, page);
+    const CRect r = host.GetWindowRect();
+    window->MovePage(CRect(10, 10, r.Width() - 10, r.Height() - 10));
+    window->show();
+    return window;
+  };
+  makers.move = [](CMCQuestionPage& page, const CRect& rect) {
+    if (CChoiceQuestionWindow* window = WindowOf(page)) window->MovePage(rect);
+  };
+  makers.destroy = [](CMCQuestionPage& page) {
+    if (CChoiceQuestionWindow* window = WindowOf(page)) {
+      window->Detach();
+      window->hide();
+      window->deleteLater();
+    }
+  };
+}
+
+}  // namespace questions
