@@ -639,7 +639,8 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
     // Whatever lies wholly under it is overwritten anyway.
     std::erase_if(m_pending, [&](const HeldOp& earlier) { return Inside(earlier.affected, op.affected); });
-  } else if (op.kind == Kind::kCopy && !m_pending.empty()) {
+  } else if (op.kind == Kind::kCopy && op.clipped && !m_pending.empty()) {
+    // Only two clipped copies join: an unclipped one has no clip to add and would lose its pixels.
     HeldOp& last = m_pending.back();
     if (last.kind == Kind::kCopy && last.clipped && std::equal(op.v, op.v + 6, last.v)) {
       // The same pixels from the same place: one copy through either clip.
