@@ -110,6 +110,33 @@ void Normalise(int32_t& at, int32_t& extent, int32_t& from) {
 void CombineRuns(const std::vector<std::pair<int32_t, int32_t>>& a, const std::vector<std::pair<int32_t, int32_t>>& b,
                  RegionCombine how, std::vector<std::pair<int32_t, int32_t>>& out, std::vector<int32_t>& edges) {
   out.clear();
+  // Most rows hold a run or none on each side: those are joined at once.
+  if (a.empty() || b.empty()) {
+    if (how == RegionCombine::kUnion || (how == RegionCombine::kDifference && b.empty())) out = a.empty() ? b : a;
+    return;
+  }
+  if (a.size() == 1 && b.size() == 1) {
+    const auto [a1, a2] = a.front();
+    const auto [b1, b2] = b.front();
+    const bool meet = std::max(a1, b1) <= std::min(a2, b2);
+    switch (how) {
+      case RegionCombine::kUnion:
+        if (meet) {
+          out.emplace_back(std::min(a1, b1), std::max(a2, b2));
+        } else {
+          out.push_back(std::min(a.front(), b.front()));
+          out.push_back(std::max(a.front(), b.front()));
+        }
+        return;
+      case RegionCombine::kDifference:
+        if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+        if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+        return;
+      case RegionCombine::kIntersect:
+        if (std::max(a1, b1) < std::min(a2, b2)) out.emplace_back(std::max(a1, b1), std::min(a2, b2));
+        return;
+    }
+  }
   // Each side's edges already come in order: merged, not sorted.
   edges.clear();
   const size_t na = 2 * a.size(), nb = 2 * b.size();
