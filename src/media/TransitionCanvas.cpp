@@ -31,6 +31,7 @@ struct TransitionRegion::Node {
   // `depth` picks the scratch lists of this level of the walk, so that a walk allocates nothing
   // once its lists have grown.
   void Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth = 0) const;
+  int32_t AlikeUntil(int32_t y) const;
   // Appends the runs of every part of a chain of unions.
   void GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth) const;
 };
@@ -105,6 +106,69 @@ void Normalise(int32_t& at, int32_t& extent, int32_t& from) {
   }
 }
 
+// Joins two rows of runs (each in order and apart) by the rule into `out`, in order and apart.
+void CombineRuns(const std::vector<std::pair<int32_t, int32_t>>& a, const std::vector<std::pair<int32_t, int32_t>>& b,
+                 RegionCombine how, std::vector<std::pair<int32_t, int32_t>>& out, std::vector<int32_t>& edges) {
+  out.clear();
+  // Most rows hold a run or none on each side: those are joined at once.
+  if (a.empty() || b.empty()) {
+    if (how == RegionCombine::kUnion || (how == RegionCombine::kDifference && b.empty())) out = a.empty() ? b : a;
+    return;
+  }
+  if (a.size() == 1 && b.size() == 1) {
+    const auto [a1, a2] = a.front();
+    const auto [b1, b2] = b.front();
+    const bool meet = std::max(a1, b1) <= std::min(a2, b2);
+    switch (how) {
+      case RegionCombine::kUnion:
+        if (meet) {
+          out.emplace_back(std::min(a1, b1), std::max(a2, b2));
+        } else {
+          out.push_back(std::min(a.front(), b.front()));
+          out.push_back(std::max(a.front(), b.front()));
+        }
+        return;
+      case RegionCombine::kDifference:
+        if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+        if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+        return;
+      case RegionCombine::kIntersect:
+        if (std::max(a1, b1) < std::min(a2, b2)) out.emplace_back(std::max(a1, b1), std::min(a2, b2));
+        return;
+    }
+  }
+  // Each side's edges already come in order: merged, not sorted.
+  edges.clear();
+  const size_t na = 2 * a.size(), nb = 2 * b.size();
+  auto edge = [](const std::vector<std::pair<int32_t, int32_t>>& runs, size_t k) {
+    return k % 2 == 0 ? runs[k / 2].first : runs[k / 2].second;
+  };
+  for (size_t i = 0, j = 0; i < na || j < nb;) {
+    const int32_t v = j >= nb || (i < na && edge(a, i) <= edge(b, j)) ? edge(a, i++) : edge(b, j++);
+    if (edges.empty() || edges.back() != v) edges.push_back(v);
+  }
+  // Walk the edges in order; a pixel is in when the rule says so for its sides.
+  size_t ia = 0, ib = 0;
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int32_t x = edges[e];
+    while (ia < a.size() && a[ia].second <= x) ++ia;
+    while (ib < b.size() && b[ib].second <= x) ++ib;
+    const bool inA = ia < a.size() && a[ia].first <= x;
+    const bool inB = ib < b.size() && b[ib].first <= x;
+    bool in = false;
+    switch (how) {
+      case RegionCombine::kUnion: in = inA || inB; break;
+      case RegionCombine::kDifference: in = inA && !inB; break;
+      case RegionCombine::kIntersect: in = inA && inB; break;
+    }
+    if (!in) continue;
+    if (!out.empty() && out.back().second == x)
+      out.back().second = edges[e + 1];
+    else
+      out.emplace_back(x, edges[e + 1]);
+  }
+}
+
 }  // namespace
 
 bool TransitionRegion::Node::Contains(int32_t x, int32_t y) const {
@@ -172,6 +236,18 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool
 }
 
 CRect TransitionRegion::Node::Bounds() const { return bounds; }
+
+int32_t TransitionRegion::Node::AlikeUntil(int32_t y) const {
+  constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
+  if (kind == Kind::kCombined) {
+    // A combination's row is made of its sides' rows alone.
+    return std::min(left ? left->AlikeUntil(y) : kNever, right ? right->AlikeUntil(y) : kNever);
+  }
+  // Outside its box a shape has no pixels; a rectangle's rows are alike all the way down.
+  if (box.IsRectEmpty() || y >= box.bottom) return kNever;
+  if (y < box.top) return box.top;
+  return kind == Kind::kRect ? box.bottom : y + 1;
+}
 
 void TransitionRegion::Node::GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
                                          size_t depth) const {
@@ -267,32 +343,7 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
   b.clear();
   if (left) left->Spans(y, from, to, a, depth + 1);
   if (right) right->Spans(y, from, to, b, depth + 1);
-  // Walk the edges of both sides in order; a pixel is in when the rule says so for its sides.
-  std::vector<int32_t>& edges = scratch.edges;
-  edges.clear();
-  for (const auto& r : a) edges.insert(edges.end(), {r.first, r.second});
-  for (const auto& r : b) edges.insert(edges.end(), {r.first, r.second});
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  size_t ia = 0, ib = 0;
-  for (size_t e = 0; e + 1 < edges.size(); ++e) {
-    const int32_t x = edges[e];
-    while (ia < a.size() && a[ia].second <= x) ++ia;
-    while (ib < b.size() && b[ib].second <= x) ++ib;
-    const bool inA = ia < a.size() && a[ia].first <= x;
-    const bool inB = ib < b.size() && b[ib].first <= x;
-    bool in = false;
-    switch (how) {
-      case RegionCombine::kUnion: in = inA || inB; break;
-      case RegionCombine::kDifference: in = inA && !inB; break;
-      case RegionCombine::kIntersect: in = inA && inB; break;
-    }
-    if (!in) continue;
-    if (!out.empty() && out.back().second == x)
-      out.back().second = edges[e + 1];
-    else
-      out.emplace_back(x, edges[e + 1]);
-  }
+  CombineRuns(a, b, how, out, scratch.edges);
 }
 
 TransitionRegion TransitionRegion::Rect(const CRect& box) {
@@ -346,6 +397,10 @@ bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m
 
 CRect TransitionRegion::Bounds() const { return m_node ? m_node->Bounds() : CRect(); }
 
+int32_t TransitionRegion::RowsAlikeUntil(int32_t y) const {
+  return m_node ? std::max(m_node->AlikeUntil(y), y + 1) : std::numeric_limits<int32_t>::max();
+}
+
 void TransitionRegion::Runs(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const {
   out.clear();
   if (m_node) m_node->Spans(y, from, to, out);
@@ -382,28 +437,75 @@ CRect SurfaceTransitionCanvas::TakeChanged() {
   return changed;
 }
 
+void SurfaceTransitionCanvas::StartKnowing() {
+  if (m_knowsAnything) return;
+  m_knownCopy.resize(static_cast<size_t>(std::max(m_bounds.Height(), 0)));
+  m_knownWhite.resize(m_knownCopy.size());
+  for (Runs& row : m_knownCopy) row.clear();
+  for (Runs& row : m_knownWhite) row.clear();
+  m_knowsAnything = true;
+}
+
+void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const {
+  out.clear();
+  if (row < m_clipArea.top || row >= m_clipArea.bottom) return;
+  const size_t index = static_cast<size_t>(row - m_clipArea.top);
+  for (size_t r = m_clipRowStart[index]; r < m_clipRowStart[index + 1]; ++r) {
+    const int32_t first = std::max(m_clipRuns[r].first, left), last = std::min(m_clipRuns[r].second, right);
+    if (first < last) out.emplace_back(first, last);
+  }
+}
+
+template <typename Write>
+void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
+                                       CRect& written, Write write) {
+  Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
+  CombineRuns(runs, have, RegionCombine::kDifference, m_rowWrite, m_edges);
+  if (m_rowWrite.empty()) return;
+  for (const auto& [first, last] : m_rowWrite) write(first, last);
+  written = Unite(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  CombineRuns(have, m_rowWrite, RegionCombine::kUnion, m_rowScratch, m_edges);
+  have.swap(m_rowScratch);
+  Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
+  if (lost.empty()) return;
+  CombineRuns(lost, m_rowWrite, RegionCombine::kDifference, m_rowScratch, m_edges);
+  lost.swap(m_rowScratch);
+}
+
 bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
   Normalise(y, h, sy);
   // The destination pixels whose source pixel exists, within the bounds.
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   area = Intersect(area, CRect(x - sx, y - sy, x - sx + m_source.width, y - sy + m_source.height));
-  if (m_hasClip) area = Intersect(area, m_clipArea);
-  Touched(area);
+  if (!m_hasClip) {
+    ForgetKnown();
+    Touched(area);
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+      const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
+      std::memcpy(Line(row) + area.left, from + area.left, static_cast<size_t>(area.Width()) * sizeof(uint32_t));
+    }
+    return true;
+  }
+  area = Intersect(area, m_clipArea);
+  const CPoint offset{x - sx, y - sy};
+  if (!m_knowsAnything || !(offset == m_copyOffset)) {
+    // What a copy from elsewhere left is no help to this one.
+    StartKnowing();
+    for (Runs& row : m_knownCopy) row.clear();
+    m_copyOffset = offset;
+  }
+  CRect written;
   for (int32_t row = area.top; row < area.bottom; ++row) {
     uint32_t* to = Line(row);
     const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
-    if (!m_hasClip) {
-      std::memcpy(to + area.left, from + area.left, static_cast<size_t>(area.Width()) * sizeof(uint32_t));
-      continue;
-    }
-    // The clip's runs on this row, one block copy each.
-    const size_t index = static_cast<size_t>(row - m_clipArea.top);
-    for (size_t r = m_clipRowStart[index]; r < m_clipRowStart[index + 1]; ++r) {
-      const int32_t first = std::max(m_clipRuns[r].first, area.left), last = std::min(m_clipRuns[r].second, area.right);
-      if (first < last) std::memcpy(to + first, from + first, static_cast<size_t>(last - first) * sizeof(uint32_t));
-    }
+    // The clip's runs on this row that do not show this copy yet, one block copy each.
+    ClipRuns(row, area.left, area.right, m_rowRuns);
+    WriteNew(row, m_rowRuns, m_knownCopy, m_knownWhite, written, [&](int32_t first, int32_t last) {
+      std::memcpy(to + first, from + first, static_cast<size_t>(last - first) * sizeof(uint32_t));
+    });
   }
+  Touched(written);
   return true;
 }
 
@@ -419,20 +521,41 @@ bool SurfaceTransitionCanvas::Allowed(int32_t x, int32_t y) const {
 
 bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
+  ForgetKnown();
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
   Touched(area);
   // Every row takes the same source columns: found once (-1 where the source has none).
   std::vector<int32_t> columns(static_cast<size_t>(std::max(area.Width(), 0)));
+  bool everyColumn = true;
   for (int32_t col = area.left; col < area.right; ++col) {
     const int64_t fromX = sx + static_cast<int64_t>(col - x) * sw / w;
-    columns[static_cast<size_t>(col - area.left)] = fromX < 0 || fromX >= m_source.width ? -1 : static_cast<int32_t>(fromX);
+    const bool has = fromX >= 0 && fromX < m_source.width;
+    columns[static_cast<size_t>(col - area.left)] = has ? static_cast<int32_t>(fromX) : -1;
+    everyColumn = everyColumn && has;
   }
+  // A row that takes the same source row as the row drawn before it repeats that row whole.
+  const bool rowsRepeat = everyColumn && !m_hasClip;
+  int64_t lastFromY = -1;
+  int32_t lastRow = 0;
+  const size_t rowBytes = columns.size() * sizeof(uint32_t);
   for (int32_t row = area.top; row < area.bottom; ++row) {
     const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
     if (fromY < 0 || fromY >= m_source.height) continue;
-    const uint32_t* from = m_source.Line(static_cast<int32_t>(fromY));
     uint32_t* to = Line(row);
+    if (rowsRepeat && fromY == lastFromY) {
+      std::memcpy(to + area.left, Line(lastRow) + area.left, rowBytes);
+      lastRow = row;
+      continue;
+    }
+    const uint32_t* from = m_source.Line(static_cast<int32_t>(fromY));
+    if (rowsRepeat) {
+      uint32_t* out = to + area.left;
+      for (size_t i = 0; i < columns.size(); ++i) out[i] = from[columns[i]];
+      lastFromY = fromY;
+      lastRow = row;
+      continue;
+    }
     for (int32_t col = area.left; col < area.right; ++col) {
       const int32_t fromX = columns[static_cast<size_t>(col - area.left)];
       if (fromX >= 0 && (!m_hasClip || Allowed(col, row))) to[col] = from[fromX];
@@ -447,32 +570,37 @@ void SurfaceTransitionCanvas::SetClip(const TransitionRegion* region) {
   m_clipRuns.clear();
   m_clipRowStart.assign(1, 0);
   if (!region) return;
-  std::vector<std::pair<int32_t, int32_t>> runs;
-  for (int32_t y = m_clipArea.top; y < m_clipArea.bottom; ++y) {
-    region->Runs(y, m_clipArea.left, m_clipArea.right, runs);
-    m_clipRuns.insert(m_clipRuns.end(), runs.begin(), runs.end());
-    m_clipRowStart.push_back(m_clipRuns.size());
+  // Rows alike (a rectangle's) are worked out once.
+  for (int32_t y = m_clipArea.top; y < m_clipArea.bottom;) {
+    region->Runs(y, m_clipArea.left, m_clipArea.right, m_rowRuns);
+    for (const int32_t until = std::min(region->RowsAlikeUntil(y), m_clipArea.bottom); y < until; ++y) {
+      m_clipRuns.insert(m_clipRuns.end(), m_rowRuns.begin(), m_rowRuns.end());
+      m_clipRowStart.push_back(m_clipRuns.size());
+    }
   }
 }
 
 void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   CRect area = Intersect(region.Bounds(), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
-  Touched(area);
-  std::vector<std::pair<int32_t, int32_t>> runs;
-  for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = Line(row);
-    region.Runs(row, area.left, area.right, runs);
-    for (const auto& [first, second] : runs) {
-      if (!m_hasClip) {
-        std::fill(to + first, to + second, 0xFFFFFFFFu);
-        continue;
+  StartKnowing();
+  CRect written;
+  Runs shape, clip;
+  for (int32_t row = area.top; row < area.bottom;) {
+    region.Runs(row, area.left, area.right, shape);
+    for (const int32_t until = std::min(region.RowsAlikeUntil(row), area.bottom); row < until; ++row) {
+      const Runs* runs = &shape;
+      if (m_hasClip) {
+        ClipRuns(row, area.left, area.right, m_rowRuns);
+        CombineRuns(shape, m_rowRuns, RegionCombine::kIntersect, clip, m_edges);
+        runs = &clip;
       }
-      for (int32_t col = first; col < second; ++col) {
-        if (Allowed(col, row)) to[col] = 0xFFFFFFFFu;
-      }
+      uint32_t* to = Line(row);
+      WriteNew(row, *runs, m_knownWhite, m_knownCopy, written,
+               [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
     }
   }
+  Touched(written);
 }
 
 namespace {
@@ -538,7 +666,8 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
     // Whatever lies wholly under it is overwritten anyway.
     std::erase_if(m_pending, [&](const HeldOp& earlier) { return Inside(earlier.affected, op.affected); });
-  } else if (op.kind == Kind::kCopy && !m_pending.empty()) {
+  } else if (op.kind == Kind::kCopy && op.clipped && !m_pending.empty()) {
+    // Only two clipped copies join: an unclipped one has no clip to add and would lose its pixels.
     HeldOp& last = m_pending.back();
     if (last.kind == Kind::kCopy && last.clipped && std::equal(op.v, op.v + 6, last.v)) {
       // The same pixels from the same place: one copy through either clip.

@@ -37,6 +37,9 @@ class TransitionRegion {
   // The runs [first, second) of row y between x = from and to where the region has its pixels,
   // in order and apart.
   void Runs(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const;
+  // The first row after y whose runs may differ from row y's (rows of rectangles repeat until an
+  // edge; a curve's rows may change at every row).
+  int32_t RowsAlikeUntil(int32_t y) const;
 
  private:
   struct Node;
@@ -78,6 +81,16 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
 
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
   void Touched(const CRect& area);
+  using Runs = std::vector<std::pair<int32_t, int32_t>>;
+  // The clip's runs of `row` within [left, right) into `out`.
+  void ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const;
+  // Writes the runs of a row that do not already hold what `known` says they hold, and makes
+  // `known` hold them; `other` (the second kind of known pixels) loses them. Widens `written` by
+  // what was written.
+  template <typename Write>
+  void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other, CRect& written, Write write);
+  void ForgetKnown() { m_knowsAnything = false; }
+  void StartKnowing();
 
   uint32_t* m_pixels;
   ptrdiff_t m_stride;
@@ -90,6 +103,17 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<size_t> m_clipRowStart;
   CRect m_clipArea;
   bool m_hasClip = false;
+  // What the canvas knows its pixels hold, row by row over the bounds: the runs that already show
+  // the source as the last clipped copy placed it (offset `m_copyOffset`), and the runs already white.
+  // Region effects grow one shape a frame through the same copy, and the peels fill a growing flap:
+  // only the part a frame adds is written. Any other operation forgets everything, so the pixels
+  // are exactly those the plain drawing makes; nothing but the canvas may write the rows meanwhile.
+  std::vector<Runs> m_knownCopy;
+  std::vector<Runs> m_knownWhite;
+  bool m_knowsAnything = false;
+  CPoint m_copyOffset{0, 0};
+  Runs m_rowRuns, m_rowScratch, m_rowWrite;
+  std::vector<int32_t> m_edges;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites

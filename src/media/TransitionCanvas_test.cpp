@@ -183,6 +183,47 @@ TEST(TransitionCanvas, ClipLimitsCopiesAndFills) {
   }
 }
 
+// A small picture's closing copy held back right behind a clipped copy of the same rectangle (a
+// peel's last band) is not folded into that clip: the whole picture shows after the flush.
+TEST(DeferredTransitionCanvas, AnUnclippedCopyAfterAClippedOneCoversItsWholeRectangle) {
+  const corvane::Surface source = transitiontest::DistinctPicture(9, 7);
+  corvane::Surface target(9, 7, kCanvasBackground);
+  SurfaceTransitionCanvas surface(target, source, CRect(0, 0, 9, 7));
+  DeferredTransitionCanvas deferred(surface, CRect(0, 0, 9, 7), CRect(0, 0, 9, 7));
+  const TransitionRegion corner = TransitionRegion::Rect(CRect(6, 4, 9, 7));
+  deferred.SetClip(&corner);
+  deferred.Copy(0, 0, 9, 7, 0, 0);
+  deferred.SetClip(nullptr);
+  deferred.Copy(0, 0, 9, 7, 0, 0);
+  deferred.Flush();
+  EXPECT_EQ(target.argb, source.argb);
+}
+
+// What the canvas knows it already wrote is forgotten when the offset of the copy changes or
+// another operation writes: each step shows what the operations in order make.
+TEST(SurfaceTransitionCanvas, KnownPixelsFollowEveryWrite) {
+  const corvane::Surface source = transitiontest::DistinctPicture(8, 6);
+  corvane::Surface target(8, 6, kCanvasBackground);
+  SurfaceTransitionCanvas canvas(target, source, CRect(0, 0, 8, 6));
+  const TransitionRegion small = TransitionRegion::Rect(CRect(0, 0, 4, 3));
+  const TransitionRegion large = TransitionRegion::Rect(CRect(0, 0, 8, 6));
+  canvas.SetClip(&small);
+  canvas.Copy(0, 0, 8, 6, 0, 0);  // top-left quarter from its own place
+  canvas.SetClip(nullptr);
+  canvas.FillWhite(TransitionRegion::Rect(CRect(1, 1, 3, 2)));  // two of those pixels white again
+  canvas.SetClip(&small);
+  canvas.Copy(1, 0, 7, 6, 0, 0);  // the same quarter shifted right by one
+  canvas.SetClip(&large);
+  canvas.Copy(0, 0, 8, 6, 0, 0);  // everything from its own place
+  canvas.SetClip(nullptr);
+  EXPECT_EQ(target.argb, source.argb);
+  canvas.FillWhite(large);
+  canvas.SetClip(&small);
+  canvas.Copy(0, 0, 8, 6, 0, 0);
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(target.At(x, y), x < 4 && y < 3 ? source.At(x, y) : 0xFFFFFFFFu) << x << "," << y;
+}
+
 TEST(TransitionRun, BudgetIsTheDurationOverTheFrames) {
   transitiontest::FakeTransitionClock clock;
   corvane::Surface picture(1, 1);
