@@ -13,6 +13,8 @@ packages+=(python3-pyftpdlib)
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
 # Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
+# Exported HTML pages: loaded by a headless browser in tests.
+packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,6 +2,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
+#include "storage/CorvaneDoc.h"
 #include "storage/ModelView.h"
 
 namespace {
@@ -439,8 +440,23 @@ void CQuestionBase::SetDataChunk(const CDataChunk& chunk) {
   if (m_pChild) m_pChild->GetDataChunk() = chunk;
 }
 
+void CQuestionBase::OnRightButton() {
+  // Only the web widget's editor is reached from here so far.
+  if (!m_pChild || m_nKind != kQuestionWebWidget) return;
+  CCorvaneDoc* doc = GetDocument();
+  if (m_pChild->EditProperties(doc ? &doc->GetCourseFile() : nullptr)) RequestDelete();
+}
+
+void CQuestionBase::RequestDelete() {
+  m_bDeleteRequested = 1;
+  // The view deletes the selected object of the page: this host.
+  m_bSelected = 1;
+  if (CModelView* view = GetView()) view->PostViewCommand(kDeleteCommand);
+}
+
 BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   CDataChunk& chunk = GetDataChunk();
+  if (m_pChild && m_nKind == kQuestionWebWidget) m_pChild->OnChunkLoaded(save ? 1 : 0);
   if (save) {
     SaveRect(chunk);
     return 1;

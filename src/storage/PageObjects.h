@@ -383,6 +383,15 @@ class CQuestionChild {
     (void)prefix, (void)answer;
     return {};
   }
+  // The host's right button: a kind with an editor gets the course file and opens it. 1 when the
+  // user had the object deleted there; kinds without an editor do nothing.
+  virtual BOOL EditProperties(CPmtFile* courseFile) {
+    (void)courseFile;
+    return 0;
+  }
+  // After the host moved the chunk: mode 1 saved, any other loaded. Only windows that show the
+  // chunk's values have anything to refresh.
+  virtual void OnChunkLoaded(int32_t mode) { (void)mode; }
 
  protected:
   CDataChunk m_chunk;
@@ -418,6 +427,13 @@ class CQuestionBase : public CPageObject {
   void SelectAnswerByText(const std::string& answer);
   std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const;
   CQuestionChild* GetChild() const { return m_pChild.get(); }
+  // The right mouse button over the host, after its default handling: the child's editor; when
+  // the user deleted the object there, RequestDelete.
+  void OnRightButton();
+  // Marks the host for deletion and tells the view (command 32800) to delete it.
+  void RequestDelete();
+  static constexpr int32_t kDeleteCommand = 32800;
+  BOOL m_bDeleteRequested = 0;
 
   int32_t m_nKind = kQuestionMultipleChoice;
   // The three host fields the page sets after the kind.
