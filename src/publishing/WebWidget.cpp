@@ -46,6 +46,14 @@ void ExchangeWidgetField(CDataChunk& chunk, WebWidgetFields& fields, int32_t id,
   }
 }
 
+CDataChunk WidgetChunkOf(const WebWidgetFields& fields) {
+  CDataChunk chunk;
+  chunk.SetName(kWebWidgetChunkName);
+  WebWidgetFields copy = fields;
+  ExchangeWidgetFields(chunk, copy, true);
+  return chunk;
+}
+
 void ExchangeWidgetFields(CDataChunk& chunk, WebWidgetFields& fields, bool save) {
   for (const TextSlot& slot : kTextSlots) ExchangeWidgetField(chunk, fields, slot.id, save);
   ExchangeWidgetField(chunk, fields, DC_WIDGET_DIV, save);

@@ -44,6 +44,8 @@ struct WebWidgetFields {
 // flag (a new chunk holds its records in that order). Otherwise each variable present in the
 // chunk replaces its field; a missing one leaves the field as it was.
 void ExchangeWidgetFields(CDataChunk& chunk, WebWidgetFields& fields, bool save);
+// A new widget chunk holding the values.
+CDataChunk WidgetChunkOf(const WebWidgetFields& fields);
 // One of the seven values (by its variable id) to or from the chunk.
 void ExchangeWidgetField(CDataChunk& chunk, WebWidgetFields& fields, int32_t id, bool save);
 

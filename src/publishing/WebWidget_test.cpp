@@ -18,13 +18,6 @@
 namespace publishing {
 namespace {
 
-CDataChunk WidgetChunk(const WebWidgetFields& fields) {
-  CDataChunk chunk;
-  chunk.SetName(kWebWidgetChunkName);
-  WebWidgetFields copy = fields;
-  ExchangeWidgetFields(chunk, copy, true);
-  return chunk;
-}
 
 std::string BodyOf(const CWebWidgetObject& widget) {
   storagetest::MemoryFile file;
@@ -73,7 +66,7 @@ TEST(WebWidget, MissingTextsWriteNothing) {
 
 TEST(WebWidget, FieldsStoreInTheirOrderAndMissingOnesStay) {
   WebWidgetFields fields{"<meta>", "<p>b</p>", "w1", "a()", "z()", "top", 1};
-  CDataChunk chunk = WidgetChunk(fields);
+  CDataChunk chunk = WidgetChunkOf(fields);
   const std::vector<uint32_t> ids = chunk.GetVariableIds();
   EXPECT_EQ(ids, (std::vector<uint32_t>{207007, 207001, 207002, 207003, 207004, 207005, 207006}));
   WebWidgetFields back;
@@ -88,7 +81,7 @@ TEST(WebWidget, FieldsStoreInTheirOrderAndMissingOnesStay) {
 
 TEST(WebWidgetFile, SavedFileIsHeaderAndDataAndReloadsTheSame) {
   const WebWidgetFields fields{"<meta>", "<p>b</p>", "w1", "a()", "z()", "top", 1};
-  const CDataChunk chunk = WidgetChunk(fields);
+  const CDataChunk chunk = WidgetChunkOf(fields);
   const std::string path = WidgetTempPath("saved.wid");
   ASSERT_TRUE(WriteWidgetFile(path, chunk));
   EXPECT_EQ(FileBytes(path).size(), 64u + static_cast<size_t>(chunk.GetDataLength()));
@@ -104,7 +97,7 @@ TEST(WebWidgetFile, SavedFileIsHeaderAndDataAndReloadsTheSame) {
 }
 
 TEST(WebWidgetFile, FilesThatAreNoWidgetLeaveTheChunk) {
-  const CDataChunk original = WidgetChunk({"h", "b", "n", "", "", "", 0});
+  const CDataChunk original = WidgetChunkOf({"h", "b", "n", "", "", "", 0});
   CDataChunk image;
   image.SetName("IMAGE");
   image.SetString(10001, "x");
@@ -132,7 +125,7 @@ TEST(WebWidgetFile, FilesThatAreNoWidgetLeaveTheChunk) {
 }
 
 TEST(WebWidgetFile, MalformedHeadersAreIgnored) {
-  const CDataChunk chunk = WidgetChunk({"h", "b", "n", "", "", "", 0});
+  const CDataChunk chunk = WidgetChunkOf({"h", "b", "n", "", "", "", 0});
   const std::string path = WidgetTempPath("good.wid");
   ASSERT_TRUE(WriteWidgetFile(path, chunk));
   const std::vector<uint8_t> good = FileBytes(path);
