@@ -35,6 +35,7 @@
 #include "media/qt/VideoWindows.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
+#include "publishing/qt/WebWidgetWindow.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -83,6 +84,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   images::InstallBackgroundColorDialog();
   richtext::InstallFunctionButtons(m_windows);
   media::InstallVideoWindows(m_windows);
+  publishing::InstallWebWidgetWindows(m_windows);
   media::InstallAudio();
   InstallFileTransferDialog();
   // A text box that gets the focus becomes the selected one, as a child window activated.

@@ -87,7 +87,7 @@ BOOL CTemplateDialog::OnInitDialog() {
 
 bool CTemplateHost::DoDataExchange(bool) { return true; }
 
-void CTemplateHost::ExchangeText(int id, std::string& value, bool save) {
+void CTemplateHost::ExchangeDlgItemText(int id, std::string& value, bool save) {
   if (save)
     value = GetDlgItemText(id);
   else

@@ -61,15 +61,15 @@ CWebWidgetEditorDlg::CWebWidgetEditorDlg(QWidget* parent) : CTemplateDialog(res:
 void CWebWidgetEditorDlg::UpdateDataChunk(BOOL save) { ExchangeWidgetFields(m_chunk, m_fields, save != 0); }
 
 bool CWebWidgetEditorDlg::DoDataExchange(bool save) {
-  ExchangeText(res::IDC_WIDGET_HEAD, m_fields.head, save);
-  ExchangeText(res::IDC_WIDGET_BODY, m_fields.body, save);
-  ExchangeText(res::IDC_WIDGET_NAME, m_fields.name, save);
-  ExchangeText(res::IDC_WIDGET_ONLOAD, m_fields.onLoad, save);
-  ExchangeText(res::IDC_WIDGET_ONUNLOAD, m_fields.onUnLoad, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_HEAD, m_fields.head, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_BODY, m_fields.body, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_NAME, m_fields.name, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_ONLOAD, m_fields.onLoad, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_ONUNLOAD, m_fields.onUnLoad, save);
   int div = m_fields.div;
   ExchangeCheck(res::IDC_WIDGET_DIV, div, save);
   m_fields.div = div;
-  ExchangeText(res::IDC_WIDGET_TOP, m_fields.top, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_TOP, m_fields.top, save);
   return true;
 }
 
@@ -137,7 +137,7 @@ CPageWebWidgetSettings::CPageWebWidgetSettings() : CWebWidgetPage(res::IDD_WIDGE
 void CPageWebWidgetSettings::UpdateDataChunk(BOOL save) { ExchangeOwnFields(save, {DC_WIDGET_NAME}); }
 
 bool CPageWebWidgetSettings::DoDataExchange(bool save) {
-  ExchangeText(res::IDC_WIDGET_NAME, m_fields.name, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_NAME, m_fields.name, save);
   return true;
 }
 
@@ -174,7 +174,7 @@ CPageWebWidgetTop::CPageWebWidgetTop() : CWebWidgetPage(res::IDD_WIDGET_TOP, "To
 void CPageWebWidgetTop::UpdateDataChunk(BOOL save) { ExchangeOwnFields(save, {DC_WIDGET_TOP}); }
 
 bool CPageWebWidgetTop::DoDataExchange(bool save) {
-  ExchangeText(res::IDC_WIDGET_TOP, m_fields.top, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_TOP, m_fields.top, save);
   return true;
 }
 
@@ -183,7 +183,7 @@ CPageWebWidgetHead::CPageWebWidgetHead() : CWebWidgetPage(res::IDD_WIDGET_HEAD, 
 void CPageWebWidgetHead::UpdateDataChunk(BOOL save) { ExchangeOwnFields(save, {DC_WIDGET_HEAD}); }
 
 bool CPageWebWidgetHead::DoDataExchange(bool save) {
-  ExchangeText(res::IDC_WIDGET_HEAD, m_fields.head, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_HEAD, m_fields.head, save);
   return true;
 }
 
@@ -192,8 +192,8 @@ CPageWebWidgetLoad::CPageWebWidgetLoad() : CWebWidgetPage(res::IDD_WIDGET_LOAD, 
 void CPageWebWidgetLoad::UpdateDataChunk(BOOL save) { ExchangeOwnFields(save, {DC_WIDGET_ONLOAD, DC_WIDGET_ONUNLOAD}); }
 
 bool CPageWebWidgetLoad::DoDataExchange(bool save) {
-  ExchangeText(res::IDC_WIDGET_ONLOAD, m_fields.onLoad, save);
-  ExchangeText(res::IDC_WIDGET_ONUNLOAD, m_fields.onUnLoad, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_ONLOAD, m_fields.onLoad, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_ONUNLOAD, m_fields.onUnLoad, save);
   return true;
 }
 
@@ -205,7 +205,7 @@ bool CPageWebWidgetBody::DoDataExchange(bool save) {
   int div = m_fields.div;
   ExchangeCheck(res::IDC_WIDGET_DIV, div, save);
   m_fields.div = div;
-  ExchangeText(res::IDC_WIDGET_BODY, m_fields.body, save);
+  ExchangeDlgItemText(res::IDC_WIDGET_BODY, m_fields.body, save);
   return true;
 }
 
