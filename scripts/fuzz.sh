@@ -161,6 +161,10 @@ int_record() {  # id (below 256), value (below 256)
   chunk_header MARKER 32
   int_record 2 40
 } >"$seeds/hotspots/marker"
+# Widget files: one WEBWIDGET chunk holding the DIV flag, and the same header cut short.
+mkdir -p "$seeds/widgets"
+{ chunk_header WEBWIDGET 32; int_record 6 1; } >"$seeds/widgets/div"
+chunk_header WEBWIDGET 32 >"$seeds/widgets/cut"
 # Style sheets: two 192-byte style records (in use, name, kind, typeface, size) and a third cut
 # short.
 mkdir -p "$seeds/stylesheets"
@@ -206,6 +210,7 @@ seeds_of() {
     wildcard_fuzz) echo "$seeds/wildcard" ;;
     smtp_reply_fuzz) echo "$seeds/smtp" ;;
     template_fuzz) echo "$seeds/templates" ;;
+    wid_fuzz) echo "$seeds/widgets" ;;
   esac
 }
 

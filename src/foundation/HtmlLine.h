@@ -8,6 +8,7 @@
 //
 // The same class carries a few helpers that treat the text as a host path.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,3 +117,23 @@ class CHtmlLine : public std::string {
   int m_bTrimTrailing = 0;
   int m_bSqueeze = 0;
 };
+
+// The brackets of a script block in generated HTML: "<SCRIPT Language="JAVASCRIPT">" and the
+// comment that hides the script from old browsers; then "//-->", "</SCRIPT>" and an empty line.
+// Each line goes through a fresh writer with every filter off.
+template <class File>
+void HtmlScriptOpen(File* file) {
+  for (const char* text : {"<SCRIPT Language=\"JAVASCRIPT\">", "<!--// Hide from old browsers"}) {
+    CHtmlLine line;
+    line.Set(text);
+    line.WriteLine(file);
+  }
+}
+template <class File>
+void HtmlScriptClose(File* file) {
+  for (const char* text : {"//-->", "</SCRIPT>", ""}) {
+    CHtmlLine line;
+    line.Set(text);
+    line.WriteLine(file);
+  }
+}

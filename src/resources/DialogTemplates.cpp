@@ -7,6 +7,7 @@
 #include "resources/MarkerDialogIds.h"
 #include "resources/MediaDialogIds.h"
 #include "resources/Resource.h"
+#include "resources/WebWidgetIds.h"
 
 namespace res {
 namespace {
@@ -461,6 +462,66 @@ constexpr ControlTemplate kFbScript[] = {
     {K::Edit, IDC_FB_SCRIPT_FUNCTION, "", 7, 72, 246, 14},
 };
 
+// The widget's values laid out as the page they form: top text, head, the BODY tag's handlers,
+// the body.
+constexpr ControlTemplate kWebWidgetEditor[] = {
+    {K::Static, IDC_STATIC, "Widget Name", 7, 7, 60, 8},
+    {K::Edit, IDC_WIDGET_NAME, "", 7, 17, 227, 14},
+    {K::GroupBox, IDC_WIDGET_GROUP, "Html Code Editor - Edit as appropriate ", 7, 36, 227, 276},
+    {K::Edit, IDC_WIDGET_TOP, "", 14, 48, 213, 30, kMultiline},
+    {K::Static, IDC_STATIC, "<HTML>\n<HEAD>", 14, 81, 100, 16},
+    {K::Edit, IDC_WIDGET_HEAD, "", 14, 98, 213, 48, kMultiline},
+    {K::Static, IDC_STATIC, "</HEAD>\n<BODY onLoad=\"", 14, 149, 100, 16},
+    {K::Edit, IDC_WIDGET_ONLOAD, "", 76, 156, 140, 12},
+    {K::Static, IDC_STATIC, "\"", 218, 158, 6, 8},
+    {K::Static, IDC_STATIC, "onUnLoad=\"", 34, 172, 40, 8},
+    {K::Edit, IDC_WIDGET_ONUNLOAD, "", 76, 170, 140, 12},
+    {K::Static, IDC_STATIC, "\"", 218, 172, 4, 8},
+    {K::Static, IDC_STATIC, ">", 223, 172, 4, 8},
+    {K::CheckBox, IDC_WIDGET_DIV, "Generate <DIV>  </DIV> tags for placement.", 14, 186, 213, 10},
+    {K::Edit, IDC_WIDGET_BODY, "", 14, 200, 213, 88, kMultiline},
+    {K::Static, IDC_STATIC, "</BODY>\n</HTML>", 14, 291, 100, 16},
+    {K::PushButton, IDC_WIDGET_LOAD, "&Load", 7, 320, 40, 14},
+    {K::PushButton, IDC_WIDGET_SAVE, "&Save As", 51, 320, 40, 14},
+    {K::PushButton, IDC_WIDGET_DELETE, "&Delete", 95, 320, 40, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 150, 320, 40, 14},
+    {K::DefPushButton, IDOK, "O&K", 194, 320, 40, 14},
+};
+
+constexpr ControlTemplate kWidgetSettings[] = {
+    {K::Static, IDC_STATIC, "Widget Name", 7, 7, 60, 8},
+    {K::Edit, IDC_WIDGET_NAME, "", 7, 17, 227, 14},
+    {K::PushButton, IDC_WIDGET_LOAD, "&Load from file", 7, 40, 70, 14},
+    {K::PushButton, IDC_WIDGET_SAVE, "&Save To File", 85, 40, 70, 14},
+    {K::PushButton, IDC_WIDGET_DELETE, "&Delete", 163, 40, 70, 14},
+};
+
+constexpr ControlTemplate kWidgetHead[] = {
+    {K::Static, IDC_STATIC, "<HTML>\n<HEAD>", 7, 7, 100, 16},
+    {K::Edit, IDC_WIDGET_HEAD, "", 7, 25, 227, 120, kMultiline},
+    {K::Static, IDC_STATIC, "</HEAD>", 7, 148, 100, 8},
+};
+
+constexpr ControlTemplate kWidgetTop[] = {
+    {K::Edit, IDC_WIDGET_TOP, "", 7, 7, 227, 130, kMultiline},
+    {K::Static, IDC_STATIC, "<HTML>", 7, 140, 100, 8},
+};
+
+constexpr ControlTemplate kWidgetLoad[] = {
+    {K::Static, IDC_STATIC, "</HEAD>\n<BODY onLoad=\"", 7, 7, 100, 16},
+    {K::Edit, IDC_WIDGET_ONLOAD, "", 69, 14, 150, 12},
+    {K::Static, IDC_STATIC, "\"", 221, 16, 6, 8},
+    {K::Static, IDC_STATIC, "onUnLoad=\"", 27, 32, 40, 8},
+    {K::Edit, IDC_WIDGET_ONUNLOAD, "", 69, 30, 150, 12},
+    {K::Static, IDC_STATIC, "\">", 221, 32, 8, 8},
+};
+
+constexpr ControlTemplate kWidgetBody[] = {
+    {K::CheckBox, IDC_WIDGET_DIV, "Generate <DIV>  </DIV> tags for placement.", 7, 7, 227, 10},
+    {K::Edit, IDC_WIDGET_BODY, "", 7, 21, 227, 110, kMultiline},
+    {K::Static, IDC_STATIC, "</BODY>\n</HTML>", 7, 134, 100, 16},
+};
+
 constexpr ControlTemplate kFbButtonFace[] = {
     {K::Static, IDC_STATIC, "Width:", 7, 9, 40, 8},
     {K::Edit, IDC_FB_WIDTH, "", 50, 7, 40, 14},
@@ -809,6 +870,12 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_FB_EXTERNAL, "External", 260, 170, kFbExternal},
     DialogTemplate{IDD_SEND_MAIL_PROGRESS, "Send Mail", 200, 24, kSendMailProgress},
     DialogTemplate{IDD_STREAMING_MEDIA, "Streaming Media Properties", 226, 210, kStreamingMedia},
+    DialogTemplate{IDD_WEB_WIDGET_EDITOR, "Web Widget Editor", 241, 343, kWebWidgetEditor},
+    DialogTemplate{IDD_WIDGET_SETTINGS, "Settings", 241, 160, kWidgetSettings},
+    DialogTemplate{IDD_WIDGET_HEAD, "Head", 241, 160, kWidgetHead},
+    DialogTemplate{IDD_WIDGET_TOP, "Top", 241, 160, kWidgetTop},
+    DialogTemplate{IDD_WIDGET_LOAD, "Load", 241, 160, kWidgetLoad},
+    DialogTemplate{IDD_WIDGET_BODY, "Body", 241, 160, kWidgetBody},
     DialogTemplate{IDD_FB_SCRIPT, "Script", 260, 170, kFbScript},
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };

@@ -44,6 +44,7 @@
 #include "tests/ScoreWriter.h"
 #include "tests/qt/EndOfTestDlgs.h"
 #include "tests/qt/MailInstall.h"
+#include "publishing/qt/WebWidgetWindow.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
@@ -95,6 +96,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   media::InstallWebObjectWindows(m_windows);
   questions::InstallChoiceQuestionWindows(m_windows);
   media::InstallBrowserEngine();
+  publishing::InstallWebWidgetWindows(m_windows);
   media::InstallAudio();
   InstallFileTransferDialog();
   media::InstallTransitionEffects();

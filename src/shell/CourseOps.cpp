@@ -19,6 +19,7 @@
 #include "foundation/Random.h"
 #include "foundation/RunExternal.h"
 #include "foundation/Settings.h"
+#include "foundation/TextUtil.h"
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
@@ -114,15 +115,6 @@ bool CopyNewFile(const std::string& source, const std::string& target, std::stri
   return ok;
 }
 
-// A name made safe for HTML file names and script identifiers: letters and digits stay, every
-// other character becomes an underscore.
-std::string MakeHtmlName(const std::string& title) {
-  std::string name = title;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
 }  // namespace
 
 bool CCourseOps::MediaPathBelow(const std::string& base, const std::string& name, std::string& path) {
@@ -212,7 +204,8 @@ void CCourseOps::OnFilePreviewPageHtml() {
   if (!folder.empty() && !FolderExists(folder)) ::mkdir(folder.c_str(), 0755);
   if (!PrepareHtmlPreviewDirectory(folder)) return;
   CCorvaneDoc* doc = m_model.GetDocument();
-  g_courseHtmlName = MakeHtmlName(doc ? doc->GetCourseTitle() : std::string());
+  g_courseHtmlName = doc ? doc->GetCourseTitle() : std::string();
+  MakeHtmlName(g_courseHtmlName, false, false);
   // The page, index and frame writers of the player store nothing, so the first page has no
   // path and the counter stays 0: there is nothing to wait for.
   const std::string firstPage;

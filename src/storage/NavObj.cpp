@@ -193,6 +193,26 @@ CGuid CNavObjBase::GetPageGuid(int32_t i) const { return InTable(i) ? m_entries[
 
 const CNavPageEntry* CNavObjBase::GetEntry(int32_t i) const { return InTable(i) ? &m_entries[i] : nullptr; }
 
+std::string CNavObjBase::GetHtmlFileName() const {
+  std::string name = m_guid.ToString(0, 0, 1) + ".htm";
+  MakeHtmlName(name, false, false);
+  return name;
+}
+
+std::string CNavObjBase::GetPageHtmlName(int32_t i) const { return IsValidPage(i) ? m_entries[i].m_strHtmlName : ""; }
+
+void CNavObjBase::SetPageHtmlName(int32_t i, const std::string& name) {
+  if (IsValidPage(i)) m_entries[i].m_strHtmlName = name;
+}
+
+std::string CNavObjBase::GetDefaultPageHtmlName(int32_t i) const {
+  std::string name = GetPageHtmlName(i);
+  if (!name.empty() || !IsValidPage(i)) return name;
+  name = GetPageFileName(i);
+  if (name.size() >= 2) name.replace(name.size() - 2, 2, "htm");
+  return name;
+}
+
 std::string CNavObjBase::GetPageTitle(int32_t i) {
   if (!IsValidPage(i)) return "N/A";
   CNavPageEntry& e = m_entries[i];

@@ -121,6 +121,15 @@ class CNavObjBase {
   int32_t GetChapterLength(int32_t i) const;
   const CNavPageEntry* GetEntry(int32_t i) const;
 
+  // HTML names of the export. The book's file: its GUID without braces and blanks, "-" as "_",
+  // ".htm", lower case. A page's stored name ("" for an invalid index); storing it on a valid
+  // page only. The default name: the stored one, else the page file name ending in "htm".
+  std::string GetHtmlFileName() const;
+  std::string GetPageHtmlName(int32_t i) const;
+  void SetPageHtmlName(int32_t i, const std::string& name);
+  std::string GetDefaultPageHtmlName(int32_t i) const;
+  std::string GetCurrentPageHtmlName() const { return GetDefaultPageHtmlName(m_nCurrentPage); }
+
   BOOL SetCurrentPage(int32_t i);
   int32_t GetCurrentPage() const { return m_nCurrentPage; }
   // Navigation; skip 1 also passes over hidden entries. -1 when there is none.

@@ -453,6 +453,7 @@ void CQuestionBase::SetDataChunk(const CDataChunk& chunk) {
 BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   if (m_pChild) m_pChild->UpdateDataChunk(save);
   CDataChunk& chunk = GetDataChunk();
+  if (m_pChild && m_nKind == kQuestionWebWidget) m_pChild->OnChunkLoaded(save ? 1 : 0);
   if (save) {
     SaveRect(chunk);
     chunk.SetInt(kTransparentVariable, m_bTransparent);
@@ -515,6 +516,11 @@ void CQuestionBase::OnTimer(int id) {
 }
 
 void CQuestionBase::OnRButtonDown() {
+  if (m_pChild && m_nKind == kQuestionWebWidget) {
+    CCorvaneDoc* document = GetDocument();
+    if (m_pChild->EditProperties(document ? &document->GetCourseFile() : nullptr)) RequestDelete();
+    return;
+  }
   if (!m_pChild || (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia)) return;
   if (m_nKind == kQuestionStreamingMedia) {
     CCorvaneDoc* document = GetDocument();

@@ -390,6 +390,15 @@ class CQuestionChild {
     (void)prefix, (void)answer;
     return {};
   }
+  // The web widget's editor, which works on the course file: 1 when the user had the object
+  // deleted there; kinds without such an editor do nothing.
+  virtual BOOL EditProperties(CPmtFile* courseFile) {
+    (void)courseFile;
+    return 0;
+  }
+  // After the host moved the chunk: mode 1 saved, any other loaded. Only windows that show the
+  // chunk's values have anything to refresh.
+  virtual void OnChunkLoaded(int32_t mode) { (void)mode; }
 
   // The window of the object inside the host's; 0 when it cannot be made. Kinds whose window
   // comes with their own subsystem make nothing here and succeed.
@@ -465,8 +474,8 @@ class CQuestionBase : public CPageObject {
   static constexpr int kTimerPeriod = 500;
   bool HasTimer() const { return m_nKind == kQuestionWebBrowser; }
   void OnTimer(int id);
-  // The learner's right click: the web browser and streaming media objects open their property
-  // editors, and an object marked deleted there is taken off the page through the view.
+  // The learner's right click: the web browser, streaming media and web widget objects open their
+  // property editors, and an object marked deleted there is taken off the page through the view.
   void OnRButtonDown();
   // Marks the host and asks the view (command kDeleteObjectCommand, posted) to delete the
   // selected object.

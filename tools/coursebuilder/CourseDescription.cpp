@@ -554,6 +554,41 @@ class Parser {
     return question.Write();
   }
 
+  // "widget": a web widget's chunk (WEBWIDGET) with the host's rectangle and its seven values.
+  CDataChunk Widget(const Line& open) {
+    Args(open, 0, 0, "widget");
+    CDataChunk chunk = MakeChunk("WEBWIDGET");
+    const int32_t place[4] = {20, 20, 220, 140};
+    for (int32_t i = 0; i < 4; ++i) chunk.SetInt(i, place[i]);
+    struct TextKey {
+      const char* word;
+      int32_t id;
+    };
+    static constexpr TextKey kTexts[] = {{"body", 207001},   {"head", 207002},     {"name", 207003},
+                                         {"onload", 207004}, {"onunload", 207005}, {"top", 207007}};
+    Block(open, "widget", [&](const Line& l) {
+      const std::string& k = Keyword(l);
+      if (k == "place") {
+        Args(l, 4, 4, "place X Y WIDTH HEIGHT");
+        for (size_t i = 0; i < 4; ++i) chunk.SetInt(static_cast<int32_t>(i), Int(l, i + 1));
+        return;
+      }
+      if (k == "div") {
+        Args(l, 1, 1, "div N");
+        chunk.SetInt(207006, Int(l, 1));
+        return;
+      }
+      for (const TextKey& key : kTexts) {
+        if (k != key.word) continue;
+        Args(l, 1, 1, (k + " TEXT").c_str());
+        chunk.SetString(key.id, l.words[1].text);
+        return;
+      }
+      Throw(l.number, "unknown line \"" + k + "\" in a widget (expected place, name, top, head, onload, onunload, div or body)");
+    });
+    return chunk;
+  }
+
   // ----- top level ------------------------------------------------------------------------------
 
   void TopLevel(const Line& l) {
@@ -880,6 +915,7 @@ class Parser {
         for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
         return;
       }
+      if (k == "widget") return page.objects.push_back(Widget(l));
       if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
       if (k == "omit") {
         OmitIds(l, page.omitIds);

@@ -87,6 +87,13 @@ BOOL CTemplateDialog::OnInitDialog() {
 
 bool CTemplateHost::DoDataExchange(bool) { return true; }
 
+void CTemplateHost::ExchangeDlgItemText(int id, std::string& value, bool save) {
+  if (save)
+    value = GetDlgItemText(id);
+  else
+    SetDlgItemText(id, value);
+}
+
 void CTemplateDialog::OnOK() {
   if (!UpdateData(1)) return;
   EndDialog(platform::kIdOk);

@@ -34,6 +34,8 @@ class CTemplateHost {
   }
   std::string GetDlgItemText(int id) const;
   void SetDlgItemText(int id, std::string_view text);
+  // The text of control id to or from value.
+  void ExchangeDlgItemText(int id, std::string& value, bool save);
   // The check box of id to or from value (1 checked, 0 not); nothing without such a box.
   void ExchangeCheck(int id, int& value, bool save);
   // The radio group of the radio firstId to or from value: the checked radio's place in its group

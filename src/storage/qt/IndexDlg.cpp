@@ -5,13 +5,14 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <algorithm>
-#include <fstream>
 
 #include "foundation/FilePaths.h"
+#include "foundation/HtmlLine.h"
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/qt/TemplateControls.h"
 #include "platform/qt/Convert.h"
 #include "resources/Resource.h"
+#include "storage/File.h"
 #include "storage/NavObj.h"
 #include "storage/qt/IndexViews.h"
 
@@ -180,17 +181,21 @@ void CIndexDlg::OnAddPages() {
 }
 
 void CIndexDlg::OnExportHtml() {
-  std::ofstream out(m_strHtmlPath, std::ios::binary | std::ios::trunc);
-  if (out) {
-    auto line = [&out](const std::string& text) { out << text << "\r\n"; };
+  CFile out;
+  if (out.Open(m_strHtmlPath, CFile::modeCreate | CFile::modeWrite)) {
+    auto line = [&out](const std::string& text) {
+      CHtmlLine writer;
+      writer.Set(text);
+      writer.WriteLine(&out);
+    };
     line("<html>");
     line(" <head>");
-    line("  <script language=\"JavaScript\">");
+    HtmlScriptOpen(&out);
     line("   function showIt(page)");
     line("    { javascript:self.opener.showPage(page);");
     line("      self.close();");
     line("    };");
-    line("  </script>");
+    HtmlScriptClose(&out);
     line(" </head>");
     line(" <body><H1>Index</H1><dl>");
     QListWidget* keywords = KeywordList();
@@ -209,8 +214,7 @@ void CIndexDlg::OnExportHtml() {
       for (int r = 0; topics && r < topics->rowCount(); ++r) {
         const int32_t page = static_cast<int32_t>(topics->GetItemData(r));
         const bool valid = m_pBook && m_pBook->IsValidPage(page - 1);
-        const CNavPageEntry* entry = m_pBook ? m_pBook->GetEntry(page - 1) : nullptr;
-        const std::string htmlName = entry ? entry->m_strHtmlName : std::string();
+        const std::string htmlName = m_pBook ? m_pBook->GetDefaultPageHtmlName(page - 1) : std::string();
         const std::string title = valid ? m_pBook->GetPageTitle(page - 1) : topics->GetItemText(r, 1);
         line("    <dt><a href=\"javascript:showIt('" + htmlName + "')\">" + title + "</a></dt>");
       }

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kNotEnded = -0x7FFF;
 
-// The name the index export gives the book's page file.
-std::string BookHtmlFileName(const CNavObjBase& book) {
-  const std::string& name = book.GetFileName();
-  return (name.size() >= 3 ? name.substr(0, name.size() - 3) : name) + "htm";
-}
-
 }  // namespace
 
 int RunNavigationDialog(CTemplateDialog& dialog) {
@@ -133,7 +127,7 @@ void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
   CIndexDlg dlg(m_view.GetParentWindow());
   dlg.m_strIndexName = IndexSubfileName(book->GetFileName());
   dlg.m_pCourseFile = doc ? &doc->GetCourseFile() : nullptr;
-  dlg.m_strHtmlPath = folder + "/" + BookHtmlFileName(*book);
+  dlg.m_strHtmlPath = folder + "/" + book->GetHtmlFileName();
   dlg.m_pBook = book;
   dlg.m_nExportMode = flag;
   if (m_runDialog(dlg) != platform::kIdOk) return;

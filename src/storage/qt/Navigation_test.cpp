@@ -330,6 +330,32 @@ TEST(WordIndex, BuilderIndexListsFoldsSelectsAndDisplays) {
   EXPECT_EQ(s.host.marked, std::vector<std::string>{"cats"});
 }
 
+TEST(WordIndex, ExportHtmlNamesTheBookAndLinksPagesByTheirHtmlNames) {
+  Session s(MakeCourse());
+  std::string offered, written;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    offered = dlg.m_strHtmlPath;
+    dlg.m_strHtmlPath = testenv::MakeTempDir("index-html") + "/index.htm";
+    dlg.OnExportHtml();
+    std::ifstream in(dlg.m_strHtmlPath, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  s.commands.OnEditFind();
+  CNavObjBase* book = s.Book("Lessons");
+  ASSERT_NE(book, nullptr);
+  std::string bookName = book->GetGuid().ToString(0, 0, 1) + ".htm";
+  for (char& c : bookName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(offered, "/" + bookName);
+  EXPECT_NE(written.find(" <head>\r\n<SCRIPT Language=\"JAVASCRIPT\">\r\n<!--// Hide from old browsers\r\n"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("//-->\r\n</SCRIPT>\r\n\r\n </head>"), std::string::npos) << written;
+  // "cat" is on page 1, stored without a name of its own: the page file named ".htm".
+  std::string pageName = book->GetPageFileName(0);
+  pageName.replace(pageName.size() - 2, 2, "htm");
+  EXPECT_NE(written.find("showIt('" + pageName + "')\">Welcome</a>"), std::string::npos) << written;
+}
+
 TEST(WordIndex, DisplayTakesTheFirstRowAndCloseReturnsNoPage) {
   Session s(MakeCourse());
   s.Show("Lessons", 3);

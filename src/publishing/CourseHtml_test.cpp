@@ -1,0 +1,325 @@
+#include "publishing/CourseHtml.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "foundation/Settings.h"
+#include "storage/ModelTestSupport.h"
+#include "storage/StorageTestFiles.h"
+#include "testsupport/TestEnv.h"
+
+namespace publishing {
+namespace {
+
+using coursebuilder::BookDef;
+using coursebuilder::CourseBuilder;
+using coursebuilder::PageDef;
+
+// A question object of the page: its question id, GUID word and report name.
+CDataChunk QuestionObject(int32_t questionId, int32_t guidWord, const std::string& reportName) {
+  CDataChunk chunk = modeltest::ObjectChunk("MC");
+  chunk.SetInt(13002, questionId);
+  chunk.SetInt(13022, guidWord);
+  chunk.SetInt(13023, 0x5151);
+  chunk.SetInt(13024, 0);
+  chunk.SetInt(13025, 0);
+  chunk.SetString(13008, reportName);
+  return chunk;
+}
+
+// A book whose pages hold the given numbers of questions; names "<book>-<n>".
+BookDef QuestionBook(const std::string& file, int32_t id, const std::vector<int>& perPage) {
+  std::vector<PageDef> pages;
+  int n = 0;
+  for (size_t p = 0; p < perPage.size(); ++p) {
+    PageDef page;
+    page.title = file + " page " + std::to_string(p);
+    for (int q = 0; q < perPage[p]; ++q, ++n)
+      page.objects.push_back(QuestionObject(2000 + n, id * 100 + n, file + "-" + std::to_string(n)));
+    pages.push_back(page);
+  }
+  BookDef book = modeltest::OneBook(pages, id);
+  book.fileName = file;
+  book.title = file;
+  return book;
+}
+
+struct LoadedCourse {
+  CPmtFile pmt;
+  CNavObjArray books;
+  bool Open(const CourseBuilder& builder) {
+    const std::string path = modeltest::WriteCourse(builder);
+    if (path.empty() || !pmt.OpenFile(path, 0) || !pmt.LoadTables()) return false;
+    books.LoadCourseBooks(&pmt);
+    return true;
+  }
+};
+
+std::string ScriptOf(CNavObjArray& books, const std::vector<TestScriptElement>* elements) {
+  storagetest::MemoryFile file;
+  WriteTestScript(books, elements, &file);
+  return file.text;
+}
+
+std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    found.push_back(it->size() > 1 ? (*it)[1].str() : it->str());
+  return found;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(CourseHtmlNames, StoredNameKeptEmptyOneFromThePageFile) {
+  PageDef named;
+  named.title = "named";
+  named.htmlName = "intro.htm";
+  PageDef plain;
+  plain.title = "plain";
+  CourseBuilder builder;
+  BookDef book = modeltest::OneBook({named, plain}, 0x10);
+  book.guid = coursebuilder::GuidFromInts(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);
+  ASSERT_TRUE(builder.AddBook(book));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  CNavObjBase& b = *course.books.GetAt(0);
+  EXPECT_EQ(b.GetPageHtmlName(0), "intro.htm");
+  EXPECT_EQ(b.GetDefaultPageHtmlName(0), "intro.htm");
+  EXPECT_EQ(b.GetPageHtmlName(1), "");
+  const std::string file = b.GetPageFileName(1);
+  ASSERT_EQ(file.substr(file.size() - 3), ".PG");
+  EXPECT_EQ(b.GetDefaultPageHtmlName(1), file.substr(0, file.size() - 2) + "htm");
+  EXPECT_EQ(b.GetDefaultPageHtmlName(5), "");
+  EXPECT_EQ(b.GetPageHtmlName(-1), "");
+  b.SetPageHtmlName(1, "second.htm");
+  b.SetPageHtmlName(7, "nowhere.htm");
+  EXPECT_EQ(b.GetDefaultPageHtmlName(1), "second.htm");
+  EXPECT_EQ(b.GetPageHtmlName(7), "");
+  ASSERT_TRUE(b.SetCurrentPage(1));
+  EXPECT_EQ(b.GetCurrentPageHtmlName(), "second.htm");
+  const std::string guid = b.GetGuid().ToString(0, 0, 1);
+  EXPECT_EQ(guid.find('-'), std::string::npos);
+  EXPECT_EQ(b.GetHtmlFileName(), "01020304_0708_0506_0c0b_0a09100f0e0d.htm");
+}
+
+TEST(CourseTestScript, ForwardBooksNumberTheirQuestionsOnward) {
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(QuestionBook("ONE.NAV", 1, {3, 2})));
+  ASSERT_TRUE(builder.AddBook(QuestionBook("TWO.NAV", 2, {2, 3})));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  const std::vector<TestScriptElement> elements = {{1, "ONE.NAV", 3, 0}, {1, "TWO.NAV", 3, 0}};
+  const std::string script = ScriptOf(course.books, &elements);
+  EXPECT_EQ(Matches(script, "RegisterScore\\('[^']*',-1,-1,-1,'[^']*','([^']*)'\\);"),
+            (std::vector<std::string>{"ONE.NAV-0", "ONE.NAV-1", "ONE.NAV-2", "TWO.NAV-0", "TWO.NAV-1", "TWO.NAV-2"}));
+  // Element index, page index and question number: the second book goes on from 3.
+  EXPECT_EQ(Matches(script, "Randomizer\\[Randomizer.length\\]=\"1(\\d{13})\";"),
+            (std::vector<std::string>{"000000000" "0000", "000000000" "0001", "000000000" "0002",
+                                      "001000000" "0003", "001000000" "0004", "001000001" "0005"}));
+  EXPECT_EQ(Matches(script, "QuestionsToAsk\\[QuestionsToAsk.length\\]=(\\d+);"), (std::vector<std::string>{"3", "3"}));
+  EXPECT_EQ(Count(script, "FirstQuestionInBook[FirstQuestionInBook.length]=ScoreGuid.length;"), 2);
+  EXPECT_EQ(Count(script, "Randomizer.sort(Compare);"), 1);
+}
+
+TEST(CourseTestScript, RandomBookDrawsPerPageAndDashesQuotes) {
+  CourseBuilder builder;
+  BookDef book = QuestionBook("R.NAV", 3, {2, 1});
+  book.pages[1].objects[0].SetString(13008, "He said \"hi\", it's");
+  ASSERT_TRUE(builder.AddBook(book));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  const std::vector<TestScriptElement> elements = {{0, "NONE.NAV", 0, 0}, {1, "R.NAV", 0, 1}};
+  const std::string script = ScriptOf(course.books, &elements);
+  EXPECT_EQ(Count(script, "iRandom=Math.round(Math.random()*1000);"), 2);
+  EXPECT_EQ(Matches(script, "=\"1001\"\\+iRandom\\+\"(\\d{7})\";"),
+            (std::vector<std::string>{"0000000", "0000001", "0010002"}));
+  EXPECT_EQ(Count(script, "'He said -hi-, it-s'"), 1);
+  EXPECT_EQ(Matches(script, "BookQuestionOrder\\[BookQuestionOrder.length\\]=(\\d+);"), (std::vector<std::string>{"1"}));
+}
+
+TEST(CourseTestScript, ShortNamesWhenStripping) {
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(QuestionBook("S.NAV", 4, {1})));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  const std::vector<TestScriptElement> elements = {{1, "S.NAV", 0, 0}};
+  g_DebugStripJSWhiteSpace = 1;
+  const std::string script = ScriptOf(course.books, &elements);
+  g_DebugStripJSWhiteSpace = 0;
+  EXPECT_EQ(Count(script, "RegisterScore("), 0);
+  EXPECT_EQ(Count(script, "F733431X('"), 1);
+  EXPECT_EQ(Count(script, "arr2216[arr2216.length]=\"1"), 1);
+  EXPECT_EQ(Count(script, "Randomizer"), 0);
+}
+
+TEST(CourseTestScript, UnloadedConfigurationGivesTheClosingBlockOnly) {
+  CNavObjArray books;
+  const std::string script = ScriptOf(books, nullptr);
+  EXPECT_EQ(script.find("var iRandom;"), std::string::npos);
+  EXPECT_EQ(script.substr(0, 18), "function Compare(a");
+  EXPECT_EQ(Count(script, "if(strWork.charAt(0)=='0')"), 3);
+}
+
+TEST(CourseToc, PagesBeforeTheFirstChapterAreUnderChapterZero) {
+  CourseBuilder builder;
+  BookDef book;
+  book.fileName = "T.NAV";
+  book.title = "Tom's \"best\" book";
+  book.bookId = 5;
+  book.AddPage("first");
+  book.AddPage("hidden one").hidden = 1;
+  book.AddPage("quote \" page");
+  ASSERT_TRUE(builder.AddBook(book));
+  BookDef chaptered = QuestionBook("C.NAV", 6, {0, 0});
+  chaptered.pages[1].chapterStart = 1;
+  chaptered.pages[1].chapterTitle = "Part two";
+  ASSERT_TRUE(builder.AddBook(chaptered));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  storagetest::MemoryFile file;
+  WriteTocHtmlPage(course.books, &file, "My </script> course");
+  const std::string& page = file.text;
+  EXPECT_EQ(Count(page, "B0 = insFld(foldersTree, gFld(\"Tom\\'s \\\"best\\\" book\", \"\"))\r\n"), 1);
+  EXPECT_EQ(Count(page, "  B0C0 = B0\r\n"), 1) << "chapter 0 is defined before its first use";
+  EXPECT_LT(page.find("B0C0 = B0"), page.find("insDoc(B0C0"));
+  EXPECT_EQ(Count(page, "insDoc(B0C0, gLnk(3, "), 2) << "the hidden page is left out";
+  EXPECT_EQ(Count(page, "gLnk(3, \"quote \\\" page\""), 1);
+  EXPECT_EQ(Count(page, "B0C1"), 0);
+  EXPECT_EQ(Count(page, "  B1C1 = insFld(B1, gFld(\"Part two\", \"\"))\r\n"), 1);
+  EXPECT_EQ(Count(page, "insDoc(B1C1, "), 1);
+  EXPECT_EQ(Count(page, "</script>"), 0) << "a title cannot close the script";
+  EXPECT_EQ(page.substr(0, 8), "<html>\r\n");
+  EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
+}
+
+// ---- Loading the pages in a headless browser ------------------------------------------------
+
+// The run-time script library the published course brings, reduced to what the pages call:
+// it keeps what they register and reports every script error.
+constexpr const char* kStubLibrary = R"(
+var scriptErrors = [];
+window.onerror = function (message) { scriptErrors.push(String(message)); };
+function gFld(title, link) { return { title: title, link: link, kids: [] }; }
+function insFld(parent, child) { parent.kids.push(child); return child; }
+function gLnk(kind, title, link) { return { title: title, link: link }; }
+function insDoc(parent, doc) { parent.kids.push(doc); return doc; }
+var foldersTree;
+var treeReady = false;
+function initializeDocument() { treeReady = true; }
+var ScoreGuid = [], ScorePage = [], ScoreReportName = [];
+var FirstQuestionInBook = [], LastQuestionInBook = [], BookQuestionOrder = [], QuestionsToAsk = [];
+var Randomizer = [];
+function RegisterScore(key, a, b, c, page, name) { ScoreGuid.push(key); ScorePage.push(page); ScoreReportName.push(name); }
+var arr9313 = FirstQuestionInBook, arr0212 = LastQuestionInBook, arr6114 = BookQuestionOrder;
+var arr5415 = QuestionsToAsk, arr2216 = Randomizer, F733431X = RegisterScore;
+function reportToc() {
+  var book = foldersTree.kids[0];
+  document.body.textContent = 'RESULT ' + (scriptErrors.length ? 'errors ' + scriptErrors.join(' | ') : 'ok') +
+      ' ready=' + treeReady + ' course=' + foldersTree.title + ' book=' + book.title +
+      ' link=' + book.kids[book.kids.length - 1].link + ' END';
+}
+function reportScript() {
+  document.body.textContent = 'RESULT ' + (scriptErrors.length ? 'errors ' + scriptErrors.join(' | ') : 'ok') +
+      ' order=' + Randomizer.join(',') + ' names=' + ScoreReportName.join(',') + ' END';
+}
+)";
+
+std::string ChromiumPath() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+    if (::access(path, X_OK) == 0) return path;
+  return {};
+}
+
+// The DOM after the page's scripts ran. The browser is kept off every network: all names fail to
+// resolve and any request goes to a closed port on loopback.
+std::string LoadInBrowser(const std::string& folder, const std::string& page) {
+  const std::string out = folder + "/dom.txt";
+  const std::string command =
+      "timeout 90 " + ChromiumPath() +
+      " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
+      " --disable-component-update --disable-sync --disable-default-apps --disable-extensions"
+      " --disable-domain-reliability --proxy-server=127.0.0.1:9 '--host-resolver-rules=MAP * ~NOTFOUND'"
+      " --allow-file-access-from-files --user-data-dir='" + folder + "/profile' --dump-dom 'file://" + folder + "/" +
+      page + "' >'" + out + "' 2>'" + folder + "/browser.log'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class CourseHtmlInBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ChromiumPath().empty()) GTEST_SKIP() << "no headless browser installed (Debian package chromium)";
+    m_folder = testenv::MakeTempDir("browser");
+    WriteText(m_folder + "/library.js", kStubLibrary);
+  }
+  std::string m_folder;
+};
+
+TEST_F(CourseHtmlInBrowser, TableOfContentsLoadsWithoutScriptErrors) {
+  CourseBuilder builder;
+  BookDef book;
+  book.fileName = "T.NAV";
+  book.title = "Tom's \"best\" book";
+  book.bookId = 5;
+  book.AddPage("first");
+  book.AddPage("a \"quoted\" page</script>").htmlName = "it's.htm";
+  ASSERT_TRUE(builder.AddBook(book));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  storagetest::MemoryFile file;
+  WriteTocHtmlPage(course.books, &file, "Course \"One\"");
+  std::string page = file.text;
+  const size_t head = page.find("  <head>\r\n");
+  ASSERT_NE(head, std::string::npos);
+  page.insert(head + 10, "<script src=\"library.js\"></script>\r\n");
+  const size_t body = page.find("  </body>");
+  ASSERT_NE(body, std::string::npos);
+  page.insert(body, "<script>reportToc();</script>\r\n");
+  WriteText(m_folder + "/toc.htm", page);
+  const std::string dom = LoadInBrowser(m_folder, "toc.htm");
+  EXPECT_NE(dom.find("RESULT ok ready=true course=Course \"One\" book=Tom's \"best\" book "
+                     "link=javascript:showIt(\"it\\'s.htm\"); END"),
+            std::string::npos)
+      << dom;
+}
+
+TEST_F(CourseHtmlInBrowser, TestScriptRunsBesideTheLibrary) {
+  CourseBuilder builder;
+  BookDef questions = QuestionBook("Q.NAV", 8, {2, 1});
+  questions.pages[0].objects[1].SetString(13008, "say \"no\"");
+  ASSERT_TRUE(builder.AddBook(questions));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  const std::vector<TestScriptElement> elements = {{1, "Q.NAV", 0, 0}};
+  for (int strip : {0, 1}) {
+    g_DebugStripJSWhiteSpace = strip;
+    const std::string script = ScriptOf(course.books, &elements);
+    g_DebugStripJSWhiteSpace = 0;
+    WriteText(m_folder + "/test.htm", "<html><head><script src=\"library.js\"></script>\r\n<script>\r\n" + script +
+                                          "</script></head><body><script>reportScript();</script></body></html>\r\n");
+    const std::string dom = LoadInBrowser(m_folder, "test.htm");
+    EXPECT_NE(dom.find("RESULT ok order=0,1,2 names=Q.NAV-0,say -no-,Q.NAV-2 END"), std::string::npos)
+        << "strip " << strip << ": " << dom;
+  }
+}
+
+}  // namespace
+}  // namespace publishing
