@@ -42,7 +42,6 @@
 #include "media/qt/AudioInstall.h"
 #include "media/TransitionEffects.h"
 #include "tests/ScoreWriter.h"
-#include "tests/qt/EndOfTestDlgs.h"
 #include "tests/qt/MailInstall.h"
 #include "publishing/qt/WebWidgetWindow.h"
 #include "richtext/qt/FunctionButton.h"
@@ -101,9 +100,12 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   InstallFileTransferDialog();
   media::InstallTransitionEffects();
   InstallMailDialogs();
-  // The score of a test goes out as the open course's tracking settings say at its end.
-  InstallEndOfTestDialogs();
-  InstallScoreWriter([this] { return TrackingOptionsFromSettings(m_model.GetSettings()); });
+  // The score of a test goes out as the open course's tracking settings say at its end, unless
+  // whoever made this view already decided where scores go.
+  if (!CScoreRecord::HasScoreWriter()) {
+    InstallScoreWriter([this] { return TrackingOptionsFromSettings(m_model.GetSettings()); });
+    m_bOwnsScoreWriter = true;
+  }
   // A text box that gets the focus becomes the selected one, as a child window activated.
   if (qApp)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -112,7 +114,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
 }
 
 CCorvaneView::~CCorvaneView() {
-  InstallScoreWriter(nullptr);
+  if (m_bOwnsScoreWriter) InstallScoreWriter(nullptr);
   KillTimer(kFirstPageTimer);
   m_model.DeleteCurrentPage();
   m_model.CloseCourse();

@@ -205,6 +205,8 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   CCourseOps m_courseOps{m_model, *this};
   CNavigationCommands m_navigation{m_model, *this};
   bool m_bInPaint = false;
+  // Whether this view installed the score writer (and so takes it away again).
+  bool m_bOwnsScoreWriter = false;
   // The page colour as the page's transition last brought it onto the view.
   corvane::Surface m_background;
 };

@@ -11,6 +11,7 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
+#include "tests/qt/EndOfTestDlgs.h"
 #include "tests/qt/LoginWnd.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   InstallHexDumpDialog(nullptr);
   InstallChunkListDialog(nullptr);
   tests::InstallLoginDialog(nullptr);
+  InstallEndOfTestDialogs();
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;

@@ -207,6 +207,11 @@ void CScoreRecord::SetScoreWriter(ScoreWriter writer) {
   WriterHook() = std::move(writer);
 }
 
+bool CScoreRecord::HasScoreWriter() {
+  std::lock_guard<std::mutex> lock(WriterMutex());
+  return static_cast<bool>(WriterHook());
+}
+
 BOOL CScoreRecord::WriteScore(int32_t trackingOptions) {
   if (m_bScoreWritten) return m_bWriteResult;
   m_bScoreWritten = 1;

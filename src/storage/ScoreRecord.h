@@ -146,6 +146,7 @@ class CScoreRecord : public CQuestionResultArray {
   // Where a score goes. Without a writer nothing is stored and the call succeeds.
   using ScoreWriter = std::function<BOOL(CScoreRecord& record, int32_t trackingOptions)>;
   static void SetScoreWriter(ScoreWriter writer);
+  static bool HasScoreWriter();
   // "Now" in seconds since 1970; tests replace it (nullptr: the system clock).
   using Clock = int64_t (*)();
   static void SetClock(Clock clock);

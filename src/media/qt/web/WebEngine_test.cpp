@@ -25,6 +25,7 @@
 #include "coursebuilder/WebBlocks.h"
 #include "foundation/qt/WindowUtil.h"
 #include "media/qt/WebWindows.h"
+#include "storage/qt/PageOnWindowTestView.h"
 #include "storage/ModelView.h"
 #include "storage/Page.h"
 #include "testsupport/TestEnv.h"
@@ -86,23 +87,15 @@ class PageServer {
 };
 
 // The player's side: a page on a window with the web objects' windows and the engine.
-class EngineView : public CModelView {
+class EngineView : public CPageOnWindowTestView {
  public:
-  EngineView() : m_windows(&m_widget) {
-    m_widget.resize(640, 480);
-    InstallWebObjectWindows(m_windows);
-    InstallBrowserEngine();
-    page = std::make_unique<CPage>(this, nullptr, CGuid(), "PAGE.PG", nullptr, 7);
-    m_widget.show();
+  EngineView()
+      : CPageOnWindowTestView([](CQtPageWindowFactory& windows) {
+          InstallWebObjectWindows(windows);
+          InstallBrowserEngine();
+        }) {
+    Widget().show();
   }
-  bool HasWindow() const override { return true; }
-  CPageWindowFactory* GetWindowFactory() override { return &m_windows; }
-  QWidget& Widget() { return m_widget; }
-  std::unique_ptr<CPage> page;
-
- private:
-  QWidget m_widget;
-  CQtPageWindowFactory m_windows;
 };
 
 class WebEngineTest : public ::testing::Test {
