@@ -43,6 +43,8 @@ class CBrowsePageBase : public CAppPropertyPage {
   void RefreshTree();
   CAppTreeCtrl* Tree() const { return m_pTree; }
 
+  // A double click plays the selection on the pages that have a player (sounds, videos); the picture
+  // and animation pages have nothing to play.
   virtual void PlaySelection() {}
   virtual void PreviewItem(HTREEITEM item) { (void)item; }
   virtual bool IsWantedExtension(const std::string& extension) const { return m_folder.IsWantedExtension(extension); }
