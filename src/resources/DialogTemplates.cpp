@@ -7,6 +7,7 @@
 #include "resources/MarkerDialogIds.h"
 #include "resources/MediaDialogIds.h"
 #include "resources/Resource.h"
+#include "resources/TemplateTables.h"
 #include "resources/WebWidgetIds.h"
 
 namespace res {
@@ -880,22 +881,31 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_TRANSLATION_EDITOR, "Translation Editor", 300, 200, kTranslationEditor},
 };
 
-constexpr bool Ascending() {
-  for (size_t i = 1; i < kTemplates.size(); ++i)
-    if (kTemplates[i - 1].id >= kTemplates[i].id) return false;
-  return true;
+static_assert(AscendingIds(kTemplates), "dialog templates must stay in ascending id order");
+
+// The program's own table first, then the tables kept beside their dialogs' ids.
+std::array<std::span<const DialogTemplate>, 5> Tables() {
+  return {kTemplates, QuestionWindowTemplates(), QuestionEditorTemplates(), TestEditorTemplates(),
+          PublishingTemplates()};
 }
-static_assert(Ascending(), "dialog templates must stay in ascending id order");
 
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-  auto it = std::lower_bound(kTemplates.begin(), kTemplates.end(), id,
-                             [](const DialogTemplate& t, int wanted) { return t.id < wanted; });
-  return it != kTemplates.end() && it->id == id ? &*it : nullptr;
+  for (std::span<const DialogTemplate> table : Tables()) {
+    auto it = std::lower_bound(table.begin(), table.end(), id,
+                               [](const DialogTemplate& t, int wanted) { return t.id < wanted; });
+    if (it != table.end() && it->id == id) return &*it;
+  }
+  return nullptr;
 }
 
-std::span<const DialogTemplate> DialogTemplates() { return kTemplates; }
+std::vector<const DialogTemplate*> DialogTemplates() {
+  std::vector<const DialogTemplate*> all;
+  for (std::span<const DialogTemplate> table : Tables())
+    for (const DialogTemplate& t : table) all.push_back(&t);
+  return all;
+}
 
 const char* WindowClassOf(ControlKind kind) {
   switch (kind) {

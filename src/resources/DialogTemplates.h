@@ -5,6 +5,7 @@
 // translated texts, so a template keeps the ids its dialog always had.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace res {
 
@@ -53,7 +54,8 @@ struct DialogTemplate {
 
 // The template of that id; null when there is none.
 const DialogTemplate* FindDialogTemplate(int id);
-std::span<const DialogTemplate> DialogTemplates();
+// Every template of every table.
+std::vector<const DialogTemplate*> DialogTemplates();
 
 // The window class a control of this kind has ("STATIC", "BUTTON", "EDIT", "LISTBOX",
 // "COMBOBOX"); the framework tells static texts apart by it.

@@ -26,7 +26,11 @@ TEST(DialogTemplates, FoundByIdWithTheirCaptions) {
 }
 
 TEST(DialogTemplates, ControlsFitTheirDialogAndKeepDistinctIds) {
-  for (const res::DialogTemplate& t : res::DialogTemplates()) {
+  std::set<int> templateIds;
+  for (const res::DialogTemplate* pt : res::DialogTemplates()) {
+    const res::DialogTemplate& t = *pt;
+    EXPECT_TRUE(templateIds.insert(t.id).second) << "template " << t.id << " is in two tables";
+    EXPECT_EQ(res::FindDialogTemplate(t.id), pt) << t.id;
     std::set<int> ids;
     for (const res::ControlTemplate& c : t.controls) {
       EXPECT_GE(c.x, 0) << t.id << "/" << c.id;

@@ -1,0 +1,5 @@
+#pragma once
+// Templates and control ids of the question editors and their pages.
+namespace res {
+
+}  // namespace res
