@@ -115,6 +115,8 @@ CTestCfgListCtrl::CTestCfgListCtrl(QWidget* parent) : CAppListCtrl(parent) {
   // Pixel scrolling: a cell editor is placed and scrolled to by pixels.
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // The author may drag a column as narrow as he likes; too narrow a one is not edited.
+  horizontalHeader()->setMinimumSectionSize(0);
 }
 
 ListGeometry CTestCfgListCtrl::Geometry() const {
