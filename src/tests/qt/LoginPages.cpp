@@ -53,12 +53,14 @@ const int CPageLoginCfg::kPasswordIds[kLoginFieldCount] = {
 CPageLoginCfg::CPageLoginCfg() : CAppPropertyPage(res::IDD_LOGIN_FIELDS) {}
 
 bool CPageLoginCfg::DoDataExchange(bool save) {
+  m_bShowing = !save;
   for (size_t i = 0; i < kLoginFieldCount; ++i) {
     ExchangeText(CLoginDlg::kEditIds[i], m_fields.names[i], kMaxFieldText, save);
     ExchangeCheck(kRequiredIds[i], m_fields.required[i], save);
     ExchangeCheck(kShowIds[i], m_fields.show[i], save);
     ExchangeCheck(kPasswordIds[i], m_fields.password[i], save);
   }
+  m_bShowing = false;
   return true;
 }
 
@@ -86,7 +88,7 @@ void CPageLoginCfg::SaveFieldConfig() {
 }
 
 void CPageLoginCfg::OnCommand(int id, int code) {
-  if (code == kEnChange && FieldOf(CLoginDlg::kEditIds, id) >= 0) m_bModified = true;
+  if (code == kEnChange && !m_bShowing && FieldOf(CLoginDlg::kEditIds, id) >= 0) m_bModified = true;
   if (code == kBnClicked) {
     LoginFlagKind kind = kLoginPasswordFlag;
     int field = FieldOf(kRequiredIds, id);
@@ -120,11 +122,13 @@ CPageLoginUsers::CPageLoginUsers()
     : CAppPropertyPage(res::IDD_LOGIN_USERS), m_chooseFile([this](bool save) { return ChooseLoginFile(this, save); }) {}
 
 bool CPageLoginUsers::DoDataExchange(bool save) {
+  m_bShowing = !save;
   for (size_t i = 0; i < kLoginFieldCount; ++i) {
     ExchangeText(CLoginDlg::kEditIds[i], m_values[i], kMaxFieldText, save);
     if (!save) SetDlgItemText(CLoginDlg::kLabelIds[i], m_labels[i]);
   }
   if (!save) SetDlgItemText(res::IDC_LUSR_RECORD, m_strRecordText);
+  m_bShowing = false;
   return true;
 }
 
@@ -265,7 +269,7 @@ void CPageLoginUsers::OnTest() {
 }
 
 void CPageLoginUsers::OnCommand(int id, int code) {
-  if (code == kEnChange && FieldOf(CLoginDlg::kEditIds, id) >= 0 && m_bEditMode) m_bModified = true;
+  if (code == kEnChange && !m_bShowing && FieldOf(CLoginDlg::kEditIds, id) >= 0) m_bModified = true;
   if (code == kBnClicked) {
     switch (id) {
       case res::IDC_LUSR_FIRST: ShowRecord(0); return;

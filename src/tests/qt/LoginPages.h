@@ -43,6 +43,8 @@ class CPageLoginCfg : public CAppPropertyPage {
 
  private:
   bool m_bModified = false;
+  // Filling the edits from the members is no change of the author's.
+  bool m_bShowing = false;
 };
 
 class CPageLoginUsers : public CAppPropertyPage {
@@ -94,6 +96,7 @@ class CPageLoginUsers : public CAppPropertyPage {
 
  private:
   bool m_bModified = false;
+  bool m_bShowing = false;
   // The record being typed was appended by Add: Cancel Edit takes it away again.
   bool m_bAppended = false;
 };
