@@ -5,10 +5,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <cstdlib>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "resources/Resource.h"
 #include "resources/TestEditorIds.h"
+#include "testsupport/TestEnv.h"
 #include "tests/qt/TestCfgListCtrl.h"
 #include "tests/qt/TestEditors_testing.h"
 
@@ -298,6 +302,37 @@ TEST(TestCfgDlg, TheElementEditorKeepsToBeAskedWithinTheTotal) {
   EXPECT_EQ(edit.m_element.GetOrder(), kTestOrderUserDriven);
   EXPECT_EQ(edit.m_element.GetInclude(), 1);
   EXPECT_EQ(edit.m_element.GetBookFile(), "BASICS.NAV");
+}
+
+TEST(TestCfgDlg, DemoTheOrderCellOpenWithItsDropDown) {
+  const std::string stored = TstWith("Final exam", {MakeElement(1, "BASICS.NAV", "Basics", 4, 2, kTestOrderRandom)});
+  EditorCourse c(kTwoBooks, {{"FINAL.TST", stored}});
+  auto dlg = OpenConfig(c, "FINAL.TST", false);
+  dlg->show();
+  CTestCfgListCtrl* list = dlg->BookList();
+  ASSERT_EQ(list->rowCount(), 2);
+  // The author's two clicks on the Order cell: the first focuses the row, the second opens the box.
+  ClickCell(list, 0, 4);
+  ClickCell(list, 0, 4);
+  auto* combo = dynamic_cast<CInPlaceCombo*>(list->OpenEditor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText().toStdString(), "Random");
+  EXPECT_EQ(combo->y() + combo->height() / 2, list->rowViewportPosition(0) + list->rowHeight(0) / 2);
+  combo->showPopup();
+  QWidget* popup = combo->view()->window();
+  ASSERT_TRUE(popup->isVisible());
+  // The drop-down is a window of its own: it is painted into the dialog's picture where it stands.
+  QPixmap shot = dlg->grab();
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(dlg->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+  }
+  const char* demo = std::getenv("CORVANE_DEMO_DIR");
+  const std::string folder = demo ? demo : testenv::MakeTempDir("test-config");
+  EXPECT_TRUE(shot.save(QString::fromStdString(folder + "/test-config-order.png")));
+  combo->hidePopup();
+  EXPECT_EQ(list->GetItemText(0, 4), "Random");
+  EXPECT_EQ(list->GetItemData(0), kTestOrderRandom);
 }
 
 }  // namespace

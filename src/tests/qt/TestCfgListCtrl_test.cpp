@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "tests/qt/TestEditors_testing.h"
 
 namespace tests {
 namespace {
@@ -30,18 +31,7 @@ struct BookListFixture {
     for (int r = 0; r < rows; ++r) list->AddRow(0, "\tBook " + std::to_string(r) + "\t5\t1\tForward", '\t');
     host->show();
   }
-  QPoint CellCentre(int row, int column) const {
-    return {list->columnViewportPosition(column) + list->columnWidth(column) / 2,
-            list->rowViewportPosition(row) + list->rowHeight(row) / 2};
-  }
-  void Click(int row, int column) {
-    const QPointF at = CellCentre(row, column);
-    const QPointF global = list->viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &press);
-    QCoreApplication::sendEvent(list->viewport(), &release);
-  }
+  void Click(int row, int column) { ClickCell(list, row, column); }
   // The editors that are open now.
   int OpenEditors() const {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

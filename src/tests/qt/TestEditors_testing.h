@@ -3,6 +3,9 @@
 // in code whose score records hold the given number of questions.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "storage/NavObj.h"
 #include "tests/TestCfg.h"
 #include "tests/TestCourse_testing.h"
+#include "tests/qt/TestCfgListCtrl.h"
 
 namespace tests {
 
@@ -67,6 +71,17 @@ inline CTestCfgElement MakeElement(int32_t include, const std::string& file, con
   e.SetToBeAsked(asked);
   e.SetOrder(order);
   return e;
+}
+
+// A left click in the middle of a cell of the book list, as the author makes it.
+inline void ClickCell(CTestCfgListCtrl* list, int row, int column) {
+  const QPointF at(list->columnViewportPosition(column) + list->columnWidth(column) / 2,
+                   list->rowViewportPosition(row) + list->rowHeight(row) / 2);
+  const QPointF global = list->viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &press);
+  QCoreApplication::sendEvent(list->viewport(), &release);
 }
 
 }  // namespace tests
