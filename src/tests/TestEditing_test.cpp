@@ -65,29 +65,6 @@ TEST(TestEditingTest, OrderTextsAndCellNumbers) {
   for (const auto& f : fits) EXPECT_EQ(ToBeAskedFits(f.total, f.asked), f.fits) << f.total << " " << f.asked;
 }
 
-CTestCfgElement Element(int32_t include, const std::string& file, const std::string& name, int32_t total,
-                        int32_t asked, int32_t order) {
-  CTestCfgElement e;
-  e.SetInclude(include);
-  e.SetBookFile(file);
-  e.SetBookName(name);
-  e.SetQuestionTotal(total);
-  e.SetToBeAsked(asked);
-  e.SetOrder(order);
-  return e;
-}
-
-std::vector<std::string> Describe(const CTestCfg& cfg) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < cfg.GetSize(); ++i) {
-    const CTestCfgElement e = cfg.GetElement(i);
-    out.push_back(std::to_string(e.GetInclude()) + " " + e.GetBookFile() + " " + e.GetBookName() + " " +
-                  std::to_string(e.GetQuestionTotal()) + " " + std::to_string(e.GetToBeAsked()) + " " +
-                  std::to_string(e.GetOrder()));
-  }
-  return out;
-}
-
 TEST(TestEditingTest, ANewConfigurationGetsOneUncheckedElementPerBook) {
   CTestCfg cfg;
   const std::vector<TestCfgRow> rows = TieBooksToElements(cfg, {{"Basics", "BASICS.NAV", 4}, {"Advanced", "ADV.NAV", 7}});
@@ -100,15 +77,15 @@ TEST(TestEditingTest, ANewConfigurationGetsOneUncheckedElementPerBook) {
   }
   EXPECT_EQ(rows[1].bookName, "Advanced");
   EXPECT_EQ(rows[1].questionTotal, "7");
-  EXPECT_EQ(Describe(cfg), (std::vector<std::string>{"0 BASICS.NAV Basics 4 0 0", "0 ADV.NAV Advanced 7 0 0"}));
+  EXPECT_EQ(DescribeElements(cfg), (std::vector<std::string>{"0 BASICS.NAV Basics 4 0 0", "0 ADV.NAV Advanced 7 0 0"}));
 }
 
 TEST(TestEditingTest, RowsGoToTheElementOfTheirOwnBook) {
   CTestCfg cfg;
   // Stored in another order than the course lists its books, with a book that is gone.
-  cfg.Add(Element(1, "ADV.NAV", "Old advanced", 3, 2, kTestOrderRandom));
-  cfg.Add(Element(1, "GONE.NAV", "Gone", 9, 4, kTestOrderUserDriven));
-  cfg.Add(Element(0, "BASICS.NAV", "Basics", 4, 1, kTestOrderForward));
+  cfg.Add(MakeElement(1, "ADV.NAV", "Old advanced", 3, 2, kTestOrderRandom));
+  cfg.Add(MakeElement(1, "GONE.NAV", "Gone", 9, 4, kTestOrderUserDriven));
+  cfg.Add(MakeElement(0, "BASICS.NAV", "Basics", 4, 1, kTestOrderForward));
   // basics.nav differs in case only: it is another book, and gets an element of its own.
   std::vector<TestCfgRow> rows = TieBooksToElements(
       cfg, {{"Basics", "BASICS.NAV", 4}, {"Advanced", "ADV.NAV", 5}, {"Lower", "basics.nav", 1}});
@@ -129,7 +106,7 @@ TEST(TestEditingTest, RowsGoToTheElementOfTheirOwnBook) {
   rows[0].order = kTestOrderUserDriven;
   rows[1].toBeAsked = "";
   StoreRowsInElements(cfg, rows);
-  EXPECT_EQ(Describe(cfg), (std::vector<std::string>{"1 ADV.NAV Advanced 5 0 1", "1 GONE.NAV Gone 9 4 2",
+  EXPECT_EQ(DescribeElements(cfg), (std::vector<std::string>{"1 ADV.NAV Advanced 5 0 1", "1 GONE.NAV Gone 9 4 2",
                                                      "1 BASICS.NAV Basics 4 3 2", "0 basics.nav Lower 1 0 0"}));
 }
 

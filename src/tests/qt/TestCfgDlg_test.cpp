@@ -46,17 +46,6 @@ std::vector<std::string> RowTexts(const CTestCfgDlg& dlg) {
   return rows;
 }
 
-std::vector<std::string> Elements(const CTestCfg& cfg) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < cfg.GetSize(); ++i) {
-    const CTestCfgElement e = cfg.GetElement(i);
-    out.push_back(std::to_string(e.GetInclude()) + " " + e.GetBookFile() + " " + e.GetBookName() + " " +
-                  std::to_string(e.GetQuestionTotal()) + " " + std::to_string(e.GetToBeAsked()) + " " +
-                  std::to_string(e.GetOrder()));
-  }
-  return out;
-}
-
 TEST(TestCfgDlg, ANewTestOpensClearAndIsRefusedWithoutATitle) {
   EditorCourse c(kTwoBooks);
   CapturedMessages boxes;
@@ -84,7 +73,7 @@ TEST(TestCfgDlg, ANewTestOpensClearAndIsRefusedWithoutATitle) {
   EXPECT_EQ(dlg->GetTitle(), "Quiz");
   const CTestCfg saved = c.Stored("NEW.TST");
   EXPECT_EQ(saved.GetTitle(), "Quiz");
-  EXPECT_EQ(Elements(saved), (std::vector<std::string>{"0 BASICS.NAV Basics 4 0 0", "0 ADV.NAV Advanced 6 0 0"}));
+  EXPECT_EQ(DescribeElements(saved), (std::vector<std::string>{"0 BASICS.NAV Basics 4 0 0", "0 ADV.NAV Advanced 6 0 0"}));
   EXPECT_EQ(c.course.Read("NEW.TST").rfind(kTestCfgTagV2, 0), 0u) << "saved in the newest format";
 }
 
@@ -109,7 +98,7 @@ TEST(TestCfgDlg, RowsFollowTheCoursesBooksAndGoToTheirOwnElements) {
   list->OnCellEditEnd(2, 3, std::string(""));
   dlg->accept();
   ASSERT_EQ(dlg->result(), platform::kIdOk);
-  EXPECT_EQ(Elements(c.Stored("FINAL.TST")),
+  EXPECT_EQ(DescribeElements(c.Stored("FINAL.TST")),
             (std::vector<std::string>{"0 ADV.NAV Advanced 6 2 1", "1 GONE.NAV Gone 9 4 2", "1 BASICS.NAV Basics 4 3 2",
                                       "0 LATER.NAV Later 3 0 0"}));
 }
@@ -264,7 +253,7 @@ TEST(TestCfgDlg, AddAndDeleteKeepRowsAndElementsTogether) {
   list->OnCellEditEnd(1, 3, std::string("1"));
   dlg->SetDlgItemText(res::IDC_TCFG_TITLE, "Quiz");
   dlg->accept();
-  EXPECT_EQ(Elements(c.Stored("NEW.TST")),
+  EXPECT_EQ(DescribeElements(c.Stored("NEW.TST")),
             (std::vector<std::string>{"0 ADV.NAV Advanced 6 0 0", "1 EXTRA.NAV Extra 5 1 1"}));
 }
 

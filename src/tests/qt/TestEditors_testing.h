@@ -18,6 +18,9 @@
 
 namespace tests {
 
+using teststest::DescribeElements;
+using teststest::MakeElement;
+
 struct EditorBook {
   std::string title;
   std::string fileName;
@@ -59,18 +62,6 @@ inline std::string TstWith(const std::string& title, const std::vector<CTestCfgE
   cfg.SetTitle(title);
   for (const CTestCfgElement& e : elements) cfg.Add(e);
   return cfg.Format();
-}
-
-inline CTestCfgElement MakeElement(int32_t include, const std::string& file, const std::string& name, int32_t total,
-                                   int32_t asked, int32_t order) {
-  CTestCfgElement e;
-  e.SetInclude(include);
-  e.SetBookFile(file);
-  e.SetBookName(name);
-  e.SetQuestionTotal(total);
-  e.SetToBeAsked(asked);
-  e.SetOrder(order);
-  return e;
 }
 
 // A left click in the middle of a cell of the book list, as the author makes it.
