@@ -24,6 +24,7 @@ class CLoginList {
     m_lines.push_back(line);
     return GetSize() - 1;
   }
+  void RemoveAt(int32_t i) { m_lines.erase(m_lines.begin() + i); }
   void RemoveAll() { m_lines.clear(); }
   const std::vector<std::string>& Lines() const { return m_lines; }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "coursebuilder/CourseBuilder.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/PmtFile.h"
+#include "tests/TestCfg.h"
 
 namespace teststest {
 
@@ -30,5 +32,29 @@ struct OpenedCourse {
     return bytes;
   }
 };
+
+inline CTestCfgElement MakeElement(int32_t include, const std::string& file, const std::string& name, int32_t total,
+                                   int32_t asked, int32_t order) {
+  CTestCfgElement e;
+  e.SetInclude(include);
+  e.SetBookFile(file);
+  e.SetBookName(name);
+  e.SetQuestionTotal(total);
+  e.SetToBeAsked(asked);
+  e.SetOrder(order);
+  return e;
+}
+
+// One line per element: include, book file, book name, question total, to be asked, order.
+inline std::vector<std::string> DescribeElements(const CTestCfg& cfg) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < cfg.GetSize(); ++i) {
+    const CTestCfgElement e = cfg.GetElement(i);
+    out.push_back(std::to_string(e.GetInclude()) + " " + e.GetBookFile() + " " + e.GetBookName() + " " +
+                  std::to_string(e.GetQuestionTotal()) + " " + std::to_string(e.GetToBeAsked()) + " " +
+                  std::to_string(e.GetOrder()));
+  }
+  return out;
+}
 
 }  // namespace teststest

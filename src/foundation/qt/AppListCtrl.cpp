@@ -75,6 +75,17 @@ intptr_t CAppListCtrl::GetItemData(int row) const {
   return header ? static_cast<intptr_t>(header->data(kDataRole).toLongLong()) : 0;
 }
 
+int CAppListCtrl::SetItemData(int row, intptr_t data) {
+  if (row < 0 || row >= rowCount()) return 0;
+  QTableWidgetItem* header = verticalHeaderItem(row);
+  if (!header) {
+    header = new QTableWidgetItem();
+    setVerticalHeaderItem(row, header);
+  }
+  header->setData(kDataRole, QVariant::fromValue<qlonglong>(data));
+  return 1;
+}
+
 int CAppListCtrl::GetRowText(int row, std::string* out, char separator) const {
   if (out == nullptr) return 0;
   out->clear();

@@ -40,6 +40,8 @@ class CAppListCtrl : public QTableWidget {
   intptr_t RemoveSelected();
 
   intptr_t GetItemData(int row) const;
+  // 1 when the row exists and now carries the number.
+  int SetItemData(int row, intptr_t data);
   std::string GetItemText(int row, int column) const;
   int GetColumnCountAdded() const { return m_nColumns; }
 

@@ -63,4 +63,18 @@ TEST(AppListCtrlTest, RowsInAndOutAndRemoval) {
   EXPECT_EQ(list.GetItemText(1, 1), "two");
 }
 
+TEST(AppListCtrlTest, ItemDataIsReplacedOnRowsThatExist) {
+  CAppListCtrl list;
+  list.SetColumns("A|B", '|');
+  ASSERT_EQ(list.AddRow(3, "x|y", '|'), 0);
+  ASSERT_EQ(list.InsertItemText(1, "z"), 1);
+  EXPECT_EQ(list.SetItemData(0, 9), 1);
+  EXPECT_EQ(list.SetItemData(1, -2), 1);
+  EXPECT_EQ(list.GetItemData(0), 9);
+  EXPECT_EQ(list.GetItemData(1), -2);
+  EXPECT_EQ(list.SetItemData(2, 5), 0);
+  EXPECT_EQ(list.SetItemData(-1, 5), 0);
+  EXPECT_EQ(list.rowCount(), 2);
+}
+
 }  // namespace
