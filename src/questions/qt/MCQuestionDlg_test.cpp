@@ -271,6 +271,22 @@ TEST(MCQuestionDlg, ScoringChangesReachTheListAndTheRecord) {
   EXPECT_EQ(buildertest::IntOf(chunk, DC_QUEST_RETRIES), 3);
 }
 
+TEST(MCQuestionDlg, StoredValuesNoRadioStandsForSurviveOk) {
+  EditorFixture f("MC", "      retry-type 9\n      border 5\n      answer 3 4 Odd\n      answer correct 1 Even\n");
+  EXPECT_EQ(f.Column(1)[0], "?: 3");
+  EXPECT_FALSE(f.dlg.ScoringPage()->Item<QRadioButton>(res::IDC_QSCORE_INCORRECT)->isChecked());
+  EXPECT_FALSE(f.dlg.ScoringPage()->Item<QRadioButton>(res::IDC_QSCORE_NO_CREDIT)->isChecked());
+  f.Click(1);
+  f.Click(0);
+  f.PressOk();
+  const CMCQuestionData& q = f.dlg.m_data;
+  EXPECT_EQ(q.m_answers[0].m_nType, 3);
+  EXPECT_EQ(q.m_answers[0].m_nPoints, 4);
+  EXPECT_EQ(q.m_answers[1].m_nType, kAnswerCorrect);
+  EXPECT_EQ(q.m_nRetryType, 9);
+  EXPECT_EQ(q.m_nBorder, 5);
+}
+
 TEST(MCQuestionDlg, CancelLeavesTheQuestionAndOkTakesTheEdits) {
   struct Case {
     const char* answers;
