@@ -22,6 +22,15 @@ namespace {
 
 constexpr uint32_t kMsgQuestPages = 132000;
 
+// A radio group exchanged with a stored value: a value no radio stands for (a record may hold
+// one) checks none, and saving a group without a checked radio keeps that value instead of
+// storing "none".
+void ExchangeStoredRadio(CTemplateHost& host, int firstId, int32_t& value, bool save) {
+  int chosen = value;
+  host.ExchangeRadio(firstId, chosen, save);
+  if (save && chosen >= 0) value = chosen;
+}
+
 void EnableItem(const CTemplateHost& host, int id, bool enable) {
   if (QWidget* w = host.GetDlgItem(id)) w->setEnabled(enable);
 }
@@ -47,14 +56,14 @@ void EditAnswerAction(CAction& action, CModelView* ownerView, const int (&switch
 CPageQuestScoring::CPageQuestScoring() : CAppPropertyPage(res::IDD_QUEST_SCORING) {}
 
 bool CPageQuestScoring::DoDataExchange(bool save) {
-  ExchangeRadio(res::IDC_QSCORE_INCORRECT, m_answer.m_nType, save);
+  ExchangeStoredRadio(*this, res::IDC_QSCORE_INCORRECT, m_answer.m_nType, save);
   ExchangeCheck(res::IDC_QSCORE_SURVEY, m_bSurveyQuestion, save);
   ExchangeCheck(res::IDC_QSCORE_RANDOMIZE, m_bRandomize, save);
   const bool pointsTaken = ExchangeInt(res::IDC_QSCORE_POINTS, m_answer.m_nPoints, INT32_MIN, INT32_MAX, save);
   // Loading a value is no edit of the author's.
   if (!save) m_bPointsEdited = 0;
   if (!pointsTaken) return false;
-  ExchangeRadio(res::IDC_QSCORE_NO_CREDIT, m_nRetryFormula, save);
+  ExchangeStoredRadio(*this, res::IDC_QSCORE_NO_CREDIT, m_nRetryFormula, save);
   return ExchangeUInt(res::IDC_QSCORE_RETRIES, m_nRetries, 0, 10000, save);
 }
 
@@ -252,11 +261,11 @@ bool CPageQuestWindow::DoDataExchange(bool save) {
   ExchangeCheck(res::IDC_QWND_TITLE_BAR, m_bTitleBar, save);
   ExchangeText(res::IDC_QWND_TITLE, m_strTitle, kTitleMax, save);
   ExchangeCheck(res::IDC_QWND_TRANSPARENT, m_bTransparent, save);
-  ExchangeRadio(res::IDC_QWND_BORDER_NONE, m_nBorder, save);
+  ExchangeStoredRadio(*this, res::IDC_QWND_BORDER_NONE, m_nBorder, save);
   ExchangeCheck(res::IDC_QWND_PASSWORD, m_bPassword, save);
   ExchangeCheck(res::IDC_QWND_USE_FONT, m_bUseCustomFont, save);
   ExchangeCheck(res::IDC_QWND_HIDDEN, m_bHidden, save);
-  ExchangeRadio(res::IDC_QWND_PARSE_NORMAL, m_nAnswerParsing, save);
+  ExchangeStoredRadio(*this, res::IDC_QWND_PARSE_NORMAL, m_nAnswerParsing, save);
   return true;
 }
 
