@@ -68,10 +68,19 @@ TEST(FibQuestionWindow, MaskedEntryWithOkAnswersOnEnterAndOnOk) {
   EXPECT_EQ(page.Result().GetValue(), "WRONG");
 
   window->Entry()->setText("secret");
+  // OK answers at once; no event loop runs here, so the timers cannot tick on their own.
   window->OkButton()->click();
-  QApplication::processEvents();
   EXPECT_EQ(page.Result().m_nEarned, 4);
   EXPECT_EQ(page.Result().GetValue(), "SECRET");
+  // The answer's actions run on the window's own timers; with none to perform, the first tick of
+  // the sequence timer stops both.
+  EXPECT_EQ(page.SelectedAnswer(), 1);
+  EXPECT_TRUE(window->IsRunning(CAnswerActionSequence::kSequenceTimer));
+  EXPECT_TRUE(window->IsRunning(CAnswerActionSequence::kTickTimer));
+  page.OnTimer(CAnswerActionSequence::kSequenceTimer);
+  EXPECT_FALSE(window->IsRunning(CAnswerActionSequence::kSequenceTimer));
+  EXPECT_FALSE(window->IsRunning(CAnswerActionSequence::kTickTimer));
+  EXPECT_EQ(page.SelectedAnswer(), -1);
 }
 
 TEST(FibQuestionWindow, ScoreDisplayOutsideATestSaysSo) {
