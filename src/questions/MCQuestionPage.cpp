@@ -4,6 +4,7 @@
 
 #include "foundation/Random.h"
 #include "platform/MessageBox.h"
+#include "questions/QuestionResults.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
@@ -54,12 +55,10 @@ void InstallChoiceQuestions() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  auto& factories = GetPageObjectFactories();
-  auto previous = factories.questionChild;
-  factories.questionChild = [previous](int32_t kind) -> std::unique_ptr<CQuestionChild> {
-    if (CMCQuestionPage::MemberOfKind(kind) >= 0) return std::make_unique<CMCQuestionPage>(kind, nullptr);
-    return previous ? previous(kind) : MakeDefaultQuestionChild(kind);
-  };
+  ChainQuestionChildMaker([](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+    if (CMCQuestionPage::MemberOfKind(kind) < 0) return nullptr;
+    return std::make_unique<CMCQuestionPage>(kind, nullptr);
+  });
 }
 
 ChoiceWindowMakers& GetChoiceWindowMakers() {
@@ -72,27 +71,18 @@ BOOL CMCQuestionPage::CreateChildWindow(CQuestionBase& host) {
   m_pView = host.GetView();
   m_sequence.SetContext(m_pView, m_pHost);
   m_question.m_strName = m_question.GetGuidText();
-  // A headless host (no window factory) keeps a windowless question.
-  if (!host.GetPageWindow()) return 1;
-  const auto& create = GetChoiceWindowMakers().create;
-  if (!create) return 1;
-  CChoiceWindow* window = create(*this, host);
-  if (!window) return 0;
-  m_pWindow = window;
-  return 1;
+  return GetChoiceWindowMakers().Make(*this, host, m_pWindow);
 }
 
 void CMCQuestionPage::OnHostLoaded(const CRect& client) {
-  const auto& move = GetChoiceWindowMakers().move;
-  if (m_pWindow && move) move(*this, CRect(10, 10, client.Width() - 10, client.Height() - 10));
+  GetChoiceWindowMakers().Place(*this, m_pWindow, client);
 }
 
 CMCQuestionPage::~CMCQuestionPage() {
   // The live result outlasts the page in the book's score record.
   UpdateScoreEntry();
   m_sequence.Stop();
-  const auto& destroy = GetChoiceWindowMakers().destroy;
-  if (m_pWindow && destroy) destroy(*this);
+  GetChoiceWindowMakers().Destroy(*this, m_pWindow);
 }
 
 bool CMCQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(); }
@@ -151,42 +141,15 @@ void CMCQuestionPage::ShuffleAnswers(int32_t count) {
 }
 
 BOOL CMCQuestionPage::RegisterResult() {
-  int32_t w[4] = {0, 0, 0, 0};
-  if (m_pHost) {
-    m_pHost->m_pageGuid.GetAsInts(w[0], w[1], w[2], w[3]);
-    m_result.SetObjectTag(m_pHost->m_nBookId);
-  }
-  m_result.SetObjectId(w[0], w[1], w[2], w[3]);
-  m_question.m_guid.GetAsInts(w[0], w[1], w[2], w[3]);
-  m_result.SetQuestionId(w[0], w[1], w[2], w[3]);
-  m_result.SetQuestionIdValue(kQuestionIdChoice);
+  SetQuestionResultIds(m_result, m_pHost, m_question.m_guid, kQuestionIdChoice);
   m_result.SetValue("");
   m_result.SetReportName("");
-  int32_t found = -1;
-  if (m_pBook) {
-    found = m_pBook->GetScoreRecord().FindResult(m_result);
-    if (found >= 0) m_result = m_pBook->GetScoreRecord().GetAt(found);
-  }
-  m_result.SetRetryType(m_question.m_nRetryType);
-  m_result.m_nMaxTries = m_question.m_nRetries + 1;
-  m_result.m_nSeen = 1;
-  if (!m_pBook) return 0;
-  if (found >= 0) {
-    m_pBook->GetScoreRecord().SetAt(found, m_result);
-    if (m_result.IsDone() || m_result.GetTriesLeft() == 0) Finish();
-    return 1;
-  }
-  m_pBook->GetScoreRecord().Add(m_result);
-  return 0;
+  if (AttachQuestionResult(m_pBook, m_result, m_question) < 0) return 0;
+  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) Finish();
+  return 1;
 }
 
-void CMCQuestionPage::UpdateScoreEntry() {
-  if (!m_pBook) return;
-  CScoreRecord& record = m_pBook->GetScoreRecord();
-  if (record.IsScoreWritten()) return;
-  const int32_t i = record.FindResult(m_result);
-  if (i >= 0) record.SetAt(i, m_result);
-}
+void CMCQuestionPage::UpdateScoreEntry() { StoreQuestionResult(m_pBook, m_result); }
 
 void CMCQuestionPage::Finish() {
   if (!InTest() || CQuestionResult::IsReviewMode()) return;

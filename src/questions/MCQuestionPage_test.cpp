@@ -79,20 +79,9 @@ struct ChoiceFixture {
       a.m_nType = answers[i].type;
       a.m_nPoints = answers[i].points;
       a.SetText("Answer " + std::to_string(i));
-      const std::string n = std::to_string(i);
-      a.m_feedbackAction1.m_nActionId = kActionNextPage;
-      a.m_feedbackAction1.m_strExtra = "FB1 of " + n;
-      a.m_feedbackAction2.m_nActionId = kActionNextPage;
-      a.m_feedbackAction2.m_strExtra = "FB2 of " + n;
-      a.m_jumpAction.m_nActionId = kActionJump;
-      a.m_jumpAction.m_strExtra = "J1 of " + n;
+      questiontest::LabelAnswerActions(a, i);
     }
-    page.UpdateDataChunk(1);
-    page.SetWindow(&window);
-    page.SetTimers(&timers);
-    page.SetActionRunner(&runner);
-    page.SetBook(&book);
-    page.UpdateDataChunk(0);
+    questiontest::LoadWithFakes(page, window, timers, runner, book);
   }
   // Sequencing ticks until the timers stop (at most n).
   void RunTimers(int n = 12) {

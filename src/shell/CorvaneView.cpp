@@ -37,6 +37,7 @@
 #include "media/qt/VideoWindows.h"
 #include "media/qt/WebWindows.h"
 #include "questions/qt/ChoiceQuestionWindow.h"
+#include "questions/qt/FibQuestionWindow.h"
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
@@ -94,6 +95,12 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   media::InstallVideoWindows(m_windows);
   media::InstallWebObjectWindows(m_windows);
   questions::InstallChoiceQuestionWindows(m_windows);
+  questions::InstallBlankAndScoreWindows(m_windows);
+  // The score display reads the running test's score through whichever view shows it.
+  SetTestBookQuery([](const CModelView& view) -> CNavObjBase* {
+    const auto* corvaneView = dynamic_cast<const CCorvaneView*>(&view);
+    return corvaneView ? corvaneView->m_tests.GetTestBook() : nullptr;
+  });
   media::InstallBrowserEngine();
   publishing::InstallWebWidgetWindows(m_windows);
   media::InstallAudio();

@@ -270,7 +270,12 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "FCNBT") {
     LoadFunctionButtonChunk(chunk);
   } else if (name == "SCORE") {
-    LoadHostChunk(kQuestionScoreDisplay, chunk);
+    // Shown like every other host read from a page: a score display left hidden would never be
+    // seen at all.
+    CQuestionBase* host = LoadHostChunk(kQuestionScoreDisplay, chunk);
+    if (!host) return;
+    host->Redraw(0);
+    host->ShowWindow(host->IsHidden() ? SW_HIDE : SW_SHOW);
   } else if (name == "EXPLORER" || name == "WEBMEDIA") {
     CQuestionBase* host = LoadHostChunk(name == "EXPLORER" ? kQuestionWebBrowser : kQuestionStreamingMedia, chunk);
     if (!host) return;

@@ -115,7 +115,7 @@ TEST(Page, CompressedTwinLoadsTheSameObjectsAsItsRawForm) {
                        "video[0] Video #6002 5,6 320x240 shown VIDEO",
                        "button[0] Function Button #6003 500,400 80x28 shown FCNBT",
                        "question[0] Web Browser #6004 1,2 220x140 shown EXPLORER",
-                       "question[1] Score Display #6005 3,4 100x50 hidden SCORE",
+                       "question[1] Score Display #6005 3,4 100x50 shown SCORE",
                        "question[2] Multiple Choice #6006 30,40 300x120 shown MC",
                        "text[0] Text Box #6007 40,40 200x100 shown TERTEXT",
                        "gradient[0] Gradient #6001 0,0 640x480 shown GRADIENT",

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "questions/QuestionData.h"
+#include "questions/ScoreDisplay.h"
 #include "storage/PageObjects.h"
 
 namespace coursebuilder {
@@ -23,6 +24,23 @@ struct KindRow {
 };
 constexpr KindRow kKinds[] = {{"MC", kChoiceSingle}, {"TF", kChoiceTrueFalse}, {"ORDER", kChoiceOrdered},
                               {"MMC", kChoiceMultiple}, {"FIB", -1},          {"MATCH", -1}};
+
+// The words of a score display's show flags.
+struct ScoreItemWord {
+  const char* word;
+  int32_t item;
+};
+constexpr ScoreItemWord kScoreItemWords[] = {
+    {"elapsed", kScoreElapsed},      {"correct", kScoreAnsweredCorrectly},
+    {"login1", kScoreLogin1},        {"login2", kScoreLogin1 + 1},
+    {"login3", kScoreLogin1 + 2},    {"login4", kScoreLogin1 + 3},
+    {"login5", kScoreLogin1 + 4},    {"login6", kScoreLogin1 + 5},
+    {"login7", kScoreLogin1 + 6},    {"login8", kScoreLogin1 + 7},
+    {"file-name", kScoreFileName},   {"percent", kScorePercent},
+    {"points", kScorePoints},        {"seen", kScoreSeen},
+    {"start", kScoreStartTime},      {"time-limit", kScoreTimeLimit},
+    {"title", kScoreTitle},          {"total", kScoreTotalQuestions},
+};
 
 int32_t AnswerType(const std::string& word, const std::function<int32_t(size_t)>& number) {
   if (word == "incorrect") return kAnswerIncorrect;
@@ -76,11 +94,21 @@ void IdentifyAll(std::array<CQuestionAnswer, N>& answers, int line) {
 }  // namespace
 
 QuestionBlock::QuestionBlock(const std::string& kind, int line) {
+  if (kind == "SCORE") {
+    m_chunkName = kind;
+    m_nKind = kQuestionScoreDisplay;
+    if (const QuestionKindInfo* info = GetQuestionKindInfo(m_nKind)) {
+      m_rect[2] = info->width;
+      m_rect[3] = info->height;
+    }
+    m_score = std::make_unique<CDBScoreDisplay>(nullptr);
+    return;
+  }
   const KindRow* row = nullptr;
   for (const KindRow& r : kKinds)
     if (kind == r.word) row = &r;
   if (!row) {
-    m_error = "unknown question kind \"" + kind + "\" (expected MC, TF, ORDER, MMC, FIB or MATCH)";
+    m_error = "unknown question kind \"" + kind + "\" (expected MC, TF, ORDER, MMC, FIB, MATCH or SCORE)";
     return;
   }
   m_chunkName = row->word;
@@ -111,6 +139,7 @@ QuestionBlock::~QuestionBlock() = default;
 
 std::string QuestionBlock::Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number,
                                 int line) {
+  if (m_score) return ScoreLine(words, number);
   const std::string& k = words.front();
   const size_t args = words.size() - 1;
   auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get());
@@ -214,19 +243,51 @@ std::string QuestionBlock::Pair(const std::vector<std::string>& words, const std
   return Extras(words, from, number, false, right);
 }
 
+std::string QuestionBlock::ScoreLine(const std::vector<std::string>& words,
+                                     const std::function<int32_t(size_t)>& number) {
+  const std::string& k = words.front();
+  const size_t args = words.size() - 1;
+  if (k == "place") {
+    if (args != 4) return "expected: place X Y WIDTH HEIGHT";
+    for (size_t i = 0; i < 4; ++i) m_rect[i] = number(i + 1);
+  } else if (k == "font") {
+    if (args != 1) return "expected: font TEXT";
+    m_score->Font().Parse(words[1]);
+  } else if (k == "show") {
+    if (args == 0) return "expected: show ITEM...";
+    for (size_t i = 1; i < words.size(); ++i) {
+      const ScoreItemWord* found = nullptr;
+      for (const ScoreItemWord& w : kScoreItemWords)
+        if (words[i] == w.word) found = &w;
+      if (!found) return "unknown score item \"" + words[i] + "\"";
+      m_score->Flags()[static_cast<size_t>(found->item)] = 1;
+    }
+  } else {
+    return "\"" + k + "\" does not belong to a SCORE display (place, font and show do)";
+  }
+  return {};
+}
+
 CDataChunk QuestionBlock::Write() {
-  if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_nAnswers > 0)
-    mc->m_nAnswerCount = m_nAnswers;
-  if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_bCountGiven) mc->m_nAnswerCount = m_nCount;
-  if (auto* fib = dynamic_cast<CFibQuestionData*>(m_record.get()); fib && m_nAnswers > 0)
-    for (int32_t i = m_nAnswers; i < CFibQuestionData::kMaxAnswers; ++i) fib->m_answers[i].SetText("");
   CDataChunk chunk;
+  if (m_score) {
+    // The display's own save direction writes its flags and font.
+    m_score->UpdateDataChunk(1);
+    chunk = m_score->GetDataChunk();
+  } else {
+    if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_nAnswers > 0)
+      mc->m_nAnswerCount = m_nAnswers;
+    if (auto* mc = dynamic_cast<CMCQuestionData*>(m_record.get()); mc && m_bCountGiven)
+      mc->m_nAnswerCount = m_nCount;
+    if (auto* fib = dynamic_cast<CFibQuestionData*>(m_record.get()); fib && m_nAnswers > 0)
+      for (int32_t i = m_nAnswers; i < CFibQuestionData::kMaxAnswers; ++i) fib->m_answers[i].SetText("");
+    // As the host saves: the record's variables first, then the host's own.
+    m_record->UpdateDataChunk(1, &chunk);
+  }
   chunk.SetName(m_chunkName);
-  // As the host saves: the record's variables first, then the host's own.
-  m_record->UpdateDataChunk(1, &chunk);
   for (int32_t i = 0; i < 4; ++i) chunk.SetInt(i, m_rect[i]);
   chunk.SetInt(kHostTransparentVar, 1);
-  chunk.SetInt(DC_QUEST_BORDER, m_record->m_nBorder);
+  chunk.SetInt(DC_QUEST_BORDER, m_record ? m_record->m_nBorder : 0);
   chunk.SetInt(kHostBookIdVar, -1);
   for (int32_t id : kHostPageGuidVars) chunk.SetInt(id, 0);
   return chunk;

@@ -2,7 +2,7 @@
 // The "question" page block: a question object's chunk, written by the question records' own
 // save direction, and the host's rectangle.
 //
-//   question KIND                MC, TF, ORDER, MMC, FIB or MATCH
+//   question KIND                MC, TF, ORDER, MMC, FIB, MATCH or SCORE
 //     place X Y WIDTH HEIGHT     (default 20 20 and the kind's size)
 //     name TEXT                  (default the kind's name)
 //     retries N, retry-type N, hidden N, edition N, category N, border N
@@ -15,6 +15,8 @@
 //     answer TYPE POINTS TEXT [id TIME RANDOM] [actions JUMP FEEDBACK FEEDBACK2]
 //     pair LEFT RIGHT [POINTS] [id TIME RANDOM]  MATCH only
 //   end
+// A SCORE block takes only place, font TEXT and show ITEM... (elapsed, correct, login1 to
+// login8, file-name, percent, points, seen, start, time-limit, title, total).
 // TYPE is incorrect, correct, survey or a number. The answers replace the record's own from the
 // first one on: a choice question's count becomes the number given (unless count says
 // otherwise), the texts of a blank question after the last one given are emptied (an empty text
@@ -30,6 +32,7 @@
 
 #include "storage/DataChunk.h"
 
+class CDBScoreDisplay;
 class CQuestionData;
 
 namespace coursebuilder {
@@ -51,11 +54,14 @@ class QuestionBlock {
  private:
   std::string Answer(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
   std::string Pair(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
+  std::string ScoreLine(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number);
 
   std::string m_error;
   int32_t m_nKind = -1;
   std::string m_chunkName;
   std::unique_ptr<CQuestionData> m_record;
+  // A score display keeps show flags and a font instead of a question record.
+  std::unique_ptr<CDBScoreDisplay> m_score;
   int32_t m_rect[4] = {20, 20, 0, 0};
   int32_t m_nCount = 0;  // the choice count, when given
   bool m_bCountGiven = false;

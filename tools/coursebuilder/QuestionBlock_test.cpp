@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "questions/QuestionData.h"
+#include "questions/ScoreDisplay.h"
 
 namespace coursebuilder {
 
@@ -173,6 +175,8 @@ TEST(QuestionBlock, WrongLinesAreReported) {
       {"question MC\n retries\nend\n", "expected: retries N"},
       {"question MC\n place 1 2 3\nend\n", "expected: place X Y WIDTH HEIGHT"},
       {"question MC\n colour 3\nend\n", "unknown line \"colour\" in a question"},
+      {"question SCORE\n show percent grade\nend\n", "unknown score item \"grade\""},
+      {"question SCORE\n retries 2\nend\n", "\"retries\" does not belong to a SCORE display"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -184,6 +188,35 @@ TEST(QuestionBlock, WrongLinesAreReported) {
   std::string error;
   EXPECT_TRUE(QuestionChunks(many + "end\n", error).empty());
   EXPECT_NE(error.find("at most 24 answers"), std::string::npos) << error;
+}
+
+TEST(QuestionBlock, ScoreDisplayKeepsItsShowFlagsAndFont) {
+  std::string error;
+  std::vector<CDataChunk> chunks = QuestionChunks(R"(
+    question SCORE
+      place 30 40 250 30
+      show login1 elapsed percent
+      show total
+      font "-13;0;0;0;400;0;0;0;0;0;0;0;0;Courier New"
+    end
+)",
+                                                  error);
+  ASSERT_EQ(chunks.size(), 1u) << error;
+  EXPECT_EQ(chunks[0].GetName(), "SCORE");
+  EXPECT_EQ(buildertest::IntOf(chunks[0], 2), 250);
+  EXPECT_EQ(buildertest::IntOf(chunks[0], 302), 1);
+  // The variables by number, as the display stores them.
+  const std::vector<int32_t> on = {202001, 202003, 202012, 202018};
+  for (int32_t var = 202001; var <= 202018; ++var) {
+    const bool shown = std::find(on.begin(), on.end(), var) != on.end();
+    EXPECT_EQ(buildertest::IntOf(chunks[0], var), shown ? 1 : 0) << var;
+  }
+  EXPECT_EQ(chunks[0].GetString(202019).substr(0, 4), "-13;");
+  CDBScoreDisplay display(nullptr);
+  display.GetDataChunk() = chunks[0];
+  display.UpdateDataChunk(0);
+  EXPECT_STREQ(display.Font().lfFaceName, "Courier New");
+  EXPECT_EQ(display.Flags()[kScorePercent], 1);
 }
 
 }  // namespace

@@ -15,15 +15,6 @@ namespace {
 constexpr uint32_t kMsgFile = 131000;
 const QColor kHostGrey(128, 128, 128);
 
-QWidget* WidgetOf(const CPageObject& object) {
-  auto* window = dynamic_cast<CQtPageWindow*>(object.GetPageWindow());
-  return window ? window->Widget() : nullptr;
-}
-
-CChoiceQuestionWindow* WindowOf(CMCQuestionPage& page) {
-  return dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
-}
-
 }  // namespace
 
 CChoiceHostWindow::CChoiceHostWindow(QWidget* parent, CQuestionBase& host)
@@ -145,26 +136,7 @@ void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
     if (host && CMCQuestionPage::MemberOfKind(host->m_nKind) >= 0) return new CChoiceHostWindow(parent, *host);
     return previous ? previous(parent, object, params) : nullptr;
   });
-  ChoiceWindowMakers& makers = GetChoiceWindowMakers();
-  makers.create = [](CMCQuestionPage& page, CQuestionBase& host) -> CChoiceWindow* {
-    QWidget* parent = WidgetOf(host);
-    if (!parent) return nullptr;
-    auto* window = new CChoiceQuestionWindow(parent, page);
-    const CRect r = host.GetWindowRect();
-    window->Create(parent);
-    window->MovePage(CRect(10, 10, r.Width() - 10, r.Height() - 10));
-    return window;
-  };
-  makers.move = [](CMCQuestionPage& page, const CRect& rect) {
-    if (CChoiceQuestionWindow* window = WindowOf(page)) window->MovePage(rect);
-  };
-  makers.destroy = [](CMCQuestionPage& page) {
-    if (CChoiceQuestionWindow* window = WindowOf(page)) {
-      window->Detach();
-      window->hide();
-      window->deleteLater();
-    }
-  };
+  SetQuestionWindowMakers<CChoiceQuestionWindow>(GetChoiceWindowMakers());
 }
 
 }  // namespace questions

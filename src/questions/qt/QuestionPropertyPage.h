@@ -11,6 +11,8 @@
 #include "foundation/qt/LayoutResizer.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "platform/qt/WindowBase.h"
+#include "questions/QuestionWindowMakers.h"
+#include "storage/qt/PageWindows.h"
 
 class CQuestionPropertyPage : public platform::WindowBase<QWidget>, public CTemplateHost {
  public:
@@ -41,3 +43,31 @@ class CQuestionPropertyPage : public platform::WindowBase<QWidget>, public CTemp
   bool m_created = false;
   CLayoutResizer m_resizer;
 };
+
+// Registers Window as the window of Page: made inside the host's widget and placed inside its
+// frame; when the question goes, the window lets go of it and is deleted once its handlers have
+// returned (a jump from its own timer replaces the page). Window is a CQuestionPropertyPage made
+// from (parent, page), with Detach().
+template <class Window, class Page, class Base>
+void SetQuestionWindowMakers(QuestionWindowMakers<Page, Base>& makers) {
+  makers.create = [](Page& page, CQuestionBase& host) -> Base* {
+    auto* hostWindow = dynamic_cast<CQtPageWindow*>(host.GetPageWindow());
+    QWidget* parent = hostWindow ? hostWindow->Widget() : nullptr;
+    if (!parent) return nullptr;
+    auto* window = new Window(parent, page);
+    window->Create(parent);
+    const CRect r = host.GetWindowRect();
+    window->MovePage(CRect(10, 10, r.Width() - 10, r.Height() - 10));
+    return window;
+  };
+  makers.move = [](Page& page, const CRect& rect) {
+    if (auto* window = dynamic_cast<Window*>(page.GetWindow())) window->MovePage(rect);
+  };
+  makers.destroy = [](Page& page) {
+    if (auto* window = dynamic_cast<Window*>(page.GetWindow())) {
+      window->Detach();
+      window->hide();
+      window->deleteLater();
+    }
+  };
+}

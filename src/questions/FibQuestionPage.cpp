@@ -1,0 +1,169 @@
+#include "questions/FibQuestionPage.h"
+
+#include "platform/MessageBox.h"
+#include "questions/QuestionResults.h"
+#include "questions/RegexMatcher.h"
+#include "questions/ScoreDisplay.h"
+#include "questions/UpperCase.h"
+#include "questions/WildcardPattern.h"
+#include "storage/ModelView.h"
+#include "storage/NavObj.h"
+
+namespace {
+
+bool AnswerMatches(int32_t mode, const std::string& answer, const std::string& typed) {
+  switch (mode) {
+    case kFibMatchWildcard: return questions::MatchWildcardPattern(answer, typed) != 0;
+    case kFibMatchRegex: {
+      // An answer that does not compile accepts nothing; a hostile one gives up within the
+      // matcher's step budget.
+      questions::CRegexMatcher matcher;
+      return matcher.Compile(answer.c_str()) != nullptr && matcher.Find(typed.c_str()) != -1;
+    }
+    default: return answer == typed;
+  }
+}
+
+}  // namespace
+
+int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper) {
+  if (typedUpper.empty()) return -1;
+  for (int32_t i = 1; i < CFibQuestionData::kMaxAnswers; ++i) {
+    const std::string answer = questions::Cp1252Upper(question.m_answers[static_cast<size_t>(i)].GetText());
+    if (answer.empty()) return -1;
+    if (AnswerMatches(question.m_nMatchMode, answer, typedUpper)) return i;
+  }
+  return -1;
+}
+
+FibWindowMakers& GetFibWindowMakers() {
+  static FibWindowMakers makers;
+  return makers;
+}
+
+CFibQuestionPage::CFibQuestionPage(CQuestionBase* host) : CQuestionChild(kQuestionFillInBlank), m_pHost(host) {
+  if (host) SetView(host->GetView());
+}
+
+CFibQuestionPage::~CFibQuestionPage() {
+  // The live result outlasts the page in the book's score record.
+  RegisterResult();
+  m_sequence.Stop();
+  GetFibWindowMakers().Destroy(*this, m_pWindow);
+}
+
+void CFibQuestionPage::SetView(CModelView* view) {
+  m_pView = view;
+  m_sequence.SetContext(m_pView, m_pHost);
+}
+
+BOOL CFibQuestionPage::CreateChildWindow(CQuestionBase& host) {
+  m_pHost = &host;
+  SetView(host.GetView());
+  m_question.m_strName = m_question.GetGuidText();
+  return GetFibWindowMakers().Make(*this, host, m_pWindow);
+}
+
+void CFibQuestionPage::OnHostLoaded(const CRect& client) {
+  GetFibWindowMakers().Place(*this, m_pWindow, client);
+}
+
+bool CFibQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(); }
+
+BOOL CFibQuestionPage::UpdateDataChunk(BOOL save) {
+  m_question.UpdateDataChunk(save, &m_chunk);
+  if (save) return 1;
+  if (!m_pBook && m_pView && m_pHost) m_pBook = m_pView->FindBook(m_pHost->m_nBookId);
+  int32_t border = 0;
+  m_chunk.GetInt(DC_QUEST_BORDER, border);
+  m_question.m_nBorder = border;
+  // Always transparent, whatever the stored transparency says.
+  if (m_pHost) m_pHost->SetTransparent(1, border);
+  if (m_pWindow) {
+    m_pWindow->SetMasked(m_question.m_nMasked == 1);
+    m_pWindow->ApplyFont(m_question.m_nUseFont == 1 ? &m_question.m_font : nullptr, m_question.m_nFontColor);
+  }
+  SetupResult();
+  return 1;
+}
+
+void CFibQuestionPage::SetupResult() {
+  SetQuestionResultIds(m_result, m_pHost, m_question.m_guid, kQuestionIdBlank);
+  if (AttachQuestionResult(m_pBook, m_result, m_question) < 0) return;
+  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) DisableInTest();
+}
+
+void CFibQuestionPage::RegisterResult() { StoreQuestionResult(m_pBook, m_result); }
+
+void CFibQuestionPage::DisableInTest() {
+  if (!InTest() || CQuestionResult::IsReviewMode()) return;
+  m_bDisabled = true;
+  if (m_pWindow) m_pWindow->DisableAll();
+}
+
+void CFibQuestionPage::Select(int32_t answer) { m_sequence.Select(answer, &m_question.m_answers[static_cast<size_t>(answer)]); }
+
+void CFibQuestionPage::OnOK() {
+  const std::string typed = questions::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
+  const int32_t i = FindMatchingFibAnswer(m_question, typed);
+  if (i > 0) {
+    CQuestionAnswer& answer = m_question.m_answers[static_cast<size_t>(i)];
+    switch (answer.m_nType) {
+      case kAnswerCorrect:
+        m_result.ScoreAnswer(answer.m_nPoints);
+        m_result.SetValue(typed);
+        RegisterResult();
+        DisableInTest();
+        Select(i);
+        break;
+      case kAnswerSurvey:
+        m_result.UseTry();
+        RegisterResult();
+        // The answer's actions may run again on the next entry.
+        m_sequence.Select(i, &answer);
+        m_sequence.ResetSelected();
+        Select(i);
+        break;
+      case 3:
+        m_result.UseTry();
+        m_result.SetValue(typed);
+        RegisterResult();
+        DisableInTest();
+        Select(i);
+        break;
+      default:
+        // An Incorrect answer among the accepted ones is left unsettled: nothing is scored or
+        // selected, only the timers start.
+        break;
+    }
+    m_sequence.Start();
+    return;
+  }
+  const int32_t triesLeft = m_result.UseTry();
+  m_result.SetValue(typed);
+  if (triesLeft > 0) {
+    if (m_pWindow) m_pWindow->ShowMessage(kRetryText, platform::kMbOk, kRetryKey);
+  } else {
+    DisableInTest();
+    m_result.SetDone();
+    Select(0);
+    m_sequence.Start();
+  }
+  RegisterResult();
+}
+
+void CFibQuestionPage::OnTimer(int id) {
+  const bool keepRunCounts = InTest() && !CQuestionResult::IsReviewMode();
+  m_sequence.OnTimer(id, keepRunCounts);
+}
+
+void InstallBlankAndScoreQuestions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ChainQuestionChildMaker([](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+    if (kind == kQuestionFillInBlank) return std::make_unique<CFibQuestionPage>(nullptr);
+    if (kind == kQuestionScoreDisplay) return std::make_unique<CDBScoreDisplay>(nullptr);
+    return nullptr;
+  });
+}

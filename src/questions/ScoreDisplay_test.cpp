@@ -1,0 +1,151 @@
+#include "questions/ScoreDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
+#include "storage/ModelView.h"
+#include "storage/NavObj.h"
+#include "storage/ScoreRecord.h"
+
+namespace {
+
+ScoreFlags FlagsOn(std::initializer_list<int32_t> items) {
+  ScoreFlags flags{};
+  for (int32_t item : items) flags[static_cast<size_t>(item)] = 1;
+  return flags;
+}
+
+ScoreFlags AllFlags() {
+  ScoreFlags flags{};
+  flags.fill(1);
+  return flags;
+}
+
+CScoreRecord RecordOf(int64_t elapsed, uint32_t correct, double percent) {
+  CScoreRecord r;
+  r.m_loginValues = {"Smith", "John"};
+  r.m_tElapsed = elapsed;
+  r.m_nAnsweredCorrectly = correct;
+  r.m_dPercentCorrect = percent;
+  return r;
+}
+
+TEST(ScoreDisplay, TextTable) {
+  struct Case {
+    const char* what;
+    ScoreFlags flags;
+    bool inTest;
+    CScoreRecord record;
+    std::string expected;
+  };
+  CScoreRecord full = RecordOf(3 * 3600 + 4 * 60 + 5, 3, 75.4);
+  full.m_loginValues = {"Smith", "", "Blue"};
+  full.m_strFileName = "final.tst";
+  full.m_strTitle = "Final Test";
+  full.m_tTimeLimit = 86400 + 3600 + 7 * 60 + 3;
+  full.m_nTotalQuestions = 4;
+  full.m_nTotalEarned = 12;
+  full.m_nQuestionsSeen = 4;
+  const Case cases[] = {
+      {"outside a test, whatever the flags", AllFlags(), false, RecordOf(725, 1, 50), "No Test Nav Object"},
+      {"every flag 0", ScoreFlags{}, true, RecordOf(725, 1, 50), ""},
+      {"zero counts are left out, a percent of 0 shows",
+       FlagsOn({kScoreAnsweredCorrectly, kScoreSeen, kScoreTotalQuestions, kScorePoints, kScorePercent}), true,
+       RecordOf(0, 0, 0), "0%"},
+      {"login value 1, elapsed time and percent", FlagsOn({kScoreLogin1, kScoreElapsed, kScorePercent}), true,
+       RecordOf(12 * 60 + 5, 1, 50), "Smith, 12 Minutes, 05 Seconds, 50%"},
+      {"25 hours 7 minutes 3 seconds", FlagsOn({kScoreElapsed}), true, RecordOf(25 * 3600 + 7 * 60 + 3, 0, -1),
+       "25 Hours, 07 Minutes, 03 Seconds"},
+      {"a time limit of 0 never shows; an elapsed time of 0 neither", FlagsOn({kScoreTimeLimit, kScoreElapsed}),
+       true, RecordOf(0, 0, -1), ""},
+      {"login values past those the learner has, and empty ones, are left out",
+       FlagsOn({kScoreLogin1, kScoreLogin1 + 1, kScoreLogin1 + 2, kScoreLogin1 + 7}), true, full, "Smith, Blue"},
+      {"points below 0 read as negative, a negative elapsed time is left out", FlagsOn({kScorePoints, kScoreElapsed}),
+       true, [] {
+         CScoreRecord r = RecordOf(-5, 0, -1);
+         r.m_nTotalEarned = -3;
+         return r;
+       }(),
+       "-3"},
+      {"every generated item in its order", AllFlags(), true, [&] {
+         CScoreRecord r = full;
+         r.m_loginValues.clear();
+         return r;
+       }(),
+       "final.tst, Final Test, 03 Hours, 04 Minutes, 05 Seconds, 1 Days, 01 Hours, 07 Minutes, 03 Seconds, 4, 3, "
+       "12, 4, 75%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ComposeScoreText(c.flags, c.inTest ? &c.record : nullptr), c.expected);
+  }
+}
+
+TEST(ScoreDisplay, TimeFormats) {
+  struct Case {
+    int64_t seconds;
+    const char* elapsed;
+    const char* limit;
+  };
+  const Case cases[] = {
+      {59, "00 Minutes, 59 Seconds", "00 Minutes, 59 Seconds"},
+      {3600, "01 Hours, 00 Minutes, 00 Seconds", "01 Hours, 00 Minutes, 00 Seconds"},
+      {86399, "23 Hours, 59 Minutes, 59 Seconds", "23 Hours, 59 Minutes, 59 Seconds"},
+      {86400, "24 Hours, 00 Minutes, 00 Seconds", "1 Days, 00 Hours, 00 Minutes, 00 Seconds"},
+      {3 * 86400 + 5, "72 Hours, 00 Minutes, 05 Seconds", "3 Days, 00 Hours, 00 Minutes, 05 Seconds"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatScoreElapsed(c.seconds), c.elapsed) << c.seconds;
+    EXPECT_EQ(FormatScoreTimeLimit(c.seconds), c.limit) << c.seconds;
+  }
+}
+
+TEST(ScoreDisplay, StartTimeIsTheLocalesDateAndTime) {
+  const char* oldTz = std::getenv("TZ");
+  const std::string savedTz = oldTz ? oldTz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::string savedLocale = std::setlocale(LC_TIME, nullptr);
+  std::setlocale(LC_TIME, "C");
+  EXPECT_EQ(FormatScoreStartTime(1'000'000'000), "Sun Sep  9 01:46:40 2001");
+  std::setlocale(LC_TIME, savedLocale.c_str());
+  if (oldTz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+class ScoreTestView : public CModelView {};
+
+TEST(ScoreDisplay, LoadsFlagsAndFontAndReadsTheTestBooksScore) {
+  ScoreTestView view;
+  CQuestionBase host(&view);
+  CNavObjBase testBook(nullptr, 9);
+  testBook.GetScoreRecord().m_loginValues = {"Jones"};
+  testBook.GetScoreRecord().m_dPercentCorrect = 100;
+
+  CDBScoreDisplay stored(&host);
+  stored.Flags()[kScoreLogin1] = 1;
+  stored.Flags()[kScorePercent] = 1;
+  stored.Font().SetFaceName("Arial");
+  stored.UpdateDataChunk(1);
+
+  CDBScoreDisplay display(&host);
+  display.GetDataChunk() = stored.GetDataChunk();
+  display.UpdateDataChunk(0);
+  EXPECT_EQ(display.Text(), "No Test Nav Object");
+  EXPECT_EQ(display.Flags(), stored.Flags());
+  EXPECT_STREQ(display.Font().lfFaceName, "Arial");
+  EXPECT_TRUE(host.IsTransparent());
+
+  SetTestBookQuery([&testBook](const CModelView&) { return &testBook; });
+  display.UpdateDataChunk(0);
+  SetTestBookQuery(nullptr);
+  EXPECT_EQ(display.Text(), "Jones, 100%");
+}
+
+}  // namespace
