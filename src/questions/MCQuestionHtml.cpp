@@ -203,10 +203,10 @@ void CMCQuestionPage::WriteHtmlScript(CFile* file, const std::string& name) {
                                "   }", "  else", "   { %sEnabled = 1;", "     if(is_ie != 0)",
                                "       { %sB.disabled = 'false'; }",
                                "     else { document.%sL4.bgColor = '#C0C0C0'; };", "   };"}) {
-        std::string text2 = text;
-        const size_t at = text2.find("%s");
-        if (at != std::string::npos) text2.replace(at, 2, a);
-        out(text2);
+        std::string named = text;
+        const size_t at = named.find("%s");
+        if (at != std::string::npos) named.replace(at, 2, a);
+        out(named);
       }
     }
     out("};");
