@@ -11,6 +11,7 @@
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestFiles.h"
 #include "tests/TestCfg.h"
+#include "tests/testing/TestCfgRows.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
@@ -60,26 +61,13 @@ struct LoadedCourse {
   }
 };
 
-// One row of a test configuration: include flag, book file, questions to ask, order.
-struct ScriptRow {
-  int32_t include;
-  const char* bookFile;
-  int32_t toAsk;
-  int32_t order;
-};
+using ScriptRow = testcfgtest::Row;
 
-// The configuration sub-file "T.TST" holding the rows, written the way the test editor saves it.
+// The configuration sub-file "T.TST" holding the rows.
 void AddTestConfiguration(CourseBuilder& builder, const std::vector<ScriptRow>& rows) {
   CTestCfg cfg;
   cfg.SetTitle("Quiz");
-  for (const ScriptRow& r : rows) {
-    CTestCfgElement e;
-    e.SetInclude(r.include);
-    e.SetBookFile(r.bookFile);
-    e.SetToBeAsked(r.toAsk);
-    e.SetOrder(r.order);
-    cfg.Add(e);
-  }
+  testcfgtest::AddRows(cfg, rows);
   ASSERT_TRUE(builder.AddSubfile("T.TST", cfg.Format()));
 }
 

@@ -78,8 +78,8 @@ bool CPageDestEmail::DoDataExchange(bool save) {
   ExchangeDlgItemText(res::IDC_DEST_ADDRESS, m_strRecipient, save);
   ExchangeDlgItemText(res::IDC_DEST_PASSWORD, m_strSmtpPassword, save);
   ExchangeDlgItemText(res::IDC_DEST_USER, m_strSender, save);
+  // The edit of the list takes at most kServerMax characters (set when the page opens).
   ExchangeDlgItemText(res::IDC_DEST_SMTP_SERVER, m_strSmtpServer, save);
-  if (save && m_strSmtpServer.size() > static_cast<size_t>(kServerMax)) m_strSmtpServer.resize(kServerMax);
   return true;
 }
 
