@@ -1,9 +1,12 @@
 #include "publishing/CourseHtml.h"
 
+#include <algorithm>
+
 #include "foundation/AppMessageBox.h"
 #include "foundation/HtmlLine.h"
 #include "foundation/TextUtil.h"
 #include "publishing/HtmlOutput.h"
+#include "tests/TestCfg.h"
 
 namespace publishing {
 
@@ -96,7 +99,7 @@ void WriteTocHtmlPage(CNavObjArray& books, CFile* file, const std::string& cours
   WriteHtmlLine(file, "</html>");
 }
 
-void WriteTestScript(CNavObjArray& books, const std::vector<TestScriptElement>* elements, CFile* file) {
+void WriteTestScript(CNavObjArray& books, const std::string& testCfgName, CPmtFile* courseFile, CFile* file) {
   CHtmlLine line;
   line.SetAllFilters(1);
   AddJsShortNames(line);
@@ -104,24 +107,29 @@ void WriteTestScript(CNavObjArray& books, const std::vector<TestScriptElement>* 
     line.Set(text);
     line.WriteLine(file);
   };
-  if (elements) {
+  CTestCfg cfg;
+  cfg.SetCourseFile(courseFile);
+  if (cfg.Load(testCfgName)) {
     books.HasNoQuestions();
     write("var iRandom;");
     uint32_t number = 0;
     int included = 0;
     bool anyQuestions = false;
-    for (size_t i = 0; i < elements->size(); ++i) {
-      const TestScriptElement& e = (*elements)[i];
-      if (e.include != 1) continue;
+    for (int32_t i = 0; i < cfg.GetSize(); ++i) {
+      const CTestCfgElement e = cfg.GetElement(i);
+      if (e.GetInclude() != 1) continue;
       ++included;
-      CNavObjBase* book = BookByFileName(books, e.bookFile);
-      if (!book || e.order < 0 || e.order > 2) continue;
+      const int32_t order = e.GetOrder();
+      CNavObjBase* book = BookByFileName(books, e.GetBookFile());
+      if (!book || order < 0 || order > 2) continue;
       const CScoreRecord& record = book->GetScoreRecord();
       const uint32_t questions = static_cast<uint32_t>(record.GetSize());
       if (questions == 0) continue;
       anyQuestions = true;
-      const uint32_t toAsk = e.toAsk == 0 || e.toAsk > questions ? questions : e.toAsk;
-      const uint32_t walk = e.order == 0 ? toAsk : questions;
+      // A negative count in the file asks for all, as 0 does.
+      const uint32_t asked = static_cast<uint32_t>(std::max(e.GetToBeAsked(), 0));
+      const uint32_t toAsk = asked == 0 || asked > questions ? questions : asked;
+      const uint32_t walk = order == 0 ? toAsk : questions;
       write("FirstQuestionInBook[FirstQuestionInBook.length] = ScoreGuid.length;");
       const int32_t bookIndex = books.Find(book);
       int32_t previousPage = -1;
@@ -132,12 +140,11 @@ void WriteTestScript(CNavObjArray& books, const std::vector<TestScriptElement>* 
         if (page < 0) continue;
         if (page != previousPage) write("iRandom = Math.round(Math.random()*1000);");
         previousPage = page;
-        const std::string key = FormatText("%s%02X%04X", result.GetQuestionGuid().ToString(1, 0, 1).c_str(),
-                                           static_cast<unsigned>(bookIndex), static_cast<unsigned>(page));
+        const std::string key = QuestionHtmlKey(result.GetQuestionGuid(), bookIndex, page);
         write(FormatText("RegisterScore('%s', -1, -1, -1, '%s', '%s');", key.c_str(),
                          EscapeJsString(book->GetDefaultPageHtmlName(page)).c_str(),
                          DashedQuotes(result.GetReportName()).c_str()));
-        if (e.order == 1)
+        if (order == 1)
           write(FormatText("Randomizer[Randomizer.length]=\"1%03u\" + iRandom + \"%03u%04u\";",
                            static_cast<unsigned>(i), static_cast<unsigned>(page), questionNumber));
         else
@@ -145,7 +152,7 @@ void WriteTestScript(CNavObjArray& books, const std::vector<TestScriptElement>* 
                            static_cast<unsigned>(page), questionNumber));
       }
       write("LastQuestionInBook[LastQuestionInBook.length] = ScoreGuid.length - 1;");
-      write(FormatText("BookQuestionOrder[BookQuestionOrder.length]   = %u;", static_cast<unsigned>(e.order)));
+      write(FormatText("BookQuestionOrder[BookQuestionOrder.length]   = %u;", static_cast<unsigned>(order)));
       write(FormatText("QuestionsToAsk[QuestionsToAsk.length]   = %u;", toAsk));
       write("");
     }

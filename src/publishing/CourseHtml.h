@@ -5,20 +5,11 @@
 // holding a quote still gives a valid script.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "storage/File.h"
 #include "storage/NavObj.h"
 
 namespace publishing {
-
-// One element of a test configuration as the script needs it.
-struct TestScriptElement {
-  int32_t include = 0;
-  std::string bookFile;   // the first course book with exactly this file name
-  uint32_t toAsk = 0;     // 0: all
-  int32_t order = 0;      // 0 forward, 1 random, 2 user driven
-};
 
 // The book's lines of the folder tree under the folder variable v: a chapter variable vC<n> for
 // every chapter start (pages before the first filed under vC0, which is the book's folder) and
@@ -26,9 +17,10 @@ struct TestScriptElement {
 void WriteTocEntries(CNavObjBase& book, CFile* file, const std::string& folderVariable);
 // The whole table-of-contents page.
 void WriteTocHtmlPage(CNavObjArray& books, CFile* file, const std::string& courseTitle);
-// The registration script of a test. elements is null when the configuration did not load: the
-// script then holds only its closing block. HasNoQuestions fills each book's question results
-// first. The two error boxes of an empty test are shown; the script is completed regardless.
-void WriteTestScript(CNavObjArray& books, const std::vector<TestScriptElement>* elements, CFile* file);
+// The registration script of the test whose configuration is the course's sub-file testCfgName.
+// A configuration that does not load gives a script of only its closing block. HasNoQuestions
+// fills each book's question results first. The two error boxes of an empty test are shown; the
+// script is completed regardless.
+void WriteTestScript(CNavObjArray& books, const std::string& testCfgName, CPmtFile* courseFile, CFile* file);
 
 }  // namespace publishing

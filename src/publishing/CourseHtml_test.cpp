@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "foundation/Settings.h"
+#include "foundation/testing/ScopedAnswers.h"
+#include "platform/MessageBox.h"
+#include "publishing/testing/HeadlessBrowser.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestFiles.h"
+#include "tests/TestCfg.h"
+#include "tests/testing/TestCfgRows.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
@@ -61,9 +61,19 @@ struct LoadedCourse {
   }
 };
 
-std::string ScriptOf(CNavObjArray& books, const std::vector<TestScriptElement>* elements) {
+using ScriptRow = testcfgtest::Row;
+
+// The configuration sub-file "T.TST" holding the rows.
+void AddTestConfiguration(CourseBuilder& builder, const std::vector<ScriptRow>& rows) {
+  CTestCfg cfg;
+  cfg.SetTitle("Quiz");
+  testcfgtest::AddRows(cfg, rows);
+  ASSERT_TRUE(builder.AddSubfile("T.TST", cfg.Format()));
+}
+
+std::string ScriptOf(LoadedCourse& course, const std::string& cfgName = "T.TST") {
   storagetest::MemoryFile file;
-  WriteTestScript(books, elements, &file);
+  WriteTestScript(course.books, cfgName, &course.pmt, &file);
   return file.text;
 }
 
@@ -117,10 +127,10 @@ TEST(CourseTestScript, ForwardBooksNumberTheirQuestionsOnward) {
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddBook(QuestionBook("ONE.NAV", 1, {3, 2})));
   ASSERT_TRUE(builder.AddBook(QuestionBook("TWO.NAV", 2, {2, 3})));
+  AddTestConfiguration(builder, {{1, "ONE.NAV", 3, 0}, {1, "TWO.NAV", 3, 0}});
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
-  const std::vector<TestScriptElement> elements = {{1, "ONE.NAV", 3, 0}, {1, "TWO.NAV", 3, 0}};
-  const std::string script = ScriptOf(course.books, &elements);
+  const std::string script = ScriptOf(course);
   EXPECT_EQ(Matches(script, "RegisterScore\\('[^']*',-1,-1,-1,'[^']*','([^']*)'\\);"),
             (std::vector<std::string>{"ONE.NAV-0", "ONE.NAV-1", "ONE.NAV-2", "TWO.NAV-0", "TWO.NAV-1", "TWO.NAV-2"}));
   // Element index, page index and question number: the second book goes on from 3.
@@ -137,10 +147,10 @@ TEST(CourseTestScript, RandomBookDrawsPerPageAndDashesQuotes) {
   BookDef book = QuestionBook("R.NAV", 3, {2, 1});
   book.pages[1].objects[0].SetString(13008, "He said \"hi\", it's");
   ASSERT_TRUE(builder.AddBook(book));
+  AddTestConfiguration(builder, {{0, "NONE.NAV", 0, 0}, {1, "R.NAV", 0, 1}});
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
-  const std::vector<TestScriptElement> elements = {{0, "NONE.NAV", 0, 0}, {1, "R.NAV", 0, 1}};
-  const std::string script = ScriptOf(course.books, &elements);
+  const std::string script = ScriptOf(course);
   EXPECT_EQ(Count(script, "iRandom=Math.round(Math.random()*1000);"), 2);
   EXPECT_EQ(Matches(script, "=\"1001\"\\+iRandom\\+\"(\\d{7})\";"),
             (std::vector<std::string>{"0000000", "0000001", "0010002"}));
@@ -151,11 +161,11 @@ TEST(CourseTestScript, RandomBookDrawsPerPageAndDashesQuotes) {
 TEST(CourseTestScript, ShortNamesWhenStripping) {
   CourseBuilder builder;
   ASSERT_TRUE(builder.AddBook(QuestionBook("S.NAV", 4, {1})));
+  AddTestConfiguration(builder, {{1, "S.NAV", 0, 0}});
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
-  const std::vector<TestScriptElement> elements = {{1, "S.NAV", 0, 0}};
   g_DebugStripJSWhiteSpace = 1;
-  const std::string script = ScriptOf(course.books, &elements);
+  const std::string script = ScriptOf(course);
   g_DebugStripJSWhiteSpace = 0;
   EXPECT_EQ(Count(script, "RegisterScore("), 0);
   EXPECT_EQ(Count(script, "F733431X('"), 1);
@@ -164,11 +174,44 @@ TEST(CourseTestScript, ShortNamesWhenStripping) {
 }
 
 TEST(CourseTestScript, UnloadedConfigurationGivesTheClosingBlockOnly) {
-  CNavObjArray books;
-  const std::string script = ScriptOf(books, nullptr);
-  EXPECT_EQ(script.find("var iRandom;"), std::string::npos);
-  EXPECT_EQ(script.substr(0, 18), "function Compare(a");
-  EXPECT_EQ(Count(script, "if(strWork.charAt(0)=='0')"), 3);
+  CourseBuilder builder;
+  ASSERT_TRUE(builder.AddBook(QuestionBook("S.NAV", 4, {1})));
+  ASSERT_TRUE(builder.AddSubfile("BAD.TST", "not a test configuration\r\n"));
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  for (const char* name : {"MISSING.TST", "BAD.TST"}) {
+    const std::string script = ScriptOf(course, name);
+    EXPECT_EQ(script.find("var iRandom;"), std::string::npos) << name;
+    EXPECT_EQ(script.substr(0, 18), "function Compare(a") << name;
+    EXPECT_EQ(Count(script, "if(strWork.charAt(0)=='0')"), 3) << name;
+  }
+}
+
+TEST(CourseTestScript, EmptyTestsAreReportedAndTheScriptCompleted) {
+  struct EmptyCase {
+    std::vector<ScriptRow> rows;
+    const char* box;
+  };
+  const EmptyCase cases[] = {
+      {{{0, "Q.NAV", 0, 0}}, "This test does not have any books included in it."},
+      {{{1, "NOPE.NAV", 0, 0}, {1, "E.NAV", 0, 0}}, "None of the books included in this\ntest have any questions in them."},
+  };
+  for (const EmptyCase& c : cases) {
+    CourseBuilder builder;
+    ASSERT_TRUE(builder.AddBook(QuestionBook("Q.NAV", 5, {1})));
+    ASSERT_TRUE(builder.AddBook(QuestionBook("E.NAV", 6, {0})));
+    AddTestConfiguration(builder, c.rows);
+    LoadedCourse course;
+    ASSERT_TRUE(course.Open(builder));
+    testing_support::CapturedMessages log;
+    const std::string script = ScriptOf(course);
+    ASSERT_EQ(log.boxes.size(), 1u);
+    EXPECT_EQ(log.boxes[0].text, c.box);
+    EXPECT_EQ(log.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+    EXPECT_EQ(script.substr(0, 13), "var iRandom;\r");
+    EXPECT_EQ(Count(script, "RegisterScore("), 0);
+    EXPECT_EQ(Count(script, "Randomizer.sort(Compare);"), 1);
+  }
 }
 
 TEST(CourseToc, PagesBeforeTheFirstChapterAreUnderChapterZero) {
@@ -235,42 +278,16 @@ function reportScript() {
 }
 )";
 
-std::string ChromiumPath() {
-  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
-    if (::access(path, X_OK) == 0) return path;
-  return {};
-}
+using browsertest::LoadInBrowser;
+using browsertest::WriteText;
 
-// The DOM after the page's scripts ran. The browser is kept off every network: all names fail to
-// resolve and any request goes to a closed port on loopback.
-std::string LoadInBrowser(const std::string& folder, const std::string& page) {
-  const std::string out = folder + "/dom.txt";
-  const std::string command =
-      "timeout 90 " + ChromiumPath() +
-      " --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking"
-      " --disable-component-update --disable-sync --disable-default-apps --disable-extensions"
-      " --disable-domain-reliability --proxy-server=127.0.0.1:9 '--host-resolver-rules=MAP * ~NOTFOUND'"
-      " --allow-file-access-from-files --user-data-dir='" + folder + "/profile' --dump-dom 'file://" + folder + "/" +
-      page + "' >'" + out + "' 2>'" + folder + "/browser.log'";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(out, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-class CourseHtmlInBrowser : public ::testing::Test {
+class CourseHtmlInBrowser : public browsertest::HeadlessBrowserTest {
  protected:
   void SetUp() override {
-    if (ChromiumPath().empty()) GTEST_SKIP() << "no headless browser installed (Debian package chromium)";
-    m_folder = testenv::MakeTempDir("browser");
+    HeadlessBrowserTest::SetUp();
+    if (IsSkipped()) return;
     WriteText(m_folder + "/library.js", kStubLibrary);
   }
-  std::string m_folder;
 };
 
 TEST_F(CourseHtmlInBrowser, TableOfContentsLoadsWithoutScriptErrors) {
@@ -306,12 +323,12 @@ TEST_F(CourseHtmlInBrowser, TestScriptRunsBesideTheLibrary) {
   BookDef questions = QuestionBook("Q.NAV", 8, {2, 1});
   questions.pages[0].objects[1].SetString(13008, "say \"no\"");
   ASSERT_TRUE(builder.AddBook(questions));
+  AddTestConfiguration(builder, {{1, "Q.NAV", 0, 0}});
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
-  const std::vector<TestScriptElement> elements = {{1, "Q.NAV", 0, 0}};
   for (int strip : {0, 1}) {
     g_DebugStripJSWhiteSpace = strip;
-    const std::string script = ScriptOf(course.books, &elements);
+    const std::string script = ScriptOf(course);
     g_DebugStripJSWhiteSpace = 0;
     WriteText(m_folder + "/test.htm", "<html><head><script src=\"library.js\"></script>\r\n<script>\r\n" + script +
                                           "</script></head><body><script>reportScript();</script></body></html>\r\n");

@@ -139,6 +139,11 @@ void WriteHtmlLine(CFile* file, const std::string& text) {
   line.WriteLine(file);
 }
 
+std::string QuestionHtmlKey(const CGuid& guid, int32_t bookIndex, int32_t pageIndex) {
+  return FormatText("%s%02X%04X", guid.ToString(1, 0, 1).c_str(), static_cast<unsigned>(std::max(bookIndex, 0)),
+                    static_cast<unsigned>(std::max(pageIndex, 0)));
+}
+
 std::string HtmlDivOpen(int indent, int32_t left, int32_t top, int32_t width, int32_t height, int32_t zIndex,
                         const std::string& id, int hidden, const std::string& extraStyle) {
   const std::string head = id.empty() ? Blanks(indent) + "<DIV STYLE=\"" : Blanks(indent) + "<DIV ID=" + id + " STYLE=\"";
@@ -173,6 +178,22 @@ void ReplaceCharWithString(std::string& text, char c, const std::string& replace
       out += ch;
   }
   text.swap(out);
+}
+
+std::string EscapeHtmlAttribute(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 void EscapeQuotes(std::string& text) {

@@ -12,12 +12,18 @@
 #include "foundation/HtmlLine.h"
 #include "foundation/TextUtil.h"
 #include "storage/File.h"
+#include "storage/Guid.h"
 
 namespace publishing {
 
 // The applet that the published course ships for HtmlButtonApplet.
 inline constexpr const char* kButtonAppletClass = "hwbutton24.class";
 inline constexpr const char* kTransparentImage = "transparent.gif";
+
+// The key a question is known by in the course's run-time script library: the GUID text in
+// braces with "_" for "-", then the book's index among the course's books (2 hex digits) and the
+// page's index in its book (4 hex digits); a negative index (not found) counts as 0.
+std::string QuestionHtmlKey(const CGuid& guid, int32_t bookIndex, int32_t pageIndex);
 
 // Strings (each ends in "\r\n"). Indentation counts above 255 count as 255.
 std::string HtmlDivOpen(int indent, int32_t left, int32_t top, int32_t width, int32_t height, int32_t zIndex,
@@ -36,6 +42,9 @@ void EscapeQuotes(std::string& text);
 // Escapes a text for a JavaScript string literal in either quote kind inside an HTML SCRIPT
 // block: backslash, both quotes, line ends and "</" (which would close the block).
 std::string EscapeJsString(const std::string& text);
+// A text for a quoted HTML attribute value or element content: "&", "<", ">", the double and
+// the single quote become character references.
+std::string EscapeHtmlAttribute(const std::string& text);
 // A FONT tag's "style='font-size:Npt'" attribute becomes "CLASS=F<size>" with the size brought
 // to the classes the published style sheet defines.
 void HtmlFontSizeToClass(std::string& tag);

@@ -80,6 +80,10 @@ class CWebWidgetObject : public CQuestionChild {
   void WriteBodyHtml(CFile* file, int32_t left, int32_t top, int32_t width, int32_t height) const;
   // A widget has no files besides the page's HTML, so there is nothing to export.
   void ExportHtmlSecondaryFiles(const std::string&) const {}
+  // The host's export dispatch reaches the writers above through these.
+  void ExportHeadHtml(CFile* file) const override { WriteHeadHtml(file); }
+  void ExportOnLoad(CFile* file, const std::string&) const override { WriteOnLoad(file); }
+  void ExportOnUnload(CFile* file, const std::string&) const override { WriteOnUnload(file); }
 
  private:
   void WriteString(CFile* file, int32_t id) const;

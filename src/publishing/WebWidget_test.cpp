@@ -64,6 +64,19 @@ TEST(WebWidget, MissingTextsWriteNothing) {
   EXPECT_EQ(unload.text, "");
 }
 
+TEST(WebWidget, HostExportReachesTheWidgetWriters) {
+  CWebWidgetObject widget;
+  widget.GetChunk().SetString(DC_WIDGET_HEAD, "<style></style>");
+  widget.GetChunk().SetString(DC_WIDGET_ONLOAD, "start()");
+  widget.GetChunk().SetString(DC_WIDGET_ONUNLOAD, "stop()");
+  const CQuestionChild& child = widget;
+  storagetest::MemoryFile out;
+  child.ExportHeadHtml(&out);
+  child.ExportOnLoad(&out, "Q1");
+  child.ExportOnUnload(&out, "Q1");
+  EXPECT_EQ(out.text, "<style></style>\r\nstart()\r\nstop()\r\n");
+}
+
 TEST(WebWidget, FieldsStoreInTheirOrderAndMissingOnesStay) {
   WebWidgetFields fields{"<meta>", "<p>b</p>", "w1", "a()", "z()", "top", 1};
   CDataChunk chunk = WidgetChunkOf(fields);

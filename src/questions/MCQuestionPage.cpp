@@ -323,7 +323,7 @@ void CMCQuestionPage::SelectAnswerById(const std::string& id) {
     }
     return;
   }
-  if (m_pWindow) m_pWindow->ShowMessage("Can't find associated answer.", platform::kMbIconStop, "");
+  ReportMissingAnswer();
 }
 
 BOOL CMCQuestionPage::IsAnswerEnabled(const std::string& id) {
@@ -334,7 +334,7 @@ BOOL CMCQuestionPage::IsAnswerEnabled(const std::string& id) {
       if (m_order[p] == a) return !m_pWindow || m_pWindow->IsButtonEnabled(p) ? 1 : 0;
     return 0;
   }
-  if (m_pWindow) m_pWindow->ShowMessage("Can't find associated answer.", platform::kMbIconStop, "");
+  ReportMissingAnswer();
   return 0;
 }
 

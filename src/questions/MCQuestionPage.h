@@ -98,6 +98,30 @@ class CMCQuestionPage : public CQuestionChild {
   void OnTimer(int id);
   void OnMediaNotify();
 
+  // The page export (the publishing side; nothing in the player writes pages). name is the
+  // object name every element id and script identifier of the question is made from: answer i
+  // is name"A"i, its DIV name"A"i"D".
+  // The answer buttons, their applets and (randomized) the script that shuffles their places.
+  void WriteHtmlBody(CFile* file, const std::string& name, int32_t dx, int32_t dy, int32_t zIndex);
+  // The functions that enable, disable and score the answers through the course's script library.
+  void WriteHtmlScript(CFile* file, const std::string& name);
+  void WriteOnLoad(CFile* file, const std::string& name) const;
+  void WriteActionScripts(CFile* file, const std::string& name, const std::string& text);
+  // "name"A"p"()" for the button position p that shows the answer of that identity; an empty text
+  // (after "Can't find associated answer.") when no answer has it.
+  std::string GetAnswerScriptCall(const std::string& name, const std::string& answerId) const;
+  // The question key the library's functions take: the GUID text in braces with underscores, the
+  // question's book's index among the course's books (2 hex digits) and the index of the page
+  // holding the result in that book (4 hex digits), each 0 when not found.
+  std::string GetHtmlId() const;
+  // Where button position p sits in the host's client area: the question window's grid, 10
+  // pixels inside the host on every side.
+  CRect GetButtonRect(int32_t position) const;
+  std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const override {
+    return GetAnswerScriptCall(prefix, answer);
+  }
+  void ExportOnLoad(CFile* file, const std::string& name) const override { WriteOnLoad(file, name); }
+
   int32_t GetMember() const { return m_nMember; }
   CMCQuestionData& Question() { return m_question; }
   CQuestionResult& Result() { return m_result; }
@@ -115,6 +139,10 @@ class CMCQuestionPage : public CQuestionChild {
   // Scores a sum at the end of the ordered and multiple-multiple rules.
   void ScoreSum();
   int32_t CountCorrectAnswers() const;
+  void ReportMissingAnswer() const;
+  // The answers a question needs in the browser: 1, the answer count (ordered) or the correct
+  // answers (multiple multiple choice).
+  int32_t NeededCount() const;
   bool InTest() const;
   void SelectAnswer(int32_t a);
 

@@ -13,6 +13,7 @@
 class CCorvaneDoc;
 class CCourseSettings;
 class CGuid;
+class CNavObjArray;
 class CNavObjBase;
 class CPage;
 class CPageObject;
@@ -72,6 +73,8 @@ class CModelView {
   virtual void PostQueuedJump() {}
   virtual void DoQueuedJump() {}
 
+  // The open course's books in their order; null without a course model.
+  virtual CNavObjArray* GetBookList() { return nullptr; }
   // The book of that id among the open course's books; null when there is none.
   virtual CNavObjBase* FindBook(int32_t bookId) const {
     (void)bookId;

@@ -509,6 +509,33 @@ std::string CQuestionBase::GetAnswerScriptName(const std::string& prefix, const 
   return m_pChild ? m_pChild->GetAnswerScriptName(prefix, answer) : std::string();
 }
 
+void CQuestionBase::WriteHeadHtml(CFile* file) const {
+  if (m_pChild) m_pChild->ExportHeadHtml(file);
+}
+
+void CQuestionBase::WriteOnLoad(CFile* file, const std::string& name) const {
+  if (m_pChild) m_pChild->ExportOnLoad(file, name);
+}
+
+void CQuestionBase::WriteOnUnload(CFile* file, const std::string& name) const {
+  if (m_pChild) m_pChild->ExportOnUnload(file, name);
+}
+
+void CQuestionBase::ExportHtmlSecondaryFiles(const std::string& outputPath) const {
+  if (m_pChild) m_pChild->ExportSecondaryFiles(outputPath);
+}
+
+BOOL CQuestionBase::IsQuestionKind() const {
+  switch (m_nKind) {
+    case kQuestionWebBrowser:
+    case kQuestionList:
+    case kQuestionScoreDisplay:
+    case kQuestionStreamingMedia:
+    case kQuestionWebWidget: return 0;
+    default: return 1;
+  }
+}
+
 void CQuestionBase::OnTimer(int id) {
   if (id != kTimerId) return;
   m_bTickToggle = !m_bTickToggle;

@@ -422,6 +422,13 @@ class CQuestionChild {
   // Whether the learner confirmed deleting the object in its property editor.
   virtual BOOL IsDeleteRequested() const { return 0; }
 
+  // The page export's parts that a kind adds to the page's HEAD, onLoad and onUnLoad texts, and
+  // the files it needs beside the page. Kinds that publish none of them write nothing.
+  virtual void ExportHeadHtml(CFile* file) const { (void)file; }
+  virtual void ExportOnLoad(CFile* file, const std::string& name) const { (void)file, (void)name; }
+  virtual void ExportOnUnload(CFile* file, const std::string& name) const { (void)file, (void)name; }
+  virtual void ExportSecondaryFiles(const std::string& outputPath) const { (void)outputPath; }
+
  protected:
   CDataChunk m_chunk;
 
@@ -455,6 +462,14 @@ class CQuestionBase : public CPageObject {
   std::string GetQuestionName() const;
   void SelectAnswerByText(const std::string& answer);
   std::string GetAnswerScriptName(const std::string& prefix, const std::string& answer) const;
+  // The page export, handed on to the child of the kind that publishes the part.
+  void WriteHeadHtml(CFile* file) const;
+  void WriteOnLoad(CFile* file, const std::string& name) const;
+  void WriteOnUnload(CFile* file, const std::string& name) const;
+  void ExportHtmlSecondaryFiles(const std::string& outputPath) const;
+  // 1 for the kinds that are scored questions (and for any kind this program does not know), 0
+  // for the web, score display, list and widget kinds.
+  BOOL IsQuestionKind() const;
   CQuestionChild* GetChild() const { return m_pChild.get(); }
   int32_t GetAnswerCount() const { return m_pChild ? m_pChild->GetAnswerCount() : 0; }
   // The answer's identity text (bare 1), else its text, a tab and the identity text.

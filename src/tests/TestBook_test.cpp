@@ -8,6 +8,7 @@
 #include "storage/StorageTestSupport.h"
 #include "tests/TestCfg.h"
 #include "tests/TestCourse_testing.h"
+#include "tests/testing/TestCfgRows.h"
 
 namespace teststest {
 namespace {
@@ -38,12 +39,7 @@ BookDef QuestionBook(const std::string& file, int32_t id, const std::string& pre
   return book;
 }
 
-struct Row {
-  int32_t include;
-  const char* file;
-  int32_t ask;
-  int32_t order;
-};
+using testcfgtest::Row;
 
 std::string Tst(const std::string& title, std::vector<Row> rows) {
   CTestCfg cfg;
@@ -54,14 +50,7 @@ std::string Tst(const std::string& title, std::vector<Row> rows) {
   cfg.m_dMinimumPercent = 80;
   cfg.m_nCertificateBookId = 3;
   cfg.m_strCertificatePageName = "Certificate";
-  for (const Row& r : rows) {
-    CTestCfgElement e;
-    e.SetInclude(r.include);
-    e.SetBookFile(r.file);
-    e.SetToBeAsked(r.ask);
-    e.SetOrder(r.order);
-    cfg.Add(e);
-  }
+  testcfgtest::AddRows(cfg, rows);
   return cfg.Format();
 }
 
