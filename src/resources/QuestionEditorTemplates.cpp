@@ -18,10 +18,10 @@ constexpr ControlTemplate kMatchQuestionControls[] = {
     {K::PushButton, IDC_MATCH_ADD, "Add...", 7, 107, 50, 14},
     {K::PushButton, IDC_MATCH_EDIT, "Edit...", 61, 107, 50, 14},
     {K::PushButton, IDC_MATCH_DELETE_ITEM, "&Delete Item", 115, 107, 50, 14},
-    {K::Static, IDC_MATCH_TAB, "", 7, 126, 316, 150},
-    {K::PushButton, IDC_MATCH_DELETE_QUESTION, "Delete", 7, 282, 50, 14},
-    {K::DefPushButton, IDOK, "OK", 219, 282, 50, 14},
-    {K::PushButton, IDCANCEL, "Cancel", 273, 282, 50, 14},
+    {K::Static, IDC_MATCH_TAB, "", 7, 126, 316, 172},
+    {K::PushButton, IDC_MATCH_DELETE_QUESTION, "Delete", 7, 304, 50, 14},
+    {K::DefPushButton, IDOK, "OK", 219, 304, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 273, 304, 50, 14},
 };
 
 constexpr ControlTemplate kPairEditControls[] = {
@@ -39,10 +39,10 @@ constexpr ControlTemplate kFibQuestionControls[] = {
     {K::PushButton, IDC_FIB_EDIT, "&Edit", 61, 107, 50, 14},
     {K::PushButton, IDC_FIB_DELETE_ITEM, "&Delete Item", 115, 107, 50, 14},
     {K::PushButton, IDC_FIB_MODIFIED, "Modified", 169, 107, 50, 14, kHidden | kDisabled},
-    {K::Static, IDC_FIB_TAB, "", 7, 126, 316, 150},
-    {K::PushButton, IDC_FIB_DELETE_QUESTION, "Delete", 7, 282, 50, 14},
-    {K::PushButton, IDCANCEL, "&Cancel", 273, 282, 50, 14},
-    {K::DefPushButton, IDOK, "O&K", 219, 282, 50, 14},
+    {K::Static, IDC_FIB_TAB, "", 7, 126, 316, 172},
+    {K::PushButton, IDC_FIB_DELETE_QUESTION, "Delete", 7, 304, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 273, 304, 50, 14},
+    {K::DefPushButton, IDOK, "O&K", 219, 304, 50, 14},
 };
 
 constexpr ControlTemplate kListQuestionPageControls[] = {
@@ -59,9 +59,9 @@ constexpr ControlTemplate kListQuestionControls[] = {
     {K::PushButton, IDC_LISTQ_EDITOR_EDIT, "Edit", 14, 98, 50, 14},
     {K::PushButton, IDC_LISTQ_EDITOR_INSERT, "Insert", 68, 98, 50, 14, kHidden | kDisabled},
     {K::PushButton, IDC_LISTQ_EDITOR_DELETE, "Delete", 122, 98, 50, 14, kHidden | kDisabled},
-    {K::Static, IDC_LISTQ_TAB, "", 7, 124, 316, 152},
-    {K::DefPushButton, IDOK, "O&K", 219, 282, 50, 14},
-    {K::PushButton, IDCANCEL, "&Cancel", 273, 282, 50, 14},
+    {K::Static, IDC_LISTQ_TAB, "", 7, 124, 316, 172},
+    {K::DefPushButton, IDOK, "O&K", 219, 304, 50, 14},
+    {K::PushButton, IDCANCEL, "&Cancel", 273, 304, 50, 14},
 };
 
 constexpr ControlTemplate kQuestionSelectControls[] = {
@@ -80,11 +80,11 @@ constexpr ControlTemplate kGenericListControls[] = {
 
 // Kept in ascending id order for the search.
 constexpr std::array kQuestionEditorTable = {
-    DialogTemplate{IDD_MATCH_QUESTION, "Matching Question Edit", 330, 303, kMatchQuestionControls},
+    DialogTemplate{IDD_MATCH_QUESTION, "Matching Question Edit", 330, 325, kMatchQuestionControls},
     DialogTemplate{IDD_PAIR_EDIT, "Pair Edit", 220, 87, kPairEditControls},
-    DialogTemplate{IDD_FIB_QUESTION, "Fill in the Blank Options", 330, 303, kFibQuestionControls},
+    DialogTemplate{IDD_FIB_QUESTION, "Fill in the Blank Options", 330, 325, kFibQuestionControls},
     DialogTemplate{IDD_LIST_QUESTION_PAGE, "List Question", 200, 119, kListQuestionPageControls},
-    DialogTemplate{IDD_LIST_QUESTION, "List Question", 330, 303, kListQuestionControls},
+    DialogTemplate{IDD_LIST_QUESTION, "List Question", 330, 325, kListQuestionControls},
     DialogTemplate{IDD_QUESTION_SELECT, "Question Selection", 260, 149, kQuestionSelectControls},
     DialogTemplate{IDD_GENERIC_LIST, "Generic List Page", 250, 140, kGenericListControls},
 };
