@@ -4,8 +4,8 @@
 
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/qt/AppTabCtrl.h"
-#include "foundation/qt/QtRect.h"
 #include "questions/qt/EditorControls.h"
+#include "questions/qt/QuestionEditorPages.h"
 #include "resources/QuestionEditorIds.h"
 #include "storage/PageObjects.h"
 
@@ -17,7 +17,7 @@ constexpr int32_t kListBorderVariable = 13001;
 }  // namespace
 
 CListQuestionPage::CListQuestionPage(CQuestionBase* host)
-    : CAppPropertyPage(static_cast<uint32_t>(res::IDD_LIST_QUESTION_PAGE)), m_pHost(host) {}
+    : CQuestionPropertyPage(static_cast<uint32_t>(res::IDD_LIST_QUESTION_PAGE)), m_pHost(host) {}
 
 BOOL CListQuestionPage::UpdateDataChunk(BOOL save) {
   if (save) return 1;
@@ -31,12 +31,6 @@ BOOL CListQuestionPage::UpdateDataChunk(BOOL save) {
   return 1;
 }
 
-void CListQuestionPage::MovePage(const CRect& rect, BOOL repaint) {
-  m_layout.OnSize(this, rect.Width(), rect.Height());
-  setGeometry(ToQRect(rect));
-  if (repaint) update();
-}
-
 void CListQuestionPage::OnOK() {
   CListQuestionDlg editor(nullptr);
   editor.DoModal();
@@ -47,14 +41,39 @@ void CListQuestionPage::OnCommand(int id, int code) {
   if (id == res::IDC_LISTQ_OK && code == kBnClicked) OnOK();
 }
 
-void CListQuestionPage::paintEvent(QPaintEvent*) {}
-
 // ---- Editor ----
 
 CListQuestionDlg::CListQuestionDlg(QWidget* parent)
     : CAppDialog(static_cast<uint32_t>(res::IDD_LIST_QUESTION), parent) {}
 
 CListQuestionDlg::~CListQuestionDlg() = default;
+
+CAppPropertyPage* CListQuestionDlg::TabPage(int tab) const {
+  const CAppPropertyPage* pages[] = {m_pScoringPage.get(), m_pFeedbackPage.get(), m_pJumpPage.get(),
+                                     m_pReportPage.get()};
+  return tab >= 0 && tab < 4 ? const_cast<CAppPropertyPage*>(pages[tab]) : nullptr;
+}
+
+void CListQuestionDlg::AddPage(CAppPropertyPage& page, const char* caption) {
+  // The pages are the dialog's own windows over the tab control, which therefore has no child
+  // windows and hands its selection changes to the dialog.
+  page.Create(this);
+  page.hide();
+  m_pTab->AddTab(caption);
+}
+
+void CListQuestionDlg::OnTabSelChanging(int tab) {
+  if (CAppPropertyPage* page = TabPage(tab)) page->hide();
+}
+
+void CListQuestionDlg::OnTabSelChange(int tab) {
+  CAppPropertyPage* page = TabPage(tab);
+  if (!page || !m_pTab) return;
+  const QRect first = m_pTab->GetItemRect(0);
+  page->move(m_pTab->mapTo(this, QPoint(first.left() + 5, first.bottom() + 1 + 5)));
+  page->raise();
+  page->show();
+}
 
 BOOL CListQuestionDlg::OnInitDialog() {
   m_pList = PutInStandIn(*this, res::IDC_LISTQ_ANSWERS, new CAppListCtrl, "SYSLISTVIEW32");
@@ -68,9 +87,35 @@ BOOL CListQuestionDlg::OnInitDialog() {
     m_pList->AddRow(0, "Answer Number One\t100", '\t');
     m_pList->AddRow(1, "Answer Number Two\t200", '\t');
   }
+  if (!m_pTab) return 1;
+  m_pTab->SetSelectionNotices([this](int tab) { OnTabSelChanging(tab); }, [this](int tab) { OnTabSelChange(tab); });
+
+  m_pScoringPage = std::make_unique<CPageQuestScoring>();
+  m_pScoringPage->m_bRestrictAnswerType = 1;
+  m_pScoringPage->m_nRetryFormula = 4;  // "1/4 less per retry"
+  AddPage(*m_pScoringPage, "&Scoring");
+  m_pScoringPage->ExchangeData(0);
+  m_pFeedbackPage = std::make_unique<CPageQuestFeedback>();
+  AddPage(*m_pFeedbackPage, "&Feedback");
+  m_pFeedbackPage->ExchangeData(0);
+  m_pJumpPage = std::make_unique<CPageQuestJump>();
+  AddPage(*m_pJumpPage, "&Jump");
+  m_pJumpPage->ExchangeData(0);
+  m_pReportPage = std::make_unique<CPageQuestReport>();
+  AddPage(*m_pReportPage, "&Report");
+  m_pReportPage->m_strReportName = "List, P0, #0";
+  m_pReportPage->ExchangeData(0);
+
+  m_pTab->SetCurSel(0);
+  OnTabSelChange(0);
   return 1;
 }
 
-void CListQuestionDlg::OnOK() { EndDialog(platform::kIdOk); }
+void CListQuestionDlg::OnOK() {
+  // The list question keeps no record: the pages' values go nowhere.
+  for (int tab = 0; tab < 4; ++tab)
+    if (CAppPropertyPage* page = TabPage(tab)) page->UpdateData(1);
+  EndDialog(platform::kIdOk);
+}
 
 }  // namespace questions

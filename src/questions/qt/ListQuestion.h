@@ -6,43 +6,39 @@
 // two sample rows and the shared question pages, and stores nothing.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "foundation/Rect.h"
 #include "foundation/qt/AppDialog.h"
-#include "foundation/qt/AppPropertyPage.h"
-#include "foundation/qt/LayoutResizer.h"
+#include "questions/qt/QuestionPropertyPage.h"
 #include "storage/DataChunk.h"
 
 class CAppListCtrl;
+class CAppPropertyPage;
 class CAppTabCtrl;
+class CPageQuestFeedback;
+class CPageQuestJump;
+class CPageQuestReport;
+class CPageQuestScoring;
 class CQuestionBase;
 
 namespace questions {
 
-class CListQuestionPage : public CAppPropertyPage {
+// Its layout is the question windows' own (CQuestionPropertyPage::MovePage): the first placement
+// records the controls, later ones scale them, a drop-down list keeping its height.
+class CListQuestionPage : public CQuestionPropertyPage {
  public:
   explicit CListQuestionPage(CQuestionBase* host = nullptr);
 
   // Saving stores nothing. Loading hands the host the transparent flag (302) and border (13001)
   // of m_chunk, a missing one counting as 0, then loads the controls.
   BOOL UpdateDataChunk(BOOL save);
-  // The first call records the client size and every child's place; later calls scale the
-  // children to the rectangle's size. Then the page moves there.
-  virtual void MovePage(const CRect& rect, BOOL repaint);
   // Runs the editor modally, without a parent; its answer changes nothing here.
-  void OnOK() override;
+  void OnOK();
 
   CQuestionBase* m_pHost;
   CDataChunk m_chunk;
 
  protected:
   void OnCommand(int id, int code) override;
-  // The page paints no background of its own (a hollow brush): the host shows through.
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  CLayoutResizer m_layout;
 };
 
 class CListQuestionDlg : public CAppDialog {
@@ -52,6 +48,15 @@ class CListQuestionDlg : public CAppDialog {
 
   CAppListCtrl* AnswerList() const { return m_pList; }
   CAppTabCtrl* TabControl() const { return m_pTab; }
+  CPageQuestScoring* ScoringPage() const { return m_pScoringPage.get(); }
+  CPageQuestReport* ReportPage() const { return m_pReportPage.get(); }
+  // The page of a tab, in tab order (null outside).
+  CAppPropertyPage* TabPage(int tab) const;
+
+  // The tab control leaves switching to the dialog: the page of the tab being left is hidden,
+  // the page of the new one shown where the first was.
+  void OnTabSelChanging(int tab);
+  void OnTabSelChange(int tab);
 
   void* m_pDocument = nullptr;
 
@@ -61,8 +66,14 @@ class CListQuestionDlg : public CAppDialog {
   void OnOK() override;
 
  private:
+  void AddPage(CAppPropertyPage& page, const char* caption);
+
   CAppListCtrl* m_pList = nullptr;
   CAppTabCtrl* m_pTab = nullptr;
+  std::unique_ptr<CPageQuestScoring> m_pScoringPage;
+  std::unique_ptr<CPageQuestFeedback> m_pFeedbackPage;
+  std::unique_ptr<CPageQuestJump> m_pJumpPage;
+  std::unique_ptr<CPageQuestReport> m_pReportPage;
 };
 
 }  // namespace questions

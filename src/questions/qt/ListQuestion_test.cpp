@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/qt/AppTabCtrl.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "questions/qt/QuestionEditorPages.h"
 #include "resources/QuestionEditorIds.h"
+#include "resources/Resource.h"
 #include "storage/ModelView.h"
 #include "storage/PageObjects.h"
 
@@ -17,8 +20,9 @@ namespace questions {
 namespace {
 
 TEST(ListQuestionPage, HalvingTheWindowHalvesEveryChildButADropDownsHeight) {
+  QWidget hostWindow;
   CListQuestionPage page;
-  page.EnsureInitialized();
+  ASSERT_TRUE(page.Create(&hostWindow));
   page.setGeometry(0, 0, 400, 240);
   auto* combo = new QComboBox(&page);
   struct Placed {
@@ -58,8 +62,9 @@ TEST_P(ListQuestionLoad, LoadingHandsTheHostItsFrame) {
   CModelView view;
   CQuestionBase host(&view);
   host.SetTransparent(1, 2);
+  QWidget hostWindow;
   CListQuestionPage page(&host);
-  page.EnsureInitialized();
+  ASSERT_TRUE(page.Create(&hostWindow));
   for (auto [id, value] : GetParam().variables) page.m_chunk.SetInt(id, value);
   EXPECT_EQ(page.UpdateDataChunk(0), 1);
   EXPECT_EQ(host.IsTransparent(), GetParam().transparent);
@@ -78,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListQuestionLoad,
                                            ListLoadCase{{}, 0, 0}, ListLoadCase{{{13001, 2}}, 0, 2}));
 
 TEST(ListQuestionPage, LoadingWithoutAHostOnlyLoadsTheControls) {
+  QWidget hostWindow;
   CListQuestionPage page;
-  page.EnsureInitialized();
+  ASSERT_TRUE(page.Create(&hostWindow));
   page.m_chunk.SetInt(302, 0);
   page.m_chunk.SetInt(13001, 2);
   EXPECT_EQ(page.UpdateDataChunk(0), 1);
@@ -88,8 +94,9 @@ TEST(ListQuestionPage, LoadingWithoutAHostOnlyLoadsTheControls) {
 }
 
 TEST(ListQuestionPage, OkOpensTheEditorAndOnlyOk) {
+  QWidget hostWindow;
   CListQuestionPage page;
-  page.EnsureInitialized();
+  ASSERT_TRUE(page.Create(&hostWindow));
   testing_support::ScopedAnswers answers("cancel");
   for (int id : {res::IDC_LISTQ_INSERT, res::IDC_LISTQ_DELETE, res::IDC_LISTQ_EDIT}) {
     auto* button = page.Item<QPushButton>(id);
@@ -127,6 +134,28 @@ TEST(ListQuestionDlg, ShowsTwoSampleRowsAndHidesInsertAndDelete) {
   }
   EXPECT_EQ(dlg.GetWindowText(), "List Question");
   EXPECT_NE(dlg.TabControl(), nullptr);
+}
+
+TEST(ListQuestionDlg, ShowsTheSharedPagesAndSwitchesThemItself) {
+  CListQuestionDlg dlg;
+  dlg.EnsureInitialized();
+  CAppTabCtrl* tabs = dlg.TabControl();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->GetItemCount(), 4);
+  const char* captions[] = {"&Scoring", "&Feedback", "&Jump", "&Report"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->GetItemText(i), captions[i]);
+  CPageQuestScoring& scoring = *dlg.ScoringPage();
+  EXPECT_TRUE(scoring.Item<QAbstractButton>(res::IDC_QSCORE_LESS_QUARTER)->isChecked());
+  for (int id : {res::IDC_QSCORE_INCORRECT, res::IDC_QSCORE_CORRECT, res::IDC_QSCORE_LINK, res::IDC_QSCORE_RANDOMIZE})
+    EXPECT_FALSE(scoring.GetDlgItem(id)->isEnabled()) << id;
+  EXPECT_EQ(dlg.ReportPage()->GetDlgItemText(res::IDC_QREPORT_NAME), "List, P0, #0");
+  EXPECT_FALSE(dlg.TabPage(0)->isHidden());
+  tabs->ChangeSelection(3);
+  EXPECT_TRUE(dlg.TabPage(0)->isHidden());
+  EXPECT_FALSE(dlg.TabPage(3)->isHidden());
+  EXPECT_EQ(dlg.TabPage(3)->pos(), dlg.TabPage(0)->pos()) << "every page shows in the same place";
+  dlg.Item<QPushButton>(res::IDOK)->click();
+  EXPECT_EQ(dlg.result(), platform::kIdOk);
 }
 
 }  // namespace
