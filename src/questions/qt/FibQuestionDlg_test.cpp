@@ -73,6 +73,23 @@ TEST(FibQuestionDlg, ANewQuestionShowsOnlyTheFixedDefaultAnswer) {
   EXPECT_EQ(FibRows(dlg, 0), std::vector<std::string>{"*"});
 }
 
+TEST(FibQuestionDlg, EditAndDeleteWithoutASelection) {
+  testing_support::CapturedMessages boxes;
+  CFibQuestionDlg dlg;
+  dlg.m_data = FibWithAnswers(1);
+  dlg.EnsureInitialized();
+  dlg.AnswerList()->SelectRow(-1);
+  dlg.Item<QPushButton>(res::IDC_FIB_EDIT)->click();
+  dlg.Item<QPushButton>(res::IDC_FIB_DELETE_ITEM)->click();
+  ASSERT_EQ(boxes.boxes.size(), 1u) << "deleting without a selection does nothing";
+  EXPECT_EQ(boxes.boxes[0].text, "Nothing selected.");
+  EXPECT_FALSE(dlg.AnswerList()->IsEditing());
+  EXPECT_EQ(dlg.AnswerList()->rowCount(), 2);
+  dlg.AnswerList()->SelectRow(1);
+  dlg.Item<QPushButton>(res::IDC_FIB_EDIT)->click();
+  EXPECT_TRUE(dlg.AnswerList()->IsEditing());
+}
+
 TEST(FibQuestionDlg, RowsShowTextPointsAndTypeWhateverTheStoredType) {
   CFibQuestionDlg dlg;
   dlg.m_data = FibRecord({{"answer", "incorrect", "0", "*"}, {"answer", "incorrect", "4", "Paris"},
