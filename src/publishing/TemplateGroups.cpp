@@ -189,6 +189,9 @@ BOOL CTemplateGroupCache::Load(const std::string& templatesFolder, const std::st
   if (!informationOnly) {
     // A missing or damaged cache only means its templates are examined again.
     Read(cachePath);
+    // The group is the folder it was loaded from: a cache copied from elsewhere, or edited, must
+    // not send later paths (deletion among them) to another folder.
+    m_strGroupDirectory = groupDirectory;
     // Entry i of the three lists belongs to one template; a cache whose lists do not pair up
     // cannot say which name goes with which file, so none of it is trusted.
     if (m_templateNames.size() != m_thumbnails.size() || m_thumbnails.size() != m_templateFiles.size()) {

@@ -140,6 +140,18 @@ TEST(TemplateGroups, OnlyAKnownCacheSparesTheTemplates) {
   }
 }
 
+TEST(TemplateGroups, TheCacheCannotMoveTheGroupElsewhere) {
+  const std::string root = GroupsFolder("tgmoved", "SALES", "Sales\r\n");
+  WriteTextFile(root + "/SALES/BLANK.CXF", kGroupsBlankText);
+  WriteTextFile(root + "/SALES/CACHE.DAT",
+                "***** Don't edit this file! *****\r\n\r\n1.0\r\n\r\n#Sales\r\n#../OTHER\r\n%Blank\r\n@\r\n&BLANK.CXF\r\n");
+  CTemplateGroupCache cache;
+  ASSERT_TRUE(cache.Load(root, "SALES", 0));
+  EXPECT_EQ(cache.GetGroupDirectory(), "SALES");
+  EXPECT_EQ(ReadTextFile(root + "/SALES/CACHE.DAT"),
+            "***** Don't edit this file! *****\r\n\r\n1.0\r\n\r\n#Sales\r\n#SALES\r\n%Blank\r\n@\r\n&BLANK.CXF\r\n\r\n");
+}
+
 TEST(TemplateGroups, CacheReadingRules) {
   struct Case {
     std::string text;

@@ -149,7 +149,11 @@ BOOL CTemplateManagerDlg::CreateGroup(BOOL mainGroup) {
   }
   UpdateDeleteButton();
   const std::string folder = m_strTemplateDirectory + dialog.m_strDirectory;
-  if (!MakeDirectory(folder.c_str())) {
+  // A group is one folder directly in the templates folder; a name that leads anywhere else is
+  // refused like a folder that cannot be made.
+  const std::string& typed = dialog.m_strDirectory;
+  const bool oneLevel = !typed.empty() && typed != "." && typed != ".." && typed.find('/') == std::string::npos;
+  if (!oneLevel || !MakeDirectory(folder.c_str())) {
     AppMessageBoxF(kMsgCreateFolder, kErrorBox, "Can't create directory '%s'", folder.c_str());
     return 0;
   }

@@ -6,13 +6,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/testing/DibPictures.h"
+#include "foundation/qt/AppHelp.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "images/DibUtilities.h"
 #include "images/Image.h"
 #include "platform/MessageBox.h"
@@ -87,6 +91,20 @@ void SelectGroup(CTemplateManagerDlg& dlg, const char* text) {
   const int row = RowOfGroup(dlg, text);
   ASSERT_GE(row, 0) << text;
   dlg.GroupList()->setCurrentRow(row);  // the selection change fills the thumbnails
+}
+
+// Answers the Add Group dialog that is about to run modally: types the name (the folder follows)
+// and presses OK. A dialog that does not come is not waited for beyond a few tries.
+void AnswerAddGroup(const QString& name, int tries = 200) {
+  QTimer::singleShot(5, [name, tries] {
+    auto* dlg = dynamic_cast<CAddGroupDlg*>(QApplication::activeModalWidget());
+    if (!dlg) {
+      if (tries > 0) AnswerAddGroup(name, tries - 1);
+      return;
+    }
+    dlg->Item<QLineEdit>(res::IDC_ADD_GROUP_NAME)->setText(name);
+    dlg->Item<QPushButton>(res::IDOK)->click();
+  });
 }
 
 std::string ItemText(CTemplateDialog& dlg, int id) { return dlg.GetDlgItemText(id); }
@@ -271,6 +289,88 @@ TEST(TemplateManager, OkHandsBackTheChosenTemplateAndTheGroup) {
   dlg.accept();
   EXPECT_EQ(dlg.m_strChosenTemplate, root + "/SALES/PITCH.CXF");
   EXPECT_EQ(dlg.m_strWantedGroup, "Sales");
+}
+
+TEST(TemplateManager, TheScanRunsOnTheWindowTimerAFolderATick) {
+  const std::string root = testenv::MakeTempDir("tmtimer");
+  WriteGroup(root, "MAIN", "Main", {});
+  WriteGroup(root, "SALES", "Sales", {});
+  std::filesystem::create_directories(root + "/NOTAGROUP");  // no GROUP.DAT: said and skipped
+  WriteTextFile(root + "/loose.txt", "a file is no group");
+  testing_support::CapturedMessages boxes;
+  CTemplateManagerDlg dlg;
+  dlg.m_strTemplateDirectory = root;
+  dlg.EnsureInitialized();
+  ASSERT_TRUE(dlg.IsScanning());
+  EXPECT_TRUE(dlg.IsTimerRunning(CTemplateManagerDlg::kScanTimer));
+  EXPECT_EQ(dlg.GroupList()->count(), 0);
+  ASSERT_TRUE(testing_support::RunUntil([&] { return !dlg.IsScanning(); }));
+  EXPECT_FALSE(dlg.IsTimerRunning(CTemplateManagerDlg::kScanTimer));
+  ASSERT_EQ(dlg.GroupList()->count(), 2);
+  EXPECT_EQ(dlg.GroupList()->item(0)->text(), "Main");
+  EXPECT_EQ(dlg.GroupList()->item(1)->text(), "Sales");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, root + "/NOTAGROUP/GROUP.DAT was not found.");
+}
+
+TEST(TemplateManager, HelpOpensTheContents) {
+  const std::string root = testenv::MakeTempDir("tmhelp");
+  WriteGroup(root, "MAIN", "Main", {});
+  std::vector<HelpRequest> asked;
+  SetHelpHandler([&](const HelpRequest& r) { asked.push_back(r); });
+  {
+    CTemplateManagerDlg dlg;
+    dlg.m_strTemplateDirectory = root;
+    InitAndScan(dlg);
+    auto* help = dlg.Item<QPushButton>(res::IDC_TEMPLATE_MANAGER_HELP);
+    ASSERT_NE(help, nullptr);
+    help->click();
+  }
+  SetHelpHandler(nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].command, HelpCommand::Finder);
+}
+
+TEST(TemplateManager, CreateGroupOnlyMakesTheGroupAndCloses) {
+  const std::string root = testenv::MakeTempDir("tmcreateonly");
+  WriteGroup(root, "MAIN", "Main", {});
+  testing_support::CapturedMessages boxes;
+  CTemplateManagerDlg dlg;
+  dlg.m_strTemplateDirectory = root;
+  dlg.m_bCreateGroupOnly = 1;
+  AnswerAddGroup("Sales");
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_TRUE(testing_support::RunUntil([&] { return !dlg.isVisible(); }));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(dlg.result(), platform::kIdCancel);
+  EXPECT_EQ(templatetest::ReadTextFile(root + "/Sales/GROUP.DAT"), "Sales\r\n");
+  EXPECT_TRUE(std::filesystem::exists(root + "/Sales/BLANK.CXF"));
+  EXPECT_FALSE(dlg.IsScanning());
+}
+
+TEST(TemplateManager, AGroupFolderMustLieInTheTemplatesFolder) {
+  const std::string base = testenv::MakeTempDir("tmescape");
+  const std::string root = base + "/templates";
+  WriteGroup(root, "MAIN", "Main", {});
+  CTemplateManagerDlg dlg;
+  dlg.m_strTemplateDirectory = root;
+  InitAndScan(dlg);
+  // The folder follows the typed name.
+  testing_support::CapturedMessages boxes;
+  for (const char* name : {"../outside", "a/b", ".."}) {
+    SCOPED_TRACE(name);
+    AnswerAddGroup(name);
+    EXPECT_FALSE(dlg.CreateGroup(0));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "Can't create directory '" + root + "/" + name + "'");
+  }
+  // A name that is one folder deep is made.
+  const size_t shown = boxes.boxes.size();
+  AnswerAddGroup("Plain");
+  EXPECT_TRUE(dlg.CreateGroup(0));
+  EXPECT_EQ(boxes.boxes.size(), shown);
+  EXPECT_TRUE(std::filesystem::exists(root + "/Plain/GROUP.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(base + "/outside"));
 }
 
 TEST(TemplateManager, CancelIsDisabledWhenNotAllowed) {
