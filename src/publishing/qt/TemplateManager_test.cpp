@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -468,6 +469,28 @@ TEST(TemplateThumbnailList, AnUnloadableThumbnailLeavesLabelAndBackground) {
     for (int x = label.left(); x <= label.right(); ++x)
       if (shot.pixelColor(x, y) != background) ++inked;
   EXPECT_GT(inked, 0);
+}
+
+TEST(TemplateThumbnailList, PreviewsScrolledOutOfViewAreHiddenNotDestroyed) {
+  const std::string dir = testenv::MakeTempDir("tlscroll");
+  WriteThumbnailBmp(dir + "/t.bmp", 8, 6, 0x808080);
+  CTemplateThumbnailList list;
+  list.resize(200, 150);
+  list.SetImageSize(80, 60, 16, 16);
+  for (int i = 0; i < 8; ++i) list.AddItem(dir + "/t.bmp", "Item " + std::to_string(i), i);
+  list.show();
+  list.grab();  // the layout pass
+  list.grab();
+  ASSERT_NE(list.PreviewCache().FindWindow(0), nullptr);
+  EXPECT_TRUE(list.PreviewCache().FindWindow(0)->isVisible());
+  EXPECT_EQ(list.PreviewCache().FindWindow(7), nullptr) << "items out of view cost no picture";
+  QWidget* first = list.PreviewCache().FindWindow(0);
+  list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+  list.grab();
+  EXPECT_EQ(list.PreviewCache().FindWindow(0), first);
+  EXPECT_FALSE(first->isVisible());
+  ASSERT_NE(list.PreviewCache().FindWindow(7), nullptr);
+  EXPECT_TRUE(list.PreviewCache().FindWindow(7)->isVisible());
 }
 
 TEST(TemplateManager, Screenshot) {
