@@ -192,6 +192,10 @@ printf 'Score\n.\n..two\rend' >"$seeds/smtp/text"
 mkdir -p "$seeds/templates"
 printf 'OBJECT:COURSE{COURSENAME="c";\nOBJECT:BOOK{NAME=b; // a book\nOBJECT:PAGE{PAGE_NAME="p";\nOBJECT:IMAGE{XPOS=0x10;MEDIA="a\\"b";DC_TRANSITION=2.5;HOTSPOTS="0A0B" "\\101";\nOBJECT:ACTJMP{SUBCHUNK_ID=12400;?BOOL_9=TRUE;};};};};};\n' >"$seeds/templates/course"
 printf 'OBJECT:BOOK{OBJECT:PAGE{OBJECT:widget{?BYTEARRAY_5=\\x41\\n;NULL=-1;};};};' >"$seeds/templates/book"
+# Template groups: a CACHE.DAT with a description and all three kinds of line, and a group list.
+mkdir -p "$seeds/templategroups"
+printf '***** Don'"'"'t edit this file! *****\r\n\r\n1.0\r\n\r\n#Sales\r\n#SALES\r\n#about\r\n%%Blank\r\n@title.bmp\r\n&BLANK.CXF\r\n\r\n' >"$seeds/templategroups/cache"
+printf 'x\r\n\r\n1.0\r\n\r\n#A\r\n#A\r\n%%a\r\n\r\n#B\r\n#B\r\n&b.cxf\r\n' >"$seeds/templategroups/list"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -211,6 +215,7 @@ seeds_of() {
     smtp_reply_fuzz) echo "$seeds/smtp" ;;
     template_fuzz) echo "$seeds/templates" ;;
     wid_fuzz) echo "$seeds/widgets" ;;
+    template_group_fuzz) echo "$seeds/templategroups" ;;
   esac
 }
 

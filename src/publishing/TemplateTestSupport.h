@@ -13,6 +13,7 @@
 #include "publishing/TemplateReader.h"
 #include "storage/ChunkStream.h"
 #include "storage/DataChunk.h"
+#include "storage/StorageTestFiles.h"
 #include "testsupport/TestEnv.h"
 
 namespace templatetest {
@@ -75,5 +76,28 @@ class TraceRecorder : public CTemplateTraceList {
   void AddLine(const std::string& line) override { lines.push_back(line); }
   std::vector<std::string> lines;
 };
+
+// One page's values as the template writer puts them.
+struct PageValues {
+  const char* name = nullptr;       // variable 5 (the template's name), none when null
+  const char* thumbnail = nullptr;  // variable 6 (its thumbnail), none when null
+};
+
+// A template of one course, one book and these pages, each written by the page data's template
+// writer.
+inline std::string PageValuesTemplate(const std::vector<PageValues>& pages) {
+  std::string text = "OBJECT:COURSE\n{\n  OBJECT:BOOK\n  {\n";
+  for (const PageValues& page : pages) {
+    CDataChunk data;
+    data.SetName("PAGEDATA");
+    if (page.name) data.SetString(5, page.name);
+    if (page.thumbnail) data.SetString(6, page.thumbnail);
+    data.SetString(203, "page");
+    storagetest::MemoryFile out;
+    EXPECT_TRUE(data.WriteTemplateText(&out, 0, 0, 6));
+    text += "    OBJECT:PAGE\n    {\n" + out.text + "    };\n";
+  }
+  return text + "  };\n};\n";
+}
 
 }  // namespace templatetest

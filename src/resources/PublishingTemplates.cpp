@@ -72,15 +72,41 @@ constexpr ControlTemplate kAdvancedPage[] = {
     {K::Edit, IDC_ADVANCED_HTML_NAME, "", 7, 17, 182, 14},
 };
 
+// The thumbnail list (581) is made by the dialog itself in the area right of the group list.
+constexpr ControlTemplate kTemplateManager[] = {
+    {K::Static, IDC_STATIC, "&Groups", 7, 7, 60, 8},
+    {K::ListBox, IDC_TEMPLATE_MANAGER_GROUPS, "", 7, 17, 110, 226},
+    {K::Static, IDC_STATIC, "&Templates", 124, 7, 60, 8},
+    {K::DefPushButton, IDOK, "OK", 423, 7, 50, 14},
+    {K::PushButton, IDCANCEL, "Cancel", 423, 24, 50, 14},
+    {K::PushButton, IDC_TEMPLATE_MANAGER_CREATE_GROUP, "&New Group...", 423, 48, 50, 14},
+    {K::PushButton, IDC_TEMPLATE_MANAGER_DELETE_GROUP, "Delete &Group", 423, 65, 50, 14, kDisabled},
+    {K::PushButton, IDC_TEMPLATE_MANAGER_DELETE_TEMPLATE, "&Delete", 423, 82, 50, 14},
+    {K::PushButton, IDC_TEMPLATE_MANAGER_HELP, "&Help", 423, 106, 50, 14},
+};
+
+constexpr ControlTemplate kAddGroup[] = {
+    {K::Static, IDC_STATIC, "&Group name", 7, 7, 38, 8},
+    {K::Edit, IDC_ADD_GROUP_NAME, "", 7, 17, 173, 12},
+    {K::Static, IDC_STATIC, "&Description", 7, 59, 35, 8, kHidden | kDisabled},
+    {K::Edit, IDC_ADD_GROUP_DESCRIPTION, "", 7, 63, 28, 12, kMultiline | kHidden | kDisabled},
+    {K::Static, IDC_STATIC, "D&irectory", 7, 33, 28, 8},
+    {K::Edit, IDC_ADD_GROUP_DIRECTORY, "", 7, 43, 173, 12},
+    {K::DefPushButton, IDOK, "OK", 73, 65, 50, 14, kDisabled},
+    {K::PushButton, IDCANCEL, "Cancel", 130, 65, 50, 14},
+};
+
 // Kept in ascending id order for the search.
-constexpr std::array<DialogTemplate, 6> kPublishingTable = {
+constexpr auto kPublishingTable = std::to_array<DialogTemplate>({
     DialogTemplate{IDD_DEST_EXE, "Network / CD-ROM", 196, 127, kDestExePage},
     DialogTemplate{IDD_DEST_FTP, "Internet", 196, 127, kDestFtpPage},
+    DialogTemplate{IDD_TEMPLATE_MANAGER, "Template Manager", 480, 250, kTemplateManager},
+    DialogTemplate{IDD_ADD_GROUP, "Add Group", 187, 87, kAddGroup},
     DialogTemplate{IDD_DEST_EMAIL, "E-Mail", 196, 127, kDestEmailPage},
     DialogTemplate{IDD_DEST_WEB, "Web Publishing Wizard", 196, 127, kDestWebPage},
     DialogTemplate{IDD_COURSE_HTML, "HTML", 275, 182, kCourseHtmlPage},
     DialogTemplate{IDD_ADVANCED, "Advanced", 196, 127, kAdvancedPage},
-};
+});
 static_assert(AscendingIds(kPublishingTable), "dialog templates must stay in ascending id order");
 
 }  // namespace

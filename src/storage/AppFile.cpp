@@ -10,6 +10,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "storage/FileErrors.h"
 #include "platform/Ascii.h"
 
 namespace {
@@ -43,19 +44,6 @@ int CauseOf(int error) {
   }
 }
 
-// Tells the user what went wrong with a disk file, in the words of the file error's cause.
-void ReportFileError(const CFileException& e) {
-  const char* format;
-  switch (e.m_cause) {
-    case CFileException::fileNotFound: format = "%s was not found."; break;
-    case CFileException::badPath: format = "%s contains an invalid path."; break;
-    case CFileException::tooManyOpenFiles: format = "%s could not be opened because too many files are open."; break;
-    case CFileException::accessDenied: format = "%s could not be accessed."; break;
-    case CFileException::sharingViolation: format = "%s is in use by another program."; break;
-    default: format = "An unexpected error occurred while accessing %s."; break;
-  }
-  AppMessageBoxF(kMsgFileError, kErrorBox, format, e.m_strFileName.c_str());
-}
 
 // Copies a disk file into a sub-file just created; 0, after telling the user, when the disk file
 // cannot be opened or no copy buffer is to be had; 0 too when the course cannot take every byte.
@@ -136,6 +124,19 @@ std::string DisplayName(const ResourceId& id, const ResourceId& type) {
 }
 
 }  // namespace
+
+void ReportFileError(const CFileException& e) {
+  const char* format;
+  switch (e.m_cause) {
+    case CFileException::fileNotFound: format = "%s was not found."; break;
+    case CFileException::badPath: format = "%s contains an invalid path."; break;
+    case CFileException::tooManyOpenFiles: format = "%s could not be opened because too many files are open."; break;
+    case CFileException::accessDenied: format = "%s could not be accessed."; break;
+    case CFileException::sharingViolation: format = "%s is in use by another program."; break;
+    default: format = "An unexpected error occurred while accessing %s."; break;
+  }
+  AppMessageBoxF(kMsgFileError, kErrorBox, format, e.m_strFileName.c_str());
+}
 
 void CResourceLoader::Register(const ResourceId& type, const ResourceId& id, const void* data, size_t size) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
