@@ -90,7 +90,9 @@ bool CMCQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(
 BOOL CMCQuestionPage::UpdateDataChunk(BOOL save) {
   m_question.UpdateDataChunk(save, &m_chunk);
   if (save) return 1;
-  if (!m_pBook && m_pView && m_pHost) m_pBook = m_pView->FindBook(m_pHost->m_nBookId);
+  // The result belongs to the book whose page shows the question: in a test that is the test
+  // book, not the book the page was taken from.
+  if (!m_pBook && m_pView) m_pBook = m_pView->GetCurrentPageBook();
   int32_t transparent = 0, border = 0;
   m_chunk.GetInt(kTransparentVariable, transparent);
   m_chunk.GetInt(DC_QUEST_BORDER, border);

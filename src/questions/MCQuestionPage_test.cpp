@@ -296,4 +296,42 @@ TEST(ChoiceQuestion, ResultSurvivesLeavingAndReenteringThePage) {
   EXPECT_EQ(f.page.Result().m_nMaxTries, 3);
 }
 
+// A view showing a test book's page that was taken from book 7.
+class TestBookPageView : public actiontest::RecordingView {
+ public:
+  CNavObjBase* FindBook(int32_t bookId) const override { return bookId == 7 ? source : nullptr; }
+  CNavObjBase* GetCurrentPageBook() const override { return shown; }
+  CNavObjBase* source = nullptr;
+  CNavObjBase* shown = nullptr;
+};
+
+TEST(ChoiceQuestionBook, TheResultGoesToTheBookOfThePageShownNotTheBookThePageCameFrom) {
+  CNavObjBase source(nullptr, 7);
+  CNavObjBase test(nullptr, 900);
+  TestBookPageView view;
+  view.source = &source;
+  view.shown = &test;
+  view.testRunning = 1;
+  CQuestionBase host(&view);
+  host.m_nBookId = 7;
+  host.m_pageGuid = CGuid(1);
+  CMCQuestionPage page(kChoiceSingle, &host);
+  CMCQuestionData& q = page.Question();
+  q.m_guid = CGuid(2);
+  q.m_nRandomized = 0;
+  q.m_nAnswerCount = 2;
+  q.m_answers[0].m_nType = kAnswerCorrect;
+  q.m_answers[0].m_nPoints = 10;
+  q.m_answers[0].SetText("Paris");
+  q.m_answers[1].SetText("Lyon");
+  page.UpdateDataChunk(1);
+  page.UpdateDataChunk(0);
+  page.OnAnswer(0, 1);
+  ASSERT_EQ(test.GetScoreRecord().GetSize(), 1);
+  EXPECT_EQ(test.GetScoreRecord().GetAt(0).m_nEarned, 10);
+  EXPECT_TRUE(test.GetScoreRecord().GetAt(0).IsDone());
+  EXPECT_EQ(test.GetScoreRecord().GetAt(0).GetValue(), "Paris");
+  EXPECT_EQ(source.GetScoreRecord().GetSize(), 0);
+}
+
 }  // namespace

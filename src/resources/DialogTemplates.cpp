@@ -193,6 +193,27 @@ constexpr ControlTemplate kSendMailProgress[] = {
     {K::PushButton, IDOK, "OK", 143, 7, 50, 10, kHidden | kDisabled},
 };
 
+constexpr ControlTemplate kScore[] = {
+    {K::Static, IDC_STATIC, "Summary Information", 7, 7, 120, 8},
+    {K::ListBox, IDC_SCORE_SUMMARY, "", 7, 18, 274, 92},
+    {K::Static, IDC_SCORE_ITEMS_LABEL, "Itemized Information", 7, 116, 120, 8},
+    {K::ListBox, IDC_SCORE_ITEMS, "", 7, 127, 274, 98},
+    {K::Static, IDC_SCORE_PLACE_OK, "", 231, 116, 50, 14, kHidden | kDisabled},
+    {K::Static, IDC_SCORE_PLACE_PRINT, "", 177, 116, 50, 14, kHidden | kDisabled},
+    {K::Static, IDC_SCORE_PLACE_CANCEL, "", 123, 116, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDCANCEL, "Cancel", 123, 233, 50, 14, kHidden | kDisabled},
+    {K::PushButton, IDC_SCORE_PRINT, "Print", 177, 233, 50, 14},
+    {K::DefPushButton, IDOK, "OK", 231, 233, 50, 14},
+};
+
+constexpr ControlTemplate kQuestionsLeft[] = {
+    {K::Static, IDC_STATIC, "You are about to leave the test.", 7, 7, 231, 8},
+    {K::Static, IDC_STATIC, "These questions remain unanswered...", 7, 19, 231, 8},
+    {K::ListBox, IDC_QUESTIONS_LEFT_LIST, "", 7, 31, 231, 128},
+    {K::PushButton, IDCANCEL, "Cancel", 134, 167, 50, 14},
+    {K::DefPushButton, IDOK, "OK", 188, 167, 50, 14},
+};
+
 constexpr ControlTemplate kSmtpServer[] = {
     {K::ComboBox, IDC_SMTP_SERVER_NAME, "", 7, 7, 137, 52},
     {K::DefPushButton, IDOK, "OK", 94, 24, 50, 14},
@@ -841,9 +862,11 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_BACKGROUND_COLOR, "Background Color", 230, 168, kBackgroundColor},
     DialogTemplate{IDD_EDIT_TRANSITION, "Edit Transition", 404, 206, kEditTransition},
     DialogTemplate{IDD_SAVE_BEFORE_CLOSING, "Do you want to Save Before Closing?", 220, 85, kSaveBeforeClosing},
+    DialogTemplate{IDD_SCORE, "Score", 288, 254, kScore},
     DialogTemplate{IDD_EXTENDED_TEXT, "Extended Text", 377, 274, kExtendedText},
     DialogTemplate{IDD_VIEW_TOOL_BARS, "View Tool Bars", 160, 70, kViewToolBars},
     DialogTemplate{IDD_SMTP_SERVER, "Enter SMTP Server Name", 151, 45, kSmtpServer},
+    DialogTemplate{IDD_QUESTIONS_LEFT, "Questions Left", 245, 188, kQuestionsLeft},
     DialogTemplate{IDD_MARKER_SHAPES, "Shapes", 340, 90, kMarkerShapes},
     DialogTemplate{IDD_FB_MEDIA, "Media", 260, 170, kFbMedia},
     DialogTemplate{IDD_FB_TIMING, "Timing", 260, 170, kFbTiming},

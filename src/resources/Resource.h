@@ -34,6 +34,7 @@ inline constexpr int IDD_WEB_BROWSER = 230;
 inline constexpr int IDD_EDIT_NUMBER = 231;
 inline constexpr int IDD_BACKGROUND_COLOR = 232;
 inline constexpr int IDD_SAVE_BEFORE_CLOSING = 239;
+inline constexpr int IDD_SCORE = 240;
 inline constexpr int IDD_EXTENDED_TEXT = 244;
 inline constexpr int IDD_INTERCHANGE = 315;
 inline constexpr int IDD_VIEW_TOOL_BARS = 251;
@@ -45,6 +46,7 @@ inline constexpr int IDD_STREAMING_MEDIA = 339;
 inline constexpr int IDD_TRANSLATION_EDITOR = 354;
 inline constexpr int IDD_SEND_MAIL = 181;
 inline constexpr int IDD_SMTP_SERVER = 274;
+inline constexpr int IDD_QUESTIONS_LEFT = 278;
 inline constexpr int IDD_SEND_MAIL_PROGRESS = 329;
 
 // Audio Playback (198) and Audio Settings (200).
@@ -269,6 +271,17 @@ inline constexpr int IDC_MAIL_SUBJECT = 926;
 inline constexpr int IDC_MAIL_ATTACHMENT = 928;
 inline constexpr int IDC_MAIL_MESSAGE = 947;
 inline constexpr int IDC_SMTP_SERVER_NAME = 2190;
+
+// Score (240) and Questions Left (278). The lists' places hold list boxes that the windows replace
+// with report lists; the three hidden statics keep the places of the compact layout's buttons.
+inline constexpr int IDC_SCORE_ITEMS = 1138;
+inline constexpr int IDC_SCORE_PRINT = 1147;
+inline constexpr int IDC_SCORE_SUMMARY = 2126;
+inline constexpr int IDC_SCORE_PLACE_OK = 2127;
+inline constexpr int IDC_SCORE_PLACE_PRINT = 2128;
+inline constexpr int IDC_SCORE_PLACE_CANCEL = 2129;
+inline constexpr int IDC_QUESTIONS_LEFT_LIST = 2134;
+inline constexpr int IDC_SCORE_ITEMS_LABEL = 2154;
 
 // Commands of small windows.
 inline constexpr int ID_HELP_BAR_HELP = 936;

@@ -107,10 +107,10 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   InstallFileTransferDialog();
   media::InstallTransitionEffects();
   InstallMailDialogs();
-  // The score of a test goes out as the open course's tracking settings say at its end, unless
-  // whoever made this view already decided where scores go.
+  // The score of a test goes out as the open course's tracking settings say at its end (the end
+  // hands them over), unless whoever made this view already decided where scores go.
   if (!CScoreRecord::HasScoreWriter()) {
-    InstallScoreWriter([this] { return TrackingOptionsFromSettings(m_model.GetSettings()); });
+    InstallScoreWriter();
     m_bOwnsScoreWriter = true;
   }
   // A text box that gets the focus becomes the selected one, as a child window activated.
@@ -121,7 +121,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
 }
 
 CCorvaneView::~CCorvaneView() {
-  if (m_bOwnsScoreWriter) InstallScoreWriter(nullptr);
+  if (m_bOwnsScoreWriter) CScoreRecord::SetScoreWriter(nullptr);
   KillTimer(kFirstPageTimer);
   m_model.DeleteCurrentPage();
   m_model.CloseCourse();
@@ -434,6 +434,11 @@ void CCorvaneView::RunSlideShowDialog() {
 // ----- Services ----------------------------------------------------------------------------------
 
 CNavObjBase* CCorvaneView::FindBook(int32_t bookId) const { return m_model.GetBooks().FindBookById(bookId); }
+
+CNavObjBase* CCorvaneView::GetCurrentPageBook() const {
+  CPage* page = m_model.GetCurrentPage();
+  return page ? page->GetBook() : nullptr;
+}
 
 void CCorvaneView::MarkModified(BOOL modified) {
   if (m_pDocument) m_pDocument->SetModifiedFlag(modified);

@@ -82,6 +82,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // ----- Services of the command table ---------------------------------------------------------
   CNavObjBase* FindBook(int32_t bookId) const override;
   CNavObjArray* GetBookList() override { return &Books(); }
+  CNavObjBase* GetCurrentPageBook() const override;
   void MarkModified(BOOL modified) override;
   BOOL CheckCourseSpace(int64_t bytes);
   std::string AppendNewPage();

@@ -153,7 +153,7 @@ int CViewTests::EndTest(BOOL abandon) {
     // The test's own record is scored, whichever book the learner ended the test from.
     CNavObjBase* scored = m_pTestBook ? m_pTestBook : books.GetCurrentBook();
     if (!abandon && scored) {
-      scored->GetScoreRecord().WriteScore(m_model.GetSettings().m_bTrack);
+      scored->GetScoreRecord().WriteScore(m_model.GetSettings().GetTrackingOptions());
       const CTestBook* test = AsTestBook(scored);
       m_bScoreDialogWanted = test ? test->m_bShowScoreDialog : 0;
       m_bCertificateConfigured = test ? test->m_bCertificateConfigured : 0;

@@ -60,7 +60,7 @@ TEST(ViewTestsInView, ATestStartedByTheDeferredJumpEndsAtItsLastPageWithOneScore
     dlg.SetLearnerFields({"Ada"});
     return 1;
   });
-  CScoreRecord::SetScoreWriter([&](CScoreRecord&, int32_t) {
+  CScoreRecord::SetScoreWriter([&](CScoreRecord&, const CTrackingOptions&) {
     ++writes;
     return 1;
   });
@@ -133,7 +133,7 @@ struct TestRoad {
       ++questionsLeft;
       return questionsLeftAnswer;
     });
-    CScoreRecord::SetScoreWriter([this](CScoreRecord&, int32_t) {
+    CScoreRecord::SetScoreWriter([this](CScoreRecord&, const CTrackingOptions&) {
       ++writes;
       return 1;
     });

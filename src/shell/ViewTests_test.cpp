@@ -96,7 +96,7 @@ struct TestSide {
       openSeen = dlg.CountUnanswered();
       return questionsLeftAnswer;
     });
-    CScoreRecord::SetScoreWriter([this](CScoreRecord&, int32_t options) {
+    CScoreRecord::SetScoreWriter([this](CScoreRecord&, const CTrackingOptions& options) {
       ++writes;
       optionsSeen = options;
       return 1;
@@ -109,7 +109,8 @@ struct TestSide {
   int loginAnswer = platform::kIdOk;
   int questionsLeftAnswer = platform::kIdCancel;
   int builds = 0, logins = 0, scoreDialogs = 0, questionsLeft = 0, writes = 0;
-  int32_t loginSetting = -1, openSeen = -1, optionsSeen = -1;
+  int32_t loginSetting = -1, openSeen = -1;
+  CTrackingOptions optionsSeen;
   std::string loginTitle;
 };
 
@@ -143,6 +144,7 @@ class FlowView : private FlowDocument, public CCorvaneView {
     OnInitialUpdate();
     OnTimer(GetFirstPageTimer());
     Model().GetSettings().m_bTrack = 5;
+    Model().GetSettings().m_strTextD = "ftp://scores.example/in";
     Books().SetCurrentBook(Main());
     CCorvaneView::GoToPage(1, 1);
   }
@@ -223,7 +225,9 @@ TEST(ViewTestsTest, ATestStartedByTheDeferredJumpRunsStartAndEndAndWritesTheScor
   EXPECT_EQ(boxes.Count("Test Complete"), 1);
   EXPECT_EQ(view.tests.EndTest(0), 7);
   EXPECT_EQ(side.writes, 1);
-  EXPECT_EQ(side.optionsSeen, 5);
+  // The course's tracking options, with text D as the FTP folder.
+  EXPECT_EQ(side.optionsSeen.Track, 5);
+  EXPECT_EQ(side.optionsSeen.FtpAddress, "ftp://scores.example/in");
   EXPECT_EQ(side.scoreDialogs, 1);
   EXPECT_FALSE(view.tests.IsTestRunning());
   EXPECT_EQ(view.Where(), start);
@@ -488,7 +492,7 @@ TEST(ViewTestsTest, TheEndWritesTheTestBooksRecordFromAnyBook) {
   ScriptedBoxes boxes;
   FlowView view;
   const CScoreRecord* written = nullptr;
-  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, int32_t) {
+  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, const CTrackingOptions&) {
     written = &record;
     return 1;
   });

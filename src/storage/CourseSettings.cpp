@@ -137,6 +137,23 @@ void CCourseSettings::Reset() {
   m_bGuidStored = 0;
 }
 
+CTrackingOptions CCourseSettings::GetTrackingOptions() const {
+  CTrackingOptions o;
+  o.Track = m_bTrack;
+  o.EncryptData = m_bEncryptData;
+  o.IncludeKey = m_bIncludeKey;
+  o.ExtendedInfo = m_bExtendedInfo;
+  o.ScoreDefaultDir = m_strScoreFolder;
+  o.SendEmail = m_bSendEmail;
+  o.EmailRecipient = m_strEmailRecipient;
+  o.SendFTP = m_bSendFtp;
+  o.FtpAddress = m_strTextD;
+  o.FtpUser = m_strTextE;
+  o.FtpPassword = m_strTextF;
+  o.FtpProxy = m_strFtpProxy;
+  return o;
+}
+
 void CCourseSettings::LoadFromCourse() {
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);

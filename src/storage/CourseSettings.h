@@ -11,6 +11,7 @@
 
 #include "storage/DataChunk.h"
 #include "storage/Guid.h"
+#include "storage/TrackingOptions.h"
 
 class CModelView;
 class CPmtFile;
@@ -71,6 +72,9 @@ class CCourseSettings {
   void ApplyScreenSize(BOOL warn);
   void SetScreenSize(int32_t width, int32_t height, int32_t choice);
   BOOL SaveToCourse() { return 1; }
+  // The tracking block as a test's end hands it to the score writer; texts D, E and F are the
+  // FTP address, user name and password, the proxy is the profile's.
+  CTrackingOptions GetTrackingOptions() const;
   // One "<meta ...>" line per entry of three fields.
   std::string GetMetaTagsHtml() const;
   // The size of a choice (6: the stored size); -1, -1 for the sizable frame. adjust lowers the height by half the

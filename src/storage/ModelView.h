@@ -80,6 +80,9 @@ class CModelView {
     (void)bookId;
     return nullptr;
   }
+  // The book of the page being shown (or loaded): the test book while a test runs, whichever
+  // book the page's entry came from. Null when there is none.
+  virtual CNavObjBase* GetCurrentPageBook() const { return nullptr; }
 
   // Media and the course file.
   virtual BOOL ExtractMediaToCache(const std::string& name, std::string& path) {

@@ -212,7 +212,7 @@ bool CScoreRecord::HasScoreWriter() {
   return static_cast<bool>(WriterHook());
 }
 
-BOOL CScoreRecord::WriteScore(int32_t trackingOptions) {
+BOOL CScoreRecord::WriteScore(CTrackingOptions options) {
   if (m_bScoreWritten) return m_bWriteResult;
   m_bScoreWritten = 1;
   ScoreWriter writer;
@@ -220,6 +220,6 @@ BOOL CScoreRecord::WriteScore(int32_t trackingOptions) {
     std::lock_guard<std::mutex> lock(WriterMutex());
     writer = WriterHook();
   }
-  m_bWriteResult = writer ? writer(*this, trackingOptions) : 1;
+  m_bWriteResult = writer ? writer(*this, options) : 1;
   return m_bWriteResult;
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/Bool.h"
 #include "storage/Guid.h"
+#include "storage/TrackingOptions.h"
 
 class CQuestionResult {
  public:
@@ -129,9 +130,9 @@ class CScoreRecord : public CQuestionResultArray {
   // A test begins: the score is not written yet, total questions is the number of results, the
   // totals go back to 0, the possible points are summed and the start time becomes now.
   void StartTest();
-  // Stores and sends the score as the tracking options ask, through the writer that the test
-  // side installs. Once per run: a second call writes nothing and answers as the first did.
-  BOOL WriteScore(int32_t trackingOptions);
+  // Stores and sends the score as the course's tracking options ask, through the writer that the
+  // test side installs. Once per run: a second call writes nothing and answers as the first did.
+  BOOL WriteScore(CTrackingOptions options);
   BOOL IsScoreWritten() const { return m_bScoreWritten; }
   // The totals of the run over its first total-questions results: points earned, answered
   // correctly (earned above 0), questions seen and the percent correct (0 without questions).
@@ -144,7 +145,7 @@ class CScoreRecord : public CQuestionResultArray {
   int64_t GetRemaining();
 
   // Where a score goes. Without a writer nothing is stored and the call succeeds.
-  using ScoreWriter = std::function<BOOL(CScoreRecord& record, int32_t trackingOptions)>;
+  using ScoreWriter = std::function<BOOL(CScoreRecord& record, const CTrackingOptions& options)>;
   static void SetScoreWriter(ScoreWriter writer);
   static bool HasScoreWriter();
   // "Now" in seconds since 1970; tests replace it (nullptr: the system clock).

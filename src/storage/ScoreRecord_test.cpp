@@ -52,8 +52,8 @@ TEST(ScoreRecord, ResetResult) {
 
 TEST(ScoreRecord, StartTestSumsThePossiblePointsAndAScoreIsWrittenOncePerRun) {
   int writes = 0;
-  int32_t optionsSeen = -1;
-  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, int32_t options) {
+  CTrackingOptions optionsSeen;
+  CScoreRecord::SetScoreWriter([&](CScoreRecord& record, const CTrackingOptions& options) {
     ++writes;
     optionsSeen = options;
     return record.m_nTotalPossible == 7 ? 1 : 0;
@@ -76,16 +76,28 @@ TEST(ScoreRecord, StartTestSumsThePossiblePointsAndAScoreIsWrittenOncePerRun) {
   EXPECT_EQ(record.m_dPercentCorrect, 0.0);
   EXPECT_GT(record.m_tStartTime, 0);
 
-  EXPECT_EQ(record.WriteScore(3), 1);
-  EXPECT_EQ(record.WriteScore(3), 1);
+  // The writer gets the options as the caller gave them.
+  CTrackingOptions options;
+  options.Track = 1;
+  options.SendFTP = 1;
+  options.FtpAddress = "ftp://127.0.0.1/in";
+  options.FtpProxy = "proxy:3128";
+  EXPECT_EQ(record.WriteScore(options), 1);
+  CTrackingOptions other;
+  other.FtpAddress = "ftp://elsewhere/";
+  EXPECT_EQ(record.WriteScore(other), 1);
   EXPECT_EQ(writes, 1);
-  EXPECT_EQ(optionsSeen, 3);
+  EXPECT_EQ(optionsSeen.Track, 1);
+  EXPECT_EQ(optionsSeen.SendFTP, 1);
+  EXPECT_EQ(optionsSeen.FtpAddress, "ftp://127.0.0.1/in");
+  EXPECT_EQ(optionsSeen.FtpProxy, "proxy:3128");
   EXPECT_TRUE(record.IsScoreWritten());
   // A new run writes again.
   record.StartTest();
   EXPECT_FALSE(record.IsScoreWritten());
-  EXPECT_EQ(record.WriteScore(0), 1);
+  EXPECT_EQ(record.WriteScore(other), 1);
   EXPECT_EQ(writes, 2);
+  EXPECT_EQ(optionsSeen.FtpAddress, "ftp://elsewhere/");
   CScoreRecord::SetScoreWriter(nullptr);
 }
 

@@ -7,24 +7,7 @@
 #include <string>
 
 #include "storage/ScoreRecord.h"
-
-// How a course wants its scores kept and sent. The first eight are the keys of the profile
-// section "TRACKING"; the FTP fields come from the course's settings texts and the proxy from the
-// profile.
-struct CTrackingOptions {
-  int32_t Track = 0;         // 1: write the tracking file; every other output depends on it
-  int32_t EncryptData = 0;   // 1: ".EDF", scrambled (not encrypted); otherwise plain ".TXT"
-  int32_t IncludeKey = 0;    // 1: write the header lines
-  int32_t ExtendedInfo = 0;  // 1: one line per question
-  std::string ScoreDefaultDir;
-  int32_t SendEmail = 0;
-  std::string EmailRecipient;  // also the sender
-  int32_t SendFTP = 0;
-  std::string FtpUser;
-  std::string FtpPassword;
-  std::string FtpAddress;  // "ftp://" folder URL
-  std::string FtpProxy;
-};
+#include "storage/TrackingOptions.h"
 
 // The signature of a scrambled tracking file. The scrambling only keeps the lines from a casual
 // reader: anyone with this program can read them back, so it is not encryption.

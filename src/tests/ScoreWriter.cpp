@@ -77,23 +77,6 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
 
 }  // namespace
 
-CTrackingOptions TrackingOptionsFromSettings(const CCourseSettings& s) {
-  CTrackingOptions o;
-  o.Track = s.m_bTrack;
-  o.EncryptData = s.m_bEncryptData;
-  o.IncludeKey = s.m_bIncludeKey;
-  o.ExtendedInfo = s.m_bExtendedInfo;
-  o.ScoreDefaultDir = s.m_strScoreFolder;
-  o.SendEmail = s.m_bSendEmail;
-  o.EmailRecipient = s.m_strEmailRecipient;
-  o.SendFTP = s.m_bSendFtp;
-  o.FtpAddress = s.m_strTextD;
-  o.FtpUser = s.m_strTextE;
-  o.FtpPassword = s.m_strTextF;
-  o.FtpProxy = s.m_strFtpProxy;
-  return o;
-}
-
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath) {
   const size_t slash = trackingPath.rfind('/');
   const std::string name = slash == std::string::npos ? trackingPath : trackingPath.substr(slash + 1);
@@ -134,11 +117,4 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   return ok;
 }
 
-void InstallScoreWriter(TrackingOptionsProvider provider) {
-  if (!provider) {
-    CScoreRecord::SetScoreWriter(nullptr);
-    return;
-  }
-  CScoreRecord::SetScoreWriter(
-      [provider](CScoreRecord& record, int32_t) { return WriteScoreOutputs(record, provider()); });
-}
+void InstallScoreWriter() { CScoreRecord::SetScoreWriter(WriteScoreOutputs); }

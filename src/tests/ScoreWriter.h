@@ -1,16 +1,10 @@
 #pragma once
 // The writer a finished test's score goes through: totals, the tracking file, the mailed report
 // and the upload, installed into the score record at start-up.
-#include <functional>
 #include <string>
 
-#include "storage/CourseSettings.h"
 #include "storage/ScoreRecord.h"
 #include "tests/ScoreFile.h"
-
-// The course's tracking block; settings texts D, E and F are the FTP address, user name and
-// password, the proxy is the profile's.
-CTrackingOptions TrackingOptionsFromSettings(const CCourseSettings& settings);
 
 // Writes, mails and uploads one run's score as the options ask (the record's written flag is
 // the caller's). 1 when everything asked for was done; every failure is told to the learner and
@@ -20,6 +14,5 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
 // The FTP folder URL with "/" and the file's name (no folder) appended.
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath);
 
-// Installs the writer into CScoreRecord; the options come from the provider at each test end.
-using TrackingOptionsProvider = std::function<CTrackingOptions()>;
-void InstallScoreWriter(TrackingOptionsProvider provider);
+// Installs WriteScoreOutputs as the writer of CScoreRecord::WriteScore.
+void InstallScoreWriter();

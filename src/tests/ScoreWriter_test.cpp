@@ -12,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
+#include "storage/CourseSettings.h"
 #include "tests/net/FileTransfer.h"
 #include "tests/net/MailDialogue.h"
 #include "tests/net/SmtpServerChoice.h"
@@ -89,7 +90,7 @@ class ScoreWriterTest : public ::testing::Test {
     record_.SetAt(0, q);
   }
   void TearDown() override {
-    InstallScoreWriter(nullptr);
+    CScoreRecord::SetScoreWriter(nullptr);
     CScoreRecord::SetClock(nullptr);
     SetRandomGenerator(nullptr);
     messages_.reset();
@@ -123,8 +124,8 @@ class ScoreWriterTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
-  InstallScoreWriter([this] { return options_; });
-  EXPECT_TRUE(record_.WriteScore(0));
+  InstallScoreWriter();
+  EXPECT_TRUE(record_.WriteScore(options_));
   const std::string path = dir_ + "/AB200005031409D1S.TXT";
   EXPECT_EQ(record_.m_strTrackingPath, path);
   EXPECT_EQ(record_.m_tElapsed, 65);
@@ -148,7 +149,7 @@ TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
   EXPECT_TRUE(Boxes().empty());
 
   // A second end of the same run writes and sends nothing.
-  EXPECT_TRUE(record_.WriteScore(0));
+  EXPECT_TRUE(record_.WriteScore(options_));
   EXPECT_EQ(FilesIn(dir_).size(), 1u);
   EXPECT_EQ(mails_.size(), 1u);
   EXPECT_EQ(uploads_.size(), 1u);
@@ -263,7 +264,7 @@ TEST(TrackingOptionsTest, SettingsTextsDEFAreTheFtpAddressUserAndPassword) {
   s.m_strTextF = "secret";
   s.m_strFtpProxy = "proxy:3128";
   s.m_bSendFtp = 1;
-  const CTrackingOptions o = TrackingOptionsFromSettings(s);
+  const CTrackingOptions o = s.GetTrackingOptions();
   EXPECT_EQ(o.Track, 1);
   EXPECT_EQ(o.EncryptData, 1);
   EXPECT_EQ(o.ScoreDefaultDir, "/srv/scores");

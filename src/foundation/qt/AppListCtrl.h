@@ -25,6 +25,9 @@ class CAppListCtrl : public QTableWidget {
   // A row at the end: the first part makes the row, the others fill the next cells. Returns the
   // row's index, or -1 for an empty text (which makes no row).
   int AddRow(intptr_t data, const std::string& text, char separator);
+  // A row at the end from its cells as they are, none split (a cell may hold any character).
+  // Returns the row's index, or -1 without cells.
+  int AddCells(intptr_t data, const std::vector<std::string>& cells) { return PutRow(rowCount(), cells, data); }
   // The same at a given index (past the end appends; negative fails with -1).
   int InsertRow(int row, const std::string& text, char separator, intptr_t data);
   // 1 when the row and column exist and the cell was set.

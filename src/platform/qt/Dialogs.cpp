@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,8 @@ namespace platform {
 namespace {
 
 constexpr int kMaxHeadlessAnswers = 64;
+// How long "wait" lets a dialog run before the next answer is taken.
+constexpr int kWaitLimitMs = 120000;
 
 int ResultCode(int qtResult) {
   // Qt ends a rejected dialog with 0, where the system expects the Cancel button's number.
@@ -116,6 +120,13 @@ int AnswerWithoutShowing(QDialog& dialog) {
     if (given.rfind("text=", 0) == 0) {
       autoanswer::Log("dialog: " + title + " -> text=" + FillFirstEdit(dialog, given.substr(5)));
       Press(dialog, kIdOk);
+    } else if (given == "wait") {
+      // A dialog that ends by itself (an automatic send or upload) runs, off screen, to its end.
+      autoanswer::Log("dialog: " + title + " -> wait");
+      QEventLoop loop;
+      QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+      QTimer::singleShot(kWaitLimitMs, &loop, &QEventLoop::quit);
+      if (!result) loop.exec();
     } else if (given.rfind("press=", 0) == 0) {
       autoanswer::Log("dialog: " + title + " -> " + given);
       const QString label = QString::fromUtf8(given.substr(6));

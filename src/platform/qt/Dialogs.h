@@ -9,7 +9,8 @@
 // answered from the list: "ok", "cancel", "yes", "no", "abort", "retry", "ignore" press that
 // button (or end the dialog with that number when it has no such button), "text=..." fills the
 // dialog's first edit field and presses OK, "press=<label>" clicks the push button of that label
-// ("press=Delete"). Once the list runs out, or with "default", the
+// ("press=Delete"), "wait" lets a dialog that ends by itself (an automatic send or upload) run off
+// screen to its end (two minutes at most, then the next answer). Once the list runs out, or with "default", the
 // dialog's default push button answers, else the dialog is accepted. Each answer is written to
 // standard error as "dialog: <title> -> <answer>"; the text of a password field is not. When an
 // answer leaves the dialog open (its own check refused it) the next answer is used; when nothing

@@ -167,6 +167,27 @@ TEST(Dialogs, DialogsAndMessageBoxesShareOneAnswerList) {
   ::testing::internal::GetCapturedStderr();
 }
 
+TEST(Dialogs, WaitLetsADialogThatEndsByItselfRunToItsEnd) {
+  AutoAnswer env("wait,ok");
+  TestDialog dialog(Kind::OkCancel);
+  // The dialog ends itself with Retry once its work is done, as an automatic transfer does.
+  bool shownWhileWaiting = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    shownWhileWaiting = dialog.isVisible();
+    dialog.done(kIdRetry);
+  });
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunModal(dialog), kIdRetry);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(shownWhileWaiting);
+  EXPECT_EQ(DialogLines(err), std::vector<std::string>{"dialog: Login -> wait"});
+  // The answer after "wait" is still there for the next one.
+  TestDialog next(Kind::OkCancel);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunModal(next), kIdOk);
+  EXPECT_EQ(DialogLines(::testing::internal::GetCapturedStderr()), std::vector<std::string>{"dialog: Login -> ok"});
+}
+
 TEST(Dialogs, WithAPersonTheDialogRunsModallyAndItsEndIsTheResult) {
   AutoAnswer env(nullptr);
   struct Case {

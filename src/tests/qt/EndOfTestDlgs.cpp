@@ -2,20 +2,19 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/qt/AppListCtrl.h"
+#include "foundation/qt/TemplateControls.h"
+#include "foundation/qt/WindowUtil.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
+#include "resources/Resource.h"
 #include "tests/ScoreReport.h"
 #include "tests/TestDialogs.h"
 
@@ -24,63 +23,94 @@ namespace {
 constexpr uint32_t kMsgNoPrinter = 816001;
 constexpr uint32_t kMsgStartDoc = 816002;
 
-QTreeWidget* MakeList(const std::vector<std::string>& headers, QWidget* parent) {
-  auto* list = new QTreeWidget(parent);
-  list->setRootIsDecorated(false);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  QStringList labels;
-  for (const std::string& h : headers) labels << platform::ToQString(h);
-  list->setHeaderLabels(labels);
+// The list box the template keeps in a list's place becomes a report list with these columns.
+CAppListCtrl* EndOfTestList(CTemplateDialog& dlg, int id, const std::string& titles) {
+  QWidget* holder = dlg.GetDlgItem(id);
+  if (holder == nullptr) return nullptr;
+  auto* list = dynamic_cast<CAppListCtrl*>(holder);
+  if (list == nullptr) {
+    list = new CAppListCtrl;
+    ui::ReplaceControl(holder, list);
+  }
+  list->SetExtendedStyle(kListFullRowSelect);
+  list->SetColumns(titles, '\\');
   return list;
 }
 
-void Fill(QTreeWidget* list, const std::vector<CReportRow>& rows) {
-  for (const CReportRow& row : rows) {
-    auto* item = new QTreeWidgetItem(list);
-    for (size_t i = 0; i < row.cells.size(); ++i) item->setText(static_cast<int>(i), platform::ToQString(row.cells[i]));
-    item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(row.data));
-  }
-  // Each column as wide as the larger of its header and its contents.
-  for (int c = 0; c < list->columnCount(); ++c) list->resizeColumnToContents(c);
+// Rows are added cell by cell: a backslash inside a report name or a page title stays in its cell.
+void EndOfTestRows(CAppListCtrl* list, const std::vector<CReportRow>& rows) {
+  if (list == nullptr) return;
+  for (const CReportRow& row : rows) list->AddCells(static_cast<intptr_t>(row.data), row.cells);
 }
 
 }  // namespace
 
 CQuestionsLeftWnd::CQuestionsLeftWnd(const CScoreRecord* record, CNavObjArray* books, QWidget* parent)
-    : QDialog(parent), m_pList(MakeList({"Question Name", "Question's Page Name"}, this)) {
-  setWindowTitle("Questions Left");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("You are about to leave the test.", this));
-  layout->addWidget(new QLabel("These questions remain unanswered...", this));
-  layout->addWidget(m_pList);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  if (record) Fill(m_pList, QuestionsLeftRows(*record, books));
+    : CAppDialog(res::IDD_QUESTIONS_LEFT, parent), m_pRecord(record), m_pBooks(books) {}
+
+CAppListCtrl* CQuestionsLeftWnd::List() const {
+  return dynamic_cast<CAppListCtrl*>(GetDlgItem(res::IDC_QUESTIONS_LEFT_LIST));
 }
 
-CScoreWnd::CScoreWnd(const CScoreRecord* record, QWidget* parent)
-    : QDialog(parent),
-      m_pRecord(record),
-      m_pSummary(MakeList({"Field Name", "Field Data"}, this)),
-      m_pItems(MakeList({"Question Name", "Correct/Incorrect", "Points", "Seen", "Answered", "Value"}, this)) {
-  setWindowTitle("Score");
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Summary Information", this));
-  layout->addWidget(m_pSummary);
-  layout->addWidget(new QLabel("Itemized Information", this));
-  layout->addWidget(m_pItems);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  QPushButton* print = buttons->addButton("Print", QDialogButtonBox::ActionRole);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
-  if (record) {
-    Fill(m_pSummary, ScoreSummaryRows(*record));
-    Fill(m_pItems, ScoreItemRows(*record));
+BOOL CQuestionsLeftWnd::OnInitDialog() {
+  CAppListCtrl* list = EndOfTestList(*this, res::IDC_QUESTIONS_LEFT_LIST, "Question Name\\Question's Page Name");
+  CAppDialog::OnInitDialog();
+  if (list && m_pRecord) {
+    EndOfTestRows(list, QuestionsLeftRows(*m_pRecord, m_pBooks));
+    list->AutoSizeColumns();
   }
-  resize(640, 520);
+  return 1;
+}
+
+CScoreWnd::CScoreWnd(const CScoreRecord* record, QWidget* parent) : CAppDialog(res::IDD_SCORE, parent), m_pRecord(record) {}
+
+CAppListCtrl* CScoreWnd::Summary() const { return dynamic_cast<CAppListCtrl*>(GetDlgItem(res::IDC_SCORE_SUMMARY)); }
+CAppListCtrl* CScoreWnd::Items() const { return dynamic_cast<CAppListCtrl*>(GetDlgItem(res::IDC_SCORE_ITEMS)); }
+
+BOOL CScoreWnd::OnInitDialog() {
+  CAppListCtrl* items = EndOfTestList(*this, res::IDC_SCORE_ITEMS,
+                                       "Question Name\\Correct/Incorrect\\Points\\Seen\\Answered\\Value");
+  CAppListCtrl* summary = EndOfTestList(*this, res::IDC_SCORE_SUMMARY, "Field Name\\Field Data");
+  CAppDialog::OnInitDialog();
+  if (!m_pRecord) return 1;
+  if (items) {
+    EndOfTestRows(items, ScoreItemRows(*m_pRecord));
+    // Name to Seen follow their contents; Answered and Value keep the widths of their titles.
+    AutoSizeListColumns(items, 3);
+  }
+  if (summary) {
+    EndOfTestRows(summary, ScoreSummaryRows(*m_pRecord));
+    summary->AutoSizeColumns();
+  }
+  return 1;
+}
+
+void CScoreWnd::OnCommand(int id, int code) {
+  if (id == res::IDC_SCORE_PRINT && code == kBnClicked) {
+    OnPrint();
+    return;
+  }
+  CAppDialog::OnCommand(id, code);
+}
+
+void CScoreWnd::CompactLayout() {
+  EnsureInitialized();
+  QWidget* ok = GetDlgItem(res::IDOK);
+  if (ok == nullptr) return;
+  const int margin = height() - ok->geometry().bottom();
+  for (int id : {res::IDC_SCORE_ITEMS_LABEL, res::IDC_SCORE_ITEMS})
+    if (QWidget* w = GetDlgItem(id)) w->hide();
+  const struct {
+    int button, place;
+  } moves[] = {{res::IDCANCEL, res::IDC_SCORE_PLACE_CANCEL},
+               {res::IDC_SCORE_PRINT, res::IDC_SCORE_PLACE_PRINT},
+               {res::IDOK, res::IDC_SCORE_PLACE_OK}};
+  for (const auto& m : moves) {
+    QWidget* button = GetDlgItem(m.button);
+    QWidget* place = GetDlgItem(m.place);
+    if (button && place) button->setGeometry(place->geometry());
+  }
+  SetClientSize(width(), ok->geometry().bottom() + margin);
 }
 
 void CScoreWnd::OnPrint() {
@@ -89,19 +119,24 @@ void CScoreWnd::OnPrint() {
   QPrintDialog dialog(&printer, this);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (!printer.isValid()) {
+  if (platform::RunModal(dialog) != platform::kIdOk) return;
+  PrintOn(printer.isValid() ? &printer : nullptr);
+}
+
+void CScoreWnd::PrintOn(QPrinter* printer) {
+  if (!m_pRecord) return;
+  if (printer == nullptr) {
     AppMessageBox(kMsgNoPrinter, "GetPrinterDC Failed!", platform::kMbOk | platform::kMbIconStop);
     return;
   }
-  printer.setDocName("Registration");
+  printer->setDocName("Registration");
   QPainter painter;
-  if (!painter.begin(&printer)) {
+  if (!painter.begin(printer)) {
     AppMessageBox(kMsgStartDoc, "STARTDOC escape problem!", platform::kMbOk | platform::kMbIconStop);
     return;
   }
-  PaintScore(painter, *m_pRecord, printer.logicalDpiX(), printer.logicalDpiY(), printer.height(),
-             [&printer] { return printer.newPage(); });
+  PaintScore(painter, *m_pRecord, printer->logicalDpiX(), printer->logicalDpiY(), printer->height(),
+             [printer] { return printer->newPage(); });
   painter.end();
   activateWindow();
 }
@@ -159,11 +194,11 @@ int PaintScore(QPainter& painter, const CScoreRecord& record, int dpiX, int dpiY
 void InstallEndOfTestDialogs() {
   CQuestionsLeftDlg::SetPresenter([](CQuestionsLeftDlg& dlg) {
     CQuestionsLeftWnd wnd(dlg.GetScoreRecord(), dlg.GetBooks(), QApplication::activeWindow());
-    return wnd.exec() == QDialog::Accepted ? platform::kIdOk : platform::kIdCancel;
+    return wnd.DoModal() == platform::kIdOk ? platform::kIdOk : platform::kIdCancel;
   });
   CScoreDlg::SetPresenter([](CScoreDlg& dlg) {
     CScoreWnd wnd(dlg.GetScoreRecord(), QApplication::activeWindow());
-    wnd.exec();
+    wnd.DoModal();
     return platform::kIdOk;
   });
 }

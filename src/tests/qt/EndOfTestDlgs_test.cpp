@@ -4,17 +4,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QTreeWidget>
+#include <QPushButton>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "foundation/qt/AppListCtrl.h"
+#include "foundation/testing/ScopedAnswers.h"
+#include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -25,9 +29,16 @@ CGuid LeftGuid(int32_t d0) {
   return g;
 }
 
-std::vector<std::string> Column(QTreeWidget* list, int column) {
+std::vector<std::string> Column(const CAppListCtrl* list, int column) {
   std::vector<std::string> out;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) out.push_back(list->topLevelItem(i)->text(column).toStdString());
+  if (list == nullptr) return {"(no list)"};
+  for (int i = 0; i < list->rowCount(); ++i) out.push_back(list->GetItemText(i, column));
+  return out;
+}
+
+std::vector<std::string> Headers(const CAppListCtrl* list) {
+  std::vector<std::string> out;
+  for (int c = 0; list && c < list->columnCount(); ++c) out.push_back(list->horizontalHeaderItem(c)->text().toStdString());
   return out;
 }
 
@@ -84,7 +95,10 @@ TEST(EndOfTestDlgs, QuestionsLeftShowsOpenQuestionsAndEmptyTitlesForMissingBooks
   books.Add(book);
   CScoreRecord r = ScoredRun(3);
   CQuestionsLeftWnd wnd(&r, &books, nullptr);
+  wnd.EnsureInitialized();
   EXPECT_EQ(wnd.windowTitle().toStdString(), "Questions Left");
+  EXPECT_EQ(wnd.GetTemplateId(), 278u);
+  EXPECT_EQ(Headers(wnd.List()), (std::vector<std::string>{"Question Name", "Question's Page Name"}));
   EXPECT_EQ(Column(wnd.List(), 0), (std::vector<std::string>{"Question 2", "Question 3"}));
   EXPECT_EQ(Column(wnd.List(), 1), (std::vector<std::string>{"Second page", ""}));
 }
@@ -92,6 +106,11 @@ TEST(EndOfTestDlgs, QuestionsLeftShowsOpenQuestionsAndEmptyTitlesForMissingBooks
 TEST(EndOfTestDlgs, ScoreShowsSummaryAndItemsWithValuesCutTo80) {
   CScoreRecord r = ScoredRun(3);
   CScoreWnd wnd(&r, nullptr);
+  wnd.EnsureInitialized();
+  EXPECT_EQ(wnd.GetTemplateId(), 240u);
+  EXPECT_EQ(wnd.windowTitle().toStdString(), "Score");
+  EXPECT_EQ(Headers(wnd.Items()),
+            (std::vector<std::string>{"Question Name", "Correct/Incorrect", "Points", "Seen", "Answered", "Value"}));
   EXPECT_EQ(Column(wnd.Summary(), 0),
             (std::vector<std::string>{"Test Name", "Field 1", "Field 3", "Total Questions", "Answered Correctly",
                                       "Percent Correct", "Points Earned", "Questions Seen", "Start Time",
@@ -99,7 +118,11 @@ TEST(EndOfTestDlgs, ScoreShowsSummaryAndItemsWithValuesCutTo80) {
   EXPECT_EQ(Column(wnd.Summary(), 1)[5], "33.33%");
   EXPECT_EQ(Column(wnd.Items(), 1), (std::vector<std::string>{"Correct", "Incorrect", "Incorrect"}));
   EXPECT_EQ(Column(wnd.Items(), 5)[0], std::string(80, 'x'));
-  EXPECT_EQ(wnd.Summary()->topLevelItem(5)->data(0, Qt::UserRole).toLongLong(), 33);
+  EXPECT_EQ(wnd.Summary()->GetItemData(5), 33);
+  // Cancel and the places of the compact layout stay out of sight; Print and OK show.
+  EXPECT_TRUE(wnd.GetDlgItem(res::IDCANCEL)->isHidden());
+  EXPECT_TRUE(wnd.GetDlgItem(res::IDC_SCORE_PLACE_OK)->isHidden());
+  EXPECT_FALSE(wnd.GetDlgItem(res::IDC_SCORE_PRINT)->isHidden());
   wnd.show();
   QCoreApplication::processEvents();
   const QImage face = wnd.grab().toImage();
@@ -160,4 +183,71 @@ TEST(EndOfTestDlgs, PrintedScoreKeepsItsLinesAndContinuesOneInchDownPage2) {
   if (const char* demo = std::getenv("CORVANE_DEMO_DIR")) {
     EXPECT_EQ(testenv::RunProgram("/usr/bin/pdftoppm", {"-r", "60", "-png", pdf, std::string(demo) + "/score-print"}, pdf + ".ppm.log"), 0);
   }
+}
+
+TEST(EndOfTestDlgs, CompactLayoutKeepsTheSummaryWithTheButtonsBelowIt) {
+  CScoreRecord r = ScoredRun(3);
+  CScoreWnd wnd(&r, nullptr);
+  wnd.EnsureInitialized();
+  const int fullHeight = wnd.height();
+  wnd.CompactLayout();
+  EXPECT_TRUE(wnd.Items()->isHidden());
+  EXPECT_TRUE(wnd.GetDlgItem(res::IDC_SCORE_ITEMS_LABEL)->isHidden());
+  EXPECT_FALSE(wnd.Summary()->isHidden());
+  const struct {
+    int button, place;
+  } moved[] = {{res::IDCANCEL, res::IDC_SCORE_PLACE_CANCEL},
+               {res::IDC_SCORE_PRINT, res::IDC_SCORE_PLACE_PRINT},
+               {res::IDOK, res::IDC_SCORE_PLACE_OK}};
+  for (const auto& m : moved) EXPECT_EQ(wnd.GetDlgItem(m.button)->geometry(), wnd.GetDlgItem(m.place)->geometry()) << m.button;
+  EXPECT_TRUE(wnd.GetDlgItem(res::IDCANCEL)->isHidden());
+  // Shorter, with OK inside it and below the summary.
+  const QRect ok = wnd.GetDlgItem(res::IDOK)->geometry();
+  EXPECT_LT(wnd.height(), fullHeight - 100);
+  EXPECT_LT(ok.bottom(), wnd.height());
+  EXPECT_GT(ok.top(), wnd.Summary()->geometry().bottom());
+  if (const char* demo = std::getenv("CORVANE_DEMO_DIR")) {
+    wnd.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wnd.grab().save(QString::fromStdString(std::string(demo) + "/score-compact.png")));
+  }
+}
+
+TEST(EndOfTestDlgs, APrinterThatFailsIsToldAndNothingIsPrinted) {
+  CScoreRecord r = ScoredRun(3);
+  CScoreWnd wnd(&r, nullptr);
+  wnd.EnsureInitialized();
+  // A PDF printer whose file cannot be made: the job does not start.
+  const std::string missing = testenv::MakeTempDir("print-fails") + "/no-such-folder/score.pdf";
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(missing));
+  struct Case {
+    const char* name;
+    QPrinter* printer;
+    std::string message;
+  } cases[] = {{"no device", nullptr, "GetPrinterDC Failed!"}, {"job does not start", &printer, "STARTDOC escape problem!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::CapturedMessages boxes;
+    wnd.PrintOn(c.printer);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, c.message);
+    EXPECT_TRUE(boxes.boxes[0].type & platform::kMbIconStop);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
+TEST(EndOfTestDlgs, PrintGoesThroughThePrintDialogAndCancelPrintsNothing) {
+  CScoreRecord r = ScoredRun(3);
+  CScoreWnd wnd(&r, nullptr);
+  wnd.EnsureInitialized();
+  testing::internal::CaptureStderr();
+  {
+    testing_support::ScopedAnswers answers("cancel");
+    static_cast<QPushButton*>(wnd.GetDlgItem(res::IDC_SCORE_PRINT))->click();
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("-> cancel"), std::string::npos) << log;
+  EXPECT_EQ(log.find("message:"), std::string::npos) << log;
 }
