@@ -148,43 +148,49 @@ void CMCQuestionPage::ShuffleAnswers(int32_t count) {
   }
 }
 
-BOOL CMCQuestionPage::RegisterResult() {
+int32_t SetupQuestionResult(CQuestionResult& result, const CQuestionBase* host, const CQuestionData& question,
+                            int32_t questionId, CScoreRecord* record) {
   int32_t w[4] = {0, 0, 0, 0};
-  if (m_pHost) {
-    m_pHost->m_pageGuid.GetAsInts(w[0], w[1], w[2], w[3]);
-    m_result.SetObjectTag(m_pHost->m_nBookId);
+  if (host) {
+    host->m_pageGuid.GetAsInts(w[0], w[1], w[2], w[3]);
+    result.SetObjectTag(host->m_nBookId);
   }
-  m_result.SetObjectId(w[0], w[1], w[2], w[3]);
-  m_question.m_guid.GetAsInts(w[0], w[1], w[2], w[3]);
-  m_result.SetQuestionId(w[0], w[1], w[2], w[3]);
-  m_result.SetQuestionIdValue(kQuestionIdChoice);
-  m_result.SetValue("");
-  m_result.SetReportName("");
-  int32_t found = -1;
-  if (m_pBook) {
-    found = m_pBook->GetScoreRecord().FindResult(m_result);
-    if (found >= 0) m_result = m_pBook->GetScoreRecord().GetAt(found);
-  }
-  m_result.SetRetryType(m_question.m_nRetryType);
-  m_result.m_nMaxTries = m_question.m_nRetries + 1;
-  m_result.m_nSeen = 1;
-  if (!m_pBook) return 0;
+  result.SetObjectId(w[0], w[1], w[2], w[3]);
+  question.m_guid.GetAsInts(w[0], w[1], w[2], w[3]);
+  result.SetQuestionId(w[0], w[1], w[2], w[3]);
+  result.SetQuestionIdValue(questionId);
+  result.SetValue("");
+  result.SetReportName("");
+  const int32_t found = record ? record->FindResult(result) : -1;
+  if (found >= 0) result = record->GetAt(found);
+  result.SetRetryType(question.m_nRetryType);
+  result.m_nMaxTries = question.m_nRetries + 1;
+  result.m_nSeen = 1;
+  return found;
+}
+
+void StoreQuestionResult(CNavObjBase* book, const CQuestionResult& result) {
+  if (!book) return;
+  CScoreRecord& record = book->GetScoreRecord();
+  if (record.IsScoreWritten()) return;
+  const int32_t i = record.FindResult(result);
+  if (i >= 0) record.SetAt(i, result);
+}
+
+BOOL CMCQuestionPage::RegisterResult() {
+  CScoreRecord* record = m_pBook ? &m_pBook->GetScoreRecord() : nullptr;
+  const int32_t found = SetupQuestionResult(m_result, m_pHost, m_question, kQuestionIdChoice, record);
+  if (!record) return 0;
   if (found >= 0) {
-    m_pBook->GetScoreRecord().SetAt(found, m_result);
+    record->SetAt(found, m_result);
     if (m_result.IsDone() || m_result.GetTriesLeft() == 0) Finish();
     return 1;
   }
-  m_pBook->GetScoreRecord().Add(m_result);
+  record->Add(m_result);
   return 0;
 }
 
-void CMCQuestionPage::UpdateScoreEntry() {
-  if (!m_pBook) return;
-  CScoreRecord& record = m_pBook->GetScoreRecord();
-  if (record.IsScoreWritten()) return;
-  const int32_t i = record.FindResult(m_result);
-  if (i >= 0) record.SetAt(i, m_result);
-}
+void CMCQuestionPage::UpdateScoreEntry() { StoreQuestionResult(m_pBook, m_result); }
 
 void CMCQuestionPage::Finish() {
   if (!InTest() || CQuestionResult::IsReviewMode()) return;

@@ -51,6 +51,15 @@ class CQuestionTimers {
   virtual bool IsRunning(int id) const = 0;
 };
 
+// The result of a question window: named after the host's page and book and the question
+// (GUID and question id), with no value or report name; the book's stored entry, when there is
+// one, comes back; then the record's retry settings apply and the result is seen. Returns the
+// stored entry's index in the record (null: none), or -1.
+int32_t SetupQuestionResult(CQuestionResult& result, const CQuestionBase* host, const CQuestionData& question,
+                            int32_t questionId, CScoreRecord* record);
+// Copies the result over its entry in the book's score record, until the record is written.
+void StoreQuestionResult(CNavObjBase* book, const CQuestionResult& result);
+
 class CMCQuestionPage;
 
 // How the window side makes, places and destroys the question window of a page inside its host.
