@@ -37,6 +37,7 @@
 #include "media/qt/VideoWindows.h"
 #include "media/qt/WebWindows.h"
 #include "questions/qt/ChoiceQuestionWindow.h"
+#include "questions/qt/MatchQuestionWindow.h"
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
@@ -94,6 +95,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
   media::InstallVideoWindows(m_windows);
   media::InstallWebObjectWindows(m_windows);
   questions::InstallChoiceQuestionWindows(m_windows);
+  questions::InstallMatchQuestionWindows(m_windows);
   media::InstallBrowserEngine();
   publishing::InstallWebWidgetWindows(m_windows);
   media::InstallAudio();
