@@ -47,6 +47,7 @@ CMCQuestionPage::CMCQuestionPage(int32_t kind, CQuestionBase* host)
     SetAnswerTexts(q, "MMC Answer #", 4);
   }
   if (host) m_pView = host->GetView();
+  m_sequence.SetContext(m_pView, m_pHost);
 }
 
 void InstallChoiceQuestions() {
@@ -69,6 +70,7 @@ ChoiceWindowMakers& GetChoiceWindowMakers() {
 BOOL CMCQuestionPage::CreateChildWindow(CQuestionBase& host) {
   m_pHost = &host;
   m_pView = host.GetView();
+  m_sequence.SetContext(m_pView, m_pHost);
   m_question.m_strName = m_question.GetGuidText();
   // A headless host (no window factory) keeps a windowless question.
   if (!host.GetPageWindow()) return 1;
@@ -88,7 +90,7 @@ void CMCQuestionPage::OnHostLoaded(const CRect& client) {
 CMCQuestionPage::~CMCQuestionPage() {
   // The live result outlasts the page in the book's score record.
   UpdateScoreEntry();
-  KillTimers();
+  m_sequence.Stop();
   const auto& destroy = GetChoiceWindowMakers().destroy;
   if (m_pWindow && destroy) destroy(*this);
 }
@@ -231,37 +233,15 @@ void CMCQuestionPage::ScoreSum() {
   m_result.SetDone();
 }
 
-void CMCQuestionPage::ClearCurrentAnswer() {
-  if (CQuestionAnswer* answer = CurrentAnswerRecord()) {
-    answer->m_feedbackAction1.SetRunCount(0);
-    answer->m_feedbackAction2.SetRunCount(0);
-    answer->m_jumpAction.SetRunCount(0);
-  }
-  m_nCurrentAnswer = -1;
-}
+void CMCQuestionPage::ClearCurrentAnswer() { m_sequence.ResetSelected(); }
 
-CQuestionAnswer* CMCQuestionPage::CurrentAnswerRecord() {
-  if (m_nCurrentAnswer < 0 || m_nCurrentAnswer >= kButtonCount) return nullptr;
-  return &m_question.m_answers[m_nCurrentAnswer];
-}
-
-void CMCQuestionPage::StartTimers() {
-  if (!m_pTimers || m_pTimers->IsRunning(kSequenceTimer)) return;
-  m_pTimers->Start(kSequenceTimer, kSequencePeriod);
-  m_pTimers->Start(kTickTimer, kTickPeriod);
-}
-
-void CMCQuestionPage::KillTimers() {
-  if (!m_pTimers) return;
-  m_pTimers->Kill(kSequenceTimer);
-  m_pTimers->Kill(kTickTimer);
-}
+void CMCQuestionPage::SelectAnswer(int32_t a) { m_sequence.Select(a, &m_question.m_answers[a]); }
 
 void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
   if (p < 0 || p >= kButtonCount) return;
   const int32_t a = byPosition ? m_order[p] : p;
   if (a < 0 || a >= kButtonCount) return;
-  StartTimers();
+  m_sequence.Start();
   CQuestionAnswer& answer = m_question.m_answers[a];
   switch (m_nMember) {
     case kChoiceSingle:
@@ -272,7 +252,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
             RecordChoice(a);
             UpdateScoreEntry();
             Finish();
-            m_nCurrentAnswer = a;
+            SelectAnswer(a);
           } else {
             RecordChoice(a);
             UpdateScoreEntry();
@@ -284,20 +264,20 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
           RecordChoice(a);
           UpdateScoreEntry();
           Finish();
-          m_nCurrentAnswer = a;
+          SelectAnswer(a);
           break;
         case kAnswerSurvey:
           m_result.UseTry();
           RecordChoice(a);
           UpdateScoreEntry();
           Finish();
-          m_nCurrentAnswer = a;
+          SelectAnswer(a);
           break;
         case 3:
           m_result.UseTry();
           UpdateScoreEntry();
           ClearCurrentAnswer();
-          m_nCurrentAnswer = a;
+          SelectAnswer(a);
           break;
         default: break;
       }
@@ -310,7 +290,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
           ScoreSum();
           UpdateScoreEntry();
           ClearCurrentAnswer();
-          m_nCurrentAnswer = a;
+          SelectAnswer(a);
         }
       } else if (m_result.GetTriesLeft() <= 1) {
         ScoreSum();
@@ -320,7 +300,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
         // The due answer's feedback plays while the buttons wait; the sequencing timer starts
         // the sequence over once nothing runs any more.
         ClearCurrentAnswer();
-        m_nCurrentAnswer = std::clamp(m_nSequencePos, 0, kButtonCount - 1);
+        SelectAnswer(std::clamp(m_nSequencePos, 0, kButtonCount - 1));
         if (m_pWindow) {
           for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->EnableButton(k, false);
           m_pWindow->ShowMessage(kRetryText, platform::kMbIconExclamation, "");
@@ -335,10 +315,10 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
     case kChoiceMultiple: {
       if (m_pWindow) m_pWindow->EnableButton(p, false);
       if (m_nCorrectCount < 0) m_nCorrectCount = CountCorrectAnswers();
-      for (int i = 0; i < 5 && m_pRunner->ActiveCount() > 0; ++i)
+      for (int i = 0; i < 5 && m_sequence.Runner().ActiveCount() > 0; ++i)
         if (m_pWindow) m_pWindow->ShowMessage("Please wait", platform::kMbIconExclamation, "");
       ClearCurrentAnswer();
-      m_nCurrentAnswer = a;
+      SelectAnswer(a);
       bool complete = false;
       if (answer.m_nType == kAnswerCorrect) {
         ++m_nSequencePos;
@@ -361,67 +341,17 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
 }
 
 void CMCQuestionPage::OnTimer(int id) {
-  if (++m_nTimerDepth > 1) {
-    --m_nTimerDepth;
-    return;
+  const bool keepRunCounts = InTest() && !CQuestionResult::IsReviewMode();
+  if (m_sequence.OnTimer(id, keepRunCounts) != CAnswerActionSequence::Step::Ended) return;
+  if (m_bRestartPending) {
+    m_bRestartPending = false;
+    EnableAnswers();
+    m_nSequencePos = 0;
+    m_nPointsSum = 0;
   }
-  const std::shared_ptr<const bool> alive = m_question.m_answers[0].m_jumpAction.Alive();
-  CQuestionAnswer* answer = CurrentAnswerRecord();
-  if (id == kTickTimer && answer) {
-    if (m_pRunner->ActiveCount() > 0) {
-      m_pRunner->Tick(answer->m_feedbackAction1);
-      if (m_pRunner->ActiveCount() > 0) m_pRunner->Tick(answer->m_feedbackAction2);
-    }
-  } else if (id == kSequenceTimer && m_pRunner->ActiveCount() == 0) {
-    CAction* next = nullptr;
-    if (answer) {
-      for (CAction* action : {&answer->m_feedbackAction1, &answer->m_feedbackAction2, &answer->m_jumpAction}) {
-        if (action->GetRunCount() == 0 && action->m_nActionId >= 0) {
-          next = action;
-          break;
-        }
-      }
-    }
-    if (next) {
-      CCorvaneDoc* document = m_pView ? m_pView->GetDocument() : nullptr;
-      CPmtFile* course = document ? &document->GetCourseFile() : nullptr;
-      next->m_pView = m_pView;
-      next->m_pParentWnd = m_pHost;
-      const bool jump = next == &answer->m_jumpAction;
-      if (!jump) next->m_pCourseFile = course;
-      m_pRunner->Perform(*next);
-      // A jump may replace the page, and this window with it.
-      if (!*alive) return;
-      if (jump) next->m_pCourseFile = course;
-    } else {
-      KillTimers();
-      if (answer && (!InTest() || CQuestionResult::IsReviewMode())) {
-        answer->m_feedbackAction1.SetRunCount(0);
-        answer->m_feedbackAction2.SetRunCount(0);
-        answer->m_jumpAction.SetRunCount(0);
-      }
-      m_nCurrentAnswer = -1;
-      if (m_bRestartPending) {
-        m_bRestartPending = false;
-        EnableAnswers();
-        m_nSequencePos = 0;
-        m_nPointsSum = 0;
-      }
-    }
-  }
-  --m_nTimerDepth;
 }
 
-void CMCQuestionPage::OnMediaNotify() {
-  CQuestionAnswer* answer = CurrentAnswerRecord();
-  if (!answer) return;
-  for (CAction* action : {&answer->m_feedbackAction1, &answer->m_feedbackAction2, &answer->m_jumpAction}) {
-    if (action->IsRunning()) {
-      action->CheckFinished();
-      return;
-    }
-  }
-}
+void CMCQuestionPage::OnMediaNotify() { m_sequence.OnMediaNotify(); }
 
 void CMCQuestionPage::SelectAnswerById(const std::string& id) {
   const int32_t count = GetAnswerCount();

@@ -1,7 +1,7 @@
 #pragma once
 // The multiple-choice family (multiple choice, true/false, ordered, multiple multiple choice)
 // without its window: the answering rules, the display order, the result kept in the book's
-// score record and the one-at-a-time performing of an answer's actions. The window side (a grid
+// score record and the chosen answer's actions (CAnswerActionSequence). The window side (a grid
 // of 24 answer buttons) implements CChoiceWindow; actions go through a CAnswerActionRunner and
 // the two timers through CQuestionTimers, so the rules run the same with fakes in tests.
 #include <array>
@@ -9,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "questions/AnswerActionSequence.h"
 #include "questions/QuestionData.h"
+#include "questions/QuestionWindowMakers.h"
 #include "storage/PageObjects.h"
 #include "storage/ScoreRecord.h"
 
@@ -34,23 +36,6 @@ class CChoiceWindow {
   virtual void Beep() = 0;
 };
 
-// Performs actions and knows how many run anywhere in the program.
-class CAnswerActionRunner {
- public:
-  virtual ~CAnswerActionRunner() = default;
-  virtual void Perform(CAction& action) { action.Execute(); }
-  virtual void Tick(CAction& action) { action.OnTick(); }
-  virtual int32_t ActiveCount() const { return CAction::GetActiveCount(); }
-};
-
-class CQuestionTimers {
- public:
-  virtual ~CQuestionTimers() = default;
-  virtual void Start(int id, int periodMs) = 0;
-  virtual void Kill(int id) = 0;
-  virtual bool IsRunning(int id) const = 0;
-};
-
 // The result of a question window: named after the host's page and book and the question
 // (GUID and question id), with no value or report name; the book's stored entry, when there is
 // one, comes back; then the record's retry settings apply and the result is seen. Returns the
@@ -62,13 +47,7 @@ void StoreQuestionResult(CNavObjBase* book, const CQuestionResult& result);
 
 class CMCQuestionPage;
 
-// How the window side makes, places and destroys the question window of a page inside its host.
-// Without a maker the question lives without a window (a headless page).
-struct ChoiceWindowMakers {
-  std::function<CChoiceWindow*(CMCQuestionPage& page, CQuestionBase& host)> create;
-  std::function<void(CMCQuestionPage& page, const CRect& rect)> move;
-  std::function<void(CMCQuestionPage& page)> destroy;
-};
+using ChoiceWindowMakers = QuestionWindowMakers<CMCQuestionPage, CChoiceWindow>;
 ChoiceWindowMakers& GetChoiceWindowMakers();
 
 // Makes the family's children for host kinds 0, 4, 5 and 6 (once; other kinds keep their
@@ -79,10 +58,10 @@ class CMCQuestionPage : public CQuestionChild {
  public:
   static constexpr int32_t kButtonCount = CMCQuestionData::kMaxAnswers;
   // Timer 1 performs the next action, timer 2 counts the running feedback's seconds.
-  static constexpr int kSequenceTimer = 1;
-  static constexpr int kSequencePeriod = 333;
-  static constexpr int kTickTimer = 2;
-  static constexpr int kTickPeriod = 1000;
+  static constexpr int kSequenceTimer = CAnswerActionSequence::kSequenceTimer;
+  static constexpr int kSequencePeriod = CAnswerActionSequence::kSequencePeriod;
+  static constexpr int kTickTimer = CAnswerActionSequence::kTickTimer;
+  static constexpr int kTickPeriod = CAnswerActionSequence::kTickPeriod;
   static constexpr const char* kRetryText = "Incorrect Answer, Try Again.";
   static constexpr const char* kRetryKey = "MCRetry";
 
@@ -97,10 +76,13 @@ class CMCQuestionPage : public CQuestionChild {
   void SetWindow(CChoiceWindow* window) { m_pWindow = window; }
   CChoiceWindow* GetWindow() const { return m_pWindow; }
   CQuestionBase* GetHost() const { return m_pHost; }
-  void SetTimers(CQuestionTimers* timers) { m_pTimers = timers; }
-  void SetActionRunner(CAnswerActionRunner* runner) { m_pRunner = runner ? runner : &m_defaultRunner; }
+  void SetTimers(CQuestionTimers* timers) { m_sequence.SetTimers(timers); }
+  void SetActionRunner(CAnswerActionRunner* runner) { m_sequence.SetActionRunner(runner); }
   void SetBook(CNavObjBase* book) { m_pBook = book; }
-  void SetView(CModelView* view) { m_pView = view; }
+  void SetView(CModelView* view) {
+    m_pView = view;
+    m_sequence.SetContext(m_pView, m_pHost);
+  }
 
   // CQuestionChild
   BOOL IsHidden() const override { return m_question.m_nHidden ? 1 : 0; }
@@ -129,7 +111,7 @@ class CMCQuestionPage : public CQuestionChild {
   CMCQuestionData& Question() { return m_question; }
   CQuestionResult& Result() { return m_result; }
   const std::array<int32_t, kButtonCount>& DisplayOrder() const { return m_order; }
-  int32_t CurrentAnswer() const { return m_nCurrentAnswer; }
+  int32_t CurrentAnswer() const { return m_sequence.Selected(); }
   int32_t SequencePosition() const { return m_nSequencePos; }
   bool IsFinished() const { return m_bFinished; }
 
@@ -142,17 +124,12 @@ class CMCQuestionPage : public CQuestionChild {
   // Scores a sum at the end of the ordered and multiple-multiple rules.
   void ScoreSum();
   int32_t CountCorrectAnswers() const;
-  void StartTimers();
-  void KillTimers();
   bool InTest() const;
-  CQuestionAnswer* CurrentAnswerRecord();
+  void SelectAnswer(int32_t a);
 
   int32_t m_nMember;
   CQuestionBase* m_pHost;
   CChoiceWindow* m_pWindow = nullptr;
-  CQuestionTimers* m_pTimers = nullptr;
-  CAnswerActionRunner m_defaultRunner;
-  CAnswerActionRunner* m_pRunner = &m_defaultRunner;
   CNavObjBase* m_pBook = nullptr;
   CModelView* m_pView = nullptr;
   CMCQuestionData m_question;
@@ -160,11 +137,10 @@ class CMCQuestionPage : public CQuestionChild {
   std::array<int32_t, kButtonCount> m_order{};
   int32_t m_nSequencePos = 0;
   int32_t m_nPointsSum = 0;
-  int32_t m_nCurrentAnswer = -1;
-  int32_t m_nTimerDepth = 0;
   int32_t m_nCorrectCount = -1;
   // Ordered: a wrong press with tries left waits for the due answer's actions, then the
   // sequence starts over.
   bool m_bRestartPending = false;
   bool m_bFinished = false;
+  CAnswerActionSequence m_sequence;
 };

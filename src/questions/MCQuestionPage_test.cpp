@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "questions/testing/AnswerSequenceFakes.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/NavObj.h"
 
@@ -51,29 +52,8 @@ class FakeChoiceWindow : public CChoiceWindow {
   Log& m_log;
 };
 
-class FakeTimers : public CQuestionTimers {
- public:
-  void Start(int id, int periodMs) override { running[id] = periodMs; }
-  void Kill(int id) override { running.erase(id); }
-  bool IsRunning(int id) const override { return running.count(id) != 0; }
-  std::map<int, int> running;
-};
-
-// Logs the label an action carries (its extra text) and counts the run as performing does.
-class FakeRunner : public CAnswerActionRunner {
- public:
-  explicit FakeRunner(Log& log) : m_log(log) {}
-  void Perform(CAction& action) override {
-    m_log.push_back(action.m_strExtra);
-    action.SetRunCount(action.GetRunCount() + 1);
-  }
-  void Tick(CAction& action) override { m_log.push_back("tick " + action.m_strExtra); }
-  int32_t ActiveCount() const override { return active; }
-  int32_t active = 0;
-
- private:
-  Log& m_log;
-};
+using FakeTimers = questiontest::SequenceTimers;
+using FakeRunner = questiontest::LoggingRunner;
 
 struct AnswerSpec {
   int32_t type;

@@ -145,9 +145,12 @@ namespace {
 
 constexpr uint32_t kMsgNotInteger = 115001;
 constexpr uint32_t kMsgOutOfRange = 115002;
+constexpr uint32_t kMsgNotPositive = 115005;
 
-// The number typed (blanks around it and a leading plus allowed); false for anything else.
-bool ParseInt(const std::string& text, int32_t& out) {
+// The number typed (blanks around it and a leading plus allowed); false for anything else, a
+// minus sign before an unsigned number included.
+template <class Number>
+bool ParseNumber(const std::string& text, Number& out) {
   size_t begin = text.find_first_not_of(" \t");
   size_t end = text.find_last_not_of(" \t");
   if (begin == std::string::npos) return false;
@@ -160,24 +163,40 @@ bool ParseInt(const std::string& text, int32_t& out) {
 
 }  // namespace
 
-bool CTemplateHost::ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save) {
-  if (GetDlgItem(id) == nullptr) return true;
+namespace {
+
+// Both number exchanges: the refusal of text that is no number of the kind has its own message.
+template <class Number>
+bool ExchangeNumber(CTemplateHost& host, int id, Number& value, Number minimum, Number maximum, bool save,
+                    uint32_t notNumberMsg, const char* notNumberText) {
+  if (host.GetDlgItem(id) == nullptr) return true;
   if (!save) {
-    SetDlgItemText(id, std::to_string(value));
+    host.SetDlgItemText(id, std::to_string(value));
     return true;
   }
-  int32_t typed = 0;
-  if (!ParseInt(GetDlgItemText(id), typed)) {
-    AppMessageBox(kMsgNotInteger, "Please enter an integer.", platform::kMbOk | platform::kMbIconExclamation);
+  Number typed = 0;
+  if (!ParseNumber(host.GetDlgItemText(id), typed)) {
+    AppMessageBox(notNumberMsg, notNumberText, platform::kMbOk | platform::kMbIconExclamation);
     return false;
   }
   if (typed < minimum || typed > maximum) {
     AppMessageBoxF(kMsgOutOfRange, platform::kMbOk | platform::kMbIconExclamation,
-                   "Please enter an integer between %d and %d.", minimum, maximum);
+                   "Please enter an integer between %lld and %lld.", static_cast<long long>(minimum),
+                   static_cast<long long>(maximum));
     return false;
   }
   value = typed;
   return true;
+}
+
+}  // namespace
+
+bool CTemplateHost::ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save) {
+  return ExchangeNumber(*this, id, value, minimum, maximum, save, kMsgNotInteger, "Please enter an integer.");
+}
+
+bool CTemplateHost::ExchangeUInt(int id, uint32_t& value, uint32_t minimum, uint32_t maximum, bool save) {
+  return ExchangeNumber(*this, id, value, minimum, maximum, save, kMsgNotPositive, "Please enter a positive integer.");
 }
 
 void CTemplateHost::ExchangeText(int id, std::string& value, int maxLength, bool save) {

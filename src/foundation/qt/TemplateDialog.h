@@ -45,6 +45,9 @@ class CTemplateHost {
   // enter an integer.") or a number outside minimum..maximum ("Please enter an integer between %d
   // and %d.") with a message, and returns false. Nothing without such a box.
   bool ExchangeInt(int id, int32_t& value, int32_t minimum, int32_t maximum, bool save);
+  // The same for a number that cannot be negative: text that is no such number is refused with
+  // "Please enter a positive integer.", one outside minimum..maximum as above.
+  bool ExchangeUInt(int id, uint32_t& value, uint32_t minimum, uint32_t maximum, bool save);
   // The edit box of id to or from a text of at most maxLength characters.
   void ExchangeText(int id, std::string& value, int maxLength, bool save);
 

@@ -57,8 +57,8 @@ void CChoiceHostWindow::paintEvent(QPaintEvent*) {
 }
 
 CChoiceQuestionWindow::CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page)
-    : platform::WindowBase<QWidget>(parent), m_page(&page) {
-  setAttribute(Qt::WA_TranslucentBackground);
+    : m_page(&page) {
+  setParent(parent);
   m_grid.SetParent(this);
   for (size_t k = 0; k < m_buttons.size(); ++k) {
     auto* button = new richtext::CTrackingButton(this, 0, kAnswerButtonStyle);
@@ -84,9 +84,10 @@ void CChoiceQuestionWindow::Detach() {
   KillTimer(CMCQuestionPage::kTickTimer);
 }
 
-void CChoiceQuestionWindow::MovePage(const CRect& rect) {
+void CChoiceQuestionWindow::MovePage(const CRect& rect, BOOL repaint) {
   setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   if (m_page) Arrange(m_page->GetAnswerCount(), m_page->Question().m_nColumns);
+  if (repaint) update();
 }
 
 void CChoiceQuestionWindow::SetCaption(int32_t position, const std::string& text) {
@@ -150,8 +151,8 @@ void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
     if (!parent) return nullptr;
     auto* window = new CChoiceQuestionWindow(parent, page);
     const CRect r = host.GetWindowRect();
+    window->Create(parent);
     window->MovePage(CRect(10, 10, r.Width() - 10, r.Height() - 10));
-    window->show();
     return window;
   };
   makers.move = [](CMCQuestionPage& page, const CRect& rect) {

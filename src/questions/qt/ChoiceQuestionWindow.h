@@ -8,6 +8,7 @@
 #include "platform/qt/WindowBase.h"
 #include "questions/MCQuestionPage.h"
 #include "questions/qt/ButtonGridLayout.h"
+#include "questions/qt/QuestionPropertyPage.h"
 
 class CQtPageWindowFactory;
 
@@ -35,7 +36,7 @@ class CChoiceHostWindow : public platform::WindowBase<QWidget> {
   CQuestionBase& m_host;
 };
 
-class CChoiceQuestionWindow : public platform::WindowBase<QWidget>, public CChoiceWindow, public CQuestionTimers {
+class CChoiceQuestionWindow : public CQuestionPropertyPage, public CChoiceWindow, public CQuestionTimers {
  public:
   CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page);
   ~CChoiceQuestionWindow() override;
@@ -43,8 +44,9 @@ class CChoiceQuestionWindow : public platform::WindowBase<QWidget>, public CChoi
   // The question goes: the window stops answering it and goes itself once its handlers return
   // (a jump performed from its own timer replaces the page).
   void Detach();
-  // Moves the window inside its host and lays the buttons out again.
-  void MovePage(const CRect& rect);
+  // Moves the window inside its host and lays the buttons out again: the grid, not the
+  // recorded layout, places the buttons.
+  void MovePage(const CRect& rect, BOOL repaint = 1) override;
   richtext::CTrackingButton* Button(int32_t position) const { return m_buttons[static_cast<size_t>(position)]; }
 
   // CChoiceWindow

@@ -1,0 +1,174 @@
+#pragma once
+// The tab pages every question editor shares: the scoring of one answer with the question's
+// retry rule, the answer's feedback and jump actions, the name for reports, the question
+// window's style and an unused button page. A page edits the working values its editor hands
+// it and never touches a record or the course; the editor copies the values in before the page
+// exists and takes them back on OK. What stays usable for a kind of question is decided in
+// questions/QuestionEditorRules.h.
+#include <cstdint>
+#include <string>
+
+#include "foundation/FontDescription.h"
+#include "foundation/qt/AppPropertyPage.h"
+#include "platform/Color.h"
+#include "questions/QuestionData.h"
+#include "storage/Action.h"
+
+class CAppEdit;
+class CAppTabCtrl;
+class CCorvaneDoc;
+class CModelView;
+
+class CPageQuestScoring : public CAppPropertyPage {
+ public:
+  CPageQuestScoring();
+
+  // Moves the values between the fields and the controls; 0 when a value was refused (the
+  // fields before it have their new values, the rest keep theirs).
+  BOOL ExchangeData(BOOL save) { return UpdateData(save); }
+  // Posts m_nNotifyCommand to m_pNotifyWnd, when there is one.
+  void NotifyOwner();
+  // Saves the controls, then disables what the question kind leaves no choice over.
+  void UpdateControlStates();
+
+  void OnAnswerIncorrect();
+  void OnAnswerCorrect();
+  void OnAnswerLink();
+  void OnPointsChange();
+  void OnPointsKillFocus();
+  void OnRandomize();
+
+  CCorvaneDoc* m_pDocument = nullptr;
+  CQuestionAnswer m_answer;  // its type and points are edited here
+  int32_t m_nNotifyCommand = 0;
+  int32_t m_nQuestionType = -1;  // the kinds of questions/QuestionEditorRules.h
+  BOOL m_bRestrictAnswerType = 0;
+  QWidget* m_pNotifyWnd = nullptr;
+  BOOL m_bShowRetryOptions = 1;
+  BOOL m_bPointsEdited = 0;
+  int32_t m_nRetryFormula = 0;  // stored unchanged as the question's retry type
+  BOOL m_bSurveyQuestion = 0;   // shown only: no editor keeps it
+  uint32_t m_nRetries = 0;
+  BOOL m_bRandomize = 0;
+
+ protected:
+  bool DoDataExchange(bool save) override;
+  BOOL OnInitDialog() override;
+  void OnCommand(int id, int code) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TakeDefaultPoints(int32_t type);
+};
+
+class CPageQuestFeedback : public CAppPropertyPage {
+ public:
+  CPageQuestFeedback();
+
+  // Loading refreshes the two descriptions from the actions first.
+  BOOL ExchangeData(BOOL save);
+  void OnConfigureFeedback();
+  void OnConfigureSecondFeedback();
+
+  CCorvaneDoc* m_pDocument = nullptr;
+  CModelView* m_pOwnerView = nullptr;
+  CAction m_feedbackAction;
+  CAction m_secondFeedbackAction;
+  std::string m_strFeedbackDescription;
+  std::string m_strSecondFeedbackDescription;
+
+ protected:
+  bool DoDataExchange(bool save) override;
+  BOOL OnInitDialog() override;
+  void OnCommand(int id, int code) override;
+};
+
+class CPageQuestJump : public CAppPropertyPage {
+ public:
+  CPageQuestJump();
+
+  BOOL ExchangeData(BOOL save);
+  void OnConfigureJump();
+
+  CCorvaneDoc* m_pDocument = nullptr;
+  CModelView* m_pOwnerView = nullptr;
+  CAction m_jumpAction;
+  std::string m_strJumpDescription;
+  std::string m_strSecondDescription;  // nothing fills it
+
+ protected:
+  bool DoDataExchange(bool save) override;
+  BOOL OnInitDialog() override;
+  void OnCommand(int id, int code) override;
+};
+
+class CPageQuestReport : public CAppPropertyPage {
+ public:
+  static constexpr int kReportNameMax = 80;
+
+  CPageQuestReport();
+  BOOL ExchangeData(BOOL save) { return UpdateData(save); }
+  void OnEditCategories();
+  // "Unknown Type, Page: %i,  #: %i" with the page and object numbers.
+  std::string DefaultReportName() const;
+
+  CCorvaneDoc* m_pDocument = nullptr;
+  std::string m_strReportName;
+  int32_t m_nCategory = 0;
+  int32_t m_nPageNumber = -1;
+  int32_t m_nObjectNumber = -1;
+
+ protected:
+  bool DoDataExchange(bool save) override;
+  BOOL OnInitDialog() override;
+  void OnCommand(int id, int code) override;
+};
+
+class CPageQuestWindow : public CAppPropertyPage {
+ public:
+  static constexpr int kTitleMax = 32;
+
+  CPageQuestWindow();
+  BOOL ExchangeData(BOOL save) { return UpdateData(save); }
+  void OnBrowseFont();
+  void OnUseCustomFont();
+  CAppEdit* Sample() const;
+
+  CCorvaneDoc* m_pDocument = nullptr;
+  BOOL m_bAllowPassword = 0;
+  BOOL m_bAllowHidden = 1;
+  CFontDescription m_font;
+  platform::ColorRef m_crFontColor = 0;
+  // The hidden "Dockable", "Title Bar" and title controls; no editor sets or reads them.
+  BOOL m_bDockable = 1;
+  BOOL m_bTitleBar = 1;
+  std::string m_strTitle;
+  BOOL m_bTransparent = 0;
+  int32_t m_nBorder = 0;
+  BOOL m_bPassword = 0;
+  BOOL m_bUseCustomFont = 0;
+  BOOL m_bHidden = 0;
+  int32_t m_nAnswerParsing = 0;
+
+ protected:
+  bool DoDataExchange(bool save) override;
+  BOOL OnInitDialog() override;
+  void OnCommand(int id, int code) override;
+
+ private:
+  void ShowFontOnSample();
+};
+
+// "Button Options": every control but its two frames is disabled and the page keeps no data.
+class CPageQuestButton : public CAppPropertyPage {
+ public:
+  CPageQuestButton();
+};
+
+// How an editor puts a page into its tab control: made inside it (which runs its
+// initialisation), hidden behind the pages added before it, since tab n shows the n-th window of
+// the control from the top, and given its tab.
+void AddQuestionPage(CAppTabCtrl& tabs, CAppPropertyPage& page, const char* caption);
+// Shows the page of the first tab, which is selected from the start, where the tab control shows
+// the page of a tab the user picks.
+void ShowFirstQuestionPage(CAppTabCtrl& tabs, QWidget& page);
