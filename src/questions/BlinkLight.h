@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "questions/MCQuestionPage.h"
+#include "questions/AnswerActionSequence.h"
 
 class CBlinkLight {
  public:

@@ -4,18 +4,12 @@
 
 #include <map>
 
+#include "questions/testing/AnswerSequenceFakes.h"
+
 namespace {
 
-class LightFakeTimers : public CQuestionTimers {
- public:
-  void Start(int id, int periodMs) override { running[id] = periodMs; }
-  void Kill(int id) override { running.erase(id); }
-  bool IsRunning(int id) const override { return running.count(id) != 0; }
-  std::map<int, int> running;
-};
-
 struct LightFixture {
-  LightFakeTimers timers;
+  questiontest::SequenceTimers timers;
   int repaints = 0;
   CBlinkLight light{&timers, [this] { ++repaints; }};
 };

@@ -54,12 +54,10 @@ void InstallChoiceQuestions() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  auto& factories = GetPageObjectFactories();
-  auto previous = factories.questionChild;
-  factories.questionChild = [previous](int32_t kind) -> std::unique_ptr<CQuestionChild> {
-    if (CMCQuestionPage::MemberOfKind(kind) >= 0) return std::make_unique<CMCQuestionPage>(kind, nullptr);
-    return previous ? previous(kind) : MakeDefaultQuestionChild(kind);
-  };
+  ChainQuestionChild([](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+    if (CMCQuestionPage::MemberOfKind(kind) < 0) return nullptr;
+    return std::make_unique<CMCQuestionPage>(kind, nullptr);
+  });
 }
 
 ChoiceWindowMakers& GetChoiceWindowMakers() {
@@ -72,27 +70,16 @@ BOOL CMCQuestionPage::CreateChildWindow(CQuestionBase& host) {
   m_pView = host.GetView();
   m_sequence.SetContext(m_pView, m_pHost);
   m_question.m_strName = m_question.GetGuidText();
-  // A headless host (no window factory) keeps a windowless question.
-  if (!host.GetPageWindow()) return 1;
-  const auto& create = GetChoiceWindowMakers().create;
-  if (!create) return 1;
-  CChoiceWindow* window = create(*this, host);
-  if (!window) return 0;
-  m_pWindow = window;
-  return 1;
+  return GetChoiceWindowMakers().Make(*this, host, m_pWindow) ? 1 : 0;
 }
 
-void CMCQuestionPage::OnHostLoaded(const CRect& client) {
-  const auto& move = GetChoiceWindowMakers().move;
-  if (m_pWindow && move) move(*this, CRect(10, 10, client.Width() - 10, client.Height() - 10));
-}
+void CMCQuestionPage::OnHostLoaded(const CRect& client) { GetChoiceWindowMakers().Place(*this, m_pWindow, client); }
 
 CMCQuestionPage::~CMCQuestionPage() {
   // The live result outlasts the page in the book's score record.
   UpdateScoreEntry();
   m_sequence.Stop();
-  const auto& destroy = GetChoiceWindowMakers().destroy;
-  if (m_pWindow && destroy) destroy(*this);
+  GetChoiceWindowMakers().Destroy(*this, m_pWindow);
 }
 
 bool CMCQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(); }

@@ -35,20 +35,17 @@ CMatchQuestionPage::CMatchQuestionPage(CQuestionBase* host) : CQuestionChild(kQu
 
 CMatchQuestionPage::~CMatchQuestionPage() {
   RegisterResult();
-  const auto& destroy = GetMatchWindowMakers().destroy;
-  if (m_pWindow && destroy) destroy(*this);
+  GetMatchWindowMakers().Destroy(*this, m_pWindow);
 }
 
 void InstallMatchQuestions() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  auto& factories = GetPageObjectFactories();
-  auto previous = factories.questionChild;
-  factories.questionChild = [previous](int32_t kind) -> std::unique_ptr<CQuestionChild> {
-    if (kind == kQuestionMatching) return std::make_unique<CMatchQuestionPage>(nullptr);
-    return previous ? previous(kind) : MakeDefaultQuestionChild(kind);
-  };
+  ChainQuestionChild([](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+    if (kind != kQuestionMatching) return nullptr;
+    return std::make_unique<CMatchQuestionPage>(nullptr);
+  });
 }
 
 MatchWindowMakers& GetMatchWindowMakers() {
@@ -60,20 +57,10 @@ BOOL CMatchQuestionPage::CreateChildWindow(CQuestionBase& host) {
   m_pHost = &host;
   m_pView = host.GetView();
   m_question.m_strName = m_question.GetGuidText();
-  // A headless host (no window factory) keeps a windowless question.
-  if (!host.GetPageWindow()) return 1;
-  const auto& create = GetMatchWindowMakers().create;
-  if (!create) return 1;
-  CMatchWindow* window = create(*this, host);
-  if (!window) return 0;
-  m_pWindow = window;
-  return 1;
+  return GetMatchWindowMakers().Make(*this, host, m_pWindow) ? 1 : 0;
 }
 
-void CMatchQuestionPage::OnHostLoaded(const CRect& client) {
-  const auto& move = GetMatchWindowMakers().move;
-  if (m_pWindow && move) move(*this, CRect(10, 10, client.Width() - 10, client.Height() - 10));
-}
+void CMatchQuestionPage::OnHostLoaded(const CRect& client) { GetMatchWindowMakers().Place(*this, m_pWindow, client); }
 
 bool CMatchQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning(); }
 

@@ -12,6 +12,7 @@
 
 #include "questions/MatchLayout.h"
 #include "questions/QuestionData.h"
+#include "questions/QuestionWindowMakers.h"
 #include "storage/PageObjects.h"
 #include "storage/ScoreRecord.h"
 
@@ -42,13 +43,7 @@ class CMatchWindow {
 
 class CMatchQuestionPage;
 
-// How the window side makes, places and destroys the matching window of a page inside its host.
-// Without a maker the question lives without a window (a headless page).
-struct MatchWindowMakers {
-  std::function<CMatchWindow*(CMatchQuestionPage& page, CQuestionBase& host)> create;
-  std::function<void(CMatchQuestionPage& page, const CRect& rect)> move;
-  std::function<void(CMatchQuestionPage& page)> destroy;
-};
+using MatchWindowMakers = QuestionWindowMakers<CMatchQuestionPage, CMatchWindow>;
 MatchWindowMakers& GetMatchWindowMakers();
 
 // Makes the matching child for host kind 8 (once; other kinds keep their makers).

@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/qt/ChildWindows.h"
+#include "questions/qt/QuestionWindowInstall.h"
 #include "richtext/qt/TrackingButton.h"
 #include "storage/qt/PageWindows.h"
 
@@ -15,16 +16,22 @@ namespace {
 constexpr uint32_t kMsgFile = 131000;
 const QColor kHostGrey(128, 128, 128);
 
-QWidget* WidgetOf(const CPageObject& object) {
-  auto* window = dynamic_cast<CQtPageWindow*>(object.GetPageWindow());
+}  // namespace
+
+QWidget* QuestionHostWidget(const CQuestionBase& host) {
+  auto* window = dynamic_cast<CQtPageWindow*>(host.GetPageWindow());
   return window ? window->Widget() : nullptr;
 }
 
-CChoiceQuestionWindow* WindowOf(CMCQuestionPage& page) {
-  return dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
+void InstallQuestionHostWindows(CQtPageWindowFactory& factory, std::function<bool(int32_t kind)> takes) {
+  auto previous = factory.GetWidgetMaker();
+  factory.SetWidgetMaker(
+      [previous, takes](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
+        auto* host = dynamic_cast<CQuestionBase*>(&object);
+        if (host && takes(host->m_nKind)) return new CChoiceHostWindow(parent, *host);
+        return previous ? previous(parent, object, params) : nullptr;
+      });
 }
-
-}  // namespace
 
 CChoiceHostWindow::CChoiceHostWindow(QWidget* parent, CQuestionBase& host)
     : platform::WindowBase<QWidget>(parent), m_host(host) {}
@@ -112,16 +119,18 @@ void CChoiceQuestionWindow::Arrange(int32_t count, int32_t columns) {
   m_grid.Arrange(count, columns);
 }
 
-void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
-  for (auto* button : m_buttons) {
-    if (font) {
-      button->SetFont(*font, 0);
-      button->SetColors(-1, -1, colour, -1);
-    } else {
-      button->SetFont(CFontDescription(), 1);
-    }
-    button->update();
+void ApplyAnswerFont(richtext::CTrackingButton& button, const CFontDescription* font, int32_t colour) {
+  if (font) {
+    button.SetFont(*font, 0);
+    button.SetColors(-1, -1, colour, -1);
+  } else {
+    button.SetFont(CFontDescription(), 1);
   }
+  button.update();
+}
+
+void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
+  for (auto* button : m_buttons) ApplyAnswerFont(*button, font, colour);
 }
 
 void CChoiceQuestionWindow::SetTransparent(int32_t transparent, int32_t border) {
@@ -139,32 +148,8 @@ void CChoiceQuestionWindow::Beep() { QApplication::beep(); }
 
 void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
   InstallChoiceQuestions();
-  auto previous = factory.GetWidgetMaker();
-  factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
-    auto* host = dynamic_cast<CQuestionBase*>(&object);
-    if (host && CMCQuestionPage::MemberOfKind(host->m_nKind) >= 0) return new CChoiceHostWindow(parent, *host);
-    return previous ? previous(parent, object, params) : nullptr;
-  });
-  ChoiceWindowMakers& makers = GetChoiceWindowMakers();
-  makers.create = [](CMCQuestionPage& page, CQuestionBase& host) -> CChoiceWindow* {
-    QWidget* parent = WidgetOf(host);
-    if (!parent) return nullptr;
-    auto* window = new CChoiceQuestionWindow(parent, page);
-    const CRect r = host.GetWindowRect();
-    window->Create(parent);
-    window->MovePage(CRect(10, 10, r.Width() - 10, r.Height() - 10));
-    return window;
-  };
-  makers.move = [](CMCQuestionPage& page, const CRect& rect) {
-    if (CChoiceQuestionWindow* window = WindowOf(page)) window->MovePage(rect);
-  };
-  makers.destroy = [](CMCQuestionPage& page) {
-    if (CChoiceQuestionWindow* window = WindowOf(page)) {
-      window->Detach();
-      window->hide();
-      window->deleteLater();
-    }
-  };
+  InstallQuestionHostWindows(factory, [](int32_t kind) { return CMCQuestionPage::MemberOfKind(kind) >= 0; });
+  InstallQuestionWindowMakers<CChoiceQuestionWindow>(GetChoiceWindowMakers());
 }
 
 }  // namespace questions

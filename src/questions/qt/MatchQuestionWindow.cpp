@@ -7,16 +7,12 @@
 #include "platform/qt/ChildWindows.h"
 #include "questions/qt/ChoiceQuestionWindow.h"
 #include "questions/qt/MatchLights.h"
+#include "questions/qt/QuestionWindowInstall.h"
 #include "richtext/qt/TrackingButton.h"
-#include "storage/qt/PageWindows.h"
 
 namespace questions {
 
 namespace {
-
-CMatchQuestionWindow* MatchWindowOf(CMatchQuestionPage& page) {
-  return dynamic_cast<CMatchQuestionWindow*>(page.GetWindow());
-}
 
 // The template's push button of that id, replaced by an answer button.
 richtext::CTrackingButton* ReplaceWithTrackingButton(QWidget* window, int id) {
@@ -28,13 +24,15 @@ richtext::CTrackingButton* ReplaceWithTrackingButton(QWidget* window, int id) {
 }  // namespace
 
 CMatchQuestionWindow::CMatchQuestionWindow(QWidget* parent, CMatchQuestionPage& page)
-    : platform::WindowBase<QWidget>(parent), m_page(&page) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  if (const res::DialogTemplate* t = res::FindDialogTemplate(res::IDD_MATCH_QUESTION)) {
-    ui::BuildTemplateControls(this, *t);
-    resize(ui::TemplateClientSize(font(), *t));
-  }
-  // In template order, left before right, so the grid meets the buttons row by row.
+    : CQuestionPropertyPage(res::IDD_MATCH_QUESTION), m_page(&page) {
+  setParent(parent);
+  m_grid.SetParent(this);
+  page.SetWindow(this);
+}
+
+void CMatchQuestionWindow::OnInitDialog() {
+  if (m_panel || !platform::FindChildWindow(this, res::IDC_MATCH_PANEL)) return;
+  // In template order, left before right.
   for (int r = 0; r < res::kMatchTemplateRows; ++r) {
     m_left[static_cast<size_t>(r)] = ReplaceWithTrackingButton(this, res::MatchLeftButtonId(r));
     m_right[static_cast<size_t>(r)] = ReplaceWithTrackingButton(this, res::MatchRightButtonId(r));
@@ -67,12 +65,11 @@ CMatchQuestionWindow::CMatchQuestionWindow(QWidget* parent, CMatchQuestionPage& 
   if (const res::DialogTemplate* t = res::FindDialogTemplate(res::IDD_MATCH_QUESTION))
     for (const res::ControlTemplate& c : t->controls)
       if (QWidget* control = platform::FindChildWindow(this, c.id)) control->raise();
-  m_grid.SetParent(this);
-  page.SetWindow(this);
-  page.ApplyDefaults();
-  LayoutRows(page.PairCount());
-  page.ShuffleRows();
-  page.FillButtons();
+  if (!m_page) return;
+  m_page->ApplyDefaults();
+  LayoutRows(m_page->PairCount());
+  m_page->ShuffleRows();
+  m_page->FillButtons();
 }
 
 CMatchQuestionWindow::~CMatchQuestionWindow() { Detach(); }
@@ -88,39 +85,48 @@ void CMatchQuestionWindow::MoveWindowAndLayout(const CRect& rect) {
   if (m_page) LayoutRows(m_page->PairCount());
 }
 
+// The rows, not the recorded layout, place the controls.
+void CMatchQuestionWindow::MovePage(const CRect& rect, BOOL repaint) {
+  MoveWindowAndLayout(rect);
+  if (repaint) update();
+}
+
 void CMatchQuestionWindow::SetLeftButton(int32_t row, const std::string& text, bool enable) {
-  if (row < 0 || row >= CMatchQuestionPage::kRows) return;
+  if (!m_panel || row < 0 || row >= CMatchQuestionPage::kRows) return;
   LeftButton(row)->SetWindowText(text);
   LeftButton(row)->setEnabled(enable);
 }
 
 void CMatchQuestionWindow::SetRightButton(int32_t row, const std::string& text, bool enable) {
-  if (row < 0 || row >= CMatchQuestionPage::kRows) return;
+  if (!m_panel || row < 0 || row >= CMatchQuestionPage::kRows) return;
   RightButton(row)->SetWindowText(text);
   RightButton(row)->setEnabled(enable);
 }
 
 void CMatchQuestionWindow::SetLightTimes(int32_t row, int32_t onMs, int32_t offMs) {
-  if (row >= 0 && row < CMatchQuestionPage::kRows) Light(row)->SetTimes(onMs, offMs);
+  if (m_panel && row >= 0 && row < CMatchQuestionPage::kRows) Light(row)->SetTimes(onMs, offMs);
 }
 
 void CMatchQuestionWindow::SetLightState(int32_t row, int32_t state) {
-  if (row >= 0 && row < CMatchQuestionPage::kRows) Light(row)->SetState(state);
+  if (m_panel && row >= 0 && row < CMatchQuestionPage::kRows) Light(row)->SetState(state);
 }
 
-void CMatchQuestionWindow::RepaintLines() { m_panel->update(); }
+void CMatchQuestionWindow::RepaintLines() {
+  if (m_panel) m_panel->update();
+}
 
-void CMatchQuestionWindow::SetNeutral(int32_t neutral) { m_panel->SetNeutral(neutral); }
+void CMatchQuestionWindow::SetNeutral(int32_t neutral) {
+  if (m_panel) m_panel->SetNeutral(neutral);
+}
 
 void CMatchQuestionWindow::DisableAll() {
-  for (int r = 0; r < res::kMatchTemplateRows; ++r) {
-    LeftButton(r)->setEnabled(false);
-    RightButton(r)->setEnabled(false);
-  }
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setEnabled(false);
   setEnabled(false);
 }
 
+// Before the controls exist there is nothing to lay out.
 void CMatchQuestionWindow::LayoutRows(int32_t pairs) {
+  if (!m_panel) return;
   m_grid.CollectButtons();
   m_grid.Arrange(2 * pairs, 2);
   // The grid places no more than twelve rows; every row takes its cell from the same
@@ -145,16 +151,10 @@ void CMatchQuestionWindow::LayoutRows(int32_t pairs) {
 }
 
 void CMatchQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour, int32_t pairs) {
+  if (!m_panel) return;
   for (int32_t r = 0; r < std::min(pairs, CMatchQuestionPage::kRows); ++r) {
-    for (richtext::CTrackingButton* button : {LeftButton(r), RightButton(r)}) {
-      if (font) {
-        button->SetFont(*font, 0);
-        button->SetColors(-1, -1, colour, -1);
-      } else {
-        button->SetFont(CFontDescription(), 1);
-      }
-      button->update();
-    }
+    ApplyAnswerFont(*LeftButton(r), font, colour);
+    ApplyAnswerFont(*RightButton(r), font, colour);
   }
 }
 
@@ -167,32 +167,8 @@ void CMatchQuestionWindow::contextMenuEvent(QContextMenuEvent* event) { event->a
 
 void InstallMatchQuestionWindows(CQtPageWindowFactory& factory) {
   InstallMatchQuestions();
-  auto previous = factory.GetWidgetMaker();
-  factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
-    auto* host = dynamic_cast<CQuestionBase*>(&object);
-    if (host && host->m_nKind == kQuestionMatching) return new CChoiceHostWindow(parent, *host);
-    return previous ? previous(parent, object, params) : nullptr;
-  });
-  MatchWindowMakers& makers = GetMatchWindowMakers();
-  makers.create = [](CMatchQuestionPage& page, CQuestionBase& host) -> CMatchWindow* {
-    auto* hostWindow = dynamic_cast<CQtPageWindow*>(host.GetPageWindow());
-    if (!hostWindow || !hostWindow->Widget()) return nullptr;
-    auto* window = new CMatchQuestionWindow(hostWindow->Widget(), page);
-    const CRect r = host.GetWindowRect();
-    window->MoveWindowAndLayout(CRect(10, 10, r.Width() - 10, r.Height() - 10));
-    window->show();
-    return window;
-  };
-  makers.move = [](CMatchQuestionPage& page, const CRect& rect) {
-    if (CMatchQuestionWindow* window = MatchWindowOf(page)) window->MoveWindowAndLayout(rect);
-  };
-  makers.destroy = [](CMatchQuestionPage& page) {
-    if (CMatchQuestionWindow* window = MatchWindowOf(page)) {
-      window->Detach();
-      window->hide();
-      window->deleteLater();
-    }
-  };
+  InstallQuestionHostWindows(factory, [](int32_t kind) { return kind == kQuestionMatching; });
+  InstallQuestionWindowMakers<CMatchQuestionWindow>(GetMatchWindowMakers());
 }
 
 }  // namespace questions

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <array>
 
-#include "platform/qt/WindowBase.h"
 #include "questions/MatchQuestionPage.h"
 #include "questions/qt/ButtonGridLayout.h"
+#include "questions/qt/QuestionPropertyPage.h"
 #include "resources/QuestionWindowIds.h"
 
 class CQtPageWindowFactory;
@@ -32,15 +32,19 @@ inline constexpr auto kMatchRightIds = [] {
   return ids;
 }();
 
-class CMatchQuestionWindow : public platform::WindowBase<QWidget>, public CMatchWindow {
+class CMatchQuestionWindow : public CQuestionPropertyPage, public CMatchWindow {
  public:
   CMatchQuestionWindow(QWidget* parent, CMatchQuestionPage& page);
   ~CMatchQuestionWindow() override;
 
+  // Once the template's controls exist (Create): the answer buttons, lights and line panel take
+  // their places, and the question's rows are laid out.
+  void OnInitDialog() override;
   // The question goes: the window stops showing it and goes itself once its handlers return.
   void Detach();
   // Moves the window inside its host and lays the rows out again.
   void MoveWindowAndLayout(const CRect& rect);
+  void MovePage(const CRect& rect, BOOL repaint = 1) override;
   richtext::CTrackingButton* LeftButton(int32_t row) const { return m_left[static_cast<size_t>(row)]; }
   richtext::CTrackingButton* RightButton(int32_t row) const { return m_right[static_cast<size_t>(row)]; }
   CBlinkStatic* Light(int32_t row) const { return m_lights[static_cast<size_t>(row)]; }
