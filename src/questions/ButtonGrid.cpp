@@ -4,9 +4,11 @@
 
 namespace questions {
 
-std::vector<CRect> GridCells(int32_t count, int32_t columns, int32_t available, int32_t width, int32_t height) {
-  count = std::clamp(count, 1, kGridCapacity);
-  columns = std::clamp(columns, 1, kGridCapacity);
+std::vector<CRect> GridCells(int32_t count, int32_t columns, int32_t available, int32_t width, int32_t height,
+                             int32_t capacity) {
+  capacity = std::max(capacity, 1);
+  count = std::clamp(count, 1, capacity);
+  columns = std::clamp(columns, 1, capacity);
   const int32_t rows = (count + columns - 1) / columns;
   const double cellWidth = (width - (columns - 1) * kGridGap) / columns;
   const double cellHeight = (height - (rows - 1) * kGridGap) / rows;

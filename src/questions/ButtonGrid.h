@@ -17,7 +17,8 @@ inline constexpr int32_t kGridParkX = 10;
 inline constexpr int32_t kGridParkY = 10;
 
 // The cells of the first `count` of `available` buttons in a client area of width x height.
-// count and columns are clamped to 1..24; fewer cells come back when fewer buttons exist.
-std::vector<CRect> GridCells(int32_t count, int32_t columns, int32_t available, int32_t width, int32_t height);
+// count and columns are clamped to 1..capacity; fewer cells come back when fewer buttons exist.
+std::vector<CRect> GridCells(int32_t count, int32_t columns, int32_t available, int32_t width, int32_t height,
+                             int32_t capacity = kGridCapacity);
 
 }  // namespace questions

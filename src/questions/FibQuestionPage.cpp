@@ -73,7 +73,8 @@ bool CFibQuestionPage::InTest() const { return m_pView && m_pView->IsTestRunning
 BOOL CFibQuestionPage::UpdateDataChunk(BOOL save) {
   m_question.UpdateDataChunk(save, &m_chunk);
   if (save) return 1;
-  if (!m_pBook && m_pView && m_pHost) m_pBook = m_pView->FindBook(m_pHost->m_nBookId);
+  // The result belongs to the book whose page shows the question (in a test, the test book).
+  if (!m_pBook && m_pView) m_pBook = m_pView->GetCurrentPageBook();
   int32_t border = 0;
   m_chunk.GetInt(DC_QUEST_BORDER, border);
   m_question.m_nBorder = border;

@@ -13,6 +13,7 @@
 #include "foundation/BitmapHeaders.h"
 #include "foundation/ByteReader.h"
 #include "resources/MarkerBitmaps.h"
+#include "resources/MatchBitmaps.h"
 #include "resources/TabIconBitmaps.h"
 #include "resources/MediaBitmaps.h"
 
@@ -191,6 +192,7 @@ const std::map<std::string, std::vector<uint8_t>, std::less<>>& Library() {
     auto [iconsName, icons] = DrawTabIcons();
     (*m)[iconsName] = std::move(icons);
     for (auto& [name, image] : DrawMediaBitmaps()) (*m)[name] = std::move(image);
+    for (auto& [name, image] : DrawMatchLights()) (*m)[name] = std::move(image);
     return m;
   }();
   return *library;

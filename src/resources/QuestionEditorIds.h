@@ -92,7 +92,7 @@ inline constexpr int IDC_MCQ_BUTTONS = 868;
 inline constexpr int IDC_QUEST_MODIFIED = 1029;
 
 // ---- Matching editor (131) and its pair dialog (132) ----
-inline constexpr int IDD_MATCH_QUESTION = 131;
+inline constexpr int IDD_MATCH_QUESTION_EDITOR = 131;
 inline constexpr int IDD_PAIR_EDIT = 132;
 inline constexpr int IDC_MATCH_LIST = 1008;
 inline constexpr int IDC_MATCH_ADD = 1009;
@@ -104,7 +104,7 @@ inline constexpr int IDC_PAIR_QUESTION = 1012;
 inline constexpr int IDC_PAIR_ANSWER = 1013;
 
 // ---- Fill-in-the-blank options editor (157) ----
-inline constexpr int IDD_FIB_QUESTION = 157;
+inline constexpr int IDD_FIB_QUESTION_EDITOR = 157;
 inline constexpr int IDC_FIB_LIST = 857;
 inline constexpr int IDC_FIB_ADD = 1102;
 inline constexpr int IDC_FIB_EDIT = 895;

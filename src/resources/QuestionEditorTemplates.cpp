@@ -117,7 +117,7 @@ constexpr ControlTemplate kQuestButtonPage[] = {
 // The list views and tab controls are stood in for by list boxes and empty static texts; the
 // dialogs put their own controls in those places.
 
-constexpr ControlTemplate kMatchQuestionControls[] = {
+constexpr ControlTemplate kMatchQuestionEditorControls[] = {
     {K::ListBox, IDC_MATCH_LIST, "", 7, 7, 316, 96},
     {K::PushButton, IDC_MATCH_ADD, "Add...", 7, 107, 50, 14},
     {K::PushButton, IDC_MATCH_EDIT, "Edit...", 61, 107, 50, 14},
@@ -137,7 +137,7 @@ constexpr ControlTemplate kPairEditControls[] = {
     {K::PushButton, IDCANCEL, "Cancel", 163, 66, 50, 14},
 };
 
-constexpr ControlTemplate kFibQuestionControls[] = {
+constexpr ControlTemplate kFibQuestionEditorControls[] = {
     {K::ListBox, IDC_FIB_LIST, "", 7, 7, 316, 96},
     {K::PushButton, IDC_FIB_ADD, "&Add", 7, 107, 50, 14},
     {K::PushButton, IDC_FIB_EDIT, "&Edit", 61, 107, 50, 14},
@@ -184,9 +184,9 @@ constexpr ControlTemplate kGenericListControls[] = {
 
 // Kept in ascending id order for the search.
 constexpr std::array kQuestionEditorTable = {
-    DialogTemplate{IDD_MATCH_QUESTION, "Matching Question Edit", 330, 325, kMatchQuestionControls},
+    DialogTemplate{IDD_MATCH_QUESTION_EDITOR, "Matching Question Edit", 330, 325, kMatchQuestionEditorControls},
     DialogTemplate{IDD_PAIR_EDIT, "Pair Edit", 220, 87, kPairEditControls},
-    DialogTemplate{IDD_FIB_QUESTION, "Fill in the Blank Options", 330, 325, kFibQuestionControls},
+    DialogTemplate{IDD_FIB_QUESTION_EDITOR, "Fill in the Blank Options", 330, 325, kFibQuestionEditorControls},
     DialogTemplate{IDD_QUEST_SCORING, "Scoring", kQuestPageWidth, kQuestPageHeight, kQuestScoringPage},
     DialogTemplate{IDD_QUEST_FEEDBACK, "Feedback", kQuestPageWidth, kQuestPageHeight, kQuestFeedbackPage},
     DialogTemplate{IDD_QUEST_JUMP, "Jump", kQuestPageWidth, kQuestPageHeight, kQuestJumpPage},

@@ -9,5 +9,13 @@ inline constexpr int IDC_FIB_ANSWER = 827;
 inline constexpr int IDD_SCORE_DISPLAY = 327;
 inline constexpr int IDC_SCORE_TEXT = 895;
 inline constexpr int IDC_SCORE_DISPLAY_BUTTON = 2102;
+// The matching question window (184): 25 rows of a left button, a light and a right button, and
+// the line panel between the columns. Row 24 is in the template but never a pair.
+inline constexpr int IDD_MATCH_QUESTION = 184;
+inline constexpr int IDC_MATCH_PANEL = 1005;
+inline constexpr int kMatchTemplateRows = 25;
+constexpr int MatchLeftButtonId(int row) { return row == 0 ? 1002 : 1086 + 3 * row; }
+constexpr int MatchRightButtonId(int row) { return row == 0 ? 1003 : 1087 + 3 * row; }
+constexpr int MatchLightId(int row) { return row == 0 ? 1004 : 1088 + 3 * row; }
 
 }  // namespace res

@@ -20,11 +20,26 @@ constexpr ControlTemplate kScoreDisplayControls[] = {
     {K::PushButton, IDC_SCORE_DISPLAY_BUTTON, "Score Display", 1, 0, 152, 113},
 };
 
+// The matching window: rows 9 units apart from y = 7, each a left button, its light and a right
+// button, then the line panel.
+constexpr auto kMatchQuestion = [] {
+  std::array<ControlTemplate, 3 * kMatchTemplateRows + 1> controls{};
+  for (int r = 0; r < kMatchTemplateRows; ++r) {
+    const int y = 7 + 9 * r;
+    controls[static_cast<size_t>(3 * r)] = {K::PushButton, MatchLeftButtonId(r), "ButtonLeft1", 7, y, 136, 9};
+    controls[static_cast<size_t>(3 * r + 1)] = {K::Static, MatchLightId(r), "IndLeft", 144, y, 11, 8};
+    controls[static_cast<size_t>(3 * r + 2)] = {K::PushButton, MatchRightButtonId(r), "ButtonRight1", 208, y, 138, 9};
+  }
+  controls.back() = {K::Static, IDC_MATCH_PANEL, "Static", 157, 7, 46, 225};
+  return controls;
+}();
+
 // Kept in ascending id order for the search.
-constexpr std::array<DialogTemplate, 2> kQuestionWindowTable = {
-    DialogTemplate{IDD_FIB_QUESTION, "", 135, 14, kFibQuestionControls},
-    DialogTemplate{IDD_SCORE_DISPLAY, "", 153, 114, kScoreDisplayControls},
-};
+constexpr std::array<DialogTemplate, 3> kQuestionWindowTable = {{
+    {IDD_FIB_QUESTION, "", 135, 14, kFibQuestionControls},
+    {IDD_MATCH_QUESTION, "", 353, 239, kMatchQuestion},
+    {IDD_SCORE_DISPLAY, "", 153, 114, kScoreDisplayControls},
+}};
 static_assert(AscendingIds(kQuestionWindowTable), "dialog templates must stay in ascending id order");
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "media/qt/WebWindows.h"
 #include "questions/qt/ChoiceQuestionWindow.h"
 #include "questions/qt/FibQuestionWindow.h"
+#include "questions/qt/MatchQuestionWindow.h"
 #include "media/qt/web/WebEngine.h"
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
@@ -101,6 +102,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
     const auto* corvaneView = dynamic_cast<const CCorvaneView*>(&view);
     return corvaneView ? corvaneView->m_tests.GetTestBook() : nullptr;
   });
+  questions::InstallMatchQuestionWindows(m_windows);
   media::InstallBrowserEngine();
   publishing::InstallWebWidgetWindows(m_windows);
   media::InstallAudio();

@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/qt/ChildWindows.h"
+#include "questions/qt/QuestionWindowInstall.h"
 #include "richtext/qt/TrackingButton.h"
 #include "storage/qt/PageWindows.h"
 
@@ -16,6 +17,16 @@ constexpr uint32_t kMsgFile = 131000;
 const QColor kHostGrey(128, 128, 128);
 
 }  // namespace
+
+void InstallQuestionHostWindows(CQtPageWindowFactory& factory, std::function<bool(int32_t kind)> takes) {
+  auto previous = factory.GetWidgetMaker();
+  factory.SetWidgetMaker(
+      [previous, takes](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
+        auto* host = dynamic_cast<CQuestionBase*>(&object);
+        if (host && takes(host->m_nKind)) return new CChoiceHostWindow(parent, *host);
+        return previous ? previous(parent, object, params) : nullptr;
+      });
+}
 
 CChoiceHostWindow::CChoiceHostWindow(QWidget* parent, CQuestionBase& host)
     : platform::WindowBase<QWidget>(parent), m_host(host) {}
@@ -103,16 +114,18 @@ void CChoiceQuestionWindow::Arrange(int32_t count, int32_t columns) {
   m_grid.Arrange(count, columns);
 }
 
-void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
-  for (auto* button : m_buttons) {
-    if (font) {
-      button->SetFont(*font, 0);
-      button->SetColors(-1, -1, colour, -1);
-    } else {
-      button->SetFont(CFontDescription(), 1);
-    }
-    button->update();
+void ApplyAnswerFont(richtext::CTrackingButton& button, const CFontDescription* font, int32_t colour) {
+  if (font) {
+    button.SetFont(*font, 0);
+    button.SetColors(-1, -1, colour, -1);
+  } else {
+    button.SetFont(CFontDescription(), 1);
   }
+  button.update();
+}
+
+void CChoiceQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
+  for (auto* button : m_buttons) ApplyAnswerFont(*button, font, colour);
 }
 
 void CChoiceQuestionWindow::SetTransparent(int32_t transparent, int32_t border) {
@@ -130,12 +143,7 @@ void CChoiceQuestionWindow::Beep() { QApplication::beep(); }
 
 void InstallChoiceQuestionWindows(CQtPageWindowFactory& factory) {
   InstallChoiceQuestions();
-  auto previous = factory.GetWidgetMaker();
-  factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
-    auto* host = dynamic_cast<CQuestionBase*>(&object);
-    if (host && CMCQuestionPage::MemberOfKind(host->m_nKind) >= 0) return new CChoiceHostWindow(parent, *host);
-    return previous ? previous(parent, object, params) : nullptr;
-  });
+  InstallQuestionHostWindows(factory, [](int32_t kind) { return CMCQuestionPage::MemberOfKind(kind) >= 0; });
   SetQuestionWindowMakers<CChoiceQuestionWindow>(GetChoiceWindowMakers());
 }
 

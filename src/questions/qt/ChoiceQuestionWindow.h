@@ -25,6 +25,10 @@ inline constexpr std::array<int32_t, 24> kAnswerButtonIds = {553, 585, 649, 625,
 // The style bits the answer buttons are made with.
 inline constexpr uint32_t kAnswerButtonStyle = 73;
 
+// An answer button's caption font: null for the default font, else font in colour
+// (0x00BBGGRR).
+void ApplyAnswerFont(richtext::CTrackingButton& button, const CFontDescription* font, int32_t colour);
+
 class CChoiceHostWindow : public platform::WindowBase<QWidget> {
  public:
   CChoiceHostWindow(QWidget* parent, CQuestionBase& host);

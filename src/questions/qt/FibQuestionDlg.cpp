@@ -21,7 +21,7 @@ constexpr size_t kFibAnswerTextMax = 256;
 
 }  // namespace
 
-CFibQuestionDlg::CFibQuestionDlg(QWidget* parent) : CAppDialog(static_cast<uint32_t>(res::IDD_FIB_QUESTION), parent) {
+CFibQuestionDlg::CFibQuestionDlg(QWidget* parent) : CAppDialog(static_cast<uint32_t>(res::IDD_FIB_QUESTION_EDITOR), parent) {
   MapCommand(res::IDC_QUEST_MODIFIED, [this] { OnModified(); });
 }
 

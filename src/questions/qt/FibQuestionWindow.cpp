@@ -9,6 +9,7 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 #include "questions/qt/ChoiceQuestionWindow.h"
+#include "questions/qt/QuestionWindowInstall.h"
 #include "resources/QuestionWindowIds.h"
 #include "resources/Resource.h"
 #include "storage/qt/PageWindows.h"
@@ -141,13 +142,7 @@ void CScoreLineWindow::ApplyFont(const CFontDescription& font) {
 
 void InstallBlankAndScoreWindows(CQtPageWindowFactory& factory) {
   InstallBlankAndScoreQuestions();
-  auto previous = factory.GetWidgetMaker();
-  factory.SetWidgetMaker([previous](QWidget* parent, CPageObject& object, const PageWindowParams& params) -> QWidget* {
-    auto* host = dynamic_cast<CQuestionBase*>(&object);
-    if (host && (host->m_nKind == kQuestionFillInBlank || host->m_nKind == kQuestionScoreDisplay))
-      return new CChoiceHostWindow(parent, *host);
-    return previous ? previous(parent, object, params) : nullptr;
-  });
+  InstallQuestionHostWindows(factory, [](int32_t kind) { return kind == kQuestionFillInBlank || kind == kQuestionScoreDisplay; });
   SetQuestionWindowMakers<CFibQuestionWindow>(GetFibWindowMakers());
   SetQuestionWindowMakers<CScoreLineWindow>(GetScoreDisplayMakers());
 }

@@ -32,7 +32,7 @@ bool CPairEditDlg::DoDataExchange(bool saveAndValidate) {
 // ---- Editor ----
 
 CMatchQuestionDlg::CMatchQuestionDlg(QWidget* parent)
-    : CAppDialog(static_cast<uint32_t>(res::IDD_MATCH_QUESTION), parent) {}
+    : CAppDialog(static_cast<uint32_t>(res::IDD_MATCH_QUESTION_EDITOR), parent) {}
 
 CMatchQuestionDlg::~CMatchQuestionDlg() = default;
 

@@ -29,6 +29,7 @@ BOOL CQuestionPropertyPage::Create(QWidget* parent) {
         ConnectControlNotifications(control, [this](int id, int code) { OnCommand(id, code); });
       }
     }
+    OnInitDialog();
     UpdateData(0);
   }
   show();
@@ -43,6 +44,9 @@ void CQuestionPropertyPage::MovePage(const CRect& rect, BOOL repaint) {
   setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   if (repaint) update();
 }
+
+// The template's own controls serve the base as they are.
+void CQuestionPropertyPage::OnInitDialog() {}
 
 // Pages without controls of their own answer no notification.
 void CQuestionPropertyPage::OnCommand(int, int) {}

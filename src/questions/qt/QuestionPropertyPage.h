@@ -35,6 +35,9 @@ class CQuestionPropertyPage : public platform::WindowBase<QWidget>, public CTemp
   QWidget* HostWindow() const override { return const_cast<CQuestionPropertyPage*>(this); }
   // A control's notification (command id, code).
   virtual void OnCommand(int id, int code);
+  // After the template's controls are made, before the members fill them: where a window puts
+  // controls of its own kinds in their places.
+  virtual void OnInitDialog();
   void paintEvent(QPaintEvent* event) override;
 
  private:
