@@ -16,12 +16,13 @@
 
 namespace {
 
-// A view over three books (ids 3, 4 and 9); the question's results go to the third, whose page 5
-// holds the question.
+// A view over three books (ids 3, 4 and 9) showing a page of the third; the question's results go
+// to it, and its page 5 holds the question.
 class HtmlBooksView : public CModelView {
  public:
   CNavObjArray* GetBookList() override { return &books; }
   CNavObjBase* FindBook(int32_t bookId) const override { return books.FindBookById(bookId); }
+  CNavObjBase* GetCurrentPageBook() const override { return books.GetSize() > 2 ? books.GetAt(2) : nullptr; }
   CNavObjArray books;
 };
 
