@@ -98,13 +98,8 @@ void CFibQuestionDlg::BuildPages() {
   CPageQuestWindow& window = *m_pWindowPage;
   window.m_pDocument = m_pDocument;
   window.m_bAllowPassword = 1;
-  window.m_bUseCustomFont = m_data.m_nUseFont;
-  window.m_crFontColor = static_cast<platform::ColorRef>(m_data.m_nFontColor);
-  window.m_font = m_data.m_font;
-  window.m_bHidden = m_data.m_nHidden;
+  LoadStylePage(window, m_data);
   AddQuestionPage(*m_pTab, window, "S&tyle");
-  window.m_nBorder = m_data.m_nBorder;
-  window.m_bTransparent = m_data.m_nTransparent;
   window.m_bPassword = m_data.m_nMasked;
   window.m_nAnswerParsing = m_data.m_nMatchMode;
   window.ExchangeData(0);

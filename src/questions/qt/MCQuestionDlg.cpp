@@ -130,12 +130,7 @@ void CMCQuestionDlg::BuildPages() {
   m_pWindowPage = std::make_unique<CPageQuestWindow>();
   CPageQuestWindow& window = *m_pWindowPage;
   window.m_pDocument = m_pDocument;
-  window.m_bTransparent = m_data.m_nTransparent;
-  window.m_nBorder = m_data.m_nBorder;
-  window.m_bUseCustomFont = m_data.m_nUseFont;
-  window.m_crFontColor = static_cast<platform::ColorRef>(m_data.m_nFontColor);
-  window.m_font = m_data.m_font;
-  window.m_bHidden = m_data.m_nHidden;
+  LoadStylePage(window, m_data);
   AddQuestionPage(*m_pTabs, window, "&Style");
   window.ExchangeData(0);
 }

@@ -124,13 +124,8 @@ void CMatchQuestionDlg::BuildPages() {
   window.m_pDocument = m_pDocument;
   window.m_bAllowPassword = 0;
   window.m_bAllowHidden = 0;
-  window.m_bUseCustomFont = m_data.m_nUseFont;
-  window.m_crFontColor = static_cast<platform::ColorRef>(m_data.m_nFontColor);
-  window.m_font = m_data.m_font;
-  window.m_bHidden = m_data.m_nHidden;
+  LoadStylePage(window, m_data);
   AddQuestionPage(*m_pTab, window, "S&tyle");
-  window.m_nBorder = m_data.m_nBorder;
-  window.m_bTransparent = m_data.m_nTransparent;
   window.ExchangeData(0);
 }
 

@@ -328,6 +328,15 @@ CPageQuestButton::CPageQuestButton() : CAppPropertyPage(res::IDD_QUEST_BUTTON) {
 
 // ----- In an editor ------------------------------------------------------------------------------
 
+void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data) {
+  window.m_nBorder = data.m_nBorder;
+  window.m_bTransparent = data.m_nTransparent;
+  window.m_bUseCustomFont = data.m_nUseFont;
+  window.m_crFontColor = static_cast<platform::ColorRef>(data.m_nFontColor);
+  window.m_font = data.m_font;
+  window.m_bHidden = data.m_nHidden;
+}
+
 void AddQuestionPage(CAppTabCtrl& tabs, CAppPropertyPage& page, const char* caption) {
   page.Create(&tabs);
   page.hide();

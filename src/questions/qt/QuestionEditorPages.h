@@ -159,6 +159,10 @@ class CPageQuestWindow : public CAppPropertyPage {
   void ShowFontOnSample();
 };
 
+// The Style page takes the record's window values: border, transparency, font and colour, hidden.
+// What a kind adds (masked entry, answer parsing, what it allows) is the editor's.
+void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data);
+
 // "Button Options": every control but its two frames is disabled and the page keeps no data.
 class CPageQuestButton : public CAppPropertyPage {
  public:
