@@ -6,7 +6,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/qt/AppTabCtrl.h"
-#include "questions/QuestionEditRules.h"
+#include "questions/QuestionEditorRules.h"
 #include "questions/qt/EditorControls.h"
 #include "questions/qt/LabelEditList.h"
 #include "questions/qt/QuestionEditorPages.h"

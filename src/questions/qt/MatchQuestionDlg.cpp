@@ -7,7 +7,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/qt/AppTabCtrl.h"
-#include "questions/QuestionEditRules.h"
+#include "questions/QuestionEditorRules.h"
 #include "questions/QuestionEditorRules.h"
 #include "questions/qt/EditorControls.h"
 #include "questions/qt/QuestionEditorPages.h"

@@ -6,7 +6,7 @@
 #include "foundation/qt/AppHelp.h"
 #include "foundation/qt/TemplateControls.h"
 #include "platform/qt/Convert.h"
-#include "questions/QuestionEditRules.h"
+#include "questions/QuestionEditorRules.h"
 #include "resources/QuestionEditorIds.h"
 #include "storage/Page.h"
 
