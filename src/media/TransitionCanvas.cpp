@@ -34,6 +34,7 @@ struct TransitionRegion::Node {
   int32_t AlikeUntil(int32_t y) const;
   // Appends the runs of every part of a chain of unions.
   void GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth) const;
+  bool Holds(const Node* other, int& budget) const;
 };
 
 namespace {
@@ -89,6 +90,11 @@ bool InPolygon(const std::vector<CPoint>& points, int32_t x, int32_t y) {
 CRect Intersect(const CRect& a, const CRect& b) {
   CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
   return r.IsRectEmpty() ? CRect() : r;
+}
+
+bool Inside(const CRect& inner, const CRect& outer) {
+  return inner.IsRectEmpty() ||
+         (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
 CRect Unite(const CRect& a, const CRect& b) {
@@ -262,6 +268,48 @@ void TransitionRegion::Node::GatherUnion(int32_t y, int32_t from, int32_t to, st
   out.insert(out.end(), part.begin(), part.end());
 }
 
+bool TransitionRegion::Node::Holds(const Node* other, int& budget) const {
+  if (!other || other->bounds.IsRectEmpty()) return true;
+  // A walk that would take long (deep builds that fail late) says "cannot tell".
+  if (bounds.IsRectEmpty() || --budget < 0) return false;
+  // The bounds hold every pixel of a region.
+  if (kind == Kind::kRect) return Inside(other->bounds, box);
+  auto holds = [&budget](const std::shared_ptr<const Node>& side, const Node* part) {
+    return side ? side->Holds(part, budget) : !part || part->bounds.IsRectEmpty();
+  };
+  const bool sameBuild = kind == Kind::kCombined && other->kind == Kind::kCombined && other->how == how;
+  if (sameBuild && how == RegionCombine::kUnion && holds(left, other->left.get()) && holds(right, other->right.get()))
+    return true;
+  if (other->kind == Kind::kCombined && other->how == RegionCombine::kUnion)
+    return Holds(other->left.get(), budget) && Holds(other->right.get(), budget);
+  switch (kind) {
+    case Kind::kRect:
+    case Kind::kPolygon:
+      return false;
+    case Kind::kEllipse:
+      // About the same centre, an ellipse no narrower and no lower holds every centre the other
+      // holds: each term of the pixel test only shrinks.
+      return other->kind == Kind::kEllipse && box.left + box.right == other->box.left + other->box.right &&
+             box.top + box.bottom == other->box.top + other->box.bottom && box.Width() >= other->box.Width() &&
+             box.Height() >= other->box.Height();
+    case Kind::kCombined:
+      break;
+  }
+  switch (how) {
+    case RegionCombine::kUnion:
+      return (left && left->Holds(other, budget)) || (right && right->Holds(other, budget));
+    case RegionCombine::kDifference:
+      // More, less what is taken away; or less taken away from more.
+      if (!left) return false;
+      if (sameBuild && left->Holds(other->left.get(), budget) && (!right || (other->right && other->right->Holds(right.get(), budget))))
+        return true;
+      return left->Holds(other, budget) && (!right || Intersect(right->bounds, other->bounds).IsRectEmpty());
+    case RegionCombine::kIntersect:
+      return left && right && left->Holds(other, budget) && right->Holds(other, budget);
+  }
+  return false;
+}
+
 CRect TransitionRegion::Node::MakeBounds() const {
   if (kind != Kind::kCombined) return box;
   const CRect l = left ? left->Bounds() : CRect();
@@ -394,6 +442,12 @@ TransitionRegion TransitionRegion::Combined(RegionCombine how, const TransitionR
 }
 
 bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m_node->Contains(x, y); }
+
+bool TransitionRegion::Holds(const TransitionRegion& other) const {
+  if (!m_node) return !other.m_node || other.m_node->bounds.IsRectEmpty();
+  int budget = 4096;
+  return m_node->Holds(other.m_node.get(), budget);
+}
 
 CRect TransitionRegion::Bounds() const { return m_node ? m_node->Bounds() : CRect(); }
 
@@ -605,11 +659,6 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
 
 namespace {
 
-bool Inside(const CRect& inner, const CRect& outer) {
-  return inner.IsRectEmpty() ||
-         (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
-}
-
 // The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
 // scanning one axis of a stretch: the source position grows with the destination's.
 void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
@@ -670,8 +719,9 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
     // Only two clipped copies join: an unclipped one has no clip to add and would lose its pixels.
     HeldOp& last = m_pending.back();
     if (last.kind == Kind::kCopy && last.clipped && std::equal(op.v, op.v + 6, last.v)) {
-      // The same pixels from the same place: one copy through either clip.
-      last.clip = last.clip.Combined(RegionCombine::kUnion, op.clip);
+      // The same pixels from the same place: one copy through either clip. A shape that grows
+      // frame by frame holds the one before, and the union of the two is the new one alone.
+      last.clip = op.clip.Holds(last.clip) ? op.clip : last.clip.Combined(RegionCombine::kUnion, op.clip);
       last.affected = Unite(last.affected, op.affected);
       return;
     }

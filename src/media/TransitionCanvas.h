@@ -40,6 +40,10 @@ class TransitionRegion {
   // The first row after y whose runs may differ from row y's (rows of rectangles repeat until an
   // edge; a curve's rows may change at every row).
   int32_t RowsAlikeUntil(int32_t y) const;
+  // True when every pixel of `other` is surely one of this region's: shapes of the same kind
+  // grown about the same place, parts of the same build each holding their counterpart. False
+  // when that cannot be told from the shapes alone, even if it is so.
+  bool Holds(const TransitionRegion& other) const;
 
  private:
   struct Node;

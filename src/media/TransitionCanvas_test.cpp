@@ -149,6 +149,51 @@ TEST(TransitionRegion, MasksHoldWhatThePixelTestHolds) {
   }
 }
 
+// Holds answers "yes" only where every pixel of the other region is one of its own, and
+// answers it for the shapes that grow frame by frame.
+TEST(TransitionRegion, HoldsOnlyWhatItSurelyHolds) {
+  using R = TransitionRegion;
+  const R small = R::Ellipse(CRect(10, 8, 20, 16));
+  const R large = R::Ellipse(CRect(6, 4, 24, 20));  // same centre (15, 12)
+  const R shifted = R::Ellipse(CRect(7, 4, 25, 20));
+  const R square = R::Rect(CRect(0, 0, 30, 24));
+  auto bars = [](int32_t grown) {
+    R region;
+    for (int32_t k = 0; k < 3; ++k) region = region.Combined(RegionCombine::kUnion, R::Rect(CRect(10 * k, 0, 10 * k + grown, 24)));
+    return region;
+  };
+  const R triangle = R::Polygon({{0, 0}, {30, 0}, {0, 24}});
+  struct Case {
+    const char* name;
+    R outer, inner;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"larger ellipse, same centre", large, small, true},
+      {"smaller ellipse", small, large, false},
+      {"ellipse elsewhere", shifted, small.Combined(RegionCombine::kUnion, R::Rect(CRect(14, 3, 16, 4))), false},
+      {"rectangle around a shape", square, large, true},
+      {"rectangle short of a shape", R::Rect(CRect(0, 0, 30, 10)), large, false},
+      {"less cut from more", square.Combined(RegionCombine::kDifference, small), R::Rect(CRect(2, 2, 28, 22)).Combined(RegionCombine::kDifference, large), true},
+      {"more cut from the same", square.Combined(RegionCombine::kDifference, large), square.Combined(RegionCombine::kDifference, small), false},
+      {"wider bars", bars(6), bars(4), true},
+      {"narrower bars", bars(4), bars(6), false},
+      {"a part of a union", bars(4).Combined(RegionCombine::kUnion, large), small, true},
+      {"polygon", triangle, R::Rect(CRect(1, 1, 2, 2)), false},
+      {"anything holds nothing", triangle, R(), true},
+      {"nothing holds something", R(), small, false},
+  };
+  const CRect area(-1, -1, 32, 26);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.outer.Holds(c.inner), c.holds) << c.name;
+    if (!c.outer.Holds(c.inner)) continue;
+    int outside = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) outside += c.inner.Contains(x, y) && !c.outer.Contains(x, y) ? 1 : 0;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
 TEST(TransitionRegion, PolygonsFillByTheWindingRule) {
   std::vector<CPoint> star;
   for (int k = 0; k < 5; ++k) {
