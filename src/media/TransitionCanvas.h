@@ -149,6 +149,8 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
+  // Draws one held operation, setting the inner clip only when it changes.
+  void Apply(const HeldOp& op, bool& innerClipped);
 
   TransitionCanvas& m_inner;
   CRect m_bounds;
@@ -156,6 +158,7 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   bool m_clipped = false;
   TransitionRegion m_clip;
   std::vector<HeldOp> m_pending;
+  std::vector<size_t> m_rowStart, m_order;
 };
 
 // The time an effect's frames take.

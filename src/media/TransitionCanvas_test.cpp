@@ -244,6 +244,43 @@ TEST(DeferredTransitionCanvas, AnUnclippedCopyAfterAClippedOneCoversItsWholeRect
   EXPECT_EQ(target.argb, source.argb);
 }
 
+// Many small copies held in one slice are drawn in another order when that changes nothing:
+// copies from another place, clipped copies and fills between them keep their turn, so the
+// flushed picture is the one the operations in order make.
+TEST(DeferredTransitionCanvas, ManyScatteredCopiesMakeThePictureInOrder) {
+  const corvane::Surface source = transitiontest::DistinctPicture(24, 20);
+  const CRect bounds(0, 0, 24, 20);
+  corvane::Surface direct(24, 20, kCanvasBackground), held(24, 20, kCanvasBackground);
+  SurfaceTransitionCanvas directCanvas(direct, source, bounds);
+  SurfaceTransitionCanvas heldCanvas(held, source, bounds);
+  DeferredTransitionCanvas deferred(heldCanvas, bounds, bounds);
+  const TransitionRegion disc = TransitionRegion::Ellipse(CRect(4, 3, 18, 15));
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % range);
+  };
+  for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&directCanvas), static_cast<TransitionCanvas*>(&deferred)}) {
+    seed = 7;
+    for (int block = 0; block < 4; ++block) {
+      // Overlapping squares from the same place, bottom rows first now and then; one runs off the edge.
+      for (int k = 0; k < 90; ++k) {
+        const int32_t x = next(24), y = next(20), size = 1 + next(3);
+        canvas->Copy(x, y, size, size, x, y);
+      }
+      canvas->Copy(20, 17, 6, 5, 20, 17);
+      // Then from elsewhere, through a clip, and white: each must stay after the squares before it.
+      canvas->Copy(next(10), next(10), 5, 4, next(10), next(10));
+      canvas->SetClip(&disc);
+      canvas->Copy(next(5), next(5), 12, 9, 0, 0);
+      canvas->FillWhite(TransitionRegion::Rect(CRect(next(20), next(16), 24, 20)));
+      canvas->SetClip(nullptr);
+    }
+  }
+  deferred.Flush();
+  EXPECT_EQ(held.argb, direct.argb);
+}
+
 // What the canvas knows it already wrote is forgotten when the offset of the copy changes or
 // another operation writes: each step shows what the operations in order make.
 TEST(SurfaceTransitionCanvas, KnownPixelsFollowEveryWrite) {
