@@ -17,6 +17,13 @@ struct TransitionRegion::Node {
   enum class Kind { kRect, kEllipse, kPolygon, kCombined } kind = Kind::kRect;
   CRect box;
   std::vector<CPoint> points;
+  // A polygon's sloping edges, made once: the rows they span and where they cross them.
+  struct Edge {
+    double top, bottom;  // the lower and higher y of the ends
+    double x0, y0;       // one end
+    double slope;        // x over y
+  };
+  std::vector<Edge> edges;
   RegionCombine how = RegionCombine::kUnion;
   std::shared_ptr<const Node> left;
   std::shared_ptr<const Node> right;
@@ -218,11 +225,9 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool
     high = box.left + a + half;
   } else {
     bool any = false;
-    for (size_t i = 0; i < points.size(); ++i) {
-      const CPoint& p = points[i];
-      const CPoint& q = points[(i + 1) % points.size()];
-      if (p.y == q.y || centre < std::min(p.y, q.y) || centre > std::max(p.y, q.y)) continue;
-      const double x = p.x + (centre - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+    for (const Edge& e : edges) {
+      if (centre < e.top || centre > e.bottom) continue;
+      const double x = e.x0 + (centre - e.y0) * e.slope;
       low = any ? std::min(low, x) : x;
       high = any ? std::max(high, x) : x;
       any = true;
@@ -236,7 +241,11 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool
   const double limit = std::numeric_limits<int32_t>::max() / 2;
   from = static_cast<int32_t>(std::clamp(std::ceil(low - 0.5), -limit, limit));
   to = static_cast<int32_t>(std::clamp(std::floor(high - 0.5), -limit, limit));
-  auto clear = [](double edge) { return std::abs(edge - 0.5 - std::round(edge - 0.5)) > kHair; };
+  // Far enough from the nearest pixel centre (x + 0.5) that rounding cannot move it across.
+  auto clear = [](double edge) {
+    const double past = edge - 0.5 - std::floor(edge - 0.5);
+    return std::min(past, 1 - past) > kHair;
+  };
   sure = clear(low) && clear(high);
   return true;
 }
@@ -423,6 +432,15 @@ TransitionRegion TransitionRegion::Polygon(std::vector<CPoint> points) {
     node->box = box;
     node->bounds = box;
     node->points = std::move(points);
+    const std::vector<CPoint>& pts = node->points;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const CPoint& p = pts[i];
+      const CPoint& q = pts[(i + 1) % pts.size()];
+      if (p.y == q.y) continue;
+      node->edges.push_back({static_cast<double>(std::min(p.y, q.y)), static_cast<double>(std::max(p.y, q.y)),
+                             static_cast<double>(p.x), static_cast<double>(p.y),
+                             (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y)});
+    }
   }
   TransitionRegion region;
   region.m_node = std::move(node);
