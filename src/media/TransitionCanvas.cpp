@@ -532,13 +532,28 @@ template <typename Write>
 void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
                                        CRect& written, Write write) {
   Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
-  CombineRuns(runs, have, RegionCombine::kDifference, m_rowWrite, m_edges);
+  Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
+  // Rows of bars and cells repeat: a row that asks for the runs the row before asked for, and
+  // knows what that row knew, writes what it wrote and comes to know what it came to know.
+  const bool repeats = m_lastRow.valid && lost.empty() && runs == m_lastRow.runs && have == m_lastRow.had;
+  if (!repeats) {
+    CombineRuns(runs, have, RegionCombine::kDifference, m_rowWrite, m_edges);
+    m_lastRow.valid = lost.empty();
+    if (m_lastRow.valid) {
+      m_lastRow.runs = runs;
+      m_lastRow.had = have;
+    }
+  }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
   written = Unite(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  if (repeats) {
+    have = m_lastRow.has;
+    return;
+  }
   CombineRuns(have, m_rowWrite, RegionCombine::kUnion, m_rowScratch, m_edges);
   have.swap(m_rowScratch);
-  Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
+  if (m_lastRow.valid) m_lastRow.has = have;
   if (lost.empty()) return;
   CombineRuns(lost, m_rowWrite, RegionCombine::kDifference, m_rowScratch, m_edges);
   lost.swap(m_rowScratch);
@@ -568,6 +583,7 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
     m_copyOffset = offset;
   }
   CRect written;
+  m_lastRow.valid = false;
   for (int32_t row = area.top; row < area.bottom; ++row) {
     uint32_t* to = Line(row);
     const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
@@ -657,6 +673,7 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   if (m_hasClip) area = Intersect(area, m_clipArea);
   StartKnowing();
   CRect written;
+  m_lastRow.valid = false;
   Runs shape, clip;
   for (int32_t row = area.top; row < area.bottom;) {
     region.Runs(row, area.left, area.right, shape);

@@ -117,6 +117,13 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   bool m_knowsAnything = false;
   CPoint m_copyOffset{0, 0};
   Runs m_rowRuns, m_rowScratch, m_rowWrite;
+  // The row WriteNew worked out last within the current operation: the runs asked for, what the
+  // row knew before and after; m_rowWrite still holds what it wrote. Valid only while the rows
+  // lost nothing of the other kind.
+  struct {
+    bool valid = false;
+    Runs runs, had, has;
+  } m_lastRow;
   std::vector<int32_t> m_edges;
 };
 
