@@ -776,32 +776,8 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
 }
 
 void DeferredTransitionCanvas::Flush() {
-  // Unclipped copies that place the source alike put the same value on any pixel they share, so
-  // the order among a row of them does not matter: a dissolve's scattered squares are drawn top
-  // to bottom, each picture row visited once instead of at random.
-  constexpr size_t kWorthSorting = 64;
-  auto placedAlike = [](const HeldOp& a, const HeldOp& b) {
-    return a.kind == Kind::kCopy && !a.clipped && b.kind == Kind::kCopy && !b.clipped && a.v[0] - a.v[4] == b.v[0] - b.v[4] &&
-           a.v[1] - a.v[5] == b.v[1] - b.v[5];
-  };
   bool innerClipped = true;  // not known yet
-  for (size_t i = 0; i < m_pending.size();) {
-    size_t end = i + 1;
-    while (end < m_pending.size() && placedAlike(m_pending[i], m_pending[end])) ++end;
-    if (end - i < kWorthSorting) {
-      for (; i < end; ++i) Apply(m_pending[i], innerClipped);
-      continue;
-    }
-    // Counting sort on the first row each copy writes.
-    const int32_t top = m_bounds.top;
-    m_rowStart.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)) + 1, 0);
-    for (size_t k = i; k < end; ++k) ++m_rowStart[static_cast<size_t>(m_pending[k].affected.top - top) + 1];
-    for (size_t r = 1; r < m_rowStart.size(); ++r) m_rowStart[r] += m_rowStart[r - 1];
-    m_order.resize(end - i);
-    for (size_t k = i; k < end; ++k) m_order[m_rowStart[static_cast<size_t>(m_pending[k].affected.top - top)]++] = k;
-    for (const size_t k : m_order) Apply(m_pending[k], innerClipped);
-    i = end;
-  }
+  for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();
 }

@@ -165,7 +165,6 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   bool m_clipped = false;
   TransitionRegion m_clip;
   std::vector<HeldOp> m_pending;
-  std::vector<size_t> m_rowStart, m_order;
 };
 
 // The time an effect's frames take.

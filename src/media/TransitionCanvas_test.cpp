@@ -244,9 +244,8 @@ TEST(DeferredTransitionCanvas, AnUnclippedCopyAfterAClippedOneCoversItsWholeRect
   EXPECT_EQ(target.argb, source.argb);
 }
 
-// Many small copies held in one slice are drawn in another order when that changes nothing:
-// copies from another place, clipped copies and fills between them keep their turn, so the
-// flushed picture is the one the operations in order make.
+// Many small copies held in one slice, with copies from another place, clipped copies and fills
+// between them: the flushed picture is the one the operations in order make.
 TEST(DeferredTransitionCanvas, ManyScatteredCopiesMakeThePictureInOrder) {
   const corvane::Surface source = transitiontest::DistinctPicture(24, 20);
   const CRect bounds(0, 0, 24, 20);
