@@ -35,6 +35,11 @@ struct TransitionRegion::Node {
   // The run of pixels a convex shape may hold on row y, to within a pixel; false for none.
   // `sure` tells that no pixel centre lies within a hair of the outline, so the run is exact.
   bool RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const;
+  // The run [first, end) of a convex shape's row y within `reach` (that row of its bounds).
+  void ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const;
+  // The single run [first, end) of row y within [from, to), for shapes whose rows never hold
+  // more than one (rectangles, convex shapes, and where such shapes meet); false for others.
+  bool OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const;
   // `depth` picks the scratch lists of this level of the walk, so that a walk allocates nothing
   // once its lists have grown.
   void Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth = 0) const;
@@ -334,6 +339,53 @@ CRect TransitionRegion::Node::MakeBounds() const {
   return CRect();
 }
 
+void TransitionRegion::Node::ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const {
+  // Convex: the row holds one run, found from the outline and settled on the pixel test.
+  int32_t last = reach.left - 1;
+  first = reach.left;
+  bool sure = false;
+  if (RowSpan(y, first, last, sure)) {
+    first = std::max(first, reach.left);
+    last = std::min(last, reach.right - 1);
+  } else {
+    first = reach.left;
+    last = reach.left - 1;
+  }
+  if (!sure) {
+    while (first > reach.left && Contains(first - 1, y)) --first;
+    while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
+    while (first <= last && !Contains(first, y)) ++first;
+    while (last >= first && !Contains(last, y)) --last;
+  }
+  end = std::max(first, last + 1);
+}
+
+bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const {
+  const bool convex = kind == Kind::kRect || kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3);
+  if (!convex && !(kind == Kind::kCombined && how == RegionCombine::kIntersect)) return false;
+  first = end = from;
+  const CRect reach = Intersect(Bounds(), CRect(from, y, to, y + 1));
+  if (kind == Kind::kCombined) {
+    // Where both sides hold one run, so does their meeting.
+    int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    if (!left || !right) return true;
+    if (!left->OneRun(y, from, to, a1, a2) || !right->OneRun(y, from, to, b1, b2)) return false;
+    if (std::max(a1, b1) < std::min(a2, b2)) {
+      first = std::max(a1, b1);
+      end = std::min(a2, b2);
+    }
+    return true;
+  }
+  if (reach.IsRectEmpty()) return true;
+  if (kind == Kind::kRect) {
+    first = reach.left;
+    end = reach.right;
+    return true;
+  }
+  ConvexRun(y, reach, first, end);
+  return true;
+}
+
 // The runs [first, second) of row y within [from, to) where the node has its pixels, in order and
 // apart. A combination merges its two sides' runs, so no pixel is visited one by one.
 void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
@@ -346,25 +398,9 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
     return;
   }
   if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
-    // Convex: the row holds one run, found from the outline and settled on the pixel test.
-    int32_t first = reach.left, last = reach.left - 1;
-    bool sure = false;
-    if (RowSpan(y, first, last, sure)) {
-      first = std::max(first, reach.left);
-      last = std::min(last, reach.right - 1);
-    } else {
-      first = reach.left;
-      last = reach.left - 1;
-    }
-    if (sure) {
-      if (first <= last) out.emplace_back(first, last + 1);
-      return;
-    }
-    while (first > reach.left && Contains(first - 1, y)) --first;
-    while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
-    while (first <= last && !Contains(first, y)) ++first;
-    while (last >= first && !Contains(last, y)) --last;
-    if (first <= last) out.emplace_back(first, last + 1);
+    int32_t first = 0, last = 0;
+    ConvexRun(y, reach, first, last);
+    if (first < last) out.emplace_back(first, last);
     return;
   }
   if (kind == Kind::kPolygon) {
@@ -376,6 +412,25 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
         out.emplace_back(x, x + 1);
     }
     return;
+  }
+  if (left && right && how != RegionCombine::kUnion) {
+    // Two sides of one run each (a strip between two outlines, a shape cut to a rectangle) are
+    // joined on the spot, without lists.
+    int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    if (left->OneRun(y, from, to, a1, a2) && right->OneRun(y, from, to, b1, b2)) {
+      if (a1 >= a2) return;
+      if (how == RegionCombine::kIntersect) {
+        if (std::max(a1, b1) < std::min(a2, b2)) out.emplace_back(std::max(a1, b1), std::min(a2, b2));
+        return;
+      }
+      if (b1 >= b2) {
+        out.emplace_back(a1, a2);
+        return;
+      }
+      if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+      if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+      return;
+    }
   }
   if (how == RegionCombine::kUnion) {
     // Chains of unions (a checkerboard's cells) are taken in one go: every part's runs, sorted
