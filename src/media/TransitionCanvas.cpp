@@ -750,16 +750,30 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
 namespace {
 
 // The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
-// scanning one axis of a stretch: the source position grows with the destination's.
+// scanning one axis of a stretch: the source position grows with the destination's, so those
+// pixels lie in one piece whose ends are found by halving.
 void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
-  first = at + extent;
-  last = at;
-  for (int32_t i = 0; i < extent; ++i) {
-    const int64_t s = from + static_cast<int64_t>(i) * fromExtent / extent;
-    if (s < 0 || s >= sourceEnd) continue;
-    first = std::min(first, at + i);
-    last = std::max(last, at + i + 1);
+  auto source = [&](int32_t i) { return from + static_cast<int64_t>(i) * fromExtent / extent; };
+  // The first i in [0, extent] whose source position is at least `bound`.
+  auto firstReaching = [&](int64_t bound) {
+    int32_t low = 0, high = extent;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (source(middle) >= bound)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  };
+  const int32_t begin = firstReaching(0), end = firstReaching(sourceEnd);
+  if (begin >= end) {
+    first = at + extent;
+    last = at;
+    return;
   }
+  first = at + begin;
+  last = at + end;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -242,6 +243,35 @@ TEST(DeferredTransitionCanvas, AnUnclippedCopyAfterAClippedOneCoversItsWholeRect
   deferred.Copy(0, 0, 9, 7, 0, 0);
   deferred.Flush();
   EXPECT_EQ(target.argb, source.argb);
+}
+
+// A stretch whose source runs off the picture writes only the pixels that have a source; what
+// was drawn before it under the rest stays, held back or not.
+TEST(DeferredTransitionCanvas, StretchesOffThePictureLeaveTheRestDrawn) {
+  const corvane::Surface source = transitiontest::DistinctPicture(12, 10);
+  const CRect bounds(0, 0, 20, 16);
+  struct Case {
+    int32_t x, y, w, h, sx, sy, sw, sh;
+  };
+  const Case cases[] = {
+      {0, 0, 20, 16, 6, 5, 12, 10},     // right and lower halves have no source
+      {0, 0, 20, 16, -6, -5, 12, 10},   // left and upper halves have none
+      {2, 1, 17, 13, -3, 4, 29, 11},    // shrinking, off two sides
+      {0, 0, 20, 16, 12, 0, 5, 5},      // no source at all
+  };
+  for (const Case& c : cases) {
+    corvane::Surface direct(20, 16, kCanvasBackground), held(20, 16, kCanvasBackground);
+    SurfaceTransitionCanvas directCanvas(direct, source, bounds);
+    SurfaceTransitionCanvas heldCanvas(held, source, bounds);
+    DeferredTransitionCanvas deferred(heldCanvas, bounds, CRect(0, 0, 12, 10));
+    for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&directCanvas), static_cast<TransitionCanvas*>(&deferred)}) {
+      canvas->FillWhite(TransitionRegion::Rect(bounds));
+      canvas->Stretch(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
+    }
+    deferred.Flush();
+    EXPECT_EQ(held.argb, direct.argb) << c.x << "," << c.sx << "," << c.sw;
+    EXPECT_NE(std::count(direct.argb.begin(), direct.argb.end(), 0xFFFFFFFFu), 0);
+  }
 }
 
 // Many small copies held in one slice, with copies from another place, clipped copies and fills
