@@ -17,6 +17,13 @@ struct TransitionRegion::Node {
   enum class Kind { kRect, kEllipse, kPolygon, kCombined } kind = Kind::kRect;
   CRect box;
   std::vector<CPoint> points;
+  // A polygon's sloping edges, made once: the rows they span and where they cross them.
+  struct Edge {
+    double top, bottom;  // the lower and higher y of the ends
+    double x0, y0;       // one end
+    double slope;        // x over y
+  };
+  std::vector<Edge> edges;
   RegionCombine how = RegionCombine::kUnion;
   std::shared_ptr<const Node> left;
   std::shared_ptr<const Node> right;
@@ -28,12 +35,18 @@ struct TransitionRegion::Node {
   // The run of pixels a convex shape may hold on row y, to within a pixel; false for none.
   // `sure` tells that no pixel centre lies within a hair of the outline, so the run is exact.
   bool RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const;
+  // The run [first, end) of a convex shape's row y within `reach` (that row of its bounds).
+  void ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const;
+  // The single run [first, end) of row y within [from, to), for shapes whose rows never hold
+  // more than one (rectangles, convex shapes, and where such shapes meet); false for others.
+  bool OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const;
   // `depth` picks the scratch lists of this level of the walk, so that a walk allocates nothing
   // once its lists have grown.
   void Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth = 0) const;
   int32_t AlikeUntil(int32_t y) const;
   // Appends the runs of every part of a chain of unions.
   void GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth) const;
+  bool Holds(const Node* other, int& budget) const;
 };
 
 namespace {
@@ -89,6 +102,11 @@ bool InPolygon(const std::vector<CPoint>& points, int32_t x, int32_t y) {
 CRect Intersect(const CRect& a, const CRect& b) {
   CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
   return r.IsRectEmpty() ? CRect() : r;
+}
+
+bool Inside(const CRect& inner, const CRect& outer) {
+  return inner.IsRectEmpty() ||
+         (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
 CRect Unite(const CRect& a, const CRect& b) {
@@ -212,11 +230,9 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool
     high = box.left + a + half;
   } else {
     bool any = false;
-    for (size_t i = 0; i < points.size(); ++i) {
-      const CPoint& p = points[i];
-      const CPoint& q = points[(i + 1) % points.size()];
-      if (p.y == q.y || centre < std::min(p.y, q.y) || centre > std::max(p.y, q.y)) continue;
-      const double x = p.x + (centre - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+    for (const Edge& e : edges) {
+      if (centre < e.top || centre > e.bottom) continue;
+      const double x = e.x0 + (centre - e.y0) * e.slope;
       low = any ? std::min(low, x) : x;
       high = any ? std::max(high, x) : x;
       any = true;
@@ -230,7 +246,11 @@ bool TransitionRegion::Node::RowSpan(int32_t y, int32_t& from, int32_t& to, bool
   const double limit = std::numeric_limits<int32_t>::max() / 2;
   from = static_cast<int32_t>(std::clamp(std::ceil(low - 0.5), -limit, limit));
   to = static_cast<int32_t>(std::clamp(std::floor(high - 0.5), -limit, limit));
-  auto clear = [](double edge) { return std::abs(edge - 0.5 - std::round(edge - 0.5)) > kHair; };
+  // Far enough from the nearest pixel centre (x + 0.5) that rounding cannot move it across.
+  auto clear = [](double edge) {
+    const double past = edge - 0.5 - std::floor(edge - 0.5);
+    return std::min(past, 1 - past) > kHair;
+  };
   sure = clear(low) && clear(high);
   return true;
 }
@@ -262,6 +282,48 @@ void TransitionRegion::Node::GatherUnion(int32_t y, int32_t from, int32_t to, st
   out.insert(out.end(), part.begin(), part.end());
 }
 
+bool TransitionRegion::Node::Holds(const Node* other, int& budget) const {
+  if (!other || other->bounds.IsRectEmpty()) return true;
+  // A walk that would take long (deep builds that fail late) says "cannot tell".
+  if (bounds.IsRectEmpty() || --budget < 0) return false;
+  // The bounds hold every pixel of a region.
+  if (kind == Kind::kRect) return Inside(other->bounds, box);
+  auto holds = [&budget](const std::shared_ptr<const Node>& side, const Node* part) {
+    return side ? side->Holds(part, budget) : !part || part->bounds.IsRectEmpty();
+  };
+  const bool sameBuild = kind == Kind::kCombined && other->kind == Kind::kCombined && other->how == how;
+  if (sameBuild && how == RegionCombine::kUnion && holds(left, other->left.get()) && holds(right, other->right.get()))
+    return true;
+  if (other->kind == Kind::kCombined && other->how == RegionCombine::kUnion)
+    return Holds(other->left.get(), budget) && Holds(other->right.get(), budget);
+  switch (kind) {
+    case Kind::kRect:
+    case Kind::kPolygon:
+      return false;
+    case Kind::kEllipse:
+      // About the same centre, an ellipse no narrower and no lower holds every centre the other
+      // holds: each term of the pixel test only shrinks.
+      return other->kind == Kind::kEllipse && box.left + box.right == other->box.left + other->box.right &&
+             box.top + box.bottom == other->box.top + other->box.bottom && box.Width() >= other->box.Width() &&
+             box.Height() >= other->box.Height();
+    case Kind::kCombined:
+      break;
+  }
+  switch (how) {
+    case RegionCombine::kUnion:
+      return (left && left->Holds(other, budget)) || (right && right->Holds(other, budget));
+    case RegionCombine::kDifference:
+      // More, less what is taken away; or less taken away from more.
+      if (!left) return false;
+      if (sameBuild && left->Holds(other->left.get(), budget) && (!right || (other->right && other->right->Holds(right.get(), budget))))
+        return true;
+      return left->Holds(other, budget) && (!right || Intersect(right->bounds, other->bounds).IsRectEmpty());
+    case RegionCombine::kIntersect:
+      return left && right && left->Holds(other, budget) && right->Holds(other, budget);
+  }
+  return false;
+}
+
 CRect TransitionRegion::Node::MakeBounds() const {
   if (kind != Kind::kCombined) return box;
   const CRect l = left ? left->Bounds() : CRect();
@@ -277,6 +339,53 @@ CRect TransitionRegion::Node::MakeBounds() const {
   return CRect();
 }
 
+void TransitionRegion::Node::ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const {
+  // Convex: the row holds one run, found from the outline and settled on the pixel test.
+  int32_t last = reach.left - 1;
+  first = reach.left;
+  bool sure = false;
+  if (RowSpan(y, first, last, sure)) {
+    first = std::max(first, reach.left);
+    last = std::min(last, reach.right - 1);
+  } else {
+    first = reach.left;
+    last = reach.left - 1;
+  }
+  if (!sure) {
+    while (first > reach.left && Contains(first - 1, y)) --first;
+    while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
+    while (first <= last && !Contains(first, y)) ++first;
+    while (last >= first && !Contains(last, y)) --last;
+  }
+  end = std::max(first, last + 1);
+}
+
+bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const {
+  const bool convex = kind == Kind::kRect || kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3);
+  if (!convex && !(kind == Kind::kCombined && how == RegionCombine::kIntersect)) return false;
+  first = end = from;
+  const CRect reach = Intersect(Bounds(), CRect(from, y, to, y + 1));
+  if (kind == Kind::kCombined) {
+    // Where both sides hold one run, so does their meeting.
+    int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    if (!left || !right) return true;
+    if (!left->OneRun(y, from, to, a1, a2) || !right->OneRun(y, from, to, b1, b2)) return false;
+    if (std::max(a1, b1) < std::min(a2, b2)) {
+      first = std::max(a1, b1);
+      end = std::min(a2, b2);
+    }
+    return true;
+  }
+  if (reach.IsRectEmpty()) return true;
+  if (kind == Kind::kRect) {
+    first = reach.left;
+    end = reach.right;
+    return true;
+  }
+  ConvexRun(y, reach, first, end);
+  return true;
+}
+
 // The runs [first, second) of row y within [from, to) where the node has its pixels, in order and
 // apart. A combination merges its two sides' runs, so no pixel is visited one by one.
 void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
@@ -289,25 +398,9 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
     return;
   }
   if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
-    // Convex: the row holds one run, found from the outline and settled on the pixel test.
-    int32_t first = reach.left, last = reach.left - 1;
-    bool sure = false;
-    if (RowSpan(y, first, last, sure)) {
-      first = std::max(first, reach.left);
-      last = std::min(last, reach.right - 1);
-    } else {
-      first = reach.left;
-      last = reach.left - 1;
-    }
-    if (sure) {
-      if (first <= last) out.emplace_back(first, last + 1);
-      return;
-    }
-    while (first > reach.left && Contains(first - 1, y)) --first;
-    while (last < reach.right - 1 && Contains(last + 1, y)) ++last;
-    while (first <= last && !Contains(first, y)) ++first;
-    while (last >= first && !Contains(last, y)) --last;
-    if (first <= last) out.emplace_back(first, last + 1);
+    int32_t first = 0, last = 0;
+    ConvexRun(y, reach, first, last);
+    if (first < last) out.emplace_back(first, last);
     return;
   }
   if (kind == Kind::kPolygon) {
@@ -319,6 +412,25 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
         out.emplace_back(x, x + 1);
     }
     return;
+  }
+  if (left && right && how != RegionCombine::kUnion) {
+    // Two sides of one run each (a strip between two outlines, a shape cut to a rectangle) are
+    // joined on the spot, without lists.
+    int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    if (left->OneRun(y, from, to, a1, a2) && right->OneRun(y, from, to, b1, b2)) {
+      if (a1 >= a2) return;
+      if (how == RegionCombine::kIntersect) {
+        if (std::max(a1, b1) < std::min(a2, b2)) out.emplace_back(std::max(a1, b1), std::min(a2, b2));
+        return;
+      }
+      if (b1 >= b2) {
+        out.emplace_back(a1, a2);
+        return;
+      }
+      if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+      if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+      return;
+    }
   }
   if (how == RegionCombine::kUnion) {
     // Chains of unions (a checkerboard's cells) are taken in one go: every part's runs, sorted
@@ -375,6 +487,15 @@ TransitionRegion TransitionRegion::Polygon(std::vector<CPoint> points) {
     node->box = box;
     node->bounds = box;
     node->points = std::move(points);
+    const std::vector<CPoint>& pts = node->points;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const CPoint& p = pts[i];
+      const CPoint& q = pts[(i + 1) % pts.size()];
+      if (p.y == q.y) continue;
+      node->edges.push_back({static_cast<double>(std::min(p.y, q.y)), static_cast<double>(std::max(p.y, q.y)),
+                             static_cast<double>(p.x), static_cast<double>(p.y),
+                             (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y)});
+    }
   }
   TransitionRegion region;
   region.m_node = std::move(node);
@@ -394,6 +515,12 @@ TransitionRegion TransitionRegion::Combined(RegionCombine how, const TransitionR
 }
 
 bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m_node->Contains(x, y); }
+
+bool TransitionRegion::Holds(const TransitionRegion& other) const {
+  if (!m_node) return !other.m_node || other.m_node->bounds.IsRectEmpty();
+  int budget = 4096;
+  return m_node->Holds(other.m_node.get(), budget);
+}
 
 CRect TransitionRegion::Bounds() const { return m_node ? m_node->Bounds() : CRect(); }
 
@@ -460,13 +587,28 @@ template <typename Write>
 void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
                                        CRect& written, Write write) {
   Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
-  CombineRuns(runs, have, RegionCombine::kDifference, m_rowWrite, m_edges);
+  Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
+  // Rows of bars and cells repeat: a row that asks for the runs the row before asked for, and
+  // knows what that row knew, writes what it wrote and comes to know what it came to know.
+  const bool repeats = m_lastRow.valid && lost.empty() && runs == m_lastRow.runs && have == m_lastRow.had;
+  if (!repeats) {
+    CombineRuns(runs, have, RegionCombine::kDifference, m_rowWrite, m_edges);
+    m_lastRow.valid = lost.empty();
+    if (m_lastRow.valid) {
+      m_lastRow.runs = runs;
+      m_lastRow.had = have;
+    }
+  }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
   written = Unite(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  if (repeats) {
+    have = m_lastRow.has;
+    return;
+  }
   CombineRuns(have, m_rowWrite, RegionCombine::kUnion, m_rowScratch, m_edges);
   have.swap(m_rowScratch);
-  Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
+  if (m_lastRow.valid) m_lastRow.has = have;
   if (lost.empty()) return;
   CombineRuns(lost, m_rowWrite, RegionCombine::kDifference, m_rowScratch, m_edges);
   lost.swap(m_rowScratch);
@@ -496,6 +638,7 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
     m_copyOffset = offset;
   }
   CRect written;
+  m_lastRow.valid = false;
   for (int32_t row = area.top; row < area.bottom; ++row) {
     uint32_t* to = Line(row);
     const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
@@ -585,6 +728,7 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   if (m_hasClip) area = Intersect(area, m_clipArea);
   StartKnowing();
   CRect written;
+  m_lastRow.valid = false;
   Runs shape, clip;
   for (int32_t row = area.top; row < area.bottom;) {
     region.Runs(row, area.left, area.right, shape);
@@ -605,22 +749,31 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
 
 namespace {
 
-bool Inside(const CRect& inner, const CRect& outer) {
-  return inner.IsRectEmpty() ||
-         (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
-}
-
 // The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
-// scanning one axis of a stretch: the source position grows with the destination's.
+// scanning one axis of a stretch: the source position grows with the destination's, so those
+// pixels lie in one piece whose ends are found by halving.
 void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
-  first = at + extent;
-  last = at;
-  for (int32_t i = 0; i < extent; ++i) {
-    const int64_t s = from + static_cast<int64_t>(i) * fromExtent / extent;
-    if (s < 0 || s >= sourceEnd) continue;
-    first = std::min(first, at + i);
-    last = std::max(last, at + i + 1);
+  auto source = [&](int32_t i) { return from + static_cast<int64_t>(i) * fromExtent / extent; };
+  // The first i in [0, extent] whose source position is at least `bound`.
+  auto firstReaching = [&](int64_t bound) {
+    int32_t low = 0, high = extent;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (source(middle) >= bound)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  };
+  const int32_t begin = firstReaching(0), end = firstReaching(sourceEnd);
+  if (begin >= end) {
+    first = at + extent;
+    last = at;
+    return;
   }
+  first = at + begin;
+  last = at + end;
 }
 
 }  // namespace
@@ -670,8 +823,9 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
     // Only two clipped copies join: an unclipped one has no clip to add and would lose its pixels.
     HeldOp& last = m_pending.back();
     if (last.kind == Kind::kCopy && last.clipped && std::equal(op.v, op.v + 6, last.v)) {
-      // The same pixels from the same place: one copy through either clip.
-      last.clip = last.clip.Combined(RegionCombine::kUnion, op.clip);
+      // The same pixels from the same place: one copy through either clip. A shape that grows
+      // frame by frame holds the one before, and the union of the two is the new one alone.
+      last.clip = op.clip.Holds(last.clip) ? op.clip : last.clip.Combined(RegionCombine::kUnion, op.clip);
       last.affected = Unite(last.affected, op.affected);
       return;
     }
@@ -679,16 +833,20 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
   m_pending.push_back(std::move(op));
 }
 
-void DeferredTransitionCanvas::Flush() {
-  for (const HeldOp& op : m_pending) {
-    m_inner.SetClip(op.clipped ? &op.clip : nullptr);
-    const int32_t* v = op.v;
-    switch (op.kind) {
-      case Kind::kCopy: m_inner.Copy(v[0], v[1], v[2], v[3], v[4], v[5]); break;
-      case Kind::kStretch: m_inner.Stretch(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
-      case Kind::kFill: m_inner.FillWhite(op.fill); break;
-    }
+void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
+  if (op.clipped || innerClipped) m_inner.SetClip(op.clipped ? &op.clip : nullptr);
+  innerClipped = op.clipped;
+  const int32_t* v = op.v;
+  switch (op.kind) {
+    case Kind::kCopy: m_inner.Copy(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+    case Kind::kStretch: m_inner.Stretch(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
+    case Kind::kFill: m_inner.FillWhite(op.fill); break;
   }
+}
+
+void DeferredTransitionCanvas::Flush() {
+  bool innerClipped = true;  // not known yet
+  for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();
 }

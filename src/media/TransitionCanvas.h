@@ -40,6 +40,10 @@ class TransitionRegion {
   // The first row after y whose runs may differ from row y's (rows of rectangles repeat until an
   // edge; a curve's rows may change at every row).
   int32_t RowsAlikeUntil(int32_t y) const;
+  // True when every pixel of `other` is surely one of this region's: shapes of the same kind
+  // grown about the same place, parts of the same build each holding their counterpart. False
+  // when that cannot be told from the shapes alone, even if it is so.
+  bool Holds(const TransitionRegion& other) const;
 
  private:
   struct Node;
@@ -113,6 +117,13 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   bool m_knowsAnything = false;
   CPoint m_copyOffset{0, 0};
   Runs m_rowRuns, m_rowScratch, m_rowWrite;
+  // The row WriteNew worked out last within the current operation: the runs asked for, what the
+  // row knew before and after; m_rowWrite still holds what it wrote. Valid only while the rows
+  // lost nothing of the other kind.
+  struct {
+    bool valid = false;
+    Runs runs, had, has;
+  } m_lastRow;
   std::vector<int32_t> m_edges;
 };
 
@@ -145,6 +156,8 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
+  // Draws one held operation, setting the inner clip only when it changes.
+  void Apply(const HeldOp& op, bool& innerClipped);
 
   TransitionCanvas& m_inner;
   CRect m_bounds;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -149,6 +150,51 @@ TEST(TransitionRegion, MasksHoldWhatThePixelTestHolds) {
   }
 }
 
+// Holds answers "yes" only where every pixel of the other region is one of its own, and
+// answers it for the shapes that grow frame by frame.
+TEST(TransitionRegion, HoldsOnlyWhatItSurelyHolds) {
+  using R = TransitionRegion;
+  const R small = R::Ellipse(CRect(10, 8, 20, 16));
+  const R large = R::Ellipse(CRect(6, 4, 24, 20));  // same centre (15, 12)
+  const R shifted = R::Ellipse(CRect(7, 4, 25, 20));
+  const R square = R::Rect(CRect(0, 0, 30, 24));
+  auto bars = [](int32_t grown) {
+    R region;
+    for (int32_t k = 0; k < 3; ++k) region = region.Combined(RegionCombine::kUnion, R::Rect(CRect(10 * k, 0, 10 * k + grown, 24)));
+    return region;
+  };
+  const R triangle = R::Polygon({{0, 0}, {30, 0}, {0, 24}});
+  struct Case {
+    const char* name;
+    R outer, inner;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"larger ellipse, same centre", large, small, true},
+      {"smaller ellipse", small, large, false},
+      {"ellipse elsewhere", shifted, small.Combined(RegionCombine::kUnion, R::Rect(CRect(14, 3, 16, 4))), false},
+      {"rectangle around a shape", square, large, true},
+      {"rectangle short of a shape", R::Rect(CRect(0, 0, 30, 10)), large, false},
+      {"less cut from more", square.Combined(RegionCombine::kDifference, small), R::Rect(CRect(2, 2, 28, 22)).Combined(RegionCombine::kDifference, large), true},
+      {"more cut from the same", square.Combined(RegionCombine::kDifference, large), square.Combined(RegionCombine::kDifference, small), false},
+      {"wider bars", bars(6), bars(4), true},
+      {"narrower bars", bars(4), bars(6), false},
+      {"a part of a union", bars(4).Combined(RegionCombine::kUnion, large), small, true},
+      {"polygon", triangle, R::Rect(CRect(1, 1, 2, 2)), false},
+      {"anything holds nothing", triangle, R(), true},
+      {"nothing holds something", R(), small, false},
+  };
+  const CRect area(-1, -1, 32, 26);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.outer.Holds(c.inner), c.holds) << c.name;
+    if (!c.outer.Holds(c.inner)) continue;
+    int outside = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) outside += c.inner.Contains(x, y) && !c.outer.Contains(x, y) ? 1 : 0;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
 TEST(TransitionRegion, PolygonsFillByTheWindingRule) {
   std::vector<CPoint> star;
   for (int k = 0; k < 5; ++k) {
@@ -197,6 +243,71 @@ TEST(DeferredTransitionCanvas, AnUnclippedCopyAfterAClippedOneCoversItsWholeRect
   deferred.Copy(0, 0, 9, 7, 0, 0);
   deferred.Flush();
   EXPECT_EQ(target.argb, source.argb);
+}
+
+// A stretch whose source runs off the picture writes only the pixels that have a source; what
+// was drawn before it under the rest stays, held back or not.
+TEST(DeferredTransitionCanvas, StretchesOffThePictureLeaveTheRestDrawn) {
+  const corvane::Surface source = transitiontest::DistinctPicture(12, 10);
+  const CRect bounds(0, 0, 20, 16);
+  struct Case {
+    int32_t x, y, w, h, sx, sy, sw, sh;
+  };
+  const Case cases[] = {
+      {0, 0, 20, 16, 6, 5, 12, 10},     // right and lower halves have no source
+      {0, 0, 20, 16, -6, -5, 12, 10},   // left and upper halves have none
+      {2, 1, 17, 13, -3, 4, 29, 11},    // shrinking, off two sides
+      {0, 0, 20, 16, 12, 0, 5, 5},      // no source at all
+  };
+  for (const Case& c : cases) {
+    corvane::Surface direct(20, 16, kCanvasBackground), held(20, 16, kCanvasBackground);
+    SurfaceTransitionCanvas directCanvas(direct, source, bounds);
+    SurfaceTransitionCanvas heldCanvas(held, source, bounds);
+    DeferredTransitionCanvas deferred(heldCanvas, bounds, CRect(0, 0, 12, 10));
+    for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&directCanvas), static_cast<TransitionCanvas*>(&deferred)}) {
+      canvas->FillWhite(TransitionRegion::Rect(bounds));
+      canvas->Stretch(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
+    }
+    deferred.Flush();
+    EXPECT_EQ(held.argb, direct.argb) << c.x << "," << c.sx << "," << c.sw;
+    EXPECT_NE(std::count(direct.argb.begin(), direct.argb.end(), 0xFFFFFFFFu), 0);
+  }
+}
+
+// Many small copies held in one slice, with copies from another place, clipped copies and fills
+// between them: the flushed picture is the one the operations in order make.
+TEST(DeferredTransitionCanvas, ManyScatteredCopiesMakeThePictureInOrder) {
+  const corvane::Surface source = transitiontest::DistinctPicture(24, 20);
+  const CRect bounds(0, 0, 24, 20);
+  corvane::Surface direct(24, 20, kCanvasBackground), held(24, 20, kCanvasBackground);
+  SurfaceTransitionCanvas directCanvas(direct, source, bounds);
+  SurfaceTransitionCanvas heldCanvas(held, source, bounds);
+  DeferredTransitionCanvas deferred(heldCanvas, bounds, bounds);
+  const TransitionRegion disc = TransitionRegion::Ellipse(CRect(4, 3, 18, 15));
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % range);
+  };
+  for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&directCanvas), static_cast<TransitionCanvas*>(&deferred)}) {
+    seed = 7;
+    for (int block = 0; block < 4; ++block) {
+      // Overlapping squares from the same place, bottom rows first now and then; one runs off the edge.
+      for (int k = 0; k < 90; ++k) {
+        const int32_t x = next(24), y = next(20), size = 1 + next(3);
+        canvas->Copy(x, y, size, size, x, y);
+      }
+      canvas->Copy(20, 17, 6, 5, 20, 17);
+      // Then from elsewhere, through a clip, and white: each must stay after the squares before it.
+      canvas->Copy(next(10), next(10), 5, 4, next(10), next(10));
+      canvas->SetClip(&disc);
+      canvas->Copy(next(5), next(5), 12, 9, 0, 0);
+      canvas->FillWhite(TransitionRegion::Rect(CRect(next(20), next(16), 24, 20)));
+      canvas->SetClip(nullptr);
+    }
+  }
+  deferred.Flush();
+  EXPECT_EQ(held.argb, direct.argb);
 }
 
 // What the canvas knows it already wrote is forgotten when the offset of the copy changes or
