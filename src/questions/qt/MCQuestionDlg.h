@@ -32,6 +32,7 @@ class CMCQuestionDlg : public CAppDialog, public platform::CommandTarget {
 
   // The handlers, in the order of the dialog's controls.
   void OnAnswerClick();
+  // Every answer text may be edited in place: beginning an edit is always allowed.
   void OnBeginLabelEdit() {}
   // The in-place edit of a cell ended; text is null when it was cancelled.
   void OnEndLabelEdit(int row, int column, const std::string* text);
