@@ -558,15 +558,13 @@ void CQuestionBase::OnTimer(int id) {
 }
 
 void CQuestionBase::OnRButtonDown() {
-  if (m_pChild && m_nKind == kQuestionWebWidget) {
+  if (!m_pChild) return;
+  if (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia && m_nKind != kQuestionWebWidget) return;
+  if (m_nKind != kQuestionWebBrowser) {
     CCorvaneDoc* document = GetDocument();
-    if (m_pChild->EditProperties(document ? &document->GetCourseFile() : nullptr)) RequestDelete();
-    return;
-  }
-  if (!m_pChild || (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia)) return;
-  if (m_nKind == kQuestionStreamingMedia) {
-    CCorvaneDoc* document = GetDocument();
-    SetCourseFile(document ? &document->GetCourseFile() : nullptr);
+    CPmtFile* courseFile = document ? &document->GetCourseFile() : nullptr;
+    if (m_nKind == kQuestionStreamingMedia) SetCourseFile(courseFile);
+    m_pChild->SetCourseFile(courseFile);
   }
   m_pChild->EditProperties();
   if (m_pChild && m_pChild->IsDeleteRequested()) RequestDelete();

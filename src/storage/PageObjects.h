@@ -391,12 +391,9 @@ class CQuestionChild {
     (void)prefix, (void)answer;
     return {};
   }
-  // The web widget's editor, which works on the course file: 1 when the user had the object
-  // deleted there; kinds without such an editor do nothing.
-  virtual BOOL EditProperties(CPmtFile* courseFile) {
-    (void)courseFile;
-    return 0;
-  }
+  // The course file that the right click's editor works on, given just before it opens. Only
+  // the kinds whose editors read or write the course file keep it.
+  virtual void SetCourseFile(CPmtFile* courseFile) { (void)courseFile; }
   // After the host moved the chunk: mode 1 saved, any other loaded. Only windows that show the
   // chunk's values have anything to refresh.
   virtual void OnChunkLoaded(int32_t mode) { (void)mode; }
