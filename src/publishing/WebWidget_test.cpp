@@ -14,6 +14,7 @@
 #include "platform/ProfileStore.h"
 #include "storage/ModelView.h"
 #include "storage/StorageTestFiles.h"
+#include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
@@ -255,15 +256,12 @@ TEST(WebWidgetEdit, HostRightClickEditsAndDeletesThroughTheView) {
     SCOPED_TRACE(c.confirm);
     EditorScript editor(platform::kIdOk, 1);
     ConfirmAnswer answer(c.confirm);
-    PageObjectFactories& factories = GetPageObjectFactories();
-    const auto saved = factories.questionChild;
+    storagetest::ScopedQuestionChildMaker keepMaker;
     InstallWebWidgetObjects();
     PostRecordingView view;
     CQuestionBase host(&view);
     host.m_nKind = kQuestionWebWidget;
-    const BOOL created = host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 7001);
-    factories.questionChild = saved;
-    ASSERT_EQ(created, 1);
+    ASSERT_EQ(host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 7001), 1);
     auto* widget = dynamic_cast<CWebWidgetObject*>(host.GetChild());
     ASSERT_NE(widget, nullptr);
     host.OnRButtonDown();

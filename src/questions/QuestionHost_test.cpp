@@ -4,6 +4,7 @@
 #include "questions/MCQuestionPage.h"
 #include "storage/ModelView.h"
 #include "storage/PageObjects.h"
+#include "storage/StorageTestSupport.h"
 
 namespace {
 
@@ -54,17 +55,16 @@ class NoticeCountingChild : public CQuestionChild {
 
 TEST(QuestionHost, MediaNoticesGoToTheChild) {
   int notices = 0;
-  PageObjectFactories& factories = GetPageObjectFactories();
-  const auto saved = factories.questionChild;
-  factories.questionChild = [&notices](int32_t kind) -> std::unique_ptr<CQuestionChild> {
-    return std::make_unique<NoticeCountingChild>(kind, &notices);
-  };
   CModelView view;
   CQuestionBase host(&view);
   host.m_nKind = kQuestionTrueFalse;
-  const BOOL created = host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 1000);
-  factories.questionChild = saved;
-  ASSERT_EQ(created, 1);
+  {
+    storagetest::ScopedQuestionChildMaker keepMaker;
+    GetPageObjectFactories().questionChild = [&notices](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+      return std::make_unique<NoticeCountingChild>(kind, &notices);
+    };
+    ASSERT_EQ(host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 1000), 1);
+  }
   ASSERT_NE(host.GetChild(), nullptr);
   CPageObject& object = host;
   object.OnMediaNotify();
