@@ -81,9 +81,9 @@ void CWebWidgetObject::Edit() {
 }
 
 BOOL CWebWidgetObject::EditProperties(CPmtFile* courseFile) {
-  m_pCourseFile = courseFile;
-  Edit();
-  return m_nDelete ? 1 : 0;
+  SetCourseFile(courseFile);
+  EditProperties();
+  return IsDeleteRequested();
 }
 
 void InstallWebWidgetObjects() {

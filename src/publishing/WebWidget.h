@@ -66,10 +66,13 @@ class CWebWidgetObject : public CQuestionChild {
   // The editor on a copy of the chunk; on OK the copy comes back, and when the editor's Delete
   // was used the confirmation box (key "DeleteWebWidget") decides the delete flag.
   void Edit();
-  // The host's right button: keeps the course file (unused by the widget), runs Edit and answers
-  // the delete flag.
-  using CQuestionChild::EditProperties;
-  BOOL EditProperties(CPmtFile* courseFile) override;
+  // The host's right button: the course file is kept (unused by the widget), then Edit runs
+  // and the delete flag answers whether the object goes.
+  void SetCourseFile(CPmtFile* courseFile) override { m_pCourseFile = courseFile; }
+  void EditProperties() override { Edit(); }
+  BOOL IsDeleteRequested() const override { return m_nDelete ? 1 : 0; }
+  // The three steps at once: 1 when the object is to go.
+  BOOL EditProperties(CPmtFile* courseFile);
 
   // Export writers: each stored text as one line; a missing variable writes nothing.
   void WriteHeadHtml(CFile* file) const;

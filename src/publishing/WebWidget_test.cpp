@@ -12,7 +12,9 @@
 #include "platform/MessageBox.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ProfileStore.h"
+#include "storage/ModelView.h"
 #include "storage/StorageTestFiles.h"
+#include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
@@ -236,6 +238,37 @@ TEST(WebWidgetEdit, OkWithoutDeleteKeepsTheObject) {
   EXPECT_EQ(widget.EditProperties(nullptr), 0);
   EXPECT_EQ(widget.GetChunk().GetString(DC_WIDGET_BODY), "typed");
   EXPECT_EQ(widget.GetChunk().GetName(), "WEBWIDGET");
+}
+
+// Records the commands posted to the view.
+class PostRecordingView : public CModelView {
+ public:
+  void PostViewCommand(int32_t id) override { posted.push_back(id); }
+  std::vector<int32_t> posted;
+};
+
+TEST(WebWidgetEdit, HostRightClickEditsAndDeletesThroughTheView) {
+  struct Case {
+    const char* confirm;
+    bool deleted;
+  };
+  for (const Case& c : {Case{"ok", true}, Case{"cancel", false}}) {
+    SCOPED_TRACE(c.confirm);
+    EditorScript editor(platform::kIdOk, 1);
+    ConfirmAnswer answer(c.confirm);
+    storagetest::ScopedQuestionChildMaker keepMaker;
+    InstallWebWidgetObjects();
+    PostRecordingView view;
+    CQuestionBase host(&view);
+    host.m_nKind = kQuestionWebWidget;
+    ASSERT_EQ(host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 7001), 1);
+    auto* widget = dynamic_cast<CWebWidgetObject*>(host.GetChild());
+    ASSERT_NE(widget, nullptr);
+    host.OnRButtonDown();
+    EXPECT_EQ(widget->GetChunk().GetString(DC_WIDGET_BODY), "typed") << "the editor ran on the widget";
+    EXPECT_EQ(host.m_bDeleteRequested, c.deleted ? 1 : 0);
+    EXPECT_EQ(view.posted, c.deleted ? std::vector<int32_t>{CQuestionBase::kDeleteObjectCommand} : std::vector<int32_t>{});
+  }
 }
 
 TEST(WebWidgetBuilder, WidgetBlockStoresTheChunkOnItsPage) {

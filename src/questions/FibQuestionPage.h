@@ -74,7 +74,7 @@ class CFibQuestionPage : public CQuestionChild {
   // The learner confirmed the entry (OK or Enter).
   void OnOK();
   void OnTimer(int id);
-  void OnMediaNotify() { m_sequence.OnMediaNotify(); }
+  void OnMediaNotify() override { m_sequence.OnMediaNotify(); }
 
   CFibQuestionData& Question() { return m_question; }
   CQuestionResult& Result() { return m_result; }

@@ -96,7 +96,7 @@ class CMCQuestionPage : public CQuestionChild {
   void UpdateScoreEntry();
   void ShuffleAnswers(int32_t count);
   void OnTimer(int id);
-  void OnMediaNotify();
+  void OnMediaNotify() override;
 
   // The page export (the publishing side; nothing in the player writes pages). name is the
   // object name every element id and script identifier of the question is made from: answer i

@@ -228,6 +228,23 @@ TEST(ChoiceQuestion, TickTimerCountsTheRunningFeedback) {
   EXPECT_EQ(f.log, (Log{"tick FB1 of 0", "tick FB2 of 0"}));
 }
 
+TEST(ChoiceQuestion, MediaNoticeEndsTheRunningFeedbackOfTheAnswer) {
+  ChoiceFixture f(kQuestionMultipleChoice, kOneRight, 0, false);
+  // The first feedback plays a clip that outlasts its performance; its player is gone, so the
+  // notice finds it finished.
+  f.runner.onPerform = [](CAction& action) { action.SetActive(1); };
+  f.page.OnAnswer(f.PositionOf(0), 1);
+  f.page.OnTimer(CMCQuestionPage::kSequenceTimer);
+  CQuestionAnswer& answer = f.page.Question().m_answers[0];
+  ASSERT_TRUE(answer.m_feedbackAction1.IsRunning());
+  // The notice reaches the question as any child of a host gets it.
+  CQuestionChild& child = f.page;
+  child.OnMediaNotify();
+  EXPECT_FALSE(answer.m_feedbackAction1.IsRunning());
+  f.RunTimers();
+  EXPECT_EQ(f.log, (Log{"FB1 of 0", "FB2 of 0", "J1 of 0"}));
+}
+
 TEST(ChoiceQuestion, RandomizedCountOfFourPermutesOnlyTheShownPositions) {
   RandomGenerator().Seed(3);
   ChoiceFixture f(kQuestionMultipleChoice, {{1, 1}, {0, 0}, {0, 0}, {0, 0}}, 0, false, 1);

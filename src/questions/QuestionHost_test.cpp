@@ -4,6 +4,7 @@
 #include "questions/MCQuestionPage.h"
 #include "storage/ModelView.h"
 #include "storage/PageObjects.h"
+#include "storage/StorageTestSupport.h"
 
 namespace {
 
@@ -41,6 +42,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuestionHostLoad,
                                            HostLoadCase{5, 6, 10, 30, 5, 6, 25, 30},
                                            HostLoadCase{5, 6, 1281, 30, 5, 6, 400, 30},
                                            HostLoadCase{-1, -7, 100, 1300, 10, 10, 100, 400}));
+
+// A child that counts the media notices it is given.
+class NoticeCountingChild : public CQuestionChild {
+ public:
+  NoticeCountingChild(int32_t kind, int* count) : CQuestionChild(kind), m_count(count) {}
+  void OnMediaNotify() override { ++*m_count; }
+
+ private:
+  int* m_count;
+};
+
+TEST(QuestionHost, MediaNoticesGoToTheChild) {
+  int notices = 0;
+  CModelView view;
+  CQuestionBase host(&view);
+  host.m_nKind = kQuestionTrueFalse;
+  {
+    storagetest::ScopedQuestionChildMaker keepMaker;
+    GetPageObjectFactories().questionChild = [&notices](int32_t kind) -> std::unique_ptr<CQuestionChild> {
+      return std::make_unique<NoticeCountingChild>(kind, &notices);
+    };
+    ASSERT_EQ(host.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 1000), 1);
+  }
+  ASSERT_NE(host.GetChild(), nullptr);
+  CPageObject& object = host;
+  object.OnMediaNotify();
+  object.OnMediaNotify();
+  EXPECT_EQ(notices, 2);
+  // A host without a child takes the notice and does nothing.
+  testing_support::CapturedMessages boxes;
+  CQuestionBase empty(&view);
+  empty.m_nKind = kQuestionList;
+  ASSERT_EQ(empty.Create("QuestionBase", "Base", WS_CHILD, CRect(0, 0, 200, 100), 1001), 1);
+  static_cast<CPageObject&>(empty).OnMediaNotify();
+  EXPECT_EQ(notices, 2);
+}
 
 TEST(QuestionHost, KindThreeReportsAndStaysWithoutChild) {
   testing_support::CapturedMessages boxes;

@@ -1,6 +1,16 @@
 #pragma once
 // Templates and control ids of the question windows on a page.
+#include <array>
+#include <cstdint>
+
 namespace res {
+
+// The multiple-choice window: 24 answer buttons in three columns of eight. The ids are the
+// button positions 0-23, in template order.
+inline constexpr int IDD_MC_ANSWERS = 138;
+inline constexpr std::array<int32_t, 24> kMcAnswerButtonIds = {553, 585, 649, 625, 563, 594, 654, 634,
+                                                               575, 606, 660, 638, 617, 643, 664, 667,
+                                                               671, 676, 681, 685, 689, 692, 695, 698};
 
 // The fill-in-the-blank window: the entry and OK (control 1).
 inline constexpr int IDD_FIB_QUESTION = 133;

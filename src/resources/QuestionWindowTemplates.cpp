@@ -20,6 +20,20 @@ constexpr ControlTemplate kScoreDisplayControls[] = {
     {K::PushButton, IDC_SCORE_DISPLAY_BUTTON, "Score Display", 1, 0, 152, 113},
 };
 
+// The multiple-choice window: columns 121 units apart, rows 16 apart; the captions are
+// placeholders that the window always replaces with answer texts.
+constexpr auto kMcQuestion = [] {
+  constexpr const char* kPlaceholders[] = {"Answer Number One", "Answer Number Two", "Answer Number Three",
+                                           "Answer Number Four", "Answer Number Five", "Answer Number Six",
+                                           "Answer Number Seven", "Answer Number Eight"};
+  std::array<ControlTemplate, kMcAnswerButtonIds.size()> controls{};
+  for (size_t k = 0; k < controls.size(); ++k) {
+    const int column = static_cast<int>(k / 8), row = static_cast<int>(k % 8);
+    controls[k] = {K::PushButton, kMcAnswerButtonIds[k], kPlaceholders[row], 121 * column, 16 * row, 118, 14};
+  }
+  return controls;
+}();
+
 // The matching window: rows 9 units apart from y = 7, each a left button, its light and a right
 // button, then the line panel.
 constexpr auto kMatchQuestion = [] {
@@ -35,8 +49,9 @@ constexpr auto kMatchQuestion = [] {
 }();
 
 // Kept in ascending id order for the search.
-constexpr std::array<DialogTemplate, 3> kQuestionWindowTable = {{
+constexpr std::array<DialogTemplate, 4> kQuestionWindowTable = {{
     {IDD_FIB_QUESTION, "", 135, 14, kFibQuestionControls},
+    {IDD_MC_ANSWERS, "", 360, 126, kMcQuestion},
     {IDD_MATCH_QUESTION, "", 353, 239, kMatchQuestion},
     {IDD_SCORE_DISPLAY, "", 153, 114, kScoreDisplayControls},
 }};

@@ -436,6 +436,10 @@ BOOL CQuestionBase::Create(const std::string& className, const std::string& wind
   params.rect = rect;
   params.id = id;
   if (!CreateObjectWindow(params)) return 0;
+  // Handles twice the usual size, inside a dotted frame.
+  m_tracker.m_nHandleSize *= 2;
+  m_tracker.m_nStyle = CRectTracker::dottedLine | CRectTracker::resizeInside;
+  m_tracker.SetRect(0, 0, rect.Width(), rect.Height());
   m_pChild = MakeQuestionChild(m_nKind);
   if (!m_pChild) {
     AppMessageBox(kMsgFile + 2, "Undefined Question Type", platform::kMbIconStop);
@@ -478,6 +482,7 @@ BOOL CQuestionBase::UpdateDataChunk(BOOL save) {
   // The stored transparency is the question window's; the host always lets the page show.
   SetTransparent(1, border);
   SetWindowPos(ZOrder::Top);
+  m_tracker.SetRect(0, 0, w, h);
   MoveWindow(CRect(x, y, x + w, y + h), true);
   if (m_pChild) m_pChild->OnHostLoaded(CRect(0, 0, w, h));
   return 1;
@@ -491,6 +496,16 @@ void CQuestionBase::SetTransparent(BOOL transparent, int32_t border) {
   if (!changed || !IsWindowVisible()) return;
   ShowWindow(SW_HIDE);
   ShowWindow(SW_SHOW);
+}
+
+int CQuestionBase::CursorCodeAt(CPoint point, bool overChild) const {
+  if (!m_nTrackable) return -1;
+  const int hit = m_tracker.HitTest(point);
+  const bool onHandle = hit >= CRectTracker::hitTopLeft && hit <= CRectTracker::hitLeft;
+  const CRect& r = m_tracker.m_rect;
+  const bool inside = point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+  if (!onHandle && (!inside || overChild)) return -1;
+  return m_tracker.CursorCode(point);
 }
 
 void CQuestionBase::Redraw(BOOL flag) {
@@ -543,15 +558,13 @@ void CQuestionBase::OnTimer(int id) {
 }
 
 void CQuestionBase::OnRButtonDown() {
-  if (m_pChild && m_nKind == kQuestionWebWidget) {
+  if (!m_pChild) return;
+  if (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia && m_nKind != kQuestionWebWidget) return;
+  if (m_nKind != kQuestionWebBrowser) {
     CCorvaneDoc* document = GetDocument();
-    if (m_pChild->EditProperties(document ? &document->GetCourseFile() : nullptr)) RequestDelete();
-    return;
-  }
-  if (!m_pChild || (m_nKind != kQuestionWebBrowser && m_nKind != kQuestionStreamingMedia)) return;
-  if (m_nKind == kQuestionStreamingMedia) {
-    CCorvaneDoc* document = GetDocument();
-    SetCourseFile(document ? &document->GetCourseFile() : nullptr);
+    CPmtFile* courseFile = document ? &document->GetCourseFile() : nullptr;
+    if (m_nKind == kQuestionStreamingMedia) SetCourseFile(courseFile);
+    m_pChild->SetCourseFile(courseFile);
   }
   m_pChild->EditProperties();
   if (m_pChild && m_pChild->IsDeleteRequested()) RequestDelete();

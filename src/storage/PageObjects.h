@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/GridTracker.h"
 #include "foundation/Rect.h"
 #include "storage/Action.h"
 #include "storage/DataChunk.h"
@@ -390,12 +391,9 @@ class CQuestionChild {
     (void)prefix, (void)answer;
     return {};
   }
-  // The web widget's editor, which works on the course file: 1 when the user had the object
-  // deleted there; kinds without such an editor do nothing.
-  virtual BOOL EditProperties(CPmtFile* courseFile) {
-    (void)courseFile;
-    return 0;
-  }
+  // The course file that the right click's editor works on, given just before it opens. Only
+  // the kinds whose editors read or write the course file keep it.
+  virtual void SetCourseFile(CPmtFile* courseFile) { (void)courseFile; }
   // After the host moved the chunk: mode 1 saved, any other loaded. Only windows that show the
   // chunk's values have anything to refresh.
   virtual void OnChunkLoaded(int32_t mode) { (void)mode; }
@@ -417,6 +415,9 @@ class CQuestionChild {
   virtual void OnHostLoaded(const CRect& client) { (void)client; }
   // Once a second while the host lives. Only the kinds that count time take it.
   virtual void OnTick() {}
+  // A media player that the host was named the notify object of has stopped. Only the kinds
+  // that run an answer's actions wait for their clips.
+  virtual void OnMediaNotify() {}
   // The right click's property editor; the kinds without one ignore the click.
   virtual void EditProperties() {}
   // Whether the learner confirmed deleting the object in its property editor.
@@ -482,6 +483,13 @@ class CQuestionBase : public CPageObject {
   BOOL IsTransparent() const { return m_bTransparent; }
   int32_t GetBorder() const { return m_nBorder; }
 
+  // The cursor the host asks for at point (client coordinates): a tracker code (0-7 the sizing
+  // cursors of the handles, 8 the move cursor) when the host is trackable and the point is on a
+  // handle, or on the host where no child window lies (overChild false); -1 leaves the cursor to
+  // the window under the mouse. The learner sees the cursors but cannot move or size the host.
+  int CursorCodeAt(CPoint point, bool overChild) const;
+  const CGridTracker& Tracker() const { return m_tracker; }
+
   // The host's timer: kTimerId runs every kTimerPeriod ms while a web browser is hosted. Every
   // message flips the toggle; the first and every second one after it tick the child, so it
   // counts seconds.
@@ -489,6 +497,11 @@ class CQuestionBase : public CPageObject {
   static constexpr int kTimerPeriod = 500;
   bool HasTimer() const { return m_nKind == kQuestionWebBrowser; }
   void OnTimer(int id);
+  // The actions of a question's answers name the host as the object their players notify; the
+  // notice goes on to the question.
+  void OnMediaNotify() override {
+    if (m_pChild) m_pChild->OnMediaNotify();
+  }
   // The learner's right click: the web browser, streaming media and web widget objects open their
   // property editors, and an object marked deleted there is taken off the page through the view.
   void OnRButtonDown();
@@ -510,6 +523,8 @@ class CQuestionBase : public CPageObject {
 
  private:
   std::unique_ptr<CQuestionChild> m_pChild;
+  // Covers the host's client area; only its cursor codes are used.
+  CGridTracker m_tracker;
   BOOL m_bTransparent = 1;
   int32_t m_nBorder = 0;
 };

@@ -748,6 +748,38 @@ TEST(Page, QuestionHostClampsItsRectangle) {
   }
 }
 
+TEST(Page, QuestionHostCursorFeedback) {
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({ObjectChunk("MC", 40, 30, 200, 100)})}));
+  CPage& page = f.Load();
+  ASSERT_EQ(page.GetQuestionCount(), 1);
+  CQuestionBase& host = *page.GetQuestion(0);
+  // Handles of 12 pixels inside the loaded rectangle (0, 0, 200, 100).
+  struct Case {
+    CPoint point;
+    bool overChild;
+    int32_t trackable;
+    int expected;
+  };
+  const Case cases[] = {
+      {{2, 2}, false, 1, CRectTracker::hitTopLeft},
+      {{197, 97}, true, 1, CRectTracker::hitBottomRight},  // a handle wins over a child window
+      {{100, 2}, false, 1, CRectTracker::hitTop},
+      {{2, 50}, true, 1, CRectTracker::hitLeft},
+      {{100, 50}, false, 1, CRectTracker::hitMiddle},
+      {{100, 50}, true, 1, -1},  // over the question window: its own cursor
+      {{250, 50}, false, 1, -1},  // outside the host
+      {{2, 2}, false, 0, -1},
+      {{100, 50}, false, 0, -1},
+  };
+  for (const Case& c : cases) {
+    host.m_nTrackable = c.trackable;
+    EXPECT_EQ(host.CursorCodeAt(c.point, c.overChild), c.expected)
+        << c.point.x << "," << c.point.y << " child " << c.overChild << " trackable " << c.trackable;
+  }
+  EXPECT_EQ(host.Tracker().m_rect, CRect(0, 0, 200, 100));
+}
+
 TEST(Page, MediaFileNamesOfTheChunks) {
   CDataChunk video = ObjectChunk("VIDEO");
   video.SetString(25, "clip.avi");

@@ -10,8 +10,22 @@
 #include "platform/MessageBox.h"
 #include "storage/Guid.h"
 #include "storage/HexDump.h"
+#include "storage/PageObjects.h"
 
 namespace storagetest {
+
+// The page's maker of question children is put back as it was when the guard goes; a test
+// installs its own maker after making the guard.
+class ScopedQuestionChildMaker {
+ public:
+  ScopedQuestionChildMaker() : m_saved(GetPageObjectFactories().questionChild) {}
+  ~ScopedQuestionChildMaker() { GetPageObjectFactories().questionChild = m_saved; }
+  ScopedQuestionChildMaker(const ScopedQuestionChildMaker&) = delete;
+  ScopedQuestionChildMaker& operator=(const ScopedQuestionChildMaker&) = delete;
+
+ private:
+  decltype(PageObjectFactories::questionChild) m_saved;
+};
 
 class MessageRecorder {
  public:

@@ -1,9 +1,12 @@
 #include "questions/qt/ChoiceQuestionWindow.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/qt/ObjectTracker.h"
+#include "foundation/qt/TemplateControls.h"
 #include "platform/qt/ChildWindows.h"
 #include "questions/qt/QuestionWindowInstall.h"
 #include "richtext/qt/TrackingButton.h"
@@ -29,7 +32,27 @@ void InstallQuestionHostWindows(CQtPageWindowFactory& factory, std::function<boo
 }
 
 CChoiceHostWindow::CChoiceHostWindow(QWidget* parent, CQuestionBase& host)
-    : platform::WindowBase<QWidget>(parent), m_host(host) {}
+    : platform::WindowBase<QWidget>(parent), m_host(host), m_cursors(std::make_unique<CObjectTracker>()) {
+  // The cursor follows the mouse over the host without a button held.
+  setMouseTracking(true);
+}
+
+CChoiceHostWindow::~CChoiceHostWindow() = default;
+
+void CChoiceHostWindow::UpdateCursor(const QPoint& point) {
+  QWidget* under = childAt(point);
+  const int code = m_host.CursorCodeAt({point.x(), point.y()}, under != nullptr);
+  const QCursor* cursor = code >= 0 ? m_cursors->CursorFor(code) : nullptr;
+  if (cursor)
+    setCursor(*cursor);
+  else
+    unsetCursor();
+}
+
+void CChoiceHostWindow::mouseMoveEvent(QMouseEvent* event) {
+  UpdateCursor(event->position().toPoint());
+  platform::WindowBase<QWidget>::mouseMoveEvent(event);
+}
 
 void CChoiceHostWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -59,20 +82,39 @@ void CChoiceHostWindow::paintEvent(QPaintEvent*) {
 }
 
 CChoiceQuestionWindow::CChoiceQuestionWindow(QWidget* parent, CMCQuestionPage& page)
-    : m_page(&page) {
-  setParent(parent);
+    : CQuestionPropertyPage(static_cast<uint32_t>(res::IDD_MC_ANSWERS)), m_page(&page) {
   m_grid.SetParent(this);
+  Create(parent);  // the template's buttons, which the window takes over
+  page.SetWindow(this);
+  page.SetTimers(this);
+}
+
+richtext::CTrackingButton* ReplaceWithAnswerButton(QWidget* window, int id) {
+  QWidget* old = platform::FindChildWindow(window, id);
+  if (!old) return nullptr;
+  auto* button = new richtext::CTrackingButton(window, 0, kAnswerButtonStyle);
+  ui::ReplaceControl(old, button);
+  return button;
+}
+
+void CChoiceQuestionWindow::OnInitDialog() {
   for (size_t k = 0; k < m_buttons.size(); ++k) {
-    auto* button = new richtext::CTrackingButton(this, 0, kAnswerButtonStyle);
-    platform::SetWindowId(button, kAnswerButtonIds[k]);
+    richtext::CTrackingButton* button = ReplaceWithAnswerButton(this, kAnswerButtonIds[k]);
+    if (!button) {
+      // A template without that button: the position still needs a button to address, out of
+      // the grid's sight.
+      button = new richtext::CTrackingButton(this, 0, kAnswerButtonStyle);
+      button->hide();
+    }
     const int position = static_cast<int>(k);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, position] {
       if (m_page) m_page->OnAnswer(position, 1);
     });
     m_buttons[k] = button;
   }
-  page.SetWindow(this);
-  page.SetTimers(this);
+  // The grid takes the buttons in the order of the children list; raised in position order,
+  // the list holds them so.
+  for (auto* button : m_buttons) button->raise();
 }
 
 CChoiceQuestionWindow::~CChoiceQuestionWindow() { Detach(); }

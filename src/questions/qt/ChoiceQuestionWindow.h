@@ -4,12 +4,15 @@
 // of CMCQuestionPage drive.
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "platform/qt/WindowBase.h"
 #include "questions/MCQuestionPage.h"
 #include "questions/qt/ButtonGridLayout.h"
 #include "questions/qt/QuestionPropertyPage.h"
+#include "resources/QuestionWindowIds.h"
 
+class CObjectTracker;
 class CQtPageWindowFactory;
 
 namespace richtext {
@@ -19,11 +22,13 @@ class CTrackingButton;
 namespace questions {
 
 // Control ids of the 24 answer buttons, by position.
-inline constexpr std::array<int32_t, 24> kAnswerButtonIds = {553, 585, 649, 625, 563, 594, 654, 634,
-                                                             575, 606, 660, 638, 617, 643, 664, 667,
-                                                             671, 676, 681, 685, 689, 692, 695, 698};
+inline constexpr const std::array<int32_t, 24>& kAnswerButtonIds = res::kMcAnswerButtonIds;
 // The style bits the answer buttons are made with.
 inline constexpr uint32_t kAnswerButtonStyle = 73;
+
+// The template's push button of that id, replaced in its place by an answer button; null when
+// the window has no control of that id.
+richtext::CTrackingButton* ReplaceWithAnswerButton(QWidget* window, int id);
 
 // An answer button's caption font: null for the default font, else font in colour
 // (0x00BBGGRR).
@@ -32,12 +37,19 @@ void ApplyAnswerFont(richtext::CTrackingButton& button, const CFontDescription* 
 class CChoiceHostWindow : public platform::WindowBase<QWidget> {
  public:
   CChoiceHostWindow(QWidget* parent, CQuestionBase& host);
+  ~CChoiceHostWindow() override;
+
+  // Sets the cursor the host asks for at point (this window's coordinates); the default arrow
+  // where it asks for none.
+  void UpdateCursor(const QPoint& point);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   CQuestionBase& m_host;
+  std::unique_ptr<CObjectTracker> m_cursors;
 };
 
 class CChoiceQuestionWindow : public CQuestionPropertyPage, public CChoiceWindow, public CQuestionTimers {
@@ -69,6 +81,8 @@ class CChoiceQuestionWindow : public CQuestionPropertyPage, public CChoiceWindow
   bool IsRunning(int id) const override { return IsTimerRunning(id); }
 
  protected:
+  // The template's push buttons become the answer buttons, each pressing its position.
+  void OnInitDialog() override;
   void OnTimer(int id) override {
     if (m_page) m_page->OnTimer(id);
   }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include "foundation/qt/ObjectTracker.h"
+#include "platform/qt/ChildWindows.h"
+#include "resources/DialogTemplates.h"
 #include "richtext/qt/TrackingButton.h"
 #include "storage/qt/PageOnWindowTestView.h"
 
@@ -83,6 +86,74 @@ TEST(ChoiceQuestionWindow, HostFramesPaintTheirEdges) {
     const QImage image = widget->grab().toImage();
     EXPECT_EQ(image.pixel(0, 0), r.topLeft) << r.border;
   }
+}
+
+TEST(ChoiceQuestionWindow, AnswerButtonsComeFromTheTemplate) {
+  const res::DialogTemplate* t = res::FindDialogTemplate(res::IDD_MC_ANSWERS);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->cx, 360);
+  EXPECT_EQ(t->cy, 126);
+  ASSERT_EQ(t->controls.size(), 24u);
+  ChoicePageView view;
+  CQuestionBase* host = view.page->InsertQuestionObject(kQuestionMultipleChoice, 0);
+  ASSERT_NE(host, nullptr);
+  auto* window = dynamic_cast<CChoiceQuestionWindow*>(ChoicePageOf(*host).GetWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetTemplateId(), 138u);
+  const std::array<int32_t, 24> ids = {553, 585, 649, 625, 563, 594, 654, 634, 575, 606, 660, 638,
+                                       617, 643, 664, 667, 671, 676, 681, 685, 689, 692, 695, 698};
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const res::ControlTemplate& c = t->controls[k];
+    EXPECT_EQ(c.kind, res::ControlKind::PushButton) << k;
+    EXPECT_EQ(c.id, ids[k]) << k;
+    EXPECT_EQ(c.cx, 118) << k;
+    EXPECT_EQ(c.cy, 14) << k;
+    // Three columns of eight.
+    EXPECT_EQ(c.x, t->controls[8 * (k / 8)].x) << k;
+    EXPECT_EQ(c.y, t->controls[k % 8].y) << k;
+    if (k % 8 != 0) {
+      EXPECT_GT(c.y, t->controls[k - 1].y) << k;
+    }
+    if (k >= 8) {
+      EXPECT_GT(c.x, t->controls[k - 8].x) << k;
+    }
+    // The window's button at position k is the template's control, made an answer button.
+    richtext::CTrackingButton* button = window->Button(static_cast<int32_t>(k));
+    ASSERT_NE(button, nullptr) << k;
+    EXPECT_EQ(platform::FindChildWindow(window, ids[k]), button) << k;
+    EXPECT_EQ(button->parentWidget(), window) << k;
+    EXPECT_EQ(button->GetStyle(), kAnswerButtonStyle) << k;
+  }
+  // No other button is left over from the template.
+  EXPECT_EQ(window->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size(), 24);
+}
+
+TEST(ChoiceQuestionWindow, HostCursorFollowsTheHandles) {
+  ChoicePageView view;
+  CQuestionBase* host = view.page->InsertQuestionObject(kQuestionMultipleChoice, 0);
+  ASSERT_NE(host, nullptr);
+  host->GetDataChunk().SetInt(2, 300);
+  host->GetDataChunk().SetInt(3, 100);
+  host->UpdateDataChunk(0);
+  host->ShowWindow(SW_SHOW);
+  view.Widget().show();
+  auto* hostWindow = dynamic_cast<CChoiceHostWindow*>(dynamic_cast<CQtPageWindow*>(host->GetPageWindow())->Widget());
+  ASSERT_NE(hostWindow, nullptr);
+  CObjectTracker cursors;
+  hostWindow->UpdateCursor(QPoint(2, 2));
+  ASSERT_NE(cursors.CursorFor(CRectTracker::hitTopLeft), nullptr);
+  EXPECT_EQ(hostWindow->cursor().shape(), cursors.CursorFor(CRectTracker::hitTopLeft)->shape());
+  EXPECT_TRUE(hostWindow->testAttribute(Qt::WA_SetCursor));
+  // Over an answer button the host leaves the cursor to the button.
+  auto* window = dynamic_cast<CChoiceQuestionWindow*>(ChoicePageOf(*host).GetWindow());
+  ASSERT_NE(window, nullptr);
+  const QPoint onButton = window->mapTo(hostWindow, window->Button(0)->geometry().center());
+  ASSERT_NE(hostWindow->childAt(onButton), nullptr);
+  hostWindow->UpdateCursor(onButton);
+  EXPECT_FALSE(hostWindow->testAttribute(Qt::WA_SetCursor));
+  host->m_nTrackable = 0;
+  hostWindow->UpdateCursor(QPoint(2, 2));
+  EXPECT_FALSE(hostWindow->testAttribute(Qt::WA_SetCursor));
 }
 
 }  // namespace

@@ -12,17 +12,6 @@
 
 namespace questions {
 
-namespace {
-
-// The template's push button of that id, replaced by an answer button.
-richtext::CTrackingButton* ReplaceWithTrackingButton(QWidget* window, int id) {
-  auto* button = new richtext::CTrackingButton(window, 0, kAnswerButtonStyle);
-  ui::ReplaceControl(platform::FindChildWindow(window, id), button);
-  return button;
-}
-
-}  // namespace
-
 CMatchQuestionWindow::CMatchQuestionWindow(QWidget* parent, CMatchQuestionPage& page)
     : CQuestionPropertyPage(res::IDD_MATCH_QUESTION), m_page(&page) {
   setParent(parent);
@@ -34,8 +23,8 @@ void CMatchQuestionWindow::OnInitDialog() {
   if (m_panel || !platform::FindChildWindow(this, res::IDC_MATCH_PANEL)) return;
   // In template order, left before right.
   for (int r = 0; r < res::kMatchTemplateRows; ++r) {
-    m_left[static_cast<size_t>(r)] = ReplaceWithTrackingButton(this, res::MatchLeftButtonId(r));
-    m_right[static_cast<size_t>(r)] = ReplaceWithTrackingButton(this, res::MatchRightButtonId(r));
+    m_left[static_cast<size_t>(r)] = ReplaceWithAnswerButton(this, res::MatchLeftButtonId(r));
+    m_right[static_cast<size_t>(r)] = ReplaceWithAnswerButton(this, res::MatchRightButtonId(r));
   }
   for (int r = 0; r < CMatchQuestionPage::kRows; ++r) {
     QObject::connect(m_left[static_cast<size_t>(r)], &QAbstractButton::clicked, this, [this, r] {
