@@ -82,24 +82,16 @@ BOOL CMatchQuestionDlg::OnInitDialog() {
 
 void CMatchQuestionDlg::BuildPages() {
   const CQuestionAnswer& first = m_data.m_right[0];
-  const auto retries = static_cast<uint32_t>(std::max(m_data.m_nRetries, 0));
 
   m_pScoringPage = std::make_unique<CPageQuestScoring>();
   CPageQuestScoring& scoring = *m_pScoringPage;
   scoring.m_pDocument = m_pDocument;
-  scoring.m_bRestrictAnswerType = 1;
-  scoring.m_nNotifyCommand = res::IDC_QUEST_MODIFIED;
-  scoring.m_pNotifyWnd = this;
-  scoring.m_nRetryFormula = m_data.m_nRetryType;
-  scoring.m_nRetries = retries;
+  LoadScoringPage(scoring, m_data, this);
   scoring.m_bRandomize = m_data.m_nShuffleLeft;
   scoring.m_nQuestionType = kScoringKindMatching;
   scoring.m_bShowRetryOptions = 0;
   AddQuestionPage(*m_pTab, scoring, "&Scoring");
-  scoring.m_answer = first;
-  scoring.m_nRetryFormula = m_data.m_nRetryType;
-  scoring.m_nRetries = retries;
-  scoring.ExchangeData(0);
+  ShowScoringAnswer(scoring, first, m_data);
 
   // Kept for the pair's actions, but given no window and no tab.
   m_pFeedbackPage = std::make_unique<CPageQuestFeedback>();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/AppMessageBox.h"
@@ -327,6 +328,21 @@ void CPageQuestWindow::OnCommand(int id, int code) {
 CPageQuestButton::CPageQuestButton() : CAppPropertyPage(res::IDD_QUEST_BUTTON) {}
 
 // ----- In an editor ------------------------------------------------------------------------------
+
+void LoadScoringPage(CPageQuestScoring& scoring, const CQuestionData& data, QWidget* notify) {
+  scoring.m_bRestrictAnswerType = 1;
+  scoring.m_nNotifyCommand = res::IDC_QUEST_MODIFIED;
+  scoring.m_pNotifyWnd = notify;
+  scoring.m_nRetryFormula = data.m_nRetryType;
+  scoring.m_nRetries = static_cast<uint32_t>(std::max(data.m_nRetries, 0));
+}
+
+void ShowScoringAnswer(CPageQuestScoring& scoring, const CQuestionAnswer& answer, const CQuestionData& data) {
+  scoring.m_answer = answer;
+  scoring.m_nRetryFormula = data.m_nRetryType;
+  scoring.m_nRetries = static_cast<uint32_t>(std::max(data.m_nRetries, 0));
+  scoring.ExchangeData(0);
+}
 
 void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data) {
   window.m_nBorder = data.m_nBorder;

@@ -159,6 +159,12 @@ class CPageQuestWindow : public CAppPropertyPage {
   void ShowFontOnSample();
 };
 
+// The Scoring page of an editor whose answers take no type of their own (fill in the blank,
+// matching): it tells `notify` of every change and starts from the record's retry rule; once the
+// page is in its tab control, ShowScoringAnswer puts the answer and the rule into its controls.
+void LoadScoringPage(CPageQuestScoring& scoring, const CQuestionData& data, QWidget* notify);
+void ShowScoringAnswer(CPageQuestScoring& scoring, const CQuestionAnswer& answer, const CQuestionData& data);
+
 // The Style page takes the record's window values: border, transparency, font and colour, hidden.
 // What a kind adds (masked entry, answer parsing, what it allows) is the editor's.
 void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data);
