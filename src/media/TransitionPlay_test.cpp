@@ -14,6 +14,8 @@
 namespace media {
 namespace {
 
+using transitiontest::EveryFewFramesClock;
+using transitiontest::FramesThreeWays;
 using transitiontest::MirrorScreen;
 using transitiontest::ScriptedTransitionTime;
 
@@ -74,20 +76,6 @@ TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
   }
 }
 
-// Calls `at` before every few frames.
-class EveryFewFramesClock : public transitiontest::FakeTransitionClock {
- public:
-  EveryFewFramesClock(size_t every, std::function<void()> at) : m_every(every), m_at(std::move(at)) {}
-  void StartFrame() override {
-    if (starts % m_every == 0) m_at();
-    FakeTransitionClock::StartFrame();
-  }
-
- private:
-  size_t m_every;
-  std::function<void()> m_at;
-};
-
 // Held back and thinned out, the operations still make the same picture at every flush as they
 // make drawn one by one.
 TEST(TransitionPlay, HeldBackOperationsMakeTheSamePictures) {
@@ -125,49 +113,6 @@ TEST(TransitionPlay, HeldBackOperationsMakeTheSamePictures) {
   }
 }
 
-// The plainest drawing there is: every pixel tested on its own against the bounds, the source
-// and the clip's pixel test; nothing remembered between operations.
-class PixelByPixelCanvas : public TransitionCanvas {
- public:
-  PixelByPixelCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds)
-      : m_target(target), m_source(source), m_bounds(bounds) {}
-  bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override {
-    const int32_t left = std::min(x, x + w), top = std::min(y, y + h);
-    const int32_t fromLeft = w < 0 ? sx + w : sx, fromTop = h < 0 ? sy + h : sy;
-    for (int32_t j = 0; j < std::abs(h); ++j)
-      for (int32_t i = 0; i < std::abs(w); ++i) Put(left + i, top + j, fromLeft + i, fromTop + j);
-    return true;
-  }
-  bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override {
-    if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
-    for (int32_t j = 0; j < h; ++j)
-      for (int32_t i = 0; i < w; ++i)
-        Put(x + i, y + j, static_cast<int32_t>(sx + int64_t{i} * sw / w), static_cast<int32_t>(sy + int64_t{j} * sh / h));
-    return true;
-  }
-  void SetClip(const TransitionRegion* region) override { m_clip = region ? std::optional(*region) : std::nullopt; }
-  void FillWhite(const TransitionRegion& region) override {
-    for (int32_t y = m_bounds.top; y < m_bounds.bottom; ++y)
-      for (int32_t x = m_bounds.left; x < m_bounds.right; ++x)
-        if (region.Contains(x, y) && Allowed(x, y)) m_target.Line(y)[x] = 0xFFFFFFFFu;
-  }
-
- private:
-  bool Allowed(int32_t x, int32_t y) const {
-    return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom && x >= 0 &&
-           y >= 0 && x < m_target.width && y < m_target.height && (!m_clip || m_clip->Contains(x, y));
-  }
-  void Put(int32_t x, int32_t y, int32_t fromX, int32_t fromY) {
-    if (fromX < 0 || fromY < 0 || fromX >= m_source.width || fromY >= m_source.height || !Allowed(x, y)) return;
-    m_target.Line(y)[x] = m_source.At(fromX, fromY);
-  }
-
-  corvane::Surface& m_target;
-  const corvane::Surface& m_source;
-  CRect m_bounds;
-  std::optional<TransitionRegion> m_clip;
-};
-
 // The canvas skips what earlier frames already left in place, works rows of rectangles out once
 // and repeats stretched rows: every frame, drawn directly or held back to a flush, is still the
 // frame the pixel-by-pixel drawing makes, on odd sizes, on time and with late frames.
@@ -183,30 +128,31 @@ TEST(TransitionPlay, EveryFrameIsThePixelByPixelFrame) {
     const CRect rect(-2, 3, size.w - 2, 3 + size.h);
     for (const std::set<size_t>& late : lateSchedules) {
       for (int32_t type = 1; type <= 26; ++type) {
-        std::vector<corvane::Surface> frames[3];
-        for (int way = 0; way < 3; ++way) {
-          RandomGenerator().Seed(type);
-          corvane::Surface target(size.w + 3, size.h + 5, kPlayBackground);
-          PixelByPixelCanvas plain(target, picture, rect);
-          SurfaceTransitionCanvas surface(target, picture, rect);
-          DeferredTransitionCanvas deferred(surface, CRect(0, 3, size.w - 2, 3 + size.h), CRect(0, 0, size.w, size.h));
-          TransitionCanvas* canvases[] = {&plain, &surface, &deferred};
-          EveryFewFramesClock clock(1, [&] {
-            if (way == 2) deferred.Flush();
-            frames[way].push_back(target);
-          });
-          clock.lateWaits = late;
-          TransitionRun run(*canvases[way], clock, rect, 0.7);
-          RunTransitionEffect(run, type, 3);
-          if (way == 2) deferred.Flush();
-          frames[way].push_back(target);
-        }
+        const auto frames = FramesThreeWays(picture, rect, CRect(0, 3, size.w - 2, 3 + size.h), type, late, 1);
         for (int way = 1; way < 3; ++way) {
           ASSERT_EQ(frames[way].size(), frames[0].size()) << type;
           for (size_t i = 0; i < frames[0].size(); ++i)
             ASSERT_EQ(frames[way][i].argb, frames[0][i].argb)
                 << "type " << type << " way " << way << " frame " << i << " of " << size.w << "x" << size.h << " late " << late.size();
         }
+      }
+    }
+  }
+}
+
+// Shortcuts that only pay off on larger pictures (long rows, many small copies a slice, shapes
+// that span many rows) make the same frames too, flushed as a slice would flush them.
+TEST(TransitionPlay, LargerPicturesMakeThePixelByPixelFramesToo) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(150, 110);
+  const CRect rect(-3, 2, 147, 112);
+  const std::set<size_t> lateSchedules[] = {{}, {2, 40, 41, 97}};
+  for (const std::set<size_t>& late : lateSchedules) {
+    for (int32_t type = 1; type <= 26; ++type) {
+      const auto frames = FramesThreeWays(picture, rect, CRect(0, 2, 147, 112), type, late, 5);
+      for (int way = 1; way < 3; ++way) {
+        ASSERT_EQ(frames[way].size(), frames[0].size()) << type;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+          ASSERT_EQ(frames[way][i].argb, frames[0][i].argb) << "type " << type << " way " << way << " frame " << i << " late " << late.size();
       }
     }
   }

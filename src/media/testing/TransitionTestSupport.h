@@ -1,16 +1,23 @@
 #pragma once
 // Test helpers of the transition effects: a clock that charges each frame a fixed cost (or is
 // told which waits come late), a canvas that records what an effect asks for while drawing it
-// onto a surface, and pictures whose every pixel differs.
+// onto a surface, the plainest drawing there is as the reference of every faster one, and
+// pictures whose every pixel differs.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "foundation/Random.h"
 #include "foundation/Surface.h"
 #include "media/TransitionCanvas.h"
+#include "media/TransitionEffects.h"
 #include "storage/Transition.h"
 
 namespace transitiontest {
@@ -126,6 +133,92 @@ class MirrorScreen : public CTransitionScreen {
   corvane::Surface shown;
   std::vector<CRect> presents;
 };
+
+// Calls `at` before every few frames.
+class EveryFewFramesClock : public FakeTransitionClock {
+ public:
+  EveryFewFramesClock(size_t every, std::function<void()> at) : m_every(every), m_at(std::move(at)) {}
+  void StartFrame() override {
+    if (starts % m_every == 0) m_at();
+    FakeTransitionClock::StartFrame();
+  }
+
+ private:
+  size_t m_every;
+  std::function<void()> m_at;
+};
+
+// The plainest drawing there is: every pixel tested on its own against the bounds, the source
+// and the clip's pixel test; nothing remembered between operations.
+class PixelByPixelCanvas : public media::TransitionCanvas {
+ public:
+  PixelByPixelCanvas(corvane::Surface& target, const corvane::Surface& source, const CRect& bounds)
+      : m_target(target), m_source(source), m_bounds(bounds) {}
+  bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override {
+    const int32_t left = std::min(x, x + w), top = std::min(y, y + h);
+    const int32_t fromLeft = w < 0 ? sx + w : sx, fromTop = h < 0 ? sy + h : sy;
+    for (int32_t j = 0; j < std::abs(h); ++j)
+      for (int32_t i = 0; i < std::abs(w); ++i) Put(left + i, top + j, fromLeft + i, fromTop + j);
+    return true;
+  }
+  bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override {
+    if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
+    for (int32_t j = 0; j < h; ++j)
+      for (int32_t i = 0; i < w; ++i)
+        Put(x + i, y + j, static_cast<int32_t>(sx + int64_t{i} * sw / w), static_cast<int32_t>(sy + int64_t{j} * sh / h));
+    return true;
+  }
+  void SetClip(const media::TransitionRegion* region) override { m_clip = region ? std::optional(*region) : std::nullopt; }
+  void FillWhite(const media::TransitionRegion& region) override {
+    for (int32_t y = m_bounds.top; y < m_bounds.bottom; ++y)
+      for (int32_t x = m_bounds.left; x < m_bounds.right; ++x)
+        if (region.Contains(x, y) && Allowed(x, y)) m_target.Line(y)[x] = 0xFFFFFFFFu;
+  }
+
+ private:
+  bool Allowed(int32_t x, int32_t y) const {
+    return x >= m_bounds.left && x < m_bounds.right && y >= m_bounds.top && y < m_bounds.bottom && x >= 0 &&
+           y >= 0 && x < m_target.width && y < m_target.height && (!m_clip || m_clip->Contains(x, y));
+  }
+  void Put(int32_t x, int32_t y, int32_t fromX, int32_t fromY) {
+    if (fromX < 0 || fromY < 0 || fromX >= m_source.width || fromY >= m_source.height || !Allowed(x, y)) return;
+    m_target.Line(y)[x] = m_source.At(fromX, fromY);
+  }
+
+  corvane::Surface& m_target;
+  const corvane::Surface& m_source;
+  CRect m_bounds;
+  std::optional<media::TransitionRegion> m_clip;
+};
+
+// Plays `type` three ways over the same background, each from the same seed: pixel by pixel,
+// on the surface canvas, and held back by the deferred canvas (whose bounds are `heldBounds`),
+// flushed every `every` frames. Returns the target as it stood every `every` frames and at the
+// end, one list a way; `lateWaits` are the frames that come late.
+inline std::array<std::vector<corvane::Surface>, 3> FramesThreeWays(const corvane::Surface& picture, const CRect& rect,
+                                                                    const CRect& heldBounds, int32_t type,
+                                                                    const std::set<size_t>& lateWaits, size_t every,
+                                                                    int32_t direction = 3) {
+  std::array<std::vector<corvane::Surface>, 3> frames;
+  for (int way = 0; way < 3; ++way) {
+    RandomGenerator().Seed(type);
+    corvane::Surface target(rect.right + 5, rect.bottom + 2, 0xFF203040u);
+    PixelByPixelCanvas plain(target, picture, rect);
+    media::SurfaceTransitionCanvas surface(target, picture, rect);
+    media::DeferredTransitionCanvas deferred(surface, heldBounds, CRect(0, 0, picture.width, picture.height));
+    media::TransitionCanvas* canvases[] = {&plain, &surface, &deferred};
+    EveryFewFramesClock clock(every, [&] {
+      if (way == 2) deferred.Flush();
+      frames[way].push_back(target);
+    });
+    clock.lateWaits = lateWaits;
+    media::TransitionRun run(*canvases[way], clock, rect, 0.7);
+    media::RunTransitionEffect(run, type, direction);
+    if (way == 2) deferred.Flush();
+    frames[way].push_back(target);
+  }
+  return frames;
+}
 
 // A picture in which no two pixels are alike.
 inline corvane::Surface DistinctPicture(int32_t w, int32_t h) {
