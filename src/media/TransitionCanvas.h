@@ -45,6 +45,15 @@ class TransitionRegion {
   // when that cannot be told from the shapes alone, even if it is so.
   bool Holds(const TransitionRegion& other) const;
 
+  // How the region was made, for code that walks its rows its own way: the shape, its box (a
+  // polygon's: the box about its points), its points, and a combination's rule and two sides.
+  enum class Form { kEmpty, kRect, kEllipse, kPolygon, kCombined };
+  Form MadeAs() const;
+  CRect Box() const;
+  const std::vector<CPoint>& Points() const;
+  RegionCombine How() const;
+  TransitionRegion Side(bool right) const;
+
  private:
   struct Node;
   std::shared_ptr<const Node> m_node;
@@ -79,6 +88,11 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
+  // Writes [first, end) of `row` at once, from the source placed `copyOffset` away or white
+  // (null), within the bounds and the source. For callers that worked out the row's last writer
+  // themselves: call ForgetKnownPixels first, as nothing here keeps track of what rows hold.
+  void PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset);
+  void ForgetKnownPixels() { ForgetKnown(); }
 
  private:
   bool Allowed(int32_t x, int32_t y) const;
@@ -156,6 +170,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
+  // Draws the held copies and fills row by row, each row from its last operation back, when the
+  // inner canvas takes rows; false when it cannot or would not pay, leaving everything held.
+  bool PaintByRows();
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 

@@ -1,0 +1,294 @@
+#include "media/TransitionRowPaint.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace media {
+
+namespace {
+
+// Farther out than this, a triangle's corners make products the pixel test no longer holds
+// exactly in doubles; such shapes go through TransitionRegion::Runs.
+constexpr int32_t kRowWalkReach = 1 << 22;
+
+int64_t RowWalkFloorDiv(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+CRect RowPaintMeet(const CRect& a, const CRect& b) {
+  CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
+  return r.IsRectEmpty() ? CRect() : r;
+}
+
+CRect RowPaintUnite(const CRect& a, const CRect& b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
+}
+
+}  // namespace
+
+// A pixel belongs to a triangle when the winding number about its centre (x + 0.5, y + 0.5) is
+// not 0: on a row, between the crossings of the two edges that span it, the left crossing's
+// centre included and the right's not. The first pixel whose centre lies on or right of the
+// edge from (ax, ay) down by (dx, dy) is ax + ceil((dx (2y + 1 - 2ay) - dy) / 2dy).
+void RegionRowWalker::Edge::Set(const CPoint& upper, const CPoint& lower) {
+  ax = upper.x;
+  ay = upper.y;
+  dx = static_cast<int64_t>(lower.x) - upper.x;
+  twoDy = 2 * (static_cast<int64_t>(lower.y) - upper.y);
+  stepQ = RowWalkFloorDiv(2 * dx, twoDy);
+  stepR = 2 * dx - stepQ * twoDy;
+  started = false;
+}
+
+int32_t RegionRowWalker::Edge::FirstPixelAt(int32_t y) {
+  if (started && y == row + 1) {
+    q += stepQ;
+    r += stepR;
+    if (r >= twoDy) {
+      r -= twoDy;
+      ++q;
+    }
+  } else if (!started || y != row) {
+    const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
+    q = RowWalkFloorDiv(m, twoDy);
+    r = m - q * twoDy;
+    started = true;
+  }
+  row = y;
+  return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
+}
+
+RegionRowWalker::RegionRowWalker(const TransitionRegion& region) : m_region(region) {
+  if (region.MadeAs() == TransitionRegion::Form::kCombined && region.How() == RegionCombine::kDifference) {
+    m_keep = AddOneRunPart(region.Side(false));
+    m_takeAway = AddOneRunPart(region.Side(true));
+    m_walks = m_keep >= 0 && m_takeAway >= 0;
+  } else {
+    m_keep = AddOneRunPart(region);
+    m_walks = m_keep >= 0;
+  }
+}
+
+int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
+  Part part;
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kEmpty:
+      break;
+    case TransitionRegion::Form::kRect:
+      part.box = region.Box();
+      if (!part.box.IsRectEmpty()) part.kind = Part::Kind::kRect;
+      break;
+    case TransitionRegion::Form::kPolygon: {
+      const std::vector<CPoint>& points = region.Points();
+      // Fewer points make no pixels; more may make more than one run a row.
+      if (points.size() < 3) break;
+      if (points.size() > 3) return -1;
+      for (const CPoint& p : points)
+        if (std::abs(p.x) > kRowWalkReach || std::abs(p.y) > kRowWalkReach) return -1;
+      CPoint corner[3] = {points[0], points[1], points[2]};
+      std::sort(corner, corner + 3, [](const CPoint& a, const CPoint& b) { return a.y < b.y; });
+      if (corner[0].y == corner[2].y) break;
+      part.kind = Part::Kind::kTriangle;
+      part.box = region.Box();
+      part.top = corner[0].y;
+      part.middle = corner[1].y;
+      part.bottom = corner[2].y;
+      part.along.Set(corner[0], corner[2]);
+      if (corner[0].y < corner[1].y) part.upper.Set(corner[0], corner[1]);
+      if (corner[1].y < corner[2].y) part.lower.Set(corner[1], corner[2]);
+      break;
+    }
+    case TransitionRegion::Form::kCombined: {
+      if (region.How() != RegionCombine::kIntersect) return -1;
+      const int left = AddOneRunPart(region.Side(false));
+      const int right = left < 0 ? -1 : AddOneRunPart(region.Side(true));
+      if (right < 0) return -1;
+      part.kind = Part::Kind::kIntersect;
+      part.left = left;
+      part.right = right;
+      break;
+    }
+    case TransitionRegion::Form::kEllipse:
+      return -1;
+  }
+  m_parts.push_back(part);
+  return static_cast<int>(m_parts.size()) - 1;
+}
+
+void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
+  Part& part = m_parts[static_cast<size_t>(i)];
+  first = end = 0;
+  switch (part.kind) {
+    case Part::Kind::kEmpty:
+      return;
+    case Part::Kind::kRect:
+      if (y >= part.box.top && y < part.box.bottom) {
+        first = part.box.left;
+        end = part.box.right;
+      }
+      return;
+    case Part::Kind::kTriangle: {
+      if (y < part.top || y >= part.bottom) return;
+      const int32_t a = part.along.FirstPixelAt(y);
+      const int32_t b = (y < part.middle ? part.upper : part.lower).FirstPixelAt(y);
+      first = std::max(std::min(a, b), part.box.left);
+      end = std::min(std::max(a, b), part.box.right);
+      return;
+    }
+    case Part::Kind::kIntersect: {
+      int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+      OneRun(part.left, y, a1, a2);
+      if (a1 >= a2) return;
+      OneRun(part.right, y, b1, b2);
+      first = std::max(a1, b1);
+      end = std::min(a2, b2);
+      return;
+    }
+  }
+}
+
+void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
+  out.clear();
+  if (!m_walks) {
+    m_region.Runs(y, from, to, out);
+    return;
+  }
+  int32_t a1 = 0, a2 = 0;
+  OneRun(m_keep, y, a1, a2);
+  a1 = std::max(a1, from);
+  a2 = std::min(a2, to);
+  if (a1 >= a2) return;
+  int32_t b1 = 0, b2 = 0;
+  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
+  if (b1 >= b2) {
+    out.emplace_back(a1, a2);
+    return;
+  }
+  if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+  if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+}
+
+namespace {
+
+using RowPaintRuns = RegionRowWalker::RowRuns;
+
+// Hands `paint` the parts of [first, end) that no later operation took, then takes the run.
+// `taken` stays in order, its runs apart.
+template <typename Paint>
+void RowPaintUntaken(RowPaintRuns& taken, int32_t first, int32_t end, Paint paint) {
+  size_t i = 0;
+  while (i < taken.size() && taken[i].second < first) ++i;
+  size_t j = i;
+  int32_t at = first, joinedFirst = first, joinedEnd = end;
+  while (j < taken.size() && taken[j].first <= end) {
+    if (taken[j].first > at) paint(at, taken[j].first);
+    at = std::max(at, taken[j].second);
+    joinedFirst = std::min(joinedFirst, taken[j].first);
+    joinedEnd = std::max(joinedEnd, taken[j].second);
+    ++j;
+  }
+  if (at < end) paint(at, end);
+  if (i == j) {
+    taken.insert(taken.begin() + static_cast<ptrdiff_t>(i), {first, end});
+    return;
+  }
+  taken[i] = {joinedFirst, joinedEnd};
+  taken.erase(taken.begin() + static_cast<ptrdiff_t>(i) + 1, taken.begin() + static_cast<ptrdiff_t>(j));
+}
+
+// True when nothing of `reach` on row y is left to take.
+bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
+  if (reach.IsRectEmpty() || y < reach.top || y >= reach.bottom) return true;
+  for (const auto& [first, end] : taken)
+    if (first <= reach.left && end >= reach.right) return true;
+  return false;
+}
+
+// `runs` becomes its meeting with `other`.
+void RowPaintMeetRuns(RowPaintRuns& runs, const RowPaintRuns& other, RowPaintRuns& scratch) {
+  scratch.clear();
+  for (size_t i = 0, j = 0; i < runs.size() && j < other.size();) {
+    const int32_t first = std::max(runs[i].first, other[j].first), end = std::min(runs[i].second, other[j].second);
+    if (first < end) scratch.emplace_back(first, end);
+    if (runs[i].second < other[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  runs.swap(scratch);
+}
+
+}  // namespace
+
+bool DeferredTransitionCanvas::PaintByRows() {
+  // A frame or two a slice draws as cheaply in order, and keeps what the inner canvas knows of
+  // its pixels; hundreds of small copies each touch a few rows and are better drawn one by one.
+  constexpr size_t kFewest = 4, kMost = 256;
+  if (m_pending.size() < kFewest || m_pending.size() > kMost) return false;
+  auto* surface = dynamic_cast<SurfaceTransitionCanvas*>(&m_inner);
+  if (!surface) return false;
+  // Copies of growing shapes already write only what is new through the inner canvas; white
+  // fills between copies (the peels' flaps) undo that, and there the last writer of each pixel
+  // is what pays. A stretch is not one run of one source a row.
+  bool fills = false;
+  for (const HeldOp& op : m_pending) {
+    if (op.kind == Kind::kStretch) return false;
+    fills = fills || op.kind == Kind::kFill;
+  }
+  if (!fills) return false;
+
+  struct RowOp {
+    std::optional<RegionRowWalker> clip, shape;
+    CPoint offset;
+    bool white = false;
+    CRect area;
+    CRect reach;  // every pixel this operation and those before it write lies within
+  };
+  std::vector<RowOp> ops(m_pending.size());
+  CRect reach;
+  for (size_t i = 0; i < m_pending.size(); ++i) {
+    const HeldOp& held = m_pending[i];
+    RowOp& op = ops[i];
+    if (held.clipped) op.clip.emplace(held.clip);
+    if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
+    if ((op.clip && !op.clip->Walks()) || (op.shape && !op.shape->Walks())) return false;
+    op.white = held.kind == Kind::kFill;
+    op.offset = CPoint{held.v[0] - held.v[4], held.v[1] - held.v[5]};
+    op.area = held.affected;
+    reach = RowPaintUnite(reach, held.affected);
+    op.reach = reach;
+  }
+
+  surface->ForgetKnownPixels();
+  RowPaintRuns taken, runs, other, scratch;
+  const CRect rows = RowPaintMeet(reach, m_bounds);
+  for (int32_t y = rows.top; y < rows.bottom; ++y) {
+    taken.clear();
+    for (size_t i = ops.size(); i-- > 0;) {
+      RowOp& op = ops[i];
+      if (RowPaintAllTaken(taken, op.reach, y)) break;
+      if (y < op.area.top || y >= op.area.bottom) continue;
+      if (op.shape) {
+        op.shape->Runs(y, op.area.left, op.area.right, runs);
+        if (op.clip) {
+          op.clip->Runs(y, op.area.left, op.area.right, other);
+          RowPaintMeetRuns(runs, other, scratch);
+        }
+      } else if (op.clip) {
+        op.clip->Runs(y, op.area.left, op.area.right, runs);
+      } else {
+        runs.assign(1, {op.area.left, op.area.right});
+      }
+      const CPoint* offset = op.white ? nullptr : &op.offset;
+      for (const auto& [first, end] : runs)
+        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { surface->PaintRowRun(y, from, to, offset); });
+    }
+  }
+  return true;
+}
+
+}  // namespace media
