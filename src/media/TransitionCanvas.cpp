@@ -880,6 +880,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
       last.affected = Unite(last.affected, op.affected);
       return;
     }
+    JoinRevealedBand(op);
   }
   m_pending.push_back(std::move(op));
 }

@@ -173,6 +173,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // Draws the held copies and fills row by row, each row from its last operation back, when the
   // inner canvas takes rows; false when it cannot or would not pay, leaving everything held.
   bool PaintByRows();
+  // A peel's band joins the band held a fill or two before it into one copy at the end, when
+  // the fills between surely miss the earlier band and the bands grow one out of the other.
+  void JoinRevealedBand(HeldOp& op);
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 

@@ -28,6 +28,97 @@ CRect RowPaintUnite(const CRect& a, const CRect& b) {
   return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
 }
 
+
+// (b - a) x (c - a); exact for corners within kRowWalkReach.
+int64_t RowPaintCross(const CPoint& a, const CPoint& b, const CPoint& c) {
+  return (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
+         (static_cast<int64_t>(c.x) - a.x) * (static_cast<int64_t>(b.y) - a.y);
+}
+
+struct RowPaintTriangle {
+  CPoint p[3];
+  int64_t Area2() const { return RowPaintCross(p[0], p[1], p[2]); }
+};
+
+// A triangle within reach that holds every pixel of the region: the region's own, or that of
+// the shape a meeting or a difference keeps pixels of.
+bool RowPaintEnclosing(const TransitionRegion& region, RowPaintTriangle& out) {
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kPolygon: {
+      const std::vector<CPoint>& points = region.Points();
+      if (points.size() != 3) return false;
+      for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(points[i].x) > kRowWalkReach || std::abs(points[i].y) > kRowWalkReach) return false;
+        out.p[i] = points[i];
+      }
+      return true;
+    }
+    case TransitionRegion::Form::kCombined:
+      if (region.How() == RegionCombine::kIntersect)
+        return RowPaintEnclosing(region.Side(false), out) || RowPaintEnclosing(region.Side(true), out);
+      return region.How() == RegionCombine::kDifference && RowPaintEnclosing(region.Side(false), out);
+    default:
+      return false;
+  }
+}
+
+// A pixel is a triangle's when its centre lies within the closed triangle, and of a centre on the
+// outline, only one of two triangles on either side of it takes the pixel (on a row, the left
+// crossing's centre is in, the right's out). So a triangle holding the other's corners holds its
+// pixels, and two triangles on either side of a line (touching it or not) share none.
+bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner) {
+  if (inner.Area2() == 0) return true;  // no pixels
+  const int64_t turn = outer.Area2();
+  if (turn == 0) return false;
+  for (const CPoint& c : inner.p) {
+    for (int i = 0; i < 3; ++i) {
+      const int64_t side = RowPaintCross(outer.p[i], outer.p[(i + 1) % 3], c);
+      if (turn > 0 ? side < 0 : side > 0) return false;
+    }
+  }
+  return true;
+}
+
+bool RowPaintTrianglesApart(const RowPaintTriangle& a, const RowPaintTriangle& b) {
+  if (a.Area2() == 0 || b.Area2() == 0) return true;
+  for (const auto& [one, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    const bool leftTurn = one->Area2() > 0;
+    for (int i = 0; i < 3; ++i) {
+      bool beyond = true;
+      for (const CPoint& c : other->p) {
+        const int64_t side = RowPaintCross(one->p[i], one->p[(i + 1) % 3], c);
+        beyond = beyond && (side == 0 || (side > 0) != leftTurn);
+      }
+      if (beyond) return true;
+    }
+  }
+  return false;
+}
+
+// True when the regions surely share no pixel.
+bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
+  const CRect ab = a.Bounds(), bb = b.Bounds();
+  if (RowPaintMeet(ab, bb).IsRectEmpty()) return true;
+  RowPaintTriangle ta, tb;
+  return RowPaintEnclosing(a, ta) && RowPaintEnclosing(b, tb) && RowPaintTrianglesApart(ta, tb);
+}
+
+// True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
+// rectangle holds another cut to the same rectangle when the triangle holds the other.
+bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& smaller) {
+  if (smaller.MadeAs() == TransitionRegion::Form::kEmpty || larger.Holds(smaller)) return true;
+  auto cut = [](const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
+    if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
+    const TransitionRegion shape = r.Side(false), rect = r.Side(true);
+    box = rect.Box();
+    return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect &&
+           RowPaintEnclosing(shape, t);
+  };
+  RowPaintTriangle tl, ts;
+  CRect bl, bs;
+  return cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts);
+}
+
 }  // namespace
 
 // A pixel belongs to a triangle when the winding number about its centre (x + 0.5, y + 0.5) is
@@ -289,6 +380,31 @@ bool DeferredTransitionCanvas::PaintByRows() {
     }
   }
   return true;
+}
+
+void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {
+  // A band is what a grown shape adds to the one before: Lo less Ro now, Lp less Rp before.
+  // With Rp within Ro within Lp within Lo, the two are Lo less Rp, and drawn after the fills
+  // between (which miss the earlier band) they make the same pixels.
+  if (op.clip.MadeAs() != TransitionRegion::Form::kCombined || op.clip.How() != RegionCombine::kDifference) return;
+  constexpr size_t kFewBetween = 3;
+  for (size_t i = m_pending.size(); i-- > 0 && m_pending.size() - i <= kFewBetween + 1;) {
+    const HeldOp& prev = m_pending[i];
+    if (prev.kind == Kind::kFill) continue;  // each is checked below
+    if (prev.kind != Kind::kCopy || !prev.clipped || !std::equal(op.v, op.v + 6, prev.v)) return;
+    const TransitionRegion& was = prev.clip;
+    if (was.MadeAs() != TransitionRegion::Form::kCombined || was.How() != RegionCombine::kDifference) return;
+    const TransitionRegion lo = op.clip.Side(false), ro = op.clip.Side(true), lp = was.Side(false), rp = was.Side(true);
+    if (!RowPaintGrown(lo, lp) || !RowPaintGrown(lp, ro) || !RowPaintGrown(ro, rp)) return;
+    for (size_t j = i + 1; j < m_pending.size(); ++j) {
+      const HeldOp& between = m_pending[j];
+      if (between.kind != Kind::kFill || !RowPaintApart(between.fill, was)) return;
+    }
+    op.clip = lo.Combined(RegionCombine::kDifference, rp);
+    op.affected = RowPaintUnite(op.affected, prev.affected);
+    m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(i));
+    return;
+  }
 }
 
 }  // namespace media

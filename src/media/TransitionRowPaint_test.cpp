@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -143,6 +144,29 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
          canvas.SetClip(nullptr);
          if (frame % 5 == 4) canvas.Copy(5, 6, 7, 8, 5, 6);
          canvas.FillWhite(Triangle({frame, 26 - frame}, {31, 20}, {10, 2 + frame}));
+       }},
+      {"bands of a turning fan, which do not grow one out of the other", 5,
+       [&](TransitionCanvas& canvas, int frame) {
+         auto fan = [&](int k) {
+           const double t = 0.5 * k;
+           return CutTo(Triangle({rect.left, rect.bottom}, {rect.left + 24, rect.bottom},
+                                 {rect.left + static_cast<int32_t>(24 * std::cos(t)), rect.bottom - static_cast<int32_t>(24 * std::sin(t))}),
+                        rect);
+         };
+         const TransitionRegion band = fan(frame + 1).Combined(RegionCombine::kDifference, fan(frame));
+         canvas.SetClip(&band);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         canvas.SetClip(nullptr);
+         // Out in the far corner, beyond every fan: it never meets a band.
+         canvas.FillWhite(Triangle({rect.right - 4, rect.top}, {rect.right, rect.top}, {rect.right, rect.top + 4}));
+       }},
+      {"grown bands with fills over the band before", 14,
+       [&](TransitionCanvas& canvas, int frame) {
+         const TransitionRegion band = Corner(rect, 2 * frame + 2, frame + 1).Combined(RegionCombine::kDifference, Corner(rect, 2 * frame, frame));
+         canvas.SetClip(&band);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         canvas.SetClip(nullptr);
+         canvas.FillWhite(CutTo(Triangle({rect.right - 2 * frame - 3, rect.bottom - frame - 2}, {rect.right, rect.bottom - frame - 2}, {rect.right, rect.bottom}), rect));
        }},
       {"an ellipse among them", 10,
        [&](TransitionCanvas& canvas, int frame) {
