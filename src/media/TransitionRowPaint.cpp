@@ -1,6 +1,7 @@
 #include "media/TransitionRowPaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -313,6 +314,75 @@ void RowPaintMeetRuns(RowPaintRuns& runs, const RowPaintRuns& other, RowPaintRun
   runs.swap(scratch);
 }
 
+
+// Farther out than this, corners are not gathered into hulls (their products would not fit).
+constexpr int32_t kRowHullReach = 1 << 28;
+
+// Points whose convex hull holds the centre of every pixel of the region; false when some lie
+// out of reach.
+bool RowPaintHullPoints(const TransitionRegion& region, std::vector<CPoint>& out) {
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kEmpty:
+      return true;
+    case TransitionRegion::Form::kRect:
+    case TransitionRegion::Form::kEllipse: {
+      const CRect box = region.Box();
+      if (box.IsRectEmpty()) return true;
+      out.insert(out.end(), {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
+      break;
+    }
+    case TransitionRegion::Form::kPolygon:
+      out.insert(out.end(), region.Points().begin(), region.Points().end());
+      break;
+    case TransitionRegion::Form::kCombined:
+      if (region.How() == RegionCombine::kUnion && !RowPaintHullPoints(region.Side(true), out)) return false;
+      return RowPaintHullPoints(region.Side(false), out);
+  }
+  return std::all_of(out.begin(), out.end(),
+                     [](const CPoint& p) { return std::abs(p.x) <= kRowHullReach && std::abs(p.y) <= kRowHullReach; });
+}
+
+// The convex hull of the points, corners in order (Andrew's monotone chain).
+std::vector<CPoint> RowPaintHull(std::vector<CPoint> points) {
+  std::sort(points.begin(), points.end(), [](const CPoint& a, const CPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  if (points.size() < 3) return points;
+  std::vector<CPoint> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && RowPaintCross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && RowPaintCross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+// The pixels of row y whose centres may lie within the hull, [first, end); a hair wider than the
+// hull, never narrower.
+void RowPaintHullRow(const std::vector<CPoint>& hull, int32_t y, int32_t& first, int32_t& end) {
+  constexpr double kHullHair = 1e-6;
+  const double centre = y + 0.5;
+  double low = 0, high = 0;
+  bool any = false;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const CPoint& a = hull[i];
+    const CPoint& b = hull[(i + 1) % hull.size()];
+    if (centre < std::min(a.y, b.y) || centre > std::max(a.y, b.y) || a.y == b.y) continue;
+    const double x = a.x + (centre - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+    low = any ? std::min(low, x) : x;
+    high = any ? std::max(high, x) : x;
+    any = true;
+  }
+  first = end = 0;
+  if (!any) return;
+  first = static_cast<int32_t>(std::ceil(low - 0.5 - kHullHair));
+  end = static_cast<int32_t>(std::floor(high - 0.5 + kHullHair)) + 1;
+}
+
 }  // namespace
 
 bool DeferredTransitionCanvas::PaintByRows() {
@@ -338,6 +408,9 @@ bool DeferredTransitionCanvas::PaintByRows() {
     bool white = false;
     CRect area;
     CRect reach;  // every pixel this operation and those before it write lies within
+    std::vector<CPoint> own;   // points whose hull holds this operation's pixel centres
+    bool hulled = false;
+    std::vector<CPoint> hull;  // holds the centres of this and every earlier one's, once made
   };
   std::vector<RowOp> ops(m_pending.size());
   CRect reach;
@@ -353,6 +426,17 @@ bool DeferredTransitionCanvas::PaintByRows() {
     reach = RowPaintUnite(reach, held.affected);
     op.reach = reach;
   }
+  // Points whose hull holds every pixel of the operations up to each one; once one is out of
+  // reach, the hulls of it and all after it are left out.
+  size_t hullable = 0;
+  for (; hullable < m_pending.size(); ++hullable) {
+    const HeldOp& held = m_pending[hullable];
+    std::vector<CPoint>& own = ops[hullable].own;
+    const bool within = held.kind == Kind::kFill ? RowPaintHullPoints(held.fill, own)
+                        : held.clipped           ? RowPaintHullPoints(held.clip, own)
+                                                 : RowPaintHullPoints(TransitionRegion::Rect(held.affected), own);
+    if (!within) break;
+  }
 
   surface->ForgetKnownPixels();
   RowPaintRuns taken, runs, other, scratch;
@@ -362,6 +446,22 @@ bool DeferredTransitionCanvas::PaintByRows() {
     for (size_t i = ops.size(); i-- > 0;) {
       RowOp& op = ops[i];
       if (RowPaintAllTaken(taken, op.reach, y)) break;
+      // Now and then, and only when the rectangles cannot tell, the hull of everything before
+      // tells whether anything is left to take.
+      const size_t back = ops.size() - 1 - i;
+      if (i < hullable && back >= 2 && (back & (back - 1)) == 0) {
+        if (!op.hulled) {
+          std::vector<CPoint> all;
+          for (size_t j = 0; j <= i; ++j) all.insert(all.end(), ops[j].own.begin(), ops[j].own.end());
+          op.hull = RowPaintHull(std::move(all));
+          op.hulled = true;
+        }
+        int32_t first = 0, end = 0;
+        RowPaintHullRow(op.hull, y, first, end);
+        first = std::max(first, op.reach.left);
+        end = std::min(end, op.reach.right);
+        if (first >= end || RowPaintAllTaken(taken, CRect(first, y, end, y + 1), y)) break;
+      }
       if (y < op.area.top || y >= op.area.bottom) continue;
       if (op.shape) {
         op.shape->Runs(y, op.area.left, op.area.right, runs);
