@@ -902,6 +902,7 @@ void DeferredTransitionCanvas::Flush() {
     return;
   }
   bool innerClipped = true;  // not known yet
+  if (!m_pending.empty()) m_whiteRows.clear();
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();

@@ -185,6 +185,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   bool m_clipped = false;
   TransitionRegion m_clip;
   std::vector<HeldOp> m_pending;
+  // A run a row (over the bounds' rows) that rows painted by PaintByRows left white: a peel's
+  // flap grows by a few pixels a slice and only those are filled. Empty when drawn otherwise.
+  std::vector<std::pair<int32_t, int32_t>> m_whiteRows;
 };
 
 // The time an effect's frames take.

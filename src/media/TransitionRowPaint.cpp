@@ -361,18 +361,33 @@ std::vector<CPoint> RowPaintHull(std::vector<CPoint> points) {
   return hull;
 }
 
+// A hull's sloping edges, each with the rows it spans and where it crosses them.
+struct RowHullEdge {
+  double top, bottom, x0, y0, slope;
+};
+
+std::vector<RowHullEdge> RowPaintHullEdges(const std::vector<CPoint>& hull) {
+  std::vector<RowHullEdge> edges;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const CPoint& a = hull[i];
+    const CPoint& b = hull[(i + 1) % hull.size()];
+    if (a.y == b.y) continue;  // no pixel centre lies on a whole row
+    edges.push_back({static_cast<double>(std::min(a.y, b.y)), static_cast<double>(std::max(a.y, b.y)), static_cast<double>(a.x),
+                     static_cast<double>(a.y), (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y)});
+  }
+  return edges;
+}
+
 // The pixels of row y whose centres may lie within the hull, [first, end); a hair wider than the
 // hull, never narrower.
-void RowPaintHullRow(const std::vector<CPoint>& hull, int32_t y, int32_t& first, int32_t& end) {
+void RowPaintHullRow(const std::vector<RowHullEdge>& edges, int32_t y, int32_t& first, int32_t& end) {
   constexpr double kHullHair = 1e-6;
   const double centre = y + 0.5;
   double low = 0, high = 0;
   bool any = false;
-  for (size_t i = 0; i < hull.size(); ++i) {
-    const CPoint& a = hull[i];
-    const CPoint& b = hull[(i + 1) % hull.size()];
-    if (centre < std::min(a.y, b.y) || centre > std::max(a.y, b.y) || a.y == b.y) continue;
-    const double x = a.x + (centre - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
+  for (const RowHullEdge& e : edges) {
+    if (centre < e.top || centre > e.bottom) continue;
+    const double x = e.x0 + (centre - e.y0) * e.slope;
     low = any ? std::min(low, x) : x;
     high = any ? std::max(high, x) : x;
     any = true;
@@ -410,7 +425,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     CRect reach;  // every pixel this operation and those before it write lies within
     std::vector<CPoint> own;   // points whose hull holds this operation's pixel centres
     bool hulled = false;
-    std::vector<CPoint> hull;  // holds the centres of this and every earlier one's, once made
+    std::vector<RowHullEdge> hull;  // holds the centres of this and every earlier one's, once made
   };
   std::vector<RowOp> ops(m_pending.size());
   CRect reach;
@@ -439,10 +454,25 @@ bool DeferredTransitionCanvas::PaintByRows() {
   }
 
   surface->ForgetKnownPixels();
+  if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
   RowPaintRuns taken, runs, other, scratch;
   const CRect rows = RowPaintMeet(reach, m_bounds);
   for (int32_t y = rows.top; y < rows.bottom; ++y) {
     taken.clear();
+    std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
+    std::pair<int32_t, int32_t> newWhite{0, 0};
+    bool whiteHit = false;
+    auto paint = [&](int32_t from, int32_t to, const CPoint* offset) {
+      if (offset) {
+        whiteHit = whiteHit || (from < white.second && white.first < to);
+        surface->PaintRowRun(y, from, to, offset);
+        return;
+      }
+      if (to - from > newWhite.second - newWhite.first) newWhite = {from, to};
+      // What this row still shows white from before need not be filled again.
+      if (from < std::min(to, white.first)) surface->PaintRowRun(y, from, std::min(to, white.first), nullptr);
+      if (std::max(from, white.second) < to) surface->PaintRowRun(y, std::max(from, white.second), to, nullptr);
+    };
     for (size_t i = ops.size(); i-- > 0;) {
       RowOp& op = ops[i];
       if (RowPaintAllTaken(taken, op.reach, y)) break;
@@ -453,7 +483,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
         if (!op.hulled) {
           std::vector<CPoint> all;
           for (size_t j = 0; j <= i; ++j) all.insert(all.end(), ops[j].own.begin(), ops[j].own.end());
-          op.hull = RowPaintHull(std::move(all));
+          op.hull = RowPaintHullEdges(RowPaintHull(std::move(all)));
           op.hulled = true;
         }
         int32_t first = 0, end = 0;
@@ -476,8 +506,13 @@ bool DeferredTransitionCanvas::PaintByRows() {
       }
       const CPoint* offset = op.white ? nullptr : &op.offset;
       for (const auto& [first, end] : runs)
-        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { surface->PaintRowRun(y, from, to, offset); });
+        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { paint(from, to, offset); });
     }
+    // The longest run filled here is white now; what was white stays so unless a copy came.
+    if (newWhite.first < newWhite.second)
+      white = newWhite;
+    else if (whiteHit)
+      white = {0, 0};
   }
   return true;
 }

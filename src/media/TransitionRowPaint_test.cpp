@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -168,6 +170,17 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
          canvas.SetClip(nullptr);
          canvas.FillWhite(CutTo(Triangle({rect.right - 2 * frame - 3, rect.bottom - frame - 2}, {rect.right, rect.bottom - frame - 2}, {rect.right, rect.bottom}), rect));
        }},
+      {"white and copies by turns", 12,
+       [&](TransitionCanvas& canvas, int frame) {
+         canvas.FillWhite(TransitionRegion::Rect(CRect(0, 2, 24, 22)));
+         // Every sixth frame (flushed alone in the last schedule) copies over what the frames
+         // before left white.
+         const TransitionRegion window =
+             TransitionRegion::Rect(frame % 6 == 0 ? CRect(14, 5, 24, 17) : CRect(2 + frame % 2, 4, 8, 17 - frame % 3));
+         canvas.SetClip(&window);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         canvas.SetClip(nullptr);
+       }},
       {"an ellipse among them", 10,
        [&](TransitionCanvas& canvas, int frame) {
          canvas.SetClip(&disc);
@@ -176,8 +189,12 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
          canvas.FillWhite(Corner(rect, 3 * frame, 2 * frame));
        }},
   };
+  // Frames a flush, in turn: some flushes hold too few operations to be painted by rows.
+  const std::vector<int> schedules[] = {{3}, {7}, {30}, {1, 3, 2}};
   for (const HeldCase& c : cases) {
-    for (int every : {3, 7, 30}) {
+    for (const std::vector<int>& schedule : schedules) {
+      size_t group = 0;
+      int inGroup = 0;
       corvane::Surface plain(34, 28, 0xFF203040u), held(34, 28, 0xFF203040u);
       transitiontest::PixelByPixelCanvas plainCanvas(plain, picture, rect);
       SurfaceTransitionCanvas surface(held, picture, rect);
@@ -185,15 +202,17 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
       for (int frame = 0; frame < c.frames; ++frame) {
         c.frame(plainCanvas, frame);
         c.frame(deferred, frame);
-        if (frame % every != every - 1 && frame != c.frames - 1) continue;
+        if (++inGroup < schedule[group % schedule.size()] && frame != c.frames - 1) continue;
+        inGroup = 0;
+        ++group;
         deferred.Flush();
-        ASSERT_EQ(held.argb, plain.argb) << c.name << " every " << every << " frame " << frame;
+        ASSERT_EQ(held.argb, plain.argb) << c.name << " schedule " << schedule.size() << "/" << schedule[0] << " frame " << frame;
       }
       // A whole copy after the held rows: the canvas draws from what the rows hold.
       c.frame(plainCanvas, 0);
       c.frame(deferred, 0);
       deferred.Flush();
-      ASSERT_EQ(held.argb, plain.argb) << c.name << " every " << every << " at the end";
+      ASSERT_EQ(held.argb, plain.argb) << c.name << " schedule " << schedule.size() << "/" << schedule[0] << " at the end";
     }
   }
 }
