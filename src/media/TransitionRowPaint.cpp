@@ -199,6 +199,20 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
       const int left = AddOneRunPart(region.Side(false));
       const int right = left < 0 ? -1 : AddOneRunPart(region.Side(true));
       if (right < 0) return -1;
+      // A shape cut to a rectangle (the peels' every shape) is that shape in a smaller box.
+      const Part& a = m_parts[static_cast<size_t>(left)];
+      const Part& b = m_parts[static_cast<size_t>(right)];
+      const bool aCut = a.kind == Part::Kind::kRect || a.kind == Part::Kind::kTriangle;
+      const bool bCut = b.kind == Part::Kind::kRect || b.kind == Part::Kind::kTriangle;
+      if ((a.kind == Part::Kind::kRect && bCut) || (b.kind == Part::Kind::kRect && aCut) || a.kind == Part::Kind::kEmpty ||
+          b.kind == Part::Kind::kEmpty) {
+        Part cut = a.kind == Part::Kind::kRect ? b : a;
+        cut.box = RowPaintMeet(a.box, b.box);
+        if (a.kind == Part::Kind::kEmpty || b.kind == Part::Kind::kEmpty || cut.box.IsRectEmpty()) cut = Part();
+        m_parts.resize(static_cast<size_t>(left));
+        m_parts.push_back(cut);
+        return static_cast<int>(m_parts.size()) - 1;
+      }
       part.kind = Part::Kind::kIntersect;
       part.left = left;
       part.right = right;
@@ -224,7 +238,7 @@ void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
       }
       return;
     case Part::Kind::kTriangle: {
-      if (y < part.top || y >= part.bottom) return;
+      if (y < part.box.top || y >= part.box.bottom) return;
       const int32_t a = part.along.FirstPixelAt(y);
       const int32_t b = (y < part.middle ? part.upper : part.lower).FirstPixelAt(y);
       first = std::max(std::min(a, b), part.box.left);
