@@ -107,7 +107,7 @@ bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
 // True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
 // rectangle holds another cut to the same rectangle when the triangle holds the other.
 bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& smaller) {
-  if (smaller.MadeAs() == TransitionRegion::Form::kEmpty || larger.Holds(smaller)) return true;
+  if (smaller.MadeAs() == TransitionRegion::Form::kEmpty) return true;
   auto cut = [](const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
     if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
     const TransitionRegion shape = r.Side(false), rect = r.Side(true);
@@ -117,7 +117,8 @@ bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& small
   };
   RowPaintTriangle tl, ts;
   CRect bl, bs;
-  return cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts);
+  if (cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts)) return true;
+  return larger.Holds(smaller);
 }
 
 }  // namespace
