@@ -65,17 +65,22 @@ bool RowPaintEnclosing(const TransitionRegion& region, RowPaintTriangle& out) {
 
 // A pixel is a triangle's when its centre lies within the closed triangle, and of a centre on the
 // outline, only one of two triangles on either side of it takes the pixel (on a row, the left
-// crossing's centre is in, the right's out). So a triangle holding the other's corners holds its
-// pixels, and two triangles on either side of a line (touching it or not) share none.
-bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner) {
+// crossing's centre is in, the right's out). So when every point of `inner` within the closed
+// box `cut` (rectangles' pixels have their centres half a pixel inside) lies within `outer`,
+// every pixel of `inner` in the box is one of `outer`'s; and two triangles on either side of a
+// line (touching it or not) share none. It is enough that each edge of `outer` has all of
+// `inner`, or all of the box, on its inner side.
+bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner, const CRect& cut) {
   if (inner.Area2() == 0) return true;  // no pixels
   const int64_t turn = outer.Area2();
   if (turn == 0) return false;
-  for (const CPoint& c : inner.p) {
-    for (int i = 0; i < 3; ++i) {
+  const CPoint corners[4] = {{cut.left, cut.top}, {cut.right, cut.top}, {cut.right, cut.bottom}, {cut.left, cut.bottom}};
+  for (int i = 0; i < 3; ++i) {
+    auto inside = [&](const CPoint& c) {
       const int64_t side = RowPaintCross(outer.p[i], outer.p[(i + 1) % 3], c);
-      if (turn > 0 ? side < 0 : side > 0) return false;
-    }
+      return turn > 0 ? side >= 0 : side <= 0;
+    };
+    if (!std::all_of(inner.p, inner.p + 3, inside) && !std::all_of(corners, corners + 4, inside)) return false;
   }
   return true;
 }
@@ -117,7 +122,7 @@ bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& small
   };
   RowPaintTriangle tl, ts;
   CRect bl, bs;
-  if (cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts)) return true;
+  if (cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts, bl)) return true;
   return larger.Holds(smaller);
 }
 
