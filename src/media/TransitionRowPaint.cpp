@@ -29,7 +29,6 @@ CRect RowPaintUnite(const CRect& a, const CRect& b) {
   return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
 }
 
-
 // (b - a) x (c - a); exact for corners within kRowWalkReach.
 int64_t RowPaintCross(const CPoint& a, const CPoint& b, const CPoint& c) {
   return (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
@@ -192,9 +191,7 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
       if (corner[0].y == corner[2].y) break;
       part.kind = Part::Kind::kTriangle;
       part.box = region.Box();
-      part.top = corner[0].y;
       part.middle = corner[1].y;
-      part.bottom = corner[2].y;
       part.along.Set(corner[0], corner[2]);
       if (corner[0].y < corner[1].y) part.upper.Set(corner[0], corner[1]);
       if (corner[1].y < corner[2].y) part.lower.Set(corner[1], corner[2]);

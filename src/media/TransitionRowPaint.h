@@ -35,9 +35,9 @@ class RegionRowWalker {
   };
   struct Part {
     enum class Kind { kEmpty, kRect, kTriangle, kIntersect } kind = Kind::kEmpty;
-    CRect box;
-    int32_t top = 0, middle = 0, bottom = 0;  // the triangle's corners' rows, in order
-    Edge along, upper, lower;                 // top to bottom, top to middle, middle to bottom
+    CRect box;                  // a triangle's pixels lie within (its own box, or less where cut)
+    int32_t middle = 0;         // the row of a triangle's middle corner
+    Edge along, upper, lower;   // top to bottom corner, top to middle, middle to bottom
     int left = -1, right = -1;
   };
   // Adds the part that makes `region` one run a row; -1 when it does not.
