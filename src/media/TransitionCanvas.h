@@ -44,6 +44,8 @@ class TransitionRegion {
   // grown about the same place, parts of the same build each holding their counterpart. False
   // when that cannot be told from the shapes alone, even if it is so.
   bool Holds(const TransitionRegion& other) const;
+  // True when both are the very same build (copies of one region), not merely alike.
+  bool SameAs(const TransitionRegion& other) const { return m_node == other.m_node; }
 
   // How the region was made, for code that walks its rows its own way: the shape, its box (a
   // polygon's: the box about its points), its points, and a combination's rule and two sides.
@@ -188,6 +190,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // A run a row (over the bounds' rows) that rows painted by PaintByRows left white: a peel's
   // flap grows by a few pixels a slice and only those are filled. Empty when drawn otherwise.
   std::vector<std::pair<int32_t, int32_t>> m_whiteRows;
+  // The clip of the last band JoinRevealedBand made: its kept shape is known to hold the shape
+  // it takes away.
+  TransitionRegion m_joinedBand;
 };
 
 // The time an effect's frames take.

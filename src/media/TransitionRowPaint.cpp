@@ -547,12 +547,17 @@ void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {
     const TransitionRegion& was = prev.clip;
     if (was.MadeAs() != TransitionRegion::Form::kCombined || was.How() != RegionCombine::kDifference) return;
     const TransitionRegion lo = op.clip.Side(false), ro = op.clip.Side(true), lp = was.Side(false), rp = was.Side(true);
-    if (!RowPaintGrown(lo, lp) || !RowPaintGrown(lp, ro) || !RowPaintGrown(ro, rp)) return;
+    // A peel takes away the very shape the band before kept; that band's own holding was
+    // shown when it was joined.
+    const bool sameMiddle = ro.SameAs(lp);
+    if (!RowPaintGrown(lo, lp) || (!sameMiddle && !RowPaintGrown(lp, ro))) return;
+    if (!(sameMiddle && was.SameAs(m_joinedBand)) && !RowPaintGrown(ro, rp)) return;
     for (size_t j = i + 1; j < m_pending.size(); ++j) {
       const HeldOp& between = m_pending[j];
       if (between.kind != Kind::kFill || !RowPaintApart(between.fill, was)) return;
     }
     op.clip = lo.Combined(RegionCombine::kDifference, rp);
+    m_joinedBand = op.clip;
     op.affected = RowPaintUnite(op.affected, prev.affected);
     m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(i));
     return;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +120,7 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
   const CRect rect(-2, 1, 31, 27);
   const CRect bounds(0, 1, 31, 27);
   const TransitionRegion disc = TransitionRegion::Ellipse(CRect(3, 4, 25, 20));
+  std::map<const TransitionCanvas*, TransitionRegion> revealedBy;
   const HeldCase cases[] = {
       {"peel", 30,
        [&](TransitionCanvas& canvas, int frame) {
@@ -164,6 +166,24 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
          canvas.SetClip(nullptr);
          // Out in the far corner, beyond every fan: it never meets a band.
          canvas.FillWhite(Triangle({rect.right - 4, rect.top}, {rect.right, rect.top}, {rect.right, rect.top + 4}));
+       }},
+      {"bands each less the shape the one before kept, shrinking now and then", 12,
+       [&](TransitionCanvas& canvas, int frame) {
+         // As a peel keeps what it revealed: one region handed on from frame to frame.
+         TransitionRegion& revealed = revealedBy[&canvas];
+         const int32_t grow = (frame % 4 == 3 ? frame - 3 : frame) + 1;
+         const TransitionRegion within = Corner(rect, 2 * grow, grow);
+         const TransitionRegion band = within.Combined(RegionCombine::kDifference, revealed);
+         revealed = within;
+         canvas.SetClip(&band);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         canvas.SetClip(nullptr);
+         // After a shrink, white over what the band before last revealed, beside what this one
+         // keeps: the next band shows the picture there again.
+         if (frame % 4 == 3)
+           canvas.FillWhite(Triangle({rect.right - 2 * frame, rect.bottom}, {rect.right - 2 * grow, rect.bottom}, {rect.right - 2 * frame, rect.bottom - frame}));
+         else
+           canvas.FillWhite(TransitionRegion::Rect(CRect(rect.left, rect.top, rect.left + 3, rect.top + 3)));
        }},
       {"grown bands with fills over the band before", 14,
        [&](TransitionCanvas& canvas, int frame) {
