@@ -1,0 +1,112 @@
+#include "media/TransitionStretchRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/Surface.h"
+#include "media/TransitionCanvas.h"
+#include "media/testing/TransitionTestSupport.h"
+
+namespace media {
+namespace {
+
+struct ColumnsCase {
+  const char* name;
+  int32_t first, count, x, w, sx, sw, sourceWidth;
+};
+
+// Each way of drawing a row (vector blocks of one or two loads, runs of copies and fills, a lookup
+// per pixel) gives the nearest source pixel of every destination column, at the scales that pick
+// each of them, with whole blocks and leftovers, and with blocks near the end of the source row.
+TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
+  const ColumnsCase cases[] = {
+      {"twenty over 640 at the end", 0, 640, 0, 640, 620, 20, 640},
+      {"600 over 640, tail", 3, 637, 0, 640, 40, 600, 640},
+      {"one to one at the end", 0, 83, 0, 83, 17, 83, 100},
+      {"a tenth wider", 5, 201, -4, 220, 0, 200, 200},
+      {"halved", 0, 320, 0, 320, 0, 640, 640},
+      {"a third less at the end", 1, 96, 0, 100, 1, 150, 146},
+      {"quartered", 0, 160, 0, 160, 0, 640, 640},
+      {"narrow source, halved", 0, 9, 0, 9, 0, 15, 15},
+      {"source of seven", 0, 40, 0, 40, 0, 7, 7},
+      {"source of one", 2, 19, 0, 30, 0, 1, 1},
+      {"fewer than a block", 0, 7, 0, 7, 2, 5, 9},
+      {"offset in the source", 0, 64, 10, 64, 300, 37, 340},
+  };
+  const StretchColumns::Method methods[] = {StretchColumns::Method::kBest, StretchColumns::Method::kPlain,
+                                            StretchColumns::Method::kLookup};
+  for (const ColumnsCase& c : cases) {
+    std::vector<uint32_t> source(static_cast<size_t>(c.sourceWidth));
+    for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (StretchColumns::Method method : methods) {
+      StretchColumns columns;
+      columns.Build(c.first, c.count, c.x, c.w, c.sx, c.sw, c.sourceWidth, method);
+      ASSERT_EQ(columns.Count(), c.count) << c.name;
+      // Guards on both sides show a row that writes past its pixels.
+      std::vector<uint32_t> row(static_cast<size_t>(c.count) + 16, 0x12345678u);
+      columns.Row(row.data() + 8, source.data());
+      for (int32_t i = 0; i < c.count; ++i) {
+        const int64_t column = c.sx + static_cast<int64_t>(c.first + i - c.x) * c.sw / c.w;
+        ASSERT_EQ(columns.Column(i), column) << c.name << " column " << i;
+        ASSERT_EQ(row[static_cast<size_t>(i) + 8], source[static_cast<size_t>(column)])
+            << c.name << " method " << static_cast<int>(method) << " column " << i;
+      }
+      for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(row[i], 0x12345678u) << c.name;
+        EXPECT_EQ(row[row.size() - 1 - i], 0x12345678u) << c.name;
+      }
+    }
+  }
+}
+
+struct StretchCase {
+  const char* name;
+  int32_t x, y, w, h, sx, sy, sw, sh;
+};
+
+// Stretches on the canvas, with and without a clip, make exactly the pixels the pixel-by-pixel
+// drawing makes: growing, shrinking by up to a half and by more, one to one, off the target and
+// the bounds, and from sources partly or wholly outside the picture.
+TEST(SurfaceTransitionCanvas, StretchesMakeThePixelByPixelPicture) {
+  const corvane::Surface source = transitiontest::DistinctPicture(90, 70);
+  const CRect bounds(2, 1, 118, 95);
+  const StretchCase cases[] = {
+      {"grows from a small middle", 0, 0, 120, 96, 40, 30, 11, 9},
+      {"grows a little", 0, 0, 120, 96, 0, 0, 90, 70},
+      {"one to one", 5, 4, 90, 70, 0, 0, 90, 70},
+      {"shrinks to two thirds", 10, 10, 60, 47, 0, 0, 90, 70},
+      {"shrinks to a fifth", 50, 40, 18, 14, 0, 0, 90, 70},
+      {"off the target's left and top", -37, -21, 130, 100, 3, 2, 80, 60},
+      {"source off the left and top", 0, 0, 120, 96, -20, -15, 70, 50},
+      {"source off the right and bottom", -3, 0, 117, 90, 50, 40, 60, 50},
+      {"shrinking, source off two sides", 1, 3, 71, 55, -30, 20, 150, 80},
+      {"no source at all", 0, 0, 120, 96, 95, 0, 10, 10},
+  };
+  const TransitionRegion clip = TransitionRegion::Ellipse(CRect(-10, 5, 100, 90))
+                                    .Combined(RegionCombine::kDifference, TransitionRegion::Rect(CRect(30, 30, 50, 60)));
+  for (const StretchCase& c : cases) {
+    for (const bool clipped : {false, true}) {
+      corvane::Surface expected(121, 97, 0xFF203040u), drawn(121, 97, 0xFF203040u);
+      transitiontest::PixelByPixelCanvas plain(expected, source, bounds);
+      SurfaceTransitionCanvas canvas(drawn, source, bounds);
+      for (TransitionCanvas* target : {static_cast<TransitionCanvas*>(&plain), static_cast<TransitionCanvas*>(&canvas)}) {
+        target->SetClip(clipped ? &clip : nullptr);
+        EXPECT_TRUE(target->Stretch(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh)) << c.name;
+      }
+      EXPECT_EQ(drawn.argb, expected.argb) << c.name << (clipped ? " clipped" : "");
+      // The area said to have changed holds every pixel that did.
+      const CRect changed = canvas.TakeChanged();
+      for (int32_t y = 0; y < drawn.height; ++y) {
+        for (int32_t x = 0; x < drawn.width; ++x) {
+          const bool inside = x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+          ASSERT_TRUE(inside || drawn.At(x, y) == 0xFF203040u) << c.name << " " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace media
