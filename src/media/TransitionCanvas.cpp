@@ -669,8 +669,9 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
   Touched(area);
   if (area.IsRectEmpty()) return true;
   // Every row takes the same source columns: found once.
-  m_stretchColumns.Build(area.left, area.Width(), x, w, sx, sw, m_source.width);
-  const size_t rowBytes = static_cast<size_t>(area.Width()) * sizeof(uint32_t);
+  if (m_hasClip) m_stretchRow.resize(static_cast<size_t>(area.Width()));
+  m_stretchColumns.Build(area.left, area.Width(), x, w, sx, sw, m_source.width,
+                         m_hasClip ? m_stretchRow.data() : Line(area.top) + area.left);
   int64_t lastFromY = -1;
   int32_t lastRow = 0;
   if (!m_hasClip) {
@@ -679,7 +680,7 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
       uint32_t* to = Line(row) + area.left;
       // A row that takes the same source row as the row drawn before it repeats that row whole.
       if (fromY == lastFromY)
-        std::memcpy(to, Line(lastRow) + area.left, rowBytes);
+        m_stretchColumns.Repeat(to, Line(lastRow) + area.left);
       else
         m_stretchColumns.Row(to, m_source.Line(static_cast<int32_t>(fromY)));
       lastFromY = fromY;
@@ -688,7 +689,6 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
     return true;
   }
   // Through a clip, each source row is stretched once aside and the clip's runs taken from it.
-  m_stretchRow.resize(static_cast<size_t>(area.Width()));
   for (int32_t row = area.top; row < area.bottom; ++row) {
     ClipRuns(row, area.left, area.right, m_rowRuns);
     if (m_rowRuns.empty()) continue;

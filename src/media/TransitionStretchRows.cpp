@@ -5,7 +5,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define CORVANE_STRETCH_AVX2 1
+#define CORVANE_STRETCH_VECTORS 1
 #endif
 
 namespace media {
@@ -19,11 +19,14 @@ void LookupRow(uint32_t* out, const uint32_t* from, const int32_t* columns, size
   for (size_t i = 0; i < count; ++i) out[i] = from[columns[i]];
 }
 
-#ifdef CORVANE_STRETCH_AVX2
-// Eight destination pixels from at most eight neighbouring source pixels: one load and one
-// permutation each.
-__attribute__((target("avx2"))) void Near8Row(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                              const int32_t* places, size_t blocks) {
+// Each block of destination pixels comes from neighbouring source pixels: a few vector loads from
+// the block's first source column on and a permutation pick them, no lookup per pixel.
+using BlockRows = void (*)(uint32_t* out, const uint32_t* from, const int32_t* blockFrom, const int32_t* places, size_t blocks);
+
+#ifdef CORVANE_STRETCH_VECTORS
+// Eight pixels from eight loaded.
+__attribute__((target("avx2"))) void EightFromEight(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
+                                                    const int32_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + blockFrom[b]));
     const __m256i where = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8 * b));
@@ -31,10 +34,9 @@ __attribute__((target("avx2"))) void Near8Row(uint32_t* out, const uint32_t* fro
   }
 }
 
-// Eight destination pixels from at most sixteen neighbouring source pixels (a stretch that at
-// most halves): two loads, each permuted, and the places past the eighth taken from the second.
-__attribute__((target("avx2"))) void Near16Row(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                               const int32_t* places, size_t blocks) {
+// Eight pixels from sixteen loaded: each half permuted, and places past the eighth from the second.
+__attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
+                                                      const int32_t* places, size_t blocks) {
   const __m256i seven = _mm256_set1_epi32(7);
   for (size_t b = 0; b < blocks; ++b) {
     const uint32_t* at = from + blockFrom[b];
@@ -44,52 +46,141 @@ __attribute__((target("avx2"))) void Near16Row(uint32_t* out, const uint32_t* fr
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(where, seven)));
   }
 }
+
+// Sixteen pixels from sixteen loaded.
+__attribute__((target("avx512f"))) void SixteenFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
+                                                           const int32_t* places, size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b) {
+    const __m512i pixels = _mm512_loadu_si512(from + blockFrom[b]);
+    // Every lane kept: the zeroing form, whose plain twin starts from an undefined vector.
+    _mm512_storeu_si512(out + 16 * b, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(places + 16 * b), pixels));
+  }
+}
+
+// Sixteen pixels from thirty-two loaded (a stretch that at most halves).
+__attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
+                                                             const int32_t* places, size_t blocks) {
+  for (size_t b = 0; b < blocks; ++b) {
+    const uint32_t* at = from + blockFrom[b];
+    const __m512i where = _mm512_loadu_si512(places + 16 * b);
+    _mm512_storeu_si512(out + 16 * b, _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16)));
+  }
+}
+
+// Sixteen pixels from sixty-four loaded (a stretch that at most quarters): each pair of loads
+// permuted, and places past the thirty-second from the second pair.
+__attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
+                                                             const int32_t* places, size_t blocks) {
+  const __m512i secondPair = _mm512_set1_epi32(32);
+  for (size_t b = 0; b < blocks; ++b) {
+    const uint32_t* at = from + blockFrom[b];
+    const __m512i where = _mm512_loadu_si512(places + 16 * b);
+    const __m512i low = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16));
+    const __m512i high = _mm512_permutex2var_epi32(_mm512_loadu_si512(at + 32), where, _mm512_loadu_si512(at + 48));
+    _mm512_storeu_si512(out + 16 * b, _mm512_mask_blend_epi32(_mm512_test_epi32_mask(where, secondPair), low, high));
+  }
+}
+
+// A row copied whole: the string copy that memcpy takes for rows of this length writes more slowly
+// than plain vector stores on some processors.
+__attribute__((target("avx2"))) void CopyBy32(uint32_t* out, const uint32_t* from, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+}
+
+__attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* from, size_t count) {
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) _mm512_storeu_si512(out + i, _mm512_loadu_si512(from + i));
+  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 #endif
+
+// The block drawer for blocks of `width` pixels from `loads` vectors, null where there is none.
+BlockRows BlockRowsFor(int32_t width, int32_t loads) {
+#ifdef CORVANE_STRETCH_VECTORS
+  if (width == 8 && loads == 1) return EightFromEight;
+  if (width == 8 && loads == 2) return EightFromSixteen;
+  if (width == 16 && loads == 1) return SixteenFromSixteen;
+  if (width == 16 && loads == 2) return SixteenFromThirtyTwo;
+  if (width == 16 && loads == 4) return SixteenFromSixtyFour;
+#else
+  (void)width;
+  (void)loads;
+#endif
+  return nullptr;
+}
 
 }  // namespace
 
-bool StretchColumns::VectorsAvailable() {
-#ifdef CORVANE_STRETCH_AVX2
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-#else
-  return false;
-#endif
-}
-
 void StretchColumns::Build(int32_t first, int32_t count, int32_t x, int32_t w, int32_t sx, int32_t sw, int32_t sourceWidth,
-                           Method method) {
+                           const uint32_t* rowStart, Method method) {
   m_columns.resize(static_cast<size_t>(std::max(count, 0)));
-  for (int32_t i = 0; i < count; ++i)
-    m_columns[static_cast<size_t>(i)] = static_cast<int32_t>(sx + static_cast<int64_t>(first + i - x) * sw / w);
+  // sx + n * sw / w for n = first - x on, stepped without a division a column.
+  const int64_t start = static_cast<int64_t>(first - x) * sw;
+  int64_t whole = start / w, part = start % w;
+  const int64_t wholeStep = sw / w, partStep = sw % w;
+  for (size_t i = 0; i < m_columns.size(); ++i) {
+    // Left of x the quotient truncates the other way: divided as it stands.
+    m_columns[i] = static_cast<int32_t>(start < 0 ? sx + (start + static_cast<int64_t>(i) * sw) / w : sx + whole);
+    whole += wholeStep;
+    part += partStep;
+    if (part >= w) {
+      part -= w;
+      ++whole;
+    }
+  }
   m_way = Way::kLookup;
   if (method == Method::kLookup) return;
-  if (method == Method::kBest && VectorsAvailable() && BuildBlocks(sourceWidth)) return;
+#ifdef CORVANE_STRETCH_VECTORS
+  if (method == Method::kBest && HasAvx512() && BuildBlocks(sourceWidth, rowStart, 16, 4)) return;
+  if ((method == Method::kBest || method == Method::kVectors8) && HasAvx2() && BuildBlocks(sourceWidth, rowStart, 8, 2)) return;
+#endif
   BuildRuns();
 }
 
-bool StretchColumns::BuildBlocks(int32_t sourceWidth) {
-  const size_t blocks = m_columns.size() / 8;
-  if (blocks == 0) return false;
-  // The widest reach of a block's columns picks one load or two for every block.
+bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, int32_t width, int32_t maxLoads) {
+  // Blocks start where the row's stores fill whole vectors; the pixels before are looked up.
+  const auto vectorBytes = static_cast<uintptr_t>(width) * sizeof(uint32_t);
+  const uintptr_t misplaced = reinterpret_cast<uintptr_t>(rowStart) % vectorBytes;
+  m_head = misplaced % sizeof(uint32_t) != 0 || misplaced == 0 ? 0 : static_cast<int32_t>((vectorBytes - misplaced) / sizeof(uint32_t));
+  const int32_t count = Count();
+  if (count - m_head < width) return false;
+  const size_t blocks = static_cast<size_t>((count - m_head) / width);
+  // The widest reach of a block's columns picks how many loads every block takes.
   int32_t reach = 0;
   for (size_t b = 0; b < blocks; ++b) {
-    const auto [low, high] = std::minmax_element(m_columns.begin() + static_cast<ptrdiff_t>(8 * b),
-                                                 m_columns.begin() + static_cast<ptrdiff_t>(8 * b + 8));
+    const auto begin = m_columns.begin() + m_head + static_cast<ptrdiff_t>(b) * width;
+    const auto [low, high] = std::minmax_element(begin, begin + width);
     reach = std::max(reach, *high - *low + 1);
   }
-  const int32_t loaded = reach <= 8 ? 8 : 16;
-  if (reach > 16 || sourceWidth < loaded) return false;
-  m_way = loaded == 8 ? Way::kNear8 : Way::kNear16;
+  int32_t loads = 1;
+  while (loads * width < reach) loads *= 2;
+  const int32_t loaded = loads * width;
+  if (loads > maxLoads || sourceWidth < loaded) return false;
+  m_blockWidth = width;
+  m_loads = loads;
   m_blockFrom.resize(blocks);
-  m_blockPlaces.resize(8 * blocks);
+  m_blockPlaces.resize(blocks * static_cast<size_t>(width));
   for (size_t b = 0; b < blocks; ++b) {
-    const int32_t* columns = m_columns.data() + 8 * b;
+    const int32_t* columns = m_columns.data() + m_head + static_cast<ptrdiff_t>(b) * width;
     // Loads stay within the source row: a block near its end loads from further left.
-    const int32_t start = std::min(*std::min_element(columns, columns + 8), sourceWidth - loaded);
-    m_blockFrom[b] = start;
-    for (size_t i = 0; i < 8; ++i) m_blockPlaces[8 * b + i] = columns[i] - start;
+    const int32_t from = std::min(*std::min_element(columns, columns + width), sourceWidth - loaded);
+    m_blockFrom[b] = from;
+    for (int32_t i = 0; i < width; ++i) m_blockPlaces[b * static_cast<size_t>(width) + static_cast<size_t>(i)] = columns[i] - from;
   }
+  m_way = Way::kVectors;
   return true;
 }
 
@@ -108,6 +199,17 @@ void StretchColumns::BuildRuns() {
   if (!m_pieces.empty() && n / static_cast<int32_t>(m_pieces.size()) >= kLongPieces) m_way = Way::kRuns;
 }
 
+void StretchColumns::Repeat(uint32_t* out, const uint32_t* row) const {
+#ifdef CORVANE_STRETCH_VECTORS
+  // Vectors are there when the row was drawn with them.
+  if (m_way == Way::kVectors) {
+    (m_blockWidth == 16 ? CopyBy64 : CopyBy32)(out, row, m_columns.size());
+    return;
+  }
+#endif
+  std::memcpy(out, row, m_columns.size() * sizeof(uint32_t));
+}
+
 void StretchColumns::Row(uint32_t* out, const uint32_t* from) const {
   switch (m_way) {
     case Way::kLookup:
@@ -121,17 +223,12 @@ void StretchColumns::Row(uint32_t* out, const uint32_t* from) const {
           std::memcpy(out + piece.at, from + piece.from, static_cast<size_t>(piece.length) * sizeof(uint32_t));
       }
       return;
-    case Way::kNear8:
-    case Way::kNear16: {
-#ifdef CORVANE_STRETCH_AVX2
-      const size_t blocks = m_blockFrom.size();
-      if (m_way == Way::kNear8)
-        Near8Row(out, from, m_blockFrom.data(), m_blockPlaces.data(), blocks);
-      else
-        Near16Row(out, from, m_blockFrom.data(), m_blockPlaces.data(), blocks);
-      // The pixels past the last whole block.
-      LookupRow(out + 8 * blocks, from, m_columns.data() + 8 * blocks, m_columns.size() - 8 * blocks);
-#endif
+    case Way::kVectors: {
+      const size_t head = static_cast<size_t>(m_head), blocks = m_blockFrom.size();
+      const size_t end = head + blocks * static_cast<size_t>(m_blockWidth);
+      LookupRow(out, from, m_columns.data(), head);
+      BlockRowsFor(m_blockWidth, m_loads)(out + head, from, m_blockFrom.data(), m_blockPlaces.data(), blocks);
+      LookupRow(out + end, from, m_columns.data() + end, m_columns.size() - end);
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,9 +18,10 @@ struct ColumnsCase {
   int32_t first, count, x, w, sx, sw, sourceWidth;
 };
 
-// Each way of drawing a row (vector blocks of one or two loads, runs of copies and fills, a lookup
-// per pixel) gives the nearest source pixel of every destination column, at the scales that pick
-// each of them, with whole blocks and leftovers, and with blocks near the end of the source row.
+// Each way of drawing a row (vector blocks of one, two or four loads, runs of copies and fills, a
+// lookup per pixel) gives the nearest source pixel of every destination column, at the scales
+// that pick each of them, with whole blocks, pixels before and after them, and blocks near the
+// end of the source row; wherever in a cache line the rows start, even elsewhere than planned.
 TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
   const ColumnsCase cases[] = {
       {"twenty over 640 at the end", 0, 640, 0, 640, 620, 20, 640},
@@ -29,33 +31,47 @@ TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
       {"halved", 0, 320, 0, 320, 0, 640, 640},
       {"a third less at the end", 1, 96, 0, 100, 1, 150, 146},
       {"quartered", 0, 160, 0, 160, 0, 640, 640},
+      {"a fifth, at the end", 3, 61, 0, 64, 20, 320, 340},
+      {"a tenth", 0, 64, 0, 64, 0, 640, 640},
       {"narrow source, halved", 0, 9, 0, 9, 0, 15, 15},
+      {"source of thirty, quartered", 0, 7, 0, 7, 0, 30, 30},
       {"source of seven", 0, 40, 0, 40, 0, 7, 7},
       {"source of one", 2, 19, 0, 30, 0, 1, 1},
       {"fewer than a block", 0, 7, 0, 7, 2, 5, 9},
       {"offset in the source", 0, 64, 10, 64, 300, 37, 340},
+      {"left of the start", 0, 50, 30, 40, 90, 41, 200},
   };
-  const StretchColumns::Method methods[] = {StretchColumns::Method::kBest, StretchColumns::Method::kPlain,
-                                            StretchColumns::Method::kLookup};
+  const StretchColumns::Method methods[] = {StretchColumns::Method::kBest, StretchColumns::Method::kVectors8,
+                                            StretchColumns::Method::kPlain, StretchColumns::Method::kLookup};
   for (const ColumnsCase& c : cases) {
     std::vector<uint32_t> source(static_cast<size_t>(c.sourceWidth));
     for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     for (StretchColumns::Method method : methods) {
-      StretchColumns columns;
-      columns.Build(c.first, c.count, c.x, c.w, c.sx, c.sw, c.sourceWidth, method);
-      ASSERT_EQ(columns.Count(), c.count) << c.name;
-      // Guards on both sides show a row that writes past its pixels.
-      std::vector<uint32_t> row(static_cast<size_t>(c.count) + 16, 0x12345678u);
-      columns.Row(row.data() + 8, source.data());
-      for (int32_t i = 0; i < c.count; ++i) {
-        const int64_t column = c.sx + static_cast<int64_t>(c.first + i - c.x) * c.sw / c.w;
-        ASSERT_EQ(columns.Column(i), column) << c.name << " column " << i;
-        ASSERT_EQ(row[static_cast<size_t>(i) + 8], source[static_cast<size_t>(column)])
-            << c.name << " method " << static_cast<int>(method) << " column " << i;
-      }
-      for (size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(row[i], 0x12345678u) << c.name;
-        EXPECT_EQ(row[row.size() - 1 - i], 0x12345678u) << c.name;
+      for (const size_t planned : {16u, 19u, 24u}) {
+        // Guards on both sides show a row that writes past its pixels.
+        std::vector<uint32_t> row(static_cast<size_t>(c.count) + 64, 0x12345678u);
+        StretchColumns columns;
+        columns.Build(c.first, c.count, c.x, c.w, c.sx, c.sw, c.sourceWidth, row.data() + planned, method);
+        ASSERT_EQ(columns.Count(), c.count) << c.name;
+        for (const size_t at : {planned, size_t{21}}) {
+          std::fill(row.begin(), row.end(), 0x12345678u);
+          columns.Row(row.data() + at, source.data());
+          for (int32_t i = 0; i < c.count; ++i) {
+            const int64_t column = c.sx + static_cast<int64_t>(c.first + i - c.x) * c.sw / c.w;
+            ASSERT_EQ(columns.Column(i), column) << c.name << " column " << i;
+            ASSERT_EQ(row[static_cast<size_t>(i) + at], source[static_cast<size_t>(column)])
+                << c.name << " method " << static_cast<int>(method) << " planned " << planned << " at " << at << " column " << i;
+          }
+          for (size_t i = 0; i < at; ++i) ASSERT_EQ(row[i], 0x12345678u) << c.name;
+          for (size_t i = at + static_cast<size_t>(c.count); i < row.size(); ++i) ASSERT_EQ(row[i], 0x12345678u) << c.name;
+          // A row drawn again from the one drawn: the same pixels, nothing past them.
+          std::vector<uint32_t> again(row.size(), 0x9ABCDEF0u);
+          columns.Repeat(again.data() + 5, row.data() + at);
+          for (size_t i = 0; i < again.size(); ++i) {
+            const bool inside = i >= 5 && i < 5 + static_cast<size_t>(c.count);
+            ASSERT_EQ(again[i], inside ? row[i - 5 + at] : 0x9ABCDEF0u) << c.name << " repeated " << i;
+          }
+        }
       }
     }
   }
