@@ -21,26 +21,37 @@ void LookupRow(uint32_t* out, const uint32_t* from, const int32_t* columns, size
 
 // Each block of destination pixels comes from neighbouring source pixels: a few vector loads from
 // the block's first source column on and a permutation pick them, no lookup per pixel.
-using BlockRows = void (*)(uint32_t* out, const uint32_t* from, const int32_t* blockFrom, const int32_t* places, size_t blocks);
+using BlockRows = void (*)(uint32_t* out, const uint32_t* from, const int32_t* blockFrom, const uint8_t* places, size_t blocks);
 
 #ifdef CORVANE_STRETCH_VECTORS
+// Places are kept a byte each: four times less to read per row than the pixels themselves. The
+// 512-bit steps take the zeroing form with every lane kept, as their plain twins start from an
+// undefined vector the compiler warns about.
+__attribute__((target("avx2"))) inline __m256i Places8(const uint8_t* places) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(places)));
+}
+
+__attribute__((target("avx512f"))) inline __m512i Places16(const uint8_t* places) {
+  return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
+}
+
 // Eight pixels from eight loaded.
 __attribute__((target("avx2"))) void EightFromEight(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                    const int32_t* places, size_t blocks) {
+                                                    const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + blockFrom[b]));
-    const __m256i where = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8 * b));
+    const __m256i where = Places8(places + 8 * b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), _mm256_permutevar8x32_epi32(pixels, where));
   }
 }
 
 // Eight pixels from sixteen loaded: each half permuted, and places past the eighth from the second.
 __attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                      const int32_t* places, size_t blocks) {
+                                                      const uint8_t* places, size_t blocks) {
   const __m256i seven = _mm256_set1_epi32(7);
   for (size_t b = 0; b < blocks; ++b) {
     const uint32_t* at = from + blockFrom[b];
-    const __m256i where = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places + 8 * b));
+    const __m256i where = Places8(places + 8 * b);
     const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), where);
     const __m256i high = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8)), where);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi32(where, seven)));
@@ -49,20 +60,19 @@ __attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint3
 
 // Sixteen pixels from sixteen loaded.
 __attribute__((target("avx512f"))) void SixteenFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                           const int32_t* places, size_t blocks) {
+                                                           const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
     const __m512i pixels = _mm512_loadu_si512(from + blockFrom[b]);
-    // Every lane kept: the zeroing form, whose plain twin starts from an undefined vector.
-    _mm512_storeu_si512(out + 16 * b, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(places + 16 * b), pixels));
+    _mm512_storeu_si512(out + 16 * b, _mm512_maskz_permutexvar_epi32(0xFFFF, Places16(places + 16 * b), pixels));
   }
 }
 
 // Sixteen pixels from thirty-two loaded (a stretch that at most halves).
 __attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                             const int32_t* places, size_t blocks) {
+                                                             const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
     const uint32_t* at = from + blockFrom[b];
-    const __m512i where = _mm512_loadu_si512(places + 16 * b);
+    const __m512i where = Places16(places + 16 * b);
     _mm512_storeu_si512(out + 16 * b, _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16)));
   }
 }
@@ -70,11 +80,11 @@ __attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, cons
 // Sixteen pixels from sixty-four loaded (a stretch that at most quarters): each pair of loads
 // permuted, and places past the thirty-second from the second pair.
 __attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                             const int32_t* places, size_t blocks) {
+                                                             const uint8_t* places, size_t blocks) {
   const __m512i secondPair = _mm512_set1_epi32(32);
   for (size_t b = 0; b < blocks; ++b) {
     const uint32_t* at = from + blockFrom[b];
-    const __m512i where = _mm512_loadu_si512(places + 16 * b);
+    const __m512i where = Places16(places + 16 * b);
     const __m512i low = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16));
     const __m512i high = _mm512_permutex2var_epi32(_mm512_loadu_si512(at + 32), where, _mm512_loadu_si512(at + 48));
     _mm512_storeu_si512(out + 16 * b, _mm512_mask_blend_epi32(_mm512_test_epi32_mask(where, secondPair), low, high));
@@ -178,7 +188,8 @@ bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, 
     // Loads stay within the source row: a block near its end loads from further left.
     const int32_t from = std::min(*std::min_element(columns, columns + width), sourceWidth - loaded);
     m_blockFrom[b] = from;
-    for (int32_t i = 0; i < width; ++i) m_blockPlaces[b * static_cast<size_t>(width) + static_cast<size_t>(i)] = columns[i] - from;
+    for (int32_t i = 0; i < width; ++i)
+      m_blockPlaces[b * static_cast<size_t>(width) + static_cast<size_t>(i)] = static_cast<uint8_t>(columns[i] - from);
   }
   m_way = Way::kVectors;
   return true;

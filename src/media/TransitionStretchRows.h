@@ -50,7 +50,7 @@ class StretchColumns {
   int32_t m_loads = 0;
   int32_t m_head = 0;
   std::vector<int32_t> m_blockFrom;
-  std::vector<int32_t> m_blockPlaces;
+  std::vector<uint8_t> m_blockPlaces;
 };
 
 }  // namespace media
