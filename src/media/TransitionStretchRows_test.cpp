@@ -124,5 +124,57 @@ TEST(SurfaceTransitionCanvas, StretchesMakeThePixelByPixelPicture) {
   }
 }
 
+// Held back a slice at a time, a zoom hands the canvas only the slice's last stretch, and the
+// area the canvas then reports changed is that stretch's rectangle within the bounds: Zoom Out
+// the whole picture, Zoom In the rectangle grown so far.
+TEST(TransitionZoom, ASliceDrawsOnlyItsLastStretchAndShowsItsRectangle) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(160, 120);
+  const CRect rect(0, 0, 160, 120);
+  constexpr size_t kSlice = 7;
+  auto stretches = [](const transitiontest::RecordingCanvas& canvas) {
+    std::vector<CRect> found;
+    for (const transitiontest::RecordedOp& op : canvas.ops)
+      if (op.kind == transitiontest::RecordedOp::Kind::kStretch) found.emplace_back(op.v[0], op.v[1], op.v[0] + op.v[2], op.v[1] + op.v[3]);
+    return found;
+  };
+  for (const int32_t type : {12, 13}) {
+    std::vector<CRect> every;
+    {
+      corvane::Surface target(160, 120, 0xFF203040u);
+      SurfaceTransitionCanvas surface(target, picture, rect);
+      transitiontest::RecordingCanvas recording(surface);
+      transitiontest::FakeTransitionClock clock;
+      TransitionRun run(recording, clock, rect, 0.7);
+      RunTransitionEffect(run, type, 3);
+      every = stretches(recording);
+    }
+    ASSERT_GT(every.size(), 5 * kSlice) << type;
+    corvane::Surface target(160, 120, 0xFF203040u);
+    SurfaceTransitionCanvas surface(target, picture, rect);
+    transitiontest::RecordingCanvas recording(surface);
+    DeferredTransitionCanvas deferred(recording, rect, rect);
+    std::vector<CRect> changed;
+    std::vector<std::vector<CRect>> drawn;
+    transitiontest::EveryFewFramesClock clock(kSlice, [&] {
+      deferred.Flush();
+      changed.push_back(surface.TakeChanged());
+      drawn.push_back(stretches(recording));
+    });
+    TransitionRun run(deferred, clock, rect, 0.7);
+    RunTransitionEffect(run, type, 3);
+    // The flush before frame kSlice * i has drawn i stretches, the last that of frame kSlice * i - 1.
+    ASSERT_EQ(drawn.size(), (every.size() + kSlice - 1) / kSlice) << type;
+    for (size_t i = 1; i < drawn.size(); ++i) {
+      ASSERT_EQ(drawn[i].size(), i) << type;
+      const CRect& last = every[kSlice * i - 1];
+      EXPECT_EQ(drawn[i].back(), last) << type << " slice " << i;
+      const CRect shown(std::max(last.left, 0), std::max(last.top, 0), std::min(last.right, 160), std::min(last.bottom, 120));
+      EXPECT_EQ(changed[i], shown) << type << " slice " << i;
+    }
+    // Zoom Out redraws the whole picture from the first slice on; Zoom In a small middle.
+    EXPECT_EQ(changed[1].Width() < 80, type == 13) << type;
+  }
+}
+
 }  // namespace
 }  // namespace media
