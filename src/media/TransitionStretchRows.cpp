@@ -115,6 +115,10 @@ bool HasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f");
   return has;
 }
+#else
+// Without the vector instructions every row is drawn the plain way.
+bool HasAvx2() { return false; }
+bool HasAvx512() { return false; }
 #endif
 
 // The block drawer for blocks of `width` pixels from `loads` vectors, null where there is none.
@@ -153,10 +157,8 @@ void StretchColumns::Build(int32_t first, int32_t count, int32_t x, int32_t w, i
   }
   m_way = Way::kLookup;
   if (method == Method::kLookup) return;
-#ifdef CORVANE_STRETCH_VECTORS
   if (method == Method::kBest && HasAvx512() && BuildBlocks(sourceWidth, rowStart, 16, 4)) return;
   if ((method == Method::kBest || method == Method::kVectors8) && HasAvx2() && BuildBlocks(sourceWidth, rowStart, 8, 2)) return;
-#endif
   BuildRuns();
 }
 

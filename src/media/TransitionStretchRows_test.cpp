@@ -1,6 +1,8 @@
 #include "media/TransitionStretchRows.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,15 +15,72 @@
 namespace media {
 namespace {
 
+// A source row next to memory that cannot be read, after its end or before its start: a row
+// drawn with a load past either end faults.
+class GuardedRow {
+ public:
+  GuardedRow(size_t pixels, bool guardAfter) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    m_bytes = ((pixels * sizeof(uint32_t) + page - 1) / page + 1) * page;
+    m_base = static_cast<char*>(mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (m_base == MAP_FAILED) return;
+    char* guard = guardAfter ? m_base + m_bytes - page : m_base;
+    mprotect(guard, page, PROT_NONE);
+    pixels_ = guardAfter ? reinterpret_cast<uint32_t*>(guard) - pixels : reinterpret_cast<uint32_t*>(guard + page);
+  }
+  ~GuardedRow() {
+    if (m_base != MAP_FAILED) munmap(m_base, m_bytes);
+  }
+  GuardedRow(const GuardedRow&) = delete;
+  GuardedRow& operator=(const GuardedRow&) = delete;
+  uint32_t* pixels_ = nullptr;
+
+ private:
+  char* m_base;
+  size_t m_bytes;
+};
+
 struct ColumnsCase {
   const char* name;
   int32_t first, count, x, w, sx, sw, sourceWidth;
 };
 
+// Builds the columns of a case planned for rows at `planned` pixels into a buffer, and draws a row
+// there and at another place, and a row again from it: each holds the nearest source pixels, and
+// the guards on both sides show a row that writes past its pixels.
+void CheckRows(const ColumnsCase& c, StretchColumns::Method method, size_t planned, const uint32_t* source) {
+  std::vector<uint32_t> row(static_cast<size_t>(c.count) + 64, 0x12345678u);
+  StretchColumns columns;
+  columns.Build(c.first, c.count, c.x, c.w, c.sx, c.sw, c.sourceWidth, row.data() + planned, method);
+  ASSERT_EQ(columns.Count(), c.count) << c.name;
+  const auto count = static_cast<size_t>(c.count);
+  for (const size_t at : {planned, size_t{21}}) {
+    std::fill(row.begin(), row.end(), 0x12345678u);
+    columns.Row(row.data() + at, source);
+    for (size_t i = 0; i < count; ++i) {
+      const int64_t column = c.sx + static_cast<int64_t>(c.first + static_cast<int32_t>(i) - c.x) * c.sw / c.w;
+      ASSERT_EQ(columns.Column(static_cast<int32_t>(i)), column) << c.name << " column " << i;
+      ASSERT_EQ(row[i + at], source[column]) << c.name << " method " << static_cast<int>(method) << " planned " << planned
+                                             << " at " << at << " column " << i;
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+      const bool inside = i >= at && i < at + count;
+      ASSERT_TRUE(inside || row[i] == 0x12345678u) << c.name << " outside at " << i;
+    }
+    std::vector<uint32_t> again(row.size(), 0x9ABCDEF0u);
+    columns.Repeat(again.data() + 5, row.data() + at);
+    for (size_t i = 0; i < again.size(); ++i) {
+      const bool inside = i >= 5 && i < 5 + count;
+      ASSERT_EQ(again[i], inside ? row[i - 5 + at] : 0x9ABCDEF0u) << c.name << " repeated " << i;
+    }
+  }
+}
+
 // Each way of drawing a row (vector blocks of one, two or four loads, runs of copies and fills, a
 // lookup per pixel) gives the nearest source pixel of every destination column, at the scales
 // that pick each of them, with whole blocks, pixels before and after them, and blocks near the
-// end of the source row; wherever in a cache line the rows start, even elsewhere than planned.
+// end of the source row, reading nothing past either end of it; wherever in a cache line the rows
+// start, even elsewhere than planned.
 TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
   const ColumnsCase cases[] = {
       {"twenty over 640 at the end", 0, 640, 0, 640, 620, 20, 640},
@@ -32,6 +91,7 @@ TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
       {"a third less at the end", 1, 96, 0, 100, 1, 150, 146},
       {"quartered", 0, 160, 0, 160, 0, 640, 640},
       {"a fifth, at the end", 3, 61, 0, 64, 20, 320, 340},
+      {"near a quarter, at the end", 0, 160, 0, 160, 10, 600, 610},
       {"a tenth", 0, 64, 0, 64, 0, 640, 640},
       {"narrow source, halved", 0, 9, 0, 9, 0, 15, 15},
       {"source of thirty, quartered", 0, 7, 0, 7, 0, 30, 30},
@@ -44,34 +104,13 @@ TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
   const StretchColumns::Method methods[] = {StretchColumns::Method::kBest, StretchColumns::Method::kVectors8,
                                             StretchColumns::Method::kPlain, StretchColumns::Method::kLookup};
   for (const ColumnsCase& c : cases) {
-    std::vector<uint32_t> source(static_cast<size_t>(c.sourceWidth));
-    for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-    for (StretchColumns::Method method : methods) {
-      for (const size_t planned : {16u, 19u, 24u}) {
-        // Guards on both sides show a row that writes past its pixels.
-        std::vector<uint32_t> row(static_cast<size_t>(c.count) + 64, 0x12345678u);
-        StretchColumns columns;
-        columns.Build(c.first, c.count, c.x, c.w, c.sx, c.sw, c.sourceWidth, row.data() + planned, method);
-        ASSERT_EQ(columns.Count(), c.count) << c.name;
-        for (const size_t at : {planned, size_t{21}}) {
-          std::fill(row.begin(), row.end(), 0x12345678u);
-          columns.Row(row.data() + at, source.data());
-          for (int32_t i = 0; i < c.count; ++i) {
-            const int64_t column = c.sx + static_cast<int64_t>(c.first + i - c.x) * c.sw / c.w;
-            ASSERT_EQ(columns.Column(i), column) << c.name << " column " << i;
-            ASSERT_EQ(row[static_cast<size_t>(i) + at], source[static_cast<size_t>(column)])
-                << c.name << " method " << static_cast<int>(method) << " planned " << planned << " at " << at << " column " << i;
-          }
-          for (size_t i = 0; i < at; ++i) ASSERT_EQ(row[i], 0x12345678u) << c.name;
-          for (size_t i = at + static_cast<size_t>(c.count); i < row.size(); ++i) ASSERT_EQ(row[i], 0x12345678u) << c.name;
-          // A row drawn again from the one drawn: the same pixels, nothing past them.
-          std::vector<uint32_t> again(row.size(), 0x9ABCDEF0u);
-          columns.Repeat(again.data() + 5, row.data() + at);
-          for (size_t i = 0; i < again.size(); ++i) {
-            const bool inside = i >= 5 && i < 5 + static_cast<size_t>(c.count);
-            ASSERT_EQ(again[i], inside ? row[i - 5 + at] : 0x9ABCDEF0u) << c.name << " repeated " << i;
-          }
-        }
+    const auto width = static_cast<size_t>(c.sourceWidth);
+    for (const bool guardAfter : {true, false}) {
+      GuardedRow guarded(width, guardAfter);
+      ASSERT_NE(guarded.pixels_, nullptr);
+      for (size_t i = 0; i < width; ++i) guarded.pixels_[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+      for (StretchColumns::Method method : methods) {
+        for (const size_t planned : {16u, 19u, 24u}) CheckRows(c, method, planned, guarded.pixels_);
       }
     }
   }
