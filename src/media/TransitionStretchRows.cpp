@@ -1,6 +1,7 @@
 #include "media/TransitionStretchRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -143,16 +144,29 @@ void StretchColumns::Build(int32_t first, int32_t count, int32_t x, int32_t w, i
   m_columns.resize(static_cast<size_t>(std::max(count, 0)));
   // sx + n * sw / w for n = first - x on, stepped without a division a column.
   const int64_t start = static_cast<int64_t>(first - x) * sw;
-  int64_t whole = start / w, part = start % w;
-  const int64_t wholeStep = sw / w, partStep = sw % w;
-  for (size_t i = 0; i < m_columns.size(); ++i) {
+  if (start < 0) {
     // Left of x the quotient truncates the other way: divided as it stands.
-    m_columns[i] = static_cast<int32_t>(start < 0 ? sx + (start + static_cast<int64_t>(i) * sw) / w : sx + whole);
-    whole += wholeStep;
-    part += partStep;
-    if (part >= w) {
-      part -= w;
-      ++whole;
+    for (size_t i = 0; i < m_columns.size(); ++i) m_columns[i] = static_cast<int32_t>(sx + (start + static_cast<int64_t>(i) * sw) / w);
+  } else if (const uint64_t step = ((static_cast<uint64_t>(sw) << 32) + static_cast<uint64_t>(w) - 1) / static_cast<uint64_t>(w),
+             last = static_cast<uint64_t>(first - x) + m_columns.size();
+             last * static_cast<uint64_t>(w) <= (uint64_t{1} << 32) && last <= UINT64_MAX / step) {
+    // In fixed point with 32 bits of fraction, the step rounded up: n * step stays below the exact
+    // quotient's next whole number while n * w is at most 2^32, so its whole part is the quotient.
+    uint64_t at = static_cast<uint64_t>(first - x) * step;
+    for (int32_t& column : m_columns) {
+      column = sx + static_cast<int32_t>(at >> 32);
+      at += step;
+    }
+  } else {
+    int64_t whole = sx + start / w, part = start % w;
+    const int64_t wholeStep = sw / w, partStep = sw % w;
+    for (int32_t& column : m_columns) {
+      column = static_cast<int32_t>(whole);
+      // Without a branch: the carry comes at no pattern a predictor could follow.
+      part += partStep;
+      const int64_t carry = part >= w ? 1 : 0;
+      part -= carry * w;
+      whole += wholeStep + carry;
     }
   }
   m_way = Way::kLookup;
@@ -170,12 +184,12 @@ bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, 
   const int32_t count = Count();
   if (count - m_head < width) return false;
   const size_t blocks = static_cast<size_t>((count - m_head) / width);
-  // The widest reach of a block's columns picks how many loads every block takes.
+  // The widest reach of a block's columns picks how many loads every block takes. Columns never
+  // go back, so a block reaches from its first column to its last.
   int32_t reach = 0;
   for (size_t b = 0; b < blocks; ++b) {
-    const auto begin = m_columns.begin() + m_head + static_cast<ptrdiff_t>(b) * width;
-    const auto [low, high] = std::minmax_element(begin, begin + width);
-    reach = std::max(reach, *high - *low + 1);
+    const int32_t* columns = m_columns.data() + m_head + static_cast<ptrdiff_t>(b) * width;
+    reach = std::max(reach, columns[width - 1] - columns[0] + 1);
   }
   int32_t loads = 1;
   while (loads * width < reach) loads *= 2;
@@ -188,7 +202,7 @@ bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, 
   for (size_t b = 0; b < blocks; ++b) {
     const int32_t* columns = m_columns.data() + m_head + static_cast<ptrdiff_t>(b) * width;
     // Loads stay within the source row: a block near its end loads from further left.
-    const int32_t from = std::min(*std::min_element(columns, columns + width), sourceWidth - loaded);
+    const int32_t from = std::min(columns[0], sourceWidth - loaded);
     m_blockFrom[b] = from;
     for (int32_t i = 0; i < width; ++i)
       m_blockPlaces[b * static_cast<size_t>(width) + static_cast<size_t>(i)] = static_cast<uint8_t>(columns[i] - from);

@@ -100,6 +100,8 @@ TEST(StretchColumns, EveryWayTakesTheNearestSourcePixel) {
       {"fewer than a block", 0, 7, 0, 7, 2, 5, 9},
       {"offset in the source", 0, 64, 10, 64, 300, 37, 340},
       {"left of the start", 0, 50, 30, 40, 90, 41, 200},
+      {"far along a very wide stretch", 70000, 40, 0, 80000, 3, 7997, 8000},
+      {"a wide stretch in fixed point", 60000, 48, 1, 65536, 0, 65535, 65535},
   };
   const StretchColumns::Method methods[] = {StretchColumns::Method::kBest, StretchColumns::Method::kVectors8,
                                             StretchColumns::Method::kPlain, StretchColumns::Method::kLookup};
