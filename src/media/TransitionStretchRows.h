@@ -17,8 +17,8 @@ class StretchColumns {
     kLookup,     // a lookup per pixel, nothing else
   };
   // Destination columns `first` to `first + count - 1` of a stretch of source columns
-  // (sx, sw) over destination columns (x, w): source column sx + (col - x) * sw / w, truncated.
-  // Each of them must lie within [0, sourceWidth). `rowStart` is where the first row will be
+  // (sx, sw) over destination columns (x, w), both extents at least 1: source column
+  // sx + (col - x) * sw / w, truncated. Each of them must lie within [0, sourceWidth). `rowStart` is where the first row will be
   // written: rows written at the same place within a cache line are written fastest.
   void Build(int32_t first, int32_t count, int32_t x, int32_t w, int32_t sx, int32_t sw, int32_t sourceWidth,
              const uint32_t* rowStart, Method method = Method::kBest);
