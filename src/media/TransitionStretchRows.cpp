@@ -107,13 +107,14 @@ __attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* 
   std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
 }
 
+// The processor is asked once; the first ask may come before the runtime's own start-up asked it.
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return has;
 }
 
 bool HasAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
   return has;
 }
 #else
