@@ -160,6 +160,7 @@ int32_t RegionRowWalker::Edge::FirstPixelAt(int32_t y) {
 }
 
 RegionRowWalker::RegionRowWalker(const TransitionRegion& region) : m_region(region) {
+  m_parts.reserve(8);  // the peels' shapes take a few
   if (region.MadeAs() == TransitionRegion::Form::kCombined && region.How() == RegionCombine::kDifference) {
     m_keep = AddOneRunPart(region.Side(false));
     m_takeAway = AddOneRunPart(region.Side(true));
@@ -435,6 +436,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
   if (!fills) return false;
 
   struct RowOp {
+    bool ready = false;
     std::optional<RegionRowWalker> clip, shape;
     CPoint offset;
     bool white = false;
@@ -449,26 +451,39 @@ bool DeferredTransitionCanvas::PaintByRows() {
   for (size_t i = 0; i < m_pending.size(); ++i) {
     const HeldOp& held = m_pending[i];
     RowOp& op = ops[i];
-    if (held.clipped) op.clip.emplace(held.clip);
-    if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
-    if ((op.clip && !op.clip->Walks()) || (op.shape && !op.shape->Walks())) return false;
     op.white = held.kind == Kind::kFill;
     op.offset = CPoint{held.v[0] - held.v[4], held.v[1] - held.v[5]};
     op.area = held.affected;
     reach = RowPaintUnite(reach, held.affected);
     op.reach = reach;
   }
-  // Points whose hull holds every pixel of the operations up to each one; once one is out of
-  // reach, the hulls of it and all after it are left out.
-  size_t hullable = 0;
-  for (; hullable < m_pending.size(); ++hullable) {
-    const HeldOp& held = m_pending[hullable];
-    std::vector<CPoint>& own = ops[hullable].own;
-    const bool within = held.kind == Kind::kFill ? RowPaintHullPoints(held.fill, own)
-                        : held.clipped           ? RowPaintHullPoints(held.clip, own)
-                                                 : RowPaintHullPoints(TransitionRegion::Rect(held.affected), own);
-    if (!within) break;
-  }
+  // Most operations of a slice lie under later ones on every row: their shapes are worked out
+  // only when a row comes to them.
+  auto walkers = [&](size_t i) -> RowOp& {
+    RowOp& op = ops[i];
+    if (op.ready) return op;
+    const HeldOp& held = m_pending[i];
+    if (held.clipped) op.clip.emplace(held.clip);
+    if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
+    op.ready = true;
+    return op;
+  };
+  // Points whose hull holds every pixel of the operations up to each one, gathered as far as
+  // the hulls are asked for; once one is out of reach, the hulls of it and all after it are
+  // left out.
+  size_t gathered = 0;
+  bool outOfReach = false;
+  auto hullable = [&](size_t i) {
+    for (; !outOfReach && gathered <= i; ++gathered) {
+      const HeldOp& held = m_pending[gathered];
+      std::vector<CPoint>& own = ops[gathered].own;
+      outOfReach = !(held.kind == Kind::kFill ? RowPaintHullPoints(held.fill, own)
+                     : held.clipped           ? RowPaintHullPoints(held.clip, own)
+                                              : RowPaintHullPoints(TransitionRegion::Rect(held.affected), own));
+      if (outOfReach) break;
+    }
+    return gathered > i;
+  };
 
   surface->ForgetKnownPixels();
   if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
@@ -496,7 +511,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
       // Now and then, and only when the rectangles cannot tell, the hull of everything before
       // tells whether anything is left to take.
       const size_t back = ops.size() - 1 - i;
-      if (i < hullable && back >= 2 && (back & (back - 1)) == 0) {
+      if (back >= 2 && (back & (back - 1)) == 0 && hullable(i)) {
         if (!op.hulled) {
           std::vector<CPoint> all;
           for (size_t j = 0; j <= i; ++j) all.insert(all.end(), ops[j].own.begin(), ops[j].own.end());
@@ -510,6 +525,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
         if (first >= end || RowPaintAllTaken(taken, CRect(first, y, end, y + 1), y)) break;
       }
       if (y < op.area.top || y >= op.area.bottom) continue;
+      walkers(i);
       if (op.shape) {
         op.shape->Runs(y, op.area.left, op.area.right, runs);
         if (op.clip) {
