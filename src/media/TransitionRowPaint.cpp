@@ -412,8 +412,12 @@ void RowPaintHullRow(const std::vector<RowHullEdge>& edges, int32_t y, int32_t& 
   }
   first = end = 0;
   if (!any) return;
-  first = static_cast<int32_t>(std::ceil(low - 0.5 - kHullHair));
-  end = static_cast<int32_t>(std::floor(high - 0.5 + kHullHair)) + 1;
+  // Hull corners lie within kRowHullReach, so the crossings fit an int32_t: rounded by the
+  // truncating conversion and a comparison, which costs less than std::ceil and std::floor here.
+  const double from = low - 0.5 - kHullHair, to = high - 0.5 + kHullHair;
+  const auto cutFrom = static_cast<int32_t>(from), cutTo = static_cast<int32_t>(to);
+  first = cutFrom + (from > cutFrom ? 1 : 0);
+  end = cutTo - (to < cutTo ? 1 : 0) + 1;
 }
 
 }  // namespace
