@@ -778,14 +778,33 @@ void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, 
 
 }  // namespace
 
+// Small copies (a dissolve's squares) rarely cover another and come by the thousand a slice:
+// they are not worth a look over everything held.
+constexpr int64_t kWorthALook = 256;
+
 bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
   Normalise(y, h, sy);
+  const CRect affected = Intersect(Intersect(CRect(x, y, x + w, y + h), m_bounds),
+                                   CRect(x - sx, y - sy, x - sx + m_source.Width(), y - sy + m_source.Height()));
+  if (!m_clipped && static_cast<int64_t>(affected.Width()) * affected.Height() <= kWorthALook) {
+    if (!affected.IsRectEmpty()) AddBlock(affected, sx + (affected.left - x), sy + (affected.top - y));
+    return true;
+  }
   HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
-  op.affected = Intersect(Intersect(CRect(x, y, x + w, y + h), m_bounds),
-                          CRect(x - sx, y - sy, x - sx + m_source.Width(), y - sy + m_source.Height()));
+  op.affected = affected;
   Add(std::move(op));
   return true;
+}
+
+void DeferredTransitionCanvas::AddBlock(const CRect& area, int32_t sx, int32_t sy) {
+  const auto end = static_cast<int32_t>(m_blocks.size());
+  if (m_pending.empty() || m_pending.back().kind != Kind::kBlocks || m_pending.back().v[1] != end)
+    m_pending.push_back(HeldOp{Kind::kBlocks, {end, end, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});
+  HeldOp& run = m_pending.back();
+  m_blocks.push_back(TransitionBlock{area, sx, sy});
+  run.v[1] = end + 1;
+  run.affected = Unite(run.affected, area);
 }
 
 bool DeferredTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
@@ -813,9 +832,6 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
   if (op.clipped) op.affected = Intersect(op.affected, m_clip.Bounds());
   if (op.affected.IsRectEmpty()) return;
   op.solid = !op.clipped && op.kind != Kind::kFill;
-  // Small copies (a dissolve's squares) rarely cover another and come by the thousand a slice:
-  // they are not worth a look over everything held.
-  constexpr int64_t kWorthALook = 256;
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
     // Whatever lies wholly under it is overwritten anyway.
     std::erase_if(m_pending, [&](const HeldOp& earlier) { return Inside(earlier.affected, op.affected); });
@@ -841,6 +857,7 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
     case Kind::kCopy: m_inner.Copy(v[0], v[1], v[2], v[3], v[4], v[5]); break;
     case Kind::kStretch: m_inner.Stretch(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
     case Kind::kFill: m_inner.FillWhite(op.fill); break;
+    case Kind::kBlocks: m_inner.CopyBlocks(m_blocks.data() + v[0], static_cast<size_t>(v[1] - v[0])); break;
   }
 }
 
@@ -849,6 +866,7 @@ void DeferredTransitionCanvas::Flush() {
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();
+  m_blocks.clear();
 }
 
 void CpuTransitionClock::StartFrame() { m_cpu.Start(); }
@@ -879,6 +897,17 @@ void PacedTransitionClock::StartFrame() {
   m_started = true;
   m_dueNs = m_time.NowNs();
   m_shownNs = m_dueNs;
+  m_readNs = m_dueNs;
+}
+
+int64_t PacedTransitionClock::Reading() {
+  if (m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs))
+    return m_readNs;
+  if (m_readsToCome > 0) --m_readsToCome;
+  m_unread = 0;
+  m_readNs = m_time.NowNs();
+  if (m_readNs >= m_dueNs) m_readsToCome = kFramesReadAtStart;
+  return m_readNs;
 }
 
 void PacedTransitionClock::Present(int64_t now) {
@@ -887,8 +916,13 @@ void PacedTransitionClock::Present(int64_t now) {
 }
 
 uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
-  m_dueNs += static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
-  const int64_t now = m_time.NowNs();
+  if (budgetSeconds != m_budgetSeconds) {
+    m_budgetSeconds = budgetSeconds;
+    m_budgetNs = static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
+    m_readsToCome = kFramesReadAtStart;
+  }
+  m_dueNs += m_budgetNs;
+  const int64_t now = Reading();
   if (now >= m_dueNs) {
     if (now - m_shownNs >= m_sliceNs) Present(now);
     return 0;
@@ -898,6 +932,8 @@ uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
     Present(now);
     m_time.SleepUntilNs(m_dueNs);
     m_shownNs = m_dueNs;
+    // The reading before the sleep says nothing about the frames after it.
+    m_readsToCome = kFramesReadAtStart;
   }
   return static_cast<uint32_t>(std::min<int64_t>(spare, 0xFFFFFFFEll));
 }

@@ -50,10 +50,19 @@ class TransitionRegion {
   std::shared_ptr<const Node> m_node;
 };
 
+// A small copy that no clip limits, cut to the pixels it writes: the destination area and the
+// source pixel of its top-left corner.
+struct TransitionBlock {
+  CRect area;
+  int32_t sx, sy;
+};
+
 // Where an effect draws. The source is the new picture with its top-left corner at (0, 0).
 class TransitionCanvas {
  public:
   virtual ~TransitionCanvas() = default;
+  // Copies the blocks in order, as that many Copy calls would, whatever the clip.
+  virtual void CopyBlocks(const TransitionBlock* blocks, size_t count);
   // Copies w x h source pixels at (sx, sy) to (x, y); a negative extent covers the pixels between
   // the corner and corner + extent on both sides. False when the copy could not be made.
   virtual bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) = 0;
@@ -76,6 +85,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // The area written since the last call (empty when nothing was), and a fresh start.
   CRect TakeChanged();
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
+  // Without a clip, straight to the rows, the changed area widened once for all of them.
+  void CopyBlocks(const TransitionBlock* blocks, size_t count) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
@@ -145,7 +156,8 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   size_t PendingCount() const { return m_pending.size(); }
 
  private:
-  enum class Kind { kCopy, kStretch, kFill };
+  // kBlocks stands for the small unclipped copies m_blocks[v[0]] up to m_blocks[v[1]], in order.
+  enum class Kind { kCopy, kStretch, kFill, kBlocks };
   struct HeldOp {
     Kind kind;
     int32_t v[8];
@@ -156,6 +168,7 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
+  void AddBlock(const CRect& area, int32_t sx, int32_t sy);
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -165,6 +178,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   bool m_clipped = false;
   TransitionRegion m_clip;
   std::vector<HeldOp> m_pending;
+  // A dissolve holds thousands of tiny copies a slice: they wait here, a few words each, rather
+  // than as operations with regions of their own.
+  std::vector<TransitionBlock> m_blocks;
 };
 
 // The time an effect's frames take.
@@ -203,6 +219,11 @@ TransitionTimeSource& SteadyTransitionTime();
 // then the picture is shown once (`present`) and the clock sleeps until the schedule catches up.
 // A frame is late when the schedule is already behind at its end; late frames still show the
 // picture once a slice of real time has passed. Nothing spins while waiting.
+// Frames shorter than `kCloseReadBelowNs` come by the thousand a slice and cost less than a look
+// at the clock: the time is read for every `kFramesPerRead`-th of them only (a late one is
+// noticed that many frames later at most), except that after a new budget, a sleep or a late
+// frame the next `kFramesReadAtStart` frames are read one by one, since effects judge their start
+// by them; a frame the last reading already shows late needs no reading.
 class PacedTransitionClock : public TransitionClock {
  public:
   PacedTransitionClock(TransitionTimeSource& time, std::function<void()> present, int64_t sliceNs = 16'666'667)
@@ -210,8 +231,14 @@ class PacedTransitionClock : public TransitionClock {
   void StartFrame() override;
   uint32_t WaitFrame(double budgetSeconds) override;
 
+  static constexpr int64_t kCloseReadBelowNs = 50'000;
+  static constexpr int32_t kFramesPerRead = 32;
+  static constexpr int32_t kFramesReadAtStart = 8;
+
  private:
   void Present(int64_t now);
+  // The time for the frame due at m_dueNs: read, or the last reading where that tells as much.
+  int64_t Reading();
 
   TransitionTimeSource& m_time;
   std::function<void()> m_present;
@@ -219,6 +246,11 @@ class PacedTransitionClock : public TransitionClock {
   bool m_started = false;
   int64_t m_dueNs = 0;
   int64_t m_shownNs = 0;
+  double m_budgetSeconds = -1;  // the budget m_budgetNs was worked out for
+  int64_t m_budgetNs = 0;
+  int64_t m_readNs = 0;         // the last reading
+  int32_t m_readsToCome = 0;    // frames still read one by one
+  int32_t m_unread = 0;         // frames since the last reading
 };
 
 // x * n truncated toward zero, held within the int range.

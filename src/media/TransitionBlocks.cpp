@@ -1,0 +1,55 @@
+// Many small copies at once: a dissolve's squares, a slice's worth in one call.
+#include <algorithm>
+#include <cstring>
+
+#include "media/TransitionCanvas.h"
+
+namespace media {
+
+void TransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const TransitionBlock& b = blocks[i];
+    Copy(b.area.left, b.area.top, b.area.Width(), b.area.Height(), b.sx, b.sy);
+  }
+}
+
+namespace {
+
+// One row of a block; the squares of 2 and 4 pixels a dissolve copies take fixed-size moves.
+inline void CopyBlockRow(uint32_t* to, const uint32_t* from, int32_t width) {
+  switch (width) {
+    case 2: std::memcpy(to, from, 2 * sizeof(uint32_t)); break;
+    case 4: std::memcpy(to, from, 4 * sizeof(uint32_t)); break;
+    default: std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t)); break;
+  }
+}
+
+}  // namespace
+
+void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t count) {
+  if (m_hasClip) {
+    TransitionCanvas::CopyBlocks(blocks, count);
+    return;
+  }
+  if (count == 0) return;
+  ForgetKnown();
+  int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
+  for (size_t i = 0; i < count; ++i) {
+    const TransitionBlock& b = blocks[i];
+    // Where the source's (0, 0) lands for this block; the rows and the source both cut it.
+    const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;
+    const int32_t x0 = std::max({b.area.left, m_bounds.left, originX});
+    const int32_t x1 = std::min({b.area.right, m_bounds.right, originX + m_source.width});
+    const int32_t y0 = std::max({b.area.top, m_bounds.top, originY});
+    const int32_t y1 = std::min({b.area.bottom, m_bounds.bottom, originY + m_source.height});
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int32_t row = y0; row < y1; ++row) CopyBlockRow(Line(row) + x0, m_source.Line(row - originY) + (x0 - originX), x1 - x0);
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  }
+  if (left < right) Touched(CRect(left, top, right, bottom));
+}
+
+}  // namespace media
