@@ -34,7 +34,23 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
   if (count == 0) return;
   ForgetKnown();
   int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
+  // Scattered blocks miss the cache one after another: the rows of a block a few ahead are asked
+  // for while this one is copied.
+  constexpr size_t kAhead = 8;
+  auto ask = [&](const TransitionBlock& b) {
+    if (b.area.top < m_bounds.top || b.area.top >= m_bounds.bottom) return;
+    const uint32_t* to = Line(b.area.top) + b.area.left;
+    __builtin_prefetch(to, 1);
+    __builtin_prefetch(to + m_stride, 1);
+    const int32_t sourceRow = b.sy, sourceColumn = std::max(b.sx, 0);
+    if (sourceRow >= 0 && sourceRow + 1 < m_source.height) {
+      __builtin_prefetch(m_source.Line(sourceRow) + sourceColumn);
+      __builtin_prefetch(m_source.Line(sourceRow + 1) + sourceColumn);
+    }
+  };
+  for (size_t i = 0; i < std::min(count, kAhead); ++i) ask(blocks[i]);
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) ask(blocks[i + kAhead]);
     const TransitionBlock& b = blocks[i];
     // Where the source's (0, 0) lands for this block; the rows and the source both cut it.
     const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;

@@ -785,10 +785,21 @@ constexpr int64_t kWorthALook = 256;
 bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
   Normalise(y, h, sy);
-  const CRect affected = Intersect(Intersect(CRect(x, y, x + w, y + h), m_bounds),
-                                   CRect(x - sx, y - sy, x - sx + m_source.Width(), y - sy + m_source.Height()));
-  if (!m_clipped && static_cast<int64_t>(affected.Width()) * affected.Height() <= kWorthALook) {
-    if (!affected.IsRectEmpty()) AddBlock(affected, sx + (affected.left - x), sy + (affected.top - y));
+  // The destination pixels within the bounds whose source pixel exists.
+  const int32_t left = std::max({x, m_bounds.left, x - sx}), right = std::min({x + w, m_bounds.right, x - sx + m_source.Width()});
+  const int32_t top = std::max({y, m_bounds.top, y - sy}), bottom = std::min({y + h, m_bounds.bottom, y - sy + m_source.Height()});
+  if (left >= right || top >= bottom) return true;  // writes nothing
+  const CRect affected(left, top, right, bottom);
+  if (!m_clipped && static_cast<int64_t>(right - left) * (bottom - top) <= kWorthALook) {
+    if (!m_blocksOpen) {
+      OpenBlocks(affected);
+    } else {
+      m_blocksArea.left = std::min(m_blocksArea.left, left);
+      m_blocksArea.top = std::min(m_blocksArea.top, top);
+      m_blocksArea.right = std::max(m_blocksArea.right, right);
+      m_blocksArea.bottom = std::max(m_blocksArea.bottom, bottom);
+    }
+    m_blocks.push_back(TransitionBlock{affected, sx + (left - x), sy + (top - y)});
     return true;
   }
   HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
@@ -797,14 +808,19 @@ bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, 
   return true;
 }
 
-void DeferredTransitionCanvas::AddBlock(const CRect& area, int32_t sx, int32_t sy) {
-  const auto end = static_cast<int32_t>(m_blocks.size());
-  if (m_pending.empty() || m_pending.back().kind != Kind::kBlocks || m_pending.back().v[1] != end)
-    m_pending.push_back(HeldOp{Kind::kBlocks, {end, end, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});
+void DeferredTransitionCanvas::OpenBlocks(const CRect& area) {
+  const auto first = static_cast<int32_t>(m_blocks.size());
+  m_pending.push_back(HeldOp{Kind::kBlocks, {first, first, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});
+  m_blocksOpen = true;
+  m_blocksArea = area;
+}
+
+void DeferredTransitionCanvas::CloseBlocks() {
+  if (!m_blocksOpen) return;
+  m_blocksOpen = false;
   HeldOp& run = m_pending.back();
-  m_blocks.push_back(TransitionBlock{area, sx, sy});
-  run.v[1] = end + 1;
-  run.affected = Unite(run.affected, area);
+  run.v[1] = static_cast<int32_t>(m_blocks.size());
+  run.affected = m_blocksArea;
 }
 
 bool DeferredTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
@@ -829,6 +845,7 @@ void DeferredTransitionCanvas::FillWhite(const TransitionRegion& region) {
 }
 
 void DeferredTransitionCanvas::Add(HeldOp op) {
+  CloseBlocks();
   if (op.clipped) op.affected = Intersect(op.affected, m_clip.Bounds());
   if (op.affected.IsRectEmpty()) return;
   op.solid = !op.clipped && op.kind != Kind::kFill;
@@ -862,6 +879,7 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
 }
 
 void DeferredTransitionCanvas::Flush() {
+  CloseBlocks();
   bool innerClipped = true;  // not known yet
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);

@@ -168,7 +168,10 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
-  void AddBlock(const CRect& area, int32_t sx, int32_t sy);
+  // Blocks go straight to m_blocks; the operation standing for them is finished when anything
+  // else is held or the slice is flushed.
+  void OpenBlocks(const CRect& area);
+  void CloseBlocks();
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -181,6 +184,8 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // A dissolve holds thousands of tiny copies a slice: they wait here, a few words each, rather
   // than as operations with regions of their own.
   std::vector<TransitionBlock> m_blocks;
+  bool m_blocksOpen = false;  // the last held operation takes the next blocks
+  CRect m_blocksArea;         // holds the open operation's blocks
 };
 
 // The time an effect's frames take.
