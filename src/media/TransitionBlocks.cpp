@@ -31,26 +31,26 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
     TransitionCanvas::CopyBlocks(blocks, count);
     return;
   }
-  if (count == 0) return;
+  if (count == 0 || m_bounds.IsRectEmpty() || m_source.Empty()) return;  // nothing can be written
   ForgetKnown();
   int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
-  // Scattered blocks miss the cache one after another: the rows of a block a few ahead are asked
-  // for while this one is copied.
+  // Scattered blocks miss the cache one after another: the first two rows of a block a few ahead
+  // are asked for while this one is copied. The places asked for are held within the rows and the
+  // picture (a block partly outside may ask for a row it does not write, which is harmless), with
+  // no branch in the way. Written out in the loop: a helper would look free of effects and be dropped.
   constexpr size_t kAhead = 8;
-  auto ask = [&](const TransitionBlock& b) {
-    if (b.area.top < m_bounds.top || b.area.top >= m_bounds.bottom) return;
-    const uint32_t* to = Line(b.area.top) + b.area.left;
-    __builtin_prefetch(to, 1);
-    __builtin_prefetch(to + m_stride, 1);
-    const int32_t sourceRow = b.sy, sourceColumn = std::max(b.sx, 0);
-    if (sourceRow >= 0 && sourceRow + 1 < m_source.height) {
-      __builtin_prefetch(m_source.Line(sourceRow) + sourceColumn);
-      __builtin_prefetch(m_source.Line(sourceRow + 1) + sourceColumn);
-    }
-  };
-  for (size_t i = 0; i < std::min(count, kAhead); ++i) ask(blocks[i]);
+  const int32_t lastRow = m_bounds.bottom - 1, lastColumn = m_bounds.right - 1;
+  const int32_t lastSourceRow = m_source.height - 1, lastSourceColumn = m_source.width - 1;
   for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) ask(blocks[i + kAhead]);
+    const TransitionBlock& ahead = blocks[std::min(i + kAhead, count - 1)];
+    const int32_t aheadRow = std::min(std::max(ahead.area.top, m_bounds.top), lastRow);
+    const int32_t aheadColumn = std::min(std::max(ahead.area.left, m_bounds.left), lastColumn);
+    __builtin_prefetch(Line(aheadRow) + aheadColumn, 1);
+    __builtin_prefetch(Line(std::min(aheadRow + 1, lastRow)) + aheadColumn, 1);
+    const int32_t aheadSourceRow = std::min(std::max(ahead.sy, 0), lastSourceRow);
+    const int32_t aheadSourceColumn = std::min(std::max(ahead.sx, 0), lastSourceColumn);
+    __builtin_prefetch(m_source.Line(aheadSourceRow) + aheadSourceColumn);
+    __builtin_prefetch(m_source.Line(std::min(aheadSourceRow + 1, lastSourceRow)) + aheadSourceColumn);
     const TransitionBlock& b = blocks[i];
     // Where the source's (0, 0) lands for this block; the rows and the source both cut it.
     const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;
