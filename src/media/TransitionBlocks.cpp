@@ -52,14 +52,27 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
     __builtin_prefetch(m_source.Line(aheadSourceRow) + aheadSourceColumn);
     __builtin_prefetch(m_source.Line(std::min(aheadSourceRow + 1, lastSourceRow)) + aheadSourceColumn);
     const TransitionBlock& b = blocks[i];
-    // Where the source's (0, 0) lands for this block; the rows and the source both cut it.
-    const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;
-    const int32_t x0 = std::max({b.area.left, m_bounds.left, originX});
-    const int32_t x1 = std::min({b.area.right, m_bounds.right, originX + m_source.width});
-    const int32_t y0 = std::max({b.area.top, m_bounds.top, originY});
-    const int32_t y1 = std::min({b.area.bottom, m_bounds.bottom, originY + m_source.height});
-    if (x0 >= x1 || y0 >= y1) continue;
-    for (int32_t row = y0; row < y1; ++row) CopyBlockRow(Line(row) + x0, m_source.Line(row - originY) + (x0 - originX), x1 - x0);
+    int32_t x0 = b.area.left, x1 = b.area.right, y0 = b.area.top, y1 = b.area.bottom;
+    const int32_t originX = x0 - b.sx, originY = y0 - b.sy;  // where the source's (0, 0) lands
+    const bool whole = x0 >= m_bounds.left && x1 <= m_bounds.right && y0 >= m_bounds.top && y1 <= m_bounds.bottom &&
+                       b.sx >= 0 && b.sy >= 0 && x1 - originX <= m_source.width && y1 - originY <= m_source.height;
+    if (whole && x1 - x0 == 2 && y1 - y0 == 2) {
+      // A dissolve's smallest square: two moves of two pixels.
+      uint32_t* to = Line(y0) + x0;
+      const uint32_t* from = m_source.Line(b.sy) + b.sx;
+      std::memcpy(to, from, 2 * sizeof(uint32_t));
+      std::memcpy(to + m_stride, from + m_source.width, 2 * sizeof(uint32_t));
+    } else {
+      if (!whole) {
+        // The rows and the source both cut it.
+        x0 = std::max({x0, m_bounds.left, originX});
+        x1 = std::min({x1, m_bounds.right, originX + m_source.width});
+        y0 = std::max({y0, m_bounds.top, originY});
+        y1 = std::min({y1, m_bounds.bottom, originY + m_source.height});
+        if (x0 >= x1 || y0 >= y1) continue;
+      }
+      for (int32_t row = y0; row < y1; ++row) CopyBlockRow(Line(row) + x0, m_source.Line(row - originY) + (x0 - originX), x1 - x0);
+    }
     left = std::min(left, x0);
     top = std::min(top, y0);
     right = std::max(right, x1);

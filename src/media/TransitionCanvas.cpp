@@ -789,23 +789,26 @@ bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, 
   const int32_t left = std::max({x, m_bounds.left, x - sx}), right = std::min({x + w, m_bounds.right, x - sx + m_source.Width()});
   const int32_t top = std::max({y, m_bounds.top, y - sy}), bottom = std::min({y + h, m_bounds.bottom, y - sy + m_source.Height()});
   if (left >= right || top >= bottom) return true;  // writes nothing
-  const CRect affected(left, top, right, bottom);
-  if (!m_clipped && static_cast<int64_t>(right - left) * (bottom - top) <= kWorthALook) {
-    if (!m_blocksOpen) {
-      OpenBlocks(affected);
-    } else {
-      m_blocksArea.left = std::min(m_blocksArea.left, left);
-      m_blocksArea.top = std::min(m_blocksArea.top, top);
-      m_blocksArea.right = std::max(m_blocksArea.right, right);
-      m_blocksArea.bottom = std::max(m_blocksArea.bottom, bottom);
-    }
-    m_blocks.push_back(TransitionBlock{affected, sx + (left - x), sy + (top - y)});
+  if (m_clipped || static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook) {
+    HoldCopy(x, y, w, h, sx, sy, CRect(left, top, right, bottom));
     return true;
   }
+  if (!m_blocksOpen) {
+    OpenBlocks(CRect(left, top, right, bottom));
+  } else {
+    m_blocksArea.left = std::min(m_blocksArea.left, left);
+    m_blocksArea.top = std::min(m_blocksArea.top, top);
+    m_blocksArea.right = std::max(m_blocksArea.right, right);
+    m_blocksArea.bottom = std::max(m_blocksArea.bottom, bottom);
+  }
+  m_blocks.push_back(TransitionBlock{CRect(left, top, right, bottom), sx + (left - x), sy + (top - y)});
+  return true;
+}
+
+void DeferredTransitionCanvas::HoldCopy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, const CRect& affected) {
   HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
   op.affected = affected;
   Add(std::move(op));
-  return true;
 }
 
 void DeferredTransitionCanvas::OpenBlocks(const CRect& area) {

@@ -170,7 +170,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   void Add(HeldOp op);
   // Blocks go straight to m_blocks; the operation standing for them is finished when anything
   // else is held or the slice is flushed.
-  void OpenBlocks(const CRect& area);
+  [[gnu::noinline]] void OpenBlocks(const CRect& area);
+  // Holds a copy as an operation of its own (clipped or large); `affected` as for HeldOp.
+  [[gnu::noinline]] void HoldCopy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, const CRect& affected);
   void CloseBlocks();
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
