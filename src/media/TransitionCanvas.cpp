@@ -921,14 +921,18 @@ void PacedTransitionClock::StartFrame() {
   m_readNs = m_dueNs;
 }
 
-int64_t PacedTransitionClock::Reading() {
-  if (m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs))
-    return m_readNs;
+int64_t PacedTransitionClock::Read() {
   if (m_readsToCome > 0) --m_readsToCome;
   m_unread = 0;
   m_readNs = m_time.NowNs();
   if (m_readNs >= m_dueNs) m_readsToCome = kFramesReadAtStart;
   return m_readNs;
+}
+
+void PacedTransitionClock::NewBudget(double budgetSeconds) {
+  m_budgetSeconds = budgetSeconds;
+  m_budgetNs = static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
+  m_readsToCome = kFramesReadAtStart;
 }
 
 void PacedTransitionClock::Present(int64_t now) {
@@ -937,13 +941,12 @@ void PacedTransitionClock::Present(int64_t now) {
 }
 
 uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
-  if (budgetSeconds != m_budgetSeconds) {
-    m_budgetSeconds = budgetSeconds;
-    m_budgetNs = static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
-    m_readsToCome = kFramesReadAtStart;
-  }
+  if (budgetSeconds != m_budgetSeconds) NewBudget(budgetSeconds);
   m_dueNs += m_budgetNs;
-  const int64_t now = Reading();
+  // The last reading serves a short frame unless reads are due, or it would say on time where a
+  // reading is wanted; a frame it already shows late is late whatever the clock says now.
+  const bool lastReading = m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs);
+  const int64_t now = lastReading ? m_readNs : Read();
   if (now >= m_dueNs) {
     if (now - m_shownNs >= m_sliceNs) Present(now);
     return 0;
@@ -971,11 +974,6 @@ double AspectRatio(const CRect& rect) { return static_cast<double>(rect.Height()
 void TransitionRun::Begin(uint32_t frames) {
   m_frames = frames;
   m_budget = frames != 0 ? m_duration / frames : 0;
-}
-
-uint32_t TransitionRun::Wait() {
-  m_lastSpare = clock.WaitFrame(m_budget);
-  return m_lastSpare;
 }
 
 }  // namespace media

@@ -244,8 +244,9 @@ class PacedTransitionClock : public TransitionClock {
 
  private:
   void Present(int64_t now);
-  // The time for the frame due at m_dueNs: read, or the last reading where that tells as much.
-  int64_t Reading();
+  // Reads the time for the frame due at m_dueNs.
+  int64_t Read();
+  void NewBudget(double budgetSeconds);
 
   TransitionTimeSource& m_time;
   std::function<void()> m_present;
@@ -275,7 +276,10 @@ class TransitionRun {
   void Begin(uint32_t frames);
   void StartFrame() { clock.StartFrame(); }
   // Waits out the frame; the spare cycles (0: late).
-  uint32_t Wait();
+  uint32_t Wait() {
+    m_lastSpare = clock.WaitFrame(m_budget);
+    return m_lastSpare;
+  }
   bool WaitLate() { return Wait() == 0; }
   void DoubleBudget() { m_budget *= 2; }
   double Budget() const { return m_budget; }
