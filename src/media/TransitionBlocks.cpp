@@ -35,22 +35,21 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
   ForgetKnown();
   int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
   // Scattered blocks miss the cache one after another: the first two rows of a block a few ahead
-  // are asked for while this one is copied. The places asked for are held within the rows and the
-  // picture (a block partly outside may ask for a row it does not write, which is harmless), with
-  // no branch in the way. Written out in the loop: a helper would look free of effects and be dropped.
+  // (on both sides, when it lies inside them) are asked for while this one is copied. Written out
+  // in the loop: a helper would look free of effects and be dropped.
   constexpr size_t kAhead = 8;
-  const int32_t lastRow = m_bounds.bottom - 1, lastColumn = m_bounds.right - 1;
-  const int32_t lastSourceRow = m_source.height - 1, lastSourceColumn = m_source.width - 1;
   for (size_t i = 0; i < count; ++i) {
     const TransitionBlock& ahead = blocks[std::min(i + kAhead, count - 1)];
-    const int32_t aheadRow = std::min(std::max(ahead.area.top, m_bounds.top), lastRow);
-    const int32_t aheadColumn = std::min(std::max(ahead.area.left, m_bounds.left), lastColumn);
-    __builtin_prefetch(Line(aheadRow) + aheadColumn, 1);
-    __builtin_prefetch(Line(std::min(aheadRow + 1, lastRow)) + aheadColumn, 1);
-    const int32_t aheadSourceRow = std::min(std::max(ahead.sy, 0), lastSourceRow);
-    const int32_t aheadSourceColumn = std::min(std::max(ahead.sx, 0), lastSourceColumn);
-    __builtin_prefetch(m_source.Line(aheadSourceRow) + aheadSourceColumn);
-    __builtin_prefetch(m_source.Line(std::min(aheadSourceRow + 1, lastSourceRow)) + aheadSourceColumn);
+    if (ahead.area.top >= m_bounds.top && ahead.area.top + 1 < m_bounds.bottom && ahead.area.left >= m_bounds.left &&
+        ahead.area.left < m_bounds.right && ahead.sy >= 0 && ahead.sy + 1 < m_source.height && ahead.sx >= 0 &&
+        ahead.sx < m_source.width) {
+      const uint32_t* to = Line(ahead.area.top) + ahead.area.left;
+      const uint32_t* from = m_source.Line(ahead.sy) + ahead.sx;
+      __builtin_prefetch(to, 1);
+      __builtin_prefetch(to + m_stride, 1);
+      __builtin_prefetch(from);
+      __builtin_prefetch(from + m_source.width);
+    }
     const TransitionBlock& b = blocks[i];
     int32_t x0 = b.area.left, x1 = b.area.right, y0 = b.area.top, y1 = b.area.bottom;
     const int32_t originX = x0 - b.sx, originY = y0 - b.sy;  // where the source's (0, 0) lands
