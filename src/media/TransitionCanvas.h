@@ -143,7 +143,7 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
 // of the same rectangle from the same place, one copy through both clips. Every operation
 // writes one fixed source (or white), so the flushed picture is the one the operations in order
 // would have made, and each pixel is written about once a slice.
-class DeferredTransitionCanvas : public TransitionCanvas {
+class DeferredTransitionCanvas final : public TransitionCanvas {
  public:
   // `inner` draws the operations; `sourceSize` is the picture's (0, 0, width, height).
   DeferredTransitionCanvas(TransitionCanvas& inner, const CRect& bounds, const CRect& sourceSize)
