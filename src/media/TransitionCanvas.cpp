@@ -811,6 +811,13 @@ void DeferredTransitionCanvas::HoldCopy(int32_t x, int32_t y, int32_t w, int32_t
   Add(std::move(op));
 }
 
+void DeferredTransitionCanvas::ExpectSmallCopies(size_t count) {
+  if (m_blocks.capacity() >= count) return;
+  const size_t held = m_blocks.size();
+  m_blocks.resize(count);
+  m_blocks.resize(held);
+}
+
 void DeferredTransitionCanvas::OpenBlocks(const CRect& area) {
   const auto first = static_cast<int32_t>(m_blocks.size());
   m_pending.push_back(HeldOp{Kind::kBlocks, {first, first, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});

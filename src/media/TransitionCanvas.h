@@ -154,6 +154,9 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   void FillWhite(const TransitionRegion& region) override;
   void Flush();
   size_t PendingCount() const { return m_pending.size(); }
+  // Makes room for `count` small copies between flushes and writes it once, so that the frames
+  // that hold them later meet no fresh memory.
+  void ExpectSmallCopies(size_t count);
 
  private:
   // kBlocks stands for the small unclipped copies m_blocks[v[0]] up to m_blocks[v[1]], in order.

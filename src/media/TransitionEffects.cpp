@@ -178,7 +178,12 @@ bool DissolveAttempt(TransitionRun& run, int32_t s) {
   const uint32_t columns = (static_cast<uint32_t>(run.W() >> s) + 15) / 16;
   const uint32_t rows = (static_cast<uint32_t>(run.H() >> s) + 15) / 16;
   run.Begin(columns * rows * 256);
-  if (auto* held = dynamic_cast<DeferredTransitionCanvas*>(&run.canvas)) return DissolveSquares(run, *held, s, columns, rows);
+  if (auto* held = dynamic_cast<DeferredTransitionCanvas*>(&run.canvas)) {
+    // The squares of about a sixtieth of a second wait there between presents. Making their room
+    // now keeps its cost out of the first frames, which must not come late for want of memory.
+    if (run.Budget() > 0) held->ExpectSmallCopies(static_cast<size_t>(std::min(1.0 / 60 / run.Budget() + 1, 65536.0)));
+    return DissolveSquares(run, *held, s, columns, rows);
+  }
   return DissolveSquares(run, run.canvas, s, columns, rows);
 }
 
