@@ -806,6 +806,13 @@ void DeferredTransitionCanvas::HoldCopy(int32_t x, int32_t y, int32_t w, int32_t
 }
 
 void DeferredTransitionCanvas::ExpectSmallCopies(size_t count) {
+  // The few operations a slice holds beside them (one stands for each run of blocks) too.
+  constexpr size_t kOperations = 16;
+  if (m_pending.capacity() < kOperations) {
+    const size_t held = m_pending.size();
+    m_pending.resize(kOperations);
+    m_pending.resize(held);
+  }
   if (m_blocks.capacity() >= count) return;
   const size_t held = m_blocks.size();
   m_blocks.resize(count);
