@@ -828,6 +828,7 @@ void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, 
 constexpr int64_t kWorthALook = 256;
 
 bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
+  static_assert(kSmallSquare * kSmallSquare <= kWorthALook, "CopySquare holds blocks that Copy would hold");
   Normalise(x, w, sx);
   Normalise(y, h, sy);
   // The destination pixels within the bounds whose source pixel exists.
@@ -979,8 +980,7 @@ TransitionTimeSource& SteadyTransitionTime() {
   return time;
 }
 
-void PacedTransitionClock::StartFrame() {
-  if (m_started) return;
+void PacedTransitionClock::Start() {
   m_started = true;
   m_dueNs = m_time.NowNs();
   m_shownNs = m_dueNs;
@@ -1006,26 +1006,12 @@ void PacedTransitionClock::Present(int64_t now) {
   m_shownNs = now;
 }
 
-uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
-  if (budgetSeconds != m_budgetSeconds) NewBudget(budgetSeconds);
-  m_dueNs += m_budgetNs;
-  // The last reading serves a short frame unless reads are due, or it would say on time where a
-  // reading is wanted; a frame it already shows late is late whatever the clock says now.
-  const bool lastReading = m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs);
-  const int64_t now = lastReading ? m_readNs : Read();
-  if (now >= m_dueNs) {
-    if (now - m_shownNs >= m_sliceNs) Present(now);
-    return 0;
-  }
-  const int64_t spare = m_dueNs - now;
-  if (m_dueNs - m_shownNs >= m_sliceNs) {
-    Present(now);
-    m_time.SleepUntilNs(m_dueNs);
-    m_shownNs = m_dueNs;
-    // The reading before the sleep says nothing about the frames after it.
-    m_readsToCome = kFramesReadAtStart;
-  }
-  return static_cast<uint32_t>(std::min<int64_t>(spare, 0xFFFFFFFEll));
+void PacedTransitionClock::PresentAndSleep(int64_t now) {
+  Present(now);
+  m_time.SleepUntilNs(m_dueNs);
+  m_shownNs = m_dueNs;
+  // The reading before the sleep says nothing about the frames after it.
+  m_readsToCome = kFramesReadAtStart;
 }
 
 int32_t ScaleByDouble(double x, int32_t n) {

@@ -2,6 +2,7 @@
 // What a transition effect draws with: copies and stretches from the new picture, white fills,
 // and clipping to regions of rectangles, ellipses and polygons; the frame pacing it reads; and
 // the canvas that applies all of it to a plain 32-bit surface.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -170,12 +171,30 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
   void Flush();
+  // Copy of a square of `size` pixels whose source sits where it lands, less `origin`: one of a
+  // dissolve's squares, which wholly inside the bounds and the picture joins the open blocks
+  // without the general work of Copy.
+  void CopySquare(int32_t x, int32_t y, int32_t size, int32_t sx, int32_t sy) {
+    if (m_blocksOpen && !m_clipped && size > 0 && size <= kSmallSquare && x >= m_bounds.left && y >= m_bounds.top &&
+        x + size <= m_bounds.right && y + size <= m_bounds.bottom && sx >= 0 && sy >= 0 && sx + size <= m_source.right &&
+        sy + size <= m_source.bottom) {
+      m_blocksArea.left = std::min(m_blocksArea.left, x);
+      m_blocksArea.top = std::min(m_blocksArea.top, y);
+      m_blocksArea.right = std::max(m_blocksArea.right, x + size);
+      m_blocksArea.bottom = std::max(m_blocksArea.bottom, y + size);
+      m_blocks.push_back(TransitionBlock{CRect(x, y, x + size, y + size), sx, sy});
+    } else {
+      Copy(x, y, size, size, sx, sy);
+    }
+  }
   size_t PendingCount() const { return m_pending.size(); }
   // Makes room for `count` small copies between flushes and writes it once, so that the frames
   // that hold them later meet no fresh memory.
   void ExpectSmallCopies(size_t count);
 
  private:
+  // The largest square whose copies are blocks (see Copy).
+  static constexpr int32_t kSmallSquare = 16;
   // kBlocks stands for the small unclipped copies m_blocks[v[0]] up to m_blocks[v[1]], in order.
   enum class Kind { kCopy, kStretch, kFill, kBlocks };
   struct HeldOp {
@@ -263,11 +282,15 @@ TransitionTimeSource& SteadyTransitionTime();
 // noticed that many frames later at most), except that after a new budget, a sleep or a late
 // frame the next `kFramesReadAtStart` frames are read one by one, since effects judge their start
 // by them; a frame the last reading already shows late needs no reading.
-class PacedTransitionClock : public TransitionClock {
+// The frame-by-frame part is inline: a dissolve that knows its clock calls it tens of thousands of
+// times a second.
+class PacedTransitionClock final : public TransitionClock {
  public:
   PacedTransitionClock(TransitionTimeSource& time, std::function<void()> present, int64_t sliceNs = 16'666'667)
       : m_time(time), m_present(std::move(present)), m_sliceNs(sliceNs) {}
-  void StartFrame() override;
+  void StartFrame() override {
+    if (!m_started) Start();
+  }
   uint32_t WaitFrame(double budgetSeconds) override;
 
   static constexpr int64_t kCloseReadBelowNs = 50'000;
@@ -275,10 +298,13 @@ class PacedTransitionClock : public TransitionClock {
   static constexpr int32_t kFramesReadAtStart = 8;
 
  private:
+  void Start();
   void Present(int64_t now);
   // Reads the time for the frame due at m_dueNs.
   int64_t Read();
   void NewBudget(double budgetSeconds);
+  // A frame whose slice is full: shows the picture and sleeps until it is due.
+  void PresentAndSleep(int64_t now);
 
   TransitionTimeSource& m_time;
   std::function<void()> m_present;
@@ -292,6 +318,24 @@ class PacedTransitionClock : public TransitionClock {
   int32_t m_readsToCome = 0;    // frames still read one by one
   int32_t m_unread = 0;         // frames since the last reading
 };
+
+inline uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
+  if (budgetSeconds != m_budgetSeconds) [[unlikely]]
+    NewBudget(budgetSeconds);
+  m_dueNs += m_budgetNs;
+  // The last reading serves a short frame unless reads are due, or it would say on time where a
+  // reading is wanted; a frame it already shows late is late whatever the clock says now.
+  const bool lastReading = m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs);
+  const int64_t now = lastReading ? m_readNs : Read();
+  if (now >= m_dueNs) {
+    if (now - m_shownNs >= m_sliceNs) Present(now);
+    return 0;
+  }
+  const int64_t spare = m_dueNs - now;
+  if (m_dueNs - m_shownNs >= m_sliceNs) [[unlikely]]
+    PresentAndSleep(now);
+  return static_cast<uint32_t>(std::min<int64_t>(spare, 0xFFFFFFFEll));
+}
 
 // x * n truncated toward zero, held within the int range.
 int32_t ScaleByDouble(double x, int32_t n);
@@ -313,6 +357,12 @@ class TransitionRun {
     return m_lastSpare;
   }
   bool WaitLate() { return Wait() == 0; }
+  // As Wait, on the run's clock seen as its own class, so that the call is direct.
+  template <typename Clock>
+  uint32_t WaitOn(Clock& known) {
+    m_lastSpare = known.WaitFrame(m_budget);
+    return m_lastSpare;
+  }
   void DoubleBudget() { m_budget *= 2; }
   double Budget() const { return m_budget; }
   uint32_t Frames() const { return m_frames; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 
 #include "foundation/Random.h"
 #include "platform/ThreadPriority.h"
@@ -150,23 +151,32 @@ bool CopyOutline(TransitionRun& run, int32_t a) {
          c.Copy(L + a, T + H - a, W - 2 * a + 1, 1, a, H - a) && c.Copy(L + W - a, T + a, 1, H - 2 * a + 1, W - a, a);
 }
 
-// The squares of one attempt, drawn on `canvas`: the run's canvas, seen as its own class where
-// that class is known, so that the tens of thousands of copies a second are direct calls.
-template <typename Canvas>
-bool DissolveSquares(TransitionRun& run, Canvas& canvas, int32_t s, uint32_t columns, uint32_t rows) {
+// The squares of one attempt, drawn on `canvas` and timed by `clock`: the run's, each seen as its
+// own class where that class is known, so that the tens of thousands of frames a second make
+// direct calls.
+template <typename Canvas, typename Clock>
+bool DissolveSquares(TransitionRun& run, Canvas& canvas, Clock& clock, int32_t s, uint32_t columns, uint32_t rows) {
   std::vector<CDissolveRandom> cells(static_cast<size_t>(columns) * rows);
+  const uint32_t mask = Range().mask;
   const int32_t size = int32_t{1} << s;
+  const int32_t left = run.rect.left, top = run.rect.top;
   uint32_t drawn = 0;
   for (uint32_t pass = 0; pass < 256; ++pass) {
+    CDissolveRandom* cell = cells.data();
     for (uint32_t row = 0; row < rows; ++row) {
-      for (uint32_t column = 0; column < columns; ++column) {
-        const uint32_t v = cells[row * columns + column].Next();
+      for (uint32_t column = 0; column < columns; ++column, ++cell) {
+        const uint32_t v = cell->Next(mask);
         const int32_t x = static_cast<int32_t>(16 * column + (v & 15)) << s;
         const int32_t y = static_cast<int32_t>(16 * row + (v >> 4)) << s;
-        run.StartFrame();
-        canvas.Copy(run.rect.left + x, run.rect.top + y, size, size, x, y);
+        clock.StartFrame();
+        if constexpr (std::is_same_v<Canvas, DeferredTransitionCanvas>) {
+          canvas.CopySquare(left + x, top + y, size, x, y);
+        } else {
+          canvas.Copy(left + x, top + y, size, size, x, y);
+        }
         ++drawn;
-        if (run.WaitLate() && drawn <= 4) return false;
+        if (run.WaitOn(clock) == 0 && drawn <= 4) [[unlikely]]
+          return false;
       }
     }
   }
@@ -182,9 +192,10 @@ bool DissolveAttempt(TransitionRun& run, int32_t s) {
     // The squares of about a sixtieth of a second wait there between presents. Making their room
     // now keeps its cost out of the first frames, which must not come late for want of memory.
     if (run.Budget() > 0) held->ExpectSmallCopies(static_cast<size_t>(std::min(1.0 / 60 / run.Budget() + 1, 65536.0)));
-    return DissolveSquares(run, *held, s, columns, rows);
+    if (auto* paced = dynamic_cast<PacedTransitionClock*>(&run.clock)) return DissolveSquares(run, *held, *paced, s, columns, rows);
+    return DissolveSquares(run, *held, run.clock, s, columns, rows);
   }
-  return DissolveSquares(run, run.canvas, s, columns, rows);
+  return DissolveSquares(run, run.canvas, run.clock, s, columns, rows);
 }
 
 // Explode and Implode keep a rectangle that follows the growing or shrinking picture.
@@ -236,10 +247,7 @@ CDissolveRandom::CDissolveRandom() {
   m_increment = kDissolvePrimes[RandomInt(kDissolvePrimeCounts[range.exponent])];
 }
 
-uint32_t CDissolveRandom::Next() {
-  m_value = (m_multiplier * m_value + m_increment) & Range().mask;
-  return m_value;
-}
+uint32_t CDissolveRandom::Next() { return Next(Range().mask); }
 
 int SetDissolveCellSize(int32_t exponent) {
   if (exponent < 2 || exponent > 4) return 0;

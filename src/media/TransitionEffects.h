@@ -14,6 +14,11 @@ class CDissolveRandom {
  public:
   CDissolveRandom();  // draws its multiplier, start value and increment through RandomInt
   uint32_t Next();
+  // Next within a range of mask + 1 values, for a loop that has read the range once.
+  uint32_t Next(uint32_t mask) {
+    m_value = (m_multiplier * m_value + m_increment) & mask;
+    return m_value;
+  }
 
  private:
   uint32_t m_value = 0;
