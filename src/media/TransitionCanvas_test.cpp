@@ -369,6 +369,65 @@ TEST(DeferredTransitionCanvas, SmallCopiesFromManyPlacesKeepTheirOrder) {
   }
 }
 
+// CopySquare takes a short way only for squares it can hold as blocks whole; every other square
+// (cut by the bounds or the picture, larger than a block, clipped, empty, or the first after
+// another operation) is held as Copy holds it. Each slice ends as the pixel-by-pixel drawing of
+// the same copies, and holds as many operations as the same copies through Copy.
+TEST(DeferredTransitionCanvas, SquaresAreHeldAsTheirCopies) {
+  const corvane::Surface source = transitiontest::DistinctPicture(40, 36);
+  const CRect bounds(2, 1, 42, 37);  // inside the 44 x 38 rows
+  corvane::Surface plain(44, 38, kCanvasBackground), held(44, 38, kCanvasBackground), viaCopy(44, 38, kCanvasBackground);
+  transitiontest::PixelByPixelCanvas plainCanvas(plain, source, bounds);
+  SurfaceTransitionCanvas heldCanvas(held, source, bounds), copyCanvas(viaCopy, source, bounds);
+  DeferredTransitionCanvas squares(heldCanvas, bounds, CRect(0, 0, 40, 36));
+  DeferredTransitionCanvas copies(copyCanvas, bounds, CRect(0, 0, 40, 36));
+  const TransitionRegion strip = TransitionRegion::Rect(CRect(7, 4, 11, 40));
+  enum Step { kSquare, kClipped, kFill };
+  struct Square {
+    Step step;
+    int32_t x, y, size, sx, sy;
+  };
+  const std::vector<std::vector<Square>> kSlices = {
+      // Whole squares up to 16 wide, one clipped among them, squares over each edge of the
+      // bounds and of the picture, too large or empty ones, a fill between.
+      {{kSquare, 4, 3, 2, 2, 2},     {kSquare, 10, 10, 4, 6, 9},   {kClipped, 8, 6, 4, 6, 5},    {kSquare, 12, 14, 8, 10, 13},
+       {kSquare, 0, 5, 4, -2, 4},    {kSquare, 40, 5, 4, 38, 4},   {kSquare, 8, 0, 2, 6, -1},    {kSquare, 8, 36, 2, 6, 35},
+       {kSquare, 6, 6, 4, -1, 3},    {kSquare, 6, 6, 4, 37, 3},    {kSquare, 6, 6, 4, 3, -2},    {kSquare, 6, 6, 4, 3, 33},
+       {kSquare, 5, 4, 17, 3, 3},    {kSquare, 9, 9, 0, 7, 8},     {kSquare, 9, 9, -4, 7, 8},    {kSquare, 50, 50, 4, 48, 49},
+       {kFill, 3, 4, 20, 0, 0},      {kSquare, 2, 1, 16, 0, 0},    {kSquare, 26, 21, 16, 24, 20}},
+      // A large copy later covers all the squares but one, which reaches past it.
+      {{kSquare, 4, 4, 2, 2, 3},     {kSquare, 34, 10, 4, 30, 9},  {kSquare, 3, 3, 32, 1, 2}},
+      // The same square clipped and not, twice over.
+      {{kSquare, 20, 20, 4, 1, 1},   {kSquare, 8, 8, 4, 3, 5},     {kClipped, 8, 8, 4, 3, 5},    {kSquare, 30, 2, 2, 4, 4},
+       {kClipped, 6, 12, 8, 1, 7}}};
+  for (size_t slice = 0; slice < kSlices.size(); ++slice) {
+    for (const Square& q : kSlices[slice]) {
+      if (q.step == kFill) {
+        const TransitionRegion white = TransitionRegion::Rect(CRect(q.x, q.y, q.size, 12));
+        for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&plainCanvas), static_cast<TransitionCanvas*>(&squares),
+                                         static_cast<TransitionCanvas*>(&copies)})
+          canvas->FillWhite(white);
+        continue;
+      }
+      const TransitionRegion* clip = q.step == kClipped ? &strip : nullptr;
+      plainCanvas.SetClip(clip);
+      squares.SetClip(clip);
+      copies.SetClip(clip);
+      plainCanvas.Copy(q.x, q.y, q.size, q.size, q.sx, q.sy);
+      squares.CopySquare(q.x, q.y, q.size, q.sx, q.sy);
+      copies.Copy(q.x, q.y, q.size, q.size, q.sx, q.sy);
+      plainCanvas.SetClip(nullptr);
+      squares.SetClip(nullptr);
+      copies.SetClip(nullptr);
+    }
+    EXPECT_EQ(squares.PendingCount(), copies.PendingCount()) << "slice " << slice;
+    squares.Flush();
+    copies.Flush();
+    ASSERT_EQ(held.argb, plain.argb) << "slice " << slice;
+    ASSERT_EQ(viaCopy.argb, plain.argb) << "slice " << slice;
+  }
+}
+
 // What the canvas knows it already wrote is forgotten when the offset of the copy changes or
 // another operation writes: each step shows what the operations in order make.
 TEST(SurfaceTransitionCanvas, KnownPixelsFollowEveryWrite) {
