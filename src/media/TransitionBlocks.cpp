@@ -34,10 +34,11 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
   if (count == 0 || m_bounds.IsRectEmpty() || m_source.Empty()) return;  // nothing can be written
   ForgetKnown();
   int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
-  // Scattered blocks miss the cache one after another: the first two rows of a block a few ahead
-  // (on both sides, when it lies inside them) are asked for while this one is copied. Written out
-  // in the loop: a helper would look free of effects and be dropped.
-  constexpr size_t kAhead = 8;
+  // Scattered blocks miss the cache one after another: the first two rows of a block some way
+  // ahead (on both sides, when it lies inside them) are asked for while this one is copied. A
+  // large picture's rows come from memory, which needs that many blocks to cover its wait.
+  // Written out in the loop: a helper would look free of effects and be dropped.
+  constexpr size_t kAhead = 24;
   for (size_t i = 0; i < count; ++i) {
     const TransitionBlock& ahead = blocks[std::min(i + kAhead, count - 1)];
     if (ahead.area.top >= m_bounds.top && ahead.area.top + 1 < m_bounds.bottom && ahead.area.left >= m_bounds.left &&
