@@ -847,7 +847,7 @@ bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, 
     m_blocksArea.right = std::max(m_blocksArea.right, right);
     m_blocksArea.bottom = std::max(m_blocksArea.bottom, bottom);
   }
-  m_blocks.push_back(TransitionBlock{CRect(left, top, right, bottom), sx + (left - x), sy + (top - y)});
+  AddBlock(TransitionBlock{CRect(left, top, right, bottom), sx + (left - x), sy + (top - y)});
   return true;
 }
 
@@ -865,14 +865,13 @@ void DeferredTransitionCanvas::ExpectSmallCopies(size_t count) {
     m_pending.resize(kOperations);
     m_pending.resize(held);
   }
-  if (m_blocks.capacity() >= count) return;
-  const size_t held = m_blocks.size();
-  m_blocks.resize(count);
-  m_blocks.resize(held);
+  if (m_blocks.size() < count) m_blocks.resize(count);
 }
 
+void DeferredTransitionCanvas::GrowBlocks() { m_blocks.resize(std::max<size_t>(64, 2 * m_blocks.size())); }
+
 void DeferredTransitionCanvas::OpenBlocks(const CRect& area) {
-  const auto first = static_cast<int32_t>(m_blocks.size());
+  const auto first = static_cast<int32_t>(m_blockCount);
   m_pending.push_back(HeldOp{Kind::kBlocks, {first, first, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});
   m_blocksOpen = true;
   m_blocksArea = area;
@@ -882,7 +881,7 @@ void DeferredTransitionCanvas::CloseBlocks() {
   if (!m_blocksOpen) return;
   m_blocksOpen = false;
   HeldOp& run = m_pending.back();
-  run.v[1] = static_cast<int32_t>(m_blocks.size());
+  run.v[1] = static_cast<int32_t>(m_blockCount);
   run.affected = m_blocksArea;
 }
 
@@ -946,7 +945,7 @@ void DeferredTransitionCanvas::Flush() {
   CloseBlocks();
   if (PaintByRows()) {
     m_pending.clear();
-    m_blocks.clear();
+    m_blockCount = 0;
     return;
   }
   bool innerClipped = true;  // not known yet
@@ -954,7 +953,7 @@ void DeferredTransitionCanvas::Flush() {
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();
-  m_blocks.clear();
+  m_blockCount = 0;
 }
 
 void CpuTransitionClock::StartFrame() { m_cpu.Start(); }

@@ -171,10 +171,10 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
   void Flush();
-  // Copy of a square of `size` pixels whose source sits where it lands, less `origin`: one of a
-  // dissolve's squares, which wholly inside the bounds and the picture joins the open blocks
-  // without the general work of Copy.
-  void CopySquare(int32_t x, int32_t y, int32_t size, int32_t sx, int32_t sy) {
+  // Copy(x, y, size, size, sx, sy) for one of a dissolve's squares: one wholly inside the bounds
+  // and the picture joins the open blocks without the general work of Copy. Inline by force, as
+  // the frame loop that calls it is long and runs tens of thousands of times a second.
+  [[gnu::always_inline]] void CopySquare(int32_t x, int32_t y, int32_t size, int32_t sx, int32_t sy) {
     if (m_blocksOpen && !m_clipped && size > 0 && size <= kSmallSquare && x >= m_bounds.left && y >= m_bounds.top &&
         x + size <= m_bounds.right && y + size <= m_bounds.bottom && sx >= 0 && sy >= 0 && sx + size <= m_source.right &&
         sy + size <= m_source.bottom) {
@@ -182,7 +182,7 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
       m_blocksArea.top = std::min(m_blocksArea.top, y);
       m_blocksArea.right = std::max(m_blocksArea.right, x + size);
       m_blocksArea.bottom = std::max(m_blocksArea.bottom, y + size);
-      m_blocks.push_back(TransitionBlock{CRect(x, y, x + size, y + size), sx, sy});
+      AddBlock(TransitionBlock{CRect(x, y, x + size, y + size), sx, sy});
     } else {
       Copy(x, y, size, size, sx, sy);
     }
@@ -219,6 +219,14 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   // Holds a copy as an operation of its own (clipped or large); `affected` as for HeldOp.
   [[gnu::noinline]] void HoldCopy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, const CRect& affected);
   void CloseBlocks();
+  // The blocks are written into room kept from slice to slice: a push onto a vector is a call
+  // too many for a frame of a few nanoseconds.
+  void AddBlock(const TransitionBlock& block) {
+    if (m_blockCount == m_blocks.size()) [[unlikely]]
+      GrowBlocks();
+    m_blocks[m_blockCount++] = block;
+  }
+  [[gnu::noinline]] void GrowBlocks();
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -236,7 +244,8 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   TransitionRegion m_joinedBand;
   // A dissolve holds thousands of tiny copies a slice: they wait here, a few words each, rather
   // than as operations with regions of their own.
-  std::vector<TransitionBlock> m_blocks;
+  std::vector<TransitionBlock> m_blocks;  // the room; the first m_blockCount are held
+  size_t m_blockCount = 0;
   bool m_blocksOpen = false;  // the last held operation takes the next blocks
   CRect m_blocksArea;         // holds the open operation's blocks
 };
