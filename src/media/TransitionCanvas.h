@@ -26,6 +26,8 @@ class TransitionRegion {
   TransitionRegion() = default;  // empty
   static TransitionRegion Rect(const CRect& box);
   static TransitionRegion Ellipse(const CRect& box);
+  // The union of the rectangles, in one piece however many there are.
+  static TransitionRegion Rects(const std::vector<CRect>& boxes);
   static TransitionRegion Polygon(std::vector<CPoint> points);
   TransitionRegion Combined(RegionCombine how, const TransitionRegion& other) const;
 
@@ -93,6 +95,12 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // what was written.
   template <typename Write>
   void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other, CRect& written, Write write);
+  // Works out the clip's runs row by row, for the operations that read them one row at a time.
+  void MakeClipRuns();
+  // A copy through the clip region straight from the region's rows (TransitionClipCopy.cpp):
+  // `area` is already within the bounds, the source and the clip; `from` is the source pixel of
+  // (0, 0) of the target.
+  void CopyThroughClip(const CRect& area, CPoint from);
   void ForgetKnown() { m_knowsAnything = false; }
   void StartKnowing();
 
@@ -107,6 +115,9 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<size_t> m_clipRowStart;
   CRect m_clipArea;
   bool m_hasClip = false;
+  // The clip itself; its rows are worked out only when an operation other than a copy needs them.
+  TransitionRegion m_clipRegion;
+  bool m_clipRunsMade = false;
   // What the canvas knows its pixels hold, row by row over the bounds: the runs that already show
   // the source as the last clipped copy placed it (offset `m_copyOffset`), and the runs already white.
   // Region effects grow one shape a frame through the same copy, and the peels fill a growing flap:
@@ -125,6 +136,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
     Runs runs, had, has;
   } m_lastRow;
   std::vector<int32_t> m_edges;
+  // The lists a copy through the clip reuses: the band's runs, and the last row worked out.
+  Runs m_bandRuns, m_bandHad, m_bandWrite, m_bandHas;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites
