@@ -109,7 +109,7 @@ bool InPolygon(const std::vector<CPoint>& points, int32_t x, int32_t y) {
   return winding != 0;
 }
 
-CRect Intersect(const CRect& a, const CRect& b) {
+inline CRect Intersect(const CRect& a, const CRect& b) {
   CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
   return r.IsRectEmpty() ? CRect() : r;
 }
@@ -646,6 +646,36 @@ TransitionRegion TransitionRegion::Combined(RegionCombine how, const TransitionR
 
 bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m_node->Contains(x, y); }
 
+bool TransitionRegion::GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const {
+  added.clear();
+  auto boxesOf = [](const std::shared_ptr<const Node>& node, const CRect*& first, size_t& count) {
+    if (!node) return false;
+    if (node->kind == Node::Kind::kRects) {
+      first = node->boxes.data();
+      count = node->boxes.size();
+      return true;
+    }
+    if (node->kind != Node::Kind::kRect) return false;
+    first = &node->box;
+    count = node->box.IsRectEmpty() ? 0 : 1;
+    return true;
+  };
+  const CRect *now = nullptr, *was = nullptr;
+  size_t count = 0, wasCount = 0;
+  if (!boxesOf(m_node, now, count) || !boxesOf(before.m_node, was, wasCount) || count != wasCount) return false;
+  if (!std::equal(was, was + count, now, Inside)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    // What a rectangle gained around the one it holds: the rows above and below, then the two sides.
+    const CRect& b = now[i];
+    const CRect& o = was[i];
+    const CRect strips[] = {{b.left, b.top, b.right, o.top}, {b.left, o.bottom, b.right, b.bottom},
+                            {b.left, o.top, o.left, o.bottom}, {o.right, o.top, b.right, o.bottom}};
+    for (const CRect& strip : strips)
+      if (!strip.IsRectEmpty()) added.push_back(strip);
+  }
+  return true;
+}
+
 bool TransitionRegion::Holds(const TransitionRegion& other) const {
   if (!m_node) return !other.m_node || other.m_node->bounds.IsRectEmpty();
   int budget = 4096;
@@ -701,6 +731,7 @@ void SurfaceTransitionCanvas::StartKnowing() {
   for (Runs& row : m_knownCopy) row.clear();
   for (Runs& row : m_knownWhite) row.clear();
   m_knowsAnything = true;
+  m_whiteKnown = false;
 }
 
 void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const {
@@ -759,13 +790,14 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
     }
     return true;
   }
-  area = Intersect(area, m_clipArea);
   const CPoint offset{x - sx, y - sy};
   if (!m_knowsAnything || !(offset == m_copyOffset)) {
     // What a copy from elsewhere left is no help to this one.
     StartKnowing();
     for (Runs& row : m_knownCopy) row.clear();
     m_copyOffset = offset;
+    m_lastClipShown = false;
+    m_rowsBehind = false;
   }
   CopyThroughClip(area, CPoint{sx - x, sy - y});
   return true;
@@ -855,6 +887,10 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   if (m_hasClip) area = Intersect(area, m_clipArea);
   MakeClipRuns();
   StartKnowing();
+  // White over the last clip's pixels: they no longer all show the copy.
+  CatchUpRows();
+  m_lastClipShown = false;
+  m_whiteKnown = true;
   CRect written;
   m_lastRow.valid = false;
   Runs shape, clip;

@@ -46,6 +46,11 @@ class TransitionRegion {
   // grown about the same place, parts of the same build each holding their counterpart. False
   // when that cannot be told from the shapes alone, even if it is so.
   bool Holds(const TransitionRegion& other) const;
+  // When this region and `before` are both rectangles, or unions of as many rectangles in order,
+  // each of this holding the one of `before` at its place (bars and cells grown where they stand):
+  // rectangles that hold every pixel this has and `before` lacks, and no pixel outside this.
+  // False, with nothing in `added`, for anything else.
+  bool GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const;
 
  private:
   struct Node;
@@ -98,11 +103,17 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // Works out the clip's runs row by row, for the operations that read them one row at a time.
   void MakeClipRuns();
   // A copy through the clip region straight from the region's rows (TransitionClipCopy.cpp):
-  // `area` is already within the bounds, the source and the clip; `from` is the source pixel of
-  // (0, 0) of the target.
-  void CopyThroughClip(const CRect& area, CPoint from);
-  void ForgetKnown() { m_knowsAnything = false; }
+  // `reach` is the copy's rectangle within the bounds and the source; `from` is the source pixel
+  // of (0, 0) of the target.
+  void CopyThroughClip(const CRect& reach, CPoint from);
+  void ForgetKnown() {
+    m_knowsAnything = false;
+    m_lastClipShown = false;
+    m_rowsBehind = false;
+  }
   void StartKnowing();
+  // Brings the rows up to what copies through grown rectangles showed without them.
+  void CatchUpRows();
 
   uint32_t* m_pixels;
   ptrdiff_t m_stride;
@@ -138,6 +149,16 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<int32_t> m_edges;
   // The lists a copy through the clip reuses: the band's runs, and the last row worked out.
   Runs m_bandRuns, m_bandHad, m_bandWrite, m_bandHas;
+  // The clip of the last clipped copy with the offset still in force: every pixel of it within
+  // `m_lastClipReach` shows that copy. A clip grown from it by rectangles writes only what they
+  // add, and leaves the rows behind (`m_rowsBehind`) until an operation that reads them.
+  TransitionRegion m_lastClip;
+  CRect m_lastClipReach;
+  bool m_lastClipShown = false;
+  bool m_rowsBehind = false;
+  // False only while no row knows a white pixel.
+  bool m_whiteKnown = false;
+  std::vector<CRect> m_added;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites

@@ -41,10 +41,82 @@ void UniteRowRuns(const RowRuns& a, const RowRuns& b, RowRuns& out) {
   }
 }
 
+// Copies n pixels; the few pixels a shape grows by on a row are moved in place rather than
+// through a call.
+inline void CopyPixels(uint32_t* to, const uint32_t* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n * sizeof(uint32_t));
+  } else if (n > 8) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + n - 8, from + n - 8, 32);
+  } else if (n > 4) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 4, from + n - 4, 16);
+  } else if (n > 1) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 2, from + n - 2, 8);
+  } else if (n == 1) {
+    *to = *from;
+  }
+}
+
 }  // namespace
 
-void SurfaceTransitionCanvas::CopyThroughClip(const CRect& area, CPoint from) {
+void SurfaceTransitionCanvas::CatchUpRows() {
+  if (!m_rowsBehind) return;
+  m_rowsBehind = false;
+  // No row knew white while they fell behind, so the last clip's runs join the copied ones alone.
+  const CRect area = [&] {
+    const CRect a = m_lastClip.Bounds();
+    const CRect& r = m_lastClipReach;
+    return CRect(std::max(a.left, r.left), std::max(a.top, r.top), std::min(a.right, r.right), std::min(a.bottom, r.bottom));
+  }();
+  for (int32_t y = area.top; y < area.bottom;) {
+    const int32_t until = std::min(m_lastClip.RowsAlikeUntil(y), area.bottom);
+    m_lastClip.Runs(y, area.left, area.right, m_bandRuns);
+    for (; y < until; ++y) {
+      Runs& have = m_knownCopy[static_cast<size_t>(y - m_bounds.top)];
+      UniteRowRuns(have, m_bandRuns, m_rowScratch);
+      have.swap(m_rowScratch);
+    }
+  }
+}
+
+void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
+  const CRect area(std::max(reach.left, m_clipArea.left), std::max(reach.top, m_clipArea.top),
+                   std::min(reach.right, m_clipArea.right), std::min(reach.bottom, m_clipArea.bottom));
   int32_t writtenLeft = area.right, writtenRight = area.left, writtenTop = area.bottom, writtenBottom = area.top;
+  auto widen = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    writtenLeft = std::min(writtenLeft, left);
+    writtenRight = std::max(writtenRight, right);
+    writtenTop = std::min(writtenTop, top);
+    writtenBottom = std::max(writtenBottom, bottom);
+  };
+  if (m_lastClipShown && !m_whiteKnown && reach == m_lastClipReach && m_clipRegion.GrownRects(m_lastClip, m_added)) {
+    // Everything the last clip held shows already: only what the rectangles gained is written.
+    for (const CRect& added : m_added) {
+      const int32_t left = std::max(added.left, area.left), right = std::min(added.right, area.right);
+      const int32_t top = std::max(added.top, area.top), bottom = std::min(added.bottom, area.bottom);
+      if (left >= right || top >= bottom) continue;
+      const size_t count = static_cast<size_t>(right - left);
+      constexpr int32_t kAhead = 8;
+      for (int32_t y = top; y < bottom; ++y) {
+        uint32_t* to = Line(y) + left;
+        const uint32_t* source = m_source.Line(y + from.y) + from.x + left;
+        if (y + kAhead < bottom) {
+          __builtin_prefetch(to + kAhead * m_stride, 1);
+          __builtin_prefetch(source + kAhead * m_source.width);
+        }
+        CopyPixels(to, source, count);
+      }
+      widen(left, top, right, bottom);
+    }
+    m_lastClip = m_clipRegion;
+    m_rowsBehind = true;
+    if (writtenLeft < writtenRight) Touched(CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+    return;
+  }
+  CatchUpRows();
   for (int32_t y = area.top; y < area.bottom;) {
     const int32_t until = std::min(m_clipRegion.RowsAlikeUntil(y), area.bottom);
     m_clipRegion.Runs(y, area.left, area.right, m_bandRuns);
@@ -70,9 +142,14 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& area, CPoint from) {
       } else {
         SubtractRowRuns(m_bandRuns, have, m_bandWrite);
         UniteRowRuns(have, m_bandRuns, m_bandHas);
-        m_bandHad = have;
-        have = m_bandHas;
-        worked = true;
+        // The last row of a band (a curve's every row) has no row after it to repeat it.
+        worked = y + 1 < until;
+        if (worked) {
+          m_bandHad = have;
+          have = m_bandHas;
+        } else {
+          have.swap(m_bandHas);
+        }
       }
       if (write->empty()) continue;
       uint32_t* to = Line(y);
@@ -86,15 +163,15 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& area, CPoint from) {
           __builtin_prefetch(to + kAhead * m_stride + first, 1);
           __builtin_prefetch(source + kAhead * m_source.width + first);
         }
-        std::memcpy(to + first, source + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
+        CopyPixels(to + first, source + first, static_cast<size_t>(end - first));
       }
-      writtenLeft = std::min(writtenLeft, write->front().first);
-      writtenRight = std::max(writtenRight, write->back().second);
-      writtenTop = std::min(writtenTop, y);
-      writtenBottom = y + 1;
+      widen(write->front().first, y, write->back().second, y + 1);
     }
   }
   Touched(CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+  m_lastClip = m_clipRegion;
+  m_lastClipReach = reach;
+  m_lastClipShown = true;
 }
 
 }  // namespace media
