@@ -581,14 +581,12 @@ TransitionRegion TransitionRegion::Rect(const CRect& box) {
   return region;
 }
 
-TransitionRegion TransitionRegion::Rects(const std::vector<CRect>& boxes) {
+TransitionRegion TransitionRegion::Rects(std::vector<CRect> boxes) {
   auto node = std::make_shared<Node>();
   node->kind = Node::Kind::kRects;
-  for (const CRect& b : boxes) {
-    if (b.IsRectEmpty()) continue;
-    node->boxes.push_back(b);
-    node->box = Unite(node->box, b);
-  }
+  std::erase_if(boxes, [](const CRect& b) { return b.IsRectEmpty(); });
+  for (const CRect& b : boxes) node->box = Unite(node->box, b);
+  node->boxes = std::move(boxes);
   // One rectangle or none is the plain rectangle.
   if (node->boxes.size() <= 1) return Rect(node->box);
   node->bounds = node->box;
@@ -662,7 +660,12 @@ bool TransitionRegion::GrownRects(const TransitionRegion& before, std::vector<CR
   };
   const CRect *now = nullptr, *was = nullptr;
   size_t count = 0, wasCount = 0;
-  if (!boxesOf(m_node, now, count) || !boxesOf(before.m_node, was, wasCount) || count != wasCount) return false;
+  if (!boxesOf(m_node, now, count)) return false;
+  if (!before.m_node || before.m_node->bounds.IsRectEmpty()) {
+    added.assign(now, now + count);
+    return true;
+  }
+  if (!boxesOf(before.m_node, was, wasCount) || count != wasCount) return false;
   if (!std::equal(was, was + count, now, Inside)) return false;
   for (size_t i = 0; i < count; ++i) {
     // What a rectangle gained around the one it holds: the rows above and below, then the two sides.
@@ -796,7 +799,9 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
     StartKnowing();
     for (Runs& row : m_knownCopy) row.clear();
     m_copyOffset = offset;
-    m_lastClipShown = false;
+    // Nothing shows this copy yet: every pixel of no region does.
+    m_lastClip = TransitionRegion();
+    m_lastClipShown = true;
     m_rowsBehind = false;
   }
   CopyThroughClip(area, CPoint{sx - x, sy - y});

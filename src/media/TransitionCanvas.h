@@ -27,7 +27,7 @@ class TransitionRegion {
   static TransitionRegion Rect(const CRect& box);
   static TransitionRegion Ellipse(const CRect& box);
   // The union of the rectangles, in one piece however many there are.
-  static TransitionRegion Rects(const std::vector<CRect>& boxes);
+  static TransitionRegion Rects(std::vector<CRect> boxes);
   static TransitionRegion Polygon(std::vector<CPoint> points);
   TransitionRegion Combined(RegionCombine how, const TransitionRegion& other) const;
 
@@ -47,9 +47,9 @@ class TransitionRegion {
   // when that cannot be told from the shapes alone, even if it is so.
   bool Holds(const TransitionRegion& other) const;
   // When this region and `before` are both rectangles, or unions of as many rectangles in order,
-  // each of this holding the one of `before` at its place (bars and cells grown where they stand):
-  // rectangles that hold every pixel this has and `before` lacks, and no pixel outside this.
-  // False, with nothing in `added`, for anything else.
+  // each of this holding the one of `before` at its place (bars and cells grown where they stand),
+  // or this is such and `before` is empty: rectangles that hold every pixel this has and `before`
+  // lacks, and no pixel outside this. False, with nothing in `added`, for anything else.
   bool GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const;
 
  private:
@@ -106,6 +106,10 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // `reach` is the copy's rectangle within the bounds and the source; `from` is the source pixel
   // of (0, 0) of the target.
   void CopyThroughClip(const CRect& reach, CPoint from);
+  // Copies the runs of row y; `bottom` ends the rows the copy may write.
+  void WriteRuns(int32_t y, const Runs& runs, CPoint from, int32_t bottom);
+  // After a copy through a clip grown from the last one, which wrote `written`.
+  void Grown(const CRect& reach, const CRect& written);
   void ForgetKnown() {
     m_knowsAnything = false;
     m_lastClipShown = false;

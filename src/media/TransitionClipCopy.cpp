@@ -82,6 +82,29 @@ void SurfaceTransitionCanvas::CatchUpRows() {
   }
 }
 
+void SurfaceTransitionCanvas::WriteRuns(int32_t y, const Runs& runs, CPoint from, int32_t bottom) {
+  uint32_t* to = Line(y);
+  const uint32_t* source = m_source.Line(y + from.y) + from.x;
+  // A shape's edge moves little from row to row: the rows a few below will most likely write
+  // where this one does, and their pixels are asked for before they are needed.
+  constexpr int32_t kAhead = 6;
+  const bool ahead = y + kAhead < bottom;
+  for (const auto& [first, end] : runs) {
+    if (ahead) {
+      __builtin_prefetch(to + kAhead * m_stride + first, 1);
+      __builtin_prefetch(source + kAhead * m_source.width + first);
+    }
+    CopyPixels(to + first, source + first, static_cast<size_t>(end - first));
+  }
+}
+
+void SurfaceTransitionCanvas::Grown(const CRect& reach, const CRect& written) {
+  Touched(written);
+  m_lastClip = m_clipRegion;
+  m_lastClipReach = reach;
+  m_rowsBehind = true;
+}
+
 void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
   const CRect area(std::max(reach.left, m_clipArea.left), std::max(reach.top, m_clipArea.top),
                    std::min(reach.right, m_clipArea.right), std::min(reach.bottom, m_clipArea.bottom));
@@ -92,8 +115,11 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
     writtenTop = std::min(writtenTop, top);
     writtenBottom = std::max(writtenBottom, bottom);
   };
-  if (m_lastClipShown && !m_whiteKnown && reach == m_lastClipReach && m_clipRegion.GrownRects(m_lastClip, m_added)) {
-    // Everything the last clip held shows already: only what the rectangles gained is written.
+  // While the rows know no white, rectangles grown from the last clip's need only what they
+  // added; the rows are left behind meanwhile. (Curves are cheaper to follow in the rows.)
+  const bool grows = m_lastClipShown && !m_whiteKnown && (m_lastClip.Bounds().IsRectEmpty() || reach == m_lastClipReach);
+  if (grows && m_clipRegion.GrownRects(m_lastClip, m_added)) {
+    // Strip by strip down its rows: the rows a few below are asked for ahead, in the same columns.
     for (const CRect& added : m_added) {
       const int32_t left = std::max(added.left, area.left), right = std::min(added.right, area.right);
       const int32_t top = std::max(added.top, area.top), bottom = std::min(added.bottom, area.bottom);
@@ -111,9 +137,7 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
       }
       widen(left, top, right, bottom);
     }
-    m_lastClip = m_clipRegion;
-    m_rowsBehind = true;
-    if (writtenLeft < writtenRight) Touched(CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+    Grown(reach, CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
     return;
   }
   CatchUpRows();
@@ -152,19 +176,7 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
         }
       }
       if (write->empty()) continue;
-      uint32_t* to = Line(y);
-      const uint32_t* source = m_source.Line(y + from.y) + from.x;
-      // A shape's edge moves little from row to row: the rows a few below will most likely
-      // write where this one does, and their pixels are asked for before they are needed.
-      constexpr int32_t kAhead = 6;
-      const bool ahead = y + kAhead < area.bottom;
-      for (const auto& [first, end] : *write) {
-        if (ahead) {
-          __builtin_prefetch(to + kAhead * m_stride + first, 1);
-          __builtin_prefetch(source + kAhead * m_source.width + first);
-        }
-        CopyPixels(to + first, source + first, static_cast<size_t>(end - first));
-      }
+      WriteRuns(y, *write, from, area.bottom);
       widen(write->front().first, y, write->back().second, y + 1);
     }
   }

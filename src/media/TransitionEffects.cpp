@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "foundation/Random.h"
 #include "platform/ThreadPriority.h"
@@ -486,13 +487,14 @@ TransitionRegion BarsRegion(const CRect& rect, int32_t i, int32_t n, bool vertic
   const float f = StepRatio(i, n);
   const float b = static_cast<float>(vertical ? rect.Width() : rect.Height()) / 6.0f;
   std::vector<CRect> bars;
+  bars.reserve(6);
   for (int k = 0; k < 6; ++k) {
     const int32_t start = Trunc(static_cast<float>(k) * b);
     const int32_t end = start + Trunc(b * f) + 1;
     bars.push_back(vertical ? CRect(rect.left + start, rect.top, rect.left + end, rect.bottom)
                             : CRect(rect.left, rect.top + start, rect.right, rect.top + end));
   }
-  return TransitionRegion::Rects(bars);
+  return TransitionRegion::Rects(std::move(bars));
 }
 
 TransitionRegion SplitRegion(const CRect& rect, int32_t i, int32_t n, bool vertical, bool inward) {
@@ -519,6 +521,7 @@ TransitionRegion CheckerboardRegion(const CRect& rect, int32_t i, int32_t n, boo
   const int lines = down ? 12 : 10;
   const int cellsPerLine = 6;
   const float along = static_cast<float>(down ? rect.Height() : rect.Width()) / 6.0f;
+  boxes.reserve(static_cast<size_t>(lines * (cellsPerLine + 1)));
   const float across = static_cast<float>(down ? rect.Width() : rect.Height()) / static_cast<float>(lines);
   for (int line = 0; line < lines; ++line) {
     const bool shifted = line % 2 == 1;
@@ -532,7 +535,7 @@ TransitionRegion CheckerboardRegion(const CRect& rect, int32_t i, int32_t n, boo
                            : CRect(rect.left + start, rect.top + side, rect.left + grown, rect.top + side + width));
     }
   }
-  return TransitionRegion::Rects(boxes);
+  return TransitionRegion::Rects(std::move(boxes));
 }
 
 int RadarBlt(TransitionRun& run, int32_t steps, bool clockwise) {
