@@ -808,15 +808,9 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
   return true;
 }
 
-bool SurfaceTransitionCanvas::Allowed(int32_t x, int32_t y) const {
-  if (!m_hasClip) return true;
-  if (y < m_clipArea.top || y >= m_clipArea.bottom) return false;
-  const size_t index = static_cast<size_t>(y - m_clipArea.top);
-  for (size_t r = m_clipRowStart[index]; r < m_clipRowStart[index + 1]; ++r) {
-    if (m_clipRuns[r].first <= x && x < m_clipRuns[r].second) return true;
-  }
-  return false;
-}
+namespace {
+void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last);
+}  // namespace
 
 bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
@@ -824,42 +818,42 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
   MakeClipRuns();
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  // Only the pixels whose source pixel exists, which lie in one block.
+  CRect reach;
+  StretchReach(x, w, sx, sw, m_source.width, reach.left, reach.right);
+  StretchReach(y, h, sy, sh, m_source.height, reach.top, reach.bottom);
+  area = Intersect(area, reach);
   Touched(area);
-  // Every row takes the same source columns: found once (-1 where the source has none).
-  std::vector<int32_t> columns(static_cast<size_t>(std::max(area.Width(), 0)));
-  bool everyColumn = true;
-  for (int32_t col = area.left; col < area.right; ++col) {
-    const int64_t fromX = sx + static_cast<int64_t>(col - x) * sw / w;
-    const bool has = fromX >= 0 && fromX < m_source.width;
-    columns[static_cast<size_t>(col - area.left)] = has ? static_cast<int32_t>(fromX) : -1;
-    everyColumn = everyColumn && has;
-  }
-  // A row that takes the same source row as the row drawn before it repeats that row whole.
-  const bool rowsRepeat = everyColumn && !m_hasClip;
+  if (area.IsRectEmpty()) return true;
+  // Every row takes the same source columns: found once.
+  if (m_hasClip) m_stretchRow.resize(static_cast<size_t>(area.Width()));
+  m_stretchColumns.Build(area.left, area.Width(), x, w, sx, sw, m_source.width,
+                         m_hasClip ? m_stretchRow.data() : Line(area.top) + area.left);
   int64_t lastFromY = -1;
   int32_t lastRow = 0;
-  const size_t rowBytes = columns.size() * sizeof(uint32_t);
-  for (int32_t row = area.top; row < area.bottom; ++row) {
-    const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
-    if (fromY < 0 || fromY >= m_source.height) continue;
-    uint32_t* to = Line(row);
-    if (rowsRepeat && fromY == lastFromY) {
-      std::memcpy(to + area.left, Line(lastRow) + area.left, rowBytes);
-      lastRow = row;
-      continue;
-    }
-    const uint32_t* from = m_source.Line(static_cast<int32_t>(fromY));
-    if (rowsRepeat) {
-      uint32_t* out = to + area.left;
-      for (size_t i = 0; i < columns.size(); ++i) out[i] = from[columns[i]];
+  if (!m_hasClip) {
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+      const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
+      uint32_t* to = Line(row) + area.left;
+      // A row that takes the same source row as the row drawn before it repeats that row whole.
+      if (fromY == lastFromY)
+        m_stretchColumns.Repeat(to, Line(lastRow) + area.left);
+      else
+        m_stretchColumns.Row(to, m_source.Line(static_cast<int32_t>(fromY)));
       lastFromY = fromY;
       lastRow = row;
-      continue;
     }
-    for (int32_t col = area.left; col < area.right; ++col) {
-      const int32_t fromX = columns[static_cast<size_t>(col - area.left)];
-      if (fromX >= 0 && (!m_hasClip || Allowed(col, row))) to[col] = from[fromX];
-    }
+    return true;
+  }
+  // Through a clip, each source row is stretched once aside and the clip's runs taken from it.
+  for (int32_t row = area.top; row < area.bottom; ++row) {
+    ClipRuns(row, area.left, area.right, m_rowRuns);
+    if (m_rowRuns.empty()) continue;
+    const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
+    if (fromY != lastFromY) m_stretchColumns.Row(m_stretchRow.data(), m_source.Line(static_cast<int32_t>(fromY)));
+    lastFromY = fromY;
+    for (const auto& [first, last] : m_rowRuns)
+      std::memcpy(Line(row) + first, m_stretchRow.data() + (first - area.left), static_cast<size_t>(last - first) * sizeof(uint32_t));
   }
   return true;
 }

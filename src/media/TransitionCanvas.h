@@ -11,6 +11,7 @@
 
 #include "foundation/Rect.h"
 #include "foundation/Surface.h"
+#include "media/TransitionStretchRows.h"
 
 class CPU;
 
@@ -88,8 +89,6 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   void FillWhite(const TransitionRegion& region) override;
 
  private:
-  bool Allowed(int32_t x, int32_t y) const;
-
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
   void Touched(const CRect& area);
   using Runs = std::vector<std::pair<int32_t, int32_t>>;
@@ -163,6 +162,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // False only while no row knows a white pixel.
   bool m_whiteKnown = false;
   std::vector<CRect> m_added;
+  StretchColumns m_stretchColumns;
+  std::vector<uint32_t> m_stretchRow;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites
