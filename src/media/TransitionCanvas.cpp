@@ -416,32 +416,29 @@ void TransitionRegion::Node::EllipseRun(int32_t y, int32_t lo, int32_t hi, int32
   // Adding px * px can only keep the sum above 1.
   if (py2 > 1) return;
   const double half = a * std::sqrt(1 - py2);
-  // Pixel x is in when its centre x + 0.5 lies between the crossings.
-  const double low = cx - half - 0.5, high = cx + half - 0.5;
-  // The box's corners are ints, so the crossings are within reach of a 64-bit floor.
-  auto floorOf = [](double v) {
-    const auto i = static_cast<int64_t>(v);
-    return static_cast<double>(i) > v ? i - 1 : i;
-  };
-  const int64_t below = floorOf(low), last = floorOf(high);
-  const double pastLow = low - static_cast<double>(below), pastHigh = high - static_cast<double>(last);
-  const bool sure = std::min(pastLow, 1 - pastLow) > kHair && std::min(pastHigh, 1 - pastHigh) > kHair;
-  int32_t from = static_cast<int32_t>(std::max<int64_t>(pastLow > 0 ? below + 1 : below, lo));
-  int32_t to = static_cast<int32_t>(std::min<int64_t>(last + 1, hi));
-  if (!sure) {
-    auto in = [&](int32_t x) {
-      const double px = (x + 0.5 - cx) / a;
+  // Pixel x is in when its centre x + 0.5 lies past the left crossing. The pixel test is exactly
+  // symmetric about the centre (x and left + right - 1 - x give px and -px), so the row ends where
+  // its mirror begins.
+  const double low = cx - half - 0.5;
+  // The box's corners are ints, so the crossing is within reach of a 64-bit floor.
+  const auto truncated = static_cast<int64_t>(low);
+  const int64_t below = static_cast<double>(truncated) > low ? truncated - 1 : truncated;
+  const double past = low - static_cast<double>(below);
+  const int64_t twice = static_cast<int64_t>(box.left) + box.right;
+  int64_t f = std::max<int64_t>(past > 0 ? below + 1 : below, box.left);
+  if (std::min(past, 1 - past) <= kHair) {
+    // Within a hair of a pixel centre: settled on the pixel test.
+    auto in = [&](int64_t x) {
+      const double px = (static_cast<double>(x) + 0.5 - cx) / a;
       return px * px + py2 <= 1.0;
     };
-    if (from >= to) to = from = std::clamp(from, lo, hi);
-    while (from > lo && in(from - 1)) --from;
-    while (to < hi && in(to)) ++to;
-    while (from < to && !in(from)) ++from;
-    while (to > from && !in(to - 1)) --to;
+    while (f > box.left && in(f - 1)) --f;
+    while (f < twice - f && !in(f)) ++f;
   }
+  const int64_t from = std::max<int64_t>(f, lo), to = std::min<int64_t>(twice - f, hi);
   if (from < to) {
-    first = from;
-    end = to;
+    first = static_cast<int32_t>(from);
+    end = static_cast<int32_t>(to);
   }
 }
 
@@ -471,6 +468,10 @@ void TransitionRegion::Node::ConvexRun(int32_t y, const CRect& reach, int32_t& f
 }
 
 bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const {
+  if (kind == Kind::kEllipse) {
+    EllipseRun(y, from, to, first, end);
+    return true;
+  }
   const bool convex = kind == Kind::kRect || kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3);
   if (!convex && !(kind == Kind::kCombined && how == RegionCombine::kIntersect)) return false;
   first = end = from;
