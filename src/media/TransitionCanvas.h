@@ -113,10 +113,13 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
     m_knowsAnything = false;
     m_lastClipShown = false;
     m_rowsBehind = false;
+    m_lastRowsKept = false;
   }
   void StartKnowing();
   // Brings the rows up to what copies through grown rectangles showed without them.
   void CatchUpRows();
+  // Keeps no runs for any row: the state of a clip with no pixels.
+  void KeepNoRows();
 
   uint32_t* m_pixels;
   ptrdiff_t m_stride;
@@ -162,6 +165,14 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // False only while no row knows a white pixel.
   bool m_whiteKnown = false;
   std::vector<CRect> m_added;
+  // The last clip's runs within its reach, row by row over the bounds, while every row has at
+  // most two (`m_lastRowsKept`): a curve grown from it is compared with them, not with the rows.
+  struct KeptRow {
+    std::pair<int32_t, int32_t> runs[2];
+    int32_t count = 0;
+  };
+  std::vector<KeptRow> m_keptRows;
+  bool m_lastRowsKept = false;
   StretchColumns m_stretchColumns;
   std::vector<uint32_t> m_stretchRow;
 };

@@ -115,10 +115,12 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
     writtenTop = std::min(writtenTop, top);
     writtenBottom = std::max(writtenBottom, bottom);
   };
-  // While the rows know no white, rectangles grown from the last clip's need only what they
-  // added; the rows are left behind meanwhile. (Curves are cheaper to follow in the rows.)
-  const bool grows = m_lastClipShown && !m_whiteKnown && (m_lastClip.Bounds().IsRectEmpty() || reach == m_lastClipReach);
+  // While the rows know no white, a clip that holds the last one needs only what it adds; the
+  // rows are left behind meanwhile.
+  const bool fromNothing = m_lastClip.Bounds().IsRectEmpty();
+  const bool grows = m_lastClipShown && !m_whiteKnown && (fromNothing || reach == m_lastClipReach);
   if (grows && m_clipRegion.GrownRects(m_lastClip, m_added)) {
+    m_lastRowsKept = false;
     // Strip by strip down its rows: the rows a few below are asked for ahead, in the same columns.
     for (const CRect& added : m_added) {
       const int32_t left = std::max(added.left, area.left), right = std::min(added.right, area.right);
@@ -140,15 +142,51 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
     Grown(reach, CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
     return;
   }
+  if (grows && (fromNothing || m_lastRowsKept) && m_clipRegion.Holds(m_lastClip)) {
+    // A curve's rows (one or two runs each): the last clip's runs are kept row by row, so each
+    // row writes its runs less those and keeps its own.
+    if (fromNothing) KeepNoRows();
+    bool kept = true;
+    for (int32_t y = area.top; y < area.bottom;) {
+      const int32_t until = std::min(m_clipRegion.RowsAlikeUntil(y), area.bottom);
+      m_clipRegion.Runs(y, area.left, area.right, m_bandRuns);
+      const bool fits = m_bandRuns.size() <= 2;
+      kept = kept && fits;
+      for (; y < until; ++y) {
+        KeptRow& row = m_keptRows[static_cast<size_t>(y - m_bounds.top)];
+        m_bandHad.assign(row.runs, row.runs + row.count);
+        SubtractRowRuns(m_bandRuns, m_bandHad, m_bandWrite);
+        if (fits) {
+          row.count = static_cast<int32_t>(m_bandRuns.size());
+          std::copy(m_bandRuns.begin(), m_bandRuns.end(), row.runs);
+        }
+        if (m_bandWrite.empty()) continue;
+        WriteRuns(y, m_bandWrite, from, area.bottom);
+        widen(m_bandWrite.front().first, y, m_bandWrite.back().second, y + 1);
+      }
+    }
+    m_lastRowsKept = kept;
+    Grown(reach, CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+    return;
+  }
   CatchUpRows();
+  // The rows of this clip are kept as they are worked out, for a clip grown from it next.
+  KeepNoRows();
+  bool kept = true;
   for (int32_t y = area.top; y < area.bottom;) {
     const int32_t until = std::min(m_clipRegion.RowsAlikeUntil(y), area.bottom);
     m_clipRegion.Runs(y, area.left, area.right, m_bandRuns);
+    const bool fits = m_bandRuns.size() <= 2;
+    kept = kept && fits;
     // m_bandHad / m_bandWrite / m_bandHas: the last row worked out in this band, while it lost
     // nothing white.
     bool worked = false;
     for (; y < until; ++y) {
       const size_t index = static_cast<size_t>(y - m_bounds.top);
+      if (fits) {
+        m_keptRows[index].count = static_cast<int32_t>(m_bandRuns.size());
+        std::copy(m_bandRuns.begin(), m_bandRuns.end(), m_keptRows[index].runs);
+      }
       Runs& have = m_knownCopy[index];
       Runs& white = m_knownWhite[index];
       const Runs* write = &m_bandWrite;
@@ -184,6 +222,11 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
   m_lastClip = m_clipRegion;
   m_lastClipReach = reach;
   m_lastClipShown = true;
+  m_lastRowsKept = kept;
+}
+
+void SurfaceTransitionCanvas::KeepNoRows() {
+  m_keptRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), KeptRow{});
 }
 
 }  // namespace media

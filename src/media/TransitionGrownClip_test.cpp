@@ -174,19 +174,44 @@ R Cells(int32_t g) {
   return R::Rects(boxes);
 }
 
-// Copies through clips grown by rectangles write only what the rectangles gained, and what the
-// canvas remembers stays true through white fills, other offsets, other copies and clips that
-// shrink: after every step the picture is the one the pixel by pixel drawing makes, and every
-// pixel that changed lies within the changed area the canvas reports.
-TEST(SurfaceTransitionCanvas, GrownRectangleClipsMakeThePixelByPixelPictures) {
+Step CopyThrough(std::string name, R clip, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
+  return {std::move(name), [=](TransitionCanvas& c) {
+            c.SetClip(&clip);
+            c.Copy(x, y, w, h, sx, sy);
+            c.SetClip(nullptr);
+          }};
+}
+
+// Draws the steps on a surface canvas and pixel by pixel over a 120 x 40 picture: after every
+// step the pictures match, and every pixel that changed lies within the changed area the canvas
+// reports.
+void ExpectPixelByPixelPictures(const std::vector<Step>& steps) {
   const corvane::Surface source = transitiontest::DistinctPicture(120, 40);
   const CRect bounds(0, 1, 118, 38);
+  corvane::Surface expected(122, 41, 0xFF102030u);
+  corvane::Surface drawn = expected;
+  transitiontest::PixelByPixelCanvas plain(expected, source, bounds);
+  SurfaceTransitionCanvas canvas(drawn, source, bounds);
+  for (const Step& step : steps) {
+    const corvane::Surface before = drawn;
+    step.apply(plain);
+    step.apply(canvas);
+    ASSERT_EQ(drawn.argb, expected.argb) << step.name;
+    const CRect changed = canvas.TakeChanged();
+    int unreported = 0;
+    for (int32_t y = 0; y < drawn.height; ++y)
+      for (int32_t x = 0; x < drawn.width; ++x)
+        unreported += drawn.At(x, y) != before.At(x, y) && !(x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom);
+    EXPECT_EQ(unreported, 0) << step.name;
+  }
+}
+
+// Copies through clips grown by rectangles write only what the rectangles gained, and what the
+// canvas remembers stays true through white fills, other offsets, other copies and clips that
+// shrink.
+TEST(SurfaceTransitionCanvas, GrownRectangleClipsMakeThePixelByPixelPictures) {
   auto copyThrough = [](R clip, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
-    return [=](TransitionCanvas& c) {
-      c.SetClip(&clip);
-      c.Copy(x, y, w, h, sx, sy);
-      c.SetClip(nullptr);
-    };
+    return CopyThrough("", std::move(clip), x, y, w, h, sx, sy).apply;
   };
   const std::vector<Step> steps = {
       {"first cells", copyThrough(Cells(0), 0, 0, 120, 40, 0, 0)},
@@ -213,22 +238,34 @@ TEST(SurfaceTransitionCanvas, GrownRectangleClipsMakeThePixelByPixelPictures) {
       {"bars as one rectangle each", copyThrough(R::Rects({{2, 0, 4, 40}, {50, 0, 51, 40}}), 0, 0, 120, 40, 0, 0)},
       {"bars grown", copyThrough(R::Rects({{2, 0, 9, 40}, {50, 0, 70, 40}}), 0, 0, 120, 40, 0, 0)},
   };
-  corvane::Surface expected(122, 41, 0xFF102030u);
-  corvane::Surface drawn = expected;
-  transitiontest::PixelByPixelCanvas plain(expected, source, bounds);
-  SurfaceTransitionCanvas canvas(drawn, source, bounds);
-  for (const Step& step : steps) {
-    const corvane::Surface before = drawn;
-    step.apply(plain);
-    step.apply(canvas);
-    ASSERT_EQ(drawn.argb, expected.argb) << step.name;
-    const CRect changed = canvas.TakeChanged();
-    int unreported = 0;
-    for (int32_t y = 0; y < drawn.height; ++y)
-      for (int32_t x = 0; x < drawn.width; ++x)
-        unreported += drawn.At(x, y) != before.At(x, y) && !(x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom);
-    EXPECT_EQ(unreported, 0) << step.name;
-  }
+  ExpectPixelByPixelPictures(steps);
+}
+
+// A circle opening out and a hole closing in keep the last clip's one or two runs a row and
+// write only the ring between; rows of more runs, white, shrinking and other offsets fall back
+// to what the rows know.
+TEST(SurfaceTransitionCanvas, GrownCurvesMakeThePixelByPixelPictures) {
+  auto disc = [](int32_t r) { return R::Ellipse(CRect(60 - r, 20 - r, 60 + r, 20 + r)); };
+  auto hole = [&](int32_t r) { return R::Rect(CRect(10, -30, 110, 70)).Combined(RegionCombine::kDifference, disc(r)); };
+  const R bars = R::Rects({{0, 0, 3, 40}, {115, 0, 120, 40}});
+  const std::vector<Step> steps = {
+      CopyThrough("smallest circle", disc(1), 0, 0, 120, 40, 0, 0),
+      CopyThrough("circle grown", disc(4), 0, 0, 120, 40, 0, 0),
+      CopyThrough("circle past the bounds", disc(25), 0, 0, 120, 40, 0, 0),
+      CopyThrough("circle grown, copy cut short", disc(27), 4, 2, 100, 33, 4, 2),
+      CopyThrough("circle grown again", disc(29), 0, 0, 120, 40, 0, 0),
+      CopyThrough("circle and bars: three runs a row", disc(31).Combined(RegionCombine::kUnion, bars), 0, 0, 120, 40, 0, 0),
+      CopyThrough("circle grown after them", disc(33).Combined(RegionCombine::kUnion, bars), 0, 0, 120, 40, 0, 0),
+      CopyThrough("a circle from elsewhere", disc(5), 2, 1, 118, 39, 0, 0),
+      CopyThrough("a hole, closing", hole(45), 0, 0, 120, 40, 0, 0),
+      CopyThrough("the hole smaller", hole(30), 0, 0, 120, 40, 0, 0),
+      CopyThrough("the hole smaller still", hole(12), 0, 0, 120, 40, 0, 0),
+      CopyThrough("the hole larger: not grown", hole(20), 0, 0, 120, 40, 0, 0),
+      {"white across the middle", [](TransitionCanvas& c) { c.FillWhite(R::Rect(CRect(0, 15, 120, 25))); }},
+      CopyThrough("the hole smaller over the white", hole(8), 0, 0, 120, 40, 0, 0),
+      CopyThrough("the hole closed", hole(0), 0, 0, 120, 40, 0, 0),
+  };
+  ExpectPixelByPixelPictures(steps);
 }
 
 }  // namespace
