@@ -116,7 +116,7 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
     m_lastRowsKept = false;
   }
   void StartKnowing();
-  // Brings the rows up to what copies through grown rectangles showed without them.
+  // Brings the rows up to what copies through grown clips showed without them.
   void CatchUpRows();
   // Keeps no runs for any row: the state of a clip with no pixels.
   void KeepNoRows();
@@ -156,8 +156,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // The lists a copy through the clip reuses: the band's runs, and the last row worked out.
   Runs m_bandRuns, m_bandHad, m_bandWrite, m_bandHas;
   // The clip of the last clipped copy with the offset still in force: every pixel of it within
-  // `m_lastClipReach` shows that copy. A clip grown from it by rectangles writes only what they
-  // add, and leaves the rows behind (`m_rowsBehind`) until an operation that reads them.
+  // `m_lastClipReach` shows that copy. A clip that holds it writes only what it adds, and leaves
+  // the rows behind (`m_rowsBehind`) until an operation that reads them.
   TransitionRegion m_lastClip;
   CRect m_lastClipReach;
   bool m_lastClipShown = false;

@@ -1,7 +1,9 @@
 // The copy through a clip region, the step every region effect repeats each frame with a shape
-// that has grown a little. The rows are taken straight from the region, a band of alike rows at a
-// time, and each row writes only what it does not show yet; rows that knew what the row before
-// them knew write what it wrote without working it out again.
+// that has grown a little. A clip that holds the last one writes only what it adds: rectangles
+// the strips they gained, curves their rows less the last clip's kept runs. Otherwise the rows are
+// taken straight from the region, a band of alike rows at a time, and each row writes only what
+// it does not show yet; rows that knew what the row before them knew write what it wrote without
+// working it out again.
 #include <algorithm>
 #include <cstring>
 
