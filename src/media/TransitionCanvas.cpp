@@ -688,6 +688,38 @@ bool TransitionRegion::Holds(const TransitionRegion& other) const {
 
 CRect TransitionRegion::Bounds() const { return m_node ? m_node->Bounds() : CRect(); }
 
+TransitionRegion::Form TransitionRegion::MadeAs() const {
+  if (!m_node) return Form::kEmpty;
+  switch (m_node->kind) {
+    case Node::Kind::kRect: return Form::kRect;
+    case Node::Kind::kEllipse: return Form::kEllipse;
+    case Node::Kind::kPolygon: return Form::kPolygon;
+    case Node::Kind::kCombined: return Form::kCombined;
+    // A union of many rectangles shows itself as the union of all but the last and the last.
+    case Node::Kind::kRects: return Form::kCombined;
+  }
+  return Form::kEmpty;
+}
+
+CRect TransitionRegion::Box() const { return m_node ? m_node->box : CRect(); }
+
+const std::vector<CPoint>& TransitionRegion::Points() const {
+  static const std::vector<CPoint> kNone;
+  return m_node ? m_node->points : kNone;
+}
+
+RegionCombine TransitionRegion::How() const { return m_node ? m_node->how : RegionCombine::kUnion; }
+
+TransitionRegion TransitionRegion::Side(bool right) const {
+  TransitionRegion side;
+  if (m_node && m_node->kind == Node::Kind::kRects) {
+    const std::vector<CRect>& boxes = m_node->boxes;
+    return right ? Rect(boxes.back()) : Rects(std::vector<CRect>(boxes.begin(), boxes.end() - 1));
+  }
+  if (m_node) side.m_node = right ? m_node->right : m_node->left;
+  return side;
+}
+
 int32_t TransitionRegion::RowsAlikeUntil(int32_t y) const {
   return m_node ? std::max(m_node->AlikeUntil(y), y + 1) : std::numeric_limits<int32_t>::max();
 }
@@ -911,6 +943,31 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   Touched(written);
 }
 
+void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset) {
+  if (row < m_bounds.top || row >= m_bounds.bottom) return;
+  first = std::max(first, m_bounds.left);
+  end = std::min(end, m_bounds.right);
+  const uint32_t* from = nullptr;
+  if (copyOffset) {
+    const int32_t sourceRow = row - copyOffset->y;
+    if (sourceRow < 0 || sourceRow >= m_source.height) return;
+    first = std::max(first, copyOffset->x);
+    end = std::min(end, copyOffset->x + m_source.width);
+    from = m_source.Line(sourceRow) - copyOffset->x;
+  }
+  if (first >= end) return;
+  uint32_t* to = Line(row);
+  // Most runs of a slice's shapes are a pixel or two wide: a call to memcpy would cost more.
+  if (!from) {
+    std::fill(to + first, to + end, 0xFFFFFFFFu);
+  } else if (end - first <= 8) {
+    for (int32_t x = first; x < end; ++x) to[x] = from[x];
+  } else {
+    std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
+  }
+  Touched(CRect(first, row, end, row + 1));
+}
+
 namespace {
 
 // The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
@@ -993,6 +1050,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
       last.affected = Unite(last.affected, op.affected);
       return;
     }
+    JoinRevealedBand(op);
   }
   m_pending.push_back(std::move(op));
 }
@@ -1009,7 +1067,12 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
 }
 
 void DeferredTransitionCanvas::Flush() {
+  if (PaintByRows()) {
+    m_pending.clear();
+    return;
+  }
   bool innerClipped = true;  // not known yet
+  if (!m_pending.empty()) m_whiteRows.clear();
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();

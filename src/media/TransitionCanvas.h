@@ -53,6 +53,18 @@ class TransitionRegion {
   // lacks, and no pixel outside this. False, with nothing in `added`, for anything else.
   bool GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const;
 
+  // True when both are the very same build (copies of one region), not merely alike.
+  bool SameAs(const TransitionRegion& other) const { return m_node == other.m_node; }
+
+  // How the region was made, for code that walks its rows its own way: the shape, its box (a
+  // polygon's: the box about its points), its points, and a combination's rule and two sides.
+  enum class Form { kEmpty, kRect, kEllipse, kPolygon, kCombined };
+  Form MadeAs() const;
+  CRect Box() const;
+  const std::vector<CPoint>& Points() const;
+  RegionCombine How() const;
+  TransitionRegion Side(bool right) const;
+
  private:
   struct Node;
   std::shared_ptr<const Node> m_node;
@@ -87,6 +99,11 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
+  // Writes [first, end) of `row` at once, from the source placed `copyOffset` away or white
+  // (null), within the bounds and the source. For callers that worked out the row's last writer
+  // themselves: call ForgetKnownPixels first, as nothing here keeps track of what rows hold.
+  void PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset);
+  void ForgetKnownPixels() { ForgetKnown(); }
 
  private:
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
@@ -206,6 +223,12 @@ class DeferredTransitionCanvas : public TransitionCanvas {
     bool solid;      // writes every pixel of `affected`
   };
   void Add(HeldOp op);
+  // Draws the held copies and fills row by row, each row from its last operation back, when the
+  // inner canvas takes rows; false when it cannot or would not pay, leaving everything held.
+  bool PaintByRows();
+  // A peel's band joins the band held a fill or two before it into one copy at the end, when
+  // the fills between surely miss the earlier band and the bands grow one out of the other.
+  void JoinRevealedBand(HeldOp& op);
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -215,6 +238,12 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   bool m_clipped = false;
   TransitionRegion m_clip;
   std::vector<HeldOp> m_pending;
+  // A run a row (over the bounds' rows) that rows painted by PaintByRows left white: a peel's
+  // flap grows by a few pixels a slice and only those are filled. Empty when drawn otherwise.
+  std::vector<std::pair<int32_t, int32_t>> m_whiteRows;
+  // The clip of the last band JoinRevealedBand made: its kept shape is known to hold the shape
+  // it takes away.
+  TransitionRegion m_joinedBand;
 };
 
 // The time an effect's frames take.

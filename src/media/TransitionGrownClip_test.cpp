@@ -81,6 +81,21 @@ TEST(TransitionRegion, RectangleUnionsHoldWhatTheirChainsHold) {
   }
 }
 
+// Code that walks a region by how it was made sees a union in one piece as the union of all its
+// rectangles but the last, and the last.
+TEST(TransitionRegion, RectangleUnionsShowThemselvesAsTwoSides) {
+  const CRect area(-6, -5, 26, 32);
+  for (const BoxesCase& c : BoxCases()) {
+    const R rects = R::Rects(c.boxes);
+    if (c.boxes.size() < 2 || rects.MadeAs() != R::Form::kCombined) continue;
+    EXPECT_EQ(rects.How(), RegionCombine::kUnion) << c.name;
+    const R sides = rects.Side(false).Combined(RegionCombine::kUnion, rects.Side(true));
+    EXPECT_EQ(MaskErrors(sides, rects, area), 0) << c.name;
+    EXPECT_EQ(MaskErrors(rects.Side(true), R::Rect(c.boxes.back()), area), 0) << c.name;
+  }
+  EXPECT_EQ(R::Rects({{0, 0, 4, 4}, {6, 0, 9, 4}}).MadeAs(), R::Form::kCombined);
+}
+
 // Rectangles grown where they stand are held; the pieces they gained cover every pixel they
 // gained and lie within them.
 TEST(TransitionRegion, GrownRectanglesNameWhatTheyGained) {

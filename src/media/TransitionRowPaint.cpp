@@ -1,0 +1,587 @@
+#include "media/TransitionRowPaint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace media {
+
+namespace {
+
+// Farther out than this, a triangle's corners make products the pixel test no longer holds
+// exactly in doubles; such shapes go through TransitionRegion::Runs.
+constexpr int32_t kRowWalkReach = 1 << 22;
+
+int64_t RowWalkFloorDiv(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+CRect RowPaintMeet(const CRect& a, const CRect& b) {
+  CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
+  return r.IsRectEmpty() ? CRect() : r;
+}
+
+CRect RowPaintUnite(const CRect& a, const CRect& b) {
+  if (a.IsRectEmpty()) return b;
+  if (b.IsRectEmpty()) return a;
+  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
+}
+
+// (b - a) x (c - a); exact for corners within kRowWalkReach.
+int64_t RowPaintCross(const CPoint& a, const CPoint& b, const CPoint& c) {
+  return (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - a.y) -
+         (static_cast<int64_t>(c.x) - a.x) * (static_cast<int64_t>(b.y) - a.y);
+}
+
+struct RowPaintTriangle {
+  CPoint p[3];
+  int64_t Area2() const { return RowPaintCross(p[0], p[1], p[2]); }
+};
+
+// A triangle within reach that holds every pixel of the region: the region's own, or that of
+// the shape a meeting or a difference keeps pixels of.
+bool RowPaintEnclosing(const TransitionRegion& region, RowPaintTriangle& out) {
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kPolygon: {
+      const std::vector<CPoint>& points = region.Points();
+      if (points.size() != 3) return false;
+      for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(points[i].x) > kRowWalkReach || std::abs(points[i].y) > kRowWalkReach) return false;
+        out.p[i] = points[i];
+      }
+      return true;
+    }
+    case TransitionRegion::Form::kCombined:
+      if (region.How() == RegionCombine::kIntersect)
+        return RowPaintEnclosing(region.Side(false), out) || RowPaintEnclosing(region.Side(true), out);
+      return region.How() == RegionCombine::kDifference && RowPaintEnclosing(region.Side(false), out);
+    default:
+      return false;
+  }
+}
+
+// A pixel is a triangle's when its centre lies within the closed triangle, and of a centre on the
+// outline, only one of two triangles on either side of it takes the pixel (on a row, the left
+// crossing's centre is in, the right's out). So when every point of `inner` within the closed
+// box `cut` (rectangles' pixels have their centres half a pixel inside) lies within `outer`,
+// every pixel of `inner` in the box is one of `outer`'s; and two triangles on either side of a
+// line (touching it or not) share none. It is enough that each edge of `outer` has all of
+// `inner`, or all of the box, on its inner side.
+bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner, const CRect& cut) {
+  if (inner.Area2() == 0) return true;  // no pixels
+  const int64_t turn = outer.Area2();
+  if (turn == 0) return false;
+  const CPoint corners[4] = {{cut.left, cut.top}, {cut.right, cut.top}, {cut.right, cut.bottom}, {cut.left, cut.bottom}};
+  for (int i = 0; i < 3; ++i) {
+    auto inside = [&](const CPoint& c) {
+      const int64_t side = RowPaintCross(outer.p[i], outer.p[(i + 1) % 3], c);
+      return turn > 0 ? side >= 0 : side <= 0;
+    };
+    if (!std::all_of(inner.p, inner.p + 3, inside) && !std::all_of(corners, corners + 4, inside)) return false;
+  }
+  return true;
+}
+
+bool RowPaintTrianglesApart(const RowPaintTriangle& a, const RowPaintTriangle& b) {
+  if (a.Area2() == 0 || b.Area2() == 0) return true;
+  for (const auto& [one, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    const bool leftTurn = one->Area2() > 0;
+    for (int i = 0; i < 3; ++i) {
+      bool beyond = true;
+      for (const CPoint& c : other->p) {
+        const int64_t side = RowPaintCross(one->p[i], one->p[(i + 1) % 3], c);
+        beyond = beyond && (side == 0 || (side > 0) != leftTurn);
+      }
+      if (beyond) return true;
+    }
+  }
+  return false;
+}
+
+// True when the regions surely share no pixel.
+bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
+  const CRect ab = a.Bounds(), bb = b.Bounds();
+  if (RowPaintMeet(ab, bb).IsRectEmpty()) return true;
+  RowPaintTriangle ta, tb;
+  return RowPaintEnclosing(a, ta) && RowPaintEnclosing(b, tb) && RowPaintTrianglesApart(ta, tb);
+}
+
+// True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
+// rectangle holds another cut to the same rectangle when the triangle holds the other.
+bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& smaller) {
+  if (smaller.MadeAs() == TransitionRegion::Form::kEmpty) return true;
+  auto cut = [](const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
+    if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
+    const TransitionRegion shape = r.Side(false), rect = r.Side(true);
+    box = rect.Box();
+    return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect &&
+           RowPaintEnclosing(shape, t);
+  };
+  RowPaintTriangle tl, ts;
+  CRect bl, bs;
+  if (cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts, bl)) return true;
+  return larger.Holds(smaller);
+}
+
+}  // namespace
+
+// A pixel belongs to a triangle when the winding number about its centre (x + 0.5, y + 0.5) is
+// not 0: on a row, between the crossings of the two edges that span it, the left crossing's
+// centre included and the right's not. The first pixel whose centre lies on or right of the
+// edge from (ax, ay) down by (dx, dy) is ax + ceil((dx (2y + 1 - 2ay) - dy) / 2dy).
+void RegionRowWalker::Edge::Set(const CPoint& upper, const CPoint& lower) {
+  ax = upper.x;
+  ay = upper.y;
+  dx = static_cast<int64_t>(lower.x) - upper.x;
+  twoDy = 2 * (static_cast<int64_t>(lower.y) - upper.y);
+  stepQ = RowWalkFloorDiv(2 * dx, twoDy);
+  stepR = 2 * dx - stepQ * twoDy;
+  started = false;
+}
+
+int32_t RegionRowWalker::Edge::FirstPixelAt(int32_t y) {
+  if (started && y == row + 1) {
+    q += stepQ;
+    r += stepR;
+    if (r >= twoDy) {
+      r -= twoDy;
+      ++q;
+    }
+  } else if (!started || y != row) {
+    const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
+    q = RowWalkFloorDiv(m, twoDy);
+    r = m - q * twoDy;
+    started = true;
+  }
+  row = y;
+  return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
+}
+
+RegionRowWalker::RegionRowWalker(const TransitionRegion& region) : m_region(region) {
+  m_parts.reserve(8);  // the peels' shapes take a few
+  if (region.MadeAs() == TransitionRegion::Form::kCombined && region.How() == RegionCombine::kDifference) {
+    m_keep = AddOneRunPart(region.Side(false));
+    m_takeAway = AddOneRunPart(region.Side(true));
+    m_walks = m_keep >= 0 && m_takeAway >= 0;
+  } else {
+    m_keep = AddOneRunPart(region);
+    m_walks = m_keep >= 0;
+  }
+}
+
+int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
+  Part part;
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kEmpty:
+      break;
+    case TransitionRegion::Form::kRect:
+      part.box = region.Box();
+      if (!part.box.IsRectEmpty()) part.kind = Part::Kind::kRect;
+      break;
+    case TransitionRegion::Form::kPolygon: {
+      const std::vector<CPoint>& points = region.Points();
+      // Fewer points make no pixels; more may make more than one run a row.
+      if (points.size() < 3) break;
+      if (points.size() > 3) return -1;
+      for (const CPoint& p : points)
+        if (std::abs(p.x) > kRowWalkReach || std::abs(p.y) > kRowWalkReach) return -1;
+      CPoint corner[3] = {points[0], points[1], points[2]};
+      std::sort(corner, corner + 3, [](const CPoint& a, const CPoint& b) { return a.y < b.y; });
+      if (corner[0].y == corner[2].y) break;
+      part.kind = Part::Kind::kTriangle;
+      part.box = region.Box();
+      part.middle = corner[1].y;
+      part.along.Set(corner[0], corner[2]);
+      if (corner[0].y < corner[1].y) part.upper.Set(corner[0], corner[1]);
+      if (corner[1].y < corner[2].y) part.lower.Set(corner[1], corner[2]);
+      break;
+    }
+    case TransitionRegion::Form::kCombined: {
+      if (region.How() != RegionCombine::kIntersect) return -1;
+      const int left = AddOneRunPart(region.Side(false));
+      const int right = left < 0 ? -1 : AddOneRunPart(region.Side(true));
+      if (right < 0) return -1;
+      // A shape cut to a rectangle (the peels' every shape) is that shape in a smaller box.
+      const Part& a = m_parts[static_cast<size_t>(left)];
+      const Part& b = m_parts[static_cast<size_t>(right)];
+      const bool aCut = a.kind == Part::Kind::kRect || a.kind == Part::Kind::kTriangle;
+      const bool bCut = b.kind == Part::Kind::kRect || b.kind == Part::Kind::kTriangle;
+      if ((a.kind == Part::Kind::kRect && bCut) || (b.kind == Part::Kind::kRect && aCut) || a.kind == Part::Kind::kEmpty ||
+          b.kind == Part::Kind::kEmpty) {
+        Part cut = a.kind == Part::Kind::kRect ? b : a;
+        cut.box = RowPaintMeet(a.box, b.box);
+        if (a.kind == Part::Kind::kEmpty || b.kind == Part::Kind::kEmpty || cut.box.IsRectEmpty()) cut = Part();
+        m_parts.resize(static_cast<size_t>(left));
+        m_parts.push_back(cut);
+        return static_cast<int>(m_parts.size()) - 1;
+      }
+      part.kind = Part::Kind::kIntersect;
+      part.left = left;
+      part.right = right;
+      break;
+    }
+    case TransitionRegion::Form::kEllipse:
+      return -1;
+  }
+  m_parts.push_back(part);
+  return static_cast<int>(m_parts.size()) - 1;
+}
+
+void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
+  Part& part = m_parts[static_cast<size_t>(i)];
+  first = end = 0;
+  switch (part.kind) {
+    case Part::Kind::kEmpty:
+      return;
+    case Part::Kind::kRect:
+      if (y >= part.box.top && y < part.box.bottom) {
+        first = part.box.left;
+        end = part.box.right;
+      }
+      return;
+    case Part::Kind::kTriangle: {
+      if (y < part.box.top || y >= part.box.bottom) return;
+      const int32_t a = part.along.FirstPixelAt(y);
+      const int32_t b = (y < part.middle ? part.upper : part.lower).FirstPixelAt(y);
+      first = std::max(std::min(a, b), part.box.left);
+      end = std::min(std::max(a, b), part.box.right);
+      return;
+    }
+    case Part::Kind::kIntersect: {
+      int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+      OneRun(part.left, y, a1, a2);
+      if (a1 >= a2) return;
+      OneRun(part.right, y, b1, b2);
+      first = std::max(a1, b1);
+      end = std::min(a2, b2);
+      return;
+    }
+  }
+}
+
+void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
+  out.clear();
+  if (!m_walks) {
+    m_region.Runs(y, from, to, out);
+    return;
+  }
+  int32_t a1 = 0, a2 = 0;
+  OneRun(m_keep, y, a1, a2);
+  a1 = std::max(a1, from);
+  a2 = std::min(a2, to);
+  if (a1 >= a2) return;
+  int32_t b1 = 0, b2 = 0;
+  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
+  if (b1 >= b2) {
+    out.emplace_back(a1, a2);
+    return;
+  }
+  if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
+  if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+}
+
+namespace {
+
+using RowPaintRuns = RegionRowWalker::RowRuns;
+
+// Hands `paint` the parts of [first, end) that no later operation took, then takes the run.
+// `taken` stays in order, its runs apart.
+template <typename Paint>
+void RowPaintUntaken(RowPaintRuns& taken, int32_t first, int32_t end, Paint paint) {
+  size_t i = 0;
+  while (i < taken.size() && taken[i].second < first) ++i;
+  size_t j = i;
+  int32_t at = first, joinedFirst = first, joinedEnd = end;
+  while (j < taken.size() && taken[j].first <= end) {
+    if (taken[j].first > at) paint(at, taken[j].first);
+    at = std::max(at, taken[j].second);
+    joinedFirst = std::min(joinedFirst, taken[j].first);
+    joinedEnd = std::max(joinedEnd, taken[j].second);
+    ++j;
+  }
+  if (at < end) paint(at, end);
+  if (i == j) {
+    taken.insert(taken.begin() + static_cast<ptrdiff_t>(i), {first, end});
+    return;
+  }
+  taken[i] = {joinedFirst, joinedEnd};
+  taken.erase(taken.begin() + static_cast<ptrdiff_t>(i) + 1, taken.begin() + static_cast<ptrdiff_t>(j));
+}
+
+// True when nothing of `reach` on row y is left to take.
+bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
+  if (reach.IsRectEmpty() || y < reach.top || y >= reach.bottom) return true;
+  for (const auto& [first, end] : taken)
+    if (first <= reach.left && end >= reach.right) return true;
+  return false;
+}
+
+// `runs` becomes its meeting with `other`.
+void RowPaintMeetRuns(RowPaintRuns& runs, const RowPaintRuns& other, RowPaintRuns& scratch) {
+  scratch.clear();
+  for (size_t i = 0, j = 0; i < runs.size() && j < other.size();) {
+    const int32_t first = std::max(runs[i].first, other[j].first), end = std::min(runs[i].second, other[j].second);
+    if (first < end) scratch.emplace_back(first, end);
+    if (runs[i].second < other[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  runs.swap(scratch);
+}
+
+
+// Farther out than this, corners are not gathered into hulls (their products would not fit).
+constexpr int32_t kRowHullReach = 1 << 28;
+
+// Points whose convex hull holds the centre of every pixel of the region; false when some lie
+// out of reach.
+bool RowPaintHullPoints(const TransitionRegion& region, std::vector<CPoint>& out) {
+  switch (region.MadeAs()) {
+    case TransitionRegion::Form::kEmpty:
+      return true;
+    case TransitionRegion::Form::kRect:
+    case TransitionRegion::Form::kEllipse: {
+      const CRect box = region.Box();
+      if (box.IsRectEmpty()) return true;
+      out.insert(out.end(), {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
+      break;
+    }
+    case TransitionRegion::Form::kPolygon:
+      out.insert(out.end(), region.Points().begin(), region.Points().end());
+      break;
+    case TransitionRegion::Form::kCombined:
+      if (region.How() == RegionCombine::kUnion && !RowPaintHullPoints(region.Side(true), out)) return false;
+      return RowPaintHullPoints(region.Side(false), out);
+  }
+  return std::all_of(out.begin(), out.end(),
+                     [](const CPoint& p) { return std::abs(p.x) <= kRowHullReach && std::abs(p.y) <= kRowHullReach; });
+}
+
+// The convex hull of the points, corners in order (Andrew's monotone chain).
+std::vector<CPoint> RowPaintHull(std::vector<CPoint> points) {
+  std::sort(points.begin(), points.end(), [](const CPoint& a, const CPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  if (points.size() < 3) return points;
+  std::vector<CPoint> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && RowPaintCross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && RowPaintCross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+// A hull's sloping edges, each with the rows it spans and where it crosses them.
+struct RowHullEdge {
+  double top, bottom, x0, y0, slope;
+};
+
+std::vector<RowHullEdge> RowPaintHullEdges(const std::vector<CPoint>& hull) {
+  std::vector<RowHullEdge> edges;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const CPoint& a = hull[i];
+    const CPoint& b = hull[(i + 1) % hull.size()];
+    if (a.y == b.y) continue;  // no pixel centre lies on a whole row
+    edges.push_back({static_cast<double>(std::min(a.y, b.y)), static_cast<double>(std::max(a.y, b.y)), static_cast<double>(a.x),
+                     static_cast<double>(a.y), (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y)});
+  }
+  return edges;
+}
+
+// The pixels of row y whose centres may lie within the hull, [first, end); a hair wider than the
+// hull, never narrower.
+void RowPaintHullRow(const std::vector<RowHullEdge>& edges, int32_t y, int32_t& first, int32_t& end) {
+  constexpr double kHullHair = 1e-6;
+  const double centre = y + 0.5;
+  double low = 0, high = 0;
+  bool any = false;
+  for (const RowHullEdge& e : edges) {
+    if (centre < e.top || centre > e.bottom) continue;
+    const double x = e.x0 + (centre - e.y0) * e.slope;
+    low = any ? std::min(low, x) : x;
+    high = any ? std::max(high, x) : x;
+    any = true;
+  }
+  first = end = 0;
+  if (!any) return;
+  // Hull corners lie within kRowHullReach, so the crossings fit an int32_t: rounded by the
+  // truncating conversion and a comparison, which costs less than std::ceil and std::floor here.
+  const double from = low - 0.5 - kHullHair, to = high - 0.5 + kHullHair;
+  const auto cutFrom = static_cast<int32_t>(from), cutTo = static_cast<int32_t>(to);
+  first = cutFrom + (from > cutFrom ? 1 : 0);
+  end = cutTo - (to < cutTo ? 1 : 0) + 1;
+}
+
+}  // namespace
+
+bool DeferredTransitionCanvas::PaintByRows() {
+  // A frame or two a slice draws as cheaply in order, and keeps what the inner canvas knows of
+  // its pixels; hundreds of small copies each touch a few rows and are better drawn one by one.
+  constexpr size_t kFewest = 4, kMost = 256;
+  if (m_pending.size() < kFewest || m_pending.size() > kMost) return false;
+  auto* surface = dynamic_cast<SurfaceTransitionCanvas*>(&m_inner);
+  if (!surface) return false;
+  // Copies of growing shapes already write only what is new through the inner canvas; white
+  // fills between copies (the peels' flaps) undo that, and there the last writer of each pixel
+  // is what pays. A stretch is not one run of one source a row.
+  bool fills = false;
+  for (const HeldOp& op : m_pending) {
+    if (op.kind == Kind::kStretch) return false;
+    fills = fills || op.kind == Kind::kFill;
+  }
+  if (!fills) return false;
+
+  struct RowOp {
+    bool ready = false;
+    std::optional<RegionRowWalker> clip, shape;
+    CPoint offset;
+    bool white = false;
+    CRect area;
+    CRect reach;  // every pixel this operation and those before it write lies within
+    std::vector<CPoint> own;   // points whose hull holds this operation's pixel centres
+    bool hulled = false;
+    std::vector<RowHullEdge> hull;  // holds the centres of this and every earlier one's, once made
+  };
+  std::vector<RowOp> ops(m_pending.size());
+  CRect reach;
+  for (size_t i = 0; i < m_pending.size(); ++i) {
+    const HeldOp& held = m_pending[i];
+    RowOp& op = ops[i];
+    op.white = held.kind == Kind::kFill;
+    op.offset = CPoint{held.v[0] - held.v[4], held.v[1] - held.v[5]};
+    op.area = held.affected;
+    reach = RowPaintUnite(reach, held.affected);
+    op.reach = reach;
+  }
+  // Most operations of a slice lie under later ones on every row: their shapes are worked out
+  // only when a row comes to them.
+  auto walkers = [&](size_t i) -> RowOp& {
+    RowOp& op = ops[i];
+    if (op.ready) return op;
+    const HeldOp& held = m_pending[i];
+    if (held.clipped) op.clip.emplace(held.clip);
+    if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
+    op.ready = true;
+    return op;
+  };
+  // Points whose hull holds every pixel of the operations up to each one, gathered as far as
+  // the hulls are asked for; once one is out of reach, the hulls of it and all after it are
+  // left out.
+  size_t gathered = 0;
+  bool outOfReach = false;
+  auto hullable = [&](size_t i) {
+    for (; !outOfReach && gathered <= i; ++gathered) {
+      const HeldOp& held = m_pending[gathered];
+      std::vector<CPoint>& own = ops[gathered].own;
+      outOfReach = !(held.kind == Kind::kFill ? RowPaintHullPoints(held.fill, own)
+                     : held.clipped           ? RowPaintHullPoints(held.clip, own)
+                                              : RowPaintHullPoints(TransitionRegion::Rect(held.affected), own));
+      if (outOfReach) break;
+    }
+    return gathered > i;
+  };
+
+  surface->ForgetKnownPixels();
+  if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
+  RowPaintRuns taken, runs, other, scratch;
+  const CRect rows = RowPaintMeet(reach, m_bounds);
+  for (int32_t y = rows.top; y < rows.bottom; ++y) {
+    taken.clear();
+    std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
+    std::pair<int32_t, int32_t> newWhite{0, 0};
+    bool whiteHit = false;
+    auto paint = [&](int32_t from, int32_t to, const CPoint* offset) {
+      if (offset) {
+        whiteHit = whiteHit || (from < white.second && white.first < to);
+        surface->PaintRowRun(y, from, to, offset);
+        return;
+      }
+      if (to - from > newWhite.second - newWhite.first) newWhite = {from, to};
+      // What this row still shows white from before need not be filled again.
+      if (from < std::min(to, white.first)) surface->PaintRowRun(y, from, std::min(to, white.first), nullptr);
+      if (std::max(from, white.second) < to) surface->PaintRowRun(y, std::max(from, white.second), to, nullptr);
+    };
+    for (size_t i = ops.size(); i-- > 0;) {
+      RowOp& op = ops[i];
+      if (RowPaintAllTaken(taken, op.reach, y)) break;
+      // Now and then, and only when the rectangles cannot tell, the hull of everything before
+      // tells whether anything is left to take.
+      const size_t back = ops.size() - 1 - i;
+      if (back >= 2 && (back & (back - 1)) == 0 && hullable(i)) {
+        if (!op.hulled) {
+          std::vector<CPoint> all;
+          for (size_t j = 0; j <= i; ++j) all.insert(all.end(), ops[j].own.begin(), ops[j].own.end());
+          op.hull = RowPaintHullEdges(RowPaintHull(std::move(all)));
+          op.hulled = true;
+        }
+        int32_t first = 0, end = 0;
+        RowPaintHullRow(op.hull, y, first, end);
+        first = std::max(first, op.reach.left);
+        end = std::min(end, op.reach.right);
+        if (first >= end || RowPaintAllTaken(taken, CRect(first, y, end, y + 1), y)) break;
+      }
+      if (y < op.area.top || y >= op.area.bottom) continue;
+      walkers(i);
+      if (op.shape) {
+        op.shape->Runs(y, op.area.left, op.area.right, runs);
+        if (op.clip) {
+          op.clip->Runs(y, op.area.left, op.area.right, other);
+          RowPaintMeetRuns(runs, other, scratch);
+        }
+      } else if (op.clip) {
+        op.clip->Runs(y, op.area.left, op.area.right, runs);
+      } else {
+        runs.assign(1, {op.area.left, op.area.right});
+      }
+      const CPoint* offset = op.white ? nullptr : &op.offset;
+      for (const auto& [first, end] : runs)
+        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { paint(from, to, offset); });
+    }
+    // The longest run filled here is white now; what was white stays so unless a copy came.
+    if (newWhite.first < newWhite.second)
+      white = newWhite;
+    else if (whiteHit)
+      white = {0, 0};
+  }
+  return true;
+}
+
+void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {
+  // A band is what a grown shape adds to the one before: Lo less Ro now, Lp less Rp before.
+  // With Rp within Ro within Lp within Lo, the two are Lo less Rp, and drawn after the fills
+  // between (which miss the earlier band) they make the same pixels.
+  if (op.clip.MadeAs() != TransitionRegion::Form::kCombined || op.clip.How() != RegionCombine::kDifference) return;
+  constexpr size_t kFewBetween = 3;
+  for (size_t i = m_pending.size(); i-- > 0 && m_pending.size() - i <= kFewBetween + 1;) {
+    const HeldOp& prev = m_pending[i];
+    if (prev.kind == Kind::kFill) continue;  // each is checked below
+    if (prev.kind != Kind::kCopy || !prev.clipped || !std::equal(op.v, op.v + 6, prev.v)) return;
+    const TransitionRegion& was = prev.clip;
+    if (was.MadeAs() != TransitionRegion::Form::kCombined || was.How() != RegionCombine::kDifference) return;
+    const TransitionRegion lo = op.clip.Side(false), ro = op.clip.Side(true), lp = was.Side(false), rp = was.Side(true);
+    // A peel takes away the very shape the band before kept; that band's own holding was
+    // shown when it was joined.
+    const bool sameMiddle = ro.SameAs(lp);
+    if (!RowPaintGrown(lo, lp) || (!sameMiddle && !RowPaintGrown(lp, ro))) return;
+    if (!(sameMiddle && was.SameAs(m_joinedBand)) && !RowPaintGrown(ro, rp)) return;
+    for (size_t j = i + 1; j < m_pending.size(); ++j) {
+      const HeldOp& between = m_pending[j];
+      if (between.kind != Kind::kFill || !RowPaintApart(between.fill, was)) return;
+    }
+    op.clip = lo.Combined(RegionCombine::kDifference, rp);
+    m_joinedBand = op.clip;
+    op.affected = RowPaintUnite(op.affected, prev.affected);
+    m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(i));
+    return;
+  }
+}
+
+}  // namespace media

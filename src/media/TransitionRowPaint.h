@@ -1,0 +1,54 @@
+#pragma once
+// Rows of a region taken one after another, top to bottom, at a few additions a row for the
+// shapes the page peels are made of: rectangles, triangles, their meetings, and one such shape
+// less another. Other regions are taken through TransitionRegion::Runs.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "media/TransitionCanvas.h"
+
+namespace media {
+
+class RegionRowWalker {
+ public:
+  using RowRuns = std::vector<std::pair<int32_t, int32_t>>;
+
+  explicit RegionRowWalker(const TransitionRegion& region);
+  // The runs of row y within [from, to), as TransitionRegion::Runs gives them. Rows asked in
+  // order from the top cost a few additions each; any other row costs a few divisions.
+  void Runs(int32_t y, int32_t from, int32_t to, RowRuns& out);
+  // True when the rows are walked without TransitionRegion::Runs.
+  bool Walks() const { return m_walks; }
+
+ private:
+  // Where a triangle's edge crosses rows: the first pixel whose centre lies on or right of it,
+  // kept as a quotient and remainder that move on by constants from one row to the next.
+  struct Edge {
+    int64_t ax = 0, ay = 0, dx = 0, twoDy = 1;
+    int64_t stepQ = 0, stepR = 0;
+    int32_t row = 0;
+    bool started = false;
+    int64_t q = 0, r = 0;
+    void Set(const CPoint& upper, const CPoint& lower);
+    int32_t FirstPixelAt(int32_t y);
+  };
+  struct Part {
+    enum class Kind { kEmpty, kRect, kTriangle, kIntersect } kind = Kind::kEmpty;
+    CRect box;                  // a triangle's pixels lie within (its own box, or less where cut)
+    int32_t middle = 0;         // the row of a triangle's middle corner
+    Edge along, upper, lower;   // top to bottom corner, top to middle, middle to bottom
+    int left = -1, right = -1;
+  };
+  // Adds the part that makes `region` one run a row; -1 when it does not.
+  int AddOneRunPart(const TransitionRegion& region);
+  // The one run of part i on row y: [first, end), empty when end <= first.
+  void OneRun(int i, int32_t y, int32_t& first, int32_t& end);
+
+  TransitionRegion m_region;
+  std::vector<Part> m_parts;
+  int m_keep = -1, m_takeAway = -1;  // the region is m_keep less m_takeAway (-1: nothing)
+  bool m_walks = false;
+};
+
+}  // namespace media
