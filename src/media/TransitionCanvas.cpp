@@ -876,6 +876,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
     }
     JoinRevealedBand(op);
   }
+  DropFlapsUnder(op);
   m_pending.push_back(std::move(op));
 }
 

@@ -179,6 +179,9 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // A peel's band joins the band held a fill or two before it into one copy at the end, when
   // the fills between surely miss the earlier band and the bands grow one out of the other.
   void JoinRevealedBand(HeldOp& op);
+  // Drops the flaps held before a peel's band that the band and `op`, the flap after it, wholly
+  // write again.
+  void DropFlapsUnder(const HeldOp& op);
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -194,6 +197,8 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // The clip of the last band JoinRevealedBand made: its kept shape is known to hold the shape
   // it takes away.
   TransitionRegion m_joinedBand;
+  // Set when DropFlapsUnder dropped flaps since the last flush: the few left are still a peel's.
+  bool m_flapsDropped = false;
 };
 
 // The time an effect's frames take.
