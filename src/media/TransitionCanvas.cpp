@@ -823,14 +823,66 @@ void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, 
 
 }  // namespace
 
+// Small copies (a dissolve's squares) rarely cover another and come by the thousand a slice:
+// they are not worth a look over everything held.
+constexpr int64_t kWorthALook = 256;
+
 bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
   Normalise(x, w, sx);
   Normalise(y, h, sy);
-  HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
-  op.affected = Intersect(Intersect(CRect(x, y, x + w, y + h), m_bounds),
-                          CRect(x - sx, y - sy, x - sx + m_source.Width(), y - sy + m_source.Height()));
-  Add(std::move(op));
+  // The destination pixels within the bounds whose source pixel exists.
+  const int32_t left = std::max({x, m_bounds.left, x - sx}), right = std::min({x + w, m_bounds.right, x - sx + m_source.Width()});
+  const int32_t top = std::max({y, m_bounds.top, y - sy}), bottom = std::min({y + h, m_bounds.bottom, y - sy + m_source.Height()});
+  if (left >= right || top >= bottom) return true;  // writes nothing
+  if (m_clipped || static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook) {
+    HoldCopy(x, y, w, h, sx, sy, CRect(left, top, right, bottom));
+    return true;
+  }
+  if (!m_blocksOpen) {
+    OpenBlocks(CRect(left, top, right, bottom));
+  } else {
+    m_blocksArea.left = std::min(m_blocksArea.left, left);
+    m_blocksArea.top = std::min(m_blocksArea.top, top);
+    m_blocksArea.right = std::max(m_blocksArea.right, right);
+    m_blocksArea.bottom = std::max(m_blocksArea.bottom, bottom);
+  }
+  m_blocks.push_back(TransitionBlock{CRect(left, top, right, bottom), sx + (left - x), sy + (top - y)});
   return true;
+}
+
+void DeferredTransitionCanvas::HoldCopy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, const CRect& affected) {
+  HeldOp op{Kind::kCopy, {x, y, w, h, sx, sy, 0, 0}, m_clipped, m_clip, {}, {}, false};
+  op.affected = affected;
+  Add(std::move(op));
+}
+
+void DeferredTransitionCanvas::ExpectSmallCopies(size_t count) {
+  // The few operations a slice holds beside them (one stands for each run of blocks) too.
+  constexpr size_t kOperations = 16;
+  if (m_pending.capacity() < kOperations) {
+    const size_t held = m_pending.size();
+    m_pending.resize(kOperations);
+    m_pending.resize(held);
+  }
+  if (m_blocks.capacity() >= count) return;
+  const size_t held = m_blocks.size();
+  m_blocks.resize(count);
+  m_blocks.resize(held);
+}
+
+void DeferredTransitionCanvas::OpenBlocks(const CRect& area) {
+  const auto first = static_cast<int32_t>(m_blocks.size());
+  m_pending.push_back(HeldOp{Kind::kBlocks, {first, first, 0, 0, 0, 0, 0, 0}, false, {}, {}, CRect(), false});
+  m_blocksOpen = true;
+  m_blocksArea = area;
+}
+
+void DeferredTransitionCanvas::CloseBlocks() {
+  if (!m_blocksOpen) return;
+  m_blocksOpen = false;
+  HeldOp& run = m_pending.back();
+  run.v[1] = static_cast<int32_t>(m_blocks.size());
+  run.affected = m_blocksArea;
 }
 
 bool DeferredTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
@@ -855,12 +907,10 @@ void DeferredTransitionCanvas::FillWhite(const TransitionRegion& region) {
 }
 
 void DeferredTransitionCanvas::Add(HeldOp op) {
+  CloseBlocks();
   if (op.clipped) op.affected = Intersect(op.affected, m_clip.Bounds());
   if (op.affected.IsRectEmpty()) return;
   op.solid = !op.clipped && op.kind != Kind::kFill;
-  // Small copies (a dissolve's squares) rarely cover another and come by the thousand a slice:
-  // they are not worth a look over everything held.
-  constexpr int64_t kWorthALook = 256;
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
     // Whatever lies wholly under it is overwritten anyway.
     std::erase_if(m_pending, [&](const HeldOp& earlier) { return Inside(earlier.affected, op.affected); });
@@ -888,12 +938,15 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
     case Kind::kCopy: m_inner.Copy(v[0], v[1], v[2], v[3], v[4], v[5]); break;
     case Kind::kStretch: m_inner.Stretch(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
     case Kind::kFill: m_inner.FillWhite(op.fill); break;
+    case Kind::kBlocks: m_inner.CopyBlocks(m_blocks.data() + v[0], static_cast<size_t>(v[1] - v[0])); break;
   }
 }
 
 void DeferredTransitionCanvas::Flush() {
+  CloseBlocks();
   if (PaintByRows()) {
     m_pending.clear();
+    m_blocks.clear();
     return;
   }
   bool innerClipped = true;  // not known yet
@@ -901,6 +954,7 @@ void DeferredTransitionCanvas::Flush() {
   for (const HeldOp& op : m_pending) Apply(op, innerClipped);
   m_inner.SetClip(nullptr);
   m_pending.clear();
+  m_blocks.clear();
 }
 
 void CpuTransitionClock::StartFrame() { m_cpu.Start(); }
@@ -931,6 +985,21 @@ void PacedTransitionClock::StartFrame() {
   m_started = true;
   m_dueNs = m_time.NowNs();
   m_shownNs = m_dueNs;
+  m_readNs = m_dueNs;
+}
+
+int64_t PacedTransitionClock::Read() {
+  if (m_readsToCome > 0) --m_readsToCome;
+  m_unread = 0;
+  m_readNs = m_time.NowNs();
+  if (m_readNs >= m_dueNs) m_readsToCome = kFramesReadAtStart;
+  return m_readNs;
+}
+
+void PacedTransitionClock::NewBudget(double budgetSeconds) {
+  m_budgetSeconds = budgetSeconds;
+  m_budgetNs = static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
+  m_readsToCome = kFramesReadAtStart;
 }
 
 void PacedTransitionClock::Present(int64_t now) {
@@ -939,8 +1008,12 @@ void PacedTransitionClock::Present(int64_t now) {
 }
 
 uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
-  m_dueNs += static_cast<int64_t>(std::llround(std::max(budgetSeconds, 0.0) * 1e9));
-  const int64_t now = m_time.NowNs();
+  if (budgetSeconds != m_budgetSeconds) NewBudget(budgetSeconds);
+  m_dueNs += m_budgetNs;
+  // The last reading serves a short frame unless reads are due, or it would say on time where a
+  // reading is wanted; a frame it already shows late is late whatever the clock says now.
+  const bool lastReading = m_budgetNs < kCloseReadBelowNs && ++m_unread < kFramesPerRead && (m_readsToCome == 0 || m_readNs >= m_dueNs);
+  const int64_t now = lastReading ? m_readNs : Read();
   if (now >= m_dueNs) {
     if (now - m_shownNs >= m_sliceNs) Present(now);
     return 0;
@@ -950,6 +1023,8 @@ uint32_t PacedTransitionClock::WaitFrame(double budgetSeconds) {
     Present(now);
     m_time.SleepUntilNs(m_dueNs);
     m_shownNs = m_dueNs;
+    // The reading before the sleep says nothing about the frames after it.
+    m_readsToCome = kFramesReadAtStart;
   }
   return static_cast<uint32_t>(std::min<int64_t>(spare, 0xFFFFFFFEll));
 }
@@ -966,11 +1041,6 @@ double AspectRatio(const CRect& rect) { return static_cast<double>(rect.Height()
 void TransitionRun::Begin(uint32_t frames) {
   m_frames = frames;
   m_budget = frames != 0 ? m_duration / frames : 0;
-}
-
-uint32_t TransitionRun::Wait() {
-  m_lastSpare = clock.WaitFrame(m_budget);
-  return m_lastSpare;
 }
 
 }  // namespace media

@@ -62,10 +62,19 @@ class TransitionRegion {
   std::shared_ptr<const Node> m_node;
 };
 
+// A small copy that no clip limits, cut to the pixels it writes: the destination area and the
+// source pixel of its top-left corner.
+struct TransitionBlock {
+  CRect area;
+  int32_t sx, sy;
+};
+
 // Where an effect draws. The source is the new picture with its top-left corner at (0, 0).
 class TransitionCanvas {
  public:
   virtual ~TransitionCanvas() = default;
+  // Copies the blocks in order, as that many Copy calls would, whatever the clip.
+  virtual void CopyBlocks(const TransitionBlock* blocks, size_t count);
   // Copies w x h source pixels at (sx, sy) to (x, y); a negative extent covers the pixels between
   // the corner and corner + extent on both sides. False when the copy could not be made.
   virtual bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) = 0;
@@ -88,6 +97,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // The area written since the last call (empty when nothing was), and a fresh start.
   CRect TakeChanged();
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
+  // Without a clip, straight to the rows, the changed area widened once for all of them.
+  void CopyBlocks(const TransitionBlock* blocks, size_t count) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
   void FillWhite(const TransitionRegion& region) override;
@@ -149,7 +160,7 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
 // of the same rectangle from the same place, one copy through both clips. Every operation
 // writes one fixed source (or white), so the flushed picture is the one the operations in order
 // would have made, and each pixel is written about once a slice.
-class DeferredTransitionCanvas : public TransitionCanvas {
+class DeferredTransitionCanvas final : public TransitionCanvas {
  public:
   // `inner` draws the operations; `sourceSize` is the picture's (0, 0, width, height).
   DeferredTransitionCanvas(TransitionCanvas& inner, const CRect& bounds, const CRect& sourceSize)
@@ -160,9 +171,13 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   void FillWhite(const TransitionRegion& region) override;
   void Flush();
   size_t PendingCount() const { return m_pending.size(); }
+  // Makes room for `count` small copies between flushes and writes it once, so that the frames
+  // that hold them later meet no fresh memory.
+  void ExpectSmallCopies(size_t count);
 
  private:
-  enum class Kind { kCopy, kStretch, kFill };
+  // kBlocks stands for the small unclipped copies m_blocks[v[0]] up to m_blocks[v[1]], in order.
+  enum class Kind { kCopy, kStretch, kFill, kBlocks };
   struct HeldOp {
     Kind kind;
     int32_t v[8];
@@ -182,6 +197,12 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   // Drops the flaps held before a peel's band that the band and `op`, the flap after it, wholly
   // write again.
   void DropFlapsUnder(const HeldOp& op);
+  // Blocks go straight to m_blocks; the operation standing for them is finished when anything
+  // else is held or the slice is flushed.
+  [[gnu::noinline]] void OpenBlocks(const CRect& area);
+  // Holds a copy as an operation of its own (clipped or large); `affected` as for HeldOp.
+  [[gnu::noinline]] void HoldCopy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, const CRect& affected);
+  void CloseBlocks();
   // Draws one held operation, setting the inner clip only when it changes.
   void Apply(const HeldOp& op, bool& innerClipped);
 
@@ -199,6 +220,11 @@ class DeferredTransitionCanvas : public TransitionCanvas {
   TransitionRegion m_joinedBand;
   // Set when DropFlapsUnder dropped flaps since the last flush: the few left are still a peel's.
   bool m_flapsDropped = false;
+  // A dissolve holds thousands of tiny copies a slice: they wait here, a few words each, rather
+  // than as operations with regions of their own.
+  std::vector<TransitionBlock> m_blocks;
+  bool m_blocksOpen = false;  // the last held operation takes the next blocks
+  CRect m_blocksArea;         // holds the open operation's blocks
 };
 
 // The time an effect's frames take.
@@ -237,6 +263,11 @@ TransitionTimeSource& SteadyTransitionTime();
 // then the picture is shown once (`present`) and the clock sleeps until the schedule catches up.
 // A frame is late when the schedule is already behind at its end; late frames still show the
 // picture once a slice of real time has passed. Nothing spins while waiting.
+// Frames shorter than `kCloseReadBelowNs` come by the thousand a slice and cost less than a look
+// at the clock: the time is read for every `kFramesPerRead`-th of them only (a late one is
+// noticed that many frames later at most), except that after a new budget, a sleep or a late
+// frame the next `kFramesReadAtStart` frames are read one by one, since effects judge their start
+// by them; a frame the last reading already shows late needs no reading.
 class PacedTransitionClock : public TransitionClock {
  public:
   PacedTransitionClock(TransitionTimeSource& time, std::function<void()> present, int64_t sliceNs = 16'666'667)
@@ -244,8 +275,15 @@ class PacedTransitionClock : public TransitionClock {
   void StartFrame() override;
   uint32_t WaitFrame(double budgetSeconds) override;
 
+  static constexpr int64_t kCloseReadBelowNs = 50'000;
+  static constexpr int32_t kFramesPerRead = 32;
+  static constexpr int32_t kFramesReadAtStart = 8;
+
  private:
   void Present(int64_t now);
+  // Reads the time for the frame due at m_dueNs.
+  int64_t Read();
+  void NewBudget(double budgetSeconds);
 
   TransitionTimeSource& m_time;
   std::function<void()> m_present;
@@ -253,6 +291,11 @@ class PacedTransitionClock : public TransitionClock {
   bool m_started = false;
   int64_t m_dueNs = 0;
   int64_t m_shownNs = 0;
+  double m_budgetSeconds = -1;  // the budget m_budgetNs was worked out for
+  int64_t m_budgetNs = 0;
+  int64_t m_readNs = 0;         // the last reading
+  int32_t m_readsToCome = 0;    // frames still read one by one
+  int32_t m_unread = 0;         // frames since the last reading
 };
 
 // x * n truncated toward zero, held within the int range.
@@ -270,7 +313,10 @@ class TransitionRun {
   void Begin(uint32_t frames);
   void StartFrame() { clock.StartFrame(); }
   // Waits out the frame; the spare cycles (0: late).
-  uint32_t Wait();
+  uint32_t Wait() {
+    m_lastSpare = clock.WaitFrame(m_budget);
+    return m_lastSpare;
+  }
   bool WaitLate() { return Wait() == 0; }
   void DoubleBudget() { m_budget *= 2; }
   double Budget() const { return m_budget; }

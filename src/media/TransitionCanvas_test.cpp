@@ -310,6 +310,65 @@ TEST(DeferredTransitionCanvas, ManyScatteredCopiesMakeThePictureInOrder) {
   EXPECT_EQ(held.argb, direct.argb);
 }
 
+// Small copies from different places held in one slice overlap, so their order decides each
+// pixel; bounds narrower than the rows, negative extents and copies off the target cut them. At
+// every flush the rows show what the pixel-by-pixel drawing of the same operations shows, and
+// CopyBlocks itself draws what the copies one by one draw, with a clip or without.
+TEST(DeferredTransitionCanvas, SmallCopiesFromManyPlacesKeepTheirOrder) {
+  const corvane::Surface source = transitiontest::DistinctPicture(30, 22);
+  const CRect bounds(1, 2, 28, 21);  // inside the 31 x 23 rows
+  corvane::Surface plain(31, 23, kCanvasBackground), held(31, 23, kCanvasBackground);
+  transitiontest::PixelByPixelCanvas plainCanvas(plain, source, bounds);
+  SurfaceTransitionCanvas heldCanvas(held, source, bounds);
+  DeferredTransitionCanvas deferred(heldCanvas, bounds, CRect(0, 0, 30, 22));
+  const TransitionRegion ring = TransitionRegion::Ellipse(CRect(3, 3, 25, 19)).Combined(
+      RegionCombine::kDifference, TransitionRegion::Rect(CRect(10, 8, 16, 13)));
+  uint32_t seed = 3;
+  auto next = [&seed](int32_t low, int32_t high) {
+    seed = seed * 1103515245u + 12345u;
+    return low + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(high - low + 1));
+  };
+  for (int slice = 0; slice < 12; ++slice) {
+    const uint32_t sliceSeed = seed;
+    for (TransitionCanvas* canvas : {static_cast<TransitionCanvas*>(&plainCanvas), static_cast<TransitionCanvas*>(&deferred)}) {
+      seed = sliceSeed;
+      for (int k = 0; k < 60; ++k) {
+        // Squares and strips of up to 16 x 16 (all held as blocks), from anywhere, some with
+        // negative extents, some off the rows or the picture.
+        const int32_t w = next(-16, 16), h = next(-16, 16);
+        canvas->Copy(next(-8, 33), next(-8, 26), w, h, next(-6, 32), next(-6, 24));
+      }
+      if (slice % 3 == 1) {
+        // A clipped copy and a fill between the blocks, then more blocks over them.
+        canvas->SetClip(&ring);
+        canvas->Copy(0, 0, 30, 22, next(-3, 3), next(-3, 3));
+        canvas->SetClip(nullptr);
+        canvas->FillWhite(TransitionRegion::Rect(CRect(next(0, 20), next(0, 15), 28, 21)));
+        for (int k = 0; k < 20; ++k) canvas->Copy(next(0, 27), next(0, 20), 3, 3, next(0, 27), next(0, 19));
+      }
+      if (slice % 4 == 2) canvas->Copy(2, 3, 20, 17, 1, 0);  // a large one that covers some of them
+    }
+    deferred.Flush();
+    ASSERT_EQ(held.argb, plain.argb) << "slice " << slice;
+  }
+  // Straight to CopyBlocks: blocks cut to the picture but not to the bounds, with a clip and without.
+  const TransitionBlock blocks[] = {{CRect(-2, 0, 3, 4), 0, 0}, {CRect(25, 18, 31, 23), 20, 15}, {CRect(5, 5, 9, 9), 7, 6},
+                                    {CRect(6, 6, 10, 8), 0, 1},  {CRect(0, 20, 4, 22), 26, 0}};
+  for (const TransitionRegion* clip : {static_cast<const TransitionRegion*>(nullptr), &ring}) {
+    corvane::Surface one(31, 23, kCanvasBackground), all(31, 23, kCanvasBackground);
+    transitiontest::PixelByPixelCanvas oneCanvas(one, source, bounds);
+    SurfaceTransitionCanvas allCanvas(all, source, bounds);
+    oneCanvas.SetClip(clip);
+    allCanvas.SetClip(clip);
+    for (const TransitionBlock& b : blocks) oneCanvas.Copy(b.area.left, b.area.top, b.area.Width(), b.area.Height(), b.sx, b.sy);
+    allCanvas.CopyBlocks(blocks, std::size(blocks));
+    EXPECT_EQ(all.argb, one.argb) << (clip ? "clipped" : "unclipped");
+    if (!clip) {
+      EXPECT_EQ(allCanvas.TakeChanged(), CRect(1, 2, 28, 21));  // the blocks' union, cut by the bounds
+    }
+  }
+}
+
 // What the canvas knows it already wrote is forgotten when the offset of the copy changes or
 // another operation writes: each step shows what the operations in order make.
 TEST(SurfaceTransitionCanvas, KnownPixelsFollowEveryWrite) {
@@ -382,6 +441,79 @@ TEST(PacedTransitionClock, ShowsOncePerSliceAndSleepsOnlyAhead) {
     EXPECT_EQ(time.slept, c.sleptNs) << c.name;
     EXPECT_EQ(late, c.late) << c.name;
   }
+}
+
+// Scripted time that counts its readings and jumps ahead at chosen frames.
+class JumpingTime : public ScriptedTransitionTime {
+ public:
+  int64_t NowNs() override {
+    ++reads;
+    return ScriptedTransitionTime::NowNs();
+  }
+  void SleepUntilNs(int64_t when) override {
+    ScriptedTransitionTime::SleepUntilNs(when);
+    now += oversleepNs;
+    ++sleeps;
+  }
+  int64_t reads = 0;
+  int64_t sleeps = 0;
+  int64_t oversleepNs = 0;
+};
+
+// Frames of a few microseconds read the time only every few frames, yet a late one is seen: at
+// once among the first frames of a budget and after a sleep, within a few frames elsewhere; long
+// frames read it every time.
+TEST(PacedTransitionClock, ShortFramesReadTheTimeSeldomYetSeeLateness) {
+  struct ReadCase {
+    const char* name;
+    double budget;
+    int jumpAt;          // the frame before whose wait the time jumps 50 ms ahead
+    int firstLateLow;    // where the first late frame may be
+    int firstLateHigh;
+    int64_t maxReads;
+  };
+  constexpr int kFrames = 4000;
+  const ReadCase cases[] = {
+      {"short, late among the first", 2e-6, 5, 5, 5, 400},
+      {"short, late later", 2e-6, 1000, 1000, 1000 + PacedTransitionClock::kFramesPerRead - 1, 400},
+      {"long, late later", 1e-3, 1000, 1000, 1000, kFrames + 1},
+  };
+  for (const ReadCase& c : cases) {
+    JumpingTime time;
+    int presents = 0;
+    PacedTransitionClock clock(time, [&] { ++presents; }, 16'000'000);
+    int firstLate = -1;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      clock.StartFrame();
+      if (frame == c.jumpAt) time.now += 50'000'000;
+      if (clock.WaitFrame(c.budget) == 0 && firstLate < 0) firstLate = frame;
+    }
+    EXPECT_GE(firstLate, c.firstLateLow) << c.name;
+    EXPECT_LE(firstLate, c.firstLateHigh) << c.name;
+    EXPECT_LE(time.reads, c.maxReads) << c.name;
+    EXPECT_GE(time.reads, kFrames / PacedTransitionClock::kFramesPerRead) << c.name;
+  }
+  // Short frames on time for 10 slices, each sleep waking 5 us late: the first frame after each
+  // wake is late, the next ones (2 us each) catch up, and the slices are shown as before.
+  JumpingTime time;
+  time.oversleepNs = 5'000;
+  int presents = 0;
+  PacedTransitionClock clock(time, [&] { ++presents; }, 16'000'000);
+  std::vector<int> lateAfterSleep;
+  int64_t sleepsSeen = 0;
+  for (int frame = 0; frame < 79'000; ++frame) {
+    clock.StartFrame();
+    const bool late = clock.WaitFrame(2e-6) == 0;
+    if (sleepsSeen != time.sleeps) {
+      sleepsSeen = time.sleeps;  // this frame's wait slept; the next frame is the first after it
+      lateAfterSleep.push_back(0);
+      continue;
+    }
+    if (!lateAfterSleep.empty() && late) ++lateAfterSleep.back();
+  }
+  EXPECT_EQ(presents, 9);  // 79,000 frames of 2 us: 158 ms, shown every 16 ms of schedule
+  ASSERT_EQ(lateAfterSleep.size(), 9u);
+  for (int late : lateAfterSleep) EXPECT_EQ(late, 2);  // 5 us behind: the frames due 2 and 4 us after the wake
 }
 
 }  // namespace

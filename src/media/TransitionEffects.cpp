@@ -150,11 +150,10 @@ bool CopyOutline(TransitionRun& run, int32_t a) {
          c.Copy(L + a, T + H - a, W - 2 * a + 1, 1, a, H - a) && c.Copy(L + W - a, T + a, 1, H - 2 * a + 1, W - a, a);
 }
 
-// One attempt of the dissolve with squares of 2^s; false when a late start asks for larger squares.
-bool DissolveAttempt(TransitionRun& run, int32_t s) {
-  const uint32_t columns = (static_cast<uint32_t>(run.W() >> s) + 15) / 16;
-  const uint32_t rows = (static_cast<uint32_t>(run.H() >> s) + 15) / 16;
-  run.Begin(columns * rows * 256);
+// The squares of one attempt, drawn on `canvas`: the run's canvas, seen as its own class where
+// that class is known, so that the tens of thousands of copies a second are direct calls.
+template <typename Canvas>
+bool DissolveSquares(TransitionRun& run, Canvas& canvas, int32_t s, uint32_t columns, uint32_t rows) {
   std::vector<CDissolveRandom> cells(static_cast<size_t>(columns) * rows);
   const int32_t size = int32_t{1} << s;
   uint32_t drawn = 0;
@@ -165,13 +164,27 @@ bool DissolveAttempt(TransitionRun& run, int32_t s) {
         const int32_t x = static_cast<int32_t>(16 * column + (v & 15)) << s;
         const int32_t y = static_cast<int32_t>(16 * row + (v >> 4)) << s;
         run.StartFrame();
-        run.canvas.Copy(run.rect.left + x, run.rect.top + y, size, size, x, y);
+        canvas.Copy(run.rect.left + x, run.rect.top + y, size, size, x, y);
         ++drawn;
         if (run.WaitLate() && drawn <= 4) return false;
       }
     }
   }
   return true;
+}
+
+// One attempt of the dissolve with squares of 2^s; false when a late start asks for larger squares.
+bool DissolveAttempt(TransitionRun& run, int32_t s) {
+  const uint32_t columns = (static_cast<uint32_t>(run.W() >> s) + 15) / 16;
+  const uint32_t rows = (static_cast<uint32_t>(run.H() >> s) + 15) / 16;
+  run.Begin(columns * rows * 256);
+  if (auto* held = dynamic_cast<DeferredTransitionCanvas*>(&run.canvas)) {
+    // The squares of about a sixtieth of a second wait there between presents. Making their room
+    // now keeps its cost out of the first frames, which must not come late for want of memory.
+    if (run.Budget() > 0) held->ExpectSmallCopies(static_cast<size_t>(std::min(1.0 / 60 / run.Budget() + 1, 65536.0)));
+    return DissolveSquares(run, *held, s, columns, rows);
+  }
+  return DissolveSquares(run, run.canvas, s, columns, rows);
 }
 
 // Explode and Implode keep a rectangle that follows the growing or shrinking picture.

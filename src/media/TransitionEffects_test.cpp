@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,60 @@ TEST_F(TransitionFrames, DissolveRestartsWithLargerSquaresWhenLateAtOnce) {
     EXPECT_EQ(copies.back().v[2], c.squareAfter);
     EXPECT_DOUBLE_EQ(bench.clock.budgets[c.lateWait + 1], 0.7 / c.secondBudgetFrames);
     EXPECT_TRUE(bench.ShowsPicture()) << c.w << "x" << c.h << " late " << c.lateWait;
+  }
+}
+
+// The same restart on the paced clock, whose frames of a few microseconds read the time only now
+// and then: a start that falls behind is still seen at the square it happens in.
+TEST_F(TransitionFrames, DissolveOnThePacedClockRestartsWhenItsStartIsLate) {
+  // Scripted time that jumps ahead just before the waits of chosen frames.
+  class JumpingClock : public TransitionClock {
+   public:
+    explicit JumpingClock(std::map<size_t, int64_t> jumps) : m_paced(m_time, nullptr), m_jumps(std::move(jumps)) {}
+    void StartFrame() override { m_paced.StartFrame(); }
+    uint32_t WaitFrame(double budgetSeconds) override {
+      const auto jump = m_jumps.find(m_waits++);
+      if (jump != m_jumps.end()) m_time.now += jump->second;
+      return m_paced.WaitFrame(budgetSeconds);
+    }
+
+   private:
+    transitiontest::ScriptedTransitionTime m_time;
+    PacedTransitionClock m_paced;
+    std::map<size_t, int64_t> m_jumps;
+    size_t m_waits = 0;
+  };
+  struct PacedCase {
+    const char* name;
+    std::map<size_t, int64_t> jumps;  // frame -> nanoseconds the time jumps before its wait
+    size_t squares[3];                // squares of 2, 4 and 8 pixels drawn
+  };
+  // 640 x 480: 76,800 frames of 9.1 us; 4 x 4 squares: 20,480 of 34.2 us; 8 x 8: 5,120 of 137 us.
+  const PacedCase cases[] = {
+      {"late in the first square", {{0, 20'000}}, {1, 20'480, 0}},
+      {"late in the fourth", {{3, 40'000}}, {4, 20'480, 0}},
+      {"late in the fifth", {{4, 50'000}}, {76'800, 0, 0}},
+      {"late much later", {{3000, 50'000}}, {76'800, 0, 0}},
+      {"late again at the restart", {{0, 20'000}, {1, 60'000}}, {1, 1, 5'120}},
+  };
+  for (const PacedCase& c : cases) {
+    RandomGenerator().Seed(26);
+    const corvane::Surface source = transitiontest::DistinctPicture(640, 480);
+    corvane::Surface target(640, 480, kEffectBackground);
+    SurfaceTransitionCanvas surface(target, source, CRect(0, 0, 640, 480));
+    RecordingCanvas recorder(surface);
+    JumpingClock clock(c.jumps);
+    TransitionRun run(recorder, clock, CRect(0, 0, 640, 480), 0.7);
+    CrossFadeBlt(run);
+    size_t squares[3] = {0, 0, 0};
+    for (const RecordedOp& op : recorder.ops) {
+      ASSERT_EQ(op.kind, RecordedOp::Kind::kCopy) << c.name;
+      ASSERT_EQ(op.v[2], op.v[3]) << c.name;
+      ASSERT_TRUE(op.v[2] == 2 || op.v[2] == 4 || op.v[2] == 8) << c.name;
+      ++squares[op.v[2] == 2 ? 0 : op.v[2] == 4 ? 1 : 2];
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(squares[i], c.squares[i]) << c.name << " size " << (2 << i);
+    EXPECT_EQ(target.argb, source.argb) << c.name;
   }
 }
 

@@ -467,10 +467,10 @@ bool DeferredTransitionCanvas::PaintByRows() {
   if (!surface) return false;
   // Copies of growing shapes already write only what is new through the inner canvas; white
   // fills between copies (the peels' flaps) undo that, and there the last writer of each pixel
-  // is what pays. A stretch is not one run of one source a row.
+  // is what pays. A stretch is not one run of one source a row, nor are a dissolve's blocks.
   bool fills = false;
   for (const HeldOp& op : m_pending) {
-    if (op.kind == Kind::kStretch) return false;
+    if (op.kind == Kind::kStretch || op.kind == Kind::kBlocks) return false;
     fills = fills || op.kind == Kind::kFill;
   }
   if (!fills) return false;
