@@ -14,8 +14,10 @@
 namespace media {
 
 struct TransitionRegion::Node {
-  enum class Kind { kRect, kEllipse, kPolygon, kCombined } kind = Kind::kRect;
+  enum class Kind { kRect, kEllipse, kPolygon, kCombined, kRects } kind = Kind::kRect;
   CRect box;
+  // The rectangles a union of many holds in one node (kRects), as they were given; `box` bounds them.
+  std::vector<CRect> boxes;
   std::vector<CPoint> points;
   // A polygon's sloping edges, made once: the rows they span and where they cross them.
   struct Edge {
@@ -37,6 +39,9 @@ struct TransitionRegion::Node {
   bool RowSpan(int32_t y, int32_t& from, int32_t& to, bool& sure) const;
   // The run [first, end) of a convex shape's row y within `reach` (that row of its bounds).
   void ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const;
+  // ConvexRun for an ellipse, from its row's two crossings; only where a crossing passes within a
+  // hair of a pixel centre is the pixel test asked.
+  void EllipseRun(int32_t y, int32_t lo, int32_t hi, int32_t& first, int32_t& end) const;
   // The single run [first, end) of row y within [from, to), for shapes whose rows never hold
   // more than one (rectangles, convex shapes, and where such shapes meet); false for others.
   bool OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const;
@@ -47,6 +52,11 @@ struct TransitionRegion::Node {
   // Appends the runs of every part of a chain of unions.
   void GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out, size_t depth) const;
   bool Holds(const Node* other, int& budget) const;
+  // The parts of Contains, Spans, AlikeUntil and Holds for a union of rectangles.
+  bool RectsContain(int32_t x, int32_t y) const;
+  void RectsSpans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const;
+  int32_t RectsAlikeUntil(int32_t y) const;
+  bool RectsHold(const Node* other, int& budget) const;
 };
 
 namespace {
@@ -99,7 +109,7 @@ bool InPolygon(const std::vector<CPoint>& points, int32_t x, int32_t y) {
   return winding != 0;
 }
 
-CRect Intersect(const CRect& a, const CRect& b) {
+inline CRect Intersect(const CRect& a, const CRect& b) {
   CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
   return r.IsRectEmpty() ? CRect() : r;
 }
@@ -197,6 +207,8 @@ bool TransitionRegion::Node::Contains(int32_t x, int32_t y) const {
       return InBox(box, x, y) && InEllipse(box, x, y);
     case Kind::kPolygon:
       return InBox(box, x, y) && InPolygon(points, x, y);
+    case Kind::kRects:
+      return InBox(box, x, y) && RectsContain(x, y);
     case Kind::kCombined:
       break;
   }
@@ -266,7 +278,56 @@ int32_t TransitionRegion::Node::AlikeUntil(int32_t y) const {
   // Outside its box a shape has no pixels; a rectangle's rows are alike all the way down.
   if (box.IsRectEmpty() || y >= box.bottom) return kNever;
   if (y < box.top) return box.top;
+  if (kind == Kind::kRects) return RectsAlikeUntil(y);
   return kind == Kind::kRect ? box.bottom : y + 1;
+}
+
+bool TransitionRegion::Node::RectsContain(int32_t x, int32_t y) const {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const CRect& b) { return InBox(b, x, y); });
+}
+
+void TransitionRegion::Node::RectsSpans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out) const {
+  for (const CRect& b : boxes) {
+    const int32_t first = std::max(b.left, from), end = std::min(b.right, to);
+    if (y >= b.top && y < b.bottom && first < end) out.emplace_back(first, end);
+  }
+  // The rectangles of a row come mostly in order already (cells along a line): sorted by insertion.
+  for (size_t i = 1; i < out.size(); ++i) {
+    const std::pair<int32_t, int32_t> run = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1].first > run.first; --j) out[j] = out[j - 1];
+    out[j] = run;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (kept > 0 && out[i].first <= out[kept - 1].second)
+      out[kept - 1].second = std::max(out[kept - 1].second, out[i].second);
+    else
+      out[kept++] = out[i];
+  }
+  out.resize(kept);
+}
+
+int32_t TransitionRegion::Node::RectsAlikeUntil(int32_t y) const {
+  int32_t next = std::numeric_limits<int32_t>::max();
+  for (const CRect& b : boxes) next = std::min(next, y < b.top ? b.top : y < b.bottom ? b.bottom : next);
+  return next;
+}
+
+bool TransitionRegion::Node::RectsHold(const Node* other, int& budget) const {
+  auto inSome = [this](const CRect& part) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const CRect& b) { return Inside(part, b); });
+  };
+  if (other->kind == Kind::kRects) {
+    // The same rectangles grown where they stand (bars, cells) hold each other one by one.
+    const std::vector<CRect>& parts = other->boxes;
+    if (parts.size() == boxes.size() && std::equal(parts.begin(), parts.end(), boxes.begin(), Inside)) return true;
+    budget -= static_cast<int>(std::min<size_t>(parts.size(), 4096));
+    return budget >= 0 && std::all_of(parts.begin(), parts.end(), inSome);
+  }
+  if (other->kind == Kind::kCombined && other->how == RegionCombine::kUnion)
+    return Holds(other->left.get(), budget) && Holds(other->right.get(), budget);
+  return inSome(other->bounds);
 }
 
 void TransitionRegion::Node::GatherUnion(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
@@ -288,6 +349,7 @@ bool TransitionRegion::Node::Holds(const Node* other, int& budget) const {
   if (bounds.IsRectEmpty() || --budget < 0) return false;
   // The bounds hold every pixel of a region.
   if (kind == Kind::kRect) return Inside(other->bounds, box);
+  if (kind == Kind::kRects) return RectsHold(other, budget);
   auto holds = [&budget](const std::shared_ptr<const Node>& side, const Node* part) {
     return side ? side->Holds(part, budget) : !part || part->bounds.IsRectEmpty();
   };
@@ -298,6 +360,7 @@ bool TransitionRegion::Node::Holds(const Node* other, int& budget) const {
     return Holds(other->left.get(), budget) && Holds(other->right.get(), budget);
   switch (kind) {
     case Kind::kRect:
+    case Kind::kRects:
     case Kind::kPolygon:
       return false;
     case Kind::kEllipse:
@@ -339,7 +402,51 @@ CRect TransitionRegion::Node::MakeBounds() const {
   return CRect();
 }
 
+void TransitionRegion::Node::EllipseRun(int32_t y, int32_t lo, int32_t hi, int32_t& first, int32_t& end) const {
+  first = end = lo;
+  lo = std::max(lo, box.left);
+  hi = std::min(hi, box.right);
+  if (y < box.top || y >= box.bottom || lo >= hi) return;
+  // The terms of InEllipse, in its own order, so that every answer here is the pixel test's.
+  const double a = (static_cast<double>(box.right) - box.left) / 2;
+  const double b = (static_cast<double>(box.bottom) - box.top) / 2;
+  const double cx = box.left + a;
+  const double py = (y + 0.5 - (box.top + b)) / b;
+  const double py2 = py * py;
+  // Adding px * px can only keep the sum above 1.
+  if (py2 > 1) return;
+  const double half = a * std::sqrt(1 - py2);
+  // Pixel x is in when its centre x + 0.5 lies past the left crossing. The pixel test is exactly
+  // symmetric about the centre (x and left + right - 1 - x give px and -px), so the row ends where
+  // its mirror begins.
+  const double low = cx - half - 0.5;
+  // The box's corners are ints, so the crossing is within reach of a 64-bit floor.
+  const auto truncated = static_cast<int64_t>(low);
+  const int64_t below = static_cast<double>(truncated) > low ? truncated - 1 : truncated;
+  const double past = low - static_cast<double>(below);
+  const int64_t twice = static_cast<int64_t>(box.left) + box.right;
+  int64_t f = std::max<int64_t>(past > 0 ? below + 1 : below, box.left);
+  if (std::min(past, 1 - past) <= kHair) {
+    // Within a hair of a pixel centre: settled on the pixel test.
+    auto in = [&](int64_t x) {
+      const double px = (static_cast<double>(x) + 0.5 - cx) / a;
+      return px * px + py2 <= 1.0;
+    };
+    while (f > box.left && in(f - 1)) --f;
+    while (f < twice - f && !in(f)) ++f;
+  }
+  const int64_t from = std::max<int64_t>(f, lo), to = std::min<int64_t>(twice - f, hi);
+  if (from < to) {
+    first = static_cast<int32_t>(from);
+    end = static_cast<int32_t>(to);
+  }
+}
+
 void TransitionRegion::Node::ConvexRun(int32_t y, const CRect& reach, int32_t& first, int32_t& end) const {
+  if (kind == Kind::kEllipse) {
+    EllipseRun(y, reach.left, reach.right, first, end);
+    return;
+  }
   // Convex: the row holds one run, found from the outline and settled on the pixel test.
   int32_t last = reach.left - 1;
   first = reach.left;
@@ -361,6 +468,10 @@ void TransitionRegion::Node::ConvexRun(int32_t y, const CRect& reach, int32_t& f
 }
 
 bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t& first, int32_t& end) const {
+  if (kind == Kind::kEllipse) {
+    EllipseRun(y, from, to, first, end);
+    return true;
+  }
   const bool convex = kind == Kind::kRect || kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3);
   if (!convex && !(kind == Kind::kCombined && how == RegionCombine::kIntersect)) return false;
   first = end = from;
@@ -395,6 +506,10 @@ void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vec
   if (reach.IsRectEmpty()) return;
   if (kind == Kind::kRect) {
     out.emplace_back(reach.left, reach.right);
+    return;
+  }
+  if (kind == Kind::kRects) {
+    RectsSpans(y, reach.left, reach.right, out);
     return;
   }
   if (kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3)) {
@@ -467,6 +582,20 @@ TransitionRegion TransitionRegion::Rect(const CRect& box) {
   return region;
 }
 
+TransitionRegion TransitionRegion::Rects(std::vector<CRect> boxes) {
+  auto node = std::make_shared<Node>();
+  node->kind = Node::Kind::kRects;
+  std::erase_if(boxes, [](const CRect& b) { return b.IsRectEmpty(); });
+  for (const CRect& b : boxes) node->box = Unite(node->box, b);
+  node->boxes = std::move(boxes);
+  // One rectangle or none is the plain rectangle.
+  if (node->boxes.size() <= 1) return Rect(node->box);
+  node->bounds = node->box;
+  TransitionRegion region;
+  region.m_node = std::move(node);
+  return region;
+}
+
 TransitionRegion TransitionRegion::Ellipse(const CRect& box) {
   TransitionRegion region = Rect(box);
   std::const_pointer_cast<Node>(region.m_node)->kind = Node::Kind::kEllipse;
@@ -516,6 +645,41 @@ TransitionRegion TransitionRegion::Combined(RegionCombine how, const TransitionR
 
 bool TransitionRegion::Contains(int32_t x, int32_t y) const { return m_node && m_node->Contains(x, y); }
 
+bool TransitionRegion::GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const {
+  added.clear();
+  auto boxesOf = [](const std::shared_ptr<const Node>& node, const CRect*& first, size_t& count) {
+    if (!node) return false;
+    if (node->kind == Node::Kind::kRects) {
+      first = node->boxes.data();
+      count = node->boxes.size();
+      return true;
+    }
+    if (node->kind != Node::Kind::kRect) return false;
+    first = &node->box;
+    count = node->box.IsRectEmpty() ? 0 : 1;
+    return true;
+  };
+  const CRect *now = nullptr, *was = nullptr;
+  size_t count = 0, wasCount = 0;
+  if (!boxesOf(m_node, now, count)) return false;
+  if (!before.m_node || before.m_node->bounds.IsRectEmpty()) {
+    added.assign(now, now + count);
+    return true;
+  }
+  if (!boxesOf(before.m_node, was, wasCount) || count != wasCount) return false;
+  if (!std::equal(was, was + count, now, Inside)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    // What a rectangle gained around the one it holds: the rows above and below, then the two sides.
+    const CRect& b = now[i];
+    const CRect& o = was[i];
+    const CRect strips[] = {{b.left, b.top, b.right, o.top}, {b.left, o.bottom, b.right, b.bottom},
+                            {b.left, o.top, o.left, o.bottom}, {o.right, o.top, b.right, o.bottom}};
+    for (const CRect& strip : strips)
+      if (!strip.IsRectEmpty()) added.push_back(strip);
+  }
+  return true;
+}
+
 bool TransitionRegion::Holds(const TransitionRegion& other) const {
   if (!m_node) return !other.m_node || other.m_node->bounds.IsRectEmpty();
   int budget = 4096;
@@ -531,6 +695,8 @@ TransitionRegion::Form TransitionRegion::MadeAs() const {
     case Node::Kind::kEllipse: return Form::kEllipse;
     case Node::Kind::kPolygon: return Form::kPolygon;
     case Node::Kind::kCombined: return Form::kCombined;
+    // A union of many rectangles shows itself as the union of all but the last and the last.
+    case Node::Kind::kRects: return Form::kCombined;
   }
   return Form::kEmpty;
 }
@@ -546,6 +712,10 @@ RegionCombine TransitionRegion::How() const { return m_node ? m_node->how : Regi
 
 TransitionRegion TransitionRegion::Side(bool right) const {
   TransitionRegion side;
+  if (m_node && m_node->kind == Node::Kind::kRects) {
+    const std::vector<CRect>& boxes = m_node->boxes;
+    return right ? Rect(boxes.back()) : Rects(std::vector<CRect>(boxes.begin(), boxes.end() - 1));
+  }
   if (m_node) side.m_node = right ? m_node->right : m_node->left;
   return side;
 }
@@ -597,6 +767,7 @@ void SurfaceTransitionCanvas::StartKnowing() {
   for (Runs& row : m_knownCopy) row.clear();
   for (Runs& row : m_knownWhite) row.clear();
   m_knowsAnything = true;
+  m_whiteKnown = false;
 }
 
 void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const {
@@ -655,26 +826,18 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
     }
     return true;
   }
-  area = Intersect(area, m_clipArea);
   const CPoint offset{x - sx, y - sy};
   if (!m_knowsAnything || !(offset == m_copyOffset)) {
     // What a copy from elsewhere left is no help to this one.
     StartKnowing();
     for (Runs& row : m_knownCopy) row.clear();
     m_copyOffset = offset;
+    // Nothing shows this copy yet: every pixel of no region does.
+    m_lastClip = TransitionRegion();
+    m_lastClipShown = true;
+    m_rowsBehind = false;
   }
-  CRect written;
-  m_lastRow.valid = false;
-  for (int32_t row = area.top; row < area.bottom; ++row) {
-    uint32_t* to = Line(row);
-    const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
-    // The clip's runs on this row that do not show this copy yet, one block copy each.
-    ClipRuns(row, area.left, area.right, m_rowRuns);
-    WriteNew(row, m_rowRuns, m_knownCopy, m_knownWhite, written, [&](int32_t first, int32_t last) {
-      std::memcpy(to + first, from + first, static_cast<size_t>(last - first) * sizeof(uint32_t));
-    });
-  }
-  Touched(written);
+  CopyThroughClip(area, CPoint{sx - x, sy - y});
   return true;
 }
 
@@ -685,6 +848,7 @@ void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, 
 bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
   ForgetKnown();
+  MakeClipRuns();
   CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
   // Only the pixels whose source pixel exists, which lie in one block.
@@ -730,9 +894,16 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
 void SurfaceTransitionCanvas::SetClip(const TransitionRegion* region) {
   m_hasClip = region != nullptr;
   m_clipArea = region ? Intersect(region->Bounds(), m_bounds) : CRect();
+  m_clipRegion = region ? *region : TransitionRegion();
+  m_clipRunsMade = false;
+}
+
+void SurfaceTransitionCanvas::MakeClipRuns() {
+  if (!m_hasClip || m_clipRunsMade) return;
+  m_clipRunsMade = true;
   m_clipRuns.clear();
   m_clipRowStart.assign(1, 0);
-  if (!region) return;
+  const TransitionRegion* region = &m_clipRegion;
   // Rows alike (a rectangle's) are worked out once.
   for (int32_t y = m_clipArea.top; y < m_clipArea.bottom;) {
     region->Runs(y, m_clipArea.left, m_clipArea.right, m_rowRuns);
@@ -746,7 +917,12 @@ void SurfaceTransitionCanvas::SetClip(const TransitionRegion* region) {
 void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   CRect area = Intersect(region.Bounds(), m_bounds);
   if (m_hasClip) area = Intersect(area, m_clipArea);
+  MakeClipRuns();
   StartKnowing();
+  // White over the last clip's pixels: they no longer all show the copy.
+  CatchUpRows();
+  m_lastClipShown = false;
+  m_whiteKnown = true;
   CRect written;
   m_lastRow.valid = false;
   Runs shape, clip;

@@ -27,6 +27,8 @@ class TransitionRegion {
   TransitionRegion() = default;  // empty
   static TransitionRegion Rect(const CRect& box);
   static TransitionRegion Ellipse(const CRect& box);
+  // The union of the rectangles, in one piece however many there are.
+  static TransitionRegion Rects(std::vector<CRect> boxes);
   static TransitionRegion Polygon(std::vector<CPoint> points);
   TransitionRegion Combined(RegionCombine how, const TransitionRegion& other) const;
 
@@ -45,6 +47,12 @@ class TransitionRegion {
   // grown about the same place, parts of the same build each holding their counterpart. False
   // when that cannot be told from the shapes alone, even if it is so.
   bool Holds(const TransitionRegion& other) const;
+  // When this region and `before` are both rectangles, or unions of as many rectangles in order,
+  // each of this holding the one of `before` at its place (bars and cells grown where they stand),
+  // or this is such and `before` is empty: rectangles that hold every pixel this has and `before`
+  // lacks, and no pixel outside this. False, with nothing in `added`, for anything else.
+  bool GrownRects(const TransitionRegion& before, std::vector<CRect>& added) const;
+
   // True when both are the very same build (copies of one region), not merely alike.
   bool SameAs(const TransitionRegion& other) const { return m_node == other.m_node; }
 
@@ -119,8 +127,27 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // what was written.
   template <typename Write>
   void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other, CRect& written, Write write);
-  void ForgetKnown() { m_knowsAnything = false; }
+  // Works out the clip's runs row by row, for the operations that read them one row at a time.
+  void MakeClipRuns();
+  // A copy through the clip region straight from the region's rows (TransitionClipCopy.cpp):
+  // `reach` is the copy's rectangle within the bounds and the source; `from` is the source pixel
+  // of (0, 0) of the target.
+  void CopyThroughClip(const CRect& reach, CPoint from);
+  // Copies the runs of row y; `bottom` ends the rows the copy may write.
+  void WriteRuns(int32_t y, const Runs& runs, CPoint from, int32_t bottom);
+  // After a copy through a clip grown from the last one, which wrote `written`.
+  void Grown(const CRect& reach, const CRect& written);
+  void ForgetKnown() {
+    m_knowsAnything = false;
+    m_lastClipShown = false;
+    m_rowsBehind = false;
+    m_lastRowsKept = false;
+  }
   void StartKnowing();
+  // Brings the rows up to what copies through grown clips showed without them.
+  void CatchUpRows();
+  // Keeps no runs for any row: the state of a clip with no pixels.
+  void KeepNoRows();
 
   uint32_t* m_pixels;
   ptrdiff_t m_stride;
@@ -133,6 +160,9 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<size_t> m_clipRowStart;
   CRect m_clipArea;
   bool m_hasClip = false;
+  // The clip itself; its rows are worked out only when an operation other than a copy needs them.
+  TransitionRegion m_clipRegion;
+  bool m_clipRunsMade = false;
   // What the canvas knows its pixels hold, row by row over the bounds: the runs that already show
   // the source as the last clipped copy placed it (offset `m_copyOffset`), and the runs already white.
   // Region effects grow one shape a frame through the same copy, and the peels fill a growing flap:
@@ -151,6 +181,26 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
     Runs runs, had, has;
   } m_lastRow;
   std::vector<int32_t> m_edges;
+  // The lists a copy through the clip reuses: the band's runs, and the last row worked out.
+  Runs m_bandRuns, m_bandHad, m_bandWrite, m_bandHas;
+  // The clip of the last clipped copy with the offset still in force: every pixel of it within
+  // `m_lastClipReach` shows that copy. A clip that holds it writes only what it adds, and leaves
+  // the rows behind (`m_rowsBehind`) until an operation that reads them.
+  TransitionRegion m_lastClip;
+  CRect m_lastClipReach;
+  bool m_lastClipShown = false;
+  bool m_rowsBehind = false;
+  // False only while no row knows a white pixel.
+  bool m_whiteKnown = false;
+  std::vector<CRect> m_added;
+  // The last clip's runs within its reach, row by row over the bounds, while every row has at
+  // most two (`m_lastRowsKept`): a curve grown from it is compared with them, not with the rows.
+  struct KeptRow {
+    std::pair<int32_t, int32_t> runs[2];
+    int32_t count = 0;
+  };
+  std::vector<KeptRow> m_keptRows;
+  bool m_lastRowsKept = false;
   StretchColumns m_stretchColumns;
   std::vector<uint32_t> m_stretchRow;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "foundation/Random.h"
 #include "platform/ThreadPriority.h"
@@ -498,15 +499,15 @@ TransitionRegion CircleRegion(const CRect& rect, int32_t i, int32_t n, bool outw
 TransitionRegion BarsRegion(const CRect& rect, int32_t i, int32_t n, bool vertical) {
   const float f = StepRatio(i, n);
   const float b = static_cast<float>(vertical ? rect.Width() : rect.Height()) / 6.0f;
-  TransitionRegion region;
+  std::vector<CRect> bars;
+  bars.reserve(6);
   for (int k = 0; k < 6; ++k) {
     const int32_t start = Trunc(static_cast<float>(k) * b);
     const int32_t end = start + Trunc(b * f) + 1;
-    const CRect bar = vertical ? CRect(rect.left + start, rect.top, rect.left + end, rect.bottom)
-                               : CRect(rect.left, rect.top + start, rect.right, rect.top + end);
-    region = region.Combined(RegionCombine::kUnion, TransitionRegion::Rect(bar));
+    bars.push_back(vertical ? CRect(rect.left + start, rect.top, rect.left + end, rect.bottom)
+                            : CRect(rect.left, rect.top + start, rect.right, rect.top + end));
   }
-  return region;
+  return TransitionRegion::Rects(std::move(bars));
 }
 
 TransitionRegion SplitRegion(const CRect& rect, int32_t i, int32_t n, bool vertical, bool inward) {
@@ -527,12 +528,13 @@ TransitionRegion SplitRegion(const CRect& rect, int32_t i, int32_t n, bool verti
 
 TransitionRegion CheckerboardRegion(const CRect& rect, int32_t i, int32_t n, bool down) {
   const float f = StepRatio(i, n);
-  TransitionRegion region;
+  std::vector<CRect> boxes;
   // Lines of cells along the growth; every other line is shifted back by half a cell and has one
   // cell more.
   const int lines = down ? 12 : 10;
   const int cellsPerLine = 6;
   const float along = static_cast<float>(down ? rect.Height() : rect.Width()) / 6.0f;
+  boxes.reserve(static_cast<size_t>(lines * (cellsPerLine + 1)));
   const float across = static_cast<float>(down ? rect.Width() : rect.Height()) / static_cast<float>(lines);
   for (int line = 0; line < lines; ++line) {
     const bool shifted = line % 2 == 1;
@@ -542,12 +544,11 @@ TransitionRegion CheckerboardRegion(const CRect& rect, int32_t i, int32_t n, boo
       const int32_t start = Trunc(static_cast<float>(cell) * along) - (shifted ? Trunc(along / 2) : 0);
       const int32_t grown = start + Trunc(along * f) + 1;
       const int32_t width = Trunc(across) + 1;
-      const CRect box = down ? CRect(rect.left + side, rect.top + start, rect.left + side + width, rect.top + grown)
-                             : CRect(rect.left + start, rect.top + side, rect.left + grown, rect.top + side + width);
-      region = region.Combined(RegionCombine::kUnion, TransitionRegion::Rect(box));
+      boxes.push_back(down ? CRect(rect.left + side, rect.top + start, rect.left + side + width, rect.top + grown)
+                           : CRect(rect.left + start, rect.top + side, rect.left + grown, rect.top + side + width));
     }
   }
-  return region;
+  return TransitionRegion::Rects(std::move(boxes));
 }
 
 int RadarBlt(TransitionRun& run, int32_t steps, bool clockwise) {
