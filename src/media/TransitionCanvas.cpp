@@ -1102,6 +1102,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
     }
     JoinRevealedBand(op);
   }
+  DropFlapsUnder(op);
   m_pending.push_back(std::move(op));
 }
 

@@ -263,6 +263,9 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   // A peel's band joins the band held a fill or two before it into one copy at the end, when
   // the fills between surely miss the earlier band and the bands grow one out of the other.
   void JoinRevealedBand(HeldOp& op);
+  // Drops the flaps held before a peel's band that the band and `op`, the flap after it, wholly
+  // write again.
+  void DropFlapsUnder(const HeldOp& op);
   // Blocks go straight to m_blocks; the operation standing for them is finished when anything
   // else is held or the slice is flushed.
   [[gnu::noinline]] void OpenBlocks(const CRect& area);
@@ -292,6 +295,8 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   // The clip of the last band JoinRevealedBand made: its kept shape is known to hold the shape
   // it takes away.
   TransitionRegion m_joinedBand;
+  // Set when DropFlapsUnder dropped flaps since the last flush: the few left are still a peel's.
+  bool m_flapsDropped = false;
   // A dissolve holds thousands of tiny copies a slice: they wait here, a few words each, rather
   // than as operations with regions of their own.
   std::vector<TransitionBlock> m_blocks;  // the room; the first m_blockCount are held

@@ -69,19 +69,51 @@ bool RowPaintEnclosing(const TransitionRegion& region, RowPaintTriangle& out) {
 // every pixel of `inner` in the box is one of `outer`'s; and two triangles on either side of a
 // line (touching it or not) share none. It is enough that each edge of `outer` has all of
 // `inner`, or all of the box, on its inner side.
-bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner, const CRect& cut) {
+bool RowPaintConvexHolds(const CPoint* outer, int corners, const RowPaintTriangle& inner, const CRect& cut) {
   if (inner.Area2() == 0) return true;  // no pixels
-  const int64_t turn = outer.Area2();
+  const int64_t turn = RowPaintCross(outer[0], outer[1], outer[2]);
   if (turn == 0) return false;
-  const CPoint corners[4] = {{cut.left, cut.top}, {cut.right, cut.top}, {cut.right, cut.bottom}, {cut.left, cut.bottom}};
-  for (int i = 0; i < 3; ++i) {
+  const CPoint boxCorners[4] = {{cut.left, cut.top}, {cut.right, cut.top}, {cut.right, cut.bottom}, {cut.left, cut.bottom}};
+  for (int i = 0; i < corners; ++i) {
     auto inside = [&](const CPoint& c) {
-      const int64_t side = RowPaintCross(outer.p[i], outer.p[(i + 1) % 3], c);
+      const int64_t side = RowPaintCross(outer[i], outer[(i + 1) % corners], c);
       return turn > 0 ? side >= 0 : side <= 0;
     };
-    if (!std::all_of(inner.p, inner.p + 3, inside) && !std::all_of(corners, corners + 4, inside)) return false;
+    if (!std::all_of(inner.p, inner.p + 3, inside) && !std::all_of(boxCorners, boxCorners + 4, inside)) return false;
   }
   return true;
+}
+
+bool RowPaintTriangleHolds(const RowPaintTriangle& outer, const RowPaintTriangle& inner, const CRect& cut) {
+  return RowPaintConvexHolds(outer.p, 3, inner, cut);
+}
+
+// Two triangles that share an edge, their other corners on either side of it, make the pixels of
+// the quadrilateral of their four corners: on a row, a centre on the shared edge is the one
+// triangle's left crossing and the other's right, so exactly one takes it. When that
+// quadrilateral is convex, RowPaintConvexHolds tells whether it holds `inner` within the box.
+bool RowPaintHalvesHold(const RowPaintTriangle& a, const RowPaintTriangle& b, const RowPaintTriangle& inner, const CRect& cut) {
+  int shared = 0, aOwn = -1, bOwn = -1;
+  for (int i = 0; i < 3; ++i) {
+    const CPoint* match = std::find(b.p, b.p + 3, a.p[i]);
+    if (match == b.p + 3) {
+      aOwn = i;
+      continue;
+    }
+    ++shared;
+  }
+  if (shared != 2) return false;
+  for (int j = 0; j < 3; ++j)
+    if (std::find(a.p, a.p + 3, b.p[j]) == a.p + 3) bOwn = j;
+  if (aOwn < 0 || bOwn < 0) return false;
+  const CPoint& s0 = a.p[(aOwn + 1) % 3];
+  const CPoint& s1 = a.p[(aOwn + 2) % 3];
+  const CPoint& fa = a.p[aOwn];
+  const CPoint& fb = b.p[bOwn];
+  auto apart = [](int64_t u, int64_t v) { return (u > 0 && v < 0) || (u < 0 && v > 0); };
+  if (!apart(RowPaintCross(s0, s1, fa), RowPaintCross(s0, s1, fb)) || !apart(RowPaintCross(fa, fb, s0), RowPaintCross(fa, fb, s1))) return false;
+  const CPoint quad[4] = {s0, fa, s1, fb};
+  return RowPaintConvexHolds(quad, 4, inner, cut);
 }
 
 bool RowPaintTrianglesApart(const RowPaintTriangle& a, const RowPaintTriangle& b) {
@@ -108,20 +140,21 @@ bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
   return RowPaintEnclosing(a, ta) && RowPaintEnclosing(b, tb) && RowPaintTrianglesApart(ta, tb);
 }
 
+// A triangle cut to a rectangle (every shape of the peels): its corners and the rectangle.
+bool RowPaintCut(const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
+  if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
+  const TransitionRegion shape = r.Side(false), rect = r.Side(true);
+  box = rect.Box();
+  return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect && RowPaintEnclosing(shape, t);
+}
+
 // True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
 // rectangle holds another cut to the same rectangle when the triangle holds the other.
 bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& smaller) {
   if (smaller.MadeAs() == TransitionRegion::Form::kEmpty) return true;
-  auto cut = [](const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
-    if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
-    const TransitionRegion shape = r.Side(false), rect = r.Side(true);
-    box = rect.Box();
-    return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect &&
-           RowPaintEnclosing(shape, t);
-  };
   RowPaintTriangle tl, ts;
   CRect bl, bs;
-  if (cut(larger, tl, bl) && cut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts, bl)) return true;
+  if (RowPaintCut(larger, tl, bl) && RowPaintCut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts, bl)) return true;
   return larger.Holds(smaller);
 }
 
@@ -426,7 +459,10 @@ bool DeferredTransitionCanvas::PaintByRows() {
   // A frame or two a slice draws as cheaply in order, and keeps what the inner canvas knows of
   // its pixels; hundreds of small copies each touch a few rows and are better drawn one by one.
   constexpr size_t kFewest = 4, kMost = 256;
-  if (m_pending.size() < kFewest || m_pending.size() > kMost) return false;
+  // A peel whose flaps were dropped holds a band and a flap, and still pays to paint by rows.
+  const bool flapsDropped = m_flapsDropped;
+  m_flapsDropped = false;
+  if ((m_pending.size() < kFewest && !flapsDropped) || m_pending.size() > kMost) return false;
   auto* surface = dynamic_cast<SurfaceTransitionCanvas*>(&m_inner);
   if (!surface) return false;
   // Copies of growing shapes already write only what is new through the inner canvas; white
@@ -552,6 +588,40 @@ bool DeferredTransitionCanvas::PaintByRows() {
       white = {0, 0};
   }
   return true;
+}
+
+void DeferredTransitionCanvas::DropFlapsUnder(const HeldOp& op) {
+  // A peel's flap and the band of the same frame just before it are the two halves of one
+  // corner: the flaps before, within that corner and clear of what the band leaves out, have
+  // every pixel written again by the two.
+  if (op.kind != Kind::kFill || op.clipped || m_pending.size() < 2) return;
+  const HeldOp& band = m_pending.back();
+  if (band.kind != Kind::kCopy || !band.clipped || band.clip.MadeAs() != TransitionRegion::Form::kCombined ||
+      band.clip.How() != RegionCombine::kDifference)
+    return;
+  RowPaintTriangle flap, kept;
+  CRect box, keptBox;
+  if (!RowPaintCut(op.fill, flap, box) || !RowPaintCut(band.clip.Side(false), kept, keptBox) || keptBox != box) return;
+  // The band's copy reaches every pixel of its clip there, not only those it kept so far.
+  const int32_t* v = band.v;
+  const CRect copied = RowPaintMeet(RowPaintMeet(CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]), m_bounds),
+                                    CRect(v[0] - v[4], v[1] - v[5], v[0] - v[4] + m_source.Width(), v[1] - v[5] + m_source.Height()));
+  const CRect written = RowPaintMeet(box, m_bounds);
+  if (!written.IsRectEmpty() && RowPaintUnite(written, copied) != copied) return;
+  const TransitionRegion leftOut = band.clip.Side(true);
+  const size_t bandAt = m_pending.size() - 1;
+  size_t first = bandAt;
+  for (; first > 0; --first) {
+    const HeldOp& earlier = m_pending[first - 1];
+    RowPaintTriangle under;
+    CRect underBox;
+    if (earlier.kind != Kind::kFill || !RowPaintCut(earlier.fill, under, underBox) || underBox != box ||
+        !RowPaintApart(earlier.fill, leftOut) || !RowPaintHalvesHold(flap, kept, under, box))
+      break;
+  }
+  if (first == bandAt) return;
+  m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(first), m_pending.begin() + static_cast<ptrdiff_t>(bandAt));
+  m_flapsDropped = true;
 }
 
 void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {

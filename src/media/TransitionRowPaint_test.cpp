@@ -240,6 +240,110 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
   }
 }
 
+// A peel's flaps held before the band and flap of a later frame are dropped only when those two
+// write every pixel of them again; what is held draws the picture the operations make in order.
+TEST(DeferredTransitionCanvas, FlapsUnderALaterCornerAreDropped) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(33, 26);
+  const CRect rect(-2, 1, 31, 27);
+  const CRect bounds(0, 1, 31, 27);
+  auto flap = [&](int32_t a, int32_t b) {
+    return CutTo(Triangle({rect.right - a, rect.bottom - b}, {rect.right, rect.bottom - b}, {rect.right - a, rect.bottom}), rect);
+  };
+  auto band = [&](TransitionCanvas& canvas, const TransitionRegion& leftOut, int32_t cutRows) {
+    const TransitionRegion clip = Corner(rect, 12, 8).Combined(RegionCombine::kDifference, leftOut);
+    canvas.SetClip(&clip);
+    canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height() - cutRows, 0, 0);
+    canvas.SetClip(nullptr);
+  };
+  struct DropCase {
+    const char* name;
+    std::function<void(TransitionCanvas&)> ops;
+    size_t held;
+  };
+  const TransitionRegion small = TransitionRegion::Rect(CRect(20, 20, 30, 26));
+  const DropCase cases[] = {
+      {"flaps within the corner",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         c.FillWhite(flap(9, 6));
+         band(c, Corner(rect, 3, 2), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       2},
+      {"the first band, leaving nothing out",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(12, 8));
+         band(c, TransitionRegion(), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       2},
+      {"a flap reaching out of the corner",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(14, 8));
+         band(c, Corner(rect, 3, 2), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       3},
+      {"a flap over what the band leaves out",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         band(c, Corner(rect, 9, 6), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       3},
+      {"a band whose copy stops short of the corner's last rows",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         band(c, Corner(rect, 3, 2), 3);
+         c.FillWhite(flap(12, 8));
+       },
+       3},
+      {"a last flap that misses the band's edge by a row",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         band(c, Corner(rect, 3, 2), 0);
+         c.FillWhite(flap(12, 7));
+       },
+       3},
+      {"a last flap under a clip",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         band(c, Corner(rect, 3, 2), 0);
+         c.SetClip(&small);
+         c.FillWhite(flap(12, 8));
+         c.SetClip(nullptr);
+       },
+       3},
+      {"a flap cut to another rectangle",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(CutTo(Triangle({rect.right - 6, rect.bottom - 4}, {rect.right, rect.bottom - 4}, {rect.right - 6, rect.bottom}), bounds));
+         band(c, Corner(rect, 3, 2), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       3},
+      {"a copy between the flaps ends the look back",
+       [&](TransitionCanvas& c) {
+         c.FillWhite(flap(6, 4));
+         c.Copy(20, 20, 3, 3, 1, 1);
+         c.FillWhite(flap(9, 6));
+         band(c, Corner(rect, 3, 2), 0);
+         c.FillWhite(flap(12, 8));
+       },
+       4},
+  };
+  for (const DropCase& c : cases) {
+    corvane::Surface plain(34, 28, 0xFF203040u), held(34, 28, 0xFF203040u);
+    transitiontest::PixelByPixelCanvas plainCanvas(plain, picture, rect);
+    SurfaceTransitionCanvas surface(held, picture, rect);
+    DeferredTransitionCanvas deferred(surface, bounds, CRect(0, 0, picture.width, picture.height));
+    c.ops(plainCanvas);
+    c.ops(deferred);
+    EXPECT_EQ(deferred.PendingCount(), c.held) << c.name;
+    deferred.Flush();
+    ASSERT_EQ(held.argb, plain.argb) << c.name;
+  }
+}
+
 // The page peels, flushed as a slice of real time flushes them (most of a slice's frames held at
 // once), on time and with late frames that double the step, on odd sizes partly off the target,
 // show the pixel-by-pixel frames.
