@@ -820,9 +820,17 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
   if (!m_hasClip) {
     ForgetKnown();
     Touched(area);
+    const int32_t width = area.Width();
+    const ptrdiff_t fromShift = sx - x;
+    if (width == 1) {
+      // The strips copy columns a pixel wide down every row: a call to memcpy a row would cost
+      // more than the pixel.
+      for (int32_t row = area.top; row < area.bottom; ++row) Line(row)[area.left] = m_source.Line(row - y + sy)[fromShift + area.left];
+      return true;
+    }
     for (int32_t row = area.top; row < area.bottom; ++row) {
-      const uint32_t* from = m_source.Line(row - y + sy) + (sx - x);
-      std::memcpy(Line(row) + area.left, from + area.left, static_cast<size_t>(area.Width()) * sizeof(uint32_t));
+      const uint32_t* from = m_source.Line(row - y + sy) + fromShift;
+      std::memcpy(Line(row) + area.left, from + area.left, static_cast<size_t>(width) * sizeof(uint32_t));
     }
     return true;
   }
