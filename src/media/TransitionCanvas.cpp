@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "foundation/Cpu.h"
+#include "media/TransitionRects.h"
 
 namespace media {
 
@@ -109,20 +110,9 @@ bool InPolygon(const std::vector<CPoint>& points, int32_t x, int32_t y) {
   return winding != 0;
 }
 
-inline CRect Intersect(const CRect& a, const CRect& b) {
-  CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
-  return r.IsRectEmpty() ? CRect() : r;
-}
-
 bool Inside(const CRect& inner, const CRect& outer) {
   return inner.IsRectEmpty() ||
          (outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right && inner.bottom <= outer.bottom);
-}
-
-CRect Unite(const CRect& a, const CRect& b) {
-  if (a.IsRectEmpty()) return b;
-  if (b.IsRectEmpty()) return a;
-  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
 }
 
 // Turns a negative extent into the same pixels with a positive one, on both sides of the copy.
@@ -380,7 +370,7 @@ bool TransitionRegion::Node::Holds(const Node* other, int& budget) const {
       if (!left) return false;
       if (sameBuild && left->Holds(other->left.get(), budget) && (!right || (other->right && other->right->Holds(right.get(), budget))))
         return true;
-      return left->Holds(other, budget) && (!right || Intersect(right->bounds, other->bounds).IsRectEmpty());
+      return left->Holds(other, budget) && (!right || IntersectRects(right->bounds, other->bounds).IsRectEmpty());
     case RegionCombine::kIntersect:
       return left && right && left->Holds(other, budget) && right->Holds(other, budget);
   }
@@ -393,11 +383,11 @@ CRect TransitionRegion::Node::MakeBounds() const {
   const CRect r = right ? right->Bounds() : CRect();
   switch (how) {
     case RegionCombine::kUnion:
-      return Unite(l, r);
+      return UniteRects(l, r);
     case RegionCombine::kDifference:
       return l;
     case RegionCombine::kIntersect:
-      return Intersect(l, r);
+      return IntersectRects(l, r);
   }
   return CRect();
 }
@@ -475,7 +465,7 @@ bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t
   const bool convex = kind == Kind::kRect || kind == Kind::kEllipse || (kind == Kind::kPolygon && points.size() == 3);
   if (!convex && !(kind == Kind::kCombined && how == RegionCombine::kIntersect)) return false;
   first = end = from;
-  const CRect reach = Intersect(Bounds(), CRect(from, y, to, y + 1));
+  const CRect reach = IntersectRects(Bounds(), CRect(from, y, to, y + 1));
   if (kind == Kind::kCombined) {
     // Where both sides hold one run, so does their meeting.
     int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
@@ -502,7 +492,7 @@ bool TransitionRegion::Node::OneRun(int32_t y, int32_t from, int32_t to, int32_t
 void TransitionRegion::Node::Spans(int32_t y, int32_t from, int32_t to, std::vector<std::pair<int32_t, int32_t>>& out,
                                    size_t depth) const {
   out.clear();
-  const CRect reach = Intersect(Bounds(), CRect(from, y, to, y + 1));
+  const CRect reach = IntersectRects(Bounds(), CRect(from, y, to, y + 1));
   if (reach.IsRectEmpty()) return;
   if (kind == Kind::kRect) {
     out.emplace_back(reach.left, reach.right);
@@ -586,7 +576,7 @@ TransitionRegion TransitionRegion::Rects(std::vector<CRect> boxes) {
   auto node = std::make_shared<Node>();
   node->kind = Node::Kind::kRects;
   std::erase_if(boxes, [](const CRect& b) { return b.IsRectEmpty(); });
-  for (const CRect& b : boxes) node->box = Unite(node->box, b);
+  for (const CRect& b : boxes) node->box = UniteRects(node->box, b);
   node->boxes = std::move(boxes);
   // One rectangle or none is the plain rectangle.
   if (node->boxes.size() <= 1) return Rect(node->box);
@@ -748,10 +738,10 @@ SurfaceTransitionCanvas::SurfaceTransitionCanvas(corvane::Surface& target, const
 
 SurfaceTransitionCanvas::SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height,
                                                  const corvane::Surface& source, const CRect& bounds)
-    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(Intersect(bounds, CRect(0, 0, width, height))) {}
+    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(IntersectRects(bounds, CRect(0, 0, width, height))) {}
 
 void SurfaceTransitionCanvas::Touched(const CRect& area) {
-  if (!area.IsRectEmpty()) m_changed = Unite(m_changed, area);
+  if (!area.IsRectEmpty()) m_changed = UniteRects(m_changed, area);
 }
 
 CRect SurfaceTransitionCanvas::TakeChanged() {
@@ -798,7 +788,7 @@ void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vecto
   }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
-  written = Unite(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  written = UniteRects(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
   if (repeats) {
     have = m_lastRow.has;
     return;
@@ -815,8 +805,8 @@ bool SurfaceTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, i
   Normalise(x, w, sx);
   Normalise(y, h, sy);
   // The destination pixels whose source pixel exists, within the bounds.
-  CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
-  area = Intersect(area, CRect(x - sx, y - sy, x - sx + m_source.width, y - sy + m_source.height));
+  CRect area = IntersectRects(CRect(x, y, x + w, y + h), m_bounds);
+  area = IntersectRects(area, CRect(x - sx, y - sy, x - sx + m_source.width, y - sy + m_source.height));
   if (!m_hasClip) {
     ForgetKnown();
     Touched(area);
@@ -857,13 +847,13 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
   if (w < 1 || h < 1 || sw < 1 || sh < 1) return false;
   ForgetKnown();
   MakeClipRuns();
-  CRect area = Intersect(CRect(x, y, x + w, y + h), m_bounds);
-  if (m_hasClip) area = Intersect(area, m_clipArea);
+  CRect area = IntersectRects(CRect(x, y, x + w, y + h), m_bounds);
+  if (m_hasClip) area = IntersectRects(area, m_clipArea);
   // Only the pixels whose source pixel exists, which lie in one block.
   CRect reach;
   StretchReach(x, w, sx, sw, m_source.width, reach.left, reach.right);
   StretchReach(y, h, sy, sh, m_source.height, reach.top, reach.bottom);
-  area = Intersect(area, reach);
+  area = IntersectRects(area, reach);
   Touched(area);
   if (area.IsRectEmpty()) return true;
   // Every row takes the same source columns: found once.
@@ -901,7 +891,7 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
 
 void SurfaceTransitionCanvas::SetClip(const TransitionRegion* region) {
   m_hasClip = region != nullptr;
-  m_clipArea = region ? Intersect(region->Bounds(), m_bounds) : CRect();
+  m_clipArea = region ? IntersectRects(region->Bounds(), m_bounds) : CRect();
   m_clipRegion = region ? *region : TransitionRegion();
   m_clipRunsMade = false;
 }
@@ -923,8 +913,8 @@ void SurfaceTransitionCanvas::MakeClipRuns() {
 }
 
 void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
-  CRect area = Intersect(region.Bounds(), m_bounds);
-  if (m_hasClip) area = Intersect(area, m_clipArea);
+  CRect area = IntersectRects(region.Bounds(), m_bounds);
+  if (m_hasClip) area = IntersectRects(area, m_clipArea);
   MakeClipRuns();
   StartKnowing();
   // White over the last clip's pixels: they no longer all show the copy.
@@ -1075,7 +1065,7 @@ bool DeferredTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t 
   CRect reach;
   StretchReach(x, w, sx, sw, m_source.Width(), reach.left, reach.right);
   StretchReach(y, h, sy, sh, m_source.Height(), reach.top, reach.bottom);
-  op.affected = Intersect(reach, m_bounds);
+  op.affected = IntersectRects(reach, m_bounds);
   Add(std::move(op));
   return true;
 }
@@ -1086,13 +1076,13 @@ void DeferredTransitionCanvas::SetClip(const TransitionRegion* region) {
 }
 
 void DeferredTransitionCanvas::FillWhite(const TransitionRegion& region) {
-  HeldOp op{Kind::kFill, {}, m_clipped, m_clip, region, Intersect(region.Bounds(), m_bounds), false};
+  HeldOp op{Kind::kFill, {}, m_clipped, m_clip, region, IntersectRects(region.Bounds(), m_bounds), false};
   Add(std::move(op));
 }
 
 void DeferredTransitionCanvas::Add(HeldOp op) {
   CloseBlocks();
-  if (op.clipped) op.affected = Intersect(op.affected, m_clip.Bounds());
+  if (op.clipped) op.affected = IntersectRects(op.affected, m_clip.Bounds());
   if (op.affected.IsRectEmpty()) return;
   op.solid = !op.clipped && op.kind != Kind::kFill;
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
@@ -1105,7 +1095,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
       // The same pixels from the same place: one copy through either clip. A shape that grows
       // frame by frame holds the one before, and the union of the two is the new one alone.
       last.clip = op.clip.Holds(last.clip) ? op.clip : last.clip.Combined(RegionCombine::kUnion, op.clip);
-      last.affected = Unite(last.affected, op.affected);
+      last.affected = UniteRects(last.affected, op.affected);
       return;
     }
     JoinRevealedBand(op);

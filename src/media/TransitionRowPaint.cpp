@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "media/TransitionRects.h"
+
 namespace media {
 
 namespace {
@@ -16,17 +18,6 @@ constexpr int32_t kRowWalkReach = 1 << 22;
 int64_t RowWalkFloorDiv(int64_t n, int64_t d) {
   const int64_t q = n / d;
   return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-
-CRect RowPaintMeet(const CRect& a, const CRect& b) {
-  CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
-  return r.IsRectEmpty() ? CRect() : r;
-}
-
-CRect RowPaintUnite(const CRect& a, const CRect& b) {
-  if (a.IsRectEmpty()) return b;
-  if (b.IsRectEmpty()) return a;
-  return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
 }
 
 // (b - a) x (c - a); exact for corners within kRowWalkReach.
@@ -135,7 +126,7 @@ bool RowPaintTrianglesApart(const RowPaintTriangle& a, const RowPaintTriangle& b
 // True when the regions surely share no pixel.
 bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
   const CRect ab = a.Bounds(), bb = b.Bounds();
-  if (RowPaintMeet(ab, bb).IsRectEmpty()) return true;
+  if (IntersectRects(ab, bb).IsRectEmpty()) return true;
   RowPaintTriangle ta, tb;
   return RowPaintEnclosing(a, ta) && RowPaintEnclosing(b, tb) && RowPaintTrianglesApart(ta, tb);
 }
@@ -244,7 +235,7 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
       if ((a.kind == Part::Kind::kRect && bCut) || (b.kind == Part::Kind::kRect && aCut) || a.kind == Part::Kind::kEmpty ||
           b.kind == Part::Kind::kEmpty) {
         Part cut = a.kind == Part::Kind::kRect ? b : a;
-        cut.box = RowPaintMeet(a.box, b.box);
+        cut.box = IntersectRects(a.box, b.box);
         if (a.kind == Part::Kind::kEmpty || b.kind == Part::Kind::kEmpty || cut.box.IsRectEmpty()) cut = Part();
         m_parts.resize(static_cast<size_t>(left));
         m_parts.push_back(cut);
@@ -494,7 +485,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     op.white = held.kind == Kind::kFill;
     op.offset = CPoint{held.v[0] - held.v[4], held.v[1] - held.v[5]};
     op.area = held.affected;
-    reach = RowPaintUnite(reach, held.affected);
+    reach = UniteRects(reach, held.affected);
     op.reach = reach;
   }
   // Most operations of a slice lie under later ones on every row: their shapes are worked out
@@ -528,7 +519,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
   surface->ForgetKnownPixels();
   if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
   RowPaintRuns taken, runs, other, scratch;
-  const CRect rows = RowPaintMeet(reach, m_bounds);
+  const CRect rows = IntersectRects(reach, m_bounds);
   for (int32_t y = rows.top; y < rows.bottom; ++y) {
     taken.clear();
     std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
@@ -604,10 +595,10 @@ void DeferredTransitionCanvas::DropFlapsUnder(const HeldOp& op) {
   if (!RowPaintCut(op.fill, flap, box) || !RowPaintCut(band.clip.Side(false), kept, keptBox) || keptBox != box) return;
   // The band's copy reaches every pixel of its clip there, not only those it kept so far.
   const int32_t* v = band.v;
-  const CRect copied = RowPaintMeet(RowPaintMeet(CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]), m_bounds),
+  const CRect copied = IntersectRects(IntersectRects(CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]), m_bounds),
                                     CRect(v[0] - v[4], v[1] - v[5], v[0] - v[4] + m_source.Width(), v[1] - v[5] + m_source.Height()));
-  const CRect written = RowPaintMeet(box, m_bounds);
-  if (!written.IsRectEmpty() && RowPaintUnite(written, copied) != copied) return;
+  const CRect written = IntersectRects(box, m_bounds);
+  if (!written.IsRectEmpty() && UniteRects(written, copied) != copied) return;
   const TransitionRegion leftOut = band.clip.Side(true);
   const size_t bandAt = m_pending.size() - 1;
   size_t first = bandAt;
@@ -648,7 +639,7 @@ void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {
     }
     op.clip = lo.Combined(RegionCombine::kDifference, rp);
     m_joinedBand = op.clip;
-    op.affected = RowPaintUnite(op.affected, prev.affected);
+    op.affected = UniteRects(op.affected, prev.affected);
     m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(i));
     return;
   }
