@@ -93,18 +93,35 @@ __attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, cons
 }
 
 // A row copied whole: the string copy that memcpy takes for rows of this length writes more slowly
-// than plain vector stores on some processors.
+// than plain vector stores on some processors. Stores that cross a cache line cost two, so after
+// the first vector they start where the row's lines do, and the last vector ends with the row: both
+// write some pixels twice, the same values (`out` and `from` never overlap).
+__attribute__((target("avx2"))) inline void Copy8(uint32_t* out, const uint32_t* from) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+
 __attribute__((target("avx2"))) void CopyBy32(uint32_t* out, const uint32_t* from, size_t count) {
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+  if (count < 8) {
+    std::memcpy(out, from, count * sizeof(uint32_t));
+    return;
+  }
+  Copy8(out, from);
+  for (size_t i = (32 - reinterpret_cast<uintptr_t>(out) % 32) % 32 / sizeof(uint32_t); i + 8 <= count; i += 8) Copy8(out + i, from + i);
+  Copy8(out + count - 8, from + count - 8);
+}
+
+__attribute__((target("avx512f"))) inline void Copy16(uint32_t* out, const uint32_t* from) {
+  _mm512_storeu_si512(out, _mm512_loadu_si512(from));
 }
 
 __attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* from, size_t count) {
-  size_t i = 0;
-  for (; i + 16 <= count; i += 16) _mm512_storeu_si512(out + i, _mm512_loadu_si512(from + i));
-  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+  if (count < 16) {
+    std::memcpy(out, from, count * sizeof(uint32_t));
+    return;
+  }
+  Copy16(out, from);
+  for (size_t i = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 / sizeof(uint32_t); i + 16 <= count; i += 16) Copy16(out + i, from + i);
+  Copy16(out + count - 16, from + count - 16);
 }
 
 // The processor is asked once; the first ask may come before the runtime's own start-up asked it.
