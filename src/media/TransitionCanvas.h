@@ -12,6 +12,7 @@
 
 #include "foundation/Rect.h"
 #include "foundation/Surface.h"
+#include "media/TransitionRects.h"
 #include "media/TransitionStretchRows.h"
 
 class CPU;
@@ -116,6 +117,19 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // themselves: call ForgetKnownPixels first, as nothing here keeps track of what rows hold.
   void PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset);
   void ForgetKnownPixels() { ForgetKnown(); }
+  // The rows and the source, for a caller that makes unclipped copies into them itself (a
+  // dissolve's squares, a few pixels each): `bounds` is where it may write.
+  struct Rows {
+    uint32_t* pixels;
+    ptrdiff_t stride;
+    const uint32_t* source;
+    ptrdiff_t sourceStride;
+    int32_t sourceWidth, sourceHeight;
+    CRect bounds;
+  };
+  // False under a clip. The caller names what it wrote through Wrote before the area is taken.
+  bool OpenRows(Rows& rows);
+  void Wrote(const CRect& area) { Touched(area); }
 
  private:
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
@@ -238,6 +252,17 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
     }
   }
   size_t PendingCount() const { return m_pending.size(); }
+  // For a caller that copies straight into the inner canvas's rows between flushes: draws what is
+  // held and hands out the rows, bounds cut to this canvas's; false when the inner canvas has no
+  // rows or a clip is set. Until CloseDirectRows nothing else may be drawn here, and the caller
+  // says which area its next copies stay in (WritingWithin) before it makes them: each flush
+  // names what was reached since the last one as changed.
+  bool OpenDirectRows(SurfaceTransitionCanvas::Rows& rows);
+  void WritingWithin(const CRect& area) {
+    m_directArea = UniteRects(m_directArea, area);
+    m_directBand = area;
+  }
+  void CloseDirectRows();
   // Makes room for `count` small copies between flushes and writes it once, so that the frames
   // that hold them later meet no fresh memory.
   void ExpectSmallCopies(size_t count);
@@ -303,6 +328,10 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   size_t m_blockCount = 0;
   bool m_blocksOpen = false;  // the last held operation takes the next blocks
   CRect m_blocksArea;         // holds the open operation's blocks
+  // While a caller writes the inner rows itself: the canvas, the area reached since the last
+  // flush, and the area its next copies stay in.
+  SurfaceTransitionCanvas* m_direct = nullptr;
+  CRect m_directArea, m_directBand;
 };
 
 // The time an effect's frames take.
