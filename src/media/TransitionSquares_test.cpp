@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "foundation/Random.h"
+#include "media/TransitionEffects.h"
+#include "media/testing/TransitionTestSupport.h"
+
+namespace media {
+namespace {
+
+constexpr int32_t kFade = 6;
+constexpr uint32_t kSquaresBackground = 0xFF203040u;
+
+// The dissolve's squares copied straight to the rows by the held canvas make, at every flush,
+// the picture the pixel-by-pixel drawing makes: rectangles partly off the rows, cells cut by the
+// rectangle's right and bottom edges, a picture smaller than the rectangle, and late starts that
+// restart with squares of 4, 8 and 16 pixels.
+TEST(DissolveSquares, StraightToTheRowsTheyMakeThePixelByPixelFrames) {
+  struct Case {
+    const char* name;
+    int32_t pictureW, pictureH;
+    CRect rect;
+    std::set<size_t> late;
+    size_t every;  // frames between flushes
+  };
+  const Case cases[] = {
+      // 45 x 31 squares of 2: three columns and two rows of cells, the last of each cut.
+      {"off the top left, cut cells", 90, 63, CRect(-5, -3, 85, 60), {}, 37},
+      {"flushed every frame", 90, 63, CRect(-5, -3, 85, 60), {}, 1},
+      {"late start: squares of 4", 90, 63, CRect(-5, -3, 85, 60), {2}, 5},
+      {"late twice: squares of 8", 90, 63, CRect(-5, -3, 85, 60), {0, 1}, 3},
+      {"late three times: squares of 16", 90, 63, CRect(-5, -3, 85, 60), {0, 1, 2}, 2},
+      {"late after the start goes on", 90, 63, CRect(-5, -3, 85, 60), {4, 100, 101}, 61},
+      // The rectangle reaches past the picture on every side it has.
+      {"picture smaller than the rectangle", 50, 40, CRect(-4, 2, 66, 52), {}, 29},
+      {"inside the rows", 64, 64, CRect(3, 1, 67, 65), {}, 256},
+  };
+  for (const Case& c : cases) {
+    const corvane::Surface picture = transitiontest::DistinctPicture(c.pictureW, c.pictureH);
+    // The target is the rectangle's right and bottom plus a margin: the held canvas's bounds are
+    // the rectangle within the rows.
+    const CRect held(std::max(c.rect.left, 0), std::max(c.rect.top, 0), c.rect.right, c.rect.bottom);
+    const auto frames = transitiontest::FramesThreeWays(picture, c.rect, held, kFade, c.late, c.every);
+    ASSERT_GT(frames[0].size(), 2u) << c.name;
+    for (int way = 1; way < 3; ++way) {
+      ASSERT_EQ(frames[way].size(), frames[0].size()) << c.name << " way " << way;
+      for (size_t i = 0; i < frames[0].size(); ++i)
+        ASSERT_EQ(frames[way][i].argb, frames[0][i].argb) << c.name << " way " << way << " flush " << i;
+    }
+    // Not a still picture: the first flushes differ from the last, which is the picture.
+    EXPECT_NE(frames[2].front().argb, frames[2].back().argb) << c.name;
+  }
+}
+
+// Time that moves by `perRead` at every reading as well as by sleeping: frames come late now
+// and then, and a late start restarts the dissolve.
+class CreepingTime : public transitiontest::ScriptedTransitionTime {
+ public:
+  explicit CreepingTime(int64_t perRead) : m_perRead(perRead) {}
+  int64_t NowNs() override {
+    now += m_perRead;
+    return now;
+  }
+
+ private:
+  int64_t m_perRead;
+};
+
+// Every present names all the squares copied since the last: the screen never shows less than
+// its rows hold, played on time and on a clock that falls behind, in a rectangle that reaches
+// past the screen on every side.
+TEST(DissolveSquares, EveryPresentNamesTheSquaresCopiedSinceTheLast) {
+  // A screen that checks at every present that the areas shown so far hold every change.
+  class CheckingScreen : public transitiontest::MirrorScreen {
+   public:
+    using MirrorScreen::MirrorScreen;
+    void Present(const CRect& changed) override {
+      MirrorScreen::Present(changed);
+      if (shown.argb != rows.argb) ++behind;
+    }
+    int behind = 0;
+  };
+  struct Case {
+    const char* name;
+    int64_t perRead;  // nanoseconds each reading of the clock takes
+  };
+  // 3,840 frames of 130 us; a reading of 200 us makes the start late, and the squares of 4
+  // (1,024 frames of 488 us) go on.
+  const Case cases[] = {{"on time", 0}, {"late start", 200'000}};
+  const corvane::Surface picture = transitiontest::DistinctPicture(130, 97);
+  const CRect rect(-7, -5, 123, 92);
+  for (const Case& c : cases) {
+    RandomGenerator().Seed(7);
+    CheckingScreen screen(117, 83, kSquaresBackground);
+    CreepingTime time(c.perRead);
+    ASSERT_EQ(PlayTransition(screen, picture, rect, 0.5, kFade, 3, time, 16'666'667), 1) << c.name;
+    EXPECT_EQ(screen.behind, 0) << c.name;
+    EXPECT_GE(screen.presents.size(), 3u) << c.name;
+    for (const CRect& area : screen.presents) {
+      EXPECT_GE(area.left, 0) << c.name;
+      EXPECT_GE(area.top, 0) << c.name;
+      EXPECT_LE(area.right, 117) << c.name;
+      EXPECT_LE(area.bottom, 83) << c.name;
+    }
+    for (int32_t y = 0; y < 83; ++y)
+      for (int32_t x = 0; x < 117; ++x) ASSERT_EQ(screen.shown.At(x, y), picture.At(x + 7, y + 5)) << c.name << " " << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace media
