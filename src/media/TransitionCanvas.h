@@ -385,6 +385,25 @@ class PacedTransitionClock final : public TransitionClock {
     if (!m_started) Start();
   }
   uint32_t WaitFrame(double budgetSeconds) override;
+  // How many of the coming frames of `budgetSeconds` WaitFrame would let pass without reading
+  // the time, showing the picture or finding them late (at most kFramesPerRead - 1): a dissolve
+  // draws them one after another and accounts for them at once through PassQuietFrames.
+  uint32_t QuietFrames(double budgetSeconds) const {
+    if (!m_started || budgetSeconds != m_budgetSeconds || m_budgetNs <= 0 || m_budgetNs >= kCloseReadBelowNs || m_readsToCome != 0 ||
+        m_readNs >= m_dueNs + m_budgetNs)
+      return 0;
+    int64_t count = kFramesPerRead - 1 - m_unread;
+    // Frame j is shown once it is due a slice after the last showing.
+    const int64_t room = m_shownNs + m_sliceNs - m_dueNs;
+    if (count * m_budgetNs >= room) count = room > 0 ? (room - 1) / m_budgetNs : 0;
+    return static_cast<uint32_t>(std::max<int64_t>(count, 0));
+  }
+  // As `count` WaitFrame calls that QuietFrames let pass; the spare of the last.
+  uint32_t PassQuietFrames(uint32_t count) {
+    m_dueNs += static_cast<int64_t>(count) * m_budgetNs;
+    m_unread += static_cast<int32_t>(count);
+    return static_cast<uint32_t>(std::min<int64_t>(m_dueNs - m_readNs, 0xFFFFFFFEll));
+  }
 
   static constexpr int64_t kCloseReadBelowNs = 50'000;
   static constexpr int32_t kFramesPerRead = 32;
@@ -455,6 +474,10 @@ class TransitionRun {
   uint32_t WaitOn(Clock& known) {
     m_lastSpare = known.WaitFrame(m_budget);
     return m_lastSpare;
+  }
+  // As that many Wait calls on a paced clock that lets them pass unseen (QuietFrames).
+  void WaitQuietly(PacedTransitionClock& paced, uint32_t frames) {
+    if (frames > 0) m_lastSpare = paced.PassQuietFrames(frames);
   }
   void DoubleBudget() { m_budget *= 2; }
   double Budget() const { return m_budget; }

@@ -3,8 +3,10 @@
 // slice is shown. Within one attempt every square is copied once, all from the one place (the
 // picture's corner on the rectangle's), so no two squares of a slice meet and holding them would
 // buy nothing but the cost of holding.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "media/TransitionCanvas.h"
@@ -26,7 +28,7 @@ class DissolvePlan {
   static constexpr uint32_t kCut = 0x80000000u;
   // Squares asked for this many frames ahead: scattered squares miss the cache one after
   // another, and a large picture's rows come from memory, which needs that many to cover its wait.
-  static constexpr uint32_t kAhead = 24;
+  static constexpr uint32_t kAhead = 40;
 
   // False when the squares of 2^s pixels cannot go this way (too large, or the rows too far apart
   // for the offsets); `rect` is the run's rectangle, on which the picture's corner lies.
@@ -34,8 +36,9 @@ class DissolvePlan {
   // Works out pass `pass`'s squares from the cells' generators (in cell order, as the frames
   // draw them), into the room of that pass; the room holds two passes.
   void Plan(uint32_t pass, std::vector<CDissolveRandom>& cells, uint32_t mask);
-  // The `index`-th square of the attempt (counting every pass), and its room's slot.
-  const Square& At(uint32_t index) const { return m_squares[index & m_slotMask]; }
+  // The room: the attempt's `index`-th square (counting every pass) is at Room()[index & SlotMask()].
+  const Square* Room() const { return m_squares.data(); }
+  uint32_t SlotMask() const { return m_slotMask; }
   // The target pixels the cell row's squares can write.
   const CRect& Band(uint32_t cellRow) const { return m_bands[cellRow]; }
   // Copies a cut square.
@@ -71,29 +74,51 @@ template <int32_t Size, typename Clock>
 bool DissolveStraight(TransitionRun& run, DeferredTransitionCanvas& held, DissolvePlan& plan, Clock& clock,
                       std::vector<CDissolveRandom>& cells, uint32_t mask, uint32_t columns, uint32_t cellRows) {
   plan.Plan(0, cells, mask);
-  uint32_t index = 0;
-  for (uint32_t pass = 0; pass < 256; ++pass) {
-    if (pass + 1 < 256) plan.Plan(pass + 1, cells, mask);
-    for (uint32_t row = 0; row < cellRows; ++row) {
+  // Held here, where no copy can be thought to change them.
+  uint32_t* const pixels = plan.pixels;
+  const uint32_t* const source = plan.source;
+  const ptrdiff_t stride = plan.stride, sourceStride = plan.sourceStride;
+  const DissolvePlan::Square* const squares = plan.Room();
+  const uint32_t slots = plan.SlotMask();
+  const uint32_t perPass = columns * cellRows, total = 256 * perPass;
+  // One square: the rows of one some squares ahead asked for, then the copy.
+  auto copy = [&](uint32_t index) {
+    // Written out here: a helper would look free of effects and be dropped.
+    const DissolvePlan::Square& ahead = squares[(index + DissolvePlan::kAhead) & slots];
+    __builtin_prefetch(pixels + ahead.to, 1);
+    __builtin_prefetch(pixels + ahead.to + stride, 1);
+    __builtin_prefetch(source + ahead.from);
+    __builtin_prefetch(source + ahead.from + sourceStride);
+    const DissolvePlan::Square square = squares[index & slots];
+    if (square.cut == 0) [[likely]] {
+      CopyDissolveSquare<Size>(pixels + square.to, source + square.from, stride, sourceStride);
+    } else {
+      plan.CopyCut(square);
+    }
+  };
+  uint32_t index = 0, rowEnd = 0;
+  while (index < total) {
+    if (index == rowEnd) {
+      // A cell row starts, and with the first a pass: the next pass is worked out.
+      const uint32_t pass = index / perPass, row = index % perPass / columns;
+      if (row == 0 && pass + 1 < 256) plan.Plan(pass + 1, cells, mask);
       held.WritingWithin(plan.Band(row));
-      for (uint32_t column = 0; column < columns; ++column, ++index) {
-        // Written out in the loop: a helper would look free of effects and be dropped.
-        const DissolvePlan::Square& ahead = plan.At(index + DissolvePlan::kAhead);
-        __builtin_prefetch(plan.pixels + ahead.to, 1);
-        __builtin_prefetch(plan.pixels + ahead.to + plan.stride, 1);
-        __builtin_prefetch(plan.source + ahead.from);
-        __builtin_prefetch(plan.source + ahead.from + plan.sourceStride);
-        clock.StartFrame();
-        const DissolvePlan::Square& square = plan.At(index);
-        if (square.cut == 0) [[likely]] {
-          CopyDissolveSquare<Size>(plan.pixels + square.to, plan.source + square.from, plan.stride, plan.sourceStride);
-        } else {
-          plan.CopyCut(square);
-        }
-        if (run.WaitOn(clock) == 0 && index < 4) [[unlikely]]
-          return false;
+      rowEnd += columns;
+    }
+    if constexpr (std::is_same_v<Clock, PacedTransitionClock>) {
+      // The frames the clock would let pass unseen need not be shown to it one by one.
+      const uint32_t quiet = std::min(clock.QuietFrames(run.Budget()), rowEnd - index);
+      if (quiet > 0) {
+        for (const uint32_t end = index + quiet; index < end; ++index) copy(index);
+        run.WaitQuietly(clock, quiet);
+        continue;
       }
     }
+    clock.StartFrame();
+    copy(index);
+    if (run.WaitOn(clock) == 0 && index < 4) [[unlikely]]
+      return false;
+    ++index;
   }
   return true;
 }

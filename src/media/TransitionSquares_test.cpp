@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/Random.h"
@@ -107,6 +110,95 @@ TEST(DissolveSquares, EveryPresentNamesTheSquaresCopiedSinceTheLast) {
     for (int32_t y = 0; y < 83; ++y)
       for (int32_t x = 0; x < 117; ++x) ASSERT_EQ(screen.shown.At(x, y), picture.At(x + 7, y + 5)) << c.name << " " << x << "," << y;
   }
+}
+
+// Time that logs each reading and sleep with the frame it came in; each reading takes a while,
+// every 97th a long while, and each sleep wakes a little late.
+class LoggingTime : public transitiontest::ScriptedTransitionTime {
+ public:
+  int64_t NowNs() override {
+    ++m_reads;
+    now += m_reads % 97 == 0 ? 45'000 : 700;
+    log.push_back({'r', frame, now});
+    return now;
+  }
+  void SleepUntilNs(int64_t when) override {
+    ScriptedTransitionTime::SleepUntilNs(when);
+    now += 3'000;
+    log.push_back({'s', frame, when});
+  }
+  struct Event {
+    char kind;  // r: read, s: sleep, p: present
+    int frame;
+    int64_t at;
+    bool operator==(const Event&) const = default;
+  };
+  std::vector<Event> log;
+  int frame = 0;
+
+ private:
+  int64_t m_reads = 0;
+};
+
+// Frames a paced clock lets pass unseen, accounted for in one go, leave the clock where their
+// waits one by one would have: the same readings, sleeps and presents at the same frames, the
+// same late frames and spares, over short and long budgets and budgets that change.
+TEST(PacedTransitionClock, QuietFramesPassAsTheirWaitsWould) {
+  constexpr int kFrames = 40'000;
+  // Budgets by the frame they start at: 200 us frames read the time each, none pass unseen.
+  const std::pair<int, double> budgets[] = {{0, 2e-6}, {15'000, 30e-6}, {20'000, 200e-6}, {21'000, 1.5e-6}, {kFrames, 0}};
+  auto budgetOf = [&](int frame) {
+    double budget = 0;
+    for (const auto& [from, seconds] : budgets) budget = frame >= from ? seconds : budget;
+    return budget;
+  };
+  // The frames left before the budget changes: quiet frames are frames of one budget.
+  auto leftOfBudget = [&](int frame) {
+    for (const auto& [from, seconds] : budgets)
+      if (from > frame) return static_cast<uint32_t>(from - frame);
+    return 0u;
+  };
+  // One by one.
+  LoggingTime oneTime;
+  PacedTransitionClock one(oneTime, [&] { oneTime.log.push_back({'p', oneTime.frame, oneTime.now}); }, 16'000'000);
+  std::vector<uint32_t> spares(kFrames);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    oneTime.frame = frame;
+    one.StartFrame();
+    spares[static_cast<size_t>(frame)] = one.WaitFrame(budgetOf(frame));
+  }
+  // In runs of quiet frames, each cut short now and then as a dissolve's cell rows cut them.
+  LoggingTime batchTime;
+  PacedTransitionClock batched(batchTime, [&] { batchTime.log.push_back({'p', batchTime.frame, batchTime.now}); }, 16'000'000);
+  int quietFrames = 0;
+  for (int frame = 0; frame < kFrames;) {
+    batchTime.frame = frame;
+    const uint32_t quiet = std::min({batched.QuietFrames(budgetOf(frame)), 3 + static_cast<uint32_t>(frame % 29), leftOfBudget(frame)});
+    if (quiet > 0) {
+      for (uint32_t k = 0; k < quiet; ++k) ASSERT_NE(spares[static_cast<size_t>(frame) + k], 0u) << "frame " << frame + static_cast<int>(k);
+      frame += static_cast<int>(quiet);
+      quietFrames += static_cast<int>(quiet);
+      ASSERT_LE(frame, kFrames);
+      ASSERT_EQ(batched.PassQuietFrames(quiet), spares[static_cast<size_t>(frame) - 1]) << "frame " << frame - 1;
+      continue;
+    }
+    batched.StartFrame();
+    ASSERT_EQ(batched.WaitFrame(budgetOf(frame)), spares[static_cast<size_t>(frame)]) << "frame " << frame;
+    ++frame;
+  }
+  EXPECT_EQ(batchTime.log, oneTime.log);
+  EXPECT_EQ(batchTime.now, oneTime.now);
+  // The log holds what a test of this should: presents, sleeps, late frames; most frames went unseen.
+  int presents = 0, sleeps = 0, late = 0;
+  for (const LoggingTime::Event& event : oneTime.log) {
+    presents += event.kind == 'p' ? 1 : 0;
+    sleeps += event.kind == 's' ? 1 : 0;
+  }
+  for (const uint32_t spare : spares) late += spare == 0 ? 1 : 0;
+  EXPECT_GE(presents, 3);
+  EXPECT_GE(sleeps, 2);
+  EXPECT_GE(late, 2);
+  EXPECT_GT(quietFrames, kFrames / 2);
 }
 
 }  // namespace
