@@ -7,18 +7,11 @@ namespace media {
 
 namespace {
 
-bool FitsOffset(int64_t offset) {
-  return offset >= std::numeric_limits<int32_t>::min() && offset <= std::numeric_limits<int32_t>::max();
-}
-
-// Offsets of every pixel of `area` on rows `stride` apart fit the plan's squares.
+// Offsets of every pixel of `area` on rows `stride` apart lie in 0 up to the int range, and so
+// do their differences.
 bool OffsetsFit(const CRect& area, ptrdiff_t stride) {
-  for (const int64_t y : {int64_t{area.top}, int64_t{area.bottom} - 1}) {
-    for (const int64_t x : {int64_t{area.left}, int64_t{area.right}}) {
-      if (!FitsOffset(y * stride + x)) return false;
-    }
-  }
-  return true;
+  return stride > 0 && area.left >= 0 && area.top >= 0 &&
+         (int64_t{area.bottom} - 1) * stride + area.right <= std::numeric_limits<int32_t>::max();
 }
 
 // The rectangle (left, top, right, bottom) within `within`, worked out wide enough not to wrap.
@@ -72,6 +65,23 @@ bool DissolvePlan::Open(const SurfaceTransitionCanvas::Rows& rows, const CRect& 
   // Empty squares at the first pixels: what is asked for ahead before a pass is worked out exists.
   m_squares.assign(room, Square{0, 0, 0});
   m_slotMask = room - 1;
+  m_cellTo.resize(m_cells);
+  m_cellFrom.resize(m_cells);
+  for (uint32_t row = m_wholeRows[0]; row < m_wholeRows[1]; ++row) {
+    for (uint32_t column = m_wholeColumns[0]; column < m_wholeColumns[1]; ++column) {
+      // Within the reach: the offsets fit.
+      const int64_t x = int64_t{16} * column << s, y = int64_t{16} * row << s;
+      m_cellTo[row * columns + column] = static_cast<int32_t>((rect.top + y) * stride + rect.left + x);
+      m_cellFrom[row * columns + column] = static_cast<int32_t>(y * sourceStride + x);
+    }
+  }
+  const bool anyWhole = m_wholeRows[0] < m_wholeRows[1] && m_wholeColumns[0] < m_wholeColumns[1];
+  for (uint32_t v = 0; v < 256; ++v) {
+    // Within a whole cell, so within the reach, when there is one.
+    const int64_t x = int64_t{v & 15} << s, y = int64_t{v >> 4} << s;
+    m_placeTo[v] = anyWhole ? static_cast<int32_t>(y * stride + x) : 0;
+    m_placeFrom[v] = anyWhole ? static_cast<int32_t>(y * sourceStride + x) : 0;
+  }
   m_bands.resize(cellRows);
   const int64_t right = int64_t{rect.left} + (int64_t{16} * columns << s);
   for (uint32_t row = 0; row < cellRows; ++row)
@@ -80,32 +90,45 @@ bool DissolvePlan::Open(const SurfaceTransitionCanvas::Rows& rows, const CRect& 
 }
 
 void DissolvePlan::Plan(uint32_t pass, std::vector<CDissolveRandom>& cells, uint32_t mask) {
-  const int32_t size = int32_t{1} << m_s;
-  uint32_t slot = pass * m_cells;
-  CDissolveRandom* cell = cells.data();
-  const uint32_t firstColumn = m_wholeColumns[0], wholeColumns = m_wholeColumns[1] - m_wholeColumns[0];
-  for (uint32_t row = 0; row < m_cellRows; ++row) {
-    const bool wholeRow = row - m_wholeRows[0] < m_wholeRows[1] - m_wholeRows[0];
-    for (uint32_t column = 0; column < m_columns; ++column, ++cell, ++slot) {
-      // The square's place as the frame loop has always worked it out.
-      const uint32_t v = cell->Next(mask);
-      const int32_t x = static_cast<int32_t>(16 * column + (v & 15)) << m_s;
-      const int32_t y = static_cast<int32_t>(16 * row + (v >> 4)) << m_s;
-      Square& square = m_squares[slot & m_slotMask];
-      if (wholeRow && column - firstColumn < wholeColumns) [[likely]] {
-        square = Square{static_cast<int32_t>((m_top + y) * stride + m_left + x), static_cast<int32_t>(y * sourceStride + x), 0};
-        continue;
-      }
-      const int64_t left = int64_t{m_left} + x, top = int64_t{m_top} + y;
-      const CRect part = WithinReach(left, top, left + size, top + size, m_reach);
-      if (part.IsRectEmpty()) {
-        square = Square{0, 0, kCut};
-        continue;
-      }
-      square = Square{static_cast<int32_t>(part.top * stride + part.left),
-                      static_cast<int32_t>((part.top - m_top) * sourceStride + (part.left - m_left)),
-                      kCut | static_cast<uint32_t>(part.Width()) << 8 | static_cast<uint32_t>(part.Height())};
+  // Held here: the squares' stores could otherwise be thought to change the members.
+  const int32_t size = int32_t{1} << m_s, s = m_s, left = m_left, top = m_top;
+  const uint32_t columns = m_columns, slots = m_slotMask;
+  const uint32_t firstWhole = m_wholeColumns[0], endWhole = m_wholeColumns[1];
+  Square* const room = m_squares.data();
+  const int32_t* const cellTo = m_cellTo.data();
+  const int32_t* const cellFrom = m_cellFrom.data();
+  CDissolveRandom* const generators = cells.data();
+  // A square of a cell some of whose squares the reach cuts, placed as the frame loop has
+  // always placed it.
+  auto cutSquare = [&](uint32_t row, uint32_t column, uint32_t v, Square& square) {
+    const int32_t x = static_cast<int32_t>(16 * column + (v & 15)) << s;
+    const int32_t y = static_cast<int32_t>(16 * row + (v >> 4)) << s;
+    const int64_t at = int64_t{left} + x, down = int64_t{top} + y;
+    const CRect part = WithinReach(at, down, at + size, down + size, m_reach);
+    if (part.IsRectEmpty()) {
+      square = Square{0, 0, kCut};
+      return;
     }
+    square = Square{static_cast<int32_t>(part.top * stride + part.left),
+                    static_cast<int32_t>((part.top - top) * sourceStride + (part.left - left)),
+                    kCut | static_cast<uint32_t>(part.Width()) << 8 | static_cast<uint32_t>(part.Height())};
+  };
+  uint32_t slot = pass * m_cells;
+  for (uint32_t row = 0; row < m_cellRows; ++row) {
+    const uint32_t first = row * columns;
+    if (row < m_wholeRows[0] || row >= m_wholeRows[1]) {
+      for (uint32_t column = 0; column < columns; ++column)
+        cutSquare(row, column, generators[first + column].Next(mask), room[(slot + first + column) & slots]);
+      continue;
+    }
+    for (uint32_t column = 0; column < firstWhole; ++column)
+      cutSquare(row, column, generators[first + column].Next(mask), room[(slot + first + column) & slots]);
+    for (uint32_t cell = first + firstWhole; cell < first + endWhole; ++cell) {
+      const uint32_t v = generators[cell].Next(mask);
+      room[(slot + cell) & slots] = Square{cellTo[cell] + m_placeTo[v], cellFrom[cell] + m_placeFrom[v], 0};
+    }
+    for (uint32_t column = endWhole; column < columns; ++column)
+      cutSquare(row, column, generators[first + column].Next(mask), room[(slot + first + column) & slots]);
   }
 }
 

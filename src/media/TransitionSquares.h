@@ -59,6 +59,10 @@ class DissolvePlan {
   std::vector<Square> m_squares;  // a power of two holding two passes
   uint32_t m_slotMask = 0;
   std::vector<CRect> m_bands;
+  // For the whole cells: the offsets of each cell's first square, and of square v within its cell
+  // (the generator's value v places it at column v & 15, row v >> 4).
+  std::vector<int32_t> m_cellTo, m_cellFrom;
+  int32_t m_placeTo[256] = {}, m_placeFrom[256] = {};
 };
 
 // One square of Size x Size pixels, each row one fixed-size move.
