@@ -8,10 +8,13 @@
 
 #include "foundation/Random.h"
 #include "media/TransitionEffects.h"
+#include "media/TransitionRects.h"
 #include "media/testing/TransitionTestSupport.h"
 
 namespace media {
 namespace {
+
+using transitiontest::RecordedOp;
 
 constexpr int32_t kFade = 6;
 constexpr uint32_t kSquaresBackground = 0xFF203040u;
@@ -71,42 +74,86 @@ class CreepingTime : public transitiontest::ScriptedTransitionTime {
   int64_t m_perRead;
 };
 
-// Every present names all the squares copied since the last: the screen never shows less than
-// its rows hold, played on time and on a clock that falls behind, in a rectangle that reaches
-// past the screen on every side.
-TEST(DissolveSquares, EveryPresentNamesTheSquaresCopiedSinceTheLast) {
-  // A screen that checks at every present that the areas shown so far hold every change.
+// Every present shows the squares of the frames before it and names all those copied since the
+// last: at each present the rows hold the picture the pixel-by-pixel drawing of the first so many
+// squares makes, and the screen shows all of it. Played on time with frames read one by one and
+// with frames short enough to go unseen by the clock, and on a clock whose start falls behind, in
+// a rectangle that reaches past the screen on every side.
+TEST(DissolveSquares, EveryPresentShowsTheSquaresCopiedBeforeIt) {
+  // A screen that keeps the rows at every present, and counts the presents that left a change
+  // unshown.
   class CheckingScreen : public transitiontest::MirrorScreen {
    public:
     using MirrorScreen::MirrorScreen;
     void Present(const CRect& changed) override {
       MirrorScreen::Present(changed);
       if (shown.argb != rows.argb) ++behind;
+      kept.push_back(rows);
     }
     int behind = 0;
+    std::vector<corvane::Surface> kept;
   };
   struct Case {
     const char* name;
-    int64_t perRead;  // nanoseconds each reading of the clock takes
+    double duration;
+    int64_t perRead;            // nanoseconds each reading of the clock takes
+    std::set<size_t> lateWaits;  // the same late frames for the reference
   };
-  // 3,840 frames of 130 us; a reading of 200 us makes the start late, and the squares of 4
-  // (1,024 frames of 488 us) go on.
-  const Case cases[] = {{"on time", 0}, {"late start", 200'000}};
+  // 3,840 frames: of 130 us, each read; of 39 us, most unseen; a reading of 200 us makes the
+  // start late, and the squares of 4 (1,024 frames of 488 us) go on.
+  const Case cases[] = {
+      {"on time", 0.5, 0, {}}, {"short frames", 0.15, 0, {}}, {"late start", 0.5, 200'000, {0}}};
   const corvane::Surface picture = transitiontest::DistinctPicture(130, 97);
   const CRect rect(-7, -5, 123, 92);
+  const CRect screenArea(0, 0, 117, 83);
   for (const Case& c : cases) {
+    // The squares the dissolve asks for, from the same seed.
+    RandomGenerator().Seed(7);
+    corvane::Surface scratch(117, 83, kSquaresBackground);
+    SurfaceTransitionCanvas scratchCanvas(scratch, picture, rect);
+    transitiontest::RecordingCanvas recorder(scratchCanvas);
+    transitiontest::FakeTransitionClock fake;
+    fake.lateWaits = c.lateWaits;
+    TransitionRun recorded(recorder, fake, rect, c.duration);
+    CrossFadeBlt(recorded);
+
     RandomGenerator().Seed(7);
     CheckingScreen screen(117, 83, kSquaresBackground);
     CreepingTime time(c.perRead);
-    ASSERT_EQ(PlayTransition(screen, picture, rect, 0.5, kFade, 3, time, 16'666'667), 1) << c.name;
+    ASSERT_EQ(PlayTransition(screen, picture, rect, c.duration, kFade, 3, time, 16'666'667), 1) << c.name;
     EXPECT_EQ(screen.behind, 0) << c.name;
-    EXPECT_GE(screen.presents.size(), 3u) << c.name;
+    ASSERT_GE(screen.kept.size(), 4u) << c.name;
     for (const CRect& area : screen.presents) {
       EXPECT_GE(area.left, 0) << c.name;
       EXPECT_GE(area.top, 0) << c.name;
       EXPECT_LE(area.right, 117) << c.name;
       EXPECT_LE(area.bottom, 83) << c.name;
     }
+    // Squares never meet, so the rows at a present are the first n squares' picture for the n
+    // that shows as many pixels of the picture.
+    corvane::Surface reference(117, 83, kSquaresBackground);
+    transitiontest::PixelByPixelCanvas plain(reference, picture, rect);
+    auto shownPixels = [&](const corvane::Surface& s, const CRect& area) {
+      int64_t n = 0;
+      for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x) n += s.At(x, y) != kSquaresBackground ? 1 : 0;
+      return n;
+    };
+    int64_t referenceShows = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < screen.kept.size(); ++i) {
+      const int64_t shows = shownPixels(screen.kept[i], screenArea);
+      while (referenceShows < shows && next < recorder.ops.size()) {
+        const RecordedOp& op = recorder.ops[next++];
+        ASSERT_EQ(op.kind, RecordedOp::Kind::kCopy) << c.name;
+        const CRect area = IntersectRects(CRect(op.v[0], op.v[1], op.v[0] + op.v[2], op.v[1] + op.v[3]), screenArea);
+        referenceShows -= shownPixels(reference, area);
+        plain.Copy(op.v[0], op.v[1], op.v[2], op.v[3], op.v[4], op.v[5]);
+        referenceShows += shownPixels(reference, area);
+      }
+      ASSERT_EQ(screen.kept[i].argb, reference.argb) << c.name << " present " << i;
+    }
+    EXPECT_EQ(reference.argb, screen.shown.argb) << c.name;
     for (int32_t y = 0; y < 83; ++y)
       for (int32_t x = 0; x < 117; ++x) ASSERT_EQ(screen.shown.At(x, y), picture.At(x + 7, y + 5)) << c.name << " " << x << "," << y;
   }
