@@ -84,7 +84,7 @@ bool DissolveStraight(TransitionRun& run, DeferredTransitionCanvas& held, Dissol
   const ptrdiff_t stride = plan.stride, sourceStride = plan.sourceStride;
   const DissolvePlan::Square* const squares = plan.Room();
   const uint32_t slots = plan.SlotMask();
-  const uint32_t perPass = columns * cellRows, total = 256 * perPass;
+  const uint32_t total = 256 * columns * cellRows;
   // One square: the rows of one some squares ahead asked for, then the copy.
   auto copy = [&](uint32_t index) {
     // Written out here: a helper would look free of effects and be dropped.
@@ -100,14 +100,18 @@ bool DissolveStraight(TransitionRun& run, DeferredTransitionCanvas& held, Dissol
       plan.CopyCut(square);
     }
   };
-  uint32_t index = 0, rowEnd = 0;
+  uint32_t index = 0, rowEnd = 0, pass = 0, row = 0;
   while (index < total) {
     if (index == rowEnd) {
       // A cell row starts, and with the first a pass: the next pass is worked out.
-      const uint32_t pass = index / perPass, row = index % perPass / columns;
+      if (row == cellRows) {
+        row = 0;
+        ++pass;
+      }
       if (row == 0 && pass + 1 < 256) plan.Plan(pass + 1, cells, mask);
       held.WritingWithin(plan.Band(row));
       rowEnd += columns;
+      ++row;
     }
     if constexpr (std::is_same_v<Clock, PacedTransitionClock>) {
       // The frames the clock would let pass unseen need not be shown to it one by one.
