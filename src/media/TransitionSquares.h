@@ -4,6 +4,7 @@
 // picture's corner on the rectangle's), so no two squares of a slice meet and holding them would
 // buy nothing but the cost of holding.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -82,17 +83,21 @@ bool DissolveStraight(TransitionRun& run, DeferredTransitionCanvas& held, Dissol
   uint32_t* const pixels = plan.pixels;
   const uint32_t* const source = plan.source;
   const ptrdiff_t stride = plan.stride, sourceStride = plan.sourceStride;
+  const auto rowBytes = static_cast<uintptr_t>(stride) * sizeof(uint32_t), sourceRowBytes = static_cast<uintptr_t>(sourceStride) * sizeof(uint32_t);
   const DissolvePlan::Square* const squares = plan.Room();
   const uint32_t slots = plan.SlotMask();
   const uint32_t total = 256 * columns * cellRows;
   // One square: the rows of one some squares ahead asked for, then the copy.
   auto copy = [&](uint32_t index) {
-    // Written out here: a helper would look free of effects and be dropped.
+    // Written out here: a helper would look free of effects and be dropped. A square's first
+    // pixels lie in the rows and the picture; its second row may lie past the last (a cut
+    // square), so its place is worked out as a number.
     const DissolvePlan::Square& ahead = squares[(index + DissolvePlan::kAhead) & slots];
-    __builtin_prefetch(pixels + ahead.to, 1);
-    __builtin_prefetch(pixels + ahead.to + stride, 1);
-    __builtin_prefetch(source + ahead.from);
-    __builtin_prefetch(source + ahead.from + sourceStride);
+    const auto to = reinterpret_cast<uintptr_t>(pixels + ahead.to), from = reinterpret_cast<uintptr_t>(source + ahead.from);
+    __builtin_prefetch(reinterpret_cast<const void*>(to), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(to + rowBytes), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(from));
+    __builtin_prefetch(reinterpret_cast<const void*>(from + sourceRowBytes));
     const DissolvePlan::Square square = squares[index & slots];
     if (square.cut == 0) [[likely]] {
       CopyDissolveSquare<Size>(pixels + square.to, source + square.from, stride, sourceStride);
