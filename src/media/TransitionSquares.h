@@ -98,7 +98,7 @@ bool DissolveStraight(TransitionRun& run, DeferredTransitionCanvas& held, Dissol
     __builtin_prefetch(reinterpret_cast<const void*>(to + rowBytes), 1);
     __builtin_prefetch(reinterpret_cast<const void*>(from));
     __builtin_prefetch(reinterpret_cast<const void*>(from + sourceRowBytes));
-    const DissolvePlan::Square square = squares[index & slots];
+    const DissolvePlan::Square& square = squares[index & slots];
     if (square.cut == 0) [[likely]] {
       CopyDissolveSquare<Size>(pixels + square.to, source + square.from, stride, sourceStride);
     } else {
