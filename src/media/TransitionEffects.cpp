@@ -191,6 +191,8 @@ bool DissolveAttempt(TransitionRun& run, int32_t s) {
   const uint32_t rows = (static_cast<uint32_t>(run.H() >> s) + 15) / 16;
   run.Begin(columns * rows * 256);
   if (auto* held = dynamic_cast<DeferredTransitionCanvas*>(&run.canvas)) {
+    // Over rows, the squares go straight to them frame by frame: none of an attempt meets
+    // another, so holding them to the flush would only cost their holding.
     SurfaceTransitionCanvas::Rows direct;
     if (held->OpenDirectRows(direct)) {
       struct Closing {
