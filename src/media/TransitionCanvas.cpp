@@ -1117,6 +1117,12 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
 }
 
 void DeferredTransitionCanvas::Flush() {
+  if (m_direct) {
+    // The copies made straight to the rows since the last flush; the ones still to come stay
+    // in the band they are in.
+    m_direct->Wrote(m_directArea);
+    m_directArea = m_directBand;
+  }
   CloseBlocks();
   if (PaintByRows()) {
     m_pending.clear();
