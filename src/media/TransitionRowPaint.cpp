@@ -165,22 +165,12 @@ void RegionRowWalker::Edge::Set(const CPoint& upper, const CPoint& lower) {
   started = false;
 }
 
-int32_t RegionRowWalker::Edge::FirstPixelAt(int32_t y) {
-  if (started && y == row + 1) {
-    q += stepQ;
-    r += stepR;
-    if (r >= twoDy) {
-      r -= twoDy;
-      ++q;
-    }
-  } else if (!started || y != row) {
-    const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
-    q = RowWalkFloorDiv(m, twoDy);
-    r = m - q * twoDy;
-    started = true;
-  }
+void RegionRowWalker::Edge::StartAt(int32_t y) {
+  const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
+  q = RowWalkFloorDiv(m, twoDy);
+  r = m - q * twoDy;
+  started = true;
   row = y;
-  return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
 }
 
 RegionRowWalker::RegionRowWalker(const TransitionRegion& region) : m_region(region) {
@@ -253,7 +243,9 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
   return static_cast<int>(m_parts.size()) - 1;
 }
 
-void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
+// Inline by force: two parts a row for every operation of a slice, and a call each would cost
+// about as much as the steps themselves.
+[[gnu::always_inline]] inline void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
   Part& part = m_parts[static_cast<size_t>(i)];
   first = end = 0;
   switch (part.kind) {
@@ -273,16 +265,37 @@ void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
       end = std::min(std::max(a, b), part.box.right);
       return;
     }
-    case Part::Kind::kIntersect: {
-      int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
-      OneRun(part.left, y, a1, a2);
-      if (a1 >= a2) return;
-      OneRun(part.right, y, b1, b2);
-      first = std::max(a1, b1);
-      end = std::min(a2, b2);
+    case Part::Kind::kIntersect:
+      MeetingRun(part, y, first, end);
       return;
-    }
   }
+}
+
+[[gnu::noinline]] void RegionRowWalker::MeetingRun(const Part& part, int32_t y, int32_t& first, int32_t& end) {
+  int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+  OneRun(part.left, y, a1, a2);
+  if (a1 >= a2) return;
+  OneRun(part.right, y, b1, b2);
+  first = std::max(a1, b1);
+  end = std::min(a2, b2);
+}
+
+inline int RegionRowWalker::WalkedRuns(int32_t y, int32_t from, int32_t to, std::pair<int32_t, int32_t> (&out)[2]) {
+  int32_t a1 = 0, a2 = 0;
+  OneRun(m_keep, y, a1, a2);
+  a1 = std::max(a1, from);
+  a2 = std::min(a2, to);
+  if (a1 >= a2) return 0;
+  int32_t b1 = 0, b2 = 0;
+  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
+  if (b1 >= b2) {
+    out[0] = {a1, a2};
+    return 1;
+  }
+  int count = 0;
+  if (a1 < std::min(a2, b1)) out[count++] = {a1, std::min(a2, b1)};
+  if (std::max(a1, b2) < a2) out[count++] = {std::max(a1, b2), a2};
+  return count;
 }
 
 void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
@@ -291,19 +304,8 @@ void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
     m_region.Runs(y, from, to, out);
     return;
   }
-  int32_t a1 = 0, a2 = 0;
-  OneRun(m_keep, y, a1, a2);
-  a1 = std::max(a1, from);
-  a2 = std::min(a2, to);
-  if (a1 >= a2) return;
-  int32_t b1 = 0, b2 = 0;
-  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
-  if (b1 >= b2) {
-    out.emplace_back(a1, a2);
-    return;
-  }
-  if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
-  if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+  std::pair<int32_t, int32_t> runs[2];
+  out.assign(runs, runs + WalkedRuns(y, from, to, runs));
 }
 
 namespace {
@@ -356,6 +358,22 @@ void RowPaintMeetRuns(RowPaintRuns& runs, const RowPaintRuns& other, RowPaintRun
   runs.swap(scratch);
 }
 
+using RowPaintRun = std::pair<int32_t, int32_t>;
+
+// RowPaintMeetRuns of a few runs held in place: `out` takes the meeting's runs (at most
+// count + otherCount - 1); their count.
+size_t RowPaintMeetFew(const RowPaintRun* runs, size_t count, const RowPaintRun* other, size_t otherCount, RowPaintRun* out) {
+  size_t made = 0;
+  for (size_t i = 0, j = 0; i < count && j < otherCount;) {
+    const int32_t first = std::max(runs[i].first, other[j].first), end = std::min(runs[i].second, other[j].second);
+    if (first < end) out[made++] = {first, end};
+    if (runs[i].second < other[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  return made;
+}
 
 // Farther out than this, corners are not gathered into hulls (their products would not fit).
 constexpr int32_t kRowHullReach = 1 << 28;
@@ -469,6 +487,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
   struct RowOp {
     bool ready = false;
     std::optional<RegionRowWalker> clip, shape;
+    bool walked = false;  // every walker it has walks
     CPoint offset;
     bool white = false;
     CRect area;
@@ -496,6 +515,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     const HeldOp& held = m_pending[i];
     if (held.clipped) op.clip.emplace(held.clip);
     if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
+    op.walked = (op.shape || op.clip) && (!op.shape || op.shape->Walks()) && (!op.clip || op.clip->Walks());
     op.ready = true;
     return op;
   };
@@ -557,20 +577,37 @@ bool DeferredTransitionCanvas::PaintByRows() {
       }
       if (y < op.area.top || y >= op.area.bottom) continue;
       walkers(i);
-      if (op.shape) {
-        op.shape->Runs(y, op.area.left, op.area.right, runs);
-        if (op.clip) {
-          op.clip->Runs(y, op.area.left, op.area.right, other);
-          RowPaintMeetRuns(runs, other, scratch);
+      // A walked shape has a run or two a row: they are kept off the lists.
+      RowPaintRun own[2], met[3];
+      const RowPaintRun* rowRuns = own;
+      size_t count = 0;
+      if (op.walked) {
+        RegionRowWalker& walker = op.shape ? *op.shape : *op.clip;
+        count = static_cast<size_t>(walker.WalkedRuns(y, op.area.left, op.area.right, own));
+        if (op.shape && op.clip && count > 0) {
+          RowPaintRun cut[2];
+          const int cuts = op.clip->WalkedRuns(y, op.area.left, op.area.right, cut);
+          count = RowPaintMeetFew(own, count, cut, static_cast<size_t>(cuts), met);
+          rowRuns = met;
         }
-      } else if (op.clip) {
-        op.clip->Runs(y, op.area.left, op.area.right, runs);
       } else {
-        runs.assign(1, {op.area.left, op.area.right});
+        if (op.shape) {
+          op.shape->Runs(y, op.area.left, op.area.right, runs);
+          if (op.clip) {
+            op.clip->Runs(y, op.area.left, op.area.right, other);
+            RowPaintMeetRuns(runs, other, scratch);
+          }
+        } else if (op.clip) {
+          op.clip->Runs(y, op.area.left, op.area.right, runs);
+        } else {
+          runs.assign(1, {op.area.left, op.area.right});
+        }
+        rowRuns = runs.data();
+        count = runs.size();
       }
       const CPoint* offset = op.white ? nullptr : &op.offset;
-      for (const auto& [first, end] : runs)
-        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { paint(from, to, offset); });
+      for (size_t k = 0; k < count; ++k)
+        RowPaintUntaken(taken, rowRuns[k].first, rowRuns[k].second, [&](int32_t from, int32_t to) { paint(from, to, offset); });
     }
     // The longest run filled here is white now; what was white stays so unless a copy came.
     if (newWhite.first < newWhite.second)

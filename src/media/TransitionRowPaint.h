@@ -20,6 +20,9 @@ class RegionRowWalker {
   void Runs(int32_t y, int32_t from, int32_t to, RowRuns& out);
   // True when the rows are walked without TransitionRegion::Runs.
   bool Walks() const { return m_walks; }
+  // For a region that Walks: the runs of row y within [from, to) into `out`, as Runs gives them
+  // (a walked region has at most two a row); their count.
+  int WalkedRuns(int32_t y, int32_t from, int32_t to, std::pair<int32_t, int32_t> (&out)[2]);
 
  private:
   // Where a triangle's edge crosses rows: the first pixel whose centre lies on or right of it,
@@ -31,7 +34,22 @@ class RegionRowWalker {
     bool started = false;
     int64_t q = 0, r = 0;
     void Set(const CPoint& upper, const CPoint& lower);
-    int32_t FirstPixelAt(int32_t y);
+    // Rows in order take the step alone; any other row starts over with a division.
+    int32_t FirstPixelAt(int32_t y) {
+      if (started && y == row + 1) [[likely]] {
+        row = y;
+        q += stepQ;
+        r += stepR;
+        if (r >= twoDy) {
+          r -= twoDy;
+          ++q;
+        }
+      } else if (!started || y != row) {
+        StartAt(y);
+      }
+      return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
+    }
+    void StartAt(int32_t y);
   };
   struct Part {
     enum class Kind { kEmpty, kRect, kTriangle, kIntersect } kind = Kind::kEmpty;
@@ -44,6 +62,8 @@ class RegionRowWalker {
   int AddOneRunPart(const TransitionRegion& region);
   // The one run of part i on row y: [first, end), empty when end <= first.
   void OneRun(int i, int32_t y, int32_t& first, int32_t& end);
+  // OneRun of a meeting of two parts.
+  void MeetingRun(const Part& part, int32_t y, int32_t& first, int32_t& end);
 
   TransitionRegion m_region;
   std::vector<Part> m_parts;
