@@ -280,7 +280,7 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
   end = std::min(a2, b2);
 }
 
-inline int RegionRowWalker::WalkedRuns(int32_t y, int32_t from, int32_t to, std::pair<int32_t, int32_t> (&out)[2]) {
+[[gnu::always_inline]] inline int RegionRowWalker::WalkedRuns(int32_t y, int32_t from, int32_t to, std::pair<int32_t, int32_t> (&out)[2]) {
   int32_t a1 = 0, a2 = 0;
   OneRun(m_keep, y, a1, a2);
   a1 = std::max(a1, from);
