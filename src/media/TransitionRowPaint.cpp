@@ -162,14 +162,14 @@ void RegionRowWalker::Edge::Set(const CPoint& upper, const CPoint& lower) {
   twoDy = 2 * (static_cast<int64_t>(lower.y) - upper.y);
   stepQ = RowWalkFloorDiv(2 * dx, twoDy);
   stepR = 2 * dx - stepQ * twoDy;
-  started = false;
+  row = kNoRow;
 }
 
 void RegionRowWalker::Edge::StartAt(int32_t y) {
   const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
-  q = RowWalkFloorDiv(m, twoDy);
-  r = m - q * twoDy;
-  started = true;
+  const int64_t q = RowWalkFloorDiv(m, twoDy), r = m - q * twoDy;
+  first = ax + q + (r != 0 ? 1 : 0);
+  shortBy = r != 0 ? twoDy - r : 0;
   row = y;
 }
 
@@ -337,7 +337,7 @@ void RowPaintUntaken(RowPaintRuns& taken, int32_t first, int32_t end, Paint pain
 }
 
 // True when nothing of `reach` on row y is left to take.
-bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
+inline bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
   if (reach.IsRectEmpty() || y < reach.top || y >= reach.bottom) return true;
   for (const auto& [first, end] : taken)
     if (first <= reach.left && end >= reach.right) return true;

@@ -29,25 +29,27 @@ class RegionRowWalker {
   // kept as a quotient and remainder that move on by constants from one row to the next.
   struct Edge {
     int64_t ax = 0, ay = 0, dx = 0, twoDy = 1;
-    int64_t stepQ = 0, stepR = 0;
-    int32_t row = 0;
-    bool started = false;
-    int64_t q = 0, r = 0;
+    int64_t stepQ = 0, stepR = 0;  // 2 dx = stepQ * twoDy + stepR, 0 <= stepR < twoDy
+    int64_t row = kNoRow;          // the row `first` is of
+    // The first pixel, and by how much the crossing falls short of it (in 1 / twoDy pixel,
+    // 0 <= shortBy < twoDy): moving on a row adds 2 dx to the crossing.
+    int64_t first = 0, shortBy = 0;
+    static constexpr int64_t kNoRow = INT64_MIN;
     void Set(const CPoint& upper, const CPoint& lower);
     // Rows in order take the step alone; any other row starts over with a division.
     int32_t FirstPixelAt(int32_t y) {
-      if (started && y == row + 1) [[likely]] {
+      if (y == row + 1) [[likely]] {
         row = y;
-        q += stepQ;
-        r += stepR;
-        if (r >= twoDy) {
-          r -= twoDy;
-          ++q;
+        first += stepQ;
+        shortBy -= stepR;
+        if (shortBy < 0) {
+          shortBy += twoDy;
+          ++first;
         }
-      } else if (!started || y != row) {
+      } else if (y != row) {
         StartAt(y);
       }
-      return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
+      return static_cast<int32_t>(first);
     }
     void StartAt(int32_t y);
   };
