@@ -313,34 +313,44 @@ namespace {
 using RowPaintRuns = RegionRowWalker::RowRuns;
 
 // Hands `paint` the parts of [first, end) that no later operation took, then takes the run.
-// `taken` stays in order, its runs apart.
+// The first `count` of `taken` are the runs taken so far, in order and apart; the room beyond
+// them grows only when they fill it, so that rows cost no calls for it.
 template <typename Paint>
-void RowPaintUntaken(RowPaintRuns& taken, int32_t first, int32_t end, Paint paint) {
+void RowPaintUntaken(RowPaintRuns& taken, size_t& count, int32_t first, int32_t end, Paint paint) {
+  std::pair<int32_t, int32_t>* t = taken.data();
   size_t i = 0;
-  while (i < taken.size() && taken[i].second < first) ++i;
+  while (i < count && t[i].second < first) ++i;
   size_t j = i;
   int32_t at = first, joinedFirst = first, joinedEnd = end;
-  while (j < taken.size() && taken[j].first <= end) {
-    if (taken[j].first > at) paint(at, taken[j].first);
-    at = std::max(at, taken[j].second);
-    joinedFirst = std::min(joinedFirst, taken[j].first);
-    joinedEnd = std::max(joinedEnd, taken[j].second);
+  while (j < count && t[j].first <= end) {
+    if (t[j].first > at) paint(at, t[j].first);
+    at = std::max(at, t[j].second);
+    joinedFirst = std::min(joinedFirst, t[j].first);
+    joinedEnd = std::max(joinedEnd, t[j].second);
     ++j;
   }
   if (at < end) paint(at, end);
   if (i == j) {
-    taken.insert(taken.begin() + static_cast<ptrdiff_t>(i), {first, end});
+    if (count == taken.size()) {
+      taken.resize(2 * count + 4);
+      t = taken.data();
+    }
+    for (size_t k = count; k > i; --k) t[k] = t[k - 1];
+    t[i] = {first, end};
+    ++count;
     return;
   }
-  taken[i] = {joinedFirst, joinedEnd};
-  taken.erase(taken.begin() + static_cast<ptrdiff_t>(i) + 1, taken.begin() + static_cast<ptrdiff_t>(j));
+  t[i] = {joinedFirst, joinedEnd};
+  const size_t joined = j - i - 1;
+  for (size_t k = j; k < count; ++k) t[k - joined] = t[k];
+  count -= joined;
 }
 
 // True when nothing of `reach` on row y is left to take.
-inline bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
+inline bool RowPaintAllTaken(const RowPaintRuns& taken, size_t count, const CRect& reach, int32_t y) {
   if (reach.IsRectEmpty() || y < reach.top || y >= reach.bottom) return true;
-  for (const auto& [first, end] : taken)
-    if (first <= reach.left && end >= reach.right) return true;
+  for (size_t i = 0; i < count; ++i)
+    if (taken[i].first <= reach.left && taken[i].second >= reach.right) return true;
   return false;
 }
 
@@ -488,6 +498,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     bool ready = false;
     std::optional<RegionRowWalker> clip, shape;
     bool walked = false;  // every walker it has walks
+    RegionRowWalker* walker = nullptr;  // then: the shape's, or the clip's when it has no shape
     CPoint offset;
     bool white = false;
     CRect area;
@@ -516,6 +527,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     if (held.clipped) op.clip.emplace(held.clip);
     if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
     op.walked = (op.shape || op.clip) && (!op.shape || op.shape->Walks()) && (!op.clip || op.clip->Walks());
+    if (op.walked) op.walker = op.shape ? &*op.shape : &*op.clip;
     op.ready = true;
     return op;
   };
@@ -538,10 +550,10 @@ bool DeferredTransitionCanvas::PaintByRows() {
 
   surface->ForgetKnownPixels();
   if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
-  RowPaintRuns taken, runs, other, scratch;
+  RowPaintRuns taken(2 * ops.size() + 4), runs, other, scratch;
   const CRect rows = IntersectRects(reach, m_bounds);
   for (int32_t y = rows.top; y < rows.bottom; ++y) {
-    taken.clear();
+    size_t takenCount = 0;
     std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
     std::pair<int32_t, int32_t> newWhite{0, 0};
     bool whiteHit = false;
@@ -558,7 +570,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     };
     for (size_t i = ops.size(); i-- > 0;) {
       RowOp& op = ops[i];
-      if (RowPaintAllTaken(taken, op.reach, y)) break;
+      if (RowPaintAllTaken(taken, takenCount, op.reach, y)) break;
       // Now and then, and only when the rectangles cannot tell, the hull of everything before
       // tells whether anything is left to take.
       const size_t back = ops.size() - 1 - i;
@@ -573,7 +585,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
         RowPaintHullRow(op.hull, y, first, end);
         first = std::max(first, op.reach.left);
         end = std::min(end, op.reach.right);
-        if (first >= end || RowPaintAllTaken(taken, CRect(first, y, end, y + 1), y)) break;
+        if (first >= end || RowPaintAllTaken(taken, takenCount, CRect(first, y, end, y + 1), y)) break;
       }
       if (y < op.area.top || y >= op.area.bottom) continue;
       walkers(i);
@@ -582,8 +594,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
       const RowPaintRun* rowRuns = own;
       size_t count = 0;
       if (op.walked) {
-        RegionRowWalker& walker = op.shape ? *op.shape : *op.clip;
-        count = static_cast<size_t>(walker.WalkedRuns(y, op.area.left, op.area.right, own));
+        count = static_cast<size_t>(op.walker->WalkedRuns(y, op.area.left, op.area.right, own));
         if (op.shape && op.clip && count > 0) {
           RowPaintRun cut[2];
           const int cuts = op.clip->WalkedRuns(y, op.area.left, op.area.right, cut);
@@ -607,7 +618,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
       }
       const CPoint* offset = op.white ? nullptr : &op.offset;
       for (size_t k = 0; k < count; ++k)
-        RowPaintUntaken(taken, rowRuns[k].first, rowRuns[k].second, [&](int32_t from, int32_t to) { paint(from, to, offset); });
+        RowPaintUntaken(taken, takenCount, rowRuns[k].first, rowRuns[k].second, [&](int32_t from, int32_t to) { paint(from, to, offset); });
     }
     // The longest run filled here is white now; what was white stays so unless a copy came.
     if (newWhite.first < newWhite.second)
