@@ -40,12 +40,11 @@ class RegionRowWalker {
     int32_t FirstPixelAt(int32_t y) {
       if (y == row + 1) [[likely]] {
         row = y;
-        first += stepQ;
+        // The carry comes at no steady rhythm: taken without a branch to guess.
         shortBy -= stepR;
-        if (shortBy < 0) {
-          shortBy += twoDy;
-          ++first;
-        }
+        const int64_t carry = shortBy >> 63;  // -1 when short by less than nothing, else 0
+        shortBy += twoDy & carry;
+        first += stepQ - carry;
       } else if (y != row) {
         StartAt(y);
       }
