@@ -243,59 +243,13 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
   return static_cast<int>(m_parts.size()) - 1;
 }
 
-// Inline by force: two parts a row for every operation of a slice, and a call each would cost
-// about as much as the steps themselves.
-[[gnu::always_inline]] inline void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
-  Part& part = m_parts[static_cast<size_t>(i)];
-  first = end = 0;
-  switch (part.kind) {
-    case Part::Kind::kEmpty:
-      return;
-    case Part::Kind::kRect:
-      if (y >= part.box.top && y < part.box.bottom) {
-        first = part.box.left;
-        end = part.box.right;
-      }
-      return;
-    case Part::Kind::kTriangle: {
-      if (y < part.box.top || y >= part.box.bottom) return;
-      const int32_t a = part.along.FirstPixelAt(y);
-      const int32_t b = (y < part.middle ? part.upper : part.lower).FirstPixelAt(y);
-      first = std::max(std::min(a, b), part.box.left);
-      end = std::min(std::max(a, b), part.box.right);
-      return;
-    }
-    case Part::Kind::kIntersect:
-      MeetingRun(part, y, first, end);
-      return;
-  }
-}
-
-[[gnu::noinline]] void RegionRowWalker::MeetingRun(const Part& part, int32_t y, int32_t& first, int32_t& end) {
+void RegionRowWalker::MeetingRun(const Part& part, int32_t y, int32_t& first, int32_t& end) {
   int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
   OneRun(part.left, y, a1, a2);
   if (a1 >= a2) return;
   OneRun(part.right, y, b1, b2);
   first = std::max(a1, b1);
   end = std::min(a2, b2);
-}
-
-[[gnu::always_inline]] inline int RegionRowWalker::WalkedRuns(int32_t y, int32_t from, int32_t to, std::pair<int32_t, int32_t> (&out)[2]) {
-  int32_t a1 = 0, a2 = 0;
-  OneRun(m_keep, y, a1, a2);
-  a1 = std::max(a1, from);
-  a2 = std::min(a2, to);
-  if (a1 >= a2) return 0;
-  int32_t b1 = 0, b2 = 0;
-  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
-  if (b1 >= b2) {
-    out[0] = {a1, a2};
-    return 1;
-  }
-  int count = 0;
-  if (a1 < std::min(a2, b1)) out[count++] = {a1, std::min(a2, b1)};
-  if (std::max(a1, b2) < a2) out[count++] = {std::max(a1, b2), a2};
-  return count;
 }
 
 void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
