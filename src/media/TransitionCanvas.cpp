@@ -607,6 +607,7 @@ TransitionRegion TransitionRegion::Polygon(std::vector<CPoint> points) {
     node->bounds = box;
     node->points = std::move(points);
     const std::vector<CPoint>& pts = node->points;
+    node->edges.reserve(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
       const CPoint& p = pts[i];
       const CPoint& q = pts[(i + 1) % pts.size()];

@@ -614,9 +614,9 @@ namespace {
 
 // Copies the picture through the part of `shown` (within the rectangle) that `revealed` did not
 // hold yet, so white flaps of earlier frames are overwritten only where the picture reaches;
-// `revealed` becomes that part.
-void RevealBand(TransitionRun& run, const TransitionRegion& shown, TransitionRegion& revealed) {
-  const TransitionRegion within = shown.Combined(RegionCombine::kIntersect, TransitionRegion::Rect(run.rect));
+// `revealed` becomes that part. `whole` is the rectangle as a region, made once for all frames.
+void RevealBand(TransitionRun& run, const TransitionRegion& shown, const TransitionRegion& whole, TransitionRegion& revealed) {
+  const TransitionRegion within = shown.Combined(RegionCombine::kIntersect, whole);
   const TransitionRegion band = within.Combined(RegionCombine::kDifference, revealed);
   revealed = within;
   run.canvas.SetClip(&band);
@@ -624,9 +624,8 @@ void RevealBand(TransitionRun& run, const TransitionRegion& shown, TransitionReg
   run.canvas.SetClip(nullptr);
 }
 
-void FillFlap(TransitionRun& run, std::vector<CPoint> triangle) {
-  run.canvas.FillWhite(
-      TransitionRegion::Polygon(std::move(triangle)).Combined(RegionCombine::kIntersect, TransitionRegion::Rect(run.rect)));
+void FillFlap(TransitionRun& run, std::vector<CPoint> triangle, const TransitionRegion& whole) {
+  run.canvas.FillWhite(TransitionRegion::Polygon(std::move(triangle)).Combined(RegionCombine::kIntersect, whole));
 }
 
 }  // namespace
@@ -638,6 +637,7 @@ int PagePeelBlt(TransitionRun& run, int32_t step) {
   const int32_t m = std::min(W, H);
   run.Begin(static_cast<uint32_t>(2 * m / s));
   const double q = static_cast<double>(std::max(W, H)) / m;
+  const TransitionRegion whole = TransitionRegion::Rect(r);
   TransitionRegion revealed;
   double d = 0;
   do {
@@ -645,8 +645,8 @@ int PagePeelBlt(TransitionRun& run, int32_t step) {
     d += s;
     const int32_t a = W < H ? static_cast<int32_t>(d) : ScaleByDouble(d * q, 1);
     const int32_t b = W < H ? ScaleByDouble(d * q, 1) : static_cast<int32_t>(d);
-    RevealBand(run, TransitionRegion::Polygon({{r.right, r.bottom}, {r.right, r.bottom - b}, {r.right - a, r.bottom}}), revealed);
-    FillFlap(run, {{r.right - a, r.bottom - b}, {r.right, r.bottom - b}, {r.right - a, r.bottom}});
+    RevealBand(run, TransitionRegion::Polygon({{r.right, r.bottom}, {r.right, r.bottom - b}, {r.right - a, r.bottom}}), whole, revealed);
+    FillFlap(run, {{r.right - a, r.bottom - b}, {r.right, r.bottom - b}, {r.right - a, r.bottom}}, whole);
     if (run.WaitLate()) {
       s *= 2;
       run.DoubleBudget();
@@ -662,6 +662,7 @@ int PagePeel2Blt(TransitionRun& run, int32_t step) {
   const int32_t D = W + run.H();
   int32_t s = std::max(step, 1);
   run.Begin(static_cast<uint32_t>(static_cast<int32_t>(1.57075 / kAngleStep) / s));
+  const TransitionRegion whole = TransitionRegion::Rect(r);
   TransitionRegion revealed;
   double theta = 0;
   for (;;) {
@@ -669,10 +670,11 @@ int PagePeel2Blt(TransitionRun& run, int32_t step) {
     theta += s * kAngleStep;
     FillFlap(run, {{r.right, r.bottom - ScaleByDouble(std::tan(theta), W)},
                    {r.left + ScaleByDouble(std::cos(2 * theta), W), r.bottom - ScaleByDouble(std::sin(2 * theta), W)},
-                   {r.left, r.bottom}});
+                   {r.left, r.bottom}},
+             whole);
     const int32_t reach = ScaleByDouble(std::cos(theta), D);
     RevealBand(run, TransitionRegion::Polygon({{r.left + D, r.bottom}, {r.left + reach, r.bottom - ScaleByDouble(std::sin(theta), D)}, {r.left, r.bottom}}),
-               revealed);
+               whole, revealed);
     if (run.WaitLate()) {
       s *= 2;
       run.DoubleBudget();
