@@ -1128,6 +1128,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
   CloseBlocks();
   if (op.clipped) op.affected = IntersectRects(op.affected, m_clip.Bounds());
   if (op.affected.IsRectEmpty()) return;
+  NoteShapes(op);
   op.solid = !op.clipped && op.kind != Kind::kFill;
   if (op.solid && static_cast<int64_t>(op.affected.Width()) * op.affected.Height() > kWorthALook) {
     // Whatever lies wholly under it is overwritten anyway.
@@ -1140,6 +1141,7 @@ void DeferredTransitionCanvas::Add(HeldOp op) {
       // frame by frame holds the one before, and the union of the two is the new one alone.
       last.clip = op.clip.Holds(last.clip) ? op.clip : last.clip.Combined(RegionCombine::kUnion, op.clip);
       last.affected = UniteRects(last.affected, op.affected);
+      NoteShapes(last);
       return;
     }
     JoinRevealedBand(op);

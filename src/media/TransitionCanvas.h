@@ -274,6 +274,14 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   static constexpr int32_t kSmallSquare = 16;
   // kBlocks stands for the small unclipped copies m_blocks[v[0]] up to m_blocks[v[1]], in order.
   enum class Kind { kCopy, kStretch, kFill, kBlocks };
+  // A triangle cut to a rectangle (every shape of a peel): its corners and the rectangle, worked
+  // out once when the operation that has it is held, so that the checks of later arrivals read
+  // them rather than take the regions apart again. Not `known` for any other shape.
+  struct CutTriangle {
+    CPoint corners[3];
+    CRect box;
+    bool known = false;
+  };
   struct HeldOp {
     Kind kind;
     int32_t v[8];
@@ -282,8 +290,18 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
     TransitionRegion fill;
     CRect affected;  // holds every pixel it writes
     bool solid;      // writes every pixel of `affected`
+    // Set by NoteShapes: a copy whose clip is one shape less another (a peel's band) has them
+    // in `keep` and `takeAway`; a fill's region, and `keep`, have their cut in `cut`.
+    bool band = false;
+    TransitionRegion keep{}, takeAway{};
+    CutTriangle cut{}, takeAwayCut{};
   };
   void Add(HeldOp op);
+  // Works out what JoinRevealedBand and DropFlapsUnder read of the operation's shapes.
+  void NoteShapes(HeldOp& op);
+  // True when the regions surely share no pixel; `ca` and `cb` are the cuts of the shapes they
+  // are, or keep pixels of, when known.
+  static bool ApartKnown(const TransitionRegion& a, const CutTriangle& ca, const TransitionRegion& b, const CutTriangle& cb);
   // Draws the held copies and fills row by row, each row from its last operation back, when the
   // inner canvas takes rows; false when it cannot or would not pay, leaving everything held.
   bool PaintByRows();

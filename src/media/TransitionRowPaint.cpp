@@ -139,16 +139,6 @@ bool RowPaintCut(const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
   return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect && RowPaintEnclosing(shape, t);
 }
 
-// True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
-// rectangle holds another cut to the same rectangle when the triangle holds the other.
-bool RowPaintGrown(const TransitionRegion& larger, const TransitionRegion& smaller) {
-  if (smaller.MadeAs() == TransitionRegion::Form::kEmpty) return true;
-  RowPaintTriangle tl, ts;
-  CRect bl, bs;
-  if (RowPaintCut(larger, tl, bl) && RowPaintCut(smaller, ts, bs) && bl == bs && RowPaintTriangleHolds(tl, ts, bl)) return true;
-  return larger.Holds(smaller);
-}
-
 }  // namespace
 
 // A pixel belongs to a triangle when the winding number about its centre (x + 0.5, y + 0.5) is
@@ -583,33 +573,60 @@ bool DeferredTransitionCanvas::PaintByRows() {
   return true;
 }
 
+void DeferredTransitionCanvas::NoteShapes(HeldOp& op) {
+  auto note = [](const TransitionRegion& region, CutTriangle& cut) {
+    RowPaintTriangle t;
+    cut.known = RowPaintCut(region, t, cut.box);
+    std::copy(t.p, t.p + 3, cut.corners);
+  };
+  op.band = false;
+  op.cut.known = op.takeAwayCut.known = false;
+  // Every fill is looked at: a clipped one writes only some of its region's pixels.
+  if (op.kind == Kind::kFill) {
+    note(op.fill, op.cut);
+  } else if (op.kind == Kind::kCopy && op.clipped && op.clip.MadeAs() == TransitionRegion::Form::kCombined &&
+             op.clip.How() == RegionCombine::kDifference) {
+    op.band = true;
+    op.keep = op.clip.Side(false);
+    op.takeAway = op.clip.Side(true);
+    note(op.keep, op.cut);
+    note(op.takeAway, op.takeAwayCut);
+  }
+}
+
+bool DeferredTransitionCanvas::ApartKnown(const TransitionRegion& a, const CutTriangle& ca, const TransitionRegion& b, const CutTriangle& cb) {
+  if (IntersectRects(a.Bounds(), b.Bounds()).IsRectEmpty()) return true;
+  // The triangle a region is cut from is the one it (or a difference keeping it) lies within.
+  if (ca.known && cb.known)
+    return RowPaintTrianglesApart(RowPaintTriangle{{ca.corners[0], ca.corners[1], ca.corners[2]}},
+                                  RowPaintTriangle{{cb.corners[0], cb.corners[1], cb.corners[2]}});
+  return RowPaintApart(a, b);
+}
+
 void DeferredTransitionCanvas::DropFlapsUnder(const HeldOp& op) {
   // A peel's flap and the band of the same frame just before it are the two halves of one
   // corner: the flaps before, within that corner and clear of what the band leaves out, have
   // every pixel written again by the two.
   if (op.kind != Kind::kFill || op.clipped || m_pending.size() < 2) return;
   const HeldOp& band = m_pending.back();
-  if (band.kind != Kind::kCopy || !band.clipped || band.clip.MadeAs() != TransitionRegion::Form::kCombined ||
-      band.clip.How() != RegionCombine::kDifference)
-    return;
-  RowPaintTriangle flap, kept;
-  CRect box, keptBox;
-  if (!RowPaintCut(op.fill, flap, box) || !RowPaintCut(band.clip.Side(false), kept, keptBox) || keptBox != box) return;
+  if (band.kind != Kind::kCopy || !band.band) return;
+  const CRect& box = op.cut.box;
+  if (!op.cut.known || !band.cut.known || band.cut.box != box) return;
+  const RowPaintTriangle flap{{op.cut.corners[0], op.cut.corners[1], op.cut.corners[2]}};
+  const RowPaintTriangle kept{{band.cut.corners[0], band.cut.corners[1], band.cut.corners[2]}};
   // The band's copy reaches every pixel of its clip there, not only those it kept so far.
   const int32_t* v = band.v;
   const CRect copied = IntersectRects(IntersectRects(CRect(v[0], v[1], v[0] + v[2], v[1] + v[3]), m_bounds),
                                     CRect(v[0] - v[4], v[1] - v[5], v[0] - v[4] + m_source.Width(), v[1] - v[5] + m_source.Height()));
   const CRect written = IntersectRects(box, m_bounds);
   if (!written.IsRectEmpty() && UniteRects(written, copied) != copied) return;
-  const TransitionRegion leftOut = band.clip.Side(true);
   const size_t bandAt = m_pending.size() - 1;
   size_t first = bandAt;
   for (; first > 0; --first) {
     const HeldOp& earlier = m_pending[first - 1];
-    RowPaintTriangle under;
-    CRect underBox;
-    if (earlier.kind != Kind::kFill || !RowPaintCut(earlier.fill, under, underBox) || underBox != box ||
-        !RowPaintApart(earlier.fill, leftOut) || !RowPaintHalvesHold(flap, kept, under, box))
+    if (earlier.kind != Kind::kFill || !earlier.cut.known || earlier.cut.box != box ||
+        !ApartKnown(earlier.fill, earlier.cut, band.takeAway, band.takeAwayCut) ||
+        !RowPaintHalvesHold(flap, kept, RowPaintTriangle{{earlier.cut.corners[0], earlier.cut.corners[1], earlier.cut.corners[2]}}, box))
       break;
   }
   if (first == bandAt) return;
@@ -621,25 +638,37 @@ void DeferredTransitionCanvas::JoinRevealedBand(HeldOp& op) {
   // A band is what a grown shape adds to the one before: Lo less Ro now, Lp less Rp before.
   // With Rp within Ro within Lp within Lo, the two are Lo less Rp, and drawn after the fills
   // between (which miss the earlier band) they make the same pixels.
-  if (op.clip.MadeAs() != TransitionRegion::Form::kCombined || op.clip.How() != RegionCombine::kDifference) return;
+  if (!op.band) return;
+  // True when every pixel of `smaller` is surely one of `larger`'s: a triangle cut to a
+  // rectangle holds another cut to the same rectangle when the triangle holds the other (the
+  // cuts were worked out when the two were held).
+  auto grown = [](const TransitionRegion& larger, const CutTriangle& cl, const TransitionRegion& smaller, const CutTriangle& cs) {
+    if (smaller.MadeAs() == TransitionRegion::Form::kEmpty) return true;
+    if (cl.known && cs.known && cl.box == cs.box &&
+        RowPaintTriangleHolds(RowPaintTriangle{{cl.corners[0], cl.corners[1], cl.corners[2]}},
+                              RowPaintTriangle{{cs.corners[0], cs.corners[1], cs.corners[2]}}, cl.box))
+      return true;
+    return larger.Holds(smaller);
+  };
   constexpr size_t kFewBetween = 3;
   for (size_t i = m_pending.size(); i-- > 0 && m_pending.size() - i <= kFewBetween + 1;) {
     const HeldOp& prev = m_pending[i];
     if (prev.kind == Kind::kFill) continue;  // each is checked below
-    if (prev.kind != Kind::kCopy || !prev.clipped || !std::equal(op.v, op.v + 6, prev.v)) return;
+    if (prev.kind != Kind::kCopy || !prev.clipped || !std::equal(op.v, op.v + 6, prev.v) || !prev.band) return;
     const TransitionRegion& was = prev.clip;
-    if (was.MadeAs() != TransitionRegion::Form::kCombined || was.How() != RegionCombine::kDifference) return;
-    const TransitionRegion lo = op.clip.Side(false), ro = op.clip.Side(true), lp = was.Side(false), rp = was.Side(true);
     // A peel takes away the very shape the band before kept; that band's own holding was
     // shown when it was joined.
-    const bool sameMiddle = ro.SameAs(lp);
-    if (!RowPaintGrown(lo, lp) || (!sameMiddle && !RowPaintGrown(lp, ro))) return;
-    if (!(sameMiddle && was.SameAs(m_joinedBand)) && !RowPaintGrown(ro, rp)) return;
+    const bool sameMiddle = op.takeAway.SameAs(prev.keep);
+    if (!grown(op.keep, op.cut, prev.keep, prev.cut) || (!sameMiddle && !grown(prev.keep, prev.cut, op.takeAway, op.takeAwayCut))) return;
+    if (!(sameMiddle && was.SameAs(m_joinedBand)) && !grown(op.takeAway, op.takeAwayCut, prev.takeAway, prev.takeAwayCut)) return;
     for (size_t j = i + 1; j < m_pending.size(); ++j) {
       const HeldOp& between = m_pending[j];
-      if (between.kind != Kind::kFill || !RowPaintApart(between.fill, was)) return;
+      // `was` lies within the triangle its kept shape is cut from.
+      if (between.kind != Kind::kFill || !ApartKnown(between.fill, between.cut, was, prev.cut)) return;
     }
-    op.clip = lo.Combined(RegionCombine::kDifference, rp);
+    op.clip = op.keep.Combined(RegionCombine::kDifference, prev.takeAway);
+    op.takeAway = prev.takeAway;
+    op.takeAwayCut = prev.takeAwayCut;
     m_joinedBand = op.clip;
     op.affected = UniteRects(op.affected, prev.affected);
     m_pending.erase(m_pending.begin() + static_cast<ptrdiff_t>(i));
