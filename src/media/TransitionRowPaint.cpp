@@ -496,6 +496,9 @@ bool DeferredTransitionCanvas::PaintByRows() {
   if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
   RowPaintRuns taken(2 * ops.size() + 4), runs, other, scratch;
   const CRect rows = IntersectRects(reach, m_bounds);
+  // A walked shape has a run or two a row: they are kept off the lists, in room made once (only
+  // the runs a row fills are read).
+  RowPaintRun own[2], met[3], cut[2];
   for (int32_t y = rows.top; y < rows.bottom; ++y) {
     size_t takenCount = 0;
     std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
@@ -533,14 +536,11 @@ bool DeferredTransitionCanvas::PaintByRows() {
       }
       if (y < op.area.top || y >= op.area.bottom) continue;
       walkers(i);
-      // A walked shape has a run or two a row: they are kept off the lists.
-      RowPaintRun own[2], met[3];
       const RowPaintRun* rowRuns = own;
       size_t count = 0;
       if (op.walked) {
         count = static_cast<size_t>(op.walker->WalkedRuns(y, op.area.left, op.area.right, own));
         if (op.shape && op.clip && count > 0) {
-          RowPaintRun cut[2];
           const int cuts = op.clip->WalkedRuns(y, op.area.left, op.area.right, cut);
           count = RowPaintMeetFew(own, count, cut, static_cast<size_t>(cuts), met);
           rowRuns = met;
@@ -574,6 +574,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
 }
 
 void DeferredTransitionCanvas::NoteShapes(HeldOp& op) {
+  constexpr size_t kBandsBack = 4;
   auto note = [](const TransitionRegion& region, CutTriangle& cut) {
     RowPaintTriangle t;
     cut.known = RowPaintCut(region, t, cut.box);
@@ -590,6 +591,14 @@ void DeferredTransitionCanvas::NoteShapes(HeldOp& op) {
     op.keep = op.clip.Side(false);
     op.takeAway = op.clip.Side(true);
     note(op.keep, op.cut);
+    // A peel takes away the very shape its band before kept, and that one's cut is known.
+    for (size_t i = m_pending.size(), looked = 0; i-- > 0 && looked < kBandsBack; ++looked) {
+      const HeldOp& before = m_pending[i];
+      if (before.band && before.keep.SameAs(op.takeAway)) {
+        op.takeAwayCut = before.cut;
+        return;
+      }
+    }
     note(op.takeAway, op.takeAwayCut);
   }
 }
