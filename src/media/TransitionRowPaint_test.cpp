@@ -268,6 +268,19 @@ TEST(DeferredTransitionCanvas, RowsPaintedFromTheLastOperationBackMakeThePicture
          canvas.SetClip(nullptr);
          canvas.FillWhite(CutTo(Triangle({rect.right - 2 * frame - 3, rect.bottom - frame - 2}, {rect.right, rect.bottom - frame - 2}, {rect.right, rect.bottom}), rect));
        }},
+      {"bands each joined with another clip of the same copy, so no longer one shape less another", 8,
+       [&](TransitionCanvas& canvas, int frame) {
+         const TransitionRegion band = Corner(rect, 2 * frame + 2, frame + 1).Combined(RegionCombine::kDifference, Corner(rect, 2 * frame, frame));
+         canvas.SetClip(&band);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         // Far from the bands: a band of the next frame that took this copy for a band alone
+         // would leave these pixels out.
+         const TransitionRegion aside = TransitionRegion::Rect(CRect(rect.left + 3 + frame, rect.top + 1, rect.left + 6 + frame, rect.top + 4));
+         canvas.SetClip(&aside);
+         canvas.Copy(rect.left, rect.top, rect.Width(), rect.Height(), 0, 0);
+         canvas.SetClip(nullptr);
+         canvas.FillWhite(TransitionRegion::Rect(CRect(rect.left, rect.bottom - 3, rect.left + 3, rect.bottom)));
+       }},
       {"white and copies by turns", 12,
        [&](TransitionCanvas& canvas, int frame) {
          canvas.FillWhite(TransitionRegion::Rect(CRect(0, 2, 24, 22)));
