@@ -711,6 +711,16 @@ TransitionRegion TransitionRegion::Side(bool right) const {
   return side;
 }
 
+bool TransitionRegion::TriangleMetWithRect(CPoint (&corners)[3], CRect& box) const {
+  if (!m_node || m_node->kind != Node::Kind::kCombined || m_node->how != RegionCombine::kIntersect) return false;
+  const Node* shape = m_node->left.get();
+  const Node* rect = m_node->right.get();
+  if (!shape || !rect || shape->kind != Node::Kind::kPolygon || shape->points.size() != 3 || rect->kind != Node::Kind::kRect) return false;
+  std::copy(shape->points.begin(), shape->points.end(), corners);
+  box = rect->box;
+  return true;
+}
+
 int32_t TransitionRegion::RowsAlikeUntil(int32_t y) const {
   return m_node ? std::max(m_node->AlikeUntil(y), y + 1) : std::numeric_limits<int32_t>::max();
 }

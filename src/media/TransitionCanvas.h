@@ -66,6 +66,9 @@ class TransitionRegion {
   const std::vector<CPoint>& Points() const;
   RegionCombine How() const;
   TransitionRegion Side(bool right) const;
+  // For a polygon of three points met with a rectangle (in that order): the points and the
+  // rectangle, read where they are rather than through copies of the two sides.
+  bool TriangleMetWithRect(CPoint (&corners)[3], CRect& box) const;
 
  private:
   struct Node;

@@ -133,10 +133,8 @@ bool RowPaintApart(const TransitionRegion& a, const TransitionRegion& b) {
 
 // A triangle cut to a rectangle (every shape of the peels): its corners and the rectangle.
 bool RowPaintCut(const TransitionRegion& r, RowPaintTriangle& t, CRect& box) {
-  if (r.MadeAs() != TransitionRegion::Form::kCombined || r.How() != RegionCombine::kIntersect) return false;
-  const TransitionRegion shape = r.Side(false), rect = r.Side(true);
-  box = rect.Box();
-  return shape.MadeAs() == TransitionRegion::Form::kPolygon && rect.MadeAs() == TransitionRegion::Form::kRect && RowPaintEnclosing(shape, t);
+  if (!r.TriangleMetWithRect(t.p, box)) return false;
+  return std::all_of(t.p, t.p + 3, [](const CPoint& p) { return std::abs(p.x) <= kRowWalkReach && std::abs(p.y) <= kRowWalkReach; });
 }
 
 }  // namespace
