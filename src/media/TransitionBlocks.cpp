@@ -78,7 +78,7 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
     right = std::max(right, x1);
     bottom = std::max(bottom, y1);
   }
-  if (left < right) Touched(CRect(left, top, right, bottom));
+  if (left < right) TouchedBlocks(blocks, count, CRect(left, top, right, bottom));
 }
 
 }  // namespace media

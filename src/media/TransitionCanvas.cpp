@@ -738,16 +738,31 @@ SurfaceTransitionCanvas::SurfaceTransitionCanvas(corvane::Surface& target, const
 
 SurfaceTransitionCanvas::SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height,
                                                  const corvane::Surface& source, const CRect& bounds)
-    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(IntersectRects(bounds, CRect(0, 0, width, height))) {}
+    : m_pixels(pixels),
+      m_stride(stride),
+      m_source(source),
+      m_bounds(IntersectRects(bounds, CRect(0, 0, width, height))),
+      m_changed(m_bounds) {}
 
-void SurfaceTransitionCanvas::Touched(const CRect& area) {
-  if (!area.IsRectEmpty()) m_changed = UniteRects(m_changed, area);
+void SurfaceTransitionCanvas::TouchedBlocks(const TransitionBlock* blocks, size_t count, const CRect& box) {
+  constexpr size_t kBlocksOneByOne = 256;
+  if (count > kBlocksOneByOne) {
+    Touched(box);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    // Cut as CopyBlocks cuts it: by the rows and by the source placed at the block's offset.
+    const TransitionBlock& b = blocks[i];
+    const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;
+    Touched(IntersectRects(IntersectRects(b.area, m_bounds), CRect(originX, originY, originX + m_source.width, originY + m_source.height)));
+  }
 }
 
 CRect SurfaceTransitionCanvas::TakeChanged() {
-  const CRect changed = m_changed;
-  m_changed = CRect();
-  return changed;
+  m_changed.Take(m_changedAreas);
+  CRect box;
+  for (const CRect& area : m_changedAreas) box = UniteRects(box, area);
+  return box;
 }
 
 void SurfaceTransitionCanvas::StartKnowing() {
@@ -772,7 +787,7 @@ void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right,
 
 template <typename Write>
 void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
-                                       CRect& written, Write write) {
+                                       Write write) {
   Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
   Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
   // Rows of bars and cells repeat: a row that asks for the runs the row before asked for, and
@@ -788,7 +803,7 @@ void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vecto
   }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
-  written = UniteRects(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  TouchedRuns(row, m_rowWrite);
   if (repeats) {
     have = m_lastRow.has;
     return;
@@ -921,7 +936,6 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   CatchUpRows();
   m_lastClipShown = false;
   m_whiteKnown = true;
-  CRect written;
   m_lastRow.valid = false;
   Runs shape, clip;
   for (int32_t row = area.top; row < area.bottom;) {
@@ -934,11 +948,9 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
         runs = &clip;
       }
       uint32_t* to = Line(row);
-      WriteNew(row, *runs, m_knownWhite, m_knownCopy, written,
-               [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
+      WriteNew(row, *runs, m_knownWhite, m_knownCopy, [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
     }
   }
-  Touched(written);
 }
 
 void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset) {
@@ -963,7 +975,7 @@ void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t en
   } else {
     std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
   }
-  Touched(CRect(first, row, end, row + 1));
+  TouchedRow(row, first, end);
 }
 
 namespace {
