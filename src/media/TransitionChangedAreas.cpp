@@ -13,33 +13,31 @@ namespace {
 // and a cache line begun) and more for the rectangle itself (a drawing call of the window).
 constexpr int64_t kRowCost = 8;
 constexpr int64_t kRectangleCost = 256;
-// Rows join a group while their spans fill at least 4/5 of the group's box, or leave no more
+// Bands join a group while their spans fill at least 4/5 of the group's box, or leave no more
 // than this many pixels of it empty.
 constexpr int64_t kSlackPixels = 256;
 // Rectangles this short are kept as rows.
 constexpr int32_t kRowsKeptAsRows = 2;
+// About as many bands as the rows are held in.
+constexpr int32_t kMostBands = 128;
 
 int64_t ShowCost(const CRect& r) {
   return static_cast<int64_t>(r.Width()) * r.Height() + kRowCost * r.Height() + kRectangleCost;
 }
 
-int64_t BoxArea(const CRect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); }
-
 // What showing both as one rectangle costs more than showing each (below 0: less).
 int64_t JoinCost(const CRect& a, const CRect& b) { return ShowCost(UniteRects(a, b)) - ShowCost(a) - ShowCost(b); }
 
-// How far the run [left, right) lies beside the box's columns; 0 when they share one.
-int32_t ColumnsApart(const CRect& box, int32_t left, int32_t right) { return std::max({box.left - right, left - box.right, 0}); }
-
 }  // namespace
 
-TransitionChangedAreas::TransitionChangedAreas(const CRect& bounds)
-    : m_bounds(bounds.IsRectEmpty() ? CRect() : bounds),
-      m_rows(static_cast<size_t>(std::max(m_bounds.Height(), 0))),
-      m_rowFirst(m_bounds.bottom),
-      m_rowEnd(m_bounds.top) {}
+TransitionChangedAreas::TransitionChangedAreas(const CRect& bounds) : m_bounds(bounds.IsRectEmpty() ? CRect() : bounds) {
+  while ((m_bounds.Height() >> m_bandShift) > kMostBands) ++m_bandShift;
+  m_bands.resize(static_cast<size_t>((m_bounds.Height() + (1 << m_bandShift) - 1) >> m_bandShift));
+  m_bandFirst = static_cast<int32_t>(m_bands.size());
+  m_bandEnd = 0;
+}
 
-void TransitionChangedAreas::AddApart(Spans& s, int32_t left, int32_t right) {
+void TransitionChangedAreas::AddApart(Band& s, int32_t left, int32_t right) {
   if (s.r1 <= s.l1) {
     if (left > s.r0) {
       s.l1 = left;
@@ -105,47 +103,49 @@ void TransitionChangedAreas::AddRect(const CRect& area) {
     m_rects[cheapest] = UniteRects(m_rects[cheapest], area);
 }
 
-void TransitionChangedAreas::StartOrJoin(int track, int32_t row, int32_t left, int32_t right) {
-  const CRect run(left, row, right, row + 1);
-  if (m_open[track] >= 0) {
-    Group& g = m_groups[static_cast<size_t>(m_open[track])];
-    const CRect both = UniteRects(g.box, run);
-    const int64_t covered = g.covered + (right - left);
-    const int64_t area = BoxArea(both);
-    if (covered * 5 >= area * 4 || area - covered <= kSlackPixels) {
-      g.box = both;
-      g.covered = covered;
-      return;
-    }
-  }
-  m_open[track] = static_cast<int>(m_groups.size());
-  m_groups.push_back(Group{run, right - left, track});
-}
-
-void TransitionChangedAreas::GroupRows() {
+void TransitionChangedAreas::GroupBands() {
   m_groups.clear();
-  m_open[0] = m_open[1] = -1;
-  for (int32_t row = m_rowFirst; row < m_rowEnd; ++row) {
-    Spans& s = m_rows[static_cast<size_t>(row - m_bounds.top)];
-    if (s.r0 <= s.l0) continue;
-    if (s.l1 < s.r1) {
-      StartOrJoin(0, row, s.l0, s.r0);
-      StartOrJoin(1, row, s.l1, s.r1);
+  // The group each track is growing, while it grows; m_groups takes it once it is done.
+  struct Open {
+    int32_t left, top, right, bottom;
+    int64_t covered;
+    bool open;
+  } open[2] = {{0, 0, 0, 0, 0, false}, {0, 0, 0, 0, 0, false}};
+  auto startOrJoin = [&](int track, const Band& b, int32_t left, int32_t right) {
+    Open& g = open[track];
+    const int64_t pixels = static_cast<int64_t>(right - left) * (b.bottom - b.top);
+    if (g.open) {
+      const int32_t l = std::min(g.left, left), r = std::max(g.right, right), t = std::min(g.top, b.top), e = std::max(g.bottom, b.bottom);
+      const int64_t area = static_cast<int64_t>(r - l) * (e - t);
+      const int64_t covered = g.covered + pixels;
+      if (covered * 5 >= area * 4 || area - covered <= kSlackPixels) {
+        g = Open{l, t, r, e, covered, true};
+        return;
+      }
+      m_groups.push_back(Group{CRect(g.left, g.top, g.right, g.bottom), g.covered, track});
+    }
+    g = Open{left, b.top, right, b.bottom, pixels, true};
+  };
+  for (int32_t index = m_bandFirst; index < m_bandEnd; ++index) {
+    Band& b = m_bands[static_cast<size_t>(index)];
+    if (b.r0 <= b.l0) continue;
+    if (b.l1 < b.r1) {
+      startOrJoin(0, b, b.l0, b.r0);
+      startOrJoin(1, b, b.l1, b.r1);
+    } else if (!open[1].open) {
+      startOrJoin(0, b, b.l0, b.r0);
     } else {
       // One span goes on with the group whose columns it lies nearer to.
-      int track = 0;
-      if (m_open[1] >= 0) {
-        track = m_open[0] < 0 || ColumnsApart(m_groups[static_cast<size_t>(m_open[1])].box, s.l0, s.r0) <
-                                     ColumnsApart(m_groups[static_cast<size_t>(m_open[0])].box, s.l0, s.r0)
-                    ? 1
-                    : 0;
-      }
-      StartOrJoin(track, row, s.l0, s.r0);
+      const int32_t toRight = std::max({open[1].left - b.r0, b.l0 - open[1].right, 0});
+      const int32_t toLeft = std::max({open[0].left - b.r0, b.l0 - open[0].right, 0});
+      startOrJoin(!open[0].open || toRight < toLeft ? 1 : 0, b, b.l0, b.r0);
     }
-    s = Spans{};
+    b = Band{};
   }
-  m_rowFirst = m_bounds.bottom;
-  m_rowEnd = m_bounds.top;
+  for (int track = 0; track < 2; ++track)
+    if (open[track].open) m_groups.push_back(Group{CRect(open[track].left, open[track].top, open[track].right, open[track].bottom), open[track].covered, track});
+  m_bandFirst = static_cast<int32_t>(m_bands.size());
+  m_bandEnd = 0;
 }
 
 void TransitionChangedAreas::FewerGroups() {
@@ -202,8 +202,8 @@ void TransitionChangedAreas::Tidy() {
 
 void TransitionChangedAreas::Take(std::vector<CRect>& areas) {
   areas.clear();
-  if (m_rowFirst < m_rowEnd) {
-    GroupRows();
+  if (m_bandFirst < m_bandEnd) {
+    GroupBands();
     FewerGroups();
     for (const Group& g : m_groups) AddRect(g.box);
   }
