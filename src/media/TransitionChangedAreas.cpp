@@ -51,13 +51,9 @@ void TransitionChangedAreas::AddApart(Band& s, int32_t left, int32_t right) {
     return;
   }
   if (left <= s.r1 && right >= s.l1) {
+    // It lies right of the first span (else it would meet it), so the spans stay apart.
     s.l1 = std::min(s.l1, left);
     s.r1 = std::max(s.r1, right);
-    if (s.l1 <= s.r0) {
-      s.l0 = std::min(s.l0, s.l1);
-      s.r0 = s.r1;
-      s.l1 = s.r1 = 0;
-    }
     return;
   }
   // A third run: the span nearer to it grows over the gap between them.

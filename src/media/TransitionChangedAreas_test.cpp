@@ -112,10 +112,15 @@ std::vector<Touch> Overlapping() {
 }
 
 std::vector<Touch> RowsEverywhere() {
-  // Three and more runs on rows: kept as two spans a row, still holding every pixel.
+  // Three and more runs on rows, in every order: kept as two spans a row, still holding every
+  // pixel. Rows far enough apart to be held on their own, and rows close together.
   std::vector<Touch> t;
-  for (int32_t y = 40; y < 60; ++y)
-    for (int32_t x : {500, 10, 300, 100, 620, 200}) t.push_back({CRect(x + y % 3, y, x + 5 + y % 3, y + 1), true});
+  const std::vector<int32_t> orders[] = {{500, 300, 10, 620, 100, 200, 400, 480}, {10, 500, 200}, {10, 500, 400},
+                                         {600, 10, 300, 302, 150, 630}};
+  for (int32_t y = 40; y < 200; y += 8)
+    for (int32_t x : orders[(y / 8) % 4]) t.push_back({CRect(x, y, x + 5, y + 1), true});
+  for (int32_t y = 300; y < 320; ++y)
+    for (int32_t x : {500, 300, 10, 620, 100, 200, 400}) t.push_back({CRect(x + y % 3, y, x + 5 + y % 3, y + 1), true});
   return t;
 }
 
@@ -127,6 +132,8 @@ TEST(TransitionChangedAreas, FewRectanglesHoldEveryPixelAdded) {
       {"scattered squares", ScatteredSquares(), TransitionChangedAreas::kMostAreas, 1.2},
       {"cells of a board", BoardCells(), TransitionChangedAreas::kMostAreas, 0.1},
       {"overlapping touches", Overlapping(), 2, 1.0},
+      {"a rectangle filling the gap between two",
+       {{CRect(0, 0, 100, 100), false}, {CRect(300, 0, 400, 100), false}, {CRect(100, 0, 300, 100), false}}, 1, 1.0},
       {"three runs and more a row", RowsEverywhere(), TransitionChangedAreas::kMostAreas, 1.0},
   };
   for (const SetCase& c : cases) {

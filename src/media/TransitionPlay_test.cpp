@@ -164,6 +164,22 @@ TEST(TransitionPlay, NarrowChangesPresentFarLessThanTheirBoxes) {
   }
 }
 
+// Effects whose slices change squares all over the picture (Fade) or the whole of it (the zooms,
+// Slide) present one rectangle a slice rather than many.
+TEST(TransitionPlay, ChangesAllOverPresentOneRectangle) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(320, 240);
+  const CRect rect(0, 0, 320, 240);
+  for (const int32_t type : {1, 6, 12, 13}) {
+    RandomGenerator().Seed(type);
+    MirrorScreen screen(320, 240, kPlayBackground);
+    ScriptedTransitionTime time;
+    PlayTransition(screen, picture, rect, 0.7, type, 3, time, kPlaySlice);
+    EXPECT_GE(screen.presentedAreas.size(), 30u) << "type " << type;
+    for (const std::vector<CRect>& areas : screen.presentedAreas) EXPECT_EQ(areas.size(), 1u) << "type " << type;
+    EXPECT_EQ(screen.shown.argb, picture.argb) << "type " << type;
+  }
+}
+
 // A clock that has run out at once: each effect sheds its frames, nothing sleeps, and the picture
 // is still whole.
 TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
