@@ -787,7 +787,7 @@ void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right,
 
 template <typename Write>
 void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
-                                       Write write) {
+                                       TransitionChangedAreas::RowRuns& changed, Write write) {
   Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
   Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
   // Rows of bars and cells repeat: a row that asks for the runs the row before asked for, and
@@ -803,7 +803,7 @@ void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vecto
   }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
-  TouchedRuns(row, m_rowWrite);
+  for (const auto& [first, last] : m_rowWrite) changed.Add(row, first, last);
   if (repeats) {
     have = m_lastRow.has;
     return;
@@ -937,6 +937,7 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   m_lastClipShown = false;
   m_whiteKnown = true;
   m_lastRow.valid = false;
+  TransitionChangedAreas::RowRuns changed(m_changed);
   Runs shape, clip;
   for (int32_t row = area.top; row < area.bottom;) {
     region.Runs(row, area.left, area.right, shape);
@@ -948,7 +949,7 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
         runs = &clip;
       }
       uint32_t* to = Line(row);
-      WriteNew(row, *runs, m_knownWhite, m_knownCopy, [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
+      WriteNew(row, *runs, m_knownWhite, m_knownCopy, changed, [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
     }
   }
 }

@@ -129,17 +129,14 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // A run of one row, [first, end).
   void TouchedRow(int32_t row, int32_t first, int32_t end) { m_changed.AddRow(row, first, end); }
   using Runs = std::vector<std::pair<int32_t, int32_t>>;
-  // Each run of one row.
-  void TouchedRuns(int32_t row, const Runs& runs) {
-    for (const auto& [first, end] : runs) m_changed.AddRow(row, first, end);
-  }
   // The clip's runs of `row` within [left, right) into `out`.
   void ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const;
   // Writes the runs of a row that do not already hold what `known` says they hold, and makes
-  // `known` hold them; `other` (the second kind of known pixels) loses them. What was written is
-  // noted as changed.
+  // `known` hold them; `other` (the second kind of known pixels) loses them. What was written goes
+  // to `changed`.
   template <typename Write>
-  void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other, Write write);
+  void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
+                TransitionChangedAreas::RowRuns& changed, Write write);
   // Works out the clip's runs row by row, for the operations that read them one row at a time.
   void MakeClipRuns();
   // A copy through the clip region straight from the region's rows (TransitionClipCopy.cpp):

@@ -33,8 +33,24 @@ int64_t JoinCost(const CRect& a, const CRect& b) { return ShowCost(UniteRects(a,
 TransitionChangedAreas::TransitionChangedAreas(const CRect& bounds) : m_bounds(bounds.IsRectEmpty() ? CRect() : bounds) {
   while ((m_bounds.Height() >> m_bandShift) > kMostBands) ++m_bandShift;
   m_bands.resize(static_cast<size_t>((m_bounds.Height() + (1 << m_bandShift) - 1) >> m_bandShift));
-  m_bandFirst = static_cast<int32_t>(m_bands.size());
-  m_bandEnd = 0;
+}
+
+void TransitionChangedAreas::AddBand(int32_t index, const Band& band) {
+  if (index < 0 || static_cast<size_t>(index) >= m_bands.size() || band.top < m_bounds.top || band.bottom > m_bounds.bottom) {
+    AddRect(CRect(band.l0, band.top, band.r0, band.bottom));
+    if (band.l1 < band.r1) AddRect(CRect(band.l1, band.top, band.r1, band.bottom));
+    return;
+  }
+  m_anyBands = true;
+  Band& b = m_bands[static_cast<size_t>(index)];
+  if (b.r0 <= b.l0) {
+    b = band;
+    return;
+  }
+  b.top = std::min(b.top, band.top);
+  b.bottom = std::max(b.bottom, band.bottom);
+  AddSpan(b, band.l0, band.r0);
+  if (band.l1 < band.r1) AddSpan(b, band.l1, band.r1);
 }
 
 void TransitionChangedAreas::AddApart(Band& s, int32_t left, int32_t right) {
@@ -122,8 +138,7 @@ void TransitionChangedAreas::GroupBands() {
     }
     g = Open{left, b.top, right, b.bottom, pixels, true};
   };
-  for (int32_t index = m_bandFirst; index < m_bandEnd; ++index) {
-    Band& b = m_bands[static_cast<size_t>(index)];
+  for (Band& b : m_bands) {
     if (b.r0 <= b.l0) continue;
     if (b.l1 < b.r1) {
       startOrJoin(0, b, b.l0, b.r0);
@@ -140,8 +155,7 @@ void TransitionChangedAreas::GroupBands() {
   }
   for (int track = 0; track < 2; ++track)
     if (open[track].open) m_groups.push_back(Group{CRect(open[track].left, open[track].top, open[track].right, open[track].bottom), open[track].covered, track});
-  m_bandFirst = static_cast<int32_t>(m_bands.size());
-  m_bandEnd = 0;
+  m_anyBands = false;
 }
 
 void TransitionChangedAreas::FewerGroups() {
@@ -198,7 +212,7 @@ void TransitionChangedAreas::Tidy() {
 
 void TransitionChangedAreas::Take(std::vector<CRect>& areas) {
   areas.clear();
-  if (m_bandFirst < m_bandEnd) {
+  if (m_anyBands) {
     GroupBands();
     FewerGroups();
     for (const Group& g : m_groups) AddRect(g.box);

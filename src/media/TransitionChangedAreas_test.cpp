@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,43 +137,52 @@ TEST(TransitionChangedAreas, FewRectanglesHoldEveryPixelAdded) {
        {{CRect(0, 0, 100, 100), false}, {CRect(300, 0, 400, 100), false}, {CRect(100, 0, 300, 100), false}}, 1, 1.0},
       {"three runs and more a row", RowsEverywhere(), TransitionChangedAreas::kMostAreas, 1.0},
   };
-  for (const SetCase& c : cases) {
-    TransitionChangedAreas set(kBounds);
-    PixelSet added(kBounds);
-    CRect box;
-    for (const Touch& t : c.touches) {
-      if (t.row)
-        set.AddRow(t.area.top, t.area.left, t.area.right);
-      else
-        set.Add(t.area);
-      added.Mark(t.area);
-      box = box.IsRectEmpty() ? t.area
-                              : CRect(std::min(box.left, t.area.left), std::min(box.top, t.area.top), std::max(box.right, t.area.right),
-                                      std::max(box.bottom, t.area.bottom));
+  // Rows one at a time, or gathered by a loop's RowRuns: the same pixels are held either way.
+  for (const bool gathered : {false, true}) {
+    for (const SetCase& c : cases) {
+      const std::string name = c.name + (gathered ? " (gathered)" : "");
+      TransitionChangedAreas set(kBounds);
+      PixelSet added(kBounds);
+      CRect box;
+      std::optional<TransitionChangedAreas::RowRuns> rows;
+      if (gathered) rows.emplace(set);
+      for (const Touch& t : c.touches) {
+        if (t.row && gathered)
+          rows->Add(t.area.top, t.area.left, t.area.right);
+        else if (t.row)
+          set.AddRow(t.area.top, t.area.left, t.area.right);
+        else
+          set.Add(t.area);
+        added.Mark(t.area);
+        box = box.IsRectEmpty() ? t.area
+                                : CRect(std::min(box.left, t.area.left), std::min(box.top, t.area.top), std::max(box.right, t.area.right),
+                                        std::max(box.bottom, t.area.bottom));
+      }
+      rows.reset();
+      EXPECT_FALSE(set.Empty()) << name;
+      std::vector<CRect> areas;
+      set.Take(areas);
+      EXPECT_TRUE(set.Empty()) << name;
+      ASSERT_FALSE(areas.empty()) << name;
+      EXPECT_LE(areas.size(), c.mostAreas) << name;
+      PixelSet covered(kBounds);
+      int64_t shown = 0;
+      for (const CRect& a : areas) {
+        EXPECT_FALSE(a.IsRectEmpty()) << name;
+        // Never beyond the box about what was added.
+        EXPECT_TRUE(a.left >= box.left && a.top >= box.top && a.right <= box.right && a.bottom <= box.bottom) << name;
+        covered.Mark(a);
+        shown += static_cast<int64_t>(a.Width()) * a.Height();
+      }
+      int64_t missed = 0;
+      for (size_t i = 0; i < added.on.size(); ++i) missed += added.on[i] && !covered.on[i];
+      EXPECT_EQ(missed, 0) << name;
+      const double boxArea = static_cast<double>(box.Width()) * box.Height();
+      EXPECT_LE(static_cast<double>(shown), c.mostOfBox * boxArea) << name << ": " << shown << " of " << boxArea;
+      // A fresh start: nothing is held over.
+      set.Take(areas);
+      EXPECT_TRUE(areas.empty()) << name;
     }
-    EXPECT_FALSE(set.Empty()) << c.name;
-    std::vector<CRect> areas;
-    set.Take(areas);
-    EXPECT_TRUE(set.Empty()) << c.name;
-    ASSERT_FALSE(areas.empty()) << c.name;
-    EXPECT_LE(areas.size(), c.mostAreas) << c.name;
-    PixelSet covered(kBounds);
-    int64_t shown = 0;
-    for (const CRect& a : areas) {
-      EXPECT_FALSE(a.IsRectEmpty()) << c.name;
-      // Never beyond the box about what was added.
-      EXPECT_TRUE(a.left >= box.left && a.top >= box.top && a.right <= box.right && a.bottom <= box.bottom) << c.name;
-      covered.Mark(a);
-      shown += static_cast<int64_t>(a.Width()) * a.Height();
-    }
-    int64_t missed = 0;
-    for (size_t i = 0; i < added.on.size(); ++i) missed += added.on[i] && !covered.on[i];
-    EXPECT_EQ(missed, 0) << c.name;
-    const double boxArea = static_cast<double>(box.Width()) * box.Height();
-    EXPECT_LE(static_cast<double>(shown), c.mostOfBox * boxArea) << c.name << ": " << shown << " of " << boxArea;
-    // A fresh start: nothing is held over.
-    set.Take(areas);
-    EXPECT_TRUE(areas.empty()) << c.name;
   }
 }
 
@@ -189,13 +199,25 @@ TEST(TransitionChangedAreas, TouchesOfOneRectangleComeOutAsIt) {
   for (int32_t y = 300; y < 340; ++y) set.AddRow(y, 50, 450);
   set.Take(areas);
   EXPECT_EQ(areas, std::vector<CRect>{CRect(50, 300, 450, 340)});
-  // Rows outside the bounds are still held (as rectangles of their own).
-  set.AddRow(-3, 5, 9);
-  set.AddRow(480, 0, 2);
-  set.Take(areas);
-  PixelSet covered(CRect(0, -3, 640, 481));
-  for (const CRect& a : areas) covered.Mark(a);
-  EXPECT_EQ(covered.on[covered.Index(5, -3)] + covered.on[covered.Index(8, -3)] + covered.on[covered.Index(1, 480)], 3);
+  // Rows outside the bounds are still held (as rectangles of their own), one by one or gathered.
+  for (const bool gathered : {false, true}) {
+    if (gathered) {
+      TransitionChangedAreas::RowRuns rows(set);
+      rows.Add(-3, 5, 9);
+      rows.Add(-1, 7, 8);
+      rows.Add(480, 0, 2);
+    } else {
+      set.AddRow(-3, 5, 9);
+      set.AddRow(-1, 7, 8);
+      set.AddRow(480, 0, 2);
+    }
+    set.Take(areas);
+    PixelSet covered(CRect(0, -3, 640, 481));
+    for (const CRect& a : areas) covered.Mark(a);
+    EXPECT_EQ(covered.on[covered.Index(5, -3)] + covered.on[covered.Index(8, -3)] + covered.on[covered.Index(7, -1)] +
+                  covered.on[covered.Index(1, 480)],
+              4);
+  }
 }
 
 // However many rectangles far apart are added, at most the cap come out, and they hold them all.

@@ -109,6 +109,8 @@ void SurfaceTransitionCanvas::Grown(const CRect& reach) {
 void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
   const CRect area(std::max(reach.left, m_clipArea.left), std::max(reach.top, m_clipArea.top),
                    std::min(reach.right, m_clipArea.right), std::min(reach.bottom, m_clipArea.bottom));
+  // Rows are written top to bottom: what they change is gathered a band of rows at a time.
+  TransitionChangedAreas::RowRuns changed(m_changed);
   // While the rows know no white, a clip that holds the last one needs only what it adds; the
   // rows are left behind meanwhile.
   const bool fromNothing = m_lastClip.Bounds().IsRectEmpty();
@@ -156,7 +158,7 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
         }
         if (m_bandWrite.empty()) continue;
         WriteRuns(y, m_bandWrite, from, area.bottom);
-        TouchedRuns(y, m_bandWrite);
+        for (const auto& [first, end] : m_bandWrite) changed.Add(y, first, end);
       }
     }
     m_lastRowsKept = kept;
@@ -209,7 +211,7 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
       }
       if (write->empty()) continue;
       WriteRuns(y, *write, from, area.bottom);
-      TouchedRuns(y, *write);
+      for (const auto& [first, end] : *write) changed.Add(y, first, end);
     }
   }
   m_lastClip = m_clipRegion;
