@@ -109,7 +109,7 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // The same as a few rectangles that hold every pixel written (none when nothing was).
   void TakeChangedAreas(std::vector<CRect>& areas) { m_changed.Take(areas); }
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
-  // Without a clip, straight to the rows, the changed area widened once for all of them.
+  // Without a clip, straight to the rows; the changed areas are noted once they are written.
   void CopyBlocks(const TransitionBlock* blocks, size_t count) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
