@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "media/TransitionCanvas.h"
+#include "media/TransitionStrips.h"
 
 namespace media {
 
@@ -32,6 +33,11 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
     return;
   }
   if (count == 0 || m_bounds.IsRectEmpty() || m_source.Empty()) return;  // nothing can be written
+  // A band slide's columns, a pixel wide a frame, would each cost a call a row.
+  if (JoinSideBySideStrips(blocks, count, m_strips)) {
+    blocks = m_strips.data();
+    count = m_strips.size();
+  }
   ForgetKnown();
   int32_t left = m_bounds.right, top = m_bounds.bottom, right = m_bounds.left, bottom = m_bounds.top;
   // Scattered blocks miss the cache one after another: the first two rows of a block some way

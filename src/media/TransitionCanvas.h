@@ -214,6 +214,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   bool m_lastRowsKept = false;
   StretchColumns m_stretchColumns;
   std::vector<uint32_t> m_stretchRow;
+  // Side-by-side strips of one CopyBlocks call, joined.
+  std::vector<TransitionBlock> m_strips;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites

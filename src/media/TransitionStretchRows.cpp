@@ -93,18 +93,35 @@ __attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, cons
 }
 
 // A row copied whole: the string copy that memcpy takes for rows of this length writes more slowly
-// than plain vector stores on some processors.
+// than plain vector stores on some processors. Stores that cross a cache line cost two, so after
+// the first vector they start where the row's lines do, and the last vector ends with the row: both
+// write some pixels twice, the same values (`out` and `from` never overlap).
+__attribute__((target("avx2"))) inline void Copy8(uint32_t* out, const uint32_t* from) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+
 __attribute__((target("avx2"))) void CopyBy32(uint32_t* out, const uint32_t* from, size_t count) {
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+  if (count < 8) {
+    std::memcpy(out, from, count * sizeof(uint32_t));
+    return;
+  }
+  Copy8(out, from);
+  for (size_t i = (32 - reinterpret_cast<uintptr_t>(out) % 32) % 32 / sizeof(uint32_t); i + 8 <= count; i += 8) Copy8(out + i, from + i);
+  Copy8(out + count - 8, from + count - 8);
+}
+
+__attribute__((target("avx512f"))) inline void Copy16(uint32_t* out, const uint32_t* from) {
+  _mm512_storeu_si512(out, _mm512_loadu_si512(from));
 }
 
 __attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* from, size_t count) {
-  size_t i = 0;
-  for (; i + 16 <= count; i += 16) _mm512_storeu_si512(out + i, _mm512_loadu_si512(from + i));
-  std::memcpy(out + i, from + i, (count - i) * sizeof(uint32_t));
+  if (count < 16) {
+    std::memcpy(out, from, count * sizeof(uint32_t));
+    return;
+  }
+  Copy16(out, from);
+  for (size_t i = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 / sizeof(uint32_t); i + 16 <= count; i += 16) Copy16(out + i, from + i);
+  Copy16(out + count - 16, from + count - 16);
 }
 
 // The processor is asked once; the first ask may come before the runtime's own start-up asked it.
@@ -178,18 +195,24 @@ void StretchColumns::Build(int32_t first, int32_t count, int32_t x, int32_t w, i
 }
 
 bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, int32_t width, int32_t maxLoads) {
-  // Blocks start where the row's stores fill whole vectors; the pixels before are looked up.
+  // Blocks start where the row's stores fill whole vectors.
   const auto vectorBytes = static_cast<uintptr_t>(width) * sizeof(uint32_t);
   const uintptr_t misplaced = reinterpret_cast<uintptr_t>(rowStart) % vectorBytes;
   m_head = misplaced % sizeof(uint32_t) != 0 || misplaced == 0 ? 0 : static_cast<int32_t>((vectorBytes - misplaced) / sizeof(uint32_t));
   const int32_t count = Count();
   if (count - m_head < width) return false;
   const size_t blocks = static_cast<size_t>((count - m_head) / width);
+  // The pixels before the first block and after the last are drawn as one more block each, at
+  // the row's start and ending at its end: they write some of the pixels their neighbours write,
+  // the same values, where a lookup per pixel would cost more than the whole block.
+  m_tail = count - m_head - static_cast<int32_t>(blocks) * width;
+  const size_t all = blocks + 2;
+  auto blockStart = [&](size_t b) { return b < blocks ? m_head + static_cast<int32_t>(b) * width : b == blocks ? 0 : count - width; };
   // The widest reach of a block's columns picks how many loads every block takes. Columns never
   // go back, so a block reaches from its first column to its last.
   int32_t reach = 0;
-  for (size_t b = 0; b < blocks; ++b) {
-    const int32_t* columns = m_columns.data() + m_head + static_cast<ptrdiff_t>(b) * width;
+  for (size_t b = 0; b < all; ++b) {
+    const int32_t* columns = m_columns.data() + blockStart(b);
     reach = std::max(reach, columns[width - 1] - columns[0] + 1);
   }
   int32_t loads = 1;
@@ -198,10 +221,11 @@ bool StretchColumns::BuildBlocks(int32_t sourceWidth, const uint32_t* rowStart, 
   if (loads > maxLoads || sourceWidth < loaded) return false;
   m_blockWidth = width;
   m_loads = loads;
-  m_blockFrom.resize(blocks);
-  m_blockPlaces.resize(blocks * static_cast<size_t>(width));
-  for (size_t b = 0; b < blocks; ++b) {
-    const int32_t* columns = m_columns.data() + m_head + static_cast<ptrdiff_t>(b) * width;
+  m_blocks = blocks;
+  m_blockFrom.resize(all);
+  m_blockPlaces.resize(all * static_cast<size_t>(width));
+  for (size_t b = 0; b < all; ++b) {
+    const int32_t* columns = m_columns.data() + blockStart(b);
     // Loads stay within the source row: a block near its end loads from further left.
     const int32_t from = std::min(columns[0], sourceWidth - loaded);
     m_blockFrom[b] = from;
@@ -252,11 +276,12 @@ void StretchColumns::Row(uint32_t* out, const uint32_t* from) const {
       }
       return;
     case Way::kVectors: {
-      const size_t head = static_cast<size_t>(m_head), blocks = m_blockFrom.size();
-      const size_t end = head + blocks * static_cast<size_t>(m_blockWidth);
-      LookupRow(out, from, m_columns.data(), head);
-      BlockRowsFor(m_blockWidth, m_loads)(out + head, from, m_blockFrom.data(), m_blockPlaces.data(), blocks);
-      LookupRow(out + end, from, m_columns.data() + end, m_columns.size() - end);
+      const BlockRows draw = BlockRowsFor(m_blockWidth, m_loads);
+      const auto width = static_cast<size_t>(m_blockWidth);
+      if (m_head != 0) draw(out, from, m_blockFrom.data() + m_blocks, m_blockPlaces.data() + m_blocks * width, 1);
+      draw(out + m_head, from, m_blockFrom.data(), m_blockPlaces.data(), m_blocks);
+      if (m_tail != 0)
+        draw(out + (m_columns.size() - width), from, m_blockFrom.data() + m_blocks + 1, m_blockPlaces.data() + (m_blocks + 1) * width, 1);
       return;
     }
   }

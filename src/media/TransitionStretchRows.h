@@ -43,12 +43,16 @@ class StretchColumns {
   Way m_way = Way::kLookup;
   std::vector<int32_t> m_columns;
   std::vector<Piece> m_pieces;
-  // Vector rows: after `m_head` pixels drawn one by one, blocks of `m_blockWidth` destination
-  // pixels, each taken from `m_loads` vectors loaded from source column `m_blockFrom[b]` on, at
-  // the places `m_blockPlaces` within them.
+  // Vector rows: from `m_head` pixels on, `m_blocks` blocks of `m_blockWidth` destination pixels,
+  // each taken from `m_loads` vectors loaded from source column `m_blockFrom[b]` on, at the places
+  // `m_blockPlaces` within them; two more blocks after them draw the row's first and last
+  // `m_blockWidth` pixels where the `m_head` pixels before the blocks or the `m_tail` after them
+  // need it.
   int32_t m_blockWidth = 0;
   int32_t m_loads = 0;
   int32_t m_head = 0;
+  int32_t m_tail = 0;
+  size_t m_blocks = 0;
   std::vector<int32_t> m_blockFrom;
   std::vector<uint8_t> m_blockPlaces;
 };
