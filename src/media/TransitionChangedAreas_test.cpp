@@ -14,7 +14,7 @@ namespace media {
 namespace {
 
 // What a case adds: whole rectangles and single-row runs, in order.
-struct Touch {
+struct AreaTouch {
   CRect area;
   bool row;  // a run of area.top from area.left to area.right
 };
@@ -38,16 +38,16 @@ struct PixelSet {
 
 struct SetCase {
   std::string name;
-  std::vector<Touch> touches;
+  std::vector<AreaTouch> touches;
   size_t mostAreas;      // no more rectangles than this
   double mostOfBox;      // the rectangles' pixels (each counted) at most this part of the box about the touches
 };
 
-constexpr CRect kBounds(0, 0, 640, 480);
+constexpr CRect kAreaBounds(0, 0, 640, 480);
 
-std::vector<Touch> FarStrips() {
+std::vector<AreaTouch> FarStrips() {
   // Columns a pixel wide, every other column, at both ends: what vertical strips change a slice.
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   for (int32_t k = 0; k < 8; ++k) {
     t.push_back({CRect(10 + 2 * k, 0, 11 + 2 * k, 480), false});
     t.push_back({CRect(629 - 2 * k, 0, 630 - 2 * k, 480), false});
@@ -55,16 +55,16 @@ std::vector<Touch> FarStrips() {
   return t;
 }
 
-std::vector<Touch> TriangleRows() {
+std::vector<AreaTouch> TriangleRows() {
   // A wedge from a corner, written row by row.
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   for (int32_t y = 0; y < 480; ++y) t.push_back({CRect(0, y, 1 + y * 600 / 480, y + 1), true});
   return t;
 }
 
-std::vector<Touch> RingRows() {
+std::vector<AreaTouch> RingRows() {
   // A ring's rows: two runs a row where it is split, a pixel or two drifting every row.
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   const int32_t cx = 320, cy = 240, outer = 200, inner = 196;
   for (int32_t y = cy - outer; y < cy + outer; ++y) {
     const int32_t dy = y - cy;
@@ -85,9 +85,9 @@ std::vector<Touch> RingRows() {
   return t;
 }
 
-std::vector<Touch> ScatteredSquares() {
+std::vector<AreaTouch> ScatteredSquares() {
   RandomGenerator().Seed(7);
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   for (int k = 0; k < 600; ++k) {
     const int32_t x = RandomInt(636), y = RandomInt(476);
     t.push_back({CRect(x, y, x + 4, y + 4), false});
@@ -95,9 +95,9 @@ std::vector<Touch> ScatteredSquares() {
   return t;
 }
 
-std::vector<Touch> BoardCells() {
+std::vector<AreaTouch> BoardCells() {
   // Thin strips at the cells of a board, far apart: more than the cap would allow one each.
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   for (int32_t line = 0; line < 10; ++line)
     for (int32_t cell = 0; cell < 7; ++cell) {
       const int32_t x = cell * 90 + (line % 2) * 45 + 3;
@@ -106,16 +106,16 @@ std::vector<Touch> BoardCells() {
   return t;
 }
 
-std::vector<Touch> Overlapping() {
+std::vector<AreaTouch> Overlapping() {
   return {{CRect(100, 100, 200, 200), false}, {CRect(100, 100, 200, 200), false}, {CRect(120, 130, 150, 160), false},
           {CRect(150, 150, 210, 205), false}, {CRect(90, 150, 130, 151), true},   {CRect(95, 150, 140, 151), true},
           {CRect(90, 150, 91, 151), true},    {CRect(205, 120, 209, 121), true}};
 }
 
-std::vector<Touch> RowsEverywhere() {
+std::vector<AreaTouch> RowsEverywhere() {
   // Three and more runs on rows, in every order: kept as two spans a row, still holding every
   // pixel. Rows far enough apart to be held on their own, and rows close together.
-  std::vector<Touch> t;
+  std::vector<AreaTouch> t;
   const std::vector<int32_t> orders[] = {{500, 300, 10, 620, 100, 200, 400, 480}, {10, 500, 200}, {10, 500, 400},
                                          {600, 10, 300, 302, 150, 630}};
   for (int32_t y = 40; y < 200; y += 8)
@@ -141,12 +141,12 @@ TEST(TransitionChangedAreas, FewRectanglesHoldEveryPixelAdded) {
   for (const bool gathered : {false, true}) {
     for (const SetCase& c : cases) {
       const std::string name = c.name + (gathered ? " (gathered)" : "");
-      TransitionChangedAreas set(kBounds);
-      PixelSet added(kBounds);
+      TransitionChangedAreas set(kAreaBounds);
+      PixelSet added(kAreaBounds);
       CRect box;
       std::optional<TransitionChangedAreas::RowRuns> rows;
       if (gathered) rows.emplace(set);
-      for (const Touch& t : c.touches) {
+      for (const AreaTouch& t : c.touches) {
         if (t.row && gathered)
           rows->Add(t.area.top, t.area.left, t.area.right);
         else if (t.row)
@@ -165,7 +165,7 @@ TEST(TransitionChangedAreas, FewRectanglesHoldEveryPixelAdded) {
       EXPECT_TRUE(set.Empty()) << name;
       ASSERT_FALSE(areas.empty()) << name;
       EXPECT_LE(areas.size(), c.mostAreas) << name;
-      PixelSet covered(kBounds);
+      PixelSet covered(kAreaBounds);
       int64_t shown = 0;
       for (const CRect& a : areas) {
         EXPECT_FALSE(a.IsRectEmpty()) << name;
@@ -189,7 +189,7 @@ TEST(TransitionChangedAreas, FewRectanglesHoldEveryPixelAdded) {
 // Two identical rectangles and one inside them come out as that one rectangle; rows of a single
 // rectangle's width, added one by one, as that rectangle.
 TEST(TransitionChangedAreas, TouchesOfOneRectangleComeOutAsIt) {
-  TransitionChangedAreas set(kBounds);
+  TransitionChangedAreas set(kAreaBounds);
   std::vector<CRect> areas;
   set.Add(CRect(10, 20, 110, 70));
   set.Add(CRect(10, 20, 110, 70));
@@ -223,8 +223,8 @@ TEST(TransitionChangedAreas, TouchesOfOneRectangleComeOutAsIt) {
 // However many rectangles far apart are added, at most the cap come out, and they hold them all.
 TEST(TransitionChangedAreas, TheCapJoinsTheCheapest) {
   for (const int count : {3, 16, 17, 40, 70}) {
-    TransitionChangedAreas set(kBounds);
-    PixelSet added(kBounds);
+    TransitionChangedAreas set(kAreaBounds);
+    PixelSet added(kAreaBounds);
     for (int k = 0; k < count; ++k) {
       // Squares of 10 on a grid of 10 x 7 places 64 pixels apart: too far apart for one
       // rectangle to show two of them as cheaply as two rectangles.
@@ -237,7 +237,7 @@ TEST(TransitionChangedAreas, TheCapJoinsTheCheapest) {
     set.Take(areas);
     EXPECT_LE(areas.size(), TransitionChangedAreas::kMostAreas) << count;
     EXPECT_EQ(areas.size() == static_cast<size_t>(count), count <= 16) << count;
-    PixelSet covered(kBounds);
+    PixelSet covered(kAreaBounds);
     for (const CRect& a : areas) covered.Mark(a);
     int64_t missed = 0;
     for (size_t i = 0; i < added.on.size(); ++i) missed += added.on[i] && !covered.on[i];
