@@ -18,7 +18,7 @@ constexpr int64_t kRectangleCost = 256;
 constexpr int64_t kSlackPixels = 256;
 // Rectangles this short are kept as rows.
 constexpr int32_t kRowsKeptAsRows = 2;
-// About as many bands as the rows are held in.
+// The rows are held in at most this many bands.
 constexpr int32_t kMostBands = 128;
 
 int64_t ShowCost(const CRect& r) {
