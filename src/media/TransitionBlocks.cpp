@@ -87,4 +87,35 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
   if (left < right) TouchedBlocks(blocks, count, CRect(left, top, right, bottom));
 }
 
+bool SurfaceTransitionCanvas::OpenRows(Rows& rows) {
+  if (m_hasClip) return false;
+  // What the rows are known to hold is about to change behind the canvas's back.
+  ForgetKnown();
+  rows = Rows{m_pixels, m_stride, m_source.argb.data(), m_source.width, m_source.width, m_source.height, m_bounds};
+  return true;
+}
+
+bool DeferredTransitionCanvas::OpenDirectRows(SurfaceTransitionCanvas::Rows& rows) {
+  auto* surface = dynamic_cast<SurfaceTransitionCanvas*>(&m_inner);
+  if (!surface || m_clipped) return false;
+  // What is held comes first; showing it earlier than its flush changes no present.
+  Flush();
+  if (!surface->OpenRows(rows)) return false;
+  rows.bounds = IntersectRects(rows.bounds, m_bounds);
+  // The rows a peel's flap left white will not be white any more.
+  m_whiteRows.clear();
+  m_direct = surface;
+  m_directArea = CRect();
+  m_directBand = CRect();
+  return true;
+}
+
+void DeferredTransitionCanvas::CloseDirectRows() {
+  if (!m_direct) return;
+  m_direct->Wrote(m_directArea);
+  m_direct = nullptr;
+  m_directArea = CRect();
+  m_directBand = CRect();
+}
+
 }  // namespace media

@@ -954,6 +954,53 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   }
 }
 
+namespace {
+
+// Most runs a slice's shapes paint by rows are a few pixels wide, and their widths change from
+// row to row: a loop or a call to memcpy or memset costs more than the pixels, and guesses its
+// way through the widths. Up to 16 pixels, two moves of a fixed size that may overlap write
+// them all (1 to 3 pixels: the first, the middle and the last).
+template <int32_t kPixels>
+void PaintRunMove(uint32_t* to, const uint32_t* from) {
+  uint32_t pixels[kPixels];
+  std::memcpy(pixels, from, sizeof(pixels));
+  std::memcpy(to, pixels, sizeof(pixels));
+}
+
+void PaintRunCopy(uint32_t* to, const uint32_t* from, int32_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, static_cast<size_t>(n) * sizeof(uint32_t));
+  } else if (n >= 8) {
+    PaintRunMove<8>(to, from);
+    PaintRunMove<8>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    PaintRunMove<4>(to, from);
+    PaintRunMove<4>(to + n - 4, from + n - 4);
+  } else {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+void PaintRunWhite(uint32_t* to, int32_t n) {
+  static constexpr uint32_t kWhite[8] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                         0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  if (n > 16) {
+    std::fill(to, to + n, 0xFFFFFFFFu);
+  } else if (n >= 8) {
+    PaintRunMove<8>(to, kWhite);
+    PaintRunMove<8>(to + n - 8, kWhite);
+  } else if (n >= 4) {
+    PaintRunMove<4>(to, kWhite);
+    PaintRunMove<4>(to + n - 4, kWhite);
+  } else {
+    to[0] = to[n / 2] = to[n - 1] = 0xFFFFFFFFu;
+  }
+}
+
+}  // namespace
+
 void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset) {
   if (row < m_bounds.top || row >= m_bounds.bottom) return;
   first = std::max(first, m_bounds.left);
@@ -968,14 +1015,10 @@ void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t en
   }
   if (first >= end) return;
   uint32_t* to = Line(row);
-  // Most runs of a slice's shapes are a pixel or two wide: a call to memcpy would cost more.
-  if (!from) {
-    std::fill(to + first, to + end, 0xFFFFFFFFu);
-  } else if (end - first <= 8) {
-    for (int32_t x = first; x < end; ++x) to[x] = from[x];
-  } else {
-    std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * sizeof(uint32_t));
-  }
+  if (!from)
+    PaintRunWhite(to + first, end - first);
+  else
+    PaintRunCopy(to + first, from + first, end - first);
   TouchedRow(row, first, end);
 }
 
@@ -1130,6 +1173,12 @@ void DeferredTransitionCanvas::Apply(const HeldOp& op, bool& innerClipped) {
 }
 
 void DeferredTransitionCanvas::Flush() {
+  if (m_direct) {
+    // The copies made straight to the rows since the last flush; the ones still to come stay
+    // in the band they are in.
+    m_direct->Wrote(m_directArea);
+    m_directArea = m_directBand;
+  }
   CloseBlocks();
   if (PaintByRows()) {
     m_pending.clear();

@@ -13,6 +13,7 @@
 #include "foundation/Rect.h"
 #include "foundation/Surface.h"
 #include "media/TransitionChangedAreas.h"
+#include "media/TransitionRects.h"
 #include "media/TransitionStretchRows.h"
 
 class CPU;
@@ -119,6 +120,19 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // themselves: call ForgetKnownPixels first, as nothing here keeps track of what rows hold.
   void PaintRowRun(int32_t row, int32_t first, int32_t end, const CPoint* copyOffset);
   void ForgetKnownPixels() { ForgetKnown(); }
+  // The rows and the source, for a caller that makes unclipped copies into them itself (a
+  // dissolve's squares, a few pixels each): `bounds` is where it may write.
+  struct Rows {
+    uint32_t* pixels;
+    ptrdiff_t stride;
+    const uint32_t* source;
+    ptrdiff_t sourceStride;
+    int32_t sourceWidth, sourceHeight;
+    CRect bounds;
+  };
+  // False under a clip. The caller names what it wrote through Wrote before the area is taken.
+  bool OpenRows(Rows& rows);
+  void Wrote(const CRect& area) { Touched(area); }
 
  private:
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
@@ -250,6 +264,17 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
     }
   }
   size_t PendingCount() const { return m_pending.size(); }
+  // For a caller that copies straight into the inner canvas's rows between flushes: draws what is
+  // held and hands out the rows, bounds cut to this canvas's; false when the inner canvas has no
+  // rows or a clip is set. Until CloseDirectRows nothing else may be drawn here, and the caller
+  // says which area its next copies stay in (WritingWithin) before it makes them: each flush
+  // names what was reached since the last one as changed.
+  bool OpenDirectRows(SurfaceTransitionCanvas::Rows& rows);
+  void WritingWithin(const CRect& area) {
+    m_directArea = UniteRects(m_directArea, area);
+    m_directBand = area;
+  }
+  void CloseDirectRows();
   // Makes room for `count` small copies between flushes and writes it once, so that the frames
   // that hold them later meet no fresh memory.
   void ExpectSmallCopies(size_t count);
@@ -315,6 +340,10 @@ class DeferredTransitionCanvas final : public TransitionCanvas {
   size_t m_blockCount = 0;
   bool m_blocksOpen = false;  // the last held operation takes the next blocks
   CRect m_blocksArea;         // holds the open operation's blocks
+  // While a caller writes the inner rows itself: the canvas, the area reached since the last
+  // flush, and the area its next copies stay in.
+  SurfaceTransitionCanvas* m_direct = nullptr;
+  CRect m_directArea, m_directBand;
 };
 
 // The time an effect's frames take.
@@ -368,6 +397,25 @@ class PacedTransitionClock final : public TransitionClock {
     if (!m_started) Start();
   }
   uint32_t WaitFrame(double budgetSeconds) override;
+  // How many of the coming frames of `budgetSeconds` WaitFrame would let pass without reading
+  // the time, showing the picture or finding them late (at most kFramesPerRead - 1): a dissolve
+  // draws them one after another and accounts for them at once through PassQuietFrames.
+  uint32_t QuietFrames(double budgetSeconds) const {
+    if (!m_started || budgetSeconds != m_budgetSeconds || m_budgetNs <= 0 || m_budgetNs >= kCloseReadBelowNs || m_readsToCome != 0 ||
+        m_readNs >= m_dueNs + m_budgetNs)
+      return 0;
+    int64_t count = kFramesPerRead - 1 - m_unread;
+    // Frame j is shown once it is due a slice after the last showing.
+    const int64_t room = m_shownNs + m_sliceNs - m_dueNs;
+    if (count * m_budgetNs >= room) count = room > 0 ? (room - 1) / m_budgetNs : 0;
+    return static_cast<uint32_t>(std::max<int64_t>(count, 0));
+  }
+  // As `count` WaitFrame calls that QuietFrames let pass; the spare of the last.
+  uint32_t PassQuietFrames(uint32_t count) {
+    m_dueNs += static_cast<int64_t>(count) * m_budgetNs;
+    m_unread += static_cast<int32_t>(count);
+    return static_cast<uint32_t>(std::min<int64_t>(m_dueNs - m_readNs, 0xFFFFFFFEll));
+  }
 
   static constexpr int64_t kCloseReadBelowNs = 50'000;
   static constexpr int32_t kFramesPerRead = 32;
@@ -438,6 +486,10 @@ class TransitionRun {
   uint32_t WaitOn(Clock& known) {
     m_lastSpare = known.WaitFrame(m_budget);
     return m_lastSpare;
+  }
+  // As that many Wait calls on a paced clock that lets them pass unseen (QuietFrames).
+  void WaitQuietly(PacedTransitionClock& paced, uint32_t frames) {
+    if (frames > 0) m_lastSpare = paced.PassQuietFrames(frames);
   }
   void DoubleBudget() { m_budget *= 2; }
   double Budget() const { return m_budget; }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/Random.h"
+#include "media/TransitionSquares.h"
 #include "platform/ThreadPriority.h"
 
 namespace media {
@@ -190,6 +191,32 @@ bool DissolveAttempt(TransitionRun& run, int32_t s) {
   const uint32_t rows = (static_cast<uint32_t>(run.H() >> s) + 15) / 16;
   run.Begin(columns * rows * 256);
   if (auto* held = dynamic_cast<DeferredTransitionCanvas*>(&run.canvas)) {
+    // Over rows, the squares go straight to them frame by frame: none of an attempt meets
+    // another, so holding them to the flush would only cost their holding.
+    SurfaceTransitionCanvas::Rows direct;
+    if (held->OpenDirectRows(direct)) {
+      struct Closing {
+        DeferredTransitionCanvas& canvas;
+        ~Closing() { canvas.CloseDirectRows(); }
+      } closing{*held};
+      DissolvePlan plan;
+      if (plan.Open(direct, run.rect, s, columns, rows)) {
+        std::vector<CDissolveRandom> cells(static_cast<size_t>(columns) * rows);
+        auto* paced = dynamic_cast<PacedTransitionClock*>(&run.clock);
+        const uint32_t mask = Range().mask;
+        auto straight = [&]<int32_t Size>() {
+          return paced ? DissolveStraight<Size>(run, *held, plan, *paced, cells, mask, columns, rows)
+                       : DissolveStraight<Size>(run, *held, plan, run.clock, cells, mask, columns, rows);
+        };
+        switch (s) {
+          case 1: return straight.template operator()<2>();
+          case 2: return straight.template operator()<4>();
+          case 3: return straight.template operator()<8>();
+          case 4: return straight.template operator()<16>();
+          default: break;
+        }
+      }
+    }
     // The squares of about a sixtieth of a second wait there between presents. Making their room
     // now keeps its cost out of the first frames, which must not come late for want of memory.
     if (run.Budget() > 0) held->ExpectSmallCopies(static_cast<size_t>(std::min(1.0 / 60 / run.Budget() + 1, 65536.0)));

@@ -162,25 +162,15 @@ void RegionRowWalker::Edge::Set(const CPoint& upper, const CPoint& lower) {
   twoDy = 2 * (static_cast<int64_t>(lower.y) - upper.y);
   stepQ = RowWalkFloorDiv(2 * dx, twoDy);
   stepR = 2 * dx - stepQ * twoDy;
-  started = false;
+  row = kNoRow;
 }
 
-int32_t RegionRowWalker::Edge::FirstPixelAt(int32_t y) {
-  if (started && y == row + 1) {
-    q += stepQ;
-    r += stepR;
-    if (r >= twoDy) {
-      r -= twoDy;
-      ++q;
-    }
-  } else if (!started || y != row) {
-    const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
-    q = RowWalkFloorDiv(m, twoDy);
-    r = m - q * twoDy;
-    started = true;
-  }
+void RegionRowWalker::Edge::StartAt(int32_t y) {
+  const int64_t m = dx * (2 * static_cast<int64_t>(y) + 1 - 2 * ay) - twoDy / 2;
+  const int64_t q = RowWalkFloorDiv(m, twoDy), r = m - q * twoDy;
+  first = ax + q + (r != 0 ? 1 : 0);
+  shortBy = r != 0 ? twoDy - r : 0;
   row = y;
-  return static_cast<int32_t>(ax + q + (r != 0 ? 1 : 0));
 }
 
 RegionRowWalker::RegionRowWalker(const TransitionRegion& region) : m_region(region) {
@@ -253,36 +243,13 @@ int RegionRowWalker::AddOneRunPart(const TransitionRegion& region) {
   return static_cast<int>(m_parts.size()) - 1;
 }
 
-void RegionRowWalker::OneRun(int i, int32_t y, int32_t& first, int32_t& end) {
-  Part& part = m_parts[static_cast<size_t>(i)];
-  first = end = 0;
-  switch (part.kind) {
-    case Part::Kind::kEmpty:
-      return;
-    case Part::Kind::kRect:
-      if (y >= part.box.top && y < part.box.bottom) {
-        first = part.box.left;
-        end = part.box.right;
-      }
-      return;
-    case Part::Kind::kTriangle: {
-      if (y < part.box.top || y >= part.box.bottom) return;
-      const int32_t a = part.along.FirstPixelAt(y);
-      const int32_t b = (y < part.middle ? part.upper : part.lower).FirstPixelAt(y);
-      first = std::max(std::min(a, b), part.box.left);
-      end = std::min(std::max(a, b), part.box.right);
-      return;
-    }
-    case Part::Kind::kIntersect: {
-      int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
-      OneRun(part.left, y, a1, a2);
-      if (a1 >= a2) return;
-      OneRun(part.right, y, b1, b2);
-      first = std::max(a1, b1);
-      end = std::min(a2, b2);
-      return;
-    }
-  }
+void RegionRowWalker::MeetingRun(const Part& part, int32_t y, int32_t& first, int32_t& end) {
+  int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+  OneRun(part.left, y, a1, a2);
+  if (a1 >= a2) return;
+  OneRun(part.right, y, b1, b2);
+  first = std::max(a1, b1);
+  end = std::min(a2, b2);
 }
 
 void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
@@ -291,19 +258,8 @@ void RegionRowWalker::Runs(int32_t y, int32_t from, int32_t to, RowRuns& out) {
     m_region.Runs(y, from, to, out);
     return;
   }
-  int32_t a1 = 0, a2 = 0;
-  OneRun(m_keep, y, a1, a2);
-  a1 = std::max(a1, from);
-  a2 = std::min(a2, to);
-  if (a1 >= a2) return;
-  int32_t b1 = 0, b2 = 0;
-  if (m_takeAway >= 0) OneRun(m_takeAway, y, b1, b2);
-  if (b1 >= b2) {
-    out.emplace_back(a1, a2);
-    return;
-  }
-  if (a1 < std::min(a2, b1)) out.emplace_back(a1, std::min(a2, b1));
-  if (std::max(a1, b2) < a2) out.emplace_back(std::max(a1, b2), a2);
+  std::pair<int32_t, int32_t> runs[2];
+  out.assign(runs, runs + WalkedRuns(y, from, to, runs));
 }
 
 namespace {
@@ -311,34 +267,44 @@ namespace {
 using RowPaintRuns = RegionRowWalker::RowRuns;
 
 // Hands `paint` the parts of [first, end) that no later operation took, then takes the run.
-// `taken` stays in order, its runs apart.
+// The first `count` of `taken` are the runs taken so far, in order and apart; the room beyond
+// them grows only when they fill it, so that rows cost no calls for it.
 template <typename Paint>
-void RowPaintUntaken(RowPaintRuns& taken, int32_t first, int32_t end, Paint paint) {
+void RowPaintUntaken(RowPaintRuns& taken, size_t& count, int32_t first, int32_t end, Paint paint) {
+  std::pair<int32_t, int32_t>* t = taken.data();
   size_t i = 0;
-  while (i < taken.size() && taken[i].second < first) ++i;
+  while (i < count && t[i].second < first) ++i;
   size_t j = i;
   int32_t at = first, joinedFirst = first, joinedEnd = end;
-  while (j < taken.size() && taken[j].first <= end) {
-    if (taken[j].first > at) paint(at, taken[j].first);
-    at = std::max(at, taken[j].second);
-    joinedFirst = std::min(joinedFirst, taken[j].first);
-    joinedEnd = std::max(joinedEnd, taken[j].second);
+  while (j < count && t[j].first <= end) {
+    if (t[j].first > at) paint(at, t[j].first);
+    at = std::max(at, t[j].second);
+    joinedFirst = std::min(joinedFirst, t[j].first);
+    joinedEnd = std::max(joinedEnd, t[j].second);
     ++j;
   }
   if (at < end) paint(at, end);
   if (i == j) {
-    taken.insert(taken.begin() + static_cast<ptrdiff_t>(i), {first, end});
+    if (count == taken.size()) {
+      taken.resize(2 * count + 4);
+      t = taken.data();
+    }
+    for (size_t k = count; k > i; --k) t[k] = t[k - 1];
+    t[i] = {first, end};
+    ++count;
     return;
   }
-  taken[i] = {joinedFirst, joinedEnd};
-  taken.erase(taken.begin() + static_cast<ptrdiff_t>(i) + 1, taken.begin() + static_cast<ptrdiff_t>(j));
+  t[i] = {joinedFirst, joinedEnd};
+  const size_t joined = j - i - 1;
+  for (size_t k = j; k < count; ++k) t[k - joined] = t[k];
+  count -= joined;
 }
 
 // True when nothing of `reach` on row y is left to take.
-bool RowPaintAllTaken(const RowPaintRuns& taken, const CRect& reach, int32_t y) {
+inline bool RowPaintAllTaken(const RowPaintRuns& taken, size_t count, const CRect& reach, int32_t y) {
   if (reach.IsRectEmpty() || y < reach.top || y >= reach.bottom) return true;
-  for (const auto& [first, end] : taken)
-    if (first <= reach.left && end >= reach.right) return true;
+  for (size_t i = 0; i < count; ++i)
+    if (taken[i].first <= reach.left && taken[i].second >= reach.right) return true;
   return false;
 }
 
@@ -356,6 +322,22 @@ void RowPaintMeetRuns(RowPaintRuns& runs, const RowPaintRuns& other, RowPaintRun
   runs.swap(scratch);
 }
 
+using RowPaintRun = std::pair<int32_t, int32_t>;
+
+// RowPaintMeetRuns of a few runs held in place: `out` takes the meeting's runs (at most
+// count + otherCount - 1); their count.
+size_t RowPaintMeetFew(const RowPaintRun* runs, size_t count, const RowPaintRun* other, size_t otherCount, RowPaintRun* out) {
+  size_t made = 0;
+  for (size_t i = 0, j = 0; i < count && j < otherCount;) {
+    const int32_t first = std::max(runs[i].first, other[j].first), end = std::min(runs[i].second, other[j].second);
+    if (first < end) out[made++] = {first, end};
+    if (runs[i].second < other[j].second)
+      ++i;
+    else
+      ++j;
+  }
+  return made;
+}
 
 // Farther out than this, corners are not gathered into hulls (their products would not fit).
 constexpr int32_t kRowHullReach = 1 << 28;
@@ -469,6 +451,8 @@ bool DeferredTransitionCanvas::PaintByRows() {
   struct RowOp {
     bool ready = false;
     std::optional<RegionRowWalker> clip, shape;
+    bool walked = false;  // every walker it has walks
+    RegionRowWalker* walker = nullptr;  // then: the shape's, or the clip's when it has no shape
     CPoint offset;
     bool white = false;
     CRect area;
@@ -496,6 +480,8 @@ bool DeferredTransitionCanvas::PaintByRows() {
     const HeldOp& held = m_pending[i];
     if (held.clipped) op.clip.emplace(held.clip);
     if (held.kind == Kind::kFill) op.shape.emplace(held.fill);
+    op.walked = (op.shape || op.clip) && (!op.shape || op.shape->Walks()) && (!op.clip || op.clip->Walks());
+    if (op.walked) op.walker = op.shape ? &*op.shape : &*op.clip;
     op.ready = true;
     return op;
   };
@@ -518,10 +504,10 @@ bool DeferredTransitionCanvas::PaintByRows() {
 
   surface->ForgetKnownPixels();
   if (m_whiteRows.size() != static_cast<size_t>(std::max(m_bounds.Height(), 0))) m_whiteRows.assign(static_cast<size_t>(std::max(m_bounds.Height(), 0)), {0, 0});
-  RowPaintRuns taken, runs, other, scratch;
+  RowPaintRuns taken(2 * ops.size() + 4), runs, other, scratch;
   const CRect rows = IntersectRects(reach, m_bounds);
   for (int32_t y = rows.top; y < rows.bottom; ++y) {
-    taken.clear();
+    size_t takenCount = 0;
     std::pair<int32_t, int32_t>& white = m_whiteRows[static_cast<size_t>(y - m_bounds.top)];
     std::pair<int32_t, int32_t> newWhite{0, 0};
     bool whiteHit = false;
@@ -538,7 +524,7 @@ bool DeferredTransitionCanvas::PaintByRows() {
     };
     for (size_t i = ops.size(); i-- > 0;) {
       RowOp& op = ops[i];
-      if (RowPaintAllTaken(taken, op.reach, y)) break;
+      if (RowPaintAllTaken(taken, takenCount, op.reach, y)) break;
       // Now and then, and only when the rectangles cannot tell, the hull of everything before
       // tells whether anything is left to take.
       const size_t back = ops.size() - 1 - i;
@@ -553,24 +539,40 @@ bool DeferredTransitionCanvas::PaintByRows() {
         RowPaintHullRow(op.hull, y, first, end);
         first = std::max(first, op.reach.left);
         end = std::min(end, op.reach.right);
-        if (first >= end || RowPaintAllTaken(taken, CRect(first, y, end, y + 1), y)) break;
+        if (first >= end || RowPaintAllTaken(taken, takenCount, CRect(first, y, end, y + 1), y)) break;
       }
       if (y < op.area.top || y >= op.area.bottom) continue;
       walkers(i);
-      if (op.shape) {
-        op.shape->Runs(y, op.area.left, op.area.right, runs);
-        if (op.clip) {
-          op.clip->Runs(y, op.area.left, op.area.right, other);
-          RowPaintMeetRuns(runs, other, scratch);
+      // A walked shape has a run or two a row: they are kept off the lists.
+      RowPaintRun own[2], met[3];
+      const RowPaintRun* rowRuns = own;
+      size_t count = 0;
+      if (op.walked) {
+        count = static_cast<size_t>(op.walker->WalkedRuns(y, op.area.left, op.area.right, own));
+        if (op.shape && op.clip && count > 0) {
+          RowPaintRun cut[2];
+          const int cuts = op.clip->WalkedRuns(y, op.area.left, op.area.right, cut);
+          count = RowPaintMeetFew(own, count, cut, static_cast<size_t>(cuts), met);
+          rowRuns = met;
         }
-      } else if (op.clip) {
-        op.clip->Runs(y, op.area.left, op.area.right, runs);
       } else {
-        runs.assign(1, {op.area.left, op.area.right});
+        if (op.shape) {
+          op.shape->Runs(y, op.area.left, op.area.right, runs);
+          if (op.clip) {
+            op.clip->Runs(y, op.area.left, op.area.right, other);
+            RowPaintMeetRuns(runs, other, scratch);
+          }
+        } else if (op.clip) {
+          op.clip->Runs(y, op.area.left, op.area.right, runs);
+        } else {
+          runs.assign(1, {op.area.left, op.area.right});
+        }
+        rowRuns = runs.data();
+        count = runs.size();
       }
       const CPoint* offset = op.white ? nullptr : &op.offset;
-      for (const auto& [first, end] : runs)
-        RowPaintUntaken(taken, first, end, [&](int32_t from, int32_t to) { paint(from, to, offset); });
+      for (size_t k = 0; k < count; ++k)
+        RowPaintUntaken(taken, takenCount, rowRuns[k].first, rowRuns[k].second, [&](int32_t from, int32_t to) { paint(from, to, offset); });
     }
     // The longest run filled here is white now; what was white stays so unless a copy came.
     if (newWhite.first < newWhite.second)

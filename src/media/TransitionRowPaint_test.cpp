@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "media/TransitionEffects.h"
+#include "media/TransitionRects.h"
 #include "media/testing/TransitionTestSupport.h"
 
 namespace media {
@@ -98,6 +100,79 @@ TEST(RegionRowWalker, RowsAreThoseOfThePixelTest) {
     for (int32_t y : {20, 2, 3, 4, -1, 12}) {
       skipping.Runs(y, from, to, runs);
       ASSERT_EQ(runs, PixelTestRuns(c.region, y, from, to)) << c.name << " again, row " << y;
+    }
+  }
+}
+
+// Over a picture's rows, edges stepped row after row from the top (long shallow and steep ones,
+// corners far off the picture) keep to the pixel test: the steps' carries never drift.
+TEST(RegionRowWalker, LongEdgesKeepToThePixelTestDownAPicture) {
+  const CRect picture(0, 0, 640, 480);
+  const WalkCase cases[] = {
+      {"a late peel's corner past two sides", Corner(picture, 1100, 829), true},
+      {"a peel's band a pixel or two wide", Corner(picture, 701, 526).Combined(RegionCombine::kDifference, Corner(picture, 698, 523)), true},
+      {"a flap turned far up", CutTo(Triangle({640, -1830}, {-550, 151}, {0, 480}), picture), true},
+      {"a thin fan between two sweeps",
+       CutTo(Triangle({1120, 480}, {857, -241}, {0, 480}), picture)
+           .Combined(RegionCombine::kDifference, CutTo(Triangle({1120, 480}, {869, -226}, {0, 480}), picture)),
+       true},
+  };
+  for (const WalkCase& c : cases) {
+    RegionRowWalker walker(c.region);
+    EXPECT_EQ(walker.Walks(), c.walks) << c.name;
+    RowRuns runs;
+    for (int32_t y = -2; y < 482; ++y) {
+      walker.Runs(y, -10, 650, runs);
+      ASSERT_EQ(runs, PixelTestRuns(c.region, y, -10, 650)) << c.name << " row " << y;
+    }
+  }
+}
+
+// A run written at once covers exactly its pixels within the bounds and the picture, whatever its
+// width (short ones are written by moves that may overlap), and the changed area is those pixels.
+TEST(SurfaceTransitionCanvas, RowRunsOfEveryWidthWriteJustTheirPixels) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(48, 12);
+  const CRect bounds(2, 1, 42, 9);
+  constexpr uint32_t kBefore = 0xFF203040u, kWhite = 0xFFFFFFFFu;
+  struct Source {
+    const char* name;
+    std::optional<CPoint> offset;  // none: white
+  };
+  const Source sources[] = {
+      {"white", std::nullopt},
+      {"in place", CPoint{0, 0}},
+      {"the picture moved right and down, its left edge within the run", CPoint{6, 1}},
+      {"the picture moved left, its right edge within the run", CPoint{-10, 0}},
+      {"a row the picture lacks", CPoint{0, 20}},
+  };
+  for (const Source& source : sources) {
+    for (int32_t width = 1; width <= 40; ++width) {
+      for (int32_t first : {bounds.left - 2, bounds.left, 7, bounds.right - width, bounds.right - width + 3}) {
+        for (int32_t row : {0, 3, 8}) {
+          corvane::Surface target(44, 10, kBefore);
+          SurfaceTransitionCanvas canvas(target, picture, bounds);
+          canvas.ForgetKnownPixels();
+          canvas.PaintRowRun(row, first, first + width, source.offset ? &*source.offset : nullptr);
+          CRect written;
+          for (int32_t y = 0; y < target.height; ++y) {
+            for (int32_t x = 0; x < target.width; ++x) {
+              uint32_t expected = kBefore;
+              const bool inRun = y == row && x >= first && x < first + width && x >= bounds.left && x < bounds.right &&
+                                 y >= bounds.top && y < bounds.bottom;
+              if (inRun && !source.offset) {
+                expected = kWhite;
+              } else if (inRun) {
+                const int32_t sx = x - source.offset->x, sy = y - source.offset->y;
+                if (sx >= 0 && sx < picture.width && sy >= 0 && sy < picture.height) expected = picture.Line(sy)[sx];
+              }
+              ASSERT_EQ(target.Line(y)[x], expected)
+                  << source.name << ", width " << width << " from " << first << " on row " << row << ", pixel " << x << "," << y;
+              if (expected != kBefore) written = written.IsRectEmpty() ? CRect(x, y, x + 1, y + 1) : UniteRects(written, CRect(x, y, x + 1, y + 1));
+            }
+          }
+          EXPECT_EQ(canvas.TakeChanged(), written) << source.name << ", width " << width << " from " << first << " on row " << row;
+        }
+      }
     }
   }
 }

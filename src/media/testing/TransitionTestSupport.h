@@ -117,6 +117,8 @@ class RecordingCanvas : public media::TransitionCanvas {
 
 // A screen over a surface that keeps a second surface of what was shown: only the areas passed
 // to Present or PresentAreas reach it, so it shows a change the effect forgot to name as missing.
+// Every present comes through PresentAreas: a screen built on it that watches the presents
+// overrides that.
 class MirrorScreen : public CTransitionScreen {
  public:
   MirrorScreen(int32_t w, int32_t h, uint32_t fill) : rows(w, h, fill), shown(w, h, fill) {}
