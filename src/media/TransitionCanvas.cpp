@@ -1065,7 +1065,9 @@ bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, 
   const int32_t left = std::max({x, m_bounds.left, x - sx}), right = std::min({x + w, m_bounds.right, x - sx + m_source.Width()});
   const int32_t top = std::max({y, m_bounds.top, y - sy}), bottom = std::min({y + h, m_bounds.bottom, y - sy + m_source.Height()});
   if (left >= right || top >= bottom) return true;  // writes nothing
-  if (m_clipped || static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook) {
+  // Strips a few pixels wide are held as blocks too, whatever their length: a slice's strips of
+  // one offset are then copied together.
+  if (m_clipped || (static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook && right - left > kSmallSquare)) {
     HoldCopy(x, y, w, h, sx, sy, CRect(left, top, right, bottom));
     return true;
   }

@@ -230,6 +230,10 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<uint32_t> m_stretchRow;
   // Side-by-side strips of one CopyBlocks call, joined.
   std::vector<TransitionBlock> m_strips;
+  // When m_strips (one offset for all) are columns a pixel wide over the same rows, copies them
+  // row after row and says true (TransitionStrips.cpp).
+  bool CopyColumnsByRows();
+  std::vector<int32_t> m_columns;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites

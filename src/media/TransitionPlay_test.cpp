@@ -277,6 +277,28 @@ TEST(TransitionPlay, LargerPicturesMakeThePixelByPixelFramesToo) {
   }
 }
 
+// Strips a few pixels wide but longer than small copies are held as blocks and copied together
+// row after row: tall narrow pictures make them for the strips, the blinds and the wipes.
+TEST(TransitionPlay, LongNarrowStripsMakeThePixelByPixelFramesToo) {
+  struct Case {
+    int32_t type, width, height;
+  };
+  const Case cases[] = {{4, 40, 300}, {4, 41, 290}, {5, 36, 300}, {2, 24, 280}, {3, 300, 40}};
+  const std::set<size_t> lateSchedules[] = {{}, {1, 6, 7}};
+  for (const Case& c : cases) {
+    const corvane::Surface picture = transitiontest::DistinctPicture(c.width, c.height);
+    const CRect rect(-2, 3, c.width - 2, c.height + 3);
+    for (const std::set<size_t>& late : lateSchedules) {
+      const auto frames = FramesThreeWays(picture, rect, CRect(0, 3, c.width - 2, c.height + 3), c.type, late, 5);
+      for (int way = 1; way < 3; ++way) {
+        ASSERT_EQ(frames[way].size(), frames[0].size()) << c.type;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+          ASSERT_EQ(frames[way][i].argb, frames[0][i].argb) << "type " << c.type << " " << c.width << "x" << c.height << " way " << way << " frame " << i;
+      }
+    }
+  }
+}
+
 TEST(TransitionPlay, CellSizeSetsTheGeneratorsRange) {
   struct Case {
     int32_t exponent;
