@@ -35,6 +35,7 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
   if (count == 0 || m_bounds.IsRectEmpty() || m_source.Empty()) return;  // nothing can be written
   // A band slide's columns, a pixel wide a frame, would each cost a call a row.
   if (JoinSideBySideStrips(blocks, count, m_strips)) {
+    if (CopyColumnsByRows()) return;
     blocks = m_strips.data();
     count = m_strips.size();
   }
@@ -84,7 +85,7 @@ void SurfaceTransitionCanvas::CopyBlocks(const TransitionBlock* blocks, size_t c
     right = std::max(right, x1);
     bottom = std::max(bottom, y1);
   }
-  if (left < right) Touched(CRect(left, top, right, bottom));
+  if (left < right) TouchedBlocks(blocks, count, CRect(left, top, right, bottom));
 }
 
 bool SurfaceTransitionCanvas::OpenRows(Rows& rows) {

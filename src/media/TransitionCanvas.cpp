@@ -749,16 +749,31 @@ SurfaceTransitionCanvas::SurfaceTransitionCanvas(corvane::Surface& target, const
 
 SurfaceTransitionCanvas::SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height,
                                                  const corvane::Surface& source, const CRect& bounds)
-    : m_pixels(pixels), m_stride(stride), m_source(source), m_bounds(IntersectRects(bounds, CRect(0, 0, width, height))) {}
+    : m_pixels(pixels),
+      m_stride(stride),
+      m_source(source),
+      m_bounds(IntersectRects(bounds, CRect(0, 0, width, height))),
+      m_changed(m_bounds) {}
 
-void SurfaceTransitionCanvas::Touched(const CRect& area) {
-  if (!area.IsRectEmpty()) m_changed = UniteRects(m_changed, area);
+void SurfaceTransitionCanvas::TouchedBlocks(const TransitionBlock* blocks, size_t count, const CRect& box) {
+  constexpr size_t kBlocksOneByOne = 256;
+  if (count > kBlocksOneByOne) {
+    Touched(box);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    // Cut as CopyBlocks cuts it: by the rows and by the source placed at the block's offset.
+    const TransitionBlock& b = blocks[i];
+    const int32_t originX = b.area.left - b.sx, originY = b.area.top - b.sy;
+    Touched(IntersectRects(IntersectRects(b.area, m_bounds), CRect(originX, originY, originX + m_source.width, originY + m_source.height)));
+  }
 }
 
 CRect SurfaceTransitionCanvas::TakeChanged() {
-  const CRect changed = m_changed;
-  m_changed = CRect();
-  return changed;
+  m_changed.Take(m_changedAreas);
+  CRect box;
+  for (const CRect& area : m_changedAreas) box = UniteRects(box, area);
+  return box;
 }
 
 void SurfaceTransitionCanvas::StartKnowing() {
@@ -783,7 +798,7 @@ void SurfaceTransitionCanvas::ClipRuns(int32_t row, int32_t left, int32_t right,
 
 template <typename Write>
 void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
-                                       CRect& written, Write write) {
+                                       TransitionChangedAreas::RowRuns& changed, Write write) {
   Runs& have = known[static_cast<size_t>(row - m_bounds.top)];
   Runs& lost = other[static_cast<size_t>(row - m_bounds.top)];
   // Rows of bars and cells repeat: a row that asks for the runs the row before asked for, and
@@ -799,7 +814,7 @@ void SurfaceTransitionCanvas::WriteNew(int32_t row, const Runs& runs, std::vecto
   }
   if (m_rowWrite.empty()) return;
   for (const auto& [first, last] : m_rowWrite) write(first, last);
-  written = UniteRects(written, CRect(m_rowWrite.front().first, row, m_rowWrite.back().second, row + 1));
+  for (const auto& [first, last] : m_rowWrite) changed.Add(row, first, last);
   if (repeats) {
     have = m_lastRow.has;
     return;
@@ -932,8 +947,8 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
   CatchUpRows();
   m_lastClipShown = false;
   m_whiteKnown = true;
-  CRect written;
   m_lastRow.valid = false;
+  TransitionChangedAreas::RowRuns changed(m_changed);
   Runs shape, clip;
   for (int32_t row = area.top; row < area.bottom;) {
     region.Runs(row, area.left, area.right, shape);
@@ -945,11 +960,9 @@ void SurfaceTransitionCanvas::FillWhite(const TransitionRegion& region) {
         runs = &clip;
       }
       uint32_t* to = Line(row);
-      WriteNew(row, *runs, m_knownWhite, m_knownCopy, written,
-               [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
+      WriteNew(row, *runs, m_knownWhite, m_knownCopy, changed, [&](int32_t first, int32_t last) { std::fill(to + first, to + last, 0xFFFFFFFFu); });
     }
   }
-  Touched(written);
 }
 
 namespace {
@@ -1017,7 +1030,7 @@ void SurfaceTransitionCanvas::PaintRowRun(int32_t row, int32_t first, int32_t en
     PaintRunWhite(to + first, end - first);
   else
     PaintRunCopy(to + first, from + first, end - first);
-  Touched(CRect(first, row, end, row + 1));
+  TouchedRow(row, first, end);
 }
 
 namespace {
@@ -1063,7 +1076,9 @@ bool DeferredTransitionCanvas::Copy(int32_t x, int32_t y, int32_t w, int32_t h, 
   const int32_t left = std::max({x, m_bounds.left, x - sx}), right = std::min({x + w, m_bounds.right, x - sx + m_source.Width()});
   const int32_t top = std::max({y, m_bounds.top, y - sy}), bottom = std::min({y + h, m_bounds.bottom, y - sy + m_source.Height()});
   if (left >= right || top >= bottom) return true;  // writes nothing
-  if (m_clipped || static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook) {
+  // Strips a few pixels wide are held as blocks too, whatever their length: a slice's strips of
+  // one offset are then copied together.
+  if (m_clipped || (static_cast<int64_t>(right - left) * (bottom - top) > kWorthALook && right - left > kSmallSquare)) {
     HoldCopy(x, y, w, h, sx, sy, CRect(left, top, right, bottom));
     return true;
   }

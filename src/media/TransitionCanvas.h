@@ -12,6 +12,7 @@
 
 #include "foundation/Rect.h"
 #include "foundation/Surface.h"
+#include "media/TransitionChangedAreas.h"
 #include "media/TransitionRects.h"
 #include "media/TransitionStretchRows.h"
 
@@ -107,10 +108,12 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   // Rows of `width` pixels, `stride` pixels apart, the first at `pixels`.
   SurfaceTransitionCanvas(uint32_t* pixels, ptrdiff_t stride, int32_t width, int32_t height, const corvane::Surface& source,
                           const CRect& bounds);
-  // The area written since the last call (empty when nothing was), and a fresh start.
+  // The area written since the last take (empty when nothing was), and a fresh start.
   CRect TakeChanged();
+  // The same as a few rectangles that hold every pixel written (none when nothing was).
+  void TakeChangedAreas(std::vector<CRect>& areas) { m_changed.Take(areas); }
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) override;
-  // Without a clip, straight to the rows, the changed area widened once for all of them.
+  // Without a clip, straight to the rows; the changed areas are noted once they are written.
   void CopyBlocks(const TransitionBlock* blocks, size_t count) override;
   bool Stretch(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) override;
   void SetClip(const TransitionRegion* region) override;
@@ -136,15 +139,21 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
 
  private:
   uint32_t* Line(int32_t y) { return m_pixels + static_cast<ptrdiff_t>(y) * m_stride; }
-  void Touched(const CRect& area);
+  void Touched(const CRect& area) { m_changed.Add(area); }
+  // After CopyBlocks without a clip wrote the blocks, all within `box`: a few blocks (bands and
+  // strips a slice moves on) one by one, a dissolve's thousands all over the picture as the box.
+  void TouchedBlocks(const TransitionBlock* blocks, size_t count, const CRect& box);
+  // A run of one row, [first, end).
+  void TouchedRow(int32_t row, int32_t first, int32_t end) { m_changed.AddRow(row, first, end); }
   using Runs = std::vector<std::pair<int32_t, int32_t>>;
   // The clip's runs of `row` within [left, right) into `out`.
   void ClipRuns(int32_t row, int32_t left, int32_t right, Runs& out) const;
   // Writes the runs of a row that do not already hold what `known` says they hold, and makes
-  // `known` hold them; `other` (the second kind of known pixels) loses them. Widens `written` by
-  // what was written.
+  // `known` hold them; `other` (the second kind of known pixels) loses them. What was written goes
+  // to `changed`.
   template <typename Write>
-  void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other, CRect& written, Write write);
+  void WriteNew(int32_t row, const Runs& runs, std::vector<Runs>& known, std::vector<Runs>& other,
+                TransitionChangedAreas::RowRuns& changed, Write write);
   // Works out the clip's runs row by row, for the operations that read them one row at a time.
   void MakeClipRuns();
   // A copy through the clip region straight from the region's rows (TransitionClipCopy.cpp):
@@ -153,8 +162,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   void CopyThroughClip(const CRect& reach, CPoint from);
   // Copies the runs of row y; `bottom` ends the rows the copy may write.
   void WriteRuns(int32_t y, const Runs& runs, CPoint from, int32_t bottom);
-  // After a copy through a clip grown from the last one, which wrote `written`.
-  void Grown(const CRect& reach, const CRect& written);
+  // After a copy through a clip grown from the last one.
+  void Grown(const CRect& reach);
   void ForgetKnown() {
     m_knowsAnything = false;
     m_lastClipShown = false;
@@ -171,7 +180,8 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   ptrdiff_t m_stride;
   const corvane::Surface& m_source;
   CRect m_bounds;
-  CRect m_changed;
+  TransitionChangedAreas m_changed;
+  std::vector<CRect> m_changedAreas;  // TakeChanged's room
   // The clipping region as runs of pixels, row by row over the part of the bounds it can reach:
   // row r's runs are m_clipRuns[m_clipRowStart[r]] up to m_clipRowStart[r + 1].
   std::vector<std::pair<int32_t, int32_t>> m_clipRuns;
@@ -223,6 +233,10 @@ class SurfaceTransitionCanvas : public TransitionCanvas {
   std::vector<uint32_t> m_stretchRow;
   // Side-by-side strips of one CopyBlocks call, joined.
   std::vector<TransitionBlock> m_strips;
+  // When m_strips (one offset for all) are columns a pixel wide over the same rows, copies them
+  // row after row and says true (TransitionStrips.cpp).
+  bool CopyColumnsByRows();
+  std::vector<int32_t> m_columns;
 };
 
 // Holds the operations of a time slice back until Flush, and drops what a later one overwrites

@@ -100,8 +100,7 @@ void SurfaceTransitionCanvas::WriteRuns(int32_t y, const Runs& runs, CPoint from
   }
 }
 
-void SurfaceTransitionCanvas::Grown(const CRect& reach, const CRect& written) {
-  Touched(written);
+void SurfaceTransitionCanvas::Grown(const CRect& reach) {
   m_lastClip = m_clipRegion;
   m_lastClipReach = reach;
   m_rowsBehind = true;
@@ -110,13 +109,8 @@ void SurfaceTransitionCanvas::Grown(const CRect& reach, const CRect& written) {
 void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
   const CRect area(std::max(reach.left, m_clipArea.left), std::max(reach.top, m_clipArea.top),
                    std::min(reach.right, m_clipArea.right), std::min(reach.bottom, m_clipArea.bottom));
-  int32_t writtenLeft = area.right, writtenRight = area.left, writtenTop = area.bottom, writtenBottom = area.top;
-  auto widen = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    writtenLeft = std::min(writtenLeft, left);
-    writtenRight = std::max(writtenRight, right);
-    writtenTop = std::min(writtenTop, top);
-    writtenBottom = std::max(writtenBottom, bottom);
-  };
+  // Rows are written top to bottom: what they change is gathered a band of rows at a time.
+  TransitionChangedAreas::RowRuns changed(m_changed);
   // While the rows know no white, a clip that holds the last one needs only what it adds; the
   // rows are left behind meanwhile.
   const bool fromNothing = m_lastClip.Bounds().IsRectEmpty();
@@ -139,9 +133,9 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
         }
         CopyPixels(to, source, count);
       }
-      widen(left, top, right, bottom);
+      Touched(CRect(left, top, right, bottom));
     }
-    Grown(reach, CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+    Grown(reach);
     return;
   }
   if (grows && (fromNothing || m_lastRowsKept) && m_clipRegion.Holds(m_lastClip)) {
@@ -164,11 +158,11 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
         }
         if (m_bandWrite.empty()) continue;
         WriteRuns(y, m_bandWrite, from, area.bottom);
-        widen(m_bandWrite.front().first, y, m_bandWrite.back().second, y + 1);
+        for (const auto& [first, end] : m_bandWrite) changed.Add(y, first, end);
       }
     }
     m_lastRowsKept = kept;
-    Grown(reach, CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
+    Grown(reach);
     return;
   }
   CatchUpRows();
@@ -217,10 +211,9 @@ void SurfaceTransitionCanvas::CopyThroughClip(const CRect& reach, CPoint from) {
       }
       if (write->empty()) continue;
       WriteRuns(y, *write, from, area.bottom);
-      widen(write->front().first, y, write->back().second, y + 1);
+      for (const auto& [first, end] : *write) changed.Add(y, first, end);
     }
   }
-  Touched(CRect(writtenLeft, writtenTop, writtenRight, writtenBottom));
   m_lastClip = m_clipRegion;
   m_lastClipReach = reach;
   m_lastClipShown = true;

@@ -730,10 +730,13 @@ int PlayTransition(CTransitionScreen& screen, const corvane::Surface& source, co
   const CRect bounds(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, screen.Width()),
                     std::min(rect.bottom, screen.Height()));
   DeferredTransitionCanvas deferred(canvas, bounds, CRect(0, 0, source.width, source.height));
+  // The areas a slice changed reach the screen together, each a rectangle of its own: the box
+  // about them may hold far more than changed.
+  std::vector<CRect> changed;
   auto present = [&] {
     deferred.Flush();
-    const CRect changed = canvas.TakeChanged();
-    if (!changed.IsRectEmpty()) screen.Present(changed);
+    canvas.TakeChangedAreas(changed);
+    if (!changed.empty()) screen.PresentAreas(changed);
   };
   PacedTransitionClock clock(time, present, sliceNs);
   TransitionRun run(deferred, clock, rect, duration);

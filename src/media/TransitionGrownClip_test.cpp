@@ -198,8 +198,8 @@ Step CopyThrough(std::string name, R clip, int32_t x, int32_t y, int32_t w, int3
 }
 
 // Draws the steps on a surface canvas and pixel by pixel over a 120 x 40 picture: after every
-// step the pictures match, and every pixel that changed lies within the changed area the canvas
-// reports.
+// step the pictures match, and every pixel that changed lies within one of the changed areas the
+// canvas reports.
 void ExpectPixelByPixelPictures(const std::vector<Step>& steps) {
   const corvane::Surface source = transitiontest::DistinctPicture(120, 40);
   const CRect bounds(0, 1, 118, 38);
@@ -212,11 +212,17 @@ void ExpectPixelByPixelPictures(const std::vector<Step>& steps) {
     step.apply(plain);
     step.apply(canvas);
     ASSERT_EQ(drawn.argb, expected.argb) << step.name;
-    const CRect changed = canvas.TakeChanged();
+    std::vector<CRect> changed;
+    canvas.TakeChangedAreas(changed);
+    EXPECT_LE(changed.size(), TransitionChangedAreas::kMostAreas) << step.name;
+    auto reported = [&](int32_t x, int32_t y) {
+      for (const CRect& c : changed)
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
+      return false;
+    };
     int unreported = 0;
     for (int32_t y = 0; y < drawn.height; ++y)
-      for (int32_t x = 0; x < drawn.width; ++x)
-        unreported += drawn.At(x, y) != before.At(x, y) && !(x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom);
+      for (int32_t x = 0; x < drawn.width; ++x) unreported += drawn.At(x, y) != before.At(x, y) && !reported(x, y);
     EXPECT_EQ(unreported, 0) << step.name;
   }
 }

@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "foundation/Random.h"
+#include "media/TransitionChangedAreas.h"
 #include "media/TransitionEffects.h"
 #include "media/testing/TransitionTestSupport.h"
 
@@ -58,6 +60,123 @@ TEST(TransitionPlay, EveryTypeShowsTheExactPictureThroughWhatItPresented) {
       EXPECT_LE(area.right, rect.right) << "type " << type;
       EXPECT_LE(area.bottom, rect.bottom) << "type " << type;
     }
+  }
+}
+
+// A mirror that, at every present, also works out on its own which pixels differ from what it
+// showed before (their box: what one rectangle about the change would show) and checks that
+// the present leaves it showing exactly the rows.
+class CheckingMirror : public MirrorScreen {
+ public:
+  using MirrorScreen::MirrorScreen;
+  void PresentAreas(std::span<const CRect> changed) override {
+    CRect box;
+    for (int32_t y = 0; y < rows.height; ++y)
+      for (int32_t x = 0; x < rows.width; ++x)
+        if (rows.At(x, y) != shown.At(x, y)) box = box.IsRectEmpty() ? CRect(x, y, x + 1, y + 1)
+                                                                        : CRect(std::min(box.left, x), std::min(box.top, y),
+                                                                                std::max(box.right, x + 1), std::max(box.bottom, y + 1));
+    changedBoxArea += static_cast<int64_t>(box.Width()) * box.Height();
+    for (const CRect& area : changed) presentedArea += static_cast<int64_t>(area.Width()) * area.Height();
+    MirrorScreen::PresentAreas(changed);
+    if (shown.argb != rows.argb) ++wrongPresents;
+  }
+  int64_t changedBoxArea = 0;
+  int64_t presentedArea = 0;
+  int wrongPresents = 0;
+};
+
+// The guard of the tests above copies what it is given and nothing more: each area presented,
+// recorded as given, the box about them noted as the present's.
+TEST(TransitionPlay, TheMirrorShowsOnlyThePresentedAreas) {
+  MirrorScreen screen(30, 20, kPlayBackground);
+  const corvane::Surface picture = transitiontest::DistinctPicture(30, 20);
+  screen.rows = picture;
+  const std::vector<CRect> areas = {CRect(1, 1, 4, 19), CRect(20, 2, 30, 5), CRect(2, 10, 8, 12)};
+  screen.PresentAreas(areas);
+  screen.Present(CRect(25, 15, 27, 18));
+  ASSERT_EQ(screen.presentedAreas.size(), 2u);
+  EXPECT_EQ(screen.presentedAreas[0], areas);
+  EXPECT_EQ(screen.presentedAreas[1], std::vector<CRect>{CRect(25, 15, 27, 18)});
+  EXPECT_EQ(screen.presents, (std::vector<CRect>{CRect(1, 1, 30, 19), CRect(25, 15, 27, 18)}));
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 30; ++x) {
+      bool inside = x >= 25 && x < 27 && y >= 15 && y < 18;
+      for (const CRect& a : areas) inside = inside || (x >= a.left && x < a.right && y >= a.top && y < a.bottom);
+      ASSERT_EQ(screen.shown.At(x, y), inside ? picture.At(x, y) : kPlayBackground) << x << "," << y;
+    }
+  }
+}
+
+// Every present of every type, on a small and a larger picture, on time and late, leaves the
+// screen showing exactly the rows: the areas presented hold every pixel the slice changed. Each
+// present is a few rectangles within the effect's rectangle.
+TEST(TransitionPlay, EveryPresentShowsExactlyTheRows) {
+  struct Size {
+    int32_t w, h;
+  };
+  for (const Size size : {Size{40, 30}, Size{150, 110}}) {
+    const corvane::Surface picture = transitiontest::DistinctPicture(size.w, size.h);
+    const CRect rect(3, 2, 3 + size.w, 2 + size.h);
+    for (const double duration : {0.7, 0.05}) {
+      for (int32_t type = 1; type <= 26; ++type) {
+        RandomGenerator().Seed(type);
+        CheckingMirror screen(size.w + 7, size.h + 5, kPlayBackground);
+        ScriptedTransitionTime time;
+        PlayTransition(screen, picture, rect, duration, type, 3, time, kPlaySlice);
+        EXPECT_EQ(screen.wrongPresents, 0) << "type " << type << " " << size.w << "x" << size.h << " duration " << duration;
+        EXPECT_EQ(screen.shown.argb, PictureInPlace(picture, rect, size.w + 7, size.h + 5).argb) << "type " << type;
+        ASSERT_EQ(screen.presentedAreas.size(), screen.presents.size());
+        for (const std::vector<CRect>& areas : screen.presentedAreas) {
+          EXPECT_FALSE(areas.empty()) << "type " << type;
+          EXPECT_LE(areas.size(), TransitionChangedAreas::kMostAreas) << "type " << type;
+          for (const CRect& area : areas) {
+            EXPECT_FALSE(area.IsRectEmpty()) << "type " << type;
+            EXPECT_TRUE(area.left >= rect.left && area.top >= rect.top && area.right <= rect.right && area.bottom <= rect.bottom)
+                << "type " << type;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Effects that change a few narrow places far apart present much less than one box about the
+// change would: the strips at both ends, the peels' wedge and flap, the radar's wedge, the cells
+// of a board.
+TEST(TransitionPlay, NarrowChangesPresentFarLessThanTheirBoxes) {
+  struct Case {
+    int32_t type;
+    double mostOfBoxes;  // presented pixels at most this part of the boxes' pixels
+  };
+  const Case cases[] = {{4, 0.2}, {3, 0.3}, {15, 0.7}, {16, 0.7}, {10, 0.7}, {25, 0.3}, {17, 0.5}};
+  const corvane::Surface picture = transitiontest::DistinctPicture(320, 240);
+  const CRect rect(0, 0, 320, 240);
+  for (const Case& c : cases) {
+    RandomGenerator().Seed(c.type);
+    CheckingMirror screen(320, 240, kPlayBackground);
+    ScriptedTransitionTime time;
+    PlayTransition(screen, picture, rect, 0.7, c.type, 3, time, kPlaySlice);
+    EXPECT_EQ(screen.wrongPresents, 0) << "type " << c.type;
+    ASSERT_GT(screen.changedBoxArea, 0) << "type " << c.type;
+    EXPECT_LE(static_cast<double>(screen.presentedArea), c.mostOfBoxes * static_cast<double>(screen.changedBoxArea))
+        << "type " << c.type << ": " << screen.presentedArea << " of " << screen.changedBoxArea;
+  }
+}
+
+// Effects whose slices change squares all over the picture (Fade) or the whole of it (the zooms,
+// Slide) present one rectangle a slice rather than many.
+TEST(TransitionPlay, ChangesAllOverPresentOneRectangle) {
+  const corvane::Surface picture = transitiontest::DistinctPicture(320, 240);
+  const CRect rect(0, 0, 320, 240);
+  for (const int32_t type : {1, 6, 12, 13}) {
+    RandomGenerator().Seed(type);
+    MirrorScreen screen(320, 240, kPlayBackground);
+    ScriptedTransitionTime time;
+    PlayTransition(screen, picture, rect, 0.7, type, 3, time, kPlaySlice);
+    EXPECT_GE(screen.presentedAreas.size(), 30u) << "type " << type;
+    for (const std::vector<CRect>& areas : screen.presentedAreas) EXPECT_EQ(areas.size(), 1u) << "type " << type;
+    EXPECT_EQ(screen.shown.argb, picture.argb) << "type " << type;
   }
 }
 
@@ -153,6 +272,28 @@ TEST(TransitionPlay, LargerPicturesMakeThePixelByPixelFramesToo) {
         ASSERT_EQ(frames[way].size(), frames[0].size()) << type;
         for (size_t i = 0; i < frames[0].size(); ++i)
           ASSERT_EQ(frames[way][i].argb, frames[0][i].argb) << "type " << type << " way " << way << " frame " << i << " late " << late.size();
+      }
+    }
+  }
+}
+
+// Strips a few pixels wide but longer than small copies are held as blocks and copied together
+// row after row: tall narrow pictures make them for the strips, the blinds and the wipes.
+TEST(TransitionPlay, LongNarrowStripsMakeThePixelByPixelFramesToo) {
+  struct Case {
+    int32_t type, width, height;
+  };
+  const Case cases[] = {{4, 40, 300}, {4, 41, 290}, {5, 36, 300}, {2, 24, 280}, {3, 300, 40}};
+  const std::set<size_t> lateSchedules[] = {{}, {1, 6, 7}};
+  for (const Case& c : cases) {
+    const corvane::Surface picture = transitiontest::DistinctPicture(c.width, c.height);
+    const CRect rect(-2, 3, c.width - 2, c.height + 3);
+    for (const std::set<size_t>& late : lateSchedules) {
+      const auto frames = FramesThreeWays(picture, rect, CRect(0, 3, c.width - 2, c.height + 3), c.type, late, 5);
+      for (int way = 1; way < 3; ++way) {
+        ASSERT_EQ(frames[way].size(), frames[0].size()) << c.type;
+        for (size_t i = 0; i < frames[0].size(); ++i)
+          ASSERT_EQ(frames[way][i].argb, frames[0][i].argb) << "type " << c.type << " " << c.width << "x" << c.height << " way " << way << " frame " << i;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,8 @@ TEST(DissolveSquares, EveryPresentShowsTheSquaresCopiedBeforeIt) {
   class CheckingScreen : public transitiontest::MirrorScreen {
    public:
     using MirrorScreen::MirrorScreen;
-    void Present(const CRect& changed) override {
-      MirrorScreen::Present(changed);
+    void PresentAreas(std::span<const CRect> changed) override {
+      MirrorScreen::PresentAreas(changed);
       if (shown.argb != rows.argb) ++behind;
       kept.push_back(rows);
     }

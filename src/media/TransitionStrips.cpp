@@ -45,4 +45,34 @@ bool JoinSideBySideStrips(const TransitionBlock* blocks, size_t count, std::vect
   return true;
 }
 
+bool SurfaceTransitionCanvas::CopyColumnsByRows() {
+  if (m_strips.size() < 2) return false;
+  const CRect& first = m_strips[0].area;
+  for (const TransitionBlock& strip : m_strips) {
+    if (strip.area.Width() != 1 || strip.area.top != first.top || strip.area.bottom != first.bottom) return false;
+  }
+  // Column after column down the rows of a wide picture, a slice's columns meet the same few cache
+  // sets again and again; row after row, each row's lines are met once. One offset for all: the
+  // order of the columns changes no pixel.
+  const int32_t originX = first.left - m_strips[0].sx, originY = first.top - m_strips[0].sy;
+  const CRect reach = IntersectRects(m_bounds, CRect(originX, originY, originX + m_source.width, originY + m_source.height));
+  const int32_t top = std::max(first.top, reach.top), bottom = std::min(first.bottom, reach.bottom);
+  m_columns.clear();
+  for (const TransitionBlock& strip : m_strips) {
+    if (strip.area.left >= reach.left && strip.area.left < reach.right) m_columns.push_back(strip.area.left);
+  }
+  if (top >= bottom || m_columns.empty()) return true;  // nothing within the rows and the source
+  ForgetKnown();
+  std::sort(m_columns.begin(), m_columns.end());
+  const int32_t* columns = m_columns.data();
+  const size_t count = m_columns.size();
+  for (int32_t row = top; row < bottom; ++row) {
+    uint32_t* to = Line(row);
+    const uint32_t* from = m_source.Line(row - originY);
+    for (size_t i = 0; i < count; ++i) to[columns[i]] = from[columns[i] - originX];
+  }
+  for (const int32_t column : m_columns) Touched(CRect(column, top, column + 1, bottom));
+  return true;
+}
+
 }  // namespace media

@@ -76,6 +76,19 @@ TEST(TransitionStrips, SideBySideStripsDrawWhatTheirCopiesDraw) {
          AddColumns(b, 0, 0, 20, 1, 1, 10);
        },
        -1},
+      {"a slice of columns a pixel wide, two apart from both ends, copied row after row",
+       [](auto& b) {
+         AddColumns(b, 2, 0, 30, 1, 2, 8);
+         AddColumns(b, 41, 0, 30, 1, -2, 8);
+       },
+       16},
+      {"columns two apart row after row, off the rows, the bounds and the picture",
+       [](auto& b) { AddColumns(b, -3, -4, 40, 1, 3, 16); }, 16},
+      {"columns two apart, one of them of other rows", [](auto& b) {
+         AddColumns(b, 3, 0, 20, 1, 2, 5);
+         AddColumns(b, 13, 2, 20, 1, 2, 1);
+       },
+       6},
       {"more strips apart than are joined",
        [](auto& b) {
          AddColumns(b, 0, 3, 25, 1, 2, 21);

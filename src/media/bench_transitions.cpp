@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <span>
 
 #include "foundation/Random.h"
 #include "media/TransitionEffects.h"
@@ -30,7 +31,7 @@ class SkippingTime : public media::TransitionTimeSource {
   int64_t m_skipped = 0;
 };
 
-// The screen whose presents copy the changed rows to a second surface, as a window's repaint
+// The screen whose presents copy the changed areas to a second surface, as a window's repaint
 // brings them to the display.
 class CopyingScreen : public CTransitionScreen {
  public:
@@ -39,10 +40,13 @@ class CopyingScreen : public CTransitionScreen {
   int32_t Stride() const override { return rows.width; }
   int32_t Width() const override { return rows.width; }
   int32_t Height() const override { return rows.height; }
-  void Present(const CRect& changed) override {
+  void Present(const CRect& changed) override { PresentAreas(std::span<const CRect>(&changed, 1)); }
+  void PresentAreas(std::span<const CRect> changed) override {
     ++presents;
-    for (int32_t y = changed.top; y < changed.bottom; ++y)
-      std::memcpy(shown.Line(y) + changed.left, rows.Line(y) + changed.left, static_cast<size_t>(changed.Width()) * 4);
+    for (const CRect& area : changed) {
+      for (int32_t y = area.top; y < area.bottom; ++y)
+        std::memcpy(shown.Line(y) + area.left, rows.Line(y) + area.left, static_cast<size_t>(area.Width()) * 4);
+    }
   }
   corvane::Surface rows, shown;
   int64_t presents = 0;

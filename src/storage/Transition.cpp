@@ -72,6 +72,17 @@ void CopyToScreen(CTransitionScreen& screen, const corvane::Surface& source, con
 
 }  // namespace
 
+void CTransitionScreen::PresentAreas(std::span<const CRect> changed) {
+  CRect box;
+  for (const CRect& area : changed) {
+    if (area.IsRectEmpty()) continue;
+    box = box.IsRectEmpty() ? area
+                            : CRect(std::min(box.left, area.left), std::min(box.top, area.top), std::max(box.right, area.right),
+                                    std::max(box.bottom, area.bottom));
+  }
+  if (!box.IsRectEmpty()) Present(box);
+}
+
 void SetTransitionPlayer(TransitionPlayer player) { Player() = std::move(player); }
 
 BOOL CTransition::BeginTransition(BOOL forced) {

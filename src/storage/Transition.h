@@ -5,6 +5,7 @@
 // with the media side, which installs their player at start-up; without it every effect is a copy.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "foundation/Bool.h"
@@ -24,6 +25,9 @@ class CTransitionScreen {
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   virtual void Present(const CRect& changed) = 0;
+  // Several changed areas at once, shown together. A screen that knows only one area shows the
+  // box about them all.
+  virtual void PresentAreas(std::span<const CRect> changed);
 };
 
 // A surface as a screen that shows nothing while the effect runs.

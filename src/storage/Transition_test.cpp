@@ -267,3 +267,22 @@ TEST_F(TransitionPlayerTest, PresentPlaysIntoTheScratchSurface) {
 }
 
 }  // namespace
+
+// A screen that shows one area at a time is given the box about several presented at once; empty
+// areas add nothing, and no area at all shows nothing.
+TEST(Transition, SeveralAreasReachAOneAreaScreenAsTheirBox) {
+  struct OneAreaScreen : CTransitionScreen {
+    uint32_t pixel = 0;
+    std::vector<CRect> shown;
+    uint32_t* Pixels() override { return &pixel; }
+    int32_t Stride() const override { return 1; }
+    int32_t Width() const override { return 1; }
+    int32_t Height() const override { return 1; }
+    void Present(const CRect& changed) override { shown.push_back(changed); }
+  } screen;
+  const std::vector<CRect> areas = {CRect(10, 20, 15, 60), CRect(3, 3, 3, 90), CRect(40, 25, 70, 30), CRect(12, 22, 13, 23)};
+  screen.PresentAreas(areas);
+  screen.PresentAreas({});
+  screen.PresentAreas(std::vector<CRect>{CRect(1, 1, 0, 5)});
+  EXPECT_EQ(screen.shown, std::vector<CRect>{CRect(10, 20, 70, 60)});
+}

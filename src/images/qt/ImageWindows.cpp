@@ -120,7 +120,7 @@ void CImageWindow::paintEvent(QPaintEvent* event) {
   if (platform::IsDisposed(this)) return;
   if (m_bPlaying) {
     QPainter painter(this);
-    m_backing->PaintTo(painter, event->rect());
+    m_backing->PaintTo(painter, event->region());
     return;
   }
   if (m_bQueued || (m_image.TransitionDue() && width() > 0 && height() > 0)) {

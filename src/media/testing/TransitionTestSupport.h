@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -115,7 +116,9 @@ class RecordingCanvas : public media::TransitionCanvas {
 };
 
 // A screen over a surface that keeps a second surface of what was shown: only the areas passed
-// to Present reach it, so it shows a change the effect forgot to name as missing.
+// to Present or PresentAreas reach it, so it shows a change the effect forgot to name as missing.
+// Every present comes through PresentAreas: a screen built on it that watches the presents
+// overrides that.
 class MirrorScreen : public CTransitionScreen {
  public:
   MirrorScreen(int32_t w, int32_t h, uint32_t fill) : rows(w, h, fill), shown(w, h, fill) {}
@@ -123,15 +126,24 @@ class MirrorScreen : public CTransitionScreen {
   int32_t Stride() const override { return rows.width; }
   int32_t Width() const override { return rows.width; }
   int32_t Height() const override { return rows.height; }
-  void Present(const CRect& changed) override {
-    presents.push_back(changed);
-    for (int32_t y = std::max(changed.top, 0); y < std::min(changed.bottom, rows.height); ++y)
-      for (int32_t x = std::max(changed.left, 0); x < std::min(changed.right, rows.width); ++x) shown.Line(y)[x] = rows.At(x, y);
+  void Present(const CRect& changed) override { PresentAreas(std::span<const CRect>(&changed, 1)); }
+  void PresentAreas(std::span<const CRect> changed) override {
+    CRect box;
+    for (const CRect& area : changed) {
+      box = box.IsRectEmpty() ? area
+                              : CRect(std::min(box.left, area.left), std::min(box.top, area.top), std::max(box.right, area.right),
+                                      std::max(box.bottom, area.bottom));
+      for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, rows.height); ++y)
+        for (int32_t x = std::max(area.left, 0); x < std::min(area.right, rows.width); ++x) shown.Line(y)[x] = rows.At(x, y);
+    }
+    presents.push_back(box);
+    presentedAreas.emplace_back(changed.begin(), changed.end());
   }
 
   corvane::Surface rows;
   corvane::Surface shown;
-  std::vector<CRect> presents;
+  std::vector<CRect> presents;  // one a present: the box about what it showed
+  std::vector<std::vector<CRect>> presentedAreas;  // one a present: the areas it showed, as given
 };
 
 // Calls `at` before every few frames.

@@ -27,17 +27,25 @@ void BackingImage::FitWindow() {
 void BackingImage::DrawNow(const std::function<void(QPainter&)>& draw) { DrawNow(QRect(), draw); }
 
 void BackingImage::DrawNow(const QRect& area, const std::function<void(QPainter&)>& draw) {
-  FitWindow();
-  if (image_.isNull()) return;
-  {
-    QPainter painter(&image_);
-    draw(painter);
-  }
-  if (!window_ || !window_->isVisible()) return;
+  if (!Draw(draw)) return;
   if (area.isNull())
     window_->repaint();
   else
     window_->repaint(area);
+}
+
+void BackingImage::DrawNow(const QRegion& area, const std::function<void(QPainter&)>& draw) {
+  if (Draw(draw) && !area.isEmpty()) window_->repaint(area);
+}
+
+bool BackingImage::Draw(const std::function<void(QPainter&)>& draw) {
+  FitWindow();
+  if (image_.isNull()) return false;
+  {
+    QPainter painter(&image_);
+    draw(painter);
+  }
+  return window_ && window_->isVisible();
 }
 
 void BackingImage::PaintTo(QPainter& painter, const QRect& exposed) const {
@@ -45,6 +53,11 @@ void BackingImage::PaintTo(QPainter& painter, const QRect& exposed) const {
   const qreal ratio = image_.devicePixelRatio();
   const QRect source(exposed.topLeft() * ratio, exposed.size() * ratio);
   painter.drawImage(exposed, image_, source);
+}
+
+void BackingImage::PaintTo(QPainter& painter, const QRegion& exposed) const {
+  // Area by area: a painter clipped to a region of several would walk the whole box about them.
+  for (const QRect& area : exposed) PaintTo(painter, area);
 }
 
 void BackingImage::Clear() { image_.fill(Qt::transparent); }

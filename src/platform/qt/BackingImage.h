@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <functional>
 
 class QPainter;
@@ -22,15 +23,20 @@ class BackingImage {
   // returning. Nothing is shown while the window is hidden, but the drawing stays on the image.
   void DrawNow(const std::function<void(QPainter&)>& draw);
   void DrawNow(const QRect& area, const std::function<void(QPainter&)>& draw);
+  // The same for a region of several areas, repainted once.
+  void DrawNow(const QRegion& area, const std::function<void(QPainter&)>& draw);
 
   // From the window's paintEvent: the image over the exposed area.
   void PaintTo(QPainter& painter, const QRect& exposed) const;
+  void PaintTo(QPainter& painter, const QRegion& exposed) const;
 
   const QImage& Image() const { return image_; }
   void Clear();
 
  private:
   void FitWindow();
+  // Draws on the image; true when the window is there to show it.
+  bool Draw(const std::function<void(QPainter&)>& draw);
   QPointer<QWidget> window_;
   QImage image_;
 };

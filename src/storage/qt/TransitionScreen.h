@@ -1,7 +1,8 @@
 #pragma once
 // A window's picture as the screen of a transition: the effect writes straight into the rows of a
 // QImage that holds what the window shows, and every area it changed reaches the window through
-// the window's backing image at once, one repaint for all the frames of a time slice.
+// the window's backing image at once, one repaint for all the frames of a time slice (the areas
+// of a slice together).
 #include <QImage>
 
 #include "platform/qt/BackingImage.h"
@@ -16,6 +17,8 @@ class CWindowTransitionScreen : public CTransitionScreen {
   int32_t Width() const override { return m_shown.width(); }
   int32_t Height() const override { return m_shown.height(); }
   void Present(const CRect& changed) override;
+  // Each area drawn, and one repaint of the region they make.
+  void PresentAreas(std::span<const CRect> changed) override;
   // How many times a changed area was shown.
   int Presents() const { return m_presents; }
 
