@@ -886,23 +886,36 @@ bool SurfaceTransitionCanvas::Stretch(int32_t x, int32_t y, int32_t w, int32_t h
   if (m_hasClip) m_stretchRow.resize(static_cast<size_t>(area.Width()));
   m_stretchColumns.Build(area.left, area.Width(), x, w, sx, sw, m_source.width,
                          m_hasClip ? m_stretchRow.data() : Line(area.top) + area.left);
-  int64_t lastFromY = -1;
-  int32_t lastRow = 0;
   if (!m_hasClip) {
-    for (int32_t row = area.top; row < area.bottom; ++row) {
-      const int64_t fromY = sy + static_cast<int64_t>(row - y) * sh / h;
+    // Source row sy + (row - y) * sh / h, stepped a row at a time without a division; rows at
+    // and below y only, as the area lies within the stretch's rectangle.
+    const int64_t wholeStep = sh / h, partStep = sh % h;
+    int64_t fromY = sy + static_cast<int64_t>(area.top - y) * sh / h;
+    int64_t part = static_cast<int64_t>(area.top - y) * sh % h;
+    for (int32_t row = area.top; row < area.bottom;) {
+      // The rows that take the same source row: drawn once, then repeated whole.
+      const int64_t thisY = fromY;
+      int32_t rows = 0;
+      do {
+        ++rows;
+        fromY += wholeStep;
+        part += partStep;
+        if (part >= h) {
+          part -= h;
+          ++fromY;
+        }
+      } while (row + rows < area.bottom && fromY == thisY);
+      // The next source row drawn is read ahead while this one is drawn.
+      const bool more = row + rows < area.bottom && fromY < m_source.height;
       uint32_t* to = Line(row) + area.left;
-      // A row that takes the same source row as the row drawn before it repeats that row whole.
-      if (fromY == lastFromY)
-        m_stretchColumns.Repeat(to, Line(lastRow) + area.left);
-      else
-        m_stretchColumns.Row(to, m_source.Line(static_cast<int32_t>(fromY)));
-      lastFromY = fromY;
-      lastRow = row;
+      m_stretchColumns.Row(to, m_source.Line(static_cast<int32_t>(thisY)), more ? m_source.Line(static_cast<int32_t>(fromY)) : nullptr);
+      if (rows > 1) m_stretchColumns.Repeat(to + m_stride, m_stride, rows - 1, to);
+      row += rows;
     }
     return true;
   }
   // Through a clip, each source row is stretched once aside and the clip's runs taken from it.
+  int64_t lastFromY = -1;
   for (int32_t row = area.top; row < area.bottom; ++row) {
     ClipRuns(row, area.left, area.right, m_rowRuns);
     if (m_rowRuns.empty()) continue;

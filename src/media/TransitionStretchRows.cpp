@@ -22,7 +22,12 @@ void LookupRow(uint32_t* out, const uint32_t* from, const int32_t* columns, size
 
 // Each block of destination pixels comes from neighbouring source pixels: a few vector loads from
 // the block's first source column on and a permutation pick them, no lookup per pixel.
-using BlockRows = void (*)(uint32_t* out, const uint32_t* from, const int32_t* blockFrom, const uint8_t* places, size_t blocks);
+// `next` is the source row to be drawn after this one (or this one again): its lines are asked for
+// while this row is drawn. A row reads only part of its source row, so the processor's own
+// prefetching, which follows lines one after another, stops at the row's end and would meet the
+// next row's first lines late.
+using BlockRows = void (*)(uint32_t* out, const uint32_t* from, const uint32_t* next, const int32_t* blockFrom,
+                           const uint8_t* places, size_t blocks);
 
 #ifdef CORVANE_STRETCH_VECTORS
 // Places are kept a byte each: four times less to read per row than the pixels themselves. The
@@ -36,10 +41,14 @@ __attribute__((target("avx512f"))) inline __m512i Places16(const uint8_t* places
   return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
 }
 
+// Asks for the line `at` lies in, to be read soon.
+inline void Ahead(const uint32_t* at) { _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0); }
+
 // Eight pixels from eight loaded.
-__attribute__((target("avx2"))) void EightFromEight(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                    const uint8_t* places, size_t blocks) {
+__attribute__((target("avx2"))) void EightFromEight(uint32_t* out, const uint32_t* from, const uint32_t* next,
+    const int32_t* blockFrom, const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
+    Ahead(next + blockFrom[b]);
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + blockFrom[b]));
     const __m256i where = Places8(places + 8 * b);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * b), _mm256_permutevar8x32_epi32(pixels, where));
@@ -47,10 +56,11 @@ __attribute__((target("avx2"))) void EightFromEight(uint32_t* out, const uint32_
 }
 
 // Eight pixels from sixteen loaded: each half permuted, and places past the eighth from the second.
-__attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                      const uint8_t* places, size_t blocks) {
+__attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint32_t* from, const uint32_t* next,
+    const int32_t* blockFrom, const uint8_t* places, size_t blocks) {
   const __m256i seven = _mm256_set1_epi32(7);
   for (size_t b = 0; b < blocks; ++b) {
+    Ahead(next + blockFrom[b]);
     const uint32_t* at = from + blockFrom[b];
     const __m256i where = Places8(places + 8 * b);
     const __m256i low = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), where);
@@ -60,18 +70,21 @@ __attribute__((target("avx2"))) void EightFromSixteen(uint32_t* out, const uint3
 }
 
 // Sixteen pixels from sixteen loaded.
-__attribute__((target("avx512f"))) void SixteenFromSixteen(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                           const uint8_t* places, size_t blocks) {
+__attribute__((target("avx512f"))) void SixteenFromSixteen(uint32_t* out, const uint32_t* from, const uint32_t* next,
+    const int32_t* blockFrom, const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
+    Ahead(next + blockFrom[b]);
     const __m512i pixels = _mm512_loadu_si512(from + blockFrom[b]);
     _mm512_storeu_si512(out + 16 * b, _mm512_maskz_permutexvar_epi32(0xFFFF, Places16(places + 16 * b), pixels));
   }
 }
 
 // Sixteen pixels from thirty-two loaded (a stretch that at most halves).
-__attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                             const uint8_t* places, size_t blocks) {
+__attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, const uint32_t* from, const uint32_t* next,
+    const int32_t* blockFrom, const uint8_t* places, size_t blocks) {
   for (size_t b = 0; b < blocks; ++b) {
+    Ahead(next + blockFrom[b]);
+    Ahead(next + blockFrom[b] + 16);
     const uint32_t* at = from + blockFrom[b];
     const __m512i where = Places16(places + 16 * b);
     _mm512_storeu_si512(out + 16 * b, _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16)));
@@ -80,10 +93,11 @@ __attribute__((target("avx512f"))) void SixteenFromThirtyTwo(uint32_t* out, cons
 
 // Sixteen pixels from sixty-four loaded (a stretch that at most quarters): each pair of loads
 // permuted, and places past the thirty-second from the second pair.
-__attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, const uint32_t* from, const int32_t* blockFrom,
-                                                             const uint8_t* places, size_t blocks) {
+__attribute__((target("avx512f"))) void SixteenFromSixtyFour(uint32_t* out, const uint32_t* from, const uint32_t* next,
+    const int32_t* blockFrom, const uint8_t* places, size_t blocks) {
   const __m512i secondPair = _mm512_set1_epi32(32);
   for (size_t b = 0; b < blocks; ++b) {
+    for (int line = 0; line < 64; line += 16) Ahead(next + blockFrom[b] + line);
     const uint32_t* at = from + blockFrom[b];
     const __m512i where = Places16(places + 16 * b);
     const __m512i low = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), where, _mm512_loadu_si512(at + 16));
@@ -100,7 +114,7 @@ __attribute__((target("avx2"))) inline void Copy8(uint32_t* out, const uint32_t*
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
 }
 
-__attribute__((target("avx2"))) void CopyBy32(uint32_t* out, const uint32_t* from, size_t count) {
+__attribute__((target("avx2"))) inline void CopyBy32(uint32_t* out, const uint32_t* from, size_t count) {
   if (count < 8) {
     std::memcpy(out, from, count * sizeof(uint32_t));
     return;
@@ -114,7 +128,7 @@ __attribute__((target("avx512f"))) inline void Copy16(uint32_t* out, const uint3
   _mm512_storeu_si512(out, _mm512_loadu_si512(from));
 }
 
-__attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* from, size_t count) {
+__attribute__((target("avx512f"))) inline void CopyBy64(uint32_t* out, const uint32_t* from, size_t count) {
   if (count < 16) {
     std::memcpy(out, from, count * sizeof(uint32_t));
     return;
@@ -122,6 +136,15 @@ __attribute__((target("avx512f"))) void CopyBy64(uint32_t* out, const uint32_t* 
   Copy16(out, from);
   for (size_t i = (64 - reinterpret_cast<uintptr_t>(out) % 64) % 64 / sizeof(uint32_t); i + 16 <= count; i += 16) Copy16(out + i, from + i);
   Copy16(out + count - 16, from + count - 16);
+}
+
+// One row copied to `rows` rows `stride` pixels apart, in one call.
+__attribute__((target("avx2"))) void RowsBy32(uint32_t* out, ptrdiff_t stride, int32_t rows, const uint32_t* from, size_t count) {
+  for (int32_t r = 0; r < rows; ++r, out += stride) CopyBy32(out, from, count);
+}
+
+__attribute__((target("avx512f"))) void RowsBy64(uint32_t* out, ptrdiff_t stride, int32_t rows, const uint32_t* from, size_t count) {
+  for (int32_t r = 0; r < rows; ++r, out += stride) CopyBy64(out, from, count);
 }
 
 // The processor is asked once; the first ask may come before the runtime's own start-up asked it.
@@ -251,18 +274,18 @@ void StretchColumns::BuildRuns() {
   if (!m_pieces.empty() && n / static_cast<int32_t>(m_pieces.size()) >= kLongPieces) m_way = Way::kRuns;
 }
 
-void StretchColumns::Repeat(uint32_t* out, const uint32_t* row) const {
+void StretchColumns::Repeat(uint32_t* out, ptrdiff_t stride, int32_t rows, const uint32_t* row) const {
 #ifdef CORVANE_STRETCH_VECTORS
   // Vectors are there when the row was drawn with them.
   if (m_way == Way::kVectors) {
-    (m_blockWidth == 16 ? CopyBy64 : CopyBy32)(out, row, m_columns.size());
+    (m_blockWidth == 16 ? RowsBy64 : RowsBy32)(out, stride, rows, row, m_columns.size());
     return;
   }
 #endif
-  std::memcpy(out, row, m_columns.size() * sizeof(uint32_t));
+  for (int32_t r = 0; r < rows; ++r, out += stride) std::memcpy(out, row, m_columns.size() * sizeof(uint32_t));
 }
 
-void StretchColumns::Row(uint32_t* out, const uint32_t* from) const {
+void StretchColumns::Row(uint32_t* out, const uint32_t* from, const uint32_t* next) const {
   switch (m_way) {
     case Way::kLookup:
       LookupRow(out, from, m_columns.data(), m_columns.size());
@@ -278,10 +301,12 @@ void StretchColumns::Row(uint32_t* out, const uint32_t* from) const {
     case Way::kVectors: {
       const BlockRows draw = BlockRowsFor(m_blockWidth, m_loads);
       const auto width = static_cast<size_t>(m_blockWidth);
-      if (m_head != 0) draw(out, from, m_blockFrom.data() + m_blocks, m_blockPlaces.data() + m_blocks * width, 1);
-      draw(out + m_head, from, m_blockFrom.data(), m_blockPlaces.data(), m_blocks);
+      const uint32_t* ahead = next != nullptr ? next : from;
+      if (m_head != 0) draw(out, from, ahead, m_blockFrom.data() + m_blocks, m_blockPlaces.data() + m_blocks * width, 1);
+      draw(out + m_head, from, ahead, m_blockFrom.data(), m_blockPlaces.data(), m_blocks);
       if (m_tail != 0)
-        draw(out + (m_columns.size() - width), from, m_blockFrom.data() + m_blocks + 1, m_blockPlaces.data() + (m_blocks + 1) * width, 1);
+        draw(out + (m_columns.size() - width), from, ahead, m_blockFrom.data() + m_blocks + 1,
+             m_blockPlaces.data() + (m_blocks + 1) * width, 1);
       return;
     }
   }

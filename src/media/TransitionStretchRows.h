@@ -22,10 +22,13 @@ class StretchColumns {
   // written: rows written at the same place within a cache line are written fastest.
   void Build(int32_t first, int32_t count, int32_t x, int32_t w, int32_t sx, int32_t sw, int32_t sourceWidth,
              const uint32_t* rowStart, Method method = Method::kBest);
-  // Writes the `Count()` pixels one source row makes, anywhere.
-  void Row(uint32_t* out, const uint32_t* from) const;
+  // Writes the `Count()` pixels one source row makes, anywhere. `next`, when not null, is the
+  // source row to be drawn next (same columns), read ahead while this one is drawn.
+  void Row(uint32_t* out, const uint32_t* from, const uint32_t* next = nullptr) const;
   // Writes the `Count()` pixels of a row already drawn (`row`, apart from `out`) again.
-  void Repeat(uint32_t* out, const uint32_t* row) const;
+  void Repeat(uint32_t* out, const uint32_t* row) const { Repeat(out, 0, 1, row); }
+  // The same to `rows` rows, `stride` pixels apart from `out` on.
+  void Repeat(uint32_t* out, ptrdiff_t stride, int32_t rows, const uint32_t* row) const;
   int32_t Count() const { return static_cast<int32_t>(m_columns.size()); }
   // The source column of the i-th destination column.
   int32_t Column(int32_t i) const { return m_columns[static_cast<size_t>(i)]; }

@@ -46,8 +46,10 @@ struct ColumnsCase {
 };
 
 // Builds the columns of a case planned for rows at `planned` pixels into a buffer, and draws a row
-// there and at another place, and a row again from it: each holds the nearest source pixels, and
-// the guards on both sides show a row that writes past its pixels.
+// there and at another place, and a row again from it, once and to three rows: each holds the
+// nearest source pixels, and the guards on both sides show a row that writes past its pixels. The
+// row to come next, read ahead, is the source row itself: any load from it past either end faults
+// as a load from the row would.
 void CheckRows(const ColumnsCase& c, StretchColumns::Method method, size_t planned, const uint32_t* source) {
   std::vector<uint32_t> row(static_cast<size_t>(c.count) + 64, 0x12345678u);
   StretchColumns columns;
@@ -56,7 +58,7 @@ void CheckRows(const ColumnsCase& c, StretchColumns::Method method, size_t plann
   const auto count = static_cast<size_t>(c.count);
   for (const size_t at : {planned, size_t{21}}) {
     std::fill(row.begin(), row.end(), 0x12345678u);
-    columns.Row(row.data() + at, source);
+    columns.Row(row.data() + at, source, source);
     for (size_t i = 0; i < count; ++i) {
       const int64_t column = c.sx + static_cast<int64_t>(c.first + static_cast<int32_t>(i) - c.x) * c.sw / c.w;
       ASSERT_EQ(columns.Column(static_cast<int32_t>(i)), column) << c.name << " column " << i;
@@ -72,6 +74,14 @@ void CheckRows(const ColumnsCase& c, StretchColumns::Method method, size_t plann
     for (size_t i = 0; i < again.size(); ++i) {
       const bool inside = i >= 5 && i < 5 + count;
       ASSERT_EQ(again[i], inside ? row[i - 5 + at] : 0x9ABCDEF0u) << c.name << " repeated " << i;
+    }
+    // Three rows, seven pixels apart beyond a row's width.
+    const size_t stride = count + 7;
+    std::vector<uint32_t> rows(3 * stride + 10, 0x9ABCDEF0u);
+    columns.Repeat(rows.data() + 5, static_cast<ptrdiff_t>(stride), 3, row.data() + at);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const bool inside = i >= 5 && (i - 5) % stride < count && (i - 5) / stride < 3;
+      ASSERT_EQ(rows[i], inside ? row[(i - 5) % stride + at] : 0x9ABCDEF0u) << c.name << " repeated to three rows " << i;
     }
   }
 }
@@ -131,6 +141,7 @@ TEST(SurfaceTransitionCanvas, StretchesMakeThePixelByPixelPicture) {
   const CRect bounds(2, 1, 118, 95);
   const StretchCase cases[] = {
       {"grows from a small middle", 0, 0, 120, 96, 40, 30, 11, 9},
+      {"grows by a ratio that repeats rows two and three times", 0, 0, 120, 96, 7, 3, 53, 41},
       {"grows a little", 0, 0, 120, 96, 0, 0, 90, 70},
       {"one to one", 5, 4, 90, 70, 0, 0, 90, 70},
       {"shrinks to two thirds", 10, 10, 60, 47, 0, 0, 90, 70},
