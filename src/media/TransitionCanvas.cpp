@@ -1052,18 +1052,13 @@ namespace {
 // scanning one axis of a stretch: the source position grows with the destination's, so those
 // pixels lie in one piece whose ends are found by halving.
 void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
-  auto source = [&](int32_t i) { return from + static_cast<int64_t>(i) * fromExtent / extent; };
-  // The first i in [0, extent] whose source position is at least `bound`.
+  // The first i in [0, extent] whose source position from + i * fromExtent / extent is at least
+  // `bound`: the quotient is at least k = bound - from just when i * fromExtent >= k * extent.
   auto firstReaching = [&](int64_t bound) {
-    int32_t low = 0, high = extent;
-    while (low < high) {
-      const int32_t middle = low + (high - low) / 2;
-      if (source(middle) >= bound)
-        high = middle;
-      else
-        low = middle + 1;
-    }
-    return low;
+    const int64_t k = bound - from;
+    if (k <= 0) return int32_t{0};
+    const int64_t i = (k * extent + fromExtent - 1) / fromExtent;
+    return static_cast<int32_t>(std::min<int64_t>(i, extent));
   };
   const int32_t begin = firstReaching(0), end = firstReaching(sourceEnd);
   if (begin >= end) {
