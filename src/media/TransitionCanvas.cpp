@@ -1050,7 +1050,7 @@ namespace {
 
 // The destination pixels from `at` over `extent` whose source pixel (`from` + offset) exists,
 // scanning one axis of a stretch: the source position grows with the destination's, so those
-// pixels lie in one piece whose ends are found by halving.
+// pixels lie in one piece, whose ends follow from the quotient.
 void StretchReach(int32_t at, int32_t extent, int32_t from, int32_t fromExtent, int32_t sourceEnd, int32_t& first, int32_t& last) {
   // The first i in [0, extent] whose source position from + i * fromExtent / extent is at least
   // `bound`: the quotient is at least k = bound - from just when i * fromExtent >= k * extent.
