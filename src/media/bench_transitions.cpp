@@ -1,7 +1,8 @@
 // What one presented frame of each transition costs: the logical frames due in a slice of 1/60 s
 // of a 0.7 s effect plus showing the area they changed, beside one plain copy of the whole picture
 // of the same size in the same run. The counter "ratio" is the first over the second (the aim is
-// 2 or less, so that no effect shows fewer than 60 frames a second).
+// 2 or less, so that no effect shows fewer than 60 frames a second); "work_ratio" and
+// "present_ratio" split it into the effect's own drawing and the copies that show it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,14 +43,17 @@ class CopyingScreen : public CTransitionScreen {
   int32_t Height() const override { return rows.height; }
   void Present(const CRect& changed) override { PresentAreas(std::span<const CRect>(&changed, 1)); }
   void PresentAreas(std::span<const CRect> changed) override {
+    const int64_t start = SteadyNs();
     ++presents;
     for (const CRect& area : changed) {
       for (int32_t y = area.top; y < area.bottom; ++y)
         std::memcpy(shown.Line(y) + area.left, rows.Line(y) + area.left, static_cast<size_t>(area.Width()) * 4);
     }
+    presentNs += SteadyNs() - start;
   }
   corvane::Surface rows, shown;
   int64_t presents = 0;
+  int64_t presentNs = 0;
 };
 
 corvane::Surface BenchPicture(int32_t w, int32_t h) {
@@ -77,7 +81,7 @@ void BM_TransitionFrame(benchmark::State& state) {
   const int32_t w = state.range(1) == 0 ? 640 : 1280, h = state.range(1) == 0 ? 480 : 1024;
   const corvane::Surface picture = BenchPicture(w, h);
   RandomGenerator().Seed(type);
-  double blitNs = 0, workNs = 0;
+  double blitNs = 0, workNs = 0, presentNs = 0;
   int64_t presents = 0;
   for (auto _ : state) {
     blitNs += PlainBlitNs(picture);
@@ -87,15 +91,27 @@ void BM_TransitionFrame(benchmark::State& state) {
     media::PlayTransition(screen, picture, CRect(0, 0, w, h), 0.7, type, 3, time);
     workNs += static_cast<double>(SteadyNs() - start);
     presents += screen.presents;
+    presentNs += static_cast<double>(screen.presentNs);
   }
   const double perPresent = workNs / static_cast<double>(std::max<int64_t>(presents, 1));
+  const double showing = presentNs / static_cast<double>(std::max<int64_t>(presents, 1));
   const double iterations = static_cast<double>(state.iterations());
+  const double blitPer = blitNs / iterations;
   state.counters["presents"] = static_cast<double>(presents) / iterations;
   state.counters["frame_us"] = perPresent / 1000;
   state.counters["blit_us"] = blitNs / iterations / 1000;
-  state.counters["ratio"] = perPresent / (blitNs / iterations);
+  state.counters["ratio"] = perPresent / blitPer;
+  state.counters["work_ratio"] = (perPresent - showing) / blitPer;
+  state.counters["present_ratio"] = showing / blitPer;
 }
 
-BENCHMARK(BM_TransitionFrame)->ArgsProduct({benchmark::CreateDenseRange(1, 26, 1), {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+// One effect run is about forty presents, and a machine shared with others varies from run to run:
+// each case runs five times and the median is the figure to read.
+BENCHMARK(BM_TransitionFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 26, 1), {0, 1}})
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
