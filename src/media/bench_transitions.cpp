@@ -99,7 +99,7 @@ void BM_TransitionFrame(benchmark::State& state) {
   const double blitPer = blitNs / iterations;
   state.counters["presents"] = static_cast<double>(presents) / iterations;
   state.counters["frame_us"] = perPresent / 1000;
-  state.counters["blit_us"] = blitNs / iterations / 1000;
+  state.counters["blit_us"] = blitPer / 1000;
   state.counters["ratio"] = perPresent / blitPer;
   state.counters["work_ratio"] = (perPresent - showing) / blitPer;
   state.counters["present_ratio"] = showing / blitPer;
