@@ -19,9 +19,9 @@
 #include "questions/qt/ChoiceQuestionWindow.h"
 #include "richtext/qt/TrackingButton.h"
 #include "shell/ViewTestSupport.h"
-#include "tests/net/testing/LoopbackServer.h"
-#include "tests/net/testing/SmtpTestServers.h"
-#include "tests/qt/EndOfTestDlgs.h"
+#include "scoring/net/testing/LoopbackServer.h"
+#include "scoring/net/testing/SmtpTestServers.h"
+#include "scoring/qt/EndOfTestDlgs.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "storage/CorvaneDoc.h"
 #include "storage/Page.h"
 #include "storage/PageObjects.h"
-#include "tests/TestBook.h"
-#include "tests/TestDialogs.h"
+#include "scoring/TestBook.h"
+#include "scoring/TestDialogs.h"
 #include "testsupport/TestEnv.h"
 
 namespace viewtest {

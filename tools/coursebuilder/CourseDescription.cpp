@@ -104,8 +104,8 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
-#include "tests/LoginList.h"
-#include "tests/TestCfg.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestCfg.h"
 #include "platform/Codepage.h"
 
 namespace fs = std::filesystem;

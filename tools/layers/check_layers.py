@@ -24,7 +24,7 @@ LAYERS = {
     "images": 3.0,
     "media": 3.0,
     "questions": 3.0,
-    "tests": 3.0,
+    "scoring": 3.0,
     "publishing": 3.0,
     "shell": 4.0,
 }
