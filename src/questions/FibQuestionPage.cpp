@@ -4,7 +4,7 @@
 #include "questions/QuestionResults.h"
 #include "questions/RegexMatcher.h"
 #include "questions/ScoreDisplay.h"
-#include "questions/UpperCase.h"
+#include "platform/UpperCase.h"
 #include "questions/WildcardPattern.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
@@ -29,7 +29,7 @@ bool AnswerMatches(int32_t mode, const std::string& answer, const std::string& t
 int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper) {
   if (typedUpper.empty()) return -1;
   for (int32_t i = 1; i < CFibQuestionData::kMaxAnswers; ++i) {
-    const std::string answer = questions::Cp1252Upper(question.m_answers[static_cast<size_t>(i)].GetText());
+    const std::string answer = platform::Cp1252Upper(question.m_answers[static_cast<size_t>(i)].GetText());
     if (answer.empty()) return -1;
     if (AnswerMatches(question.m_nMatchMode, answer, typedUpper)) return i;
   }
@@ -105,7 +105,7 @@ void CFibQuestionPage::DisableInTest() {
 void CFibQuestionPage::Select(int32_t answer) { m_sequence.Select(answer, &m_question.m_answers[static_cast<size_t>(answer)]); }
 
 void CFibQuestionPage::OnOK() {
-  const std::string typed = questions::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
+  const std::string typed = platform::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
   const int32_t i = FindMatchingFibAnswer(m_question, typed);
   if (i > 0) {
     CQuestionAnswer& answer = m_question.m_answers[static_cast<size_t>(i)];

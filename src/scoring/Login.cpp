@@ -1,19 +1,18 @@
 // The learner login's rules, apart from its window: the field configuration, the layout of the
 // shown rows, when OK may be pressed and the check against the course's user list.
-#include <cctype>
-
 #include "foundation/AppMessageBox.h"
+#include "platform/UpperCase.h"
 #include "scoring/TestDialogs.h"
 
 namespace {
 
 constexpr uint32_t kMsgAccessDenied = 183201;
+constexpr uint32_t kMsgNoIdentifyingField = 183202;
 
+// Names are Windows-1252 bytes, typed and listed alike: "MÜLLER" is "Müller" whatever the
+// process locale says.
 bool SameTextNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  return a.size() == b.size() && platform::Cp1252Upper(a) == platform::Cp1252Upper(b);
 }
 
 }  // namespace
@@ -66,6 +65,11 @@ CLoginDlg::OpenResult CLoginDlg::OnInitDialog() {
   if (!configured && !IsRestricted()) return kOpenPassOver;
   for (int32_t i = 0; i < kLoginFieldCount; ++i) m_labels[static_cast<size_t>(i)] = FieldConfig().GetField(0, i);
   m_bOkEnabled = false;
+  if (IsRestricted() && !HasIdentifyingField()) {
+    // Every user line would match whatever is typed: the restriction would admit anyone.
+    AppMessageBox(kMsgNoIdentifyingField, kLoginNoIdentifyingField, platform::kMbOk | platform::kMbIconStop);
+    return kOpenDenied;
+  }
   if (CountHiddenRows() < kLoginFieldCount) return kOpenShow;
   if (!IsRestricted()) return kOpenPassOver;
   // Nothing could be typed to match a user.
@@ -83,8 +87,18 @@ void CLoginDlg::OnFieldChange() {
     if (IsRequired(i) && (!IsShown(i) || GetValue(i).empty())) m_bOkEnabled = false;
 }
 
+bool CLoginDlg::HasIdentifyingField() const {
+  for (int32_t i = 0; i < kLoginFieldCount; ++i)
+    if (IsRequired(i)) return true;
+  return false;
+}
+
 BOOL CLoginDlg::CheckUserList() {
   if (!IsRestricted()) return 1;
+  if (!HasIdentifyingField()) return 0;
+  // An empty value identifies nobody, whatever empty line the list may hold.
+  for (int32_t i = 0; i < kLoginFieldCount; ++i)
+    if (IsRequired(i) && GetValue(i).empty()) return 0;
   CLoginList users;
   users.ReadFromCourse(m_pPmtFile, kLoginUsersName);
   for (int32_t line = 0; line < users.GetSize(); ++line) {

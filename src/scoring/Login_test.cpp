@@ -110,6 +110,9 @@ TEST(LoginDialogTest, OpeningShowsTheConfiguredRows) {
        {-1, -1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 0, 0, 0, 0}, "N1", false},
       {"nothing shown, restricted", Config(names, {"1"}, {}, {}), 1, CLoginDlg::kOpenDenied, 8,
        {-1, -1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 0, 0, 0, 0}, "N1", true},
+      // Without a required field every user line would match whatever is typed.
+      {"shown, none required, restricted", Config(names, {}, {"1", "1"}, {}), 1, CLoginDlg::kOpenDenied, 6,
+       {0, 1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 0, 0, 0, 0}, "N1", true},
   };
   for (const Case& c : cases) {
     LoginCourse fixture;
@@ -128,7 +131,9 @@ TEST(LoginDialogTest, OpeningShowsTheConfiguredRows) {
     EXPECT_FALSE(dlg.IsOkEnabled()) << c.what;
     ASSERT_EQ(messages.boxes.size(), c.denied ? 1u : 0u) << c.what;
     if (c.denied) {
-      EXPECT_EQ(messages.boxes[0].text, "Access Denied.");
+      // A login that cannot identify anybody says so, rather than that this learner was refused.
+      EXPECT_EQ(messages.boxes[0].text, c.hidden == 8 ? "Access Denied." : kLoginNoIdentifyingField) << c.what;
+      EXPECT_EQ(messages.boxes[0].type, platform::kMbOk | platform::kMbIconStop) << c.what;
     }
     // The default configuration stays in memory: the course is never written.
     if (c.config.empty()) {
@@ -142,20 +147,21 @@ TEST(LoginDialogTest, OkWaitsForEveryRequiredField) {
   struct Case {
     const char* what;
     std::string config;
+    int32_t restrict;
     std::vector<std::string> typed;  // typed one field after the other
     std::vector<bool> enabled;       // OK after each change
   };
   const Case cases[] = {
-      {"the default fields", "", {"a", "b", "c", "d"}, {false, false, false, true}},
-      {"shown, none required", Config(names, {}, {"1", "1"}, {}), {"", "x"}, {true, true}},
-      {"a required field hidden", Config(names, {"1", "1"}, {"1"}, {}), {"a", "b"}, {false, false}},
+      {"the default fields", "", 1, {"a", "b", "c", "d"}, {false, false, false, true}},
+      {"shown, none required", Config(names, {}, {"1", "1"}, {}), 0, {"", "x"}, {true, true}},
+      {"a required field hidden", Config(names, {"1", "1"}, {"1"}, {}), 1, {"a", "b"}, {false, false}},
   };
   for (const Case& c : cases) {
     LoginCourse fixture;
     ASSERT_TRUE(fixture.Open(c.config, ""));
     CLoginDlg dlg;
     dlg.SetCompoundFile(&fixture.course.pmt);
-    dlg.SetLoginSetting(1);
+    dlg.SetLoginSetting(c.restrict);
     ASSERT_EQ(dlg.OnInitDialog(), CLoginDlg::kOpenShow) << c.what;
     EXPECT_FALSE(dlg.IsOkEnabled()) << c.what;
     for (size_t i = 0; i < c.typed.size(); ++i) {
@@ -192,6 +198,13 @@ TEST(LoginDialogTest, RestrictedTestsAdmitListedUsers) {
       {"unrestricted", config, "", 0, {"anyone", "at", "all", "1"}, true},
       {"no configuration: the default fields are compared", "", Line({"A", "B", "C", "D"}), 1, {"a", "b", "c", "d"},
        true},
+      // Windows-1252 letters: 0xFC/0xDC (u/U with diaeresis), 0xFF/0x9F (y/Y with diaeresis),
+      // 0xE9/0xC9 (e/E acute); the sharp s (0xDF) has no capital in the code page.
+      {"accented capitals", config, Line({"J\xE9r\xF4me", "M\xFCller", "", "\xFF" "1"}), 1,
+       {"J\xC9R\xD4ME", "M\xDCLLER", "", "\x9F" "1"}, true},
+      {"sharp s is not SS", config, Line({"Ann", "Stra\xDF" "e", "", "1"}), 1, {"Ann", "STRASSE", "", "1"}, false},
+      {"a blank line of the list matches no empty values", config, "\r\n" + users, 1, {"", "", "", ""}, false},
+      {"nothing required: nobody identified", Config(names, {}, {"1", "1"}, {}), users, 1, {"John", "Smith"}, false},
   };
   for (const Case& c : cases) {
     LoginCourse fixture;
@@ -206,9 +219,9 @@ TEST(LoginDialogTest, RestrictedTestsAdmitListedUsers) {
     const CLoginDlg::OkResult ok = dlg.OnOK();
     EXPECT_EQ(ok, c.admitted ? CLoginDlg::kOkAccepted : CLoginDlg::kOkRefused) << c.what;
     if (!c.admitted) {
-      ASSERT_EQ(messages.boxes.size(), 1u) << c.what;
-      EXPECT_EQ(messages.boxes[0].text, "Access Denied.");
-      EXPECT_EQ(messages.boxes[0].type, platform::kMbOkCancel | platform::kMbIconStop);
+      ASSERT_FALSE(messages.boxes.empty()) << c.what;
+      EXPECT_EQ(messages.boxes.back().text, "Access Denied.");
+      EXPECT_EQ(messages.boxes.back().type, platform::kMbOkCancel | platform::kMbIconStop);
       EXPECT_TRUE(dlg.GetLearnerFields().empty()) << c.what;
       continue;
     }

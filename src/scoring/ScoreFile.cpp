@@ -148,16 +148,15 @@ std::string WriteTrackingFile(const std::string& folder, const std::string& pref
   // 32768 codes a minute; a folder that refuses this many names has another problem.
   for (int attempt = 0; attempt < 64; ++attempt, code = RandomInt(-1)) {
     const std::string path = JoinScorePath(folder, TrackingFileName(prefix, local, code, seed != 0));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
+    // Made and filled through one open: in a folder other learners write to, a name opened a
+    // second time could meanwhile be a link to someone else's file.
+    CScrambledFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite, &error, seed,
+                   seed ? kScoreFileSignature : nullptr)) {
+      if (error.m_lOsError == EEXIST) continue;
       return std::string();
     }
-    ::close(fd);
-    // The name is now ours; the stream below only fills the empty file.
-    CScrambledFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, nullptr, seed, seed ? kScoreFileSignature : nullptr))
-      return std::string();
     const bool ok = WriteAll(file, text);
     file.Close();
     return ok ? path : std::string();

@@ -1,6 +1,8 @@
 #include "scoring/ScoreFile.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -214,6 +216,16 @@ TEST_F(ScoreFileTest, ScrambledFileHasItsHeaderAndReadsBack) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[signature.size() + 1]), 77);
   EXPECT_NE(bytes.substr(signature.size() + 2), text);  // not readable as it stands
 
+  // Unscrambled as the format has it, apart from our reader: each stored byte is the text's byte
+  // XOR a key that starts at the seed and then becomes the stored byte.
+  std::string decoded;
+  uint8_t key = static_cast<uint8_t>(bytes[signature.size() + 1]);
+  for (char stored : bytes.substr(signature.size() + 2)) {
+    decoded.push_back(static_cast<char>(static_cast<uint8_t>(stored) ^ key));
+    key = static_cast<uint8_t>(stored);
+  }
+  EXPECT_EQ(decoded, text);
+
   CScrambledFile file;
   ASSERT_TRUE(file.Open(path, CFile::modeRead, nullptr, 0, kScoreFileSignature));
   EXPECT_TRUE(file.IsScrambledReading());
@@ -240,6 +252,49 @@ TEST_F(ScoreFileTest, TakenNameDrawsANewCodeAndLeavesTheOtherFileAlone) {
   EXPECT_EQ(path, dir + "/AB200005031407001.TXT");
   EXPECT_EQ(testenv::ReadFileBytes(taken), "other learner");
   EXPECT_EQ(testenv::ReadFileBytes(path), "mine");
+}
+
+// In a score folder shared by learners, the file is made and written through one open: a second
+// open by name could meet a link another user put there meanwhile. The kernel's own record of
+// opens in the folder tells how often the name was opened.
+TEST_F(ScoreFileTest, TrackingFileIsOpenedOnceByName) {
+  const std::string dir = testenv::MakeTempDir("opens");
+  for (const uint8_t seed : {uint8_t{0}, uint8_t{9}}) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_CREATE), 0);
+    const std::string path = WriteTrackingFile(dir, "OP", Utc(kStart), seed, "line\r\n", seed);
+    ASSERT_FALSE(path.empty());
+    const std::string name = path.substr(dir.size() + 1);
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if ((event->mask & IN_OPEN) && event->len > 0 && name == event->name) ++opens;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    ::close(watch);
+    EXPECT_EQ(opens, 1) << name;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "scores name the learner";
+  }
+}
+
+// A link already standing under the name is a taken name: the file it points to stays as it was.
+TEST_F(ScoreFileTest, LinkUnderTheNameIsNeverFollowed) {
+  const std::string dir = testenv::MakeTempDir("link");
+  const std::string victim = testenv::MakeTempDir("victim") + "/file";
+  ASSERT_TRUE(testenv::WriteFileBytes(victim, "keep"));
+  ASSERT_EQ(::symlink(victim.c_str(), (dir + "/LK200005031407D1S.TXT").c_str()), 0);
+  FixedGenerator fixed({7});
+  SetRandomGenerator(&fixed);
+  const std::string path = WriteTrackingFile(dir, "LK", Utc(kStart), 12345, "mine", 0);
+  SetRandomGenerator(nullptr);
+  EXPECT_EQ(path, dir + "/LK200005031407007.TXT");
+  EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
 }
 
 TEST_F(ScoreFileTest, UnwritableFolderGivesNoPath) {

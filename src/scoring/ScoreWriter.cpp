@@ -8,6 +8,7 @@
 #include "foundation/TraceChannel.h"
 #include "platform/ProfileStore.h"
 #include "scoring/net/FileTransfer.h"
+#include "scoring/net/InternetSession.h"
 #include "scoring/net/MailDialogue.h"
 #include "scoring/net/SmtpServerChoice.h"
 
@@ -70,8 +71,10 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
   request.automatic = 1;
   request.download = 0;
   if (net::RunFileTransferDialog(request) == platform::kIdOk) return 1;
-  Trace("tracking file not uploaded to %s\n", request.url.c_str());
-  AppMessageBoxF(kMsgUploadFailed, kError, "The tracking file could not be uploaded to %s.", request.url.c_str());
+  // A password written into the address stays out of the trace and off the screen.
+  const std::string shown = net::UrlForDisplay(request.url);
+  Trace("tracking file not uploaded to %s\n", shown.c_str());
+  AppMessageBoxF(kMsgUploadFailed, kError, "The tracking file could not be uploaded to %s.", shown.c_str());
   return 0;
 }
 

@@ -197,6 +197,10 @@ TEST_F(ScoreWriterTest, CasesOfTheOptions) {
        {"The score report could not be mailed.\n550 refused"}, "ftp://h/200005031409D1S.TXT"},
       {"upload fails", 1, "", "", "ftp://h", "s", "", "r@x", "", 2, 0, 1, 1, 1,
        {"The tracking file could not be uploaded to ftp://h/200005031409D1S.TXT."}, "ftp://h/200005031409D1S.TXT"},
+      // The address's own login goes to the transfer; the learner never reads its password.
+      {"upload fails, login in the address", 1, "", "", "ftp://tutor:pw9x@h/in", "s", "", "r@x", "", 2, 0, 1, 1, 1,
+       {"The tracking file could not be uploaded to ftp://h/in/200005031409D1S.TXT."},
+       "ftp://tutor:pw9x@h/in/200005031409D1S.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

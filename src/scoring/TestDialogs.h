@@ -16,8 +16,14 @@ class CPmtFile;
 
 // "Login": up to eight fields whose names, visibility, required state and masking come from the
 // course's field configuration ("login_config.txt"). A restricted test admits only learners whose
-// required fields match a line of the course's user list ("login.txt"). The window calls
+// required fields match a line of the course's user list ("login.txt"); the required fields are
+// what identifies a user, so a restricted test whose configuration requires none does not start. The window calls
 // OnInitDialog when it opens, OnFieldChange after every edit and OnOK for its OK button.
+// What a restricted test says when its login could not tell one user from another.
+inline constexpr char kLoginNoIdentifyingField[] =
+    "This test is open to listed users only, but its login marks no field as required, so no user "
+    "can be identified. The test cannot start.";
+
 class CLoginDlg {
  public:
   static constexpr int kTemplateId = 137;
@@ -62,6 +68,8 @@ class CLoginDlg {
   OpenResult OnInitDialog();
   const std::string& GetLabel(int32_t field) const { return m_labels.at(static_cast<size_t>(field)); }
   bool IsRequired(int32_t field) const;
+  // At least one field is required: only then can a line of the user list name one learner.
+  bool HasIdentifyingField() const;
   bool IsShown(int32_t field) const;
   bool IsMasked(int32_t field) const;
   // The row a shown field takes once the hidden ones above it moved up; -1 for a hidden field.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/MessageBox.h"
+#include "scoring/net/InternetSession.h"
 
 namespace net {
 namespace {
@@ -26,7 +27,7 @@ int RunFileTransferDialog(const CFileTransferRequest& request) {
   if (presenter) return presenter(request);
   platform::MessageBoxRequest box;
   box.caption = "Internet File Transfer";
-  box.text = (request.download ? "Download " : "Upload ") + request.url;
+  box.text = (request.download ? "Download " : "Upload ") + UrlForDisplay(request.url);
   box.type = platform::kMbOkCancel;
   return platform::AnswerHeadless(box);
 }

@@ -84,9 +84,16 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   size_t pathStart = url.find_first_of("/?#", hostStart);
   if (pathStart == std::string::npos) pathStart = url.size();
   std::string authority = url.substr(hostStart, pathStart - hostStart);
-  // Credentials written into the URL are not used; the caller gives them separately.
+  std::string userName;
+  std::string password;
   const size_t at = authority.rfind('@');
-  if (at != std::string::npos) authority.erase(0, at + 1);
+  if (at != std::string::npos) {
+    const std::string userInfo = authority.substr(0, at);
+    const size_t colon = userInfo.find(':');
+    if (!DecodePath(userInfo.substr(0, colon), userName)) return false;
+    if (colon != std::string::npos && !DecodePath(userInfo.substr(colon + 1), password)) return false;
+    authority.erase(0, at + 1);
+  }
 
   uint16_t port = known->port;
   const size_t colon = authority.find(':');
@@ -124,7 +131,20 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   out.object = std::move(object);
   out.rawObject = std::move(wire);
   out.port = port;
+  out.userName = std::move(userName);
+  out.password = std::move(password);
   return true;
+}
+
+std::string UrlForDisplay(const std::string& url) {
+  const size_t mark = url.find("://");
+  if (mark == std::string::npos) return url;
+  const size_t hostStart = mark + 3;
+  size_t authorityEnd = url.find_first_of("/?#", hostStart);
+  if (authorityEnd == std::string::npos) authorityEnd = url.size();
+  const size_t at = url.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+  if (at == std::string::npos || at < hostStart) return url;
+  return url.substr(0, hostStart) + url.substr(at + 1);
 }
 
 std::string EscapeUrlPath(const std::string& path) {

@@ -19,11 +19,19 @@ struct CInternetUrl {
   // it on as it is.
   std::string rawObject;
   uint16_t port = 0;  // the URL's own, else the service's usual port
+  // A user name and password written into the address ("ftp://user:pass@host/..."), percent
+  // escapes decoded; empty when it holds none. They log in to that address and are never shown.
+  std::string userName;
+  std::string password;
 };
 
 // False for a text without "service://", a service we do not know, an empty or malformed server,
 // a port outside 1 to 65535, or a path that holds a control character.
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
+
+// The address as it may be shown or traced: a user name and password written into it are left
+// out ("ftp://user:pass@host/dir" gives "ftp://host/dir").
+std::string UrlForDisplay(const std::string& url);
 
 // The object path written back for a URL: every byte outside the unreserved set and "/"
 // percent-escaped.

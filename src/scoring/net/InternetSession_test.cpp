@@ -27,12 +27,17 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
     const char* object;
     const char* rawObject;
     int port;
+    const char* userName = "";
+    const char* password = "";
   } cases[] = {
       {"ftp://files.example/scores/a.txt", "ftp", "files.example", "/scores/a.txt", "/scores/a.txt", 21},
       {"FTP://127.0.0.1:2121/a.txt", "ftp", "127.0.0.1", "/a.txt", "/a.txt", 2121},
       {"http://127.0.0.1", "http", "127.0.0.1", "/", "/", 80},
       {"https://host/x?y=1#frag", "https", "host", "/x?y=1", "/x?y=1", 443},
-      {"ftp://user:pw@host/my%20file.txt", "ftp", "host", "/my file.txt", "/my%20file.txt", 21},
+      // A login written into the address is the address's own.
+      {"ftp://user:pw@host/my%20file.txt", "ftp", "host", "/my file.txt", "/my%20file.txt", 21, "user", "pw"},
+      {"ftp://a%40b:p@ss@host/x", "ftp", "host", "/x", "/x", 21, "a@b", "p@ss"},
+      {"ftp://only@host/x", "ftp", "host", "/x", "/x", 21, "only", ""},
       {"http://host/a b", "http", "host", "/a b", "/a%20b", 80},
   };
   for (const auto& c : cases) {
@@ -44,7 +49,24 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
     EXPECT_EQ(url.object, c.object);
     EXPECT_EQ(url.rawObject, c.rawObject);
     EXPECT_EQ(url.port, c.port);
+    EXPECT_EQ(url.userName, c.userName);
+    EXPECT_EQ(url.password, c.password);
   }
+}
+
+// What may be shown or traced of an address: never the login written into it.
+TEST(UrlForDisplay, LeavesTheLoginOut) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"ftp://learner:secret@host:21/in/", "ftp://host:21/in/"},
+      {"ftp://a%40b:p@ss@host/x", "ftp://host/x"},
+      {"ftp://user@host", "ftp://host"},
+      {"ftp://host/dir/a@b.txt", "ftp://host/dir/a@b.txt"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
 }
 
 TEST(ParseInternetUrl, RefusesWhatItCannotRead) {

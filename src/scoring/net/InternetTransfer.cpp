@@ -42,6 +42,12 @@ int CInternetTransfer::Start(const std::string& url) {
     NullTrace("Error: Can only use URLs beginning with Ftp://");
     return kBadUrl;
   }
+  // Credentials written into the address are the ones that log in to it, as any FTP client
+  // reads such an address.
+  if (!parsed.userName.empty()) {
+    m_strUserName = parsed.userName;
+    m_strPassword = parsed.password;
+  }
   m_strServer = parsed.server;
   // Paths are taken from the login folder, as libcurl reads an FTP URL's path.
   m_strRemotePath = parsed.object.substr(1);

@@ -10,6 +10,7 @@
 
 #include "scoring/net/testing/LoopbackServer.h"
 #include "scoring/net/testing/TransferTesting.h"
+#include "scoring/net/testing/VsftpdServer.h"
 #include "testsupport/TestEnv.h"
 
 namespace net {
@@ -110,6 +111,46 @@ TEST_F(FtpTransfer, WithoutUserNameTheAnonymousLoginIsUsed) {
   EXPECT_EQ(testenv::ReadFileBytes(Remote("anon.txt")), "anonymous upload");
   const std::vector<std::string> commands = CommandsOf("anonymous");
   EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO anon.txt"), commands.end());
+}
+
+// A user name and password written into the address log in, as any FTP client reads such an
+// address (the separate fields are empty here).
+TEST_F(FtpTransfer, CredentialsInTheAddressLogIn) {
+  const std::string local = m_local + "/inline.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "inline login"));
+  const std::string url = Servers().FtpUrl("inline.txt", "ftp://learner:secret@");
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+  engine.SetDirection(0);
+  ASSERT_EQ(engine.Start(url), CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
+  engine.Join();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("inline.txt")), "inline login");
+  const std::vector<std::string> commands = CommandsOf("learner");
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO inline.txt"), commands.end());
+}
+
+// The same upload against vsftpd: the file arrives byte for byte under the target's name, the
+// older file is replaced and no temporary file stays behind.
+TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
+  testing::CVsftpdServer vsftpd;
+  if (vsftpd.Port() == 0) GTEST_SKIP() << vsftpd.WhyNot();
+  const std::string bytes = PatternBytes(200000);
+  const std::string local = m_local + "/AB200005031407D1S.EDF";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));
+  ASSERT_TRUE(testenv::WriteFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF", "an older score"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+  engine.SetDirection(0);
+  ASSERT_EQ(engine.Start(vsftpd.Url("AB200005031407D1S.EDF")), CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
+  engine.Join();
+  EXPECT_TRUE(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF") == bytes);
+  EXPECT_FALSE(std::filesystem::exists(vsftpd.UploadFolder() + "/AB200005031407D1S.tmp"));
+  const std::string log = testenv::ReadFileBytes(vsftpd.Log());
+  EXPECT_NE(log.find("OK RENAME"), std::string::npos) << log;
 }
 
 TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {

@@ -54,6 +54,7 @@ int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& 
   auto stopped = [&sink] { return sink.StopRequested(); };
   auto show = [&] { sink.ShowReply(client.GetLastReply()); };
 
+  sink.SetActivity("Connecting to the mail server " + f.server + "...");
   int code = client.CallServer(f.server);
   if (stopped()) return CSMTPSocket::kInterrupted;
   if (code == CSMTPSocket::kInternalError) return code;
@@ -61,6 +62,7 @@ int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& 
   show();
   if (code != 220) return code;
 
+  sink.SetActivity("Sending the message to " + f.server + "...");
   code = client.SendHelo();
   if (stopped()) return CSMTPSocket::kInterrupted;
   sink.AppendStatus("Echo > helo " + f.server);
@@ -120,6 +122,7 @@ int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& 
     return code;
   }
 
+  sink.SetActivity("Waiting for " + f.server + " to accept the message...");
   code = client.SendEnd();
   if (stopped()) return CSMTPSocket::kInterrupted;
   show();
@@ -265,6 +268,6 @@ int RunSendMail(const MailFields& fields, std::string& errorText) {
   SilentSink sink;
   const int code = RunMailDialogue(client, fields, sink);
   if (code == 250) return platform::kIdOk;
-  errorText = CSMTPSocket::GetErrorText(code);
+  errorText = client.DescribeFailure(code);
   return platform::kIdCancel;
 }

@@ -32,6 +32,9 @@ class MailDialogueSink {
   // Looked at after every step and every block of the attachment: true ends the dialogue with
   // 1027.
   virtual bool StopRequested() { return false; }
+  // What the dialogue waits for now, in words for the person waiting ("Connecting to the mail
+  // server ..."). Sinks that show no such line leave it.
+  virtual void SetActivity(const std::string& text) { static_cast<void>(text); }
 };
 
 // "" when every field may go on the wire; otherwise the message that names the first field

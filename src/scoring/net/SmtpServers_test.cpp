@@ -47,7 +47,7 @@ class RealServers : public ::testing::Test {
   // Sends a message with a 3,000-byte attachment through the server at the port and waits for
   // the sink to hold it; what Python's email read from it, and the attachment it decoded.
   std::string SendAndRead(uint16_t port, const std::string& subject, const std::string& text, std::string& attachment,
-                          std::string& sent) {
+                          std::string& sent, std::string* utf8Text = nullptr) {
     platform::WriteProfileInt("TechSupport", "SmtpPort", port);
     sent = AttachmentBytes(3000);
     MailFields fields{"tutor@example.org", "learner@example.org", "127.0.0.1", subject, text, scratch / "scores.trk"};
@@ -57,7 +57,7 @@ class RealServers : public ::testing::Test {
     NoReports reports;
     EXPECT_EQ(RunMailDialogue(client, fields, reports), 250) << client.GetLastReply();
     if (!sink->WaitForMessages(before + 1, 20000)) return "(nothing arrived)";
-    return sink->Parsed(&attachment);
+    return sink->Parsed(&attachment, utf8Text);
   }
   static smtptest::SinkServer* sink;
   static smtptest::PostfixServer* postfix;
@@ -78,6 +78,31 @@ TEST_F(RealServers, TheSinkReceivesTheAttachmentByteIdentical) {
   // The lone period line arrived as it was written (the server took the doubled dot off).
   EXPECT_NE(parsed.find("Text: 'Score: 3 of 4\\n.\\nEnd of report\\n\\n'"), std::string::npos) << parsed;
   EXPECT_EQ(attachment.size(), 3000u);
+  EXPECT_TRUE(attachment == bytes);
+}
+
+// A report in Windows-1252 through postfix: Python reads it by the charset and transfer encoding
+// the message declares, and finds the Date and Message-ID every message needs.
+TEST_F(RealServers, EightBitReportArrivesAsWrittenWithItsHeaders) {
+  ASSERT_NE(postfix, nullptr);
+  if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
+  // Windows-1252: 0xE9 e acute, 0x80 euro sign, 0xFC u diaeresis; a line longer than a mail line
+  // may be, a dot line, a line ending in a blank and one holding "=".
+  const std::string longLine(120, 'x');
+  const std::string text = "Caf\xE9 costs \x80 5\n" + longLine + "\n.\nM\xFCller ends in a blank \na=b\n";
+  const std::string expected =
+      "Caf\xC3\xA9 costs \xE2\x82\xAC 5\n" + longLine + "\n.\nM\xC3\xBCller ends in a blank \na=b\n";
+  std::string attachment, bytes, utf8;
+  const std::string parsed =
+      SendAndRead(postfix->port(), "Score f\xFCr M\xFCller", text, attachment, bytes, &utf8);
+  EXPECT_NE(parsed.find("Charset: windows-1252\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Encoding: quoted-printable\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Line-lengths-ok: True\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Date-ok: True\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Message-ID-ok: True\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Subject-text: 'Score f\\xfcr M\\xfcller'\n"), std::string::npos) << parsed;
+  // The text part ends with the line end the client adds after it.
+  EXPECT_EQ(utf8, expected + "\n");
   EXPECT_TRUE(attachment == bytes);
 }
 

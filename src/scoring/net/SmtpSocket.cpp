@@ -7,7 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <ctime>
+
 #include "foundation/FilePaths.h"
+#include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 
@@ -41,6 +47,50 @@ std::string QuotedName(const std::string& name) {
   return out;
 }
 
+constexpr size_t kQuotedPrintableLine = 76;
+
+bool IsEightBit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+  out += '=';
+  out += ascii::kHexUpper[byte >> 4];
+  out += ascii::kHexUpper[byte & 15];
+}
+
+// The domain a Message-ID names: the sender's when it looks like one, else this machine's.
+std::string MessageIdDomain(const std::string& from) {
+  const size_t at = from.rfind('@');
+  std::string domain = at == std::string::npos ? std::string() : from.substr(at + 1);
+  if (!domain.empty() && domain.back() == '>') domain.pop_back();
+  const auto valid = [](const std::string& d) {
+    return !d.empty() && d.size() <= 253 &&
+           std::all_of(d.begin(), d.end(), [](char c) { return ascii::IsAlnum(c) || c == '.' || c == '-'; });
+  };
+  if (valid(domain)) return domain;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0 && valid(host)) return host;
+  return "localhost";
+}
+
+// A Message-ID no other message has: the time and 64 random bits.
+std::string MakeMessageId(const std::string& from) {
+  uint8_t random[8] = {};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Without the kernel's generator the address of a stack byte and the clock still differ
+    // between messages.
+    const uint64_t fallback = static_cast<uint64_t>(std::clock()) ^ reinterpret_cast<uintptr_t>(&random);
+    for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<uint8_t>(fallback >> (8 * i));
+  }
+  std::string id = "<" + std::to_string(static_cast<long long>(std::time(nullptr))) + ".";
+  for (uint8_t b : random) {
+    id += ascii::kHexLower[b >> 4];
+    id += ascii::kHexLower[b & 15];
+  }
+  return id + ".corvane@" + MessageIdDomain(from) + ">";
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) return false;
@@ -58,9 +108,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 CSMTPSocket::CSMTPSocket()
     : m_port(static_cast<uint16_t>(std::clamp(PositiveSetting("SmtpPort", kDefaultPort), 1, 65535))),
-      m_connectTimeoutMs(PositiveSetting("SmtpConnectTimeout", 30000)),
-      m_replyTimeoutMs(PositiveSetting("SmtpReplyTimeout", 300000)),
-      m_dataEndTimeoutMs(PositiveSetting("SmtpDataEndTimeout", 600000)) {}
+      m_connectTimeoutMs(PositiveSetting("SmtpConnectTimeout", 15000)),
+      m_replyTimeoutMs(PositiveSetting("SmtpReplyTimeout", 60000)),
+      m_dataEndTimeoutMs(PositiveSetting("SmtpDataEndTimeout", 120000)) {}
 
 CSMTPSocket::~CSMTPSocket() = default;
 
@@ -68,6 +118,8 @@ bool CSMTPSocket::BreaksLine(std::string_view text) { return text.find_first_of(
 
 int CSMTPSocket::CallServer(const std::string& server) {
   if (BreaksLine(server)) return kInternalError;
+  m_strCalled = server;
+  m_failure = Failure::None;
   switch (m_socket.Connect(server, m_port, m_connectTimeoutMs)) {
     case net::TimedSocket::ConnectResult::Connected:
       break;
@@ -75,6 +127,7 @@ int CSMTPSocket::CallServer(const std::string& server) {
       platform::ShowMessageBox({"Halvenworks", "Can't create WinSock.", platform::kMbOk | platform::kMbIconStop});
       return kInternalError;
     case net::TimedSocket::ConnectResult::Failed:
+      m_failure = Failure::NotReached;
       return kInternalError;
   }
   m_strServer = server;
@@ -82,8 +135,18 @@ int CSMTPSocket::CallServer(const std::string& server) {
   return ReadReply(m_replyTimeoutMs);
 }
 
+void CSMTPSocket::NoteFailure(net::TimedSocket::Result result) {
+  if (m_failure != Failure::None) return;
+  if (result == net::TimedSocket::Result::TimedOut) m_failure = Failure::TimedOut;
+  if (result == net::TimedSocket::Result::Closed || result == net::TimedSocket::Result::Failed)
+    m_failure = Failure::Closed;
+}
+
 int CSMTPSocket::SendString(std::string_view text) {
-  return m_socket.SendAll(text, m_replyTimeoutMs) == net::TimedSocket::Result::Ok ? 250 : kInternalError;
+  const auto result = m_socket.SendAll(text, m_replyTimeoutMs);
+  if (result == net::TimedSocket::Result::Ok) return 250;
+  NoteFailure(result);
+  return kInternalError;
 }
 
 int CSMTPSocket::CommandStep(const std::string& command) {
@@ -97,8 +160,14 @@ int CSMTPSocket::ReadReply(int timeoutMs) {
   while (!ReplyIsWhole(m_strLastReply) && m_strLastReply.size() < kMaxReplyLength) {
     size_t got = 0;
     const auto r = m_socket.Receive(buffer, sizeof buffer - 1, got, timeoutMs);
-    if (r == net::TimedSocket::Result::Closed) break;
-    if (r != net::TimedSocket::Result::Ok) return kInternalError;
+    if (r == net::TimedSocket::Result::Closed) {
+      if (m_strLastReply.empty()) NoteFailure(r);
+      break;
+    }
+    if (r != net::TimedSocket::Result::Ok) {
+      NoteFailure(r);
+      return kInternalError;
+    }
     m_strLastReply.append(buffer, got);
   }
   return GetReplyCode(m_strLastReply);
@@ -151,7 +220,10 @@ int CSMTPSocket::SendHeader(const std::string& subject, const std::string& organ
   for (const std::string* field : {&subject, &organization, &from, &to})
     if (BreaksLine(*field)) return kRefusedField;
   m_strMessage.clear();
-  if (!subject.empty()) m_strMessage += "Subject: " + subject + "\r\n";
+  // Every message needs its date; the Message-ID lets the receiving side tell copies apart.
+  m_strMessage += "Date: " + MailDate(static_cast<int64_t>(std::time(nullptr))) + "\r\n";
+  m_strMessage += "Message-ID: " + MakeMessageId(from) + "\r\n";
+  if (!subject.empty()) m_strMessage += "Subject: " + EncodeHeaderValue(subject) + "\r\n";
   if (!from.empty()) m_strMessage += "From: " + from + "\r\n";
   m_strMessage += "To: " + to + "\r\n";
   if (!organization.empty()) m_strMessage += "Organization: " + organization + "\r\n";
@@ -185,12 +257,95 @@ std::string CSMTPSocket::StuffText(std::string_view text) {
   return out;
 }
 
+std::string CSMTPSocket::EncodeQuotedPrintable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 8);
+  size_t lineLength = 0;
+  // Adds one encoded piece, breaking the line first when the piece and a soft break's "=" would
+  // not fit.
+  const auto put = [&](std::string_view piece, bool lastOfLine) {
+    const size_t room = lastOfLine ? kQuotedPrintableLine : kQuotedPrintableLine - 1;
+    if (lineLength + piece.size() > room) {
+      out += "=\r\n";
+      lineLength = 0;
+    }
+    out += piece;
+    lineLength += piece.size();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+      lineLength = 0;
+      continue;
+    }
+    const bool lastOfLine = i + 1 == text.size() || text[i + 1] == '\r' || text[i + 1] == '\n';
+    // A blank that ends a line may be dropped on the way; a dot that starts one is spelled out,
+    // so that no line of the text can look like the end of the data.
+    const bool literal = (c >= 33 && c <= 126 && c != '=' && !(c == '.' && lineLength == 0)) ||
+                         ((c == ' ' || c == '\t') && !lastOfLine);
+    if (literal) {
+      put(std::string_view(text.data() + i, 1), lastOfLine);
+    } else {
+      std::string encoded;
+      AppendHexByte(encoded, c);
+      put(encoded, lastOfLine);
+    }
+  }
+  return out;
+}
+
+std::string CSMTPSocket::EncodeHeaderValue(std::string_view text) {
+  if (!IsEightBit(text)) return std::string(text);
+  // Encoded words of at most 75 characters, folded onto continuation lines.
+  constexpr std::string_view kOpen = "=?windows-1252?Q?";
+  constexpr size_t kMaxWord = 75;
+  std::string out;
+  std::string word(kOpen);
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    std::string piece;
+    if (c == ' ')
+      piece = "_";
+    else if (ascii::IsAlnum(static_cast<char>(c)) || (c < 0x80 && std::string_view("!*+-/").find(ch) != std::string_view::npos))
+      piece.assign(1, ch);
+    else
+      AppendHexByte(piece, c);
+    if (word.size() + piece.size() + 2 > kMaxWord) {
+      out += word + "?=\r\n ";
+      word = std::string(kOpen);
+    }
+    word += piece;
+  }
+  return out + word + "?=";
+}
+
+std::string CSMTPSocket::MailDate(int64_t t) {
+  // The names are the mail format's own, whatever the process locale says.
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  const long offset = tm.tm_gmtoff / 60;
+  const long absolute = offset < 0 ? -offset : offset;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s, %d %s %d %02d:%02d:%02d %c%02ld%02ld", kDays[tm.tm_wday % 7], tm.tm_mday,
+                kMonths[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec, offset < 0 ? '-' : '+',
+                absolute / 60, absolute % 60);
+  return text;
+}
+
 int CSMTPSocket::SendTextPart(const std::string& text) {
+  // Course texts are Windows-1252 bytes; a text that holds none above 127 is plain ASCII.
+  const bool eightBit = IsEightBit(text);
   m_strMessage = "\r\n--" + std::string(kBoundary) + "\r\n";
-  m_strMessage += "Content-Type: text/plain; charset=ISO-8859-1\r\n";
-  m_strMessage += "Content-Transfer-Encoding: 7bit\r\n";
+  m_strMessage += "Content-Type: text/plain; charset=windows-1252\r\n";
+  m_strMessage += eightBit ? "Content-Transfer-Encoding: quoted-printable\r\n" : "Content-Transfer-Encoding: 7bit\r\n";
   m_strMessage += "\r\n";
-  m_strMessage += StuffText(text);
+  m_strMessage += StuffText(eightBit ? EncodeQuotedPrintable(text) : text);
   m_strMessage += "\r\n";
   return SendString(m_strMessage);
 }
@@ -288,6 +443,26 @@ int CSMTPSocket::SendEnd() {
 }
 
 int CSMTPSocket::SendQuit() { return CommandStep("quit"); }
+
+std::string CSMTPSocket::DescribeFailure(int code) const {
+  const std::string server = m_strCalled.empty() ? std::string("The mail server") : "The mail server " + m_strCalled;
+  if (code == kInternalError) {
+    switch (m_failure) {
+      case Failure::NotReached: return server + " could not be reached.";
+      case Failure::TimedOut: return server + " did not answer in time.";
+      case Failure::Closed: return server + " closed the connection.";
+      case Failure::None: break;
+    }
+  }
+  if (code >= 400 && code < 600) {
+    std::string reply = m_strLastReply;
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+    for (char& c : reply)
+      if (c == '\r' || c == '\n') c = ' ';
+    return server + " refused the message: " + reply;
+  }
+  return GetErrorText(code);
+}
 
 std::string CSMTPSocket::GetErrorText(int code) {
   switch (code) {

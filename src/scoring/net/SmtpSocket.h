@@ -10,9 +10,13 @@
 // segments), every wait has a timeout, and an address, subject or file name holding CR, LF or NUL
 // is refused before anything is sent.
 //
+// The message carries Date and Message-ID headers; its text is Windows-1252, sent
+// quoted-printable when it holds 8-bit bytes (a subject holding them is an encoded word).
+//
 // Hidden profile settings, section "TechSupport": "SmtpPort" (default 25), "SmtpConnectTimeout"
-// (milliseconds, default 30,000), "SmtpReplyTimeout" (each reply and each send, default 300,000)
-// and "SmtpDataEndTimeout" (the answer to the end of the data, default 600,000).
+// (milliseconds, default 15,000), "SmtpReplyTimeout" (each reply and each send, default 60,000)
+// and "SmtpDataEndTimeout" (the answer to the end of the data, default 120,000). A learner waits
+// for these at the end of a test, so they are kept short; Cancel ends a wait at once.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +62,13 @@ class CSMTPSocket {
   int SendQuit();
   std::string GetLastReply() const { return m_strLastReply; }
   static std::string GetErrorText(int code);
+  // What went wrong, in words a learner can act on: the server could not be reached, did not
+  // answer in time, closed the connection, or refused (with its reply); the code's own text for
+  // the rest.
+  std::string DescribeFailure(int code) const;
+  int GetConnectTimeoutMs() const { return m_connectTimeoutMs; }
+  int GetReplyTimeoutMs() const { return m_replyTimeoutMs; }
+  int GetDataEndTimeoutMs() const { return m_dataEndTimeoutMs; }
 
   // Set while a person wants the dialogue stopped: every wait of the connection ends at once.
   void SetStopFlag(const std::atomic<bool>* flag) { m_socket.SetCancelFlag(flag); }
@@ -82,9 +93,20 @@ class CSMTPSocket {
   static std::string StuffText(std::string_view text);
   // True when the text holds CR, LF or NUL.
   static bool BreaksLine(std::string_view text);
+  // Quoted-printable text: every line end CR LF, lines of at most 76 characters (soft breaks
+  // "=" CR LF), bytes outside printable ASCII, "=" and blanks ending a line as "=XX".
+  static std::string EncodeQuotedPrintable(std::string_view text);
+  // A header value: as it is when it is ASCII, else one or more "=?windows-1252?Q?...?=" words.
+  static std::string EncodeHeaderValue(std::string_view text);
+  // "Tue, 15 Dec 2026 11:28:20 +0100" for a time in seconds since 1970, in local time.
+  static std::string MailDate(int64_t t);
 
  private:
+  // Why the connection failed, kept for DescribeFailure.
+  enum class Failure { None, NotReached, TimedOut, Closed };
   int SendString(std::string_view text);
+  // Notes why a socket operation did not succeed.
+  void NoteFailure(net::TimedSocket::Result result);
   int CommandStep(const std::string& command);
   // Step, and again with the address a 551 reply names.
   int ForwardableStep(const char* verb, std::string address, std::string& stored);
@@ -93,6 +115,8 @@ class CSMTPSocket {
 
   net::TimedSocket m_socket;
   std::string m_strServer;
+  std::string m_strCalled;  // the server asked for, also when it could not be reached
+  Failure m_failure = Failure::None;
   std::string m_strSender;
   std::string m_strRecipient;
   std::string m_strMessage;

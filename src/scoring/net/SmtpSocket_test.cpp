@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ TEST_F(SmtpWire, AWholeMessageGoesOutByteForByte) {
   };
   const std::string b = kBoundaryText;
   const std::string textPart = "\r\n--" + b +
-                               "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
+                               "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
   const std::string headerTail = "X-Mailer: Vexanta Corvane Professional\r\nMIME-Version: 1.0\r\n"
                                  "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n"
                                  "Content-Transfer-Encoding: 7bit\r\nX-Mozilla-Status: 8001\r\n"
@@ -99,7 +100,16 @@ TEST_F(SmtpWire, AWholeMessageGoesOutByteForByte) {
     server->Next();
     CSMTPSocket client;
     SendWholeMessage(client, m);
-    EXPECT_EQ(server->Wire(), c.wire);
+    // The date and the Message-ID differ from message to message: they open the header, in the
+    // form the mail format gives them, and are compared apart.
+    std::string wire = server->Wire();
+    const std::regex dated("data\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} "
+                           "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} \\d\\d:\\d\\d:\\d\\d "
+                           "[+-]\\d{4}\r\nMessage-ID: <[0-9]+\\.[0-9a-f]{16}\\.corvane@[A-Za-z0-9.-]+>\r\n");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(wire, found, dated)) << wire;
+    wire.replace(static_cast<size_t>(found.position(0)), static_cast<size_t>(found.length(0)), "data\r\n");
+    EXPECT_EQ(wire, c.wire);
   }
 }
 

@@ -160,7 +160,7 @@ void CFileTransferDlg::OnDownload() {
     m_nService = kFtp;
   else if (BeginsWith(m_strURLCopy, "http://"))
     m_nService = kHttp;
-  SetDlgItemText(res::IDC_FT_RUNNING_URL, m_strURLCopy);
+  SetDlgItemText(res::IDC_FT_RUNNING_URL, net::UrlForDisplay(m_strURLCopy));
   m_tStart = static_cast<int64_t>(std::time(nullptr));
   if (m_nService == kFtp)
     StartFtp();

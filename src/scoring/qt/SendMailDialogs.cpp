@@ -1,6 +1,7 @@
 #include "scoring/qt/SendMailDialogs.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -58,6 +59,11 @@ class QueuedStatus : public MailDialogueSink {
     });
   }
   bool StopRequested() override { return m_stop->load(); }
+  void SetActivity(const std::string& text) override {
+    Post([text](CTemplateDialog& d) {
+      if (auto* label = d.Item<QLabel>(res::IDC_MAIL_ACTIVITY)) label->setText(platform::ToQString(text));
+    });
+  }
 
  private:
   void Post(std::function<void(CTemplateDialog&)> task) {
@@ -130,8 +136,7 @@ void CSendMailProgressDlg::OnSendNow() {
   const MailFields fields = FieldsOf(m_strRecipient, m_strSender, m_strServer, m_strSubject, m_strMessage, m_strAttachment);
   const std::string refused = CheckMailFields(fields);
   if (!refused.empty()) {
-    m_strErrorText = refused;
-    OnFinished(CSMTPSocket::kRefusedField);
+    OnFinished(CSMTPSocket::kRefusedField, refused);
     return;
   }
   m_pClient = std::make_unique<CSMTPSocket>();
@@ -139,7 +144,8 @@ void CSendMailProgressDlg::OnSendNow() {
   m_worker = std::thread([this, fields] {
     QueuedStatus status(this, &m_stop);
     const int code = RunMailDialogue(*m_pClient, fields, status);
-    QMetaObject::invokeMethod(this, [this, code] { OnFinished(code); }, Qt::QueuedConnection);
+    const std::string failure = code == 250 ? std::string() : m_pClient->DescribeFailure(code);
+    QMetaObject::invokeMethod(this, [this, code, failure] { OnFinished(code, failure); }, Qt::QueuedConnection);
   });
 }
 
@@ -149,18 +155,17 @@ void CSendMailProgressDlg::JoinWorker() {
   m_pClient.reset();
 }
 
-void CSendMailProgressDlg::OnFinished(int code) {
+void CSendMailProgressDlg::OnFinished(int code, const std::string& failure) {
   JoinWorker();
   m_nResultCode = code;
   if (code == 250) {
     QMetaObject::invokeMethod(this, [this] { OnOK(); }, Qt::QueuedConnection);
     return;
   }
-  // The failing step is shown (a refused connection too) and the dialog ends, so that its caller
-  // learns of the failure instead of a window waiting for Escape.
-  if (m_strErrorText.empty()) m_strErrorText = CSMTPSocket::GetErrorText(code);
+  // The dialog ends at once and hands what failed to its caller, which tells the learner in one
+  // message (a second box here would only say the same again).
+  m_strErrorText = failure.empty() ? CSMTPSocket::GetErrorText(code) : failure;
   m_bError = 1;
-  ShowMailError(m_strErrorText);
   EndDialog(platform::kIdCancel);
 }
 
@@ -170,7 +175,7 @@ void CSendMailProgressDlg::OnOK() {
 }
 
 void CSendMailProgressDlg::OnCancel() {
-  // Escape while sending stops the dialogue; its end closes the dialog.
+  // Cancel (or Escape) while sending stops the dialogue; its end closes the dialog.
   if (m_worker.joinable()) {
     m_stop = true;
     return;
@@ -289,12 +294,14 @@ void CSendMailDlg::OnOK() {
 void CSendMailDlg::RunDialogue() {
   const MailFields fields = m_sending;
   int code = 0;
+  std::string failure;
   const std::string refused = CheckMailFields(fields);
   if (refused.empty()) {
     m_pClient = std::make_unique<CSMTPSocket>();
     m_pClient->SetStopFlag(m_worker->PauseFlag());
     QueuedStatus status(this, m_worker->PauseFlag());
     code = RunMailDialogue(*m_pClient, fields, status);
+    if (code != 250) failure = m_pClient->DescribeFailure(code);
     m_pClient.reset();
   }
   if (refused.empty() && code == 250) {
@@ -309,7 +316,7 @@ void CSendMailDlg::RunDialogue() {
     return;
   }
   std::lock_guard<std::mutex> lock(m_errorMutex);
-  m_strErrorText = refused.empty() ? CSMTPSocket::GetErrorText(code) : refused;
+  m_strErrorText = refused.empty() ? failure : refused;
   m_bError = 1;
 }
 

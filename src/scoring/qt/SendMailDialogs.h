@@ -19,9 +19,10 @@ class CSendMailProgressDlg : public CTemplateDialog {
   explicit CSendMailProgressDlg(QWidget* parent);
   ~CSendMailProgressDlg() override;
 
-  // Runs until the send has ended: 1 (OK) after a successful send, 2 (Cancel) after a failure.
-  // Nothing waits for a person, so it runs the same when answers are given without one (off
-  // screen then).
+  // Runs until the send has ended: 1 (OK) after a successful send, 2 (Cancel) after a failure
+  // or the learner's Cancel. A line says what it waits for. A failure is not shown here: its
+  // text goes back to the caller, which tells the learner once. Nothing waits for a person, so
+  // it runs the same when answers are given without one (off screen then).
   int DoModal();
 
   // What the caller sets before running it.
@@ -32,7 +33,7 @@ class CSendMailProgressDlg : public CTemplateDialog {
   std::string m_strSubject = "Test E-mail from program";
   std::string m_strAttachment;
 
-  // After the run: the failing step's code (250 after success) and its text.
+  // After the run: the failing step's code (250 after success) and what failed, in words.
   int GetResultCode() const { return m_nResultCode; }
   const std::string& GetErrorText() const { return m_strErrorText; }
   BOOL GetErrorFlag() const { return m_bError; }
@@ -45,7 +46,7 @@ class CSendMailProgressDlg : public CTemplateDialog {
 
  private:
   void OnSendNow();
-  void OnFinished(int code);
+  void OnFinished(int code, const std::string& failure);
   void JoinWorker();
 
   std::thread m_worker;

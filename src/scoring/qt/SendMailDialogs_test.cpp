@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,7 +91,9 @@ TEST_F(SendMailDialogs, TheCompactDialogKeepsPaintingWhileItSendsAndClosesItself
   EXPECT_NE(server->Wire().find("quit\r\n"), std::string::npos);
 }
 
-TEST_F(SendMailDialogs, TheCompactDialogShowsAFailureAndReturnsIt) {
+// The compact dialog says nothing itself: what failed goes back to its caller in words, and the
+// caller shows it once.
+TEST_F(SendMailDialogs, TheCompactDialogReturnsWhatFailed) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -99,15 +102,15 @@ TEST_F(SendMailDialogs, TheCompactDialogShowsAFailureAndReturnsIt) {
   const std::vector<Case> cases = {
       {"a refused connection",
        [] { platform::WriteProfileInt("TechSupport", "SmtpPort", smtptest::FreePort()); },
-       "Internal MFC Error"},
+       "The mail server 127.0.0.1 could not be reached."},
       {"a stalled server",
        [] {
          platform::WriteProfileInt("TechSupport", "SmtpReplyTimeout", 300);
          server->Next({}, 0, "helo");
        },
-       "Internal MFC Error"},
+       "The mail server 127.0.0.1 did not answer in time."},
       {"a refused recipient", [] { server->Next({{"rcpt", {{"550 No such user here\r\n"}}}}); },
-       "Unknown Error Connection Terminated"},
+       "The mail server 127.0.0.1 refused the message: 550 No such user here"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,9 +122,43 @@ TEST_F(SendMailDialogs, TheCompactDialogShowsAFailureAndReturnsIt) {
     EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
     EXPECT_TRUE(dlg.GetErrorFlag());
     EXPECT_EQ(dlg.GetErrorText(), c.text);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, c.text);
+    EXPECT_TRUE(boxes.boxes.empty());
   }
+}
+
+// A server that takes the connection and never answers: the learner reads what the dialog waits
+// for and ends the wait with Cancel, long before any timeout.
+TEST_F(SendMailDialogs, TheCompactDialogSaysWhatItWaitsForAndCancels) {
+  server->Next({}, 0, "greeting");
+  CSendMailProgressDlg dlg(nullptr);
+  Fill(dlg);
+  std::string label;
+  bool cancelVisible = false;
+  // Looks at the dialog while it runs; once the line says something, Cancel is pressed.
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* text = dlg.Item<QLabel>(res::IDC_MAIL_ACTIVITY);
+    auto* cancel = dlg.Item<QPushButton>(platform::kIdCancel);
+    if (text == nullptr || cancel == nullptr || text->text().isEmpty() || !label.empty()) return;
+    label = text->text().toStdString();
+    cancelVisible = cancel->isVisibleTo(&dlg) && cancel->isEnabled();
+    cancel->click();
+  });
+  watcher.start(20);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+  watcher.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(label, "Connecting to the mail server 127.0.0.1...");
+  EXPECT_TRUE(cancelVisible);
+  EXPECT_EQ(dlg.GetResultCode(), CSMTPSocket::kInterrupted);
+  EXPECT_EQ(dlg.GetErrorText(), "E-mail interrupted by user");
+  // Without settings of its own, a learner waits at most this long for an unanswering server.
+  smtptest::FreshProfile profile;
+  const CSMTPSocket fresh;
+  EXPECT_EQ(fresh.GetConnectTimeoutMs(), 15000);
+  EXPECT_EQ(fresh.GetReplyTimeoutMs(), 60000);
+  EXPECT_EQ(fresh.GetDataEndTimeoutMs(), 120000);
 }
 
 TEST_F(SendMailDialogs, ALineBreakInAFieldIsRefusedBeforeAnythingIsSent) {
@@ -131,8 +168,8 @@ TEST_F(SendMailDialogs, ALineBreakInAFieldIsRefusedBeforeAnythingIsSent) {
   Fill(dlg);
   dlg.m_strSubject = "Score\r\nBcc: someone@example.org";
   EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "The subject holds a line break or a NUL character; nothing was sent.");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(dlg.GetErrorText(), "The subject holds a line break or a NUL character; nothing was sent.");
   EXPECT_EQ(server->Wire(), "");
 }
 
@@ -146,7 +183,8 @@ TEST_F(SendMailDialogs, TheScoreWritersRoadRunsTheCompactDialog) {
   platform::WriteProfileInt("TechSupport", "SmtpPort", smtptest::FreePort());
   testing_support::CapturedMessages boxes;
   EXPECT_EQ(RunSendMail(fields, error), platform::kIdCancel);
-  EXPECT_EQ(error, "Internal MFC Error");
+  EXPECT_EQ(error, "The mail server 127.0.0.1 could not be reached.");
+  EXPECT_TRUE(boxes.boxes.empty()) << "the score writer shows the one message";
   SetSendMailPresenter(nullptr);
 }
 
@@ -197,7 +235,7 @@ TEST_F(SendMailDialogs, AFailureIsShownAtTheNextPausePoint) {
   // Abort Send brings it there.
   Click(dlg, res::IDC_MAIL_ABORT_SEND);
   ASSERT_TRUE(PumpUntil([&] { return !boxes.boxes.empty(); }));
-  EXPECT_EQ(boxes.boxes[0].text, "Internal MFC Error");
+  EXPECT_EQ(boxes.boxes[0].text, "The mail server 127.0.0.1 could not be reached.");
 }
 
 TEST_F(SendMailDialogs, ClosingEndsTheWorkerWhereverItWaits) {

@@ -335,6 +335,18 @@ for name in names[-1:]:
     print("From:", msg["From"])
     print("To:", msg["To"])
     print("Parts:", len(msg.get_payload()) if msg.is_multipart() else 0)
+    # The headers every message needs, read by the library's own parsers.
+    import datetime, email.utils
+    modern = email.message_from_bytes(raw, policy=email.policy.default)
+    try:
+        date = email.utils.parsedate_to_datetime(msg["Date"])
+        age = abs((datetime.datetime.now(datetime.timezone.utc) - date).total_seconds())
+        print("Date-ok:", date.tzinfo is not None and age < 3600)
+    except (TypeError, ValueError):
+        print("Date-ok: False")
+    print("Subject-text:", ascii(str(modern["Subject"])))
+    mid = modern["Message-ID"]
+    print("Message-ID-ok:", mid is not None and not mid.defects and str(mid).startswith("<") and "@" in str(mid))
     for part in msg.walk():
         if part.get_filename():
             with open(out, "wb") as f:
@@ -342,6 +354,13 @@ for name in names[-1:]:
             print("Attachment:", part.get_filename())
         elif part.get_content_type() == "text/plain":
             print("Text:", repr(part.get_payload(decode=True).decode("latin-1")))
+            print("Charset:", part.get_content_charset())
+            print("Encoding:", part["Content-Transfer-Encoding"])
+            print("Line-lengths-ok:", all(len(l) <= 76 for l in part.get_payload().splitlines()))
+            # The text as its own label says to read it, in UTF-8, line ends as LF.
+            text = part.get_payload(decode=True).decode(part.get_content_charset() or "ascii")
+            with open(out + ".txt", "wb") as f:
+                f.write(text.replace("\r\n", "\n").encode("utf-8"))
 )PY";
 
 class SinkServer {
@@ -379,13 +398,16 @@ class SinkServer {
     }
     return true;
   }
-  // What Python's email package reads from the newest message (Subject, From, To, Parts, Text lines)
-  // and the attachment's bytes as it decodes them.
-  std::string Parsed(std::string* attachment = nullptr) const {
+  // What Python's email package reads from the newest message (Subject, From, To, Parts, whether
+  // Date and Message-ID are sound, the text part's lines, charset and encoding), the attachment's
+  // bytes as it decodes them, and the text part decoded by its own charset, in UTF-8.
+  std::string Parsed(std::string* attachment = nullptr, std::string* utf8Text = nullptr) const {
     const std::string out = folder_ / "attachment.bin";
     std::remove(out.c_str());
+    std::remove((out + ".txt").c_str());
     const auto text = RunToEnd({kPython, folder_ / "read.py", Mailbox(), out}, folder_);
     if (attachment) *attachment = ReadFileText(out);
+    if (utf8Text) *utf8Text = ReadFileText(out + ".txt");
     return text.value_or("(reader failed)");
   }
 

@@ -1,8 +1,8 @@
-#include "questions/UpperCase.h"
+#include "platform/UpperCase.h"
 
 #include <array>
 
-namespace questions {
+namespace platform {
 namespace {
 
 constexpr std::array<uint8_t, 256> MakeCp1252UpperTable() {
@@ -30,4 +30,4 @@ std::string Cp1252Upper(std::string_view text) {
   return out;
 }
 
-}  // namespace questions
+}  // namespace platform

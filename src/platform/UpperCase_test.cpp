@@ -1,10 +1,10 @@
-#include "questions/UpperCase.h"
+#include "platform/UpperCase.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Codepage.h"
 
-namespace questions {
+namespace platform {
 namespace {
 
 TEST(UpperCase, Windows1252LettersAndOnlyThem) {
@@ -34,4 +34,4 @@ TEST(UpperCase, Windows1252LettersAndOnlyThem) {
 }
 
 }  // namespace
-}  // namespace questions
+}  // namespace platform

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace questions {
+namespace platform {
 
 uint8_t Cp1252ToUpper(uint8_t byte);
 std::string Cp1252Upper(std::string_view text);
 
-}  // namespace questions
+}  // namespace platform
