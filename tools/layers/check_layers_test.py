@@ -25,7 +25,7 @@ SOUND = {
     "src/storage/Chunk_test.cpp": "#include \"storage/ChunkTestSupport.h\"\n#include \"testsupport/TestEnv.h\"\n",
     "src/storage/ChunkTestSupport.h": "#include \"coursebuilder/Builder.h\"\n",
     "src/scoring/Book.h": "#include \"storage/Chunk.h\"\n",
-    "src/questions/Question.h": "#include \"tests/Book.h\"\n",
+    "src/questions/Question.h": "#include \"scoring/Book.h\"\n",
     "src/shell/View.cpp": "#include <QMainWindow>\n#include \"questions/Question.h\"\n#include \"storage/qt/Pages.h\"\n",
     "src/storage/qt/Pages.h": "#include \"foundation/qt/Dialog.h\"\n#include \"storage/Chunk.h\"\n",
     "src/foundation/qt/Dialog.h": "#include <QDialog>\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/testing/ScopedAnswers.h"
@@ -33,7 +34,11 @@ struct LoginFixture {
     EXPECT_TRUE(builder.AddSubfile("other", "x"));
     EXPECT_TRUE(course.Open(builder));
     login.SetCompoundFile(&course.pmt);
-    login.SetLoginSetting(1);
+    // A restricted test needs a required field to tell its users apart; a configuration that
+    // requires none is laid out for an open test.
+    const bool anyRequired = shown.empty() || std::any_of(required.begin(), required.end(),
+                                                          [](const std::string& r) { return !r.empty(); });
+    login.SetLoginSetting(anyRequired ? 1 : 0);
     login.SetTitle("Final exam");
   }
 };
