@@ -12,7 +12,9 @@ using namespace coursebuilder;
 
 namespace {
 
-const char kPictures[] = R"(book A.NAV
+const char kPictures[] = R"(subfile "C:\\pics\\back.bmp" text ""
+subfile tile.bmp text ""
+book A.NAV
   page
     background-image
       file "C:\\pics\\back.bmp"
