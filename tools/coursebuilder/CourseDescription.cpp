@@ -401,6 +401,13 @@ class Parser {
         Guarded(l, [](const Line& end) { Args(end, 0, 0, "end"); }, what);
         return;
       }
+      if (indented && l.indent == open.indent) {
+        // A line as far left as the opening one of an indented block is its neighbour, not
+        // one of its lines.
+        --m_pos;
+        Record({open.number, "the " + what + " begun here has no \"end\""});
+        return;
+      }
       Guarded(l, body, what);
     }
   }
