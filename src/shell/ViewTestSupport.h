@@ -12,6 +12,9 @@
 #include "coursebuilder/CourseParts.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "questions/MCQuestionPage.h"
+#include "questions/qt/ChoiceQuestionWindow.h"
+#include "richtext/qt/TrackingButton.h"
 #include "richtext/qt/FunctionButton.h"
 #include "shell/CorvaneView.h"
 #include "storage/CorvaneDoc.h"
@@ -78,6 +81,26 @@ inline std::string BuildDescribedCourse(const char* description, const std::stri
   if (!coursebuilder::LoadCourseDescription(description, builder, error)) return error;
   const std::string path = testenv::MakeTempDir(name) + "/" + name + ".vcc";
   return builder.Write(path, error) ? path : error;
+}
+
+// Presses the answer of that caption in a choice question of the current page; false when none
+// shows it.
+inline bool PressAnswer(CCorvaneView& view, const std::string& caption) {
+  CPage* page = view.GetCurrentPage();
+  for (int32_t i = 0; page && i < page->GetQuestionCount(); ++i) {
+    CQuestionBase* host = page->GetQuestion(i);
+    auto* child = host ? dynamic_cast<CMCQuestionPage*>(host->GetChild()) : nullptr;
+    auto* window = child ? dynamic_cast<questions::CChoiceQuestionWindow*>(child->GetWindow()) : nullptr;
+    if (!window) continue;
+    for (int32_t b = 0; b < child->Question().m_nAnswerCount; ++b) {
+      richtext::CTrackingButton* button = window->Button(b);
+      if (button && !button->isHidden() && button->GetWindowText() == caption) {
+        button->click();
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // A left click in the middle of the widget.

@@ -78,7 +78,11 @@
 //   question KIND ... end                a question object (QuestionBlock.h)
 //   browser ... end, streaming-media ... end   web objects (WebBlocks.h)
 //
-// Errors are reported as "<file>:<line>: <message>" and stop the reading.
+// Errors are reported as "<file>:<line>: <message>". A wrong line does not stop the reading: the
+// next line is read (a wrong line that opens a block is passed over with its block), so one run
+// names every fault; an "end" or a neighbour line left of an indented block's opening line tells
+// which block lost its "end". What the course refers to is checked once it is read
+// (DescriptionChecks.h), unless the top-level line "unchecked-references" says otherwise.
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/TemplatePage.h"
 
@@ -285,6 +289,7 @@ class Parser {
   // What is wrong with the description, in the order found, and what it refers to.
   const std::vector<ParseError>& Errors() const { return m_errors; }
   const DescriptionChecks& Checks() const { return m_checks; }
+  bool Unchecked() const { return m_unchecked; }
 
   void Run() {
     while (m_pos < m_lines.size()) {
@@ -790,12 +795,16 @@ class Parser {
     } else if (k == "login-users") {
       Args(l, 0, 0, "login-users");
       LoginUsers(l);
+    } else if (k == "unchecked-references") {
+      // A fixture course broken on purpose: its references are not checked.
+      Args(l, 0, 0, "unchecked-references");
+      m_unchecked = true;
     } else if (k == "end") {
       Throw(l.number, "\"end\" without a block");
     } else {
       Throw(l.number, "unknown line \"" + k +
-                          "\" (expected geometry, booklist, subfile, chunkfile, settings, book, test, login-config or "
-                          "login-users)");
+                          "\" (expected geometry, booklist, subfile, chunkfile, settings, book, test, login-config, "
+                          "login-users or unchecked-references)");
     }
   }
 
@@ -1122,6 +1131,7 @@ class Parser {
   PageTitles m_foundTitles;
   std::vector<ParseError> m_errors;
   bool m_atEnd = false;  // the description ended inside a block
+  bool m_unchecked = false;
   DescriptionChecks m_checks;
 };
 
@@ -1143,7 +1153,8 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
   std::set<std::string> names;
   for (const Subfile& s : builder.Subfiles()) names.insert(s.name);
   std::vector<DescriptionFinding> faults, doubts;
-  parser.Checks().Check([&names](const std::string& name) { return names.count(name) != 0; }, faults, doubts);
+  if (!parser.Unchecked())
+    parser.Checks().Check([&names](const std::string& name) { return names.count(name) != 0; }, faults, doubts);
   const auto at = [&fileName](int line) { return fileName + ":" + std::to_string(line) + ": "; };
   error.clear();
   for (const ParseError& e : found) error += (error.empty() ? "" : "\n") + at(e.line) + e.message;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "testsupport/TestEnv.h"
@@ -191,26 +192,8 @@ TEST(DescriptionChecks, TheSampleAndEveryDemoBuildWithoutAWarning) {
   EXPECT_GE(built, 12);
 }
 
-// The fenced example under a heading of FORMAT.md.
-std::string FormatExample(const std::string& heading) {
-  std::ifstream in(testenv::SourceDir() + "/tools/coursebuilder/FORMAT.md");
-  std::string line, text;
-  bool under = false, inside = false;
-  while (std::getline(in, line)) {
-    if (line == heading) under = true;
-    if (!under) continue;
-    if (line == "```") {
-      if (inside) break;
-      inside = true;
-      continue;
-    }
-    if (inside) text += line + "\n";
-  }
-  return text;
-}
-
 TEST(DescriptionChecks, FormatsCompleteTestExampleBuildsClean) {
-  const std::string example = FormatExample("## A complete test a learner can finish");
+  const std::string example = buildertest::FormatExample("## A complete test a learner can finish");
   ASSERT_FALSE(example.empty());
   CourseBuilder builder;
   std::string error;
