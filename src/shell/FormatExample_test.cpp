@@ -77,12 +77,9 @@ TEST(FormatExample, TheCompleteTestCanBeFinished) {
   });
   testing_support::CapturedMessages boxes;
   {
-    CCorvaneDoc doc;
-    CCorvaneView view;
-    view.SetDocument(&doc);
-    doc.SetView(&view);
-    ASSERT_TRUE(doc.OnOpenDocument(path));
-    view.OnInitialUpdate();
+    viewtest::RealCourse course(path);
+    ASSERT_TRUE(course.opened);
+    CCorvaneView& view = course.view;
     ASSERT_TRUE(testing_support::RunUntil([&] { return view.GetCurrentPage() != nullptr; }));
     EXPECT_EQ(FormatExampleTitle(view), "Welcome");
 
@@ -96,8 +93,6 @@ TEST(FormatExample, TheCompleteTestCanBeFinished) {
     ASSERT_TRUE(FormatExampleClick(view, 1));  // End test
     EXPECT_TRUE(testing_support::RunUntil([&] { return !view.IsTestRunning(); }));
     EXPECT_TRUE(testing_support::RunUntil([&] { return scoreDialogs == 1; }));
-    view.ResetView();
-    doc.OnCloseDocument();
   }
   EXPECT_EQ(questionsLeft, 0) << "both questions were answered";
 

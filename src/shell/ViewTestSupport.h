@@ -157,6 +157,24 @@ struct OpenCourse {
   bool opened = false;
 };
 
+// The real view (its own test road) over a course file, opened as the program opens it; the first
+// page shows once the view's timer has run.
+struct RealCourse {
+  explicit RealCourse(const std::string& path) {
+    view.SetDocument(&doc);
+    doc.SetView(&view);
+    opened = doc.OnOpenDocument(path) != 0;
+    if (opened) view.OnInitialUpdate();
+  }
+  ~RealCourse() {
+    view.ResetView();
+    doc.OnCloseDocument();
+  }
+  CCorvaneDoc doc;
+  CCorvaneView view;
+  bool opened = false;
+};
+
 // Takes away, when it goes, what a test installed on the test side: the test book reader, the
 // login, the score and Questions Left dialogs and the score writer.
 struct TestSideHooks {
