@@ -113,17 +113,30 @@ inline void ClickMiddle(QWidget* widget) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-struct OpenCourse {
-  explicit OpenCourse(const std::string& path) {
+// A document and a view of the kind given over a course file, opened as the program opens it;
+// the first page shows once the view's timer has run.
+template <class View>
+struct CourseInView {
+  explicit CourseInView(const std::string& path) {
     view.SetDocument(&doc);
     doc.SetView(&view);
     opened = doc.OnOpenDocument(path) != 0;
     if (opened) view.OnInitialUpdate();
   }
-  ~OpenCourse() {
+  ~CourseInView() {
     view.ResetView();
     doc.OnCloseDocument();
   }
+  CCorvaneDoc doc;
+  View view;
+  bool opened = false;
+};
+
+// The real view, with its own test road.
+using RealCourse = CourseInView<CCorvaneView>;
+
+struct OpenCourse : CourseInView<TestView> {
+  using CourseInView<TestView>::CourseInView;
   // Shows the first page the way timer 1 does.
   void ShowFirst() { view.Tick(CCorvaneView::kFirstPageTimer); }
   // Runs what was posted to the view so far.
@@ -151,28 +164,6 @@ struct OpenCourse {
     if (!page || !book) return {-1, -1};
     return {book->GetBookId(), book->GetCurrentPage()};
   }
-
-  CCorvaneDoc doc;
-  TestView view;
-  bool opened = false;
-};
-
-// The real view (its own test road) over a course file, opened as the program opens it; the first
-// page shows once the view's timer has run.
-struct RealCourse {
-  explicit RealCourse(const std::string& path) {
-    view.SetDocument(&doc);
-    doc.SetView(&view);
-    opened = doc.OnOpenDocument(path) != 0;
-    if (opened) view.OnInitialUpdate();
-  }
-  ~RealCourse() {
-    view.ResetView();
-    doc.OnCloseDocument();
-  }
-  CCorvaneDoc doc;
-  CCorvaneView view;
-  bool opened = false;
 };
 
 // Takes away, when it goes, what a test installed on the test side: the test book reader, the

@@ -711,9 +711,9 @@ class Parser {
       const std::string error = question.Line(words, [&l](size_t i) { return Int(l, i); }, l.number);
       if (!error.empty()) Throw(l.number, error);
       if (!Checking() || words[0] != "answer") return;
-      auto actions = std::find(words.begin(), words.end(), "actions");
-      for (size_t i = static_cast<size_t>(actions - words.begin()) + 1; i < words.size() && i <= static_cast<size_t>(actions - words.begin()) + 3; ++i)
-        m_checks.ActionId(l.number, Int(l, i));
+      // The ids of "actions JUMP FEEDBACK FEEDBACK2", after the answer's text (word 3).
+      const size_t at = static_cast<size_t>(std::find(words.begin() + 4, words.end(), "actions") - words.begin());
+      for (size_t i = at + 1; i < words.size() && i <= at + 3; ++i) m_checks.ActionId(l.number, Int(l, i));
     });
     int countLine = 0;
     if (std::string error = question.CheckCount(countLine); !error.empty()) Throw(countLine, error);
@@ -1084,42 +1084,43 @@ class Parser {
     return guidGiven;
   }
 
+  // One line of a page block: an object, or a field of the page's entry or PAGEDATA.
   template <class Key>
   void PageLine(const Line& l, PageDef& page, const Key& keys, std::string& pictureChunk, int32_t& pictureBase) {
-      const std::string& k = Keyword(l);
-      if (k == "chunk") {
-        page.objects.push_back(ChunkBlock(l, 1, 0));
-        return;
-      }
-      if (k == "button") return page.objects.push_back(Button(l));
-      if (k == "textbox") return page.objects.push_back(TextBox(l));
-      if (k == "question") return page.objects.push_back(Question(l));
-      if (k == "video") return page.objects.push_back(FieldBlock<VideoDef>(l, "video", VideoLine, MakeVideoChunk));
-      if (k == "browser") return page.objects.push_back(FieldBlock<BrowserDef>(l, "browser", BrowserLine, MakeBrowserChunk));
-      if (k == "streaming-media")
-        return page.objects.push_back(
-            FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
-      if (k == "template") {
-        Args(l, 1, 1, "template FILE");
-        std::vector<CDataChunk> chunks;
-        std::string why;
-        if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
-        for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
-        return;
-      }
-      if (k == "widget") return page.objects.push_back(Widget(l));
-      if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
-      if (k == "omit") {
-        OmitIds(l, page.omitIds);
-        return;
-      }
-      for (const auto& key : keys) {
-        if (k != key.word) continue;
-        Args(l, key.args, key.args, key.usage);
-        key.apply(l);
-        return;
-      }
-      Throw(l.number, "unknown line \"" + k + "\" in a page");
+    const std::string& k = Keyword(l);
+    if (k == "chunk") {
+      page.objects.push_back(ChunkBlock(l, 1, 0));
+      return;
+    }
+    if (k == "button") return page.objects.push_back(Button(l));
+    if (k == "textbox") return page.objects.push_back(TextBox(l));
+    if (k == "question") return page.objects.push_back(Question(l));
+    if (k == "video") return page.objects.push_back(FieldBlock<VideoDef>(l, "video", VideoLine, MakeVideoChunk));
+    if (k == "browser") return page.objects.push_back(FieldBlock<BrowserDef>(l, "browser", BrowserLine, MakeBrowserChunk));
+    if (k == "streaming-media")
+      return page.objects.push_back(
+          FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
+    if (k == "template") {
+      Args(l, 1, 1, "template FILE");
+      std::vector<CDataChunk> chunks;
+      std::string why;
+      if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
+      for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
+      return;
+    }
+    if (k == "widget") return page.objects.push_back(Widget(l));
+    if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
+    if (k == "omit") {
+      OmitIds(l, page.omitIds);
+      return;
+    }
+    for (const auto& key : keys) {
+      if (k != key.word) continue;
+      Args(l, key.args, key.args, key.usage);
+      key.apply(l);
+      return;
+    }
+    Throw(l.number, "unknown line \"" + k + "\" in a page");
   }
 
   std::vector<Line> m_lines;

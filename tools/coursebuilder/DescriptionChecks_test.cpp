@@ -93,7 +93,7 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
        CheckedPage("    button\n      place 0 0 90 30\n      colour 3\n      action\n        id 9999\n      end\n    end\n"
                    "    image\n      file a.bmp\n      size 4\n    end\n    question ESSAY\n      answer correct 1 x\n    end\n"),
        "c.course:7: unknown line \"colour\" in a button (expected place, caption, border, show-in-reader, face, "
-       "tool-tip, action or end)\n"
+       "tool-tip, wide-caption, action or end)\n"
        "c.course:14: unknown line \"size\" in an image\n"
        "c.course:16: unknown question kind \"ESSAY\" (expected MC, TF, ORDER, MMC, FIB, MATCH or SCORE)\n"
        "c.course:9: there is no action 9999 (FORMAT.md lists the action ids)\n"
