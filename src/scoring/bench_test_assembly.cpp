@@ -1,16 +1,20 @@
 // Test book assembly against its floor. Assembling reads every page of every book once to list
-// the questions, then picks pages; the floor is loading every page once (reading it and testing
-// its chunks' CRCs) and counting its questions, which any assembly must do. The corpus: 20 books
-// of 200 pages, each page with one or two questions, and a test that asks 10 of each book at
-// random.
+// the questions, then picks pages. The floor is the part no assembly can avoid, done without the
+// assembly's code: opening every page file of every book once, reading its bytes, walking its
+// chunks with their CRC test and counting the question chunks. What the assembly adds on top is
+// its own bookkeeping and the picking. The corpus: 20 books of 200 pages, each page with one or
+// two questions, and a test that asks 10 of each book at random.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseParts.h"
+#include "storage/AppFile.h"
+#include "storage/ChunkStream.h"
 #include "storage/NavObj.h"
 #include "storage/PmtFile.h"
 #include "scoring/TestBook.h"
@@ -99,11 +103,25 @@ void BM_BuildTestBook(benchmark::State& state) {
 void BM_LoadEveryPageOnce(benchmark::State& state) {
   Corpus& c = TheCorpus();
   int32_t questions = 0;
+  std::vector<uint8_t> bytes;
   for (auto _ : state) {
     questions = 0;
     for (int32_t b = 0; b < c.books.GetSize(); ++b) {
-      c.books.GetAt(b)->CountQuestions();
-      questions += c.books.GetAt(b)->GetScoreRecord().GetSize();
+      CNavObjBase* book = c.books.GetAt(b);
+      for (int32_t p = 0; p < book->GetPageCount(); ++p) {
+        CAppFile file;
+        file.SetMode(CAppFile::kSubfile);
+        if (!file.OpenInCourse(&c.pmt, book->GetPageFileName(p), CFile::modeRead)) std::abort();
+        bytes.resize(static_cast<size_t>(file.GetLength()));
+        if (file.Read(bytes.data(), bytes.size()) != bytes.size()) std::abort();
+        CChunkStreamReader reader(bytes);
+        CDataChunk chunk;
+        while (reader.Next(chunk) == CChunkStreamReader::kChunk) {
+          const uint8_t* name = chunk.GetHeaderImage().data() + CDataChunk::kName;
+          const bool question = name[2] == 0 && ((name[0] == 'M' && name[1] == 'C') || (name[0] == 'T' && name[1] == 'F'));
+          questions += question ? 1 : 0;
+        }
+      }
     }
     benchmark::DoNotOptimize(questions);
   }
