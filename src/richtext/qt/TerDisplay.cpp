@@ -208,7 +208,10 @@ class Filler {
       // A list counts on while its paragraphs follow each other; another list starts over at its
       // own start unless its record says it continues the numbering before it.
       const bool continues = para.bulletId == listId_ || ((bullet.flags & kBulletContinues) && counted_);
-      number_ = continues && number_ < INT32_MAX ? number_ + 1 : continues ? number_ : bullet.start;
+      if (!continues)
+        number_ = bullet.start;
+      else if (number_ < INT32_MAX)
+        ++number_;
       counted_ = true;
       listId_ = para.bulletId;
       text = NumberLabel(bullet, number_);
@@ -218,10 +221,16 @@ class Filler {
       QTextBlockFormat block = cursor_.blockFormat();
       QList<QTextOption::Tab> tabs = block.tabPositions();
       const qreal at = TwipsToPixels(-para.firstIndent);
-      if (tabs.isEmpty() || tabs.front().position > at) {
-        tabs.prepend(QTextOption::Tab(at, QTextOption::LeftTab));
+      qsizetype i = 0;
+      while (i < tabs.size() && tabs[i].position < at) ++i;
+      if (i == tabs.size() || tabs[i].position != at) {
+        tabs.insert(i, QTextOption::Tab(at, QTextOption::LeftTab));
         // The overlay finds each stop's leader at the stop's index.
-        if (block.hasProperty(kPropLeaders)) block.setProperty(kPropLeaders, '0' + block.stringProperty(kPropLeaders));
+        if (block.hasProperty(kPropLeaders)) {
+          QString leaders = block.stringProperty(kPropLeaders);
+          leaders.insert(std::min(i, leaders.size()), QLatin1Char('0'));
+          block.setProperty(kPropLeaders, leaders);
+        }
         block.setTabPositions(tabs);
         cursor_.setBlockFormat(block);
       }
