@@ -11,6 +11,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "richtext/DocumentAssembler.h"
 #include "richtext/NativeReader.h"
 #include "richtext/RtfReader.h"
 #include "richtext/qt/TerDisplay.h"
@@ -228,6 +229,35 @@ TEST(TerDisplayLists, RtfTextInOtherCodePagesShowsItsOwnLetters) {
   QTextDocument out;
   FillTextDocument(doc, out, {});
   EXPECT_EQ(out.toPlainText().toStdString(), "\u010D\u0161 \u0416\u044F \u0391\u03C9 \u0436");
+}
+
+// One row of 100 cells: the table has as many columns as a table may, and the text of the cells
+// past them is kept in the last one.
+TEST(TerDisplayBounds, ARowWiderThanATableMayBeKeepsItsText) {
+  TerDocument doc;
+  DocumentAssembler a(doc);
+  uint32_t last = 0;
+  for (int i = 0; i < 100; ++i) {
+    CellRecord c;
+    c.inUse = 1;
+    c.left = i * 100;
+    c.width = 100;
+    doc.cells.push_back(c);
+    last = static_cast<uint32_t>(doc.cells.size() - 1);
+    a.Text("c" + std::to_string(i), FontRecord{});
+    a.End(kCellEnd, ParaRecord{}, last);
+  }
+  a.RowEnd(last, ParaRecord{});
+  a.Finish();
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  QTextTable* table = nullptr;
+  for (QTextFrame* child : out.rootFrame()->childFrames()) table = table ? table : qobject_cast<QTextTable*>(child);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 1);
+  EXPECT_LE(table->columns(), 64);
+  const QString text = out.toPlainText();
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(text.contains(QString("c%1").arg(i))) << i;
 }
 
 }  // namespace
