@@ -60,6 +60,9 @@ TEST(DocDump, PlainTextAndRtf) {
                                            "\"just text<para>\""),
             std::string::npos);
   EXPECT_NE(DumpDocument("{\\rtf1 r}").find("version: none\nformat as read: 3 (RTF)\n"), std::string::npos);
+  // A font whose bytes are of another code page says so.
+  const std::string cyrillic = DumpDocument("{\\rtf1\\ansi\\ansicpg1251 \\'c6\\par}");
+  EXPECT_NE(cyrillic.find(" pt plain, colour 0x000000, background none, code page 1251\n"), std::string::npos) << cyrillic;
 }
 
 // A document written from the stored layout: a hyperlink's text (bold, underline, protected,
