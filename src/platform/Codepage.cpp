@@ -1,5 +1,10 @@
 #include "platform/Codepage.h"
 
+#include <iconv.h>
+
+#include <array>
+#include <mutex>
+
 namespace platform {
 namespace {
 
@@ -64,6 +69,68 @@ int UnicodeToCp1252(char32_t ch) {
   if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<int>(ch);
   for (int i = 0; i < 32; ++i)
     if (kHighControls[i] == ch) return 0x80 + i;
+  return -1;
+}
+
+namespace {
+
+using CodePageTable = std::array<char32_t, 256>;
+constexpr int kFirstCodePage = 1250;
+constexpr int kLastCodePage = 1258;
+
+// One byte through the C library's converter; the control character of the same number when the
+// code page leaves the byte undefined (or the converter is missing).
+char32_t ConvertByte(iconv_t cd, uint8_t byte) {
+  char in = static_cast<char>(byte);
+  unsigned char out[8] = {};
+  char* inp = &in;
+  size_t inLeft = 1;
+  char* outp = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  // A converter that composes characters (1258) holds a letter back until it is flushed.
+  if (done != static_cast<size_t>(-1)) iconv(cd, nullptr, nullptr, &outp, &outLeft);
+  if (done == static_cast<size_t>(-1) || sizeof out - outLeft < 4) return byte;
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+const CodePageTable& TableOf(int codePage) {
+  static std::array<CodePageTable, kLastCodePage - kFirstCodePage + 1> tables;
+  static std::array<std::once_flag, kLastCodePage - kFirstCodePage + 1> built;
+  const size_t index = static_cast<size_t>(codePage - kFirstCodePage);
+  std::call_once(built[index], [&] {
+    CodePageTable& table = tables[index];
+    if (codePage == 1252) {
+      for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = Cp1252ToUnicode(static_cast<uint8_t>(b));
+      return;
+    }
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<uint8_t>(b);
+      table[byte] = b < 0x80 || cd == reinterpret_cast<iconv_t>(-1) ? Cp1252ToUnicode(byte) : ConvertByte(cd, byte);
+    }
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  });
+  return tables[index];
+}
+
+}  // namespace
+
+bool IsKnownCodePage(int codePage) { return codePage >= kFirstCodePage && codePage <= kLastCodePage; }
+
+char32_t CodePageToUnicode(int codePage, uint8_t byte) {
+  if (!IsKnownCodePage(codePage) || codePage == 1252) return Cp1252ToUnicode(byte);
+  return TableOf(codePage)[byte];
+}
+
+int UnicodeToCodePage(int codePage, char32_t ch) {
+  if (!IsKnownCodePage(codePage) || codePage == 1252) return UnicodeToCp1252(ch);
+  if (ch < 0x80) return static_cast<int>(ch);
+  const CodePageTable& table = TableOf(codePage);
+  for (int b = 0x80; b < 256; ++b)
+    if (table[static_cast<size_t>(b)] == ch) return b;
   return -1;
 }
 

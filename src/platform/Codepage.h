@@ -20,6 +20,16 @@ int UnicodeToCp1252(char32_t ch);
 // The byte that stands for a character that has none of its own.
 inline constexpr char kCp1252Unmappable = '?';
 
+// Windows' other single-byte code pages, 1250 (Central European) to 1258 (Vietnamese), for texts
+// that name theirs (RTF documents). Their tables come from the C library's converters; 1252 is
+// the table above. Bytes a code page leaves undefined map to the control character of the same
+// number, as for 1252.
+bool IsKnownCodePage(int codePage);
+// The character a byte stands for in a known code page (1252 for any other number).
+char32_t CodePageToUnicode(int codePage, uint8_t byte);
+// The byte of a character in a known code page, -1 when it has none.
+int UnicodeToCodePage(int codePage, char32_t ch);
+
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters without a byte, and each byte of a malformed UTF-8 sequence, become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);

@@ -85,5 +85,40 @@ TEST(Codepage, CharactersWithoutAByteAndMalformedUtf8BecomeQuestionMarks) {
   EXPECT_EQ(UnicodeToCp1252(0x0100), -1);
 }
 
+struct CodePageByte {
+  int codePage;
+  uint8_t byte;
+  char32_t ch;
+};
+
+// Letters from the published tables of Windows' code pages; bytes a page leaves undefined keep
+// their own number, as in 1252.
+constexpr CodePageByte kCodePageBytes[] = {
+    {1250, 0xE8, 0x010D}, {1250, 0x8A, 0x0160}, {1250, 0xB9, 0x0105}, {1250, 0x81, 0x0081},
+    {1251, 0xC0, 0x0410}, {1251, 0xFF, 0x044F}, {1251, 0x88, 0x20AC}, {1252, 0xE9, 0x00E9},
+    {1252, 0x80, 0x20AC}, {1253, 0xC1, 0x0391}, {1253, 0xF9, 0x03C9}, {1253, 0xAA, 0x00AA},
+    {1254, 0xD0, 0x011E}, {1254, 0xFD, 0x0131}, {1255, 0xE0, 0x05D0}, {1255, 0xA4, 0x20AA},
+    {1256, 0xC7, 0x0627}, {1256, 0x81, 0x067E}, {1257, 0xE8, 0x010D}, {1257, 0xC0, 0x0104},
+    {1258, 0xD0, 0x0110}, {1258, 0xF5, 0x01A1}, {1258, 0xDE, 0x0303}, {1258, 0xC3, 0x0102},
+    {1250, 'a', U'a'},    {1258, 'a', U'a'},
+};
+
+TEST(Codepage, OtherCodePagesDecodeTheirLetters) {
+  for (const CodePageByte& c : kCodePageBytes) {
+    EXPECT_TRUE(IsKnownCodePage(c.codePage));
+    EXPECT_EQ(CodePageToUnicode(c.codePage, c.byte), c.ch) << c.codePage << " " << int{c.byte};
+    EXPECT_EQ(UnicodeToCodePage(c.codePage, c.ch), c.byte) << c.codePage << " " << int{c.byte};
+  }
+  // Every byte of every page comes back from its character.
+  for (int cp = 1250; cp <= 1258; ++cp)
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(UnicodeToCodePage(cp, CodePageToUnicode(cp, static_cast<uint8_t>(b))), b) << cp << " " << b;
+  EXPECT_EQ(UnicodeToCodePage(1251, 0x00E9), -1);
+  EXPECT_EQ(UnicodeToCodePage(1253, 0x0410), -1);
+  // Numbers that are not single-byte Windows pages read as 1252.
+  EXPECT_FALSE(IsKnownCodePage(932));
+  EXPECT_EQ(CodePageToUnicode(932, 0x80), char32_t{0x20AC});
+}
+
 }  // namespace
 }  // namespace platform

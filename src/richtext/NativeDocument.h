@@ -124,6 +124,9 @@ struct FontRecord {  // 120 bytes stored
   int32_t frameId = 0;
   int32_t expansion = 0;
   PictureData picture;  // used when style has kStylePicture
+  // The code page of the font's bytes. Not stored: the native format knows only Windows-1252,
+  // while an RTF text may name others for its fonts (1250 to 1258).
+  uint16_t codePage = 1252;
   bool inUse = false;
   bool operator==(const FontRecord&) const = default;
 };
@@ -239,6 +242,9 @@ struct StyleRecord {  // 192 bytes
   uint32_t held188 = 0;
   bool operator==(const StyleRecord&) const = default;
 };
+
+// Bullet record flags.
+enum : uint32_t { kBulletContinues = 0x1 };  // the numbering goes on from the list before
 
 struct BulletRecord {  // 55 bytes
   uint32_t isBullet = 1;

@@ -1,5 +1,6 @@
 #include "richtext/RtfReader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -15,6 +16,12 @@ namespace {
 // Groups nested deeper than this are read over: no real text needs them, and the group stack
 // stays bounded.
 constexpr size_t kMaxDepth = 256;
+// Table records one document may make: far more than any real text holds, few enough to stay
+// small whatever the text repeats.
+constexpr size_t kMaxRtfRows = 16384;
+constexpr size_t kMaxRtfCells = 65536;
+// The largest cell edge, picture size or goal taken from a document, in twips (a mile of page).
+constexpr int64_t kMaxTwips = 100'000'000;
 
 enum class Dest { Text, Skip, FontTable, ColourTable, Pict, Bullet, BulletBefore, BulletAfter };
 
@@ -137,6 +144,35 @@ class RtfParser {
     }
   }
 
+  // A character given by its number. In running text it takes the byte of the font's code page,
+  // or, where that page has none, the byte of another page with a copy of the font in that page.
+  void UnicodeChar(char32_t ch) {
+    FontRecord font = CurrentFont();
+    int byte = platform::UnicodeToCodePage(font.codePage, ch);
+    if (byte < 0 && G().dest == Dest::Text && skipChars_ == 0) {
+      for (int cp = 1250; cp <= 1258 && byte < 0; ++cp) {
+        byte = platform::UnicodeToCodePage(cp, ch);
+        if (byte >= 0) font.codePage = static_cast<uint16_t>(cp);
+      }
+      if (byte >= 0) {
+        const char b = static_cast<char>(byte);
+        out_.Text(std::string_view(&b, 1), font);
+        return;
+      }
+    }
+    Char(static_cast<uint8_t>(byte < 0 ? platform::kCp1252Unmappable : byte));
+  }
+
+  // The code page of an RTF character set; the document's own for the default set and those
+  // that are not single-byte Windows pages.
+  int CharsetCodePage(int32_t charset) const {
+    static constexpr std::pair<int32_t, int> kCharsets[] = {{238, 1250}, {204, 1251}, {161, 1253}, {162, 1254},
+                                                            {177, 1255}, {178, 1256}, {186, 1257}, {163, 1258}};
+    for (auto [set, cp] : kCharsets)
+      if (set == charset) return cp;
+    return charset == 0 || charset == 1 ? -1 : 1252;
+  }
+
   void PictNibble(uint8_t c) {
     int v = ascii::HexValue(static_cast<char>(c));
     if (v < 0) return;
@@ -254,6 +290,8 @@ class RtfParser {
     if (g.dest == Dest::Skip) return;
     if (g.dest == Dest::FontTable) {
       if (w == "f") NameFont(), fontNumber_ = p;
+      if (w == "fcharset") fontCodePages_[fontNumber_] = CharsetCodePage(p);
+      if (w == "cpg" && platform::IsKnownCodePage(p)) fontCodePages_[fontNumber_] = p;
       return;
     }
     if (g.dest == Dest::ColourTable) {
@@ -274,10 +312,10 @@ class RtfParser {
     }
     if (CharWord(w, hasParam, p) || ParaWord(w, hasParam, p) || TableWord(w, hasParam, p)) return;
     if (w == "u" && hasParam) {
-      int32_t code = p < 0 ? p + 65536 : p;
-      int byte = platform::UnicodeToCp1252(static_cast<char32_t>(code));
-      Char(static_cast<uint8_t>(byte < 0 ? platform::kCp1252Unmappable : byte));
+      UnicodeChar(static_cast<char32_t>(p < 0 ? p + 65536 : p));
       skipChars_ = g.uc;
+    } else if (w == "ansicpg") {
+      if (platform::IsKnownCodePage(p)) codePage_ = p;
     } else if (w == "uc") {
       g.uc = std::max(0, std::min(p, 8));
     } else if (w == "tab") {
@@ -397,11 +435,18 @@ class RtfParser {
     } else if (w == "intbl") {
       inTable_ = true;
     } else if (w == "cell") {
-      OpenRow();
+      if (!OpenRow()) {
+        // Past the document's table records the cell's text goes on as a paragraph.
+        out_.End(kParaEnd, CurrentPara(), 0);
+        return true;
+      }
       out_.End(kCellEnd, CurrentPara(), CurrentCell());
       if (cellIndex_ + 1 < rowCells_.size()) ++cellIndex_;
     } else if (w == "row") {
-      OpenRow();
+      if (!OpenRow()) {
+        if (!out_.LineEmpty()) out_.End(kParaEnd, CurrentPara(), 0);
+        return true;
+      }
       if (!out_.LineEmpty()) out_.End(kCellEnd, CurrentPara(), CurrentCell());
       out_.RowEnd(rowCells_.empty() ? 0 : rowCells_.back(), CurrentPara());
       rowCells_.clear();
@@ -412,12 +457,14 @@ class RtfParser {
     return true;
   }
 
-  // The row's records, made when its first cell ends.
-  void OpenRow() {
-    if (rowOpen_) return;
+  // The row's records, made when its first cell ends; false when the document holds as many
+  // table records as it may (every bare \row would otherwise repeat the last row's cells).
+  bool OpenRow() {
+    if (rowOpen_) return true;
+    std::vector<CellDef> defs = defs_.empty() ? std::vector<CellDef>{CellDef{1440}} : defs_;
+    if (doc_.rows.size() >= kMaxRtfRows || doc_.cells.size() + defs.size() > kMaxRtfCells) return false;
     rowOpen_ = true;
     cellIndex_ = 0;
-    std::vector<CellDef> defs = defs_.empty() ? std::vector<CellDef>{CellDef{1440}} : defs_;
     auto rowId = static_cast<int32_t>(doc_.rows.size());
     RowRecord row;
     row.inUse = 1;
@@ -432,7 +479,7 @@ class RtfParser {
       cell.inUse = 1;
       cell.rowId = rowId;
       cell.left = left;
-      cell.width = std::max(0, defs[i].right - left);
+      cell.width = static_cast<int32_t>(std::clamp<int64_t>(int64_t{defs[i].right} - left, 0, kMaxTwips));
       left = defs[i].right;
       auto id = static_cast<int32_t>(doc_.cells.size());
       cell.prevCell = i == 0 ? -1 : id - 1;
@@ -452,6 +499,7 @@ class RtfParser {
     row.lastCell = static_cast<int32_t>(rowCells_.back());
     doc_.rows.push_back(row);
     lastRow_ = rowId;
+    return true;
   }
 
   void PictWord(const std::string& w, int32_t p) {
@@ -475,13 +523,18 @@ class RtfParser {
     FontRecord f = CurrentFont();
     f.style = kStylePicture;
     f.pictureKind = pict_.kind;
-    // Display sizes: the goal in twips when given, else the natural size.
-    int32_t goalw = pict_.goalw > 0 ? pict_.goalw : pict_.picw * 15;
-    int32_t goalh = pict_.goalh > 0 ? pict_.goalh : pict_.pich * 15;
-    f.picture.widthPt = static_cast<uint32_t>(std::max(0, goalw / 20));
-    f.picture.heightPt = static_cast<uint32_t>(std::max(0, goalh / 20));
-    f.naturalWidth = goalw / 15;
-    f.naturalHeight = goalh / 15;
+    // Display sizes: the goal in twips when given, else the natural size (pixels). The document
+    // is believed only so far; the display bounds what it shows again.
+    auto twips = [](int32_t goal, int32_t pixels) {
+      const int64_t t = goal > 0 ? goal : int64_t{std::max(pixels, 0)} * 15;
+      return std::min(t, kMaxTwips);
+    };
+    const int64_t goalw = twips(pict_.goalw, pict_.picw);
+    const int64_t goalh = twips(pict_.goalh, pict_.pich);
+    f.picture.widthPt = static_cast<uint32_t>(goalw / 20);
+    f.picture.heightPt = static_cast<uint32_t>(goalh / 20);
+    f.naturalWidth = static_cast<int32_t>(goalw / 15);
+    f.naturalHeight = static_cast<int32_t>(goalh / 15);
     if (pict_.kind == 0) {
       size_t infoSize = PackedDibInfoSize(pict_.data);
       if (infoSize == 0) return;
@@ -520,6 +573,8 @@ class RtfParser {
     f.pointSize = std::max(1, c.halfPoints / 2);
     auto it = fontNames_.find(c.font);
     if (it != fontNames_.end() && !it->second.empty()) f.typeface = it->second.substr(0, 31);
+    auto cp = fontCodePages_.find(c.font);
+    f.codePage = static_cast<uint16_t>(cp == fontCodePages_.end() || cp->second < 0 ? codePage_ : cp->second);
     f.textColour = c.fg > 0 && static_cast<size_t>(c.fg) < colours_.size() ? colours_[static_cast<size_t>(c.fg)] : 0;
     f.backColour = c.bg > 0 && static_cast<size_t>(c.bg) < colours_.size() ? colours_[static_cast<size_t>(c.bg)]
                                                                                : kNoColour;
@@ -543,7 +598,7 @@ class RtfParser {
   }
 
   void Paragraph() {
-    if (inTable_) OpenRow();
+    if (inTable_) (void)OpenRow();
     out_.End(kParaEnd, CurrentPara(), CurrentCell());
   }
 
@@ -558,6 +613,9 @@ class RtfParser {
   int skipChars_ = 0;
 
   std::map<int32_t, std::string> fontNames_;
+  // Per font number the code page its character set names; -1: the document's (\ansicpg).
+  std::map<int32_t, int> fontCodePages_;
+  int codePage_ = 1252;
   int32_t fontNumber_ = 0;
   std::string fontName_;
   std::vector<uint32_t> colours_;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "richtext/NativeReader.h"
+#include "richtext/testing/BoundedChild.h"
 #include "richtext/testing/DocTesting.h"
 
 namespace richtext {
@@ -212,6 +213,46 @@ TEST(RtfReader, DeepNestingAndHugeBinaryClaimsStayBounded) {
   CollectingDocument pict;
   ASSERT_EQ(LoadDocumentFromBlock(pict, std::make_shared<const std::string>(bin), "", false), 1);
   EXPECT_EQ(pict.lines.size(), 1u);
+}
+
+// 800 KB of bare \row after a row of 64 cells: each would repeat the 64 cell records, 12.8 million
+// in all. The document's table records stay bounded, and the text around them is kept.
+TEST(RtfReader, BareRowsRepeatedDoNotMakeMillionsOfCells) {
+  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  doctesting::ExpectWithinBounds(384ull << 20, 30, [] {
+    std::string rtf = "{\\rtf1 before\\par\\trowd";
+    for (int i = 1; i <= 64; ++i) rtf += "\\cellx" + std::to_string(i * 100);
+    rtf += "\\intbl x\\cell";
+    for (int i = 0; i < 160000; ++i) rtf += "\\row ";
+    rtf += "\\pard after\\par}";
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    if (doc.cells.size() > 100000 || doc.rows.size() > 100000) return 2;
+    if (doc.lines.front().text != "before\x15" || doc.lines.back().text != "after\x15") return 3;
+    return 0;
+  });
+}
+
+// Code pages: the document's (\ansicpg), a font's character set (\fcharset) and characters by
+// number that only another page has. Bytes stay as written; the font says how they read.
+TEST(RtfReader, BytesKeepTheCodePageTheirFontNames) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\froman\\fcharset204 Times;}"
+      "{\\f2\\fcharset161 Greek;}{\\f3\\fcharset2 Symbol;}}"
+      "\\f0 \\'e8\\f1 \\'c6\\f2 \\'c1\\f0\\u1078?\\u269?\\par}";
+  CollectingDocument doc;
+  ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(rtf), "", false), 1);
+  ASSERT_EQ(doc.lines.size(), 1u);
+  // Cyrillic small zhe has no byte in 1250: it takes 1251's (0xE6); c with caron is 1250's 0xE8.
+  EXPECT_EQ(doc.lines[0].text, "\xE8\xC6\xC1\xE6\xE8\x15");
+  const uint16_t pages[] = {1250, 1251, 1253, 1251, 1250};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(FontOf(doc, 0, i).codePage, pages[i]) << i;
+  EXPECT_EQ(FontOf(doc, 0, 0).typeface, "Arial");
+  EXPECT_EQ(FontOf(doc, 0, 3).typeface, "Arial");
+  // Without \ansicpg the text is Windows-1252.
+  CollectingDocument plain;
+  ASSERT_EQ(LoadDocumentFromBlock(plain, std::make_shared<const std::string>("{\\rtf1 \\'e8\\par}"), "", false), 1);
+  EXPECT_EQ(FontOf(plain, 0, 0).codePage, 1252);
 }
 
 }  // namespace

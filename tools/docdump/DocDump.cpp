@@ -22,7 +22,8 @@ std::string Styles(uint32_t bits) {
   static const std::pair<uint32_t, const char*> kNames[] = {
       {kStyleBold, "bold"},         {kStyleItalic, "italic"},          {kStyleUnderline, "underline"},
       {kStyleDoubleUnderline, "double-underline"}, {kStyleStrike, "strike"}, {kStyleSuperscript, "superscript"},
-      {kStyleSubscript, "subscript"}, {kStyleHidden, "hidden"},         {kStylePicture, "picture"}};
+      {kStyleSubscript, "subscript"}, {kStyleHidden, "hidden"},         {kStylePicture, "picture"},
+      {kStyleBoxed, "boxed"},         {kStyleProtected, "protected"},    {kStyleHyperlink, "hyperlink"}};
   std::string out;
   for (auto [bit, name] : kNames)
     if (bits & bit) out += std::string(out.empty() ? "" : ",") + name;
@@ -151,6 +152,7 @@ std::string DumpDocument(std::string_view stored) {
     } else {
       s += "\"" + f.typeface + "\" " + std::to_string(f.pointSize) + " pt " + Styles(f.style) + ", colour " +
            Colour(f.textColour) + ", background " + Colour(f.backColour);
+      if (f.codePage != 1252) s += ", code page " + std::to_string(f.codePage);
     }
     line(s);
   }
@@ -177,9 +179,15 @@ std::string DumpDocument(std::string_view stored) {
     const BulletRecord& b = doc.bullets[i];
     char ch[8];
     std::snprintf(ch, sizeof ch, "0x%02X", b.character);
-    line("  " + std::to_string(i) + ": " +
-         (b.isBullet ? std::string("bullet ") + ch + " in " + (b.font == 2 ? "Wingdings" : "Symbol")
-                     : "numbering from " + std::to_string(b.start) + " style " + std::to_string(b.numberStyle)));
+    if (b.isBullet) {
+      line("  " + std::to_string(i) + ": bullet " + ch + " in " + (b.font == 2 ? "Wingdings" : "Symbol"));
+      continue;
+    }
+    auto around = [](uint8_t c) { return c ? "'" + std::string(1, static_cast<char>(c)) + "'" : std::string("none"); };
+    line("  " + std::to_string(i) + ": numbering from " + std::to_string(b.start) + " " +
+         (b.numberStyle == 1 ? "upper-case letters" : b.numberStyle == 2 ? "lower-case letters" : "decimal") +
+         ", before " + around(b.before) + ", after " + around(b.after) +
+         ((b.flags & kBulletContinues) ? ", continues the list before" : ""));
   }
   line("table rows: " + std::to_string(doc.rows.size() - 1));
   for (size_t i = 1; i < doc.rows.size(); ++i) {

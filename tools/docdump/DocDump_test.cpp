@@ -4,6 +4,7 @@
 
 #include "coursebuilder/DocumentMarkup.h"
 #include "richtext/NativeWriter.h"
+#include "richtext/testing/OldVersionEncoder.h"
 
 namespace docdump {
 namespace {
@@ -59,6 +60,48 @@ TEST(DocDump, PlainTextAndRtf) {
                                            "\"just text<para>\""),
             std::string::npos);
   EXPECT_NE(DumpDocument("{\\rtf1 r}").find("version: none\nformat as read: 3 (RTF)\n"), std::string::npos);
+  // A font whose bytes are of another code page says so.
+  const std::string cyrillic = DumpDocument("{\\rtf1\\ansi\\ansicpg1251 \\'c6\\par}");
+  EXPECT_NE(cyrillic.find(" pt plain, colour 0x000000, background none, code page 1251\n"), std::string::npos) << cyrillic;
+}
+
+// A document written from the stored layout: a hyperlink's text (bold, underline, protected,
+// hyperlink), its hidden code, boxed text and a numbering record with the bytes around its number.
+TEST(DocDump, NamesStyleBitsAndNumberingRecords) {
+  using richtext::doctesting::Put;
+  using richtext::doctesting::Rec;
+  using richtext::doctesting::U32;
+  richtext::doctesting::OldDocument d;
+  for (uint32_t bits : {0u, 0x4203u, 0x240u, 0x2000u}) {
+    std::string font = Rec(120, {{0, bits}, {4, 10}, {64, 0xFFFFFF}, {80, 1}});
+    Put(font, 8, "Arial");
+    d.fonts.push_back({font, "", ""});
+  }
+  richtext::doctesting::OldLine l;
+  l.text = "ab c\x15";
+  l.ids = {1, 2, 3, 3, 0};
+  l.para = 1;
+  d.lines = {l};
+  d.paras = {Rec(72, {{12, 0x400}, {52, 0xFFFFFF}}), Rec(72, {{12, 0x408}, {20, 1}, {52, 0xFFFFFF}})};
+  d.tabs = {Rec(184, {})};
+  d.sections = {Rec(68, {{0, 1}})};
+  d.rows = {Rec(104, {})};
+  d.cells = {Rec(92, {})};
+  d.frames = {Rec(86, {})};
+  d.styles = {Rec(192, {{0, 1}, {68, 2}}), Rec(192, {{0, 1}, {68, 1}})};
+  std::string numbering = Rec(55, {{0, 0}, {4, 1}, {8, 3}, {16, 2}});
+  numbering[25] = '(';
+  numbering[26] = ')';
+  d.bullets = {Rec(55, {{0, 1}, {20, 1}}), numbering};
+  const std::string out = DumpDocument(richtext::doctesting::EncodeOld(d, 25));
+  for (const char* want : {
+           "  1: \"Arial\" 10 pt bold,underline,protected,hyperlink,",
+           "  2: \"Arial\" 10 pt hidden,protected,",
+           "  3: \"Arial\" 10 pt boxed,",
+           "  1: numbering from 3 lower-case letters, before '(', after ')', continues the list before\n",
+           "messages: 0\n",
+       })
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n-- in --\n" << out;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "richtext/qt/TerDisplay.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -7,16 +9,25 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "richtext/qt/TerOverlay.h"
 
 namespace richtext {
 
 namespace {
+
+// A table's grid: beyond these its rows are laid out one by one.
+constexpr size_t kMaxTableColumns = 64;
+constexpr size_t kMaxTableCells = 16384;
+
+// A stored bitmap larger than this is not decoded; a framed box stands in for it.
+constexpr int64_t kMaxStoredBitmapPixels = 16 * 1024 * 1024;
 
 MetafilePainter& InstalledMetafilePainter() {
   static MetafilePainter painter;
@@ -25,10 +36,7 @@ MetafilePainter& InstalledMetafilePainter() {
 
 QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
-}
+bool EqualsNoCase(const std::string& a, const char* b) { return ascii::EqualNoCase(a, b); }
 
 const FontRecord& FontOf(const TerDocument& doc, uint16_t id) {
   static const FontRecord fallback = DefaultFont();
@@ -94,6 +102,22 @@ QTextCharFormat CharFormat(const FontRecord& f) {
   return fmt;
 }
 
+// A bullet record's number as the list shows it: the characters before and after it, and the
+// number in letters (A to Z, then AA, BB ...) or decimal.
+QString NumberLabel(const BulletRecord& bullet, int32_t number) {
+  QString label;
+  if (bullet.before) label += QChar(static_cast<char16_t>(platform::Cp1252ToUnicode(bullet.before)));
+  // Letters repeat once for every 26; a number too large to be spelled so stays in digits.
+  if ((bullet.numberStyle == 1 || bullet.numberStyle == 2) && number > 0 && number <= 26 * 8) {
+    const char16_t a = bullet.numberStyle == 1 ? u'A' : u'a';
+    label += QString(static_cast<qsizetype>((number - 1) / 26 + 1), QChar(static_cast<char16_t>(a + (number - 1) % 26)));
+  } else {
+    label += QString::number(number);
+  }
+  if (bullet.after) label += QChar(static_cast<char16_t>(platform::Cp1252ToUnicode(bullet.after)));
+  return label;
+}
+
 QTextBlockFormat BlockFormat(const TerDocument& doc, const ParaRecord& p) {
   QTextBlockFormat fmt;
   if (p.flags & kParaCentred)
@@ -155,9 +179,19 @@ class Filler {
   void Table(const std::vector<struct Paragraph>& paras, size_t& at);
 
  private:
+  struct TableCell {
+    uint32_t id = 0;
+    std::vector<const struct Paragraph*> paras;
+  };
+  using TableRow = std::vector<TableCell>;
+  std::pair<int32_t, int32_t> Edges(const TableCell& c) const;
+  // Lays the rows out as one table; false (and nothing inserted) when they need more columns or
+  // cells than a table may have.
+  bool Grid(const TableRow* rows, size_t count);
+
   void Bullet(const ParaRecord& para, const struct Paragraph& p) {
     if (!(para.flags & kParaBullet)) {
-      number_ = 0;
+      listId_ = -1;
       return;
     }
     const BulletRecord bullet = para.bulletId >= 0 && static_cast<size_t>(para.bulletId) < doc_.bullets.size()
@@ -169,8 +203,37 @@ class Filler {
       const char* face = bullet.font == 2 ? "Wingdings" : "Symbol";
       text = QString::fromUcs4(std::u32string(1, SymbolToUnicode(face, bullet.character)).c_str());
       fmt.setFontFamilies({SubstituteFamily(face)});
+      listId_ = -1;
     } else {
-      text = QString::number(bullet.start + number_++) + '.';
+      // A list counts on while its paragraphs follow each other; another list starts over at its
+      // own start unless its record says it continues the numbering before it.
+      const bool continues = para.bulletId == listId_ || ((bullet.flags & kBulletContinues) && counted_);
+      if (!continues)
+        number_ = bullet.start;
+      else if (number_ < INT32_MAX)
+        ++number_;
+      counted_ = true;
+      listId_ = para.bulletId;
+      text = NumberLabel(bullet, number_);
+    }
+    // The text after the number stands at the hanging indent, not at the next default stop.
+    if (para.firstIndent < 0) {
+      QTextBlockFormat block = cursor_.blockFormat();
+      QList<QTextOption::Tab> tabs = block.tabPositions();
+      const qreal at = TwipsToPixels(-para.firstIndent);
+      qsizetype i = 0;
+      while (i < tabs.size() && tabs[i].position < at) ++i;
+      if (i == tabs.size() || tabs[i].position != at) {
+        tabs.insert(i, QTextOption::Tab(at, QTextOption::LeftTab));
+        // The overlay finds each stop's leader at the stop's index.
+        if (block.hasProperty(kPropLeaders)) {
+          QString leaders = block.stringProperty(kPropLeaders);
+          leaders.insert(std::min(i, leaders.size()), QLatin1Char('0'));
+          block.setProperty(kPropLeaders, leaders);
+        }
+        block.setTabPositions(tabs);
+        cursor_.setBlockFormat(block);
+      }
     }
     cursor_.insertText(text + '\t', fmt);
   }
@@ -231,7 +294,7 @@ class Filler {
       if (b == kLineBreak)
         pending += QChar(QChar::LineSeparator);
       else
-        pending += QString::fromUcs4(std::u32string(1, SymbolToUnicode(f.typeface, b)).c_str());
+        pending += QString::fromUcs4(std::u32string(1, ShownChar(f, b)).c_str());
       if (options_.positions) pendingWhere.insert(pendingWhere.end(), static_cast<size_t>(pending.size() - before), p.where[c]);
     }
     flush();
@@ -247,55 +310,66 @@ class Filler {
   const TerDocument& doc_;
   QTextCursor cursor_;
   const TerDisplayOptions& options_;
-  int number_ = 0;
+  int32_t number_ = 0;
+  int32_t listId_ = -1;  // the numbered list of the paragraph before, -1 after any other paragraph
+  bool counted_ = false;
 };
 
 // A table is the run of cell paragraphs up to the last row end; its columns are the union of the
-// cells' twip edges, so a cell wider than its neighbours above spans several columns.
+// cells' twip edges, so a cell wider than its neighbours above spans several columns. Rows whose
+// edges never line up would make that union grow with every row (and the grid with its square):
+// past the caps each row is laid out as a table of its own.
 void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
-  struct Cell {
-    uint32_t id = 0;
-    std::vector<const struct Paragraph*> paras;
-  };
-  std::vector<std::vector<Cell>> rows(1);
-  Cell cell;
+  std::vector<TableRow> rows(1);
+  TableCell cell;
   for (; at < paras.size() && paras[at].cell != 0; ++at) {
     const struct Paragraph& p = paras[at];
     cell.id = p.cell;
     if (p.end == kRowEnd) {
       if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
-      cell = Cell{};
+      cell = TableCell{};
       if (!rows.back().empty()) rows.emplace_back();
       continue;
     }
     cell.paras.push_back(&p);
     if (p.end == kCellEnd) {
       rows.back().push_back(std::move(cell));
-      cell = Cell{};
+      cell = TableCell{};
     }
   }
   if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
   if (rows.back().empty()) rows.pop_back();
   if (rows.empty()) return;
+  if (!Grid(rows.data(), rows.size()))
+    for (size_t r = 0; r < rows.size(); ++r) Grid(&rows[r], 1);
+}
 
-  auto edges = [&](const Cell& c) {
-    if (c.id >= doc_.cells.size()) return std::pair<int32_t, int32_t>(0, 0);
-    const CellRecord& r = doc_.cells[c.id];
-    return std::pair<int32_t, int32_t>(r.left, r.left + std::max(r.width, 0));
-  };
+std::pair<int32_t, int32_t> Filler::Edges(const TableCell& c) const {
+  if (c.id >= doc_.cells.size()) return {0, 0};
+  const CellRecord& r = doc_.cells[c.id];
+  const int64_t right = static_cast<int64_t>(r.left) + std::max(r.width, 0);
+  return {r.left, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX))};
+}
+
+bool Filler::Grid(const TableRow* rows, size_t count) {
   std::set<int32_t> edgeSet;
-  for (const auto& row : rows)
-    for (const Cell& c : row) {
-      auto [l, r] = edges(c);
-      edgeSet.insert(l);
-      edgeSet.insert(r);
-    }
-  std::vector<int32_t> cols(edgeSet.begin(), edgeSet.end());
-  // Cells without a usable record still get a column each.
   size_t widest = 0;
-  for (const auto& row : rows) widest = std::max(widest, row.size());
-  const int columns = std::max<int>(static_cast<int>(cols.size()) - 1, static_cast<int>(widest));
-  const bool byEdges = cols.size() >= 2 && static_cast<int>(cols.size()) - 1 == columns;
+  for (size_t r = 0; r < count; ++r) {
+    widest = std::max(widest, rows[r].size());
+    for (const TableCell& c : rows[r]) {
+      auto [l, rt] = Edges(c);
+      edgeSet.insert(l);
+      edgeSet.insert(rt);
+    }
+  }
+  const size_t edgeColumns = edgeSet.size() > 1 ? edgeSet.size() - 1 : 0;
+  // Cells without a usable record still get a column each.
+  size_t columns = std::max(edgeColumns, widest);
+  if (count > 1 && (columns > kMaxTableColumns || columns * count > kMaxTableCells)) return false;
+  const bool byEdges = edgeSet.size() >= 2 && edgeColumns == columns && columns <= kMaxTableColumns;
+  // A single row wider than the cap keeps its text: the cells past it go into the last column.
+  columns = std::min(columns, kMaxTableColumns);
+  std::vector<int32_t> cols(edgeSet.begin(), edgeSet.end());
 
   QTextTableFormat tf;
   tf.setCellPadding(2);
@@ -308,27 +382,33 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
       widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels(cols[i + 1] - cols[i])));
     tf.setColumnWidthConstraints(widths);
   }
+  const int ncols = static_cast<int>(columns);
   cursor_.insertBlock(QTextBlockFormat());
-  QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, tf);
-  for (size_t r = 0; r < rows.size(); ++r) {
+  QTextTable* table = cursor_.insertTable(static_cast<int>(count), ncols, tf);
+  for (size_t r = 0; r < count; ++r) {
     int col = 0;
-    for (size_t c = 0; c < rows[r].size() && col < columns; ++c) {
-      const Cell& cell = rows[r][c];
-      int first = col, span = 1;
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const TableCell& cell = rows[r][c];
+      int first = std::min(col, ncols - 1), span = 1;
       if (byEdges) {
-        auto [l, rt] = edges(cell);
+        auto [l, rt] = Edges(cell);
         first = static_cast<int>(std::lower_bound(cols.begin(), cols.end(), l) - cols.begin());
         const int last = static_cast<int>(std::lower_bound(cols.begin(), cols.end(), rt) - cols.begin());
         span = std::max(last - first, 1);
-        if (first >= columns) continue;
-        span = std::min(span, columns - first);
+        if (first >= ncols) continue;
+        span = std::min(span, ncols - first);
+      } else if (col >= ncols) {
+        // Past the cap: the text joins the last cell.
+        cursor_ = table->cellAt(static_cast<int>(r), ncols - 1).lastCursorPosition();
+        for (const struct Paragraph* p : cell.paras) Paragraph(*p, false);
+        continue;
       }
       const CellRecord* rec = cell.id < doc_.cells.size() ? &doc_.cells[cell.id] : nullptr;
       if (rec && (rec->flags & kCellMergedContinue)) {
         col = first + span;
         continue;
       }
-      const int rowSpan = rec ? std::clamp<int>(rec->rowSpan, 1, static_cast<int>(rows.size() - r)) : 1;
+      const int rowSpan = rec ? std::clamp<int>(rec->rowSpan, 1, static_cast<int>(count - r)) : 1;
       if (span > 1 || rowSpan > 1) table->mergeCells(static_cast<int>(r), first, rowSpan, span);
       QTextTableCell qc = table->cellAt(static_cast<int>(r), first);
       if (rec && rec->backColour != kNoColour) {
@@ -343,6 +423,7 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   }
   cursor_ = table->lastCursorPosition();
   cursor_.movePosition(QTextCursor::NextBlock);
+  return true;
 }
 
 }  // namespace
@@ -384,11 +465,28 @@ char32_t SymbolToUnicode(const std::string& typeface, uint8_t ch) {
   return platform::Cp1252ToUnicode(ch);
 }
 
+char32_t ShownChar(const FontRecord& font, uint8_t ch) {
+  if (font.codePage == 1252 || EqualsNoCase(font.typeface, "Symbol") || EqualsNoCase(font.typeface, "Wingdings"))
+    return SymbolToUnicode(font.typeface, ch);
+  return platform::CodePageToUnicode(font.codePage, ch);
+}
+
+QSize PictureDisplaySize(const FontRecord& font) {
+  const PictureData& pic = font.picture;
+  // Points at 96 dpi: four pixels for three points. A document can ask for any size; what it asks
+  // for is only believed up to the bound, keeping the picture's proportions.
+  const double w = std::max(1.0, pic.widthPt * 4.0 / 3.0);
+  const double h = std::max(1.0, pic.heightPt * 4.0 / 3.0);
+  const double scale = std::min({1.0, kMaxPictureSide / w, kMaxPictureSide / h,
+                                 std::sqrt(static_cast<double>(kMaxPicturePixels) / (w * h))});
+  return QSize(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
+}
+
 QImage PictureImage(const FontRecord& font) {
   const PictureData& pic = font.picture;
-  // Points at 96 dpi: four pixels for three points.
-  const int w = std::max<int>(1, static_cast<int>(std::min<uint32_t>(pic.widthPt, 20000) * 4 / 3));
-  const int h = std::max<int>(1, static_cast<int>(std::min<uint32_t>(pic.heightPt, 20000) * 4 / 3));
+  const QSize size = PictureDisplaySize(font);
+  const int w = size.width();
+  const int h = size.height();
   if (font.pictureKind == 0 && !pic.info.empty()) {
     // A bitmap file in memory lets Qt's own reader check every size in it.
     const uint32_t total = static_cast<uint32_t>(14 + pic.info.size() + pic.image.size());
@@ -398,10 +496,17 @@ QImage PictureImage(const FontRecord& font) {
       for (int i = 0; i < 4; ++i) file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
     file.append(pic.info.data(), static_cast<qsizetype>(pic.info.size()));
     file.append(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    // The bitmap's own header is bounded too before its pixels are made.
+    QBuffer buffer(&file);
+    QImageReader reader(&buffer, "BMP");
+    const QSize stored = reader.size();
     QImage image;
-    if (image.loadFromData(file, "BMP")) return image.scaled(w, h);
+    if (stored.isValid() && static_cast<int64_t>(stored.width()) * stored.height() <= kMaxStoredBitmapPixels &&
+        reader.read(&image))
+      return image.size() == size ? image : image.scaled(w, h);
   }
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
   image.fill(Qt::transparent);
   if (font.pictureKind != 0 && InstalledMetafilePainter() && InstalledMetafilePainter()(pic, font.pictureKind, image))
     return image;

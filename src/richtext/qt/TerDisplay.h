@@ -31,7 +31,17 @@ struct TerDisplayOptions {
 QString SubstituteFamily(const std::string& typeface);
 // A character of a symbol font (Symbol, Wingdings) as the Unicode character it shows.
 char32_t SymbolToUnicode(const std::string& typeface, uint8_t ch);
-// A stored picture as an image: a DIB directly, anything else through the metafile painter.
+// A character of a stored font as it shows: symbol fonts mapped, any other through the font's
+// code page.
+char32_t ShownChar(const FontRecord& font, uint8_t ch);
+// A picture is shown at most this many pixels a side and this many pixels in all, whatever size
+// its document asks for.
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr int64_t kMaxPicturePixels = 4 * 1024 * 1024;
+// The size a stored picture is shown at: its display size in points, held to the bounds above.
+QSize PictureDisplaySize(const FontRecord& font);
+// A stored picture as an image of its display size: a DIB directly, anything else through the
+// metafile painter.
 QImage PictureImage(const FontRecord& font);
 // The character format a stored format shows as (without link colouring).
 QTextCharFormat CharFormatOf(const FontRecord& font);

@@ -1,0 +1,264 @@
+// Documents as a user's own files hold them, written in the test from the stored layout (or as
+// RTF text), shown through the display: pictures and tables that ask for too much, numbered
+// lists and where their text stands.
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QUrl>
+
+#include "richtext/DocumentAssembler.h"
+#include "richtext/NativeReader.h"
+#include "richtext/RtfReader.h"
+#include "richtext/qt/TerDisplay.h"
+#include "richtext/testing/BoundedChild.h"
+#include "richtext/testing/OldVersionEncoder.h"
+
+namespace richtext {
+namespace {
+
+using doctesting::EncodeOld;
+using doctesting::OldDocument;
+using doctesting::OldLine;
+using doctesting::Put;
+using doctesting::Rec;
+using doctesting::U32;
+
+// A document of the given lines with the default entry of every table and one plain font.
+OldDocument PlainListDocument() {
+  OldDocument d;
+  std::string font = Rec(120, {{4, 10}, {64, 0xFFFFFF}, {80, 1}});
+  Put(font, 8, "Arial");
+  d.fonts.push_back({font, "", ""});
+  d.paras = {Rec(72, {{12, 0x400}, {52, 0xFFFFFF}})};
+  d.tabs = {Rec(184, {})};
+  d.sections = {Rec(68, {{0, 1}})};
+  d.rows = {Rec(104, {})};
+  d.cells = {Rec(92, {})};
+  d.frames = {Rec(86, {})};
+  std::string normal = Rec(192, {{0, 1}, {68, 2}, {180, 0xFFFFFF}});
+  Put(normal, 4, "Normal");
+  std::string chars = Rec(192, {{0, 1}, {68, 1}, {180, 0xFFFFFF}});
+  Put(chars, 4, "Default Paragraph Font");
+  d.styles = {normal, chars};
+  std::string bullet = Rec(55, {{0, 1}, {20, 1}});
+  bullet[24] = static_cast<char>(0xB7);
+  d.bullets = {bullet};
+  return d;
+}
+
+OldLine LineOf(const std::string& text, uint32_t para, std::vector<uint16_t> ids = {0}) {
+  OldLine l;
+  l.text = text;
+  l.ids = std::move(ids);
+  l.para = para;
+  return l;
+}
+
+// A bullet record: numbering unless bullet, its style, start, flags and the bytes around it.
+std::string NumberRecord(uint32_t style, uint32_t flags, char before, char after) {
+  std::string r = Rec(55, {{0, 0}, {4, flags}, {8, 1}, {16, style}, {20, 1}});
+  r[25] = before;
+  r[26] = after;
+  return r;
+}
+
+TerDocument ReadDocument(const std::string& bytes) {
+  TerDocument doc;
+  doc.report = [](const std::string& caption, const std::string& text) {
+    ADD_FAILURE() << caption << ": " << text;
+  };
+  EXPECT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(bytes), "", false), 1);
+  return doc;
+}
+
+std::vector<QString> BlockTexts(const QTextDocument& out) {
+  std::vector<QString> texts;
+  for (QTextBlock b = out.begin(); b != out.end(); b = b.next()) texts.push_back(b.text());
+  return texts;
+}
+
+// Two lists that read "(A) (B)" and, continuing the count, "c) d)"; a plain paragraph between
+// them; then a list of its own that starts over.
+TEST(TerDisplayLists, NumbersAreDrawnFromTheirRecordAndCountPerList) {
+  OldDocument d = PlainListDocument();
+  const uint32_t listFlags = 0x8 | 0x400;
+  d.paras.push_back(Rec(72, {{0, 720}, {8, static_cast<uint32_t>(-360)}, {12, listFlags}, {20, 1}, {52, 0xFFFFFF}}));
+  d.paras.push_back(Rec(72, {{0, 720}, {8, static_cast<uint32_t>(-360)}, {12, listFlags}, {20, 2}, {52, 0xFFFFFF}}));
+  d.paras.push_back(Rec(72, {{0, 720}, {8, static_cast<uint32_t>(-360)}, {12, listFlags}, {20, 3}, {52, 0xFFFFFF}}));
+  d.bullets.push_back(NumberRecord(1, 0, '(', ')'));
+  d.bullets.push_back(NumberRecord(2, 0x1, 0, ')'));
+  d.bullets.push_back(NumberRecord(0, 0, 0, '.'));
+  d.lines = {LineOf("one\x15", 1), LineOf("two\x15", 1), LineOf("plain\x15", 0), LineOf("three\x15", 2),
+             LineOf("four\x15", 2),  LineOf("five\x15", 3), LineOf("six\x15", 3)};
+  const TerDocument doc = ReadDocument(EncodeOld(d, 25));
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  const std::vector<QString> expected = {"(A)\tone", "(B)\ttwo", "plain", "c)\tthree", "d)\tfour", "1.\tfive", "2.\tsix"};
+  EXPECT_EQ(BlockTexts(out), expected);
+}
+
+// Left indent 720 twips and first line -360: the number stands at 24 pixels and the text after
+// its tab at the indent, 48 pixels (1/1440 inch a twip, 96 pixels an inch).
+TEST(TerDisplayLists, TextAfterANumberOrBulletStandsAtTheHangingIndent) {
+  for (const bool numbered : {true, false}) {
+    OldDocument d = PlainListDocument();
+    d.paras.push_back(Rec(72, {{0, 720},
+                               {8, static_cast<uint32_t>(-360)},
+                               {12, 0x8 | 0x400},
+                               {20, numbered ? 1u : 0u},
+                               {52, 0xFFFFFF}}));
+    d.bullets.push_back(NumberRecord(0, 0, 0, '.'));
+    d.lines = {LineOf("first item\x15", 1), LineOf("second\x15", 1)};
+    const TerDocument doc = ReadDocument(EncodeOld(d, 25));
+    QTextDocument out;
+    out.setDocumentMargin(0);
+    out.setTextWidth(600);
+    FillTextDocument(doc, out, {});
+    out.size();  // lays the document out
+    for (QTextBlock b = out.begin(); b != out.end(); b = b.next()) {
+      const int tab = static_cast<int>(b.text().indexOf('\t'));
+      ASSERT_GT(tab, 0) << b.text().toStdString();
+      const QTextLine line = b.layout()->lineAt(0);
+      const qreal origin = b.layout()->position().x();
+      EXPECT_NEAR(origin + line.cursorToX(0), 24, 0.5) << numbered;
+      EXPECT_NEAR(origin + line.cursorToX(tab + 1), 48, 0.5) << numbered << " " << b.text().toStdString();
+    }
+  }
+}
+
+// A 1 x 1 bitmap of one colour: its header and its bits.
+std::string OnePixelHeader() { return Rec(40, {{0, 40}, {4, 1}, {8, 1}, {12, 1 | (24u << 16)}, {20, 4}}); }
+const std::string kOnePixelBits("\x30\x60\x90\x00", 4);  // blue 0x30, green 0x60, red 0x90
+const QColor kOnePixelColour(0x90, 0x60, 0x30);
+
+// The images the display holds, each checked against the bounds a page can afford; 0 when every
+// image is there, within them and of the bitmap's colour.
+int CheckShownImages(const QTextDocument& out, int expected) {
+  int found = 0;
+  for (QTextBlock b = out.begin(); b != out.end(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+      if (!f.isValid()) continue;
+      const QImage image = out.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+      if (image.isNull()) return 10;
+      if (image.width() > 8192 || image.height() > 8192 || int64_t{image.width()} * image.height() > 16 << 20)
+        return 11;
+      if (image.pixelColor(image.width() / 2, image.height() / 2) != kOnePixelColour) return 12;
+      ++found;
+    }
+  return found == expected ? 0 : 13;
+}
+
+// A picture asks to be shown 20,000 points (or two billion twips) a side: the page shows it
+// within a few thousand pixels, still in the bitmap's colour, and without gigabytes of memory.
+TEST(TerDisplayBounds, APictureIsNotShownLargerThanAPageCanHold) {
+  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  doctesting::ExpectWithinBounds(640ull << 20, 30, [] {
+    OldDocument d = PlainListDocument();
+    std::string pictureFont = Rec(120, {{0, 0x80}, {4, 10}, {40, 0}, {48, 1}, {52, 1}, {64, 0xFFFFFF}, {80, 1}});
+    const std::string info = OnePixelHeader();
+    d.fonts.push_back({pictureFont, U32(20000) + U32(20000) + U32(4) + U32(40) + kOnePixelBits + info, U32(0)});
+    d.lines = {LineOf("\x01\x15", 0, {1, 0})};
+    const TerDocument native = ReadDocument(EncodeOld(d, 25));
+    QTextDocument nativeOut;
+    FillTextDocument(native, nativeOut, {});
+    nativeOut.size();
+    if (int bad = CheckShownImages(nativeOut, 1)) return bad;
+
+    std::string hex;
+    for (char c : info + kOnePixelBits) {
+      static const char kDigits[] = "0123456789abcdef";
+      hex += kDigits[static_cast<uint8_t>(c) >> 4];
+      hex += kDigits[static_cast<uint8_t>(c) & 15];
+    }
+    const std::string rtf = "{\\rtf1{\\pict\\dibitmap0\\picw1\\pich1\\picwgoal2000000000\\pichgoal2000000000 " + hex + "}}";
+    TerDocument fromRtf;
+    RtfRead(fromRtf, rtf);
+    QTextDocument rtfOut;
+    FillTextDocument(fromRtf, rtfOut, {});
+    rtfOut.size();
+    if (int bad = CheckShownImages(rtfOut, 1)) return 20 + bad;
+    return 0;
+  });
+}
+
+// 1,500 one-cell rows, each ending one twip further right: the union of their edges would be a
+// grid of 1,500 x 1,500 cells. The page appears at once, every row's text is there and no table
+// is wider than a page's table can be.
+TEST(TerDisplayBounds, RowsWhoseEdgesNeverLineUpDoNotMakeASquareGrid) {
+  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  doctesting::ExpectWithinBounds(640ull << 20, 30, [] {
+    constexpr int kRows = 1500;
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < kRows; ++i)
+      rtf += "\\trowd\\cellx" + std::to_string(1440 + i) + "\\pard\\intbl r" + std::to_string(i) + "\\cell\\row\n";
+    rtf += "\\pard after\\par}";
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    out.size();
+    int rowsShown = 0;
+    QTextFrame* root = out.rootFrame();
+    for (QTextFrame* child : root->childFrames()) {
+      auto* table = qobject_cast<QTextTable*>(child);
+      if (!table) continue;
+      if (table->columns() > 64) return 2;
+      rowsShown += table->rows();
+    }
+    if (rowsShown != kRows) return 3;
+    const QString text = out.toPlainText();
+    if (!text.contains("r0") || !text.contains("r1499") || !text.endsWith("after")) return 4;
+    return 0;
+  });
+}
+
+// Letters of other code pages show as themselves: Czech from the document's page 1250, Russian
+// from a font whose character set is Cyrillic, and a character by number that only 1251 has.
+TEST(TerDisplayLists, RtfTextInOtherCodePagesShowsItsOwnLetters) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Times New Roman;}{\\f2\\fcharset161 Arial;}}"
+      "\\f0 \\'e8\\'9a \\f1\\'c6\\'ff \\f2\\'c1\\'f9 \\f0\\u1078?\\par}";
+  TerDocument doc;
+  RtfRead(doc, rtf);
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  EXPECT_EQ(out.toPlainText().toStdString(), "\u010D\u0161 \u0416\u044F \u0391\u03C9 \u0436");
+}
+
+// One row of 100 cells: the table has as many columns as a table may, and the text of the cells
+// past them is kept in the last one.
+TEST(TerDisplayBounds, ARowWiderThanATableMayBeKeepsItsText) {
+  TerDocument doc;
+  DocumentAssembler a(doc);
+  uint32_t last = 0;
+  for (int i = 0; i < 100; ++i) {
+    CellRecord c;
+    c.inUse = 1;
+    c.left = i * 100;
+    c.width = 100;
+    doc.cells.push_back(c);
+    last = static_cast<uint32_t>(doc.cells.size() - 1);
+    a.Text("c" + std::to_string(i), FontRecord{});
+    a.End(kCellEnd, ParaRecord{}, last);
+  }
+  a.RowEnd(last, ParaRecord{});
+  a.Finish();
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  QTextTable* table = nullptr;
+  for (QTextFrame* child : out.rootFrame()->childFrames()) table = table ? table : qobject_cast<QTextTable*>(child);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 1);
+  EXPECT_LE(table->columns(), 64);
+  const QString text = out.toPlainText();
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(text.contains(QString("c%1").arg(i))) << i;
+}
+
+}  // namespace
+}  // namespace richtext
