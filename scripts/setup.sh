@@ -20,6 +20,8 @@ packages+=(qt6-webengine-dev)
 # Mail: the tests start their own SMTP sink (aiosmtpd) and a private postfix on 127.0.0.1. The
 # answer "No configuration" leaves postfix without a main.cf, so no system mail service starts.
 packages+=(python3-aiosmtpd postfix)
+# Play-through tests: real screen captures of the Xvfb screen (import -window root).
+packages+=(imagemagick)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
 missing=()
