@@ -40,9 +40,9 @@ class Play:
         self.s.start(self.player, [course])
         deadline = time.time() + 15
         while time.time() < deadline:
-            found = self.s.windows()
+            found = self.s.main_window()
             if found:
-                self.window = found[0]
+                self.window = found
                 return
             time.sleep(0.1)
         raise AssertionError('the player showed no window; log:\n' + self.s.player_log())
@@ -69,11 +69,11 @@ def page_colour_at(x, y, bgr):
     return lambda shot: close(shot.pixel(x, y), colour(bgr))
 
 
-def read_landscape(description):
-    """The 4-bit BMP of the transitions description, decoded from its hex text: rows of palette
-    colours, top row first."""
+def read_landscape(description, name='landscape.bmp'):
+    """A 4-bit BMP of a description, decoded from its hex text: rows of palette colours, top row
+    first."""
     text = open(description).read()
-    hexes = re.search(r'subfile landscape\.bmp hex ([0-9a-f ]+)', text).group(1)
+    hexes = re.search(r'subfile %s hex ([0-9a-f ]+)' % re.escape(name), text).group(1)
     data = bytes.fromhex(''.join(hexes.split()))
     offset = int.from_bytes(data[10:14], 'little')
     width = int.from_bytes(data[18:22], 'little')
@@ -116,7 +116,7 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
     """The login answered with "Smith", both test pages passed with their buttons, the test ended
     unanswered through Questions Left, the Score window shown and closed, the tracking file read."""
     login = p.s.wait_window('Login')
-    main = p.s.geometry(p.window)
+    main = p.s.geometry(p.s.main_window())
     x, y, w, h = p.check_on_screen(login, 'the Login window')
     if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
         raise AssertionError('the Login window is not centred across its owner: %s over %s' % ((x, y, w, h), main))
@@ -156,37 +156,59 @@ def play_transitions_demo(p):
     description = os.path.join(p.source, 'transitions-demo.course')
     picture = read_landscape(description)
     places = image_places(description)
-    p.start(p.course('transitions-demo'))
+    background = colour(0x00202020)
     rows, cols = len(picture), len(picture[0])
-    for number, (x, y, w, h) in enumerate(places):
-        # A few pixels of the picture as the scaled window must show them once the effect is over.
-        probes = [(sx, sy) for sx, sy in ((3, 3), (16, 12), (28, 20), (8, 18), (24, 6))]
 
-        def shows(shot, x=x, y=y, w=w, h=h):
-            for sx, sy in probes:
+    def shows(place):
+        """The whole picture at exactly this place: a few of its pixels as the scaled window must
+        show them once the effect is over, and the page's colour just outside its left and top
+        edges (the pages' places differ, so this tells one page from the next)."""
+        x, y, w, h = place
+
+        def test(shot):
+            for sx, sy in ((3, 3), (16, 12), (28, 20), (8, 18), (24, 6)):
                 px = x + (2 * sx + 1) * w // (2 * cols)
                 py = y + (2 * sy + 1) * h // (2 * rows)
                 if not close(shot.pixel(px, py), picture[sy][sx]):
                     return False
-            return True
-        p.s.wait_for('page %d of the transitions' % (number + 1), shows, timeout=8)
+            mid_row, mid_col = rows // 2, cols // 2
+            return (close(shot.pixel(x, y + h // 2), picture[mid_row][0]) and
+                    close(shot.pixel(x - 1, y + h // 2), background) and
+                    close(shot.pixel(x + w // 2, y), picture[0][mid_col]) and
+                    close(shot.pixel(x + w // 2, y - 1), background))
+        return test
+    p.start(p.course('transitions-demo'))
+    for number, place in enumerate(places):
+        p.s.wait_for('page %d of the transitions' % (number + 1), shows(place), timeout=8)
         p.s.click(575, 455)  # Next (Again on the last page)
-    p.s.wait_for('the first page again', lambda shot: close(shot.pixel(84, 40), colour(0x00202020)), timeout=8)
+    p.s.wait_for('the first page again', shows(places[0]), timeout=8)
 
 
 def play_hotspots_demo(p):
     course = p.course('hotspots-demo')
+    picture = read_landscape(os.path.join(p.source, 'hotspots-demo.course'), 'house.bmp')
     own = p.own_rendering(course, 2500)
     p.start(course)
     p.s.wait_for('the house page', lambda shot: not close(shot.pixel(260, 200), colour(0x00F0F0F0)))
-    time.sleep(1.0)
-    shot = p.s.capture()
-    p.s.save(shot, 'hotspots-screen.ppm')
-    # The blinking label may be off at either moment: only the picture with its still markers counts.
-    bad = differing(shot, own, 20, 20, 20, 20, 480, 240)
-    if bad > 0.002 * 480 * 240:
-        raise AssertionError('the picture with its markers differs from the player\'s own picture in %d pixels'
-                             % bad)
+    # Over a whole blink cycle (2 s) the still markers (the box, the transparent ellipse round the
+    # sun, the line with its arrow) must show as the player's own picture does, the picture
+    # through the transparent ones; the blinking label's place is left out.
+    for moment in range(4):
+        time.sleep(0.6)
+        shot = p.s.capture()
+        bad = differing(shot, own, 20, 20, 20, 20, 480, 240)
+        if bad > 0.002 * 480 * 240:
+            p.s.save(shot, 'hotspots-screen.ppm')
+            raise AssertionError('moment %d: the picture with its markers differs from the player\'s own '
+                                 'picture in %d pixels' % (moment, bad))
+        # Inside the transparent ellipse round the sun: the picture itself, fifteen times larger.
+        for sx, sy in ((23, 5), (26, 2), (29, 8), (26, 6)):
+            want = picture[sy][sx]
+            got = shot.pixel(20 + sx * 15 + 7, 20 + sy * 15 + 7)
+            if not close(got, want):
+                p.s.save(shot, 'hotspots-screen.ppm')
+                raise AssertionError('moment %d: inside the transparent ellipse at picture pixel %d,%d the '
+                                     'screen shows %s, the picture %s' % (moment, sx, sy, got, want))
     p.s.click(20 + 7 * 15, 20 + 10 * 15)  # the house
     p.s.wait_for('the inside page', lambda shot: close(shot.pixel(260, 200), colour(0x00F0F0F0)))
 
@@ -200,7 +222,7 @@ def play_opened_from_the_menu(p):
         time.sleep(0.1)
     time.sleep(0.5)
     p.s.key('Escape')  # the splash goes at the first key
-    main = p.s.windows()[0]
+    main = p.s.main_window()
     p.s.xdotool('windowfocus', '--sync', main)
     p.s.key('ctrl+o')
     dialog = p.s.wait_window('Open')
@@ -210,14 +232,15 @@ def play_opened_from_the_menu(p):
     welcome = colour(0x00FFE0C0)
     shot = p.s.wait_for('the welcome page', lambda shot: close(shot.pixel(600, 300), welcome))
     top = next(y for y in range(0, 200) if close(shot.pixel(600, y), welcome))
-    x, y, w, h = p.s.geometry(p.s.windows()[0])
+    x, y, w, h = p.s.geometry(p.s.main_window())
     if top < 10:
         raise AssertionError('no menu bar above the page (the page starts at row %d)' % top)
     if h < top + 480 or not close(shot.pixel(600, y + top + 479), welcome):
         raise AssertionError('the page is cut: it starts at row %d of a %d-row window' % (top, h))
     # File > Print Setup, through the menu's keys: centred on the player and whole on the screen.
-    main = p.s.geometry(p.s.windows()[0])
-    p.s.xdotool('windowfocus', '--sync', p.s.windows()[0])
+    main_window = p.s.main_window()
+    main = p.s.geometry(main_window)
+    p.s.xdotool('windowfocus', '--sync', main_window)
     p.s.key('alt+f')
     time.sleep(0.3)
     p.s.key('r')

@@ -154,6 +154,10 @@ class Screen:
             'XDG_CONFIG_HOME': os.path.join(home, 'config'),
             'CORVANE_AUDIO_OUTPUT': 'null',
             'CORVANE_OPENER': os.path.join(home, 'opener.sh'),
+            # The web engine refuses to start as root with its sandbox on; the player never turns
+            # it off itself.
+            **({'QTWEBENGINE_DISABLE_SANDBOX': '1'} if os.getuid() == 0 else {}),
+            'QTWEBENGINE_CHROMIUM_FLAGS': os.environ.get('QTWEBENGINE_CHROMIUM_FLAGS', '--disable-gpu'),
         })
 
     def start(self, program, args, extra=None):
@@ -194,12 +198,23 @@ class Screen:
         """(x, y, width, height) of a window on the screen, as the X server has it."""
         out = self.xdotool('getwindowgeometry', '--shell', window)
         values = dict(line.split('=', 1) for line in out.split('\n') if '=' in line)
+        if not all(k in values for k in ('X', 'Y', 'WIDTH', 'HEIGHT')):
+            return None
         return int(values['X']), int(values['Y']), int(values['WIDTH']), int(values['HEIGHT'])
+
+    def main_window(self):
+        """The player's largest visible window: its frame (not a splash, menu or helper window)."""
+        best, area = None, 0
+        for window in self.windows():
+            g = self.geometry(window)
+            if g and g[2] * g[3] > area:
+                best, area = window, g[2] * g[3]
+        return best
 
     def click(self, x, y, button=1):
         """A click at screen coordinates."""
-        self.xdotool('mousemove', '--sync', x, y)
-        self.xdotool('click', button)
+        # Not --sync: a pointer already at the place never "moves", and the wait would run long.
+        self.xdotool('mousemove', x, y, 'click', button)
 
     def key(self, *keys):
         self.xdotool('key', '--delay', 40, *keys)
