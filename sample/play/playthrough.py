@@ -307,7 +307,22 @@ def play_tour(p):
     take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
 
 
+def still_page(name, page_colour, probe):
+    """A one-page demo that stands still once shown: the real screen matches the player's own
+    screenshot of the page."""
+    def play(p):
+        course = p.course(name)
+        own = p.own_rendering(course, 3000)
+        p.start(course)
+        p.s.wait_for('the page', page_colour_at(probe[0], probe[1], page_colour))
+        time.sleep(1.5)
+        p.same_as_own(p.s.capture(), own, 640, 480, 'the page')
+    return play
+
+
 SCENARIOS = {
+    'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
+    'questions-demo': still_page('questions-demo', 0x00FFF0E0, (630, 470)),
     'tour': play_tour,
     'opened-from-the-menu': play_opened_from_the_menu,
     'test-demo': play_test_demo,
