@@ -269,7 +269,7 @@ def play_opened_from_the_menu(p):
 
 def play_tour(p):
     course = p.course('tour')
-    description = os.path.join(p.built, 'tour', 'tour.course')
+    description = os.path.join(p.built, 'tour-files', 'tour.course')
     own = p.own_rendering(course, 2500)
     p.start(course)
     p.s.wait_for('the contents page', page_colour_at(20, 420, 0x00FFF4E8))
@@ -295,8 +295,10 @@ def play_tour(p):
     p.s.click(*next_button)
     p.s.wait_for('the sound and video page', page_colour_at(600, 300, 0x00E0FFE0))
     p.s.click(120, 56)  # a tone
+    time.sleep(1.0)  # it lasts 0.6 s
     p.s.click(*next_button)
-    p.s.wait_for('the web page', page_colour_at(630, 430, 0x00FFF0E0))
+    # The web engine starts with the first page that holds a browser: seconds on a busy machine.
+    p.s.wait_for('the web page', page_colour_at(630, 430, 0x00FFF0E0), timeout=40)
     p.s.click(*next_button)
     p.s.wait_for('the questions', page_colour_at(630, 430, 0x00FFF0E0))
     p.s.click(*next_button)
