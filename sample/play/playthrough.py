@@ -280,6 +280,11 @@ def play_tour(p):
     p.s.wait_for('the text page', page_colour_at(10, 10, 0x00FFFFFF))
     p.s.click(*next_button)
     p.s.wait_for('the pictures page', page_colour_at(560, 300, 0x00F0F0F0))
+    # Reached by a page change this time: the transparent ellipse still shows the picture inside.
+    house = read_landscape(description, 'house.bmp')
+    p.s.wait_for('the picture inside the transparent ellipse',
+                 lambda shot: all(close(shot.pixel(20 + sx * 15 + 7, 20 + sy * 15 + 7), house[sy][sx])
+                                  for sx, sy in ((23, 5), (26, 2), (29, 8), (26, 6))), timeout=5)
     p.s.click(20 + 7 * 15, 20 + 10 * 15)  # the house's hotspot goes on
     p.s.wait_for('the buttons page over its gradient',
                  lambda shot: shot.pixel(10, 300)[2] > shot.pixel(10, 300)[0] + 40)
