@@ -23,6 +23,8 @@ packages+=(python3-aiosmtpd postfix)
 # File transfers: the tests start pyftpdlib and a private vsftpd (own port, folder and
 # configuration) on 127.0.0.1; the system's FTP service is never used.
 packages+=(vsftpd)
+# Play-through tests: real screen captures of the Xvfb screen (import -window root).
+packages+=(imagemagick)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
 missing=()

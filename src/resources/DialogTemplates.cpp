@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "resources/AboutIds.h"
 #include "resources/ButtonEditorIds.h"
 #include "resources/MarkerDialogIds.h"
 #include "resources/MediaDialogIds.h"
@@ -66,7 +67,8 @@ constexpr ControlTemplate kAbout[] = {
     {K::Static, IDC_ABOUT_VERSION, "Version", 10, 20, 220, 10},
     {K::Static, IDC_ABOUT_PRODUCT_MORE, "Plays multimedia training courses on the desktop.", 10, 32, 220, 10},
     {K::Static, IDC_ABOUT_EDITION, "Learner Edition", 10, 44, 220, 10},
-    {K::Static, IDC_ABOUT_DISK_SPACE, "Disk Space", 10, 62, 220, 10},
+    {K::Static, IDC_ABOUT_DISK_SPACE, "Disk Space", 10, 62, 80, 10},
+    {K::Static, IDC_ABOUT_DISK_SPACE_VALUE, "", 92, 62, 138, 10},
     {K::Static, IDC_ABOUT_MEMORY, "Memory Available:", 10, 74, 80, 10},
     {K::Static, IDC_ABOUT_MEMORY_VALUE, "As the system allows", 92, 74, 138, 10},
     {K::Static, IDC_ABOUT_WEB, "Visit HalvenWorks on the web:", 10, 92, 220, 10},

@@ -1,10 +1,13 @@
 #include "shell/AboutDlg.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QStorageInfo>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/RunExternal.h"
 #include "platform/qt/Convert.h"
+#include "resources/AboutIds.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -17,6 +20,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CAppDialog(IDD, parent) {}
 BOOL CAboutDlg::OnInitDialog() {
   CAppDialog::OnInitDialog();
   SetDlgItemText(res::IDC_ABOUT_VERSION, "Version " + GetProgramVersion());
+  SetDlgItemText(res::IDC_ABOUT_DISK_SPACE_VALUE, DiskSpaceText(DiskSpaceFree()));
   if (QLabel* link = Link()) {
     // The template's text is the address; the control shows it as a link that takes clicks.
     const QString address = link->text();
@@ -30,6 +34,20 @@ BOOL CAboutDlg::OnInitDialog() {
     QObject::connect(link, &QLabel::linkActivated, this, [this] { OnLinkClicked(); });
   }
   return 1;
+}
+
+int64_t CAboutDlg::DiskSpaceFree() {
+  // Where the learner's profile and scores go: the home folder's file system.
+  const QStorageInfo storage(QDir::homePath());
+  return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
+std::string CAboutDlg::DiskSpaceText(int64_t bytes) {
+  if (bytes < 0) return "Unknown";
+  // Whole megabytes with thousands separated, as the memory line's neighbours read.
+  std::string digits = std::to_string(bytes / (1024 * 1024));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits + " MB free";
 }
 
 std::string CAboutDlg::VersionText() const { return GetDlgItemText(res::IDC_ABOUT_VERSION); }

@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <cstdlib>
+#include <sys/statvfs.h>
 #include <string>
 
 #include "foundation/qt/SkinBitmap.h"
 #include "platform/testing/ArgRecorder.h"
+#include "resources/AboutIds.h"
 #include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
@@ -45,6 +47,30 @@ TEST(AboutDlg, IsTheSkinnedTemplateWithItsLines) {
   ASSERT_NE(cpu, nullptr);
   EXPECT_TRUE(cpu->isHidden());
   EXPECT_FALSE(cpu->isEnabled());
+}
+
+// "Disk Space" is followed by what the home folder's file system has free, as statvfs says.
+TEST(AboutDlg, DiskSpaceShowsTheFreeSpace) {
+  CAboutDlg about;
+  about.EnsureInitialized();
+  const std::string shown = about.GetDlgItemText(res::IDC_ABOUT_DISK_SPACE_VALUE);
+  const char* home = std::getenv("HOME");
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(home ? home : "/", &fs), 0);
+  const long long megabytes = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize) / (1024 * 1024);
+  std::string digits;
+  for (char c : shown)
+    if (c >= '0' && c <= '9') digits += c;
+  ASSERT_FALSE(digits.empty()) << shown;
+  EXPECT_NE(shown.find(" MB free"), std::string::npos) << shown;
+  // Other programs write to the same disk meanwhile.
+  EXPECT_NEAR(static_cast<double>(std::stoll(digits)), static_cast<double>(megabytes), 64.0) << shown;
+  const struct {
+    int64_t bytes;
+    const char* text;
+  } cases[] = {{-1, "Unknown"}, {0, "0 MB free"}, {1048575, "0 MB free"}, {1048576LL * 999, "999 MB free"},
+               {1048576LL * 1000, "1,000 MB free"}, {1048576LL * 1234567, "1,234,567 MB free"}};
+  for (const auto& c : cases) EXPECT_EQ(CAboutDlg::DiskSpaceText(c.bytes), c.text) << c.bytes;
 }
 
 // Every text shows whole: nothing is cut at its control's edges.

@@ -270,6 +270,29 @@ TEST(CorvaneApp, CourseFromTheCommandLineShowsItsFirstPageInAWindowSizedForIt) {
   app.MainFrame()->close();
 }
 
+// Opened through File > Open the frame keeps its menu bar: the course's size is still the page
+// area, whole, below it.
+TEST(CorvaneApp, ACourseOpenedFromTheMenuKeepsItsWholePageBelowTheMenuBar) {
+  coursebuilder::CourseSettingsDef settings;
+  settings.width = 640;
+  settings.height = 480;
+  settings.screenSize = 6;
+  const std::string course = viewtest::WriteCourse(settings, "menu.vcc");
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  app.MainFrame()->show();
+  CCorvaneApp::g_strPendingOpen = course;
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+  CCorvaneView* view = app.View();
+  ASSERT_TRUE(testing_support::RunUntil([&] { return view->GetCurrentPage() != nullptr; }));
+  ASSERT_TRUE(app.MenuShown());
+  testing_support::RunUntil([&] { return view->size() == QSize(640, 480); });
+  EXPECT_EQ(view->size(), QSize(640, 480));
+  EXPECT_GE(view->mapTo(app.MainFrame(), QPoint(0, 0)).y(), app.MainFrame()->menuBar()->geometry().bottom() + 1);
+  if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+  app.MainFrame()->close();
+}
+
 TEST(CorvaneApp, FileCloseKeepsTheShellAndAnotherCourseStartsAfresh) {
   const std::string first = viewtest::WriteCourse();
   const std::string second = viewtest::WriteCourse();
@@ -336,6 +359,35 @@ TEST(CorvaneApp, OpenedCoursesJoinTheRecentListWhichReopensThem) {
   ASSERT_EQ(stored.GetSize(), 1);
   EXPECT_EQ(stored[0], first);
   app.CloseDocument();
+}
+
+// A course path is the file system's bytes (UTF-8 here), not course text, and its "&" is no
+// shortcut mark; a gap in the stored list does not hide the entries after it.
+TEST(CorvaneApp, RecentEntriesShowTheFileNameAsItIsAndSkipAGap) {
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey(CRecentFileList::kSection));
+  coursebuilder::CourseSettingsDef settings;
+  const std::string course = viewtest::WriteCourse(settings, "caf\xc3\xa9 & co.vcc");
+  const std::string other = viewtest::WriteCourse();
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  ASSERT_TRUE(app.OpenDocumentFile(course));
+  const std::string folder = course.substr(0, course.rfind('/') + 1);
+  QMenu* file = app.MainFrame()->menuBar()->actions().value(0)->menu();
+  QStringList shown;
+  for (QAction* action : file->actions())
+    if (action->text().startsWith(QStringLiteral("&1 "))) shown << action->text();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("&1 ") + QString::fromUtf8(folder) + QString::fromUtf8("caf\u00e9 && co.vcc")});
+  app.CloseDocument();
+
+  platform::WriteProfileString(CRecentFileList::kSection, "File1", "");
+  platform::WriteProfileString(CRecentFileList::kSection, "File2", other);
+  platform::WriteProfileString(CRecentFileList::kSection, "File3", "");
+  platform::WriteProfileString(CRecentFileList::kSection, "File4", course);
+  CRecentFileList list;
+  list.ReadList();
+  ASSERT_EQ(list.GetSize(), 2);
+  EXPECT_EQ(list[0], other);
+  EXPECT_EQ(list[1], course);
 }
 
 // Help (F1), Help Topics, context help and the default help open the program's help file through

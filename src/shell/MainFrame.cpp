@@ -72,10 +72,26 @@ void CMainFrame::SetFixedSize(int width, int height, int fixed) {
   m_nFixedWidth = width;
   m_nFixedHeight = height;
   m_bFixed = fixed;
-  if (fixed == 1) {
-    // The sizing limits stand for the min/max tracking sizes: maximising keeps that size too.
-    setMinimumSize(width, height);
-    setMaximumSize(width, height);
+  ApplySizeLimits();
+}
+
+int CMainFrame::MenuBarHeight() const {
+  QMenuBar* bar = menuBar();
+  if (bar->isHidden() || bar->actions().isEmpty()) return 0;
+  const int wrapped = bar->heightForWidth(m_bFixed == 1 ? m_nFixedWidth : width());
+  return wrapped > 0 ? wrapped : bar->sizeHint().height();
+}
+
+QSize CMainFrame::FrameSizeFor(int width, int height) const { return QSize(width, height + MenuBarHeight()); }
+
+void CMainFrame::ApplySizeLimits() {
+  if (m_bFixed == 1) {
+    // The course's size is its page area: the menu bar, when the frame has one, comes on top of
+    // it, so no page loses its foot. The sizing limits stand for the min/max tracking sizes:
+    // maximising keeps that size too.
+    const QSize size = FrameSizeFor(m_nFixedWidth, m_nFixedHeight);
+    setMinimumSize(size);
+    setMaximumSize(size);
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -136,6 +152,8 @@ void CMainFrame::BuildMenu(QObject* target) {
     platform::ConnectCommand(action, target, item.id);
   }
   bar->show();
+  ApplySizeLimits();
+  if (m_bFixed == 1) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
@@ -156,12 +174,14 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
     return;
   }
   for (size_t i = 0; i < texts.size() && i < 4; ++i)
-    platform::ConnectCommand(add(platform::ToQString(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
+    platform::ConnectCommand(add(platform::FromFileName(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
 }
 
 void CMainFrame::RemoveMenu() {
   menuBar()->clear();
   menuBar()->hide();
+  ApplySizeLimits();
+  if (m_bFixed == 1) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
 }
 
 std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane-help.html"; }

@@ -21,8 +21,11 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   void SaveFrameState();
   FramePlacement CurrentPlacement() const;
 
-  // fixed 1 holds the frame at width x height and takes away its sizing border.
+  // fixed 1 holds the frame's page area at width x height (the menu bar, when shown, adds its
+  // height) and takes away its sizing border.
   void SetFixedSize(int width, int height, int fixed);
+  // The frame's size for a page area of width x height: the menu bar's height added when shown.
+  QSize FrameSizeFor(int width, int height) const;
   int FixedWidth() const { return m_nFixedWidth; }
   int FixedHeight() const { return m_nFixedHeight; }
   int IsFixed() const { return m_bFixed; }
@@ -56,6 +59,8 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
 
  private:
   void UpdateCaption();
+  int MenuBarHeight() const;
+  void ApplySizeLimits();
 
   QObject* m_pMenuTarget = nullptr;
   class QMenu* m_pFileMenu = nullptr;

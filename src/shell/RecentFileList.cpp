@@ -13,9 +13,9 @@ std::string KeyOf(int index) { return "File" + std::to_string(index + 1); }
 void CRecentFileList::ReadList() {
   m_paths.clear();
   for (int i = 0; i < kSize; ++i) {
+    // A slot emptied by another program or by hand leaves a gap; the entries after it still count.
     std::string path = platform::GetProfileString(kSection, KeyOf(i), "");
-    if (path.empty()) break;
-    m_paths.push_back(std::move(path));
+    if (!path.empty()) m_paths.push_back(std::move(path));
   }
 }
 
@@ -41,5 +41,11 @@ void CRecentFileList::Remove(int index) {
 
 std::string CRecentFileList::MenuText(int index) const {
   if (index < 0 || index >= GetSize()) return {};
-  return "&" + std::to_string(index + 1) + " " + m_paths[static_cast<size_t>(index)];
+  // An "&" of the path is the path's own, not a shortcut mark.
+  std::string text = "&" + std::to_string(index + 1) + " ";
+  for (char c : m_paths[static_cast<size_t>(index)]) {
+    if (c == '&') text += '&';
+    text += c;
+  }
+  return text;
 }

@@ -10,7 +10,7 @@ class CRecentFileList {
   static constexpr int kSize = 4;
   static constexpr char kSection[] = "Recent File List";
 
-  // Reads File1 to File4; empty entries end the list.
+  // Reads File1 to File4; empty entries are skipped.
   void ReadList();
   void WriteList() const;
 
@@ -22,7 +22,8 @@ class CRecentFileList {
 
   int GetSize() const { return static_cast<int>(m_paths.size()); }
   const std::string& operator[](int index) const { return m_paths[static_cast<size_t>(index)]; }
-  // The menu text of entry index: "&1 " and the path.
+  // The menu text of entry index: "&1 " and the path with each "&" doubled, in the file name's
+  // bytes (shown through the file-name conversion, not as course text).
   std::string MenuText(int index) const;
 
  private:

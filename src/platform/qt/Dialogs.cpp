@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/WindowData.h"
 
 namespace platform {
 namespace {
@@ -160,6 +163,44 @@ int AnswerWithoutShowing(QDialog& dialog) {
   return result.value_or(kIdCancel);
 }
 
+// Centres a top-level dialog on its owner's window (the main window when it has no owner) and
+// keeps it whole on the owner's screen.
+void PlaceDialog(QWidget& dialog) {
+  QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : MainWindow();
+  if (owner == &dialog) owner = nullptr;
+  const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
+  QPoint topLeft = dialog.pos();
+  if (owner && owner->isVisible()) {
+    const QRect over = owner->frameGeometry();
+    topLeft = over.topLeft() + QPoint((over.width() - size.width()) / 2, (over.height() - size.height()) / 2);
+  }
+  const QScreen* screen = owner ? owner->screen() : dialog.screen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - size.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - size.height())));
+  }
+  dialog.move(topLeft);
+}
+
+// Places a modal dialog as it is shown, when its size is final: centred on its owner's window
+// (the main window for a dialog without one) and moved onto the screen where it would reach past
+// an edge. Without a window manager nobody else does either.
+class PlaceOnOwner : public QObject {
+ public:
+  explicit PlaceOnOwner(QDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+  ~PlaceOnOwner() override { m_dialog.removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_dialog && event->type() == QEvent::Show) PlaceDialog(m_dialog);
+    return false;
+  }
+
+ private:
+  QDialog& m_dialog;
+};
+
 }  // namespace
 
 ModalCursorPause::ModalCursorPause() {
@@ -177,6 +218,7 @@ ModalCursorPause::~ModalCursorPause() {
 int RunModal(QDialog& dialog) {
   ModalCursorPause pause;
   if (autoanswer::Active()) return AnswerWithoutShowing(dialog);
+  PlaceOnOwner placement(dialog);
   return ResultCode(dialog.exec());
 }
 

@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""Plays a bundled course the way a learner does, on a real X screen: Xvfb, xdotool clicks, keys
+and typing, and captures of the screen as the X server shows it. What must be on the screen comes
+from the course's description (its colours, places and picture) and, where a page is still, from
+the player's own screenshot of the same page taken in another run; never from the player's code.
+
+    playthrough.py PLAYER SAMPLE_BUILD_FOLDER SAMPLE_SOURCE_FOLDER COURSE
+
+Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen can start."""
+import glob
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import screen  # noqa: E402
+from screen import close, colour, differing  # noqa: E402
+
+
+class Play:
+    def __init__(self, player, built, source):
+        self.player, self.built, self.source = player, built, source
+        self.s = screen.Screen()
+
+    def course(self, name):
+        return os.path.join(self.built, name + '.vcc')
+
+    def own_rendering(self, course, ms):
+        """The player's own drawing of its window ms after start (CORVANE_SCREENSHOT)."""
+        out = os.path.join(self.s.folder, 'own-%d.png' % ms)
+        proc = self.s.start(self.player, [course], {'CORVANE_SCREENSHOT': out, 'CORVANE_SCREENSHOT_MS': str(ms)})
+        proc.wait(timeout=60)
+        self.s.player = None
+        if not os.path.exists(out):
+            raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
+        return screen.read_png(out)
+
+    def start(self, course):
+        self.s.start(self.player, [course])
+        deadline = time.time() + 15
+        while time.time() < deadline:
+            found = self.s.main_window()
+            if found:
+                self.window = found
+                return
+            time.sleep(0.1)
+        raise AssertionError('the player showed no window; log:\n' + self.s.player_log())
+
+    def same_as_own(self, shot, own, width, height, what, at=(0, 0), allowed=0.002):
+        """The screen's page area matches the player's own screenshot of it."""
+        bad = differing(shot, own, at[0], at[1], at[0], at[1], width, height)
+        if bad > allowed * width * height:
+            self.s.save(shot, 'screen.ppm')
+            raise AssertionError('%s: %d of %d pixels on the screen differ from the player\'s own picture'
+                                 % (what, bad, width * height))
+
+    def check_on_screen(self, window, what):
+        x, y, w, h = self.s.geometry(window)
+        if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
+            raise AssertionError('%s at %d,%d size %dx%d reaches off the screen' % (what, x, y, w, h))
+        return x, y, w, h
+
+    def finish(self):
+        self.s.close()
+
+
+def page_colour_at(x, y, bgr):
+    return lambda shot: close(shot.pixel(x, y), colour(bgr))
+
+
+def read_landscape(description, name='landscape.bmp'):
+    """A 4-bit BMP of a description, decoded from its hex text: rows of palette colours, top row
+    first."""
+    text = open(description).read()
+    hexes = re.search(r'subfile %s hex ([0-9a-f ]+)' % re.escape(name), text).group(1)
+    data = bytes.fromhex(''.join(hexes.split()))
+    offset = int.from_bytes(data[10:14], 'little')
+    width = int.from_bytes(data[18:22], 'little')
+    height = int.from_bytes(data[22:26], 'little', signed=True)
+    header = int.from_bytes(data[14:18], 'little')
+    palette = [(data[14 + header + 4 * i + 2], data[14 + header + 4 * i + 1], data[14 + header + 4 * i])
+               for i in range(16)]
+    stride = ((width * 4 + 31) // 32) * 4
+    rows = []
+    for r in range(abs(height)):
+        line = data[offset + r * stride:offset + (r + 1) * stride]
+        rows.append([palette[(line[x // 2] >> (4 if x % 2 == 0 else 0)) & 15] for x in range(width)])
+    if height > 0:
+        rows.reverse()
+    return rows
+
+
+def image_places(description):
+    """(x, y, width, height) of each page's image, in page order."""
+    places = []
+    for block in re.findall(r'\n    image\n(.*?)\n    end', open(description).read(), re.S):
+        values = dict(re.findall(r'^\s+(x|y|width|height) (\d+)$', block, re.M))
+        places.append(tuple(int(values[k]) for k in ('x', 'y', 'width', 'height')))
+    return places
+
+
+def play_test_demo(p):
+    course = p.course('test-demo')
+    welcome = 0x00FFE0C0
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    shot = p.s.wait_for('the welcome page', page_colour_at(600, 300, welcome))
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, 640, 480, 'the welcome page')
+    p.s.click(120, 136)  # "Start the test"
+    take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam')
+
+
+def take_the_test(p, next_button, finish_button, first_colour, second_colour, title):
+    """The login answered with "Smith", both test pages passed with their buttons, the test ended
+    unanswered through Questions Left, the Score window shown and closed, the tracking file read."""
+    login = p.s.wait_window('Login')
+    main = p.s.geometry(p.s.main_window())
+    x, y, w, h = p.check_on_screen(login, 'the Login window')
+    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
+        raise AssertionError('the Login window is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.s.type('Smith', login)
+    p.s.key('Return')
+    p.s.wait_for('the first test page', page_colour_at(600, 20, first_colour))
+    p.s.click(*next_button)
+    p.s.wait_for('the second test page', page_colour_at(600, 20, second_colour))
+    p.s.click(*finish_button)  # Next on the test's last page ends it
+    left = p.s.wait_window('Questions Left')
+    p.check_on_screen(left, 'Questions Left')
+    p.s.xdotool('windowfocus', '--sync', left)
+    p.s.key('Return')  # OK: end the test all the same
+    # The score is written first; the player says where (the course's folder "C:\" is none here).
+    told = p.s.wait_window('Halvenworks')
+    p.check_on_screen(told, 'the message of the score folder')
+    p.s.xdotool('windowfocus', '--sync', told)
+    p.s.key('Return')
+    score = p.s.wait_window('Score')
+    p.check_on_screen(score, 'the Score window')
+    p.s.save(p.s.capture(), 'score.ppm')
+    p.s.xdotool('windowfocus', '--sync', score)
+    p.s.key('Return')
+    deadline = time.time() + 10
+    files = []
+    while time.time() < deadline and not files:
+        files = glob.glob(os.path.join(p.s.folder, 'data', 'corvane', 'scores', '*'))
+        time.sleep(0.1)
+    if not files:
+        raise AssertionError('no tracking file was written; log:\n' + p.s.player_log())
+    text = open(files[0], 'rb').read()
+    if b'Smith' not in text or title.encode() not in text:
+        raise AssertionError('the tracking file lacks the learner or the test: %r' % text[:400])
+
+
+def play_transitions_demo(p):
+    description = os.path.join(p.source, 'transitions-demo.course')
+    picture = read_landscape(description)
+    places = image_places(description)
+    background = colour(0x00202020)
+    rows, cols = len(picture), len(picture[0])
+
+    def shows(place):
+        """The whole picture at exactly this place: a few of its pixels as the scaled window must
+        show them once the effect is over, and the page's colour just outside its left and top
+        edges (the pages' places differ, so this tells one page from the next)."""
+        x, y, w, h = place
+
+        def test(shot):
+            for sx, sy in ((3, 3), (16, 12), (28, 20), (8, 18), (24, 6)):
+                px = x + (2 * sx + 1) * w // (2 * cols)
+                py = y + (2 * sy + 1) * h // (2 * rows)
+                if not close(shot.pixel(px, py), picture[sy][sx]):
+                    return False
+            mid_row, mid_col = rows // 2, cols // 2
+            return (close(shot.pixel(x, y + h // 2), picture[mid_row][0]) and
+                    close(shot.pixel(x - 1, y + h // 2), background) and
+                    close(shot.pixel(x + w // 2, y), picture[0][mid_col]) and
+                    close(shot.pixel(x + w // 2, y - 1), background))
+        return test
+    p.start(p.course('transitions-demo'))
+    for number, place in enumerate(places):
+        p.s.wait_for('page %d of the transitions' % (number + 1), shows(place), timeout=8)
+        p.s.click(575, 455)  # Next (Again on the last page)
+    p.s.wait_for('the first page again', shows(places[0]), timeout=8)
+
+
+def play_hotspots_demo(p):
+    course = p.course('hotspots-demo')
+    picture = read_landscape(os.path.join(p.source, 'hotspots-demo.course'), 'house.bmp')
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    p.s.wait_for('the house page', lambda shot: not close(shot.pixel(260, 200), colour(0x00F0F0F0)))
+    # Over a whole blink cycle (2 s) the still markers (the box, the transparent ellipse round the
+    # sun, the line with its arrow) must show as the player's own picture does, the picture
+    # through the transparent ones; the blinking label's place is left out.
+    for moment in range(4):
+        time.sleep(0.6)
+        shot = p.s.capture()
+        bad = differing(shot, own, 20, 20, 20, 20, 480, 240)
+        if bad > 0.002 * 480 * 240:
+            p.s.save(shot, 'hotspots-screen.ppm')
+            raise AssertionError('moment %d: the picture with its markers differs from the player\'s own '
+                                 'picture in %d pixels' % (moment, bad))
+        # Inside the transparent ellipse round the sun: the picture itself, fifteen times larger.
+        for sx, sy in ((23, 5), (26, 2), (29, 8), (26, 6)):
+            want = picture[sy][sx]
+            got = shot.pixel(20 + sx * 15 + 7, 20 + sy * 15 + 7)
+            if not close(got, want):
+                p.s.save(shot, 'hotspots-screen.ppm')
+                raise AssertionError('moment %d: inside the transparent ellipse at picture pixel %d,%d the '
+                                     'screen shows %s, the picture %s' % (moment, sx, sy, got, want))
+    p.s.click(20 + 7 * 15, 20 + 10 * 15)  # the house
+    p.s.wait_for('the inside page', lambda shot: close(shot.pixel(260, 200), colour(0x00F0F0F0)))
+
+
+def play_opened_from_the_menu(p):
+    """The player started without a course; File > Open (Ctrl+O) opens the test demo, whose whole
+    640 x 480 page must lie below the menu bar."""
+    p.s.start(p.player, [])
+    deadline = time.time() + 15
+    while time.time() < deadline and not p.s.windows():
+        time.sleep(0.1)
+    time.sleep(0.5)
+    p.s.key('Escape')  # the splash goes at the first key
+    main = p.s.main_window()
+    p.s.xdotool('windowfocus', '--sync', main)
+    p.s.key('ctrl+o')
+    dialog = p.s.wait_window('Open')
+    p.check_on_screen(dialog, 'the Open window')
+    p.s.type(p.course('test-demo'), dialog)
+    p.s.key('Return')
+    welcome = colour(0x00FFE0C0)
+    shot = p.s.wait_for('the welcome page', lambda shot: close(shot.pixel(600, 300), welcome))
+    top = next(y for y in range(0, 200) if close(shot.pixel(600, y), welcome))
+    x, y, w, h = p.s.geometry(p.s.main_window())
+    if top < 10:
+        raise AssertionError('no menu bar above the page (the page starts at row %d)' % top)
+    if h < top + 480 or not close(shot.pixel(600, y + top + 479), welcome):
+        raise AssertionError('the page is cut: it starts at row %d of a %d-row window' % (top, h))
+    # File > Print Setup, through the menu's keys: centred on the player and whole on the screen.
+    main_window = p.s.main_window()
+    main = p.s.geometry(main_window)
+    p.s.xdotool('windowfocus', '--sync', main_window)
+    p.s.key('alt+f')
+    time.sleep(0.3)
+    p.s.key('r')
+    setup = p.s.wait_window('Print Setup')
+    x, y, w, h = p.check_on_screen(setup, 'the Print Setup window')
+    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
+        raise AssertionError('Print Setup is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.s.xdotool('windowfocus', '--sync', setup)
+    p.s.key('Escape')
+    deadline = time.time() + 5
+    while time.time() < deadline and p.s.windows('Print Setup'):
+        time.sleep(0.1)
+    # F1: the learner's help page beside the program goes to the desktop's opener.
+    p.s.key('F1')
+    help_page = os.path.join(os.path.dirname(os.path.abspath(p.player)), 'corvane-help.html')
+    deadline = time.time() + 10
+    while time.time() < deadline and p.s.opened() != [help_page]:
+        time.sleep(0.1)
+    if p.s.opened() != [help_page]:
+        raise AssertionError('F1 opened %r, not %s' % (p.s.opened(), help_page))
+    text = open(help_page).read()
+    for topic in ('Contents', 'Bookmarks', 'Index', 'Taking a test', 'Answering questions'):
+        if topic not in text:
+            raise AssertionError('the help page says nothing of ' + topic)
+
+
+def play_tour(p):
+    course = p.course('tour')
+    description = os.path.join(p.built, 'tour-files', 'tour.course')
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    p.s.wait_for('the contents page', page_colour_at(20, 420, 0x00FFF4E8))
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, 640, 480, 'the contents page')
+    next_button = (580, 455)
+    p.s.click(*next_button)
+    p.s.wait_for('the text page', page_colour_at(10, 10, 0x00FFFFFF))
+    p.s.click(*next_button)
+    p.s.wait_for('the pictures page', page_colour_at(560, 300, 0x00F0F0F0))
+    # Reached by a page change this time: the transparent ellipse still shows the picture inside.
+    house = read_landscape(description, 'house.bmp')
+    p.s.wait_for('the picture inside the transparent ellipse',
+                 lambda shot: all(close(shot.pixel(20 + sx * 15 + 7, 20 + sy * 15 + 7), house[sy][sx])
+                                  for sx, sy in ((23, 5), (26, 2), (29, 8), (26, 6))), timeout=5)
+    p.s.click(20 + 7 * 15, 20 + 10 * 15)  # the house's hotspot goes on
+    p.s.wait_for('the buttons page over its gradient',
+                 lambda shot: shot.pixel(10, 300)[2] > shot.pixel(10, 300)[0] + 40)
+    p.s.click(*next_button)
+    picture = read_landscape(description)
+
+    def shows(shot):
+        for sx, sy in ((3, 3), (16, 12), (28, 20)):
+            if not close(shot.pixel(80 + sx * 15 + 7, 40 + sy * 15 + 7), picture[sy][sx]):
+                return False
+        return True
+    p.s.wait_for('the picture after its transition', shows)
+    p.s.click(*next_button)
+    p.s.wait_for('the sound and video page', page_colour_at(600, 300, 0x00E0FFE0))
+    p.s.click(120, 56)  # a tone
+    time.sleep(1.0)  # it lasts 0.6 s
+    p.s.click(*next_button)
+    # The web engine starts with the first page that holds a browser: seconds on a busy machine.
+    p.s.wait_for('the web page', page_colour_at(630, 430, 0x00FFF0E0), timeout=40)
+    p.s.click(*next_button)
+    p.s.wait_for('the questions', page_colour_at(630, 430, 0x00FFF0E0))
+    p.s.click(*next_button)
+    p.s.wait_for('more questions', lambda shot: close(shot.pixel(630, 430), colour(0x00FFF0E0)))
+    p.s.click(*next_button)
+    p.s.wait_for('the test page', page_colour_at(630, 20, 0x00E0E0FF))
+    p.s.click(130, 156)  # "Start the test"
+    take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
+
+
+def still_page(name, page_colour, probe):
+    """A one-page demo that stands still once shown: the real screen matches the player's own
+    screenshot of the page."""
+    def play(p):
+        course = p.course(name)
+        own = p.own_rendering(course, 3000)
+        p.start(course)
+        p.s.wait_for('the page', page_colour_at(probe[0], probe[1], page_colour))
+        time.sleep(1.5)
+        p.same_as_own(p.s.capture(), own, 640, 480, 'the page')
+    return play
+
+
+SCENARIOS = {
+    'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
+    'questions-demo': still_page('questions-demo', 0x00FFF0E0, (630, 470)),
+    'tour': play_tour,
+    'opened-from-the-menu': play_opened_from_the_menu,
+    'test-demo': play_test_demo,
+    'transitions-demo': play_transitions_demo,
+    'hotspots-demo': play_hotspots_demo,
+}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[4] not in SCENARIOS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        p = Play(sys.argv[1], sys.argv[2], sys.argv[3])
+    except screen.Skip as why:
+        print('skipped: %s' % why)
+        return screen.SKIP
+    started = time.time()
+    try:
+        SCENARIOS[sys.argv[4]](p)
+    except AssertionError as fault:
+        print('%s: %s' % (sys.argv[4], fault), file=sys.stderr)
+        return 1
+    finally:
+        p.finish()
+    print('%s played to its end in %.1f s' % (sys.argv[4], time.time() - started))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

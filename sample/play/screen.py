@@ -1,0 +1,276 @@
+"""A real X screen for the play-through tests: a private Xvfb, the player started on it, xdotool
+for clicks and keys, and captures of what the X server shows (import -window root), read here
+from their PPM bytes. Pictures the player writes itself (PNG) are decoded here too, from the
+format, so no comparison goes through the player's own code."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+
+
+class Skip(Exception):
+    pass
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+def read_ppm(data):
+    # P6: magic, width, height, maximum, one white-space byte, then the rows.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            pos = data.index(b'\n', pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b'P6' or int(fields[3]) != 255:
+        raise ValueError('not an 8-bit PPM')
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    if len(pixels) != width * height * 3:
+        raise ValueError('short PPM')
+    return Image(width, height, pixels)
+
+
+def read_png(path):
+    """An 8-bit RGB or RGBA, non-interlaced PNG (what Qt writes for a screenshot)."""
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError(path + ': not a PNG')
+    pos, idat, header = 8, b'', None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        elif kind == b'IEND':
+            break
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(path + ': unexpected PNG kind')
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        if bpp == 3:
+            out += line
+        else:
+            for x in range(width):
+                out += line[x * 4:x * 4 + 3]
+    return Image(width, height, bytes(out))
+
+
+def close(a, b, tolerance=8):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class Screen:
+    """Xvfb on a display number nobody uses, with the player's environment kept private."""
+
+    def __init__(self, width=1024, height=768):
+        for tool in ('Xvfb', 'xdotool', 'import'):
+            if not shutil.which(tool):
+                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+        self.folder = tempfile.mkdtemp(prefix='corvane-play-')
+        self.xvfb = None
+        for number in range(400 + os.getpid() % 300, 1000):
+            if os.path.exists('/tmp/.X11-unix/X%d' % number) or os.path.exists('/tmp/.X%d-lock' % number):
+                continue
+            proc = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '%dx%dx24' % (width, height),
+                                     '-nolisten', 'tcp', '-noreset'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.display = ':%d' % number
+            deadline = time.time() + 10
+            while time.time() < deadline and proc.poll() is None:
+                if subprocess.run(['xdotool', 'getmouselocation'], env=self.env(), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+                    self.xvfb = proc
+                    break
+                time.sleep(0.05)
+            if self.xvfb:
+                break
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        if not self.xvfb:
+            raise Skip('Xvfb did not start on any free display')
+        self.player = None
+        self.log = os.path.join(self.folder, 'player.log')
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.pop('CORVANE_AUTO_ANSWER', None)
+        env.pop('CORVANE_SCREENSHOT', None)
+        env['DISPLAY'] = getattr(self, 'display', '')
+        if extra:
+            env.update(extra)
+        return env
+
+    def player_env(self):
+        home = self.folder
+        return self.env({
+            'QT_QPA_PLATFORM': 'xcb',
+            'CORVANE_PROFILE': os.path.join(home, 'profile.conf'),
+            'CORVANE_PRIVATE_TMP': os.path.join(home, 'private'),
+            'XDG_DATA_HOME': os.path.join(home, 'data'),
+            'XDG_CONFIG_HOME': os.path.join(home, 'config'),
+            'CORVANE_AUDIO_OUTPUT': 'null',
+            'CORVANE_OPENER': os.path.join(home, 'opener.sh'),
+            # The web engine refuses to start as root with its sandbox on; the player never turns
+            # it off itself.
+            **({'QTWEBENGINE_DISABLE_SANDBOX': '1'} if os.getuid() == 0 else {}),
+            'QTWEBENGINE_CHROMIUM_FLAGS': os.environ.get('QTWEBENGINE_CHROMIUM_FLAGS', '--disable-gpu'),
+        })
+
+    def start(self, program, args, extra=None):
+        opener = os.path.join(self.folder, 'opener.sh')
+        with open(opener, 'w') as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % os.path.join(self.folder, 'opened.txt'))
+        os.chmod(opener, 0o755)
+        env = self.player_env()
+        if extra:
+            env.update(extra)
+        self.player = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
+                                       stderr=open(self.log, 'ab'))
+        return self.player
+
+    def opened(self):
+        path = os.path.join(self.folder, 'opened.txt')
+        return open(path).read().split('\n')[:-1] if os.path.exists(path) else []
+
+    def xdotool(self, *args):
+        result = subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=30)
+        return result.stdout.decode()
+
+    def windows(self, name=None):
+        args = ['search', '--onlyvisible'] + (['--name', '^%s$' % name] if name else ['--pid', self.player.pid])
+        return [w for w in self.xdotool(*args).split() if w]
+
+    def wait_window(self, name, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows(name)
+            if found:
+                return found[-1]
+            time.sleep(0.1)
+        raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.player_log()))
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen, as the X server has it."""
+        out = self.xdotool('getwindowgeometry', '--shell', window)
+        values = dict(line.split('=', 1) for line in out.split('\n') if '=' in line)
+        if not all(k in values for k in ('X', 'Y', 'WIDTH', 'HEIGHT')):
+            return None
+        return int(values['X']), int(values['Y']), int(values['WIDTH']), int(values['HEIGHT'])
+
+    def main_window(self):
+        """The player's largest visible window: its frame (not a splash, menu or helper window)."""
+        best, area = None, 0
+        for window in self.windows():
+            g = self.geometry(window)
+            if g and g[2] * g[3] > area:
+                best, area = window, g[2] * g[3]
+        return best
+
+    def click(self, x, y, button=1):
+        """A click at screen coordinates."""
+        # Not --sync: a pointer already at the place never "moves", and the wait would run long.
+        self.xdotool('mousemove', x, y, 'click', button)
+
+    def key(self, *keys):
+        self.xdotool('key', '--delay', 40, *keys)
+
+    def type(self, text, window=None):
+        if window:
+            self.xdotool('windowfocus', '--sync', window)
+        self.xdotool('type', '--delay', 40, text)
+
+    def capture(self):
+        data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30).stdout
+        return read_ppm(data)
+
+    def save(self, image, name):
+        path = os.path.join(os.environ.get('CORVANE_DEMO_DIR') or self.folder, name)
+        with open(path, 'wb') as f:
+            f.write(b'P6\n%d %d\n255\n' % (image.width, image.height) + image.rgb)
+        return path
+
+    def wait_for(self, what, test, timeout=10):
+        """Captures the screen until test(image) holds; the last capture."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.capture()
+            if test(shot):
+                return shot
+            if time.time() > deadline:
+                kept = self.save(shot, 'failed.ppm')
+                raise AssertionError('%s: not on the screen (capture kept in %s); player log:\n%s'
+                                     % (what, kept, self.player_log()))
+            time.sleep(0.1)
+
+    def player_log(self):
+        return open(self.log, errors='replace').read() if os.path.exists(self.log) else ''
+
+    def close(self):
+        if self.player and self.player.poll() is None:
+            self.player.kill()
+            self.player.wait()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def colour(bgr):
+    """A course colour 0x00BBGGRR as (r, g, b)."""
+    return (bgr & 255, (bgr >> 8) & 255, (bgr >> 16) & 255)
+
+
+def differing(a, b, ax, ay, bx, by, width, height, tolerance=24):
+    """How many pixels of a width x height area differ between two pictures."""
+    count = 0
+    for y in range(height):
+        for x in range(width):
+            if not close(a.pixel(ax + x, ay + y), b.pixel(bx + x, by + y), tolerance):
+                count += 1
+    return count
