@@ -10,6 +10,7 @@
 #include "foundation/FilePaths.h"
 #include "images/Dib.h"
 #include "images/Gradient.h"
+#include "images/RasterSupport.h"
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "storage/Page.h"
@@ -282,7 +283,15 @@ void CImage::MakePicture() {
   corvane::DibPixels pixels;
   ++m_nPictureGeneration;
   m_picture = corvane::Surface();
-  if (!m_pDecoder || corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
+  if (!m_pDecoder) return;
+  // Decoders refuse larger pictures from their headers; a bitmap shown from elsewhere meets the
+  // same limit here, before its 32-bit copy is made.
+  const corvane::DibBytes dib = m_pDecoder->GetDib().Bytes();
+  if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibHeight(dib))) {
+    corvane::ReportPictureTooLarge(m_strFileName);
+    return;
+  }
+  if (corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
     return;
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
