@@ -445,9 +445,12 @@ struct PictureFiles {
 
 namespace rastertest {
 
-// A JPEG made by the library itself: grey (1 component) or colour, with the JFIF densities given.
+// A JPEG made by the library itself: grey (1 component), colour (3) or inks (4: CMYK samples,
+// stored as CMYK, or as YCCK when asked; the library marks both as Adobe's, inks inverted), with
+// the JFIF densities given.
 inline std::string WriteJpegWithLibrary(uint32_t w, uint32_t h, int components, const std::vector<uint8_t>& data,
-                                        uint16_t xDensity = 1, uint16_t yDensity = 1, uint8_t unit = 0) {
+                                        uint16_t xDensity = 1, uint16_t yDensity = 1, uint8_t unit = 0,
+                                        bool ycck = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -458,8 +461,9 @@ inline std::string WriteJpegWithLibrary(uint32_t w, uint32_t h, int components, 
   cinfo.image_width = w;
   cinfo.image_height = h;
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
+  if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   cinfo.X_density = xDensity;
   cinfo.Y_density = yDensity;
   cinfo.density_unit = unit;
