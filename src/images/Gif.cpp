@@ -130,6 +130,9 @@ bool CGif::StartComposing() {
   m_rgb.shrink_to_fit();
   m_savedRgb.clear();
   m_indices.assign(pixels, static_cast<uint8_t>(std::max(m_background, 0)));
+  m_savedIndices.clear();
+  // What a failed image asked to leave behind belongs to the canvas it failed on.
+  m_pendingDisposal = 0;
   // The first image's transparent index is the one the canvas's table shows as transparent.
   m_greyIndex = m_control.transparent;
   m_composing = true;
@@ -161,6 +164,8 @@ void CGif::ApplyDisposal() {
   if (kind != 2 && kind != 3) return;
   const size_t w = m_screenWidth;
   const size_t cols = static_cast<size_t>(m_disposeWidth);
+  const size_t area = cols * static_cast<size_t>(m_disposeHeight);
+  if (kind == 3 && (m_trueColour ? m_savedRgb.size() : m_savedIndices.size()) < area) return;
   for (int y = 0; y < m_disposeHeight; ++y) {
     const size_t at = (static_cast<size_t>(m_disposeTop + y)) * w + static_cast<size_t>(m_disposeLeft);
     const size_t from = static_cast<size_t>(y) * cols;
@@ -298,7 +303,11 @@ int CGif::NextCode() {
 
 bool CGif::DecodeImageData() {
   const int minSize = ReadByte();
-  if (minSize < 2 || minSize > 8) return false;
+  if (minSize < 2 || minSize > 8) {
+    // The image's data is passed over, so that the blocks after it can still be read.
+    if (minSize >= 0) SkipSubBlocks();
+    return false;
+  }
   m_clearCode = 1 << minSize;
   m_endCode = m_clearCode + 1;
   m_freeCode = m_clearCode + 2;

@@ -582,3 +582,35 @@ TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
   EXPECT_EQ(PixelOf(decoder.Canvas(), 0, 3), palette[0]) << "never decoded: the background";
   EXPECT_TRUE(boxes.boxes.empty());
 }
+
+TEST(Gif, AFailedImageLeavesNothingOfItselfBehind) {
+  // The middle image brings its own table and asks for what lies beneath to come back, but its
+  // data is refused (minimum code size 9): the image after it starts on a fresh canvas.
+  GifSpec spec{12, 10, MakePalette(16), 2, 0, {}};
+  GifFrame first = FullFrame(12, 10, 16, 1, 10);
+  GifFrame failing = FullFrame(5, 4, 4, 2, 0);
+  failing.left = 3, failing.top = 2, failing.disposal = 3;
+  failing.localPalette = MakePalette(4, 5);
+  GifFrame last = FullFrame(4, 3, 16, 3, 10);
+  last.left = 6, last.top = 5;
+  spec.frames = {first, failing, last};
+  std::string bytes = WriteGif(spec);
+  const std::string descriptor("\x2C\x03\x00\x02\x00\x05\x00\x04\x00", 9);
+  const size_t at = bytes.find(descriptor);
+  ASSERT_NE(at, std::string::npos);
+  const size_t codeSizeAt = at + 10 + 3 * 4;  // behind the flags byte and the 4-entry table
+  ASSERT_EQ(bytes[codeSizeAt], 2);
+  bytes[codeSizeAt] = 9;
+  PictureFiles files;
+  const std::string path = files.OnDisk("failing.gif", bytes);
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inLast = x >= 6 && x < 10 && y >= 5 && y < 8;
+      const Rgb want = inLast ? spec.palette[last.pixels[static_cast<size_t>((y - 5) * 4 + x - 6)]] : spec.palette[2];
+      EXPECT_EQ(PixelOf(gif.Canvas(), x, y), want) << x << "," << y;
+    }
+}
