@@ -1,7 +1,12 @@
 #include "images/RasterDecoders.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <fstream>
 
 #include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
@@ -263,6 +268,55 @@ TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
     EXPECT_EQ(boxes.boxes[0].text, "[" + path + "] cannot be shown: the bitmap is too large.") << c.name;
   }
+}
+
+// The address space the process holds now.
+size_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  // 6000 x 4000 pixels, as many as a picture may have, in files of a few megabytes at most: the
+  // decoder's bitmap and the image's painted copy together must fit in 400 MB more than the
+  // process holds already.
+  const uint32_t w = 6000, h = 4000;
+  static_assert(uint64_t{6000} * 4000 <= corvane::kMaxPicturePixels);
+  PngSpec png;
+  png.width = w, png.height = h;
+  png.colorType = PNG_COLOR_TYPE_GRAY;
+  for (uint32_t y = 0; y < h; ++y) png.rows.push_back(std::vector<uint8_t>(w, static_cast<uint8_t>(y)));
+  TiffSpec tiff;
+  tiff.width = w, tiff.height = h, tiff.samples = 1, tiff.bitsPerSample = 1;
+  tiff.photometric = PHOTOMETRIC_MINISBLACK;
+  tiff.compression = COMPRESSION_LZW;
+  tiff.data.assign(size_t{w / 8} * h, 0x0F);
+  PictureFiles files;
+  const std::pair<std::string, std::string> cases[] = {{"large.png", WritePng(png)}, {"large.tif", WriteTiff(tiff)}};
+  images::ScopedRasterDecoders decoders;
+  for (const auto& [name, bytes] : cases) {
+    const std::string path = files.OnDisk(name, bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{AddressSpaceInUse() + (size_t{400} << 20), AddressSpaceInUse() + (size_t{400} << 20)};
+      ::setrlimit(RLIMIT_AS, &limit);
+      testing_support::ScopedAnswers answers("ok");
+      images::CImage image(nullptr);
+      image.Create(WS_CHILD, CRect(0, 0, 40, 40), 1);
+      const bool shown = image.LoadImage(path) == 1 && image.Picture().width == static_cast<int32_t>(w);
+      ::_exit(shown ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " (" << bytes.size() << " bytes) did not show within 400 MB";
+  }
+#endif
 }
 
 }  // namespace
