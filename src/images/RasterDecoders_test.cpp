@@ -270,6 +270,7 @@ TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The address space the process holds now.
 size_t AddressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");
@@ -277,6 +278,7 @@ size_t AddressSpaceInUse() {
   statm >> pages;
   return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -139,6 +139,11 @@ inline std::string WriteGif(const GifSpec& spec) {
       std::memcpy(line.data(), f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width), line.size());
       EGifPutLine(gif, line.data(), f.width);
     }
+    // giflib keeps its own copy of a local table and does not always free it at the close.
+    if (gif->Image.ColorMap) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
   }
   EGifCloseFile(gif, &error);
   return out;
