@@ -6,7 +6,7 @@
 #include "foundation/HtmlLine.h"
 #include "foundation/TextUtil.h"
 #include "publishing/HtmlOutput.h"
-#include "tests/TestCfg.h"
+#include "scoring/TestCfg.h"
 
 namespace publishing {
 

@@ -10,8 +10,8 @@
 #include "publishing/testing/HeadlessBrowser.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestFiles.h"
-#include "tests/TestCfg.h"
-#include "tests/testing/TestCfgRows.h"
+#include "scoring/TestCfg.h"
+#include "scoring/testing/TestCfgRows.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
