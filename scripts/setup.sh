@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
           xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils
           libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
+# Pictures made and decoded by another program: the oracle of the picture tests.
+packages+=(imagemagick)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)
 # Video playback: Qt Multimedia over GStreamer, and ffmpeg to make test clips.

@@ -4,6 +4,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/BmpFile.h"
+#include "images/RasterSupport.h"
 #include "platform/MessageBox.h"
 #include "storage/File.h"
 #include "resources/Bitmaps.h"
@@ -71,7 +72,13 @@ int CDib::LoadFromImage(std::span<const uint8_t> image, const std::string& name)
   FreeDib();
   corvane::DibError why = corvane::DibError::kNone;
   switch (corvane::ParseBmpFileImage(image, &m_bitmap, &why)) {
-    case corvane::BmpParse::kOk: return 1;
+    case corvane::BmpParse::kOk:
+      if (!corvane::PictureFitsLimits(corvane::GetDibWidth(m_bitmap.Bytes()), corvane::GetDibHeight(m_bitmap.Bytes()))) {
+        FreeDib();
+        corvane::ReportPictureTooLarge(name);
+        return 0;
+      }
+      return 1;
     case corvane::BmpParse::kShort: return 0;
     case corvane::BmpParse::kNotBmp:
       AppMessageBoxF(kMsgDib + 1, platform::kMbIconStop, "[%s] is not a valid BMP, DIB or RLE file.", name.c_str());
@@ -80,6 +87,10 @@ int CDib::LoadFromImage(std::span<const uint8_t> image, const std::string& name)
       AppMessageBox(kMsgDib + 2, "BMP has obsolete BITMAPCOREHEADER", platform::kMbIconExclamation);
       return 0;
     case corvane::BmpParse::kInvalid:
+      if (why == corvane::DibError::kTooLarge) {
+        corvane::ReportPictureTooLarge(name);
+        return 0;
+      }
       AppMessageBoxF(kMsgDib + 3, platform::kMbIconStop, "[%s] cannot be shown: %s.", name.c_str(),
                      corvane::DibErrorText(why));
       return 0;

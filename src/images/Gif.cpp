@@ -14,6 +14,9 @@ constexpr uint32_t kMsgGif = 5111000;
 constexpr size_t kReadBufferSize = 32768;
 constexpr uint32_t kErrorBox = platform::kMbOk | platform::kMbIconStop;
 
+// What the canvas's table shows for the transparent index, as 0x00RRGGBB.
+constexpr uint32_t kTransparentGrey = 0xA0A0A4;
+
 uint32_t RoundColors(uint32_t entries) {
   if (entries > 16) return 256;
   if (entries > 2) return 16;
@@ -77,9 +80,9 @@ bool CGif::Restart(const std::string& path) {
   m_currentRow = 0;
   m_delay = 0;
   m_transparent = -1;
-  m_restorePrevious = false;
-  m_restoreBackground = false;
-  m_freshCanvas = true;
+  m_control = Control{};
+  m_composing = false;
+  m_pendingDisposal = 0;
   m_frameIndex = 0;
   if (!m_fileOpen) {
     if (!m_file.OpenInCourse(m_course, path, CFile::modeRead)) return false;
@@ -111,96 +114,148 @@ bool CGif::Restart(const std::string& path) {
     return false;
   }
   m_globalColors = 1u << ((m_screenFlags & 7) + 1);
+  m_colorTable.fill(0);
   return ReadBytes(static_cast<int>(m_globalColors * 3), m_colorTable.data()) >= 0;
 }
 
-bool CGif::PrepareCanvas(uint32_t colours, bool writeTable) {
+bool CGif::StartComposing() {
+  // The screen's size is checked here, before anything of that size is allocated.
+  if (!PictureFitsLimits(m_screenWidth, m_screenHeight)) {
+    ReportPictureTooLarge(m_pathLoading);
+    return false;
+  }
+  const size_t pixels = size_t{m_screenWidth} * m_screenHeight;
+  m_trueColour = false;
+  m_rgb.clear();
+  m_rgb.shrink_to_fit();
+  m_savedRgb.clear();
+  m_indices.assign(pixels, static_cast<uint8_t>(std::max(m_background, 0)));
+  m_savedIndices.clear();
+  // What a failed image asked to leave behind belongs to the canvas it failed on.
+  m_pendingDisposal = 0;
+  // The first image's transparent index is the one the canvas's table shows as transparent.
+  m_greyIndex = m_control.transparent;
+  m_composing = true;
+  return true;
+}
+
+void CGif::PromoteToTrueColour() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) table[i] = GlobalRgb(i);
+  m_rgb.resize(m_indices.size());
+  for (size_t i = 0; i < m_indices.size(); ++i) m_rgb[i] = table[m_indices[i]];
+  m_savedRgb.resize(m_savedIndices.size());
+  for (size_t i = 0; i < m_savedIndices.size(); ++i) m_savedRgb[i] = table[m_savedIndices[i]];
+  m_indices.clear();
+  m_indices.shrink_to_fit();
+  m_savedIndices.clear();
+  m_trueColour = true;
+}
+
+uint32_t CGif::GlobalRgb(uint32_t index) const {
+  if (static_cast<int>(index) == m_greyIndex) return kTransparentGrey;
+  const uint8_t* e = m_colorTable.data() + size_t{index} * 3;
+  return uint32_t{e[0]} << 16 | uint32_t{e[1]} << 8 | e[2];
+}
+
+void CGif::ApplyDisposal() {
+  const int kind = m_pendingDisposal;
+  m_pendingDisposal = 0;
+  if (kind != 2 && kind != 3) return;
+  const size_t w = m_screenWidth;
+  const size_t cols = static_cast<size_t>(m_disposeWidth);
+  const size_t area = cols * static_cast<size_t>(m_disposeHeight);
+  if (kind == 3 && (m_trueColour ? m_savedRgb.size() : m_savedIndices.size()) < area) return;
+  for (int y = 0; y < m_disposeHeight; ++y) {
+    const size_t at = (static_cast<size_t>(m_disposeTop + y)) * w + static_cast<size_t>(m_disposeLeft);
+    const size_t from = static_cast<size_t>(y) * cols;
+    if (m_trueColour) {
+      uint32_t* row = m_rgb.data() + at;
+      if (kind == 2) std::fill(row, row + cols, GlobalRgb(static_cast<uint32_t>(std::max(m_background, 0))));
+      else std::memcpy(row, m_savedRgb.data() + from, cols * 4);
+    } else {
+      uint8_t* row = m_indices.data() + at;
+      if (kind == 2) std::fill(row, row + cols, static_cast<uint8_t>(std::max(m_background, 0)));
+      else std::memcpy(row, m_savedIndices.data() + from, cols);
+    }
+  }
+}
+
+bool CGif::ExportCanvas() {
   const uint32_t width = m_screenWidth;
   const uint32_t height = m_screenHeight;
-  m_bitsPerPixel = colours == 256 ? 8 : colours == 16 ? 4 : 1;
-  if (!BitmapFitsLimits(width, height, static_cast<uint32_t>(m_bitsPerPixel))) return false;
-  m_bytesPerRow = static_cast<size_t>(DibRowBytes(static_cast<uint32_t>(m_bitsPerPixel), width));
-  const size_t image = m_bytesPerRow * height;
-  const size_t needed = 40 + size_t{colours} * 4 + image;
-  if (m_canvas.Size() < needed) {
-    // Grown, never shrunk: what the earlier frames left stays where it was.
-    std::vector<uint8_t> grown(needed, 0);
-    if (!m_canvas.Empty()) std::memcpy(grown.data(), m_canvas.Data(), m_canvas.Size());
-    if (!m_canvas.Assign(std::move(grown))) return false;
-  }
-  m_colors = colours;
+  const uint32_t colours = m_trueColour ? 0 : RoundColors(m_globalColors);
+  const uint16_t bits = m_trueColour ? 32 : colours == 256 ? 8 : colours == 16 ? 4 : 1;
+  const size_t rowBytes = static_cast<size_t>(DibRowBytes(bits, width));
+  const size_t needed = 40 + size_t{colours} * 4 + rowBytes * height;
+  if (m_canvas.Size() != needed && !m_canvas.Allocate(needed)) return false;
   ByteWriter header;
   header.u32le(40);
   header.i32le(static_cast<int32_t>(width));
   header.i32le(static_cast<int32_t>(height));
   header.u16le(1);
-  header.u16le(static_cast<uint16_t>(m_bitsPerPixel));
+  header.u16le(bits);
   header.u32le(kDibRgb);
-  header.u32le(static_cast<uint32_t>(image));
+  header.u32le(static_cast<uint32_t>(rowBytes * height));
   header.i32le(0);
   header.i32le(0);
   header.u32le(colours);
   header.u32le(colours);
   std::memcpy(m_canvas.Data(), header.str().data(), 40);
-  if (writeTable) {
-    for (uint32_t i = 0; i < colours; ++i) {
-      uint8_t* e = m_canvas.Data() + 40 + size_t{i} * 4;
-      if (static_cast<int>(i) == m_transparent) {
-        e[0] = 164;
-        e[1] = 160;
-        e[2] = 160;
-      } else {
-        e[0] = m_colorTable[i * 3 + 2];
-        e[1] = m_colorTable[i * 3 + 1];
-        e[2] = m_colorTable[i * 3];
+  for (uint32_t i = 0; i < colours; ++i) {
+    const uint32_t rgb = GlobalRgb(i);
+    uint8_t* e = m_canvas.Data() + 40 + size_t{i} * 4;
+    e[0] = static_cast<uint8_t>(rgb);
+    e[1] = static_cast<uint8_t>(rgb >> 8);
+    e[2] = static_cast<uint8_t>(rgb >> 16);
+    e[3] = 0;
+  }
+  uint8_t* rows = m_canvas.Data() + 40 + size_t{colours} * 4;
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* dst = rows + rowBytes * (height - 1 - y);
+    if (m_trueColour) {
+      const uint32_t* src = m_rgb.data() + size_t{y} * width;
+      for (uint32_t x = 0; x < width; ++x) {
+        dst[x * 4] = static_cast<uint8_t>(src[x]);
+        dst[x * 4 + 1] = static_cast<uint8_t>(src[x] >> 8);
+        dst[x * 4 + 2] = static_cast<uint8_t>(src[x] >> 16);
+        dst[x * 4 + 3] = 0;
       }
-      e[3] = 0;
+      continue;
+    }
+    const uint8_t* src = m_indices.data() + size_t{y} * width;
+    if (bits == 8) {
+      std::memcpy(dst, src, width);
+    } else if (bits == 4) {
+      std::memset(dst, 0, rowBytes);
+      for (uint32_t x = 0; x < width; ++x) dst[x >> 1] |= static_cast<uint8_t>((src[x] & 15) << ((x & 1) ? 0 : 4));
+    } else {
+      std::memset(dst, 0, rowBytes);
+      for (uint32_t x = 0; x < width; ++x)
+        if (src[x] & 1) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
   }
   return true;
 }
 
-void CGif::ClearCanvas() {
-  const uint32_t index = static_cast<uint32_t>(std::max(m_background, 0)) % m_colors;
-  // The index is repeated for every pixel of a byte, so packed canvases clear to it too.
-  uint8_t fill = static_cast<uint8_t>(index);
-  if (m_bitsPerPixel == 4) fill = static_cast<uint8_t>(index << 4 | index);
-  if (m_bitsPerPixel == 1) fill = index ? 0xFF : 0x00;
-  uint8_t* rows = m_canvas.Data() + 40 + size_t{m_colors} * 4;
-  std::memset(rows, fill, m_bytesPerRow * m_screenHeight);
-}
-
 void CGif::WriteRow(int row, const uint8_t* pixels, int count) {
-  if (row < 0 || row >= m_screenHeight || m_canvas.Empty()) return;
-  uint8_t* dst = m_canvas.Data() + 40 + size_t{m_colors} * 4 + m_bytesPerRow * (m_screenHeight - 1 - row);
+  if (row < 0 || row >= m_screenHeight || !m_composing) return;
   const int end = std::min<int>(m_left + count, m_screenWidth);
-  for (int x = m_left; x < end; ++x) {
-    const uint8_t p = pixels[x - m_left];
-    if (p == m_transparent) continue;
-    if (m_bitsPerPixel == 8) {
-      dst[x] = p;
-    } else if (m_bitsPerPixel == 4) {
-      const uint8_t v = static_cast<uint8_t>(p % m_colors);
-      uint8_t& b = dst[x >> 1];
-      b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | v) : static_cast<uint8_t>((b & 0x0F) | (v << 4));
-    } else {
-      const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-      uint8_t& b = dst[x >> 3];
-      b = (p % m_colors) ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+  const size_t at = static_cast<size_t>(row) * m_screenWidth;
+  const int transparent = m_transparent;
+  if (m_trueColour) {
+    uint32_t* dst = m_rgb.data() + at;
+    for (int x = m_left; x < end; ++x) {
+      const uint8_t p = pixels[x - m_left];
+      if (p != transparent) dst[x] = m_frameRgb[p];
+    }
+  } else {
+    uint8_t* dst = m_indices.data() + at;
+    for (int x = m_left; x < end; ++x) {
+      const uint8_t p = pixels[x - m_left];
+      if (p != transparent) dst[x] = p;
     }
   }
-}
-
-void CGif::SetPixel(int x, int y, int value) {
-  if (m_canvas.Empty() || x < 0 || y < 0 || x >= m_screenWidth || y >= m_screenHeight) return;
-  const uint8_t v = static_cast<uint8_t>(static_cast<uint32_t>(value) % m_colors);
-  const uint16_t left = m_left;
-  const int transparent = m_transparent;
-  m_left = static_cast<uint16_t>(x);
-  m_transparent = -1;
-  WriteRow(y, &v, 1);
-  m_left = left;
-  m_transparent = transparent;
 }
 
 void CGif::EmitLine() {
@@ -218,15 +273,6 @@ void CGif::EmitLine() {
     }
   } else {
     row = m_currentRow++;
-  }
-  if (m_counter < m_target) {
-    // Frames before the target leave the canvas as their disposal would.
-    if (m_restorePrevious) return;
-    if (m_restoreBackground) {
-      std::vector<uint8_t> background(m_width, static_cast<uint8_t>(std::max(m_background, 0)));
-      WriteRow(row, background.data(), m_width);
-      return;
-    }
   }
   WriteRow(row, m_line.data(), m_width);
 }
@@ -257,7 +303,11 @@ int CGif::NextCode() {
 
 bool CGif::DecodeImageData() {
   const int minSize = ReadByte();
-  if (minSize < 2 || minSize > 8) return false;
+  if (minSize < 2 || minSize > 8) {
+    // The image's data is passed over, so that the blocks after it can still be read.
+    if (minSize >= 0) SkipSubBlocks();
+    return false;
+  }
   m_clearCode = 1 << minSize;
   m_endCode = m_clearCode + 1;
   m_freeCode = m_clearCode + 2;
@@ -270,7 +320,6 @@ bool CGif::DecodeImageData() {
   m_lineFill = 0;
   const size_t width = m_width;
   const auto put = [&](uint8_t pixel) {
-    if (width == 0) return;
     m_line[m_lineFill++] = pixel;
     if (m_lineFill == width) {
       EmitLine();
@@ -279,7 +328,8 @@ bool CGif::DecodeImageData() {
   };
   int previous = -1;
   int first = 0;
-  for (;;) {
+  // A code the table cannot hold yet ends the image: what was decoded before it stays.
+  while (width != 0 && m_linesDone < m_height) {
     int code = NextCode();
     if (code < 0 || code == m_endCode) break;
     if (code == m_clearCode || previous < 0) {
@@ -292,42 +342,40 @@ bool CGif::DecodeImageData() {
         } while (code == m_clearCode);
         if (code < 0 || code == m_endCode) break;
       }
-      if (code >= m_freeCode) code = 0;
+      if (code >= m_clearCode) break;
       put(static_cast<uint8_t>(code));
       previous = code;
       first = code;
       continue;
     }
+    if (code > m_freeCode || (code == m_freeCode && m_freeCode >= 4096)) break;
     const int in = code;
     size_t sp = 0;
-    if (code >= m_freeCode) {
+    if (code == m_freeCode) {
       m_stack[sp++] = static_cast<uint8_t>(first);
       code = previous;
     }
     while (code >= m_clearCode) {
-      if (code > 4095) return false;
-      if (sp >= m_stack.size() - 1) {
-        AppMessageBox(kMsgGif + 4, "Image Stack Fault #2", kErrorBox);
-        return false;
-      }
+      // Every chain runs through lower codes down to a root, so it never outgrows the stack.
       m_stack[sp++] = m_suffix[static_cast<size_t>(code)];
       code = m_prefix[static_cast<size_t>(code)];
     }
     m_stack[sp++] = static_cast<uint8_t>(code);
-    if (m_freeCode < m_topCode) {
+    first = code;
+    if (m_freeCode < 4096) {
       m_prefix[static_cast<size_t>(m_freeCode)] = static_cast<uint16_t>(previous);
       m_suffix[static_cast<size_t>(m_freeCode)] = static_cast<uint8_t>(code);
       ++m_freeCode;
-      first = code;
-      previous = in;
     }
+    previous = in;
     if (m_freeCode >= m_topCode && m_codeSize < 12) {
       ++m_codeSize;
       m_topCode <<= 1;
     }
     while (sp > 0) put(m_stack[--sp]);
+    if (m_linesDone >= m_height) break;
   }
-  // What follows the end code up to the block terminator belongs to no pixel.
+  // What follows the last pixel up to the block terminator belongs to no pixel.
   if (!m_blocksEnded) SkipSubBlocks();
   return true;
 }
@@ -345,44 +393,81 @@ CGif::ImageResult CGif::ReadImage() {
   const bool local = (flags & 0x80) != 0;
   const uint32_t localEntries = 1u << ((flags & 7) + 1);
   if (local) {
-    uint8_t* into = m_counter == m_target ? m_colorTable.data() : nullptr;
-    if (ReadBytes(static_cast<int>(localEntries * 3), into) < 0) return ImageResult::kFatal;
+    m_localTable.fill(0);
+    if (ReadBytes(static_cast<int>(localEntries * 3), m_localTable.data()) < 0) return ImageResult::kFatal;
   }
-  const uint32_t colours = RoundColors(local ? localEntries : m_globalColors);
-  const bool writeTable = m_counter == 0 || (local && m_counter == m_target);
-  if (!PrepareCanvas(colours, writeTable)) {
+  if (!m_composing && !StartComposing()) {
     m_canvas.Free();
     return ImageResult::kFatal;
   }
-  if (m_freshCanvas || m_restoreBackground) ClearCanvas();
-  m_freshCanvas = false;
+  // The graphic control block belongs to this image alone.
+  const Control control = m_control;
+  m_control = Control{};
+  m_transparent = control.transparent;
+  m_delay = control.delay;
+  ApplyDisposal();
+  if (!m_trueColour && (local || (m_greyIndex >= 0 && m_transparent != m_greyIndex))) PromoteToTrueColour();
+  if (m_trueColour) {
+    const uint8_t* table = local ? m_localTable.data() : m_colorTable.data();
+    // The file's own colours: the transparent grey only stands for what the canvas shows.
+    for (size_t i = 0; i < 256; ++i)
+      m_frameRgb[i] = uint32_t{table[i * 3]} << 16 | uint32_t{table[i * 3 + 1]} << 8 | table[i * 3 + 2];
+  }
+  // The part of the screen this image covers: what its disposal clears or puts back.
+  m_disposeLeft = std::min<int>(m_left, m_screenWidth);
+  m_disposeTop = std::min<int>(m_top, m_screenHeight);
+  m_disposeWidth = std::min<int>(m_left + m_width, m_screenWidth) - m_disposeLeft;
+  m_disposeHeight = std::min<int>(m_top + m_height, m_screenHeight) - m_disposeTop;
+  if (control.disposal == 3) {
+    const size_t cols = static_cast<size_t>(m_disposeWidth);
+    const size_t w = m_screenWidth;
+    if (m_trueColour) m_savedRgb.resize(cols * static_cast<size_t>(m_disposeHeight));
+    else m_savedIndices.resize(cols * static_cast<size_t>(m_disposeHeight));
+    for (int y = 0; y < m_disposeHeight; ++y) {
+      const size_t at = static_cast<size_t>(m_disposeTop + y) * w + static_cast<size_t>(m_disposeLeft);
+      if (m_trueColour) std::memcpy(m_savedRgb.data() + static_cast<size_t>(y) * cols, m_rgb.data() + at, cols * 4);
+      else std::memcpy(m_savedIndices.data() + static_cast<size_t>(y) * cols, m_indices.data() + at, cols);
+    }
+  }
   m_line.assign(m_width, 0);
   m_currentRow = m_top;
   m_pass = 0;
   m_interlaceRow = 0;
   m_linesDone = 0;
-  if (!DecodeImageData()) {
+  const bool decoded = DecodeImageData();
+  m_pendingDisposal = control.disposal;
+  if (!decoded) {
     m_canvas.Free();
+    m_composing = false;
     return ImageResult::kFailed;
   }
   return ImageResult::kDone;
 }
 
 bool CGif::DecodeFrame(const std::string& path) {
+  m_pathLoading = path;
   if (m_advance) ++m_target;
-  // Stepping back replays the file from its start up to the lowered target.
+  // Stepping back replays the file from its start up to the lowered target; going on resumes
+  // where the last frame ended, on the canvas as it left it.
   const bool back = m_stepBack;
   if (back) m_target = static_cast<int16_t>(std::max(0, m_shownFrame - 1));
-  const bool resume = !m_canvas.Empty() && m_target != 0 && m_fileOpen && !m_restorePrevious && !back;
-  bool ok = !m_canvas.Empty();
+  const bool resume = m_composing && m_target != 0 && m_fileOpen && !back;
+  bool ok = m_composing;
   const auto finish = [&](bool result) {
     m_advance = false;
     m_stepBack = false;
     m_bits = nullptr;
-    return result && !m_canvas.Empty();
+    if (!m_composing || !ExportCanvas()) {
+      m_canvas.Free();
+      return false;
+    }
+    return result;
   };
   if (!resume) {
-    if (!Restart(path)) return finish(false);
+    if (!Restart(path)) {
+      m_composing = false;
+      return finish(false);
+    }
     ok = false;
   }
   for (;;) {
@@ -395,13 +480,13 @@ bool CGif::DecodeFrame(const std::string& path) {
         if (size == 4) {
           uint8_t g[4];
           if (ReadBytes(4, g) < 0) return finish(ok);
-          m_transparent = (g[0] & 1) ? g[3] : -1;
-          m_delay = static_cast<uint16_t>(g[1] | g[2] << 8);
-          if ((g[0] & 0x3C) == 0x08) m_restoreBackground = true;
-          if ((g[0] & 0x3C) == 0x0C) m_restorePrevious = true;
+          m_control.transparent = (g[0] & 1) ? g[3] : -1;
+          m_control.delay = static_cast<uint16_t>(g[1] | g[2] << 8);
+          m_control.disposal = (g[0] >> 2) & 7;
         } else if (size > 0) {
           ReadBytes(size, nullptr);
         }
+        SkipSubBlocks();
       } else if (label == 0x01) {
         const int size = ReadByte();
         if (size > 0) ReadBytes(size, nullptr);
@@ -424,7 +509,10 @@ bool CGif::DecodeFrame(const std::string& path) {
       }
     } else if (b == ',') {
       const ImageResult result = ReadImage();
-      if (result == ImageResult::kFatal) return finish(false);
+      if (result == ImageResult::kFatal) {
+        m_composing = false;
+        return finish(false);
+      }
       ok = result == ImageResult::kDone;
       if (m_delay != 0) {
         const int index = m_frameIndex++;
@@ -440,18 +528,19 @@ bool CGif::DecodeFrame(const std::string& path) {
             ++m_counter;
           }
         }
-        // The shown frame's disposal stays set: the next call applies it before drawing on.
+        // The shown frame's disposal waits: the next call applies it before drawing on.
         if (shown) return finish(ok);
       }
-      m_restoreBackground = false;
-      m_restorePrevious = false;
     } else if (b == ';') {
       if (m_counter != 0) {
         m_target = 0;
         CloseFile();
         if (!m_loopForever && m_loopsLeft > 0) --m_loopsLeft;
         if (m_loopsLeft > 0) {
-          if (!Restart(path)) return finish(false);
+          if (!Restart(path)) {
+            m_composing = false;
+            return finish(false);
+          }
           ok = false;
           continue;
         }
@@ -461,9 +550,7 @@ bool CGif::DecodeFrame(const std::string& path) {
       m_target = -1;
       m_currentRow = 0;
       m_transparent = -1;
-      m_restoreBackground = false;
-      m_restorePrevious = false;
-      return finish(ok || !m_canvas.Empty());
+      return finish(ok || m_composing);
     } else {
       SkipSubBlocks();
       return finish(ok);

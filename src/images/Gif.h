@@ -1,7 +1,10 @@
 #pragma once
 // GIF (87a and 89a) decoder that plays an animation one frame per call. Every frame is composed
-// onto one canvas the size of the logical screen, so a frame covering part of the screen is drawn
-// over what the earlier frames left. The image object keeps one CGif per file, asks for frame 0
+// onto one canvas the size of the logical screen, each through its own colour table and at its
+// own place, so a frame covering part of the screen is drawn over what the earlier frames left;
+// a frame's disposal (clear its rectangle, or put back what lay beneath it) is applied after it
+// was shown. The canvas is 1, 4 or 8 bits through the global table while every frame can be shown
+// that way, and 32 bits otherwise. The image object keeps one CGif per file, asks for frame 0
 // when the page loads and for the next frame whenever its frame timer fires; between calls the
 // file stays open at the next frame.
 #include <array>
@@ -36,9 +39,6 @@ class CGif {
   const std::string& FileName() const { return m_fileName; }
   uint16_t BitCount() const { return m_bitCount; }
 
-  // Writes one canvas pixel (rows from the top, value modulo the colours); ignored outside.
-  void SetPixel(int x, int y, int value);
-
   // What the image object reads after a load and writes before one.
   int16_t m_target = -1;
   int16_t m_counter = -1;
@@ -61,8 +61,17 @@ class CGif {
   void CloseFile();
   enum class ImageResult { kDone, kFailed, kFatal };
   ImageResult ReadImage();
-  bool PrepareCanvas(uint32_t colours, bool writeTable);
-  void ClearCanvas();
+  // The canvas cleared to the background on the first image after a restart.
+  bool StartComposing();
+  // What the last drawn image asked to leave behind: its rectangle cleared, or what lay beneath.
+  void ApplyDisposal();
+  // From palette indices to colours: needed once a frame brings its own colour table, or could
+  // draw the index that the canvas's table shows as transparent.
+  void PromoteToTrueColour();
+  // The composed canvas as the packed bitmap the image object paints.
+  bool ExportCanvas();
+  // Entry i of the global table as 0x00RRGGBB (the transparent grey for the grey index).
+  uint32_t GlobalRgb(uint32_t index) const;
   bool DecodeImageData();
   void EmitLine();
   void WriteRow(int row, const uint8_t* pixels, int count);
@@ -72,6 +81,7 @@ class CGif {
   CAppFile m_file;
   bool m_fileOpen = false;
   std::string m_fileName;
+  std::string m_pathLoading;  // named by the size message before the first load succeeds
   std::vector<uint8_t> m_readBuffer;
   size_t m_readPos = 0;
   size_t m_readLeft = 0;
@@ -82,7 +92,8 @@ class CGif {
   uint8_t m_screenFlags = 0;
   int m_background = -1;
   uint32_t m_globalColors = 0;
-  std::array<uint8_t, 768> m_colorTable{};
+  std::array<uint8_t, 768> m_colorTable{};  // the global table
+  std::array<uint8_t, 768> m_localTable{};
 
   // Current image.
   uint16_t m_left = 0, m_top = 0, m_width = 0, m_height = 0;
@@ -91,26 +102,41 @@ class CGif {
   int m_interlaceRow = 0;
   int m_currentRow = 0;
   int m_linesDone = 0;
+  int m_transparent = -1;  // of the image being drawn
 
-  // Graphic control.
-  int m_transparent = -1;
-  bool m_restoreBackground = false;
-  bool m_restorePrevious = false;
+  // The graphic control block waiting for the next image; it applies to that image only.
+  struct Control {
+    int transparent = -1;
+    uint16_t delay = 0;
+    int disposal = 0;
+  };
+  Control m_control;
 
   bool m_firstLoad = true;
-  // Set by a restart: the next image starts from a canvas cleared to the background.
-  bool m_freshCanvas = true;
   // Delayed frames met since the restart, and the one on the canvas: a step back goes to the
   // frame before it.
   int m_frameIndex = 0;
   int m_shownFrame = 0;
 
-  // Canvas.
+  // The composition at the logical screen's size, rows from the top: palette indices of the
+  // global table, or (once promoted) colours 0x00RRGGBB.
+  bool m_composing = false;
+  bool m_trueColour = false;
+  std::vector<uint8_t> m_indices;
+  std::vector<uint32_t> m_rgb;
+  // The index whose table entry shows the transparent grey (the first image's), or -1.
+  int m_greyIndex = -1;
+  // Colours of the image being drawn, through its own table (local, else global).
+  std::array<uint32_t, 256> m_frameRgb{};
+  // The last drawn image's disposal, applied before the next image is drawn.
+  int m_pendingDisposal = 0;
+  int m_disposeLeft = 0, m_disposeTop = 0, m_disposeWidth = 0, m_disposeHeight = 0;
+  std::vector<uint8_t> m_savedIndices;
+  std::vector<uint32_t> m_savedRgb;
+
+  // The packed bitmap handed out.
   CPackedBitmap m_canvas;
   const uint8_t* m_bits = nullptr;
-  uint32_t m_colors = 0;
-  int m_bitsPerPixel = 8;
-  size_t m_bytesPerRow = 0;
   uint16_t m_bitCount = 0;
 
   // The decoded line; it follows the image's width.

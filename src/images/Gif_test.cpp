@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 
 using corvane::CGif;
@@ -17,12 +18,24 @@ std::vector<uint8_t> Pattern(int w, int h, int colours, int seed) {
 }
 
 // Every canvas pixel against giflib's composed indices (taken modulo the canvas's colours, as the
-// packed canvases keep them) and its colour against the table entry of that index.
+// packed canvases keep them), or, on a 32-bit canvas, against its composed colours.
 void ExpectCanvas(const CGif& gif, const ComposedFrame& want, int w, int h, const std::string& what) {
   const auto& dib = gif.Canvas();
   ASSERT_FALSE(dib.Empty()) << what;
   ASSERT_EQ(corvane::GetDibWidth(dib.Bytes()), w) << what;
   ASSERT_EQ(corvane::GetDibHeight(dib.Bytes()), h) << what;
+  if (corvane::GetDibBitCount(dib.Bytes()) == 32) {
+    int wrongRgb = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb got = PixelOf(dib, x, y);
+        const uint32_t have = uint32_t{got.r} << 16 | uint32_t{got.g} << 8 | got.b;
+        const uint32_t expected = want.rgb[static_cast<size_t>(y * w + x)];
+        if (have != expected && wrongRgb++ < 3)
+          ADD_FAILURE() << what << " pixel " << x << "," << y << ": " << std::hex << have << " want " << expected;
+      }
+    return;
+  }
   const uint32_t colours = corvane::GetDibNumColors(dib.Bytes());
   int wrong = 0;
   for (int y = 0; y < h; ++y)
@@ -388,4 +401,216 @@ TEST(Gif, ReadsTheCourseCopyFirst) {
   EXPECT_EQ(IndexOf(fromCourse.Canvas(), 0, 0), inCourse.frames[0].pixels[0]);
   EXPECT_EQ(IndexOf(fromDisk.Canvas(), 0, 0), onDisk.frames[0].pixels[0]);
   EXPECT_NE(inCourse.frames[0].pixels[0], onDisk.frames[0].pixels[0]);
+}
+
+// ---- Animations as another program composes them ----
+
+namespace {
+
+// Every frame the decoder shows against ImageMagick's coalesced frame: its colour where
+// ImageMagick's pixel is opaque; where ImageMagick leaves the screen transparent (nothing drawn
+// yet, or cleared by a disposal), the file's background colour.
+void ExpectFramesMatchMagick(const std::string& path, const std::string& dir, int w, int h, Rgb background,
+                             size_t frames, const std::string& what) {
+  const std::vector<MagickFrame> want = MagickCoalescedFrames(path, dir, w, h);
+  ASSERT_EQ(want.size(), frames) << what;
+  CGif gif(nullptr);
+  for (size_t i = 0; i < frames; ++i) {
+    if (i > 0) {
+      ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true)) << what;
+    }
+    ASSERT_EQ(gif.Load(path), 1) << what << " frame " << i;
+    const auto& dib = gif.Canvas();
+    ASSERT_EQ(corvane::GetDibWidth(dib.Bytes()), w) << what;
+    ASSERT_EQ(corvane::GetDibHeight(dib.Bytes()), h) << what;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgb got = PixelOf(dib, x, y);
+        const uint32_t have = uint32_t{got.r} << 16 | uint32_t{got.g} << 8 | got.b;
+        const uint32_t expected = want[i].Alpha(x, y) == 255
+                                      ? want[i].Rgb(x, y)
+                                      : uint32_t{background.r} << 16 | uint32_t{background.g} << 8 | background.b;
+        if (have != expected && wrong++ < 4)
+          ADD_FAILURE() << what << " frame " << i << " pixel " << x << "," << y << ": " << std::hex << have << " want "
+                        << expected << " (alpha " << std::dec << int(want[i].Alpha(x, y)) << ")";
+      }
+  }
+}
+
+GifFrame MagickPart(int left, int top, int w, int h, int colours, int seed, int disposal = 1) {
+  GifFrame f = FullFrame(w, h, colours, seed, 10);
+  f.left = left;
+  f.top = top;
+  f.disposal = disposal;
+  return f;
+}
+
+}  // namespace
+
+TEST(Gif, AnimationsMatchImageMagick) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  struct Case {
+    const char* name;
+    GifSpec spec;
+  };
+  std::vector<Case> cases;
+  {
+    // Each later frame covers only the part that changed, as optimising tools write them.
+    GifSpec s{40, 30, MakePalette(256), 3, 0, {}};
+    s.frames = {MagickPart(0, 0, 40, 30, 256, 1), MagickPart(5, 4, 12, 9, 256, 2), MagickPart(30, 20, 10, 10, 256, 3),
+                MagickPart(0, 29, 40, 1, 256, 4)};
+    cases.push_back({"sub-rectangle frames", s});
+  }
+  {
+    // Small local tables: the global colours must come back for the frame that uses them again.
+    GifSpec s{24, 18, MakePalette(8), 1, 0, {}};
+    GifFrame two = MagickPart(2, 2, 9, 7, 2, 5);
+    two.localPalette = MakePalette(2, 7);
+    GifFrame four = MagickPart(10, 6, 11, 9, 4, 6);
+    four.localPalette = MakePalette(4, 9);
+    GifFrame sixteen = MagickPart(0, 10, 24, 8, 16, 7);
+    sixteen.localPalette = MakePalette(16, 13);
+    s.frames = {MagickPart(0, 0, 24, 18, 8, 1), two, four, sixteen, MagickPart(4, 1, 14, 12, 8, 8)};
+    cases.push_back({"local tables of 2, 4 and 16 entries", s});
+  }
+  {
+    // Keep, clear to the background, put back what lay beneath, then frames drawn over that.
+    GifSpec s{32, 24, MakePalette(16), 5, 0, {}};
+    s.frames = {MagickPart(0, 0, 32, 24, 16, 1, 1), MagickPart(3, 3, 10, 8, 16, 2, 1), MagickPart(8, 6, 14, 12, 16, 3, 2),
+                MagickPart(2, 10, 20, 10, 16, 4, 3), MagickPart(6, 2, 9, 9, 16, 6, 3), MagickPart(20, 0, 12, 24, 16, 7, 1),
+                MagickPart(0, 0, 5, 5, 16, 9, 1)};
+    cases.push_back({"disposal 1, 2 and 3 in sequence", s});
+  }
+  {
+    GifSpec s{30, 33, MakePalette(64), 0, 0, {}};
+    GifFrame a = MagickPart(0, 0, 30, 33, 64, 1);
+    a.interlace = true;
+    GifFrame b = MagickPart(4, 3, 17, 19, 64, 2, 2);
+    b.interlace = true;
+    GifFrame c = MagickPart(11, 14, 19, 5, 64, 3);
+    c.interlace = true;
+    s.frames = {a, b, c};
+    cases.push_back({"interlaced frames", s});
+  }
+  {
+    // Holes in later frames show the earlier frames through them, also through a local table.
+    GifSpec s{20, 16, MakePalette(32), 2, 0, {}};
+    GifFrame over = MagickPart(2, 2, 16, 12, 32, 4);
+    over.transparent = 5;
+    GifFrame local = MagickPart(0, 5, 20, 8, 16, 6, 3);
+    local.localPalette = MakePalette(16, 21);
+    local.transparent = 3;
+    GifFrame after = MagickPart(6, 0, 8, 16, 32, 8);
+    after.transparent = 0;
+    s.frames = {MagickPart(0, 0, 20, 16, 32, 1), over, local, after};
+    cases.push_back({"transparency over earlier frames", s});
+  }
+  const std::string dir = testenv::MakeTempDir("gifmagick");
+  for (const Case& c : cases) {
+    const std::string path = dir + "/anim.gif";
+    ASSERT_TRUE(testenv::WriteFileBytes(path, WriteGif(c.spec))) << c.name;
+    ExpectFramesMatchMagick(path, dir, c.spec.width, c.spec.height, c.spec.palette[static_cast<size_t>(c.spec.background)],
+                            c.spec.frames.size(), c.name);
+  }
+}
+
+TEST(Gif, AnimationWrittenByImageMagickMatchesIt) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  // ImageMagick writes the animation itself, as a course author's tool would: a full first
+  // frame, then frames covering parts of the screen, each with its own small colour table, that
+  // ask for what lay beneath to come back, for their place to be cleared, and for nothing.
+  const std::string dir = testenv::MakeTempDir("giftool");
+  const std::string path = dir + "/tool.gif";
+  const std::vector<std::string> args = {
+      "-delay", "10", "-loop", "0", "-dispose", "None", "-size", "48x36", "pattern:checkerboard",
+      "-dispose", "Previous", "(", "-size", "20x14", "xc:#ff2000", "-fill", "#00ff80", "-draw", "rectangle 2,2 8,8",
+      "-repage", "48x36+5+4", ")",
+      "-dispose", "Background", "(", "-size", "16x12", "xc:#8000ff", "-fill", "#ffff00", "-draw", "circle 8,6 8,2",
+      "-repage", "48x36+26+18", ")",
+      "-dispose", "None", "(", "-size", "10x30", "xc:#00ffff", "-fill", "#ff00ff", "-draw", "rectangle 0,0 4,29",
+      "-repage", "48x36+30+2", ")",
+      "(", "-size", "6x6", "xc:#102030", "-repage", "48x36+1+1", ")", path};
+  const int frames = 5;
+  ASSERT_TRUE(RunMagick(args, dir)) << testenv::ReadFileBytes(dir + "/magick.log");
+  // The background colour the file names, read from its header and global table.
+  const std::string bytes = testenv::ReadFileBytes(path);
+  ASSERT_GT(bytes.size(), 13u);
+  const size_t bg = static_cast<uint8_t>(bytes[11]);
+  const Rgb background{static_cast<uint8_t>(bytes[13 + bg * 3]), static_cast<uint8_t>(bytes[14 + bg * 3]),
+                       static_cast<uint8_t>(bytes[15 + bg * 3])};
+  ExpectFramesMatchMagick(path, dir, 48, 36, background, frames, "written by ImageMagick");
+}
+
+TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
+  // A one pixel wide, four rows high picture of a 4-colour table, coded by hand: clear, 1, 2, 3
+  // (three rows), then a code the table cannot hold yet (12, with only up to 8 defined).
+  struct Bits {
+    std::string out;
+    uint32_t buffer = 0;
+    int count = 0;
+    void Put(int code, int size) {
+      buffer |= static_cast<uint32_t>(code) << count;
+      count += size;
+      while (count >= 8) {
+        out.push_back(static_cast<char>(buffer & 0xFF));
+        buffer >>= 8;
+        count -= 8;
+      }
+    }
+  } codes;
+  codes.Put(4, 3);
+  codes.Put(1, 3);
+  codes.Put(2, 3);
+  codes.Put(3, 3);  // the table now holds 8 entries: codes are 4 bits from here on
+  codes.Put(12, 4);
+  codes.Put(5, 4);
+  codes.Put(0, 8);
+  std::string gif = "GIF89a";
+  gif += std::string("\x01\x00\x04\x00\x81\x00\x00", 7);
+  const std::vector<Rgb> palette = MakePalette(4);
+  for (const Rgb& c : palette) gif += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+  gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x04\x00\x00\x02", 11);
+  gif += static_cast<char>(codes.out.size());
+  gif += codes.out;
+  gif += std::string("\x00\x3B", 2);
+  PictureFiles files;
+  testing_support::CapturedMessages boxes;
+  CGif decoder(nullptr);
+  ASSERT_EQ(decoder.Load(files.OnDisk("badcode.gif", gif)), 1);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(PixelOf(decoder.Canvas(), 0, y), palette[static_cast<size_t>(y + 1)]) << y;
+  EXPECT_EQ(PixelOf(decoder.Canvas(), 0, 3), palette[0]) << "never decoded: the background";
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(Gif, AFailedImageLeavesNothingOfItselfBehind) {
+  // The middle image brings its own table and asks for what lies beneath to come back, but its
+  // data is refused (minimum code size 9): the image after it starts on a fresh canvas.
+  GifSpec spec{12, 10, MakePalette(16), 2, 0, {}};
+  GifFrame first = FullFrame(12, 10, 16, 1, 10);
+  GifFrame failing = FullFrame(5, 4, 4, 2, 0);
+  failing.left = 3, failing.top = 2, failing.disposal = 3;
+  failing.localPalette = MakePalette(4, 5);
+  GifFrame last = FullFrame(4, 3, 16, 3, 10);
+  last.left = 6, last.top = 5;
+  spec.frames = {first, failing, last};
+  std::string bytes = WriteGif(spec);
+  const std::string descriptor("\x2C\x03\x00\x02\x00\x05\x00\x04\x00", 9);
+  const size_t at = bytes.find(descriptor);
+  ASSERT_NE(at, std::string::npos);
+  const size_t codeSizeAt = at + 10 + 3 * 4;  // behind the flags byte and the 4-entry table
+  ASSERT_EQ(bytes[codeSizeAt], 2);
+  bytes[codeSizeAt] = 9;
+  PictureFiles files;
+  const std::string path = files.OnDisk("failing.gif", bytes);
+  CGif gif(nullptr);
+  ASSERT_EQ(gif.Load(path), 1);
+  ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true));
+  ASSERT_EQ(gif.Load(path), 1);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool inLast = x >= 6 && x < 10 && y >= 5 && y < 8;
+      const Rgb want = inLast ? spec.palette[last.pixels[static_cast<size_t>((y - 5) * 4 + x - 6)]] : spec.palette[2];
+      EXPECT_EQ(PixelOf(gif.Canvas(), x, y), want) << x << "," << y;
+    }
 }

@@ -10,8 +10,10 @@
 #include "foundation/FilePaths.h"
 #include "images/Dib.h"
 #include "images/Gradient.h"
+#include "images/RasterSupport.h"
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
+#include "storage/ModelView.h"
 #include "storage/Page.h"
 
 namespace images {
@@ -168,7 +170,31 @@ void CImage::SetTimers(int32_t gifMs, bool blink) {
 
 BOOL CImage::Create(uint32_t style, const CRect& rect, int32_t id) {
   m_bCreated = 1;
-  return ::CImage::Create(style, rect, id);
+  const BOOL made = ::CImage::Create(style, rect, id);
+  m_effects.SetOwner(this);
+  return made;
+}
+
+void CImage::ShowWindow(int command) {
+  // A delayed image is left to its effects, which show it when its time comes.
+  if (!m_effects.IsShownAtStart()) return;
+  ::CImage::ShowWindow(command);
+}
+
+CRect CImage::GetParentRect() const {
+  const CRect client = GetView() ? GetView()->GetClientRect() : CRect(0, 0, 640, 480);
+  return CRect(0, 0, client.Width(), client.Height());
+}
+
+unsigned CImage::StartTimer(unsigned id, int periodMs) {
+  m_effectTimers[id] = EffectTimer{periodMs, ++m_nEffectTimerSerial};
+  if (m_onTimersChanged) m_onTimersChanged();
+  return id;
+}
+
+void CImage::KillTimer(unsigned id) {
+  if (m_effectTimers.erase(id) == 0) return;
+  if (m_onTimersChanged) m_onTimersChanged();
 }
 
 BOOL CImage::LoadImage(const std::string& name) {
@@ -269,6 +295,7 @@ BOOL CImage::LoadResourceImage(const std::string& name) {
 
 void CImage::CloseImage() {
   SetTimers(0, false);
+  m_effects.Cancel();
   if (m_pAviPlayer) m_pAviPlayer->Pause();
   m_pAviPlayer.reset();
   m_pMetaFile.reset();
@@ -282,7 +309,15 @@ void CImage::MakePicture() {
   corvane::DibPixels pixels;
   ++m_nPictureGeneration;
   m_picture = corvane::Surface();
-  if (!m_pDecoder || corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
+  if (!m_pDecoder) return;
+  // Decoders refuse larger pictures from their headers; a bitmap shown from elsewhere meets the
+  // same limit here, before its 32-bit copy is made.
+  const corvane::DibBytes dib = m_pDecoder->GetDib().Bytes();
+  if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibHeight(dib))) {
+    corvane::ReportPictureTooLarge(m_strFileName);
+    return;
+  }
+  if (corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
     return;
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
@@ -319,7 +354,7 @@ BOOL CImage::ShowBitmap(const corvane::CPackedBitmap& bitmap) {
 
 BOOL CImage::UpdateDataChunk(BOOL save) {
   m_transition.UpdateDataChunk(save, &m_chunk);
-  // The show and hide effects keep their variables 205001 to 205007 here once they exist.
+  m_effects.UpdateDataChunk(save, &m_chunk);
   if (save) {
     if (IsWindowCreated()) {
       const CRect& r = GetWindowRect();
@@ -356,6 +391,8 @@ BOOL CImage::UpdateDataChunk(BOOL save) {
   LoadHotspotsAndMarkers();
   if (IsWindowCreated())
     MoveWindow(CRect(m_rcStored.left, m_rcStored.top, m_rcStored.left + w, m_rcStored.top + h), true);
+  // The effects start from where the window now stands.
+  m_effects.Start();
   return 1;
 }
 
@@ -468,7 +505,7 @@ void CImage::OnTimer(int32_t id) {
     // The tick may have replaced the page, and this image with it.
     if (!*alive) return;
   }
-  // The show and hide effects' timers join here with their issue.
+  m_effects.OnTimer(static_cast<unsigned>(id));
   --m_nTimerDepth;
 }
 

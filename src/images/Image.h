@@ -5,6 +5,7 @@
 // shows the surface and hands the object its timers and clicks.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "images/Markers.h"
 #include "images/RasterDecoder.h"
 #include "media/AviPlayer.h"
+#include "media/ObjectEffects.h"
 #include "images/VectorDecoder.h"
 #include "storage/PageObjects.h"
 
@@ -62,7 +64,7 @@ CPoint PictureOfWindowPoint(int32_t ww, int32_t wh, int32_t pw, int32_t ph, CPoi
 bool ImageResizeLatch();
 void SetImageResizeLatch(bool set);
 
-class CImage : public ::CImage {
+class CImage : public ::CImage, private IEffectsOwner {
  public:
   static constexpr int32_t kGifTimer = 2;
   static constexpr int32_t kBlinkTimer = 3;
@@ -112,6 +114,18 @@ class CImage : public ::CImage {
   void OnTimer(int32_t id);
   void OnBlinkTimer();
   void NextGifFrame(BOOL force, BOOL forward);
+
+  // The show, hide and fly-in effects of a page image (variables 205001 to 205007): the page's
+  // showing of its objects leaves an image with a delay to them.
+  void ShowWindow(int command) override;
+  CObjectEffects& Effects() { return m_effects; }
+  // The effects' timers the window is to run: id, period, and a count that changes whenever an id
+  // is started again (the window then restarts it with the period).
+  struct EffectTimer {
+    int periodMs = 0;
+    uint64_t serial = 0;
+  };
+  const std::map<unsigned, EffectTimer>& EffectTimers() const { return m_effectTimers; }
 
   // The video playing inside the window; null when none.
   media::CAviPlayer* VideoPlayer() const { return m_pAviPlayer.get(); }
@@ -206,6 +220,15 @@ class CImage : public ::CImage {
   BOOL m_bShowHotspots = 0;
 
  private:
+  // IEffectsOwner: the image's window as the effects move it; their timers run in the window.
+  CRect GetRectInParent() const override { return GetWindowRect(); }
+  CRect GetParentRect() const override;
+  void MoveWindowTo(const CRect& rect) override { MoveWindow(rect, true); }
+  void ShowOwner() override { CPageObject::ShowWindow(SW_SHOW); }
+  void HideOwner() override { CPageObject::ShowWindow(SW_HIDE); }
+  unsigned StartTimer(unsigned id, int periodMs) override;
+  void KillTimer(unsigned id) override;
+
   // The chunk's hotspot record and markers, in the order the chunk keeps them.
   void SaveHotspotsAndMarkers();
   void LoadHotspotsAndMarkers();
@@ -245,6 +268,9 @@ class CImage : public ::CImage {
   DisplayOptions m_drawnOptions;
   int32_t m_nGifTimerMs = 0;
   bool m_bBlinkTimer = false;
+  CObjectEffects m_effects;
+  std::map<unsigned, EffectTimer> m_effectTimers;
+  uint64_t m_nEffectTimerSerial = 0;
   int32_t m_nTimerDepth = 0;
   std::function<void()> m_onTimersChanged;
 };

@@ -368,6 +368,68 @@ TEST(ImageChunk, SavedSettingsReadBack) {
   EXPECT_EQ(back.m_strFileName, "C:\\Course\\pic.bmp");
 }
 
+// An image whose chunk asks for effects: the stored rectangle (x, y, width, height) and the
+// effect variables given.
+void LoadEffectsChunk(images::CImage& image, const CRect& stored, std::initializer_list<std::pair<int32_t, int32_t>> effects) {
+  CDataChunk& chunk = image.GetDataChunk();
+  chunk.SetInt(0, stored.left);
+  chunk.SetInt(1, stored.top);
+  chunk.SetInt(2, stored.right);
+  chunk.SetInt(3, stored.bottom);
+  for (auto [id, value] : effects) chunk.SetInt(id, value);
+  image.UpdateDataChunk(0);
+}
+
+TEST(ImageEffects, ADelayedPictureAppearsWhenItsDelayRunsOut) {
+  images::CImage image(nullptr);
+  int changes = 0;
+  image.SetTimersChangedHook([&] { ++changes; });
+  image.Create(WS_CHILD, CRect(0, 0, 10, 10), 1);
+  LoadEffectsChunk(image, CRect(30, 40, 100, 80), {{205001, 4000}, {205002, -1}});
+  image.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(image.IsWindowVisible()) << "the page's showing waits for the delay";
+  ASSERT_EQ(image.EffectTimers().count(CObjectEffects::kPhaseTimerId), 1u);
+  EXPECT_EQ(image.EffectTimers().at(CObjectEffects::kPhaseTimerId).periodMs, 4000);
+  EXPECT_GT(changes, 0) << "the window hears of the timer";
+  image.OnTimer(static_cast<int32_t>(CObjectEffects::kPhaseTimerId));
+  EXPECT_TRUE(image.IsWindowVisible());
+  EXPECT_EQ(image.GetWindowRect(), CRect(30, 40, 130, 120));
+
+  // Without effects the picture shows at once.
+  images::CImage plain(nullptr);
+  plain.Create(WS_CHILD, CRect(0, 0, 10, 10), 2);
+  LoadEffectsChunk(plain, CRect(5, 5, 50, 50), {});
+  plain.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(plain.IsWindowVisible());
+  EXPECT_TRUE(plain.EffectTimers().empty());
+}
+
+TEST(ImageEffects, APictureFliesInFromTheLeftToItsPlace) {
+  images::CImage image(nullptr);
+  image.Create(WS_CHILD, CRect(0, 0, 10, 10), 1);
+  const CRect home(200, 100, 280, 160);  // x 200, y 100, 80 x 60
+  LoadEffectsChunk(image, CRect(200, 100, 80, 60), {{205004, 1}, {205006, 30}, {205007, 15}});
+  image.ShowWindow(SW_SHOW);
+  image.OnTimer(static_cast<int32_t>(CObjectEffects::kPhaseTimerId));
+  ASSERT_EQ(image.EffectTimers().count(CObjectEffects::kFlyTimerId), 1u);
+  EXPECT_EQ(image.EffectTimers().at(CObjectEffects::kFlyTimerId).periodMs, 15);
+  EXPECT_LE(image.GetWindowRect().right, 0) << "it starts beyond the page's left edge";
+  EXPECT_EQ(image.GetWindowRect().top, home.top);
+  int steps = 0;
+  int lastLeft = image.GetWindowRect().left;
+  while (image.EffectTimers().count(CObjectEffects::kFlyTimerId) && steps < 100) {
+    image.OnTimer(static_cast<int32_t>(CObjectEffects::kFlyTimerId));
+    ++steps;
+    EXPECT_GT(image.GetWindowRect().left, lastLeft) << steps;
+    EXPECT_LE(image.GetWindowRect().left - lastLeft, 30) << steps;
+    lastLeft = image.GetWindowRect().left;
+  }
+  EXPECT_EQ(image.GetWindowRect(), home);
+  EXPECT_TRUE(image.IsWindowVisible());
+  // 280 pixels at 30 a step.
+  EXPECT_EQ(steps, 10);
+}
+
 TEST(ImageResize, OnlyTheFirstImageIsResizedInARun) {
   LoadAppSettings();
   SetImageResizeLatch(false);

@@ -87,23 +87,58 @@ void AttachStream(j_decompress_ptr cinfo, CFile* file) {
   cinfo->src = &src->pub;
 }
 
-enum class DecodeResult { kOk, kLibraryError, kNoMemory };
+enum class DecodeResult { kOk, kLibraryError, kNoMemory, kTooLarge };
 
 // Kept out of Decode: a jump back from the library must find no object there to destroy.
-void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDensity, uint16_t yDensity) {
+void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDensity, uint16_t yDensity,
+                 uint16_t bitCount) {
   ByteWriter h;
   h.u32le(40);
   h.i32le(static_cast<int32_t>(width));
   h.i32le(static_cast<int32_t>(height));
   h.u16le(1);
-  h.u16le(8);
+  h.u16le(bitCount);
   h.u32le(kDibRgb);
   h.u32le(0);
   h.i32le(int32_t{xDensity} * 100);
   h.i32le(int32_t{yDensity} * 100);
-  h.u32le(256);
+  h.u32le(bitCount == 8 ? 256 : 0);
   h.u32le(0);
   std::memcpy(header, h.str().data(), 40);
+}
+
+// A CMYK (or YCCK) picture as a 24-bit bitmap. Writers that put an Adobe marker in the file store
+// the inks inverted (0 is full ink), as the library's own CMYK output does; without the marker
+// 0 is no ink. Each channel is the paper's white less its ink, times what the black leaves.
+// Called after the header was read, with the recovery point of Decode still set.
+DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
+  jpeg_start_decompress(&cinfo);
+  const uint32_t width = cinfo.output_width;
+  const uint32_t height = cinfo.output_height;
+  if (cinfo.output_components != 4 || !PictureFitsLimits(width, height) || !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, 0)) {
+    jpeg_destroy_decompress(&cinfo);
+    dib.Free();
+    return DecodeResult::kNoMemory;
+  }
+  WriteHeader(dib.Data(), width, height, cinfo.X_density, cinfo.Y_density, 24);
+  const bool inverted = cinfo.saw_Adobe_marker;
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, line, 1);
+    uint8_t* row = dib.Row(static_cast<int32_t>(cinfo.output_scanline) - 1);
+    const JSAMPLE* ink = line[0];
+    for (uint32_t x = 0; x < width; ++x, ink += 4) {
+      const auto left = [&](int i) { return inverted ? uint32_t{ink[i]} : 255u - ink[i]; };
+      const uint32_t black = left(3);
+      row[x * 3 + 0] = static_cast<uint8_t>((left(2) * black + 127) / 255);
+      row[x * 3 + 1] = static_cast<uint8_t>((left(1) * black + 127) / 255);
+      row[x * 3 + 2] = static_cast<uint8_t>((left(0) * black + 127) / 255);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return DecodeResult::kOk;
 }
 
 // Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
@@ -120,6 +155,18 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
   jpeg_create_decompress(&cinfo);
   AttachStream(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
+  // Checked from the header alone, before the library allocates anything of the picture's size.
+  if (!PictureFitsLimits(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return DecodeResult::kTooLarge;
+  }
+  // Four-colour pictures (CMYK, and YCCK, which the library turns into CMYK) cannot go through
+  // the colour quantiser: they are turned into red, green and blue here, into a 24-bit bitmap.
+  const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  if (inks) {
+    cinfo.out_color_space = JCS_CMYK;
+    return DecodeInks(cinfo, dib);
+  }
   cinfo.quantize_colors = TRUE;
   cinfo.desired_number_of_colors = 256;
   cinfo.two_pass_quantize = TRUE;
@@ -131,7 +178,7 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
   const uint32_t height = cinfo.output_height;
   // Checked before decoding starts: the two-pass quantiser keeps the whole picture.
   const uint64_t size = 40 + 1024 + uint64_t{width} * height + uint64_t{4} * height;
-  if (!BitmapFitsLimits(width, height, 8) || size > kMaxBitmapBytes) {
+  if (size > kMaxBitmapBytes) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kNoMemory;
   }
@@ -141,7 +188,7 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
     return DecodeResult::kNoMemory;
   }
   uint8_t* header = dib.Data();
-  WriteHeader(header, width, height, cinfo.X_density, cinfo.Y_density);
+  WriteHeader(header, width, height, cinfo.X_density, cinfo.Y_density, 8);
   uint8_t* bits = header + 40 + 1024;
   const size_t rowBytes = static_cast<size_t>(DibRowBytes(8, width));
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
@@ -196,13 +243,15 @@ int CJpeg::Load(const std::string& path) {
                      path.c_str());
   } else if (result == DecodeResult::kNoMemory) {
     AppMessageBox(kMsgJpeg + 3, "JpegFile :\nOut of memory", platform::kMbOk | platform::kMbIconStop);
+  } else if (result == DecodeResult::kTooLarge) {
+    ReportPictureTooLarge(path);
   }
   file.Close();
   if (result != DecodeResult::kOk) {
     FreeBuffers();
     return 0;
   }
-  m_bitCount = 8;
+  m_bitCount = GetDibBitCount(m_dib.Bytes());
   return 1;
 }
 

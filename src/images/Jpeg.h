@@ -1,7 +1,7 @@
 #pragma once
-// JPEG reader and writer over the JPEG library. The reader reduces every picture to 256 colours
-// (two passes, Floyd-Steinberg dithering) in an 8-bit bitmap and reads through the course
-// stream; the writer stores a packed bitmap as a baseline JPEG. The comment tools read and insert
+// JPEG reader and writer over the JPEG library. The reader reduces grey and colour pictures to
+// 256 colours (two passes, Floyd-Steinberg dithering) in an 8-bit bitmap, turns CMYK and YCCK
+// pictures into a 24-bit one, and reads through the course stream; the writer stores a packed bitmap as a baseline JPEG. The comment tools read and insert
 // comment markers without decoding the picture.
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/RasterSupport.h"
+#include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 
 using corvane::CJpeg;
@@ -273,4 +274,48 @@ TEST(Jpeg, CommentToolsInsertAndReadComments) {
     for (size_t i = 0; i < c.messages.size(); ++i) EXPECT_EQ(boxes.boxes[i].text, c.messages[i]) << c.name;
   }
   EXPECT_EQ(corvane::JPGInsertComment(files.dir + "/none.jpg", files.dir + "/out.jpg", "x"), 0);
+}
+
+TEST(Jpeg, InkPicturesShowTheColoursImageMagickShows) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  // Every row and column differs, so a row out of place or a channel mixed up shows.
+  const uint32_t w = 40, h = 24;
+  std::vector<uint8_t> rgb, inks;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 10), static_cast<uint8_t>(255 - x * 3 - y * 2)});
+      inks.insert(inks.end(), {static_cast<uint8_t>(40 + x * 5), static_cast<uint8_t>(250 - y * 9),
+                               static_cast<uint8_t>((x * 13 + y * 7) & 0xFF), static_cast<uint8_t>(120 + y * 5)});
+    }
+  const std::string dir = testenv::MakeTempDir("jpeginks");
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  ppm.append(rgb.begin(), rgb.end());
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/rows.ppm", ppm));
+  ASSERT_TRUE(RunMagick({dir + "/rows.ppm", "-colorspace", "CMYK", "-quality", "95", dir + "/magick-cmyk.jpg"}, dir))
+      << testenv::ReadFileBytes(dir + "/magick.log");
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/library-cmyk.jpg", WriteJpegWithLibrary(w, h, 4, inks)));
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/library-ycck.jpg", WriteJpegWithLibrary(w, h, 4, inks, 1, 1, 0, true)));
+  for (const char* name : {"magick-cmyk.jpg", "library-cmyk.jpg", "library-ycck.jpg"}) {
+    const std::string path = dir + "/" + name;
+    const MagickFrame want = MagickPixels(path, dir, static_cast<int>(w), static_cast<int>(h));
+    ASSERT_FALSE(want.rgba.empty()) << name;
+    testing_support::CapturedMessages boxes;
+    CJpeg jpeg(nullptr);
+    ASSERT_EQ(jpeg.Load(path), 1) << name;
+    EXPECT_TRUE(boxes.boxes.empty()) << name;
+    ASSERT_EQ(jpeg.GetRect(), CRect(0, 0, static_cast<int>(w), static_cast<int>(h))) << name;
+    int wrong = 0;
+    for (int y = 0; y < static_cast<int>(h); ++y)
+      for (int x = 0; x < static_cast<int>(w); ++x) {
+        const Rgb got = PixelOf(jpeg.Bitmap(), x, y);
+        const uint32_t expected = want.Rgb(x, y);
+        const int dr = std::abs(int{got.r} - static_cast<int>(expected >> 16));
+        const int dg = std::abs(int{got.g} - static_cast<int>((expected >> 8) & 0xFF));
+        const int db = std::abs(int{got.b} - static_cast<int>(expected & 0xFF));
+        // Only rounding may differ: both read the same samples through the same library.
+        if (std::max({dr, dg, db}) > 2 && wrong++ < 4)
+          ADD_FAILURE() << name << " pixel " << x << "," << y << ": " << int(got.r) << "," << int(got.g) << ","
+                        << int(got.b) << " want " << std::hex << expected;
+      }
+  }
 }

@@ -87,7 +87,10 @@ int CPcx::Load(const std::string& path) {
   if (layout == Layout::kInvalid || width < 1 || height < 1 ||
       uint64_t{h.bytesPerLine} * 8 < planeBits * static_cast<uint64_t>(width))
     return invalid();
-  if (!BitmapFitsLimits(static_cast<uint64_t>(width), static_cast<uint64_t>(height), bitCount)) return 0;
+  if (!PictureFitsLimits(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+    ReportPictureTooLarge(path);
+    return 0;
+  }
   // Two bytes code at most 63: a picture its data cannot fill even so is not made.
   const uint64_t coded = uint64_t{h.bytesPerLine} * h.planes * static_cast<uint64_t>(height);
   if (coded > (bytes.size() - 128) * 32) return 0;

@@ -23,12 +23,19 @@ struct PngJob {
   CFile* file = nullptr;
   CPackedBitmap* dib = nullptr;
   std::vector<png_bytep> rows;
+  bool tooLarge = false;
 };
 
 bool DecodeSetup(png_structp png, png_infop info, PngJob& job) {
   png_set_read_fn(png, job.file, ReadFromStream);
-  png_set_user_limits(png, static_cast<uint32_t>(kMaxBitmapSide), static_cast<uint32_t>(kMaxBitmapSide));
+  // The library's own side limit is lifted so that the one picture limit below decides, with its
+  // message; the header is all that is read before it.
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
   png_read_info(png, info);
+  if (!PictureFitsLimits(png_get_image_width(png, info), png_get_image_height(png, info))) {
+    job.tooLarge = true;
+    return false;
+  }
   png_color_16p fileBackground = nullptr;
   if (png_get_bKGD(png, info, &fileBackground) && fileBackground) {
     png_set_background(png, fileBackground, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
@@ -67,7 +74,7 @@ bool DecodeSetup(png_structp png, png_infop info, PngJob& job) {
   }
   // Composing removed any alpha; what is left must be the layout chosen above.
   const int wantChannels = bitCount == 24 ? 3 : 1;
-  if (channels != wantChannels || outDepth > 8 || !BitmapFitsLimits(width, height, bitCount)) return false;
+  if (channels != wantChannels || outDepth > 8) return false;
   if (png_get_rowbytes(png, info) > DibRowBytes(bitCount, width)) return false;
   if (!job.dib->CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), bitCount, colours)) return false;
   SetDibField32(*job.dib, kDibColorsImportantField, colours);
@@ -116,6 +123,7 @@ int CPng::Load(const std::string& path) {
   const bool ok = Decode(job);
   file.Close();
   if (!ok) {
+    if (job.tooLarge) ReportPictureTooLarge(path);
     m_dib.Free();
     return 0;
   }

@@ -1,9 +1,17 @@
 #include "images/RasterDecoders.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <fstream>
+
+#include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/Image.h"
+#include "images/RasterSupport.h"
 #include "images/testing/RasterFixtures.h"
 
 using namespace rastertest;
@@ -166,6 +174,151 @@ TEST(ImageDecoders, ClicksStepForwardAndBackAfterTheLoopsEnd) {
   EXPECT_EQ(ShownFrame(image), (forward + 1) % 3);
   image.NextGifFrame(1, 0);  // right click
   EXPECT_EQ(ShownFrame(image), forward);
+}
+
+// Puts a 16-bit value into a file's bytes.
+void PutLimitField(std::string& bytes, size_t at, uint32_t value, bool bigEndian) {
+  bytes[at] = static_cast<char>(bigEndian ? value >> 8 : value & 0xFF);
+  bytes[at + 1] = static_cast<char>(bigEndian ? value & 0xFF : value >> 8);
+}
+
+TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
+  // 6000 x 5000 pixels: more than a picture may have, in files of a few bytes (their headers
+  // claim the size) or a few megabytes of one-bit rows.
+  const uint32_t w = 6000, h = 5000;
+  static_assert(uint64_t{6000} * 5000 > corvane::kMaxPicturePixels);
+  images::ScopedRasterDecoders decoders;
+  PictureFiles files;
+
+  GifSpec gifSpec{4, 3, MakePalette(4), 0, -1, {}};
+  GifFrame frame;
+  frame.width = 4, frame.height = 3, frame.control = false;
+  frame.pixels = std::vector<uint8_t>(12, 1);
+  gifSpec.frames.push_back(frame);
+  std::string gif = WriteGif(gifSpec);
+  PutLimitField(gif, 6, w, false);
+  PutLimitField(gif, 8, h, false);
+
+  PngSpec pngSpec;
+  pngSpec.width = 2, pngSpec.height = 2;
+  pngSpec.rows = {std::vector<uint8_t>(6, 9), std::vector<uint8_t>(6, 9)};
+  std::string png = WritePng(pngSpec);
+  // IHDR: width and height as 32-bit big-endian values at 16 and 20, its CRC behind them.
+  PutLimitField(png, 18, w, true);
+  PutLimitField(png, 22, h, true);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+  for (int i = 0; i < 4; ++i) png[29 + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+
+  std::string jpeg = WriteJpegWithLibrary(16, 8, 3, std::vector<uint8_t>(16 * 8 * 3, 100));
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  PutLimitField(jpeg, sof + 5, h, true);
+  PutLimitField(jpeg, sof + 7, w, true);
+
+  PcxSpec pcxSpec;
+  pcxSpec.width = 2, pcxSpec.height = 2, pcxSpec.bytesPerLine = 2;
+  pcxSpec.lines = std::vector<uint8_t>(4, 1);
+  std::string pcx = WritePcx(pcxSpec);
+  PutLimitField(pcx, 8, w - 1, false);
+  PutLimitField(pcx, 10, h - 1, false);
+  PutLimitField(pcx, 66, w, false);
+
+  TiffSpec tiffSpec;
+  tiffSpec.width = w, tiffSpec.height = h, tiffSpec.samples = 1, tiffSpec.bitsPerSample = 1;
+  tiffSpec.photometric = PHOTOMETRIC_MINISBLACK;
+  tiffSpec.data.assign(size_t{w / 8} * h, 0x5A);
+  const std::string tiff = WriteTiff(tiffSpec);
+
+  // A BMP of one-bit rows, written from the format: file header, information header, two colours.
+  const uint32_t rowBytes = (w + 31) / 32 * 4;
+  corvane::ByteWriter bmpHeader;
+  bmpHeader.u8('B');
+  bmpHeader.u8('M');
+  bmpHeader.u32le(62 + rowBytes * h);
+  bmpHeader.u32le(0);
+  bmpHeader.u32le(62);
+  bmpHeader.u32le(40);
+  bmpHeader.i32le(static_cast<int32_t>(w));
+  bmpHeader.i32le(static_cast<int32_t>(h));
+  bmpHeader.u16le(1);
+  bmpHeader.u16le(1);
+  for (int i = 0; i < 6; ++i) bmpHeader.u32le(0);
+  bmpHeader.u32le(0);
+  bmpHeader.u32le(0xFFFFFF);
+  std::string bmp = bmpHeader.str();
+  bmp.append(size_t{rowBytes} * h, '\x33');
+
+  struct Case {
+    images::RasterFormat format;
+    const char* name;
+    const std::string& bytes;
+  };
+  const Case cases[] = {
+      {images::RasterFormat::kGif, "huge.gif", gif},   {images::RasterFormat::kPng, "huge.png", png},
+      {images::RasterFormat::kJpeg, "huge.jpg", jpeg}, {images::RasterFormat::kPcx, "huge.pcx", pcx},
+      {images::RasterFormat::kTiff, "huge.tif", tiff}, {images::RasterFormat::kBmp, "huge.bmp", bmp},
+  };
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk(c.name, c.bytes);
+    testing_support::CapturedMessages boxes;
+    auto decoder = images::MakeRasterDecoder(c.format, nullptr);
+    ASSERT_NE(decoder, nullptr) << c.name;
+    EXPECT_EQ(decoder->Load(path), 0) << c.name;
+    EXPECT_TRUE(decoder->GetDib().Empty()) << c.name;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes.boxes[0].text, "[" + path + "] cannot be shown: the bitmap is too large.") << c.name;
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space the process holds now.
+size_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+#endif
+
+TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  // 6000 x 4000 pixels, as many as a picture may have, in files of a few megabytes at most: the
+  // decoder's bitmap and the image's painted copy together must fit in 400 MB more than the
+  // process holds already.
+  const uint32_t w = 6000, h = 4000;
+  static_assert(uint64_t{6000} * 4000 <= corvane::kMaxPicturePixels);
+  PngSpec png;
+  png.width = w, png.height = h;
+  png.colorType = PNG_COLOR_TYPE_GRAY;
+  for (uint32_t y = 0; y < h; ++y) png.rows.push_back(std::vector<uint8_t>(w, static_cast<uint8_t>(y)));
+  TiffSpec tiff;
+  tiff.width = w, tiff.height = h, tiff.samples = 1, tiff.bitsPerSample = 1;
+  tiff.photometric = PHOTOMETRIC_MINISBLACK;
+  tiff.compression = COMPRESSION_LZW;
+  tiff.data.assign(size_t{w / 8} * h, 0x0F);
+  PictureFiles files;
+  const std::pair<std::string, std::string> cases[] = {{"large.png", WritePng(png)}, {"large.tif", WriteTiff(tiff)}};
+  images::ScopedRasterDecoders decoders;
+  for (const auto& [name, bytes] : cases) {
+    const std::string path = files.OnDisk(name, bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{AddressSpaceInUse() + (size_t{400} << 20), AddressSpaceInUse() + (size_t{400} << 20)};
+      ::setrlimit(RLIMIT_AS, &limit);
+      testing_support::ScopedAnswers answers("ok");
+      images::CImage image(nullptr);
+      image.Create(WS_CHILD, CRect(0, 0, 40, 40), 1);
+      const bool shown = image.LoadImage(path) == 1 && image.Picture().width == static_cast<int32_t>(w);
+      ::_exit(shown ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " (" << bytes.size() << " bytes) did not show within 400 MB";
+  }
+#endif
 }
 
 }  // namespace

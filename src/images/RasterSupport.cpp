@@ -1,8 +1,15 @@
 #include "images/RasterSupport.h"
 
+#include "foundation/AppMessageBox.h"
+#include "foundation/DibSurface.h"
+#include "platform/MessageBox.h"
 #include "storage/File.h"
 
 namespace corvane {
+namespace {
+// The BMP reader's message number: the same message for every format.
+constexpr uint32_t kMsgPictureTooLarge = 120103;
+}  // namespace
 
 CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
   if (dib.Empty()) {
@@ -38,9 +45,14 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool BitmapFitsLimits(uint64_t width, uint64_t height, uint32_t bitCount) {
+bool PictureFitsLimits(uint64_t width, uint64_t height) {
   if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
-  return DibRowBytes(bitCount, static_cast<uint32_t>(width)) * height + 40 + 1024 <= kMaxBitmapBytes;
+  return width * height <= kMaxPicturePixels;
+}
+
+void ReportPictureTooLarge(const std::string& name) {
+  AppMessageBoxF(kMsgPictureTooLarge, platform::kMbIconStop, "[%s] cannot be shown: %s.", name.c_str(),
+                 DibErrorText(DibError::kTooLarge));
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 // stream read into memory without trusting the length the stream claims.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/PackedBitmap.h"
@@ -32,7 +33,13 @@ void SetDibField32(CPackedBitmap& dib, size_t offset, uint32_t value);
 // Reads from the stream's position to its end; false (and out empty) past kMaxPictureFileBytes.
 bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out);
 
-// True when width x height pixels of bitCount bits fit the bitmap limits.
-bool BitmapFitsLimits(uint64_t width, uint64_t height, uint32_t bitCount);
+// The one size limit of every picture, whatever its format and depth: sides of 1..kMaxBitmapSide
+// and at most kMaxPicturePixels pixels. The image paints every picture through a 32-bit copy,
+// so the limit is in pixels; a decoder checks it from the header, before it allocates anything
+// of the picture's size, so a small file that claims a huge picture costs nothing.
+inline constexpr uint64_t kMaxPicturePixels = 24'000'000;
+bool PictureFitsLimits(uint64_t width, uint64_t height);
+// The one message of a picture over the limit: "[name] cannot be shown: the bitmap is too large."
+void ReportPictureTooLarge(const std::string& name);
 
 }  // namespace corvane

@@ -111,8 +111,12 @@ int CTiff::Load(const std::string& path) {
   uint32_t height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  if (!BitmapFitsLimits(width, height, 32) ||
-      !m_dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 32, 0)) {
+  if (!PictureFitsLimits(width, height)) {
+    TIFFClose(tif);
+    ReportPictureTooLarge(path);
+    return 0;
+  }
+  if (!m_dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 32, 0)) {
     TIFFClose(tif);
     return 0;
   }

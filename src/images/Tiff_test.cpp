@@ -112,20 +112,27 @@ TEST(Tiff, RefusedFilesLoadWithNothing) {
   struct Case {
     const char* name;
     std::string bytes;
+    bool tooLarge;  // the size message, else none
   };
   const Case cases[] = {
-      {"not a TIFF", "this is not a picture"},
-      {"empty", ""},
-      {"header only", good.substr(0, 8)},
-      {"wider than a bitmap may be", WriteTiff(tooWide)},
+      {"not a TIFF", "this is not a picture", false},
+      {"empty", "", false},
+      {"header only", good.substr(0, 8), false},
+      {"wider than a bitmap may be", WriteTiff(tooWide), true},
   };
   PictureFiles files;
   for (const Case& c : cases) {
     testing_support::CapturedMessages boxes;
     CTiff tiff(nullptr);
-    EXPECT_EQ(tiff.Load(files.OnDisk("bad.tif", c.bytes)), 0) << c.name;
+    const std::string path = files.OnDisk("bad.tif", c.bytes);
+    EXPECT_EQ(tiff.Load(path), 0) << c.name;
     EXPECT_TRUE(tiff.GetRect().IsRectEmpty()) << c.name;
-    EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+    if (c.tooLarge) {
+      ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes.boxes[0].text, "[" + path + "] cannot be shown: the bitmap is too large.") << c.name;
+    } else {
+      EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+    }
   }
   // Damaged strips: the rows that can be read, never a crash or a message.
   testing_support::CapturedMessages boxes;

@@ -190,90 +190,178 @@ TEST(PicturesOnThePage, GradientRunsFromBlueAtTheTopToBlack) {
 
 using rastertest::Rgb;
 
-// A 4 x 4 animation of two frames, red then blue, each shown for three seconds, for ever.
-std::string TwoFrameGif() {
+// Every picture is 60 x 40 and every row and column of it differs, so a row out of place, a
+// stretched frame or a pixel of the wrong colour shows. Each is shown unscaled in a window of its
+// own size, so the screen must hold it pixel for pixel.
+constexpr int kPicW = 60, kPicH = 40;
+using Pixels = std::vector<uint32_t>;  // 0xRRGGBB, rows from the top
+
+uint32_t Packed(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
+
+// The animation: a full first frame through the global table, then, three seconds later, a
+// frame over part of it through a small table of its own.
+struct AnimationPictures {
+  std::string bytes;
+  Pixels first, second;
+};
+AnimationPictures RowAnimation() {
   rastertest::GifSpec spec;
-  spec.width = 4, spec.height = 4;
-  spec.palette = {Rgb{0, 0, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}, Rgb{0, 0, 0}};
+  spec.width = kPicW, spec.height = kPicH;
+  spec.palette = rastertest::MakePalette(256, 3);
   spec.loops = 0;
-  for (uint8_t colour : {1, 2}) {
-    rastertest::GifFrame f;
-    f.width = 4, f.height = 4, f.delay = 300;
-    f.pixels = std::vector<uint8_t>(16, colour);
-    spec.frames.push_back(f);
-  }
-  return rastertest::WriteGif(spec);
+  rastertest::GifFrame full;
+  full.width = kPicW, full.height = kPicH, full.delay = 300;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) full.pixels.push_back(static_cast<uint8_t>(x + 3 * y));
+  rastertest::GifFrame part;
+  part.left = 30, part.top = 20, part.width = 20, part.height = 10, part.delay = 300;
+  part.localPalette = rastertest::MakePalette(16, 9);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) part.pixels.push_back(static_cast<uint8_t>((x + 5 * y) % 16));
+  spec.frames = {full, part};
+  AnimationPictures a;
+  a.bytes = rastertest::WriteGif(spec);
+  for (uint8_t i : full.pixels) a.first.push_back(Packed(spec.palette[i]));
+  a.second = a.first;
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x)
+      a.second[static_cast<size_t>((part.top + y) * kPicW + part.left + x)] =
+          Packed(part.localPalette[part.pixels[static_cast<size_t>(y * part.width + x)]]);
+  return a;
 }
 
-std::string SolidPng(Rgb c) {
+// Colours of the RGB pictures, one rule each.
+Rgb PngColour(int x, int y) { return {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 6), static_cast<uint8_t>(200 - x)}; }
+Rgb TiffColour(int x, int y) {
+  return {static_cast<uint8_t>(255 - x * 4), static_cast<uint8_t>(y * 6), static_cast<uint8_t>(x * 2 + y)};
+}
+Rgb JpegColour(int x, int y) { return {static_cast<uint8_t>(x * 3 + 40), static_cast<uint8_t>(240 - y * 5), 128}; }
+uint32_t BmpColour(int x, int y) { return static_cast<uint32_t>((x * 4) << 16 | (y * 6 + 10) << 8 | (x + y)); }
+
+Pixels PixelsOf(Rgb (*colour)(int, int)) {
+  Pixels p;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) p.push_back(Packed(colour(x, y)));
+  return p;
+}
+
+std::vector<uint8_t> RgbRows(Rgb (*colour)(int, int)) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) {
+      const Rgb c = colour(x, y);
+      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+    }
+  return rgb;
+}
+
+std::string RowPng() {
   rastertest::PngSpec png;
-  png.width = 6, png.height = 4;
-  for (int y = 0; y < 4; ++y) {
-    std::vector<uint8_t> row;
-    for (int x = 0; x < 6; ++x) row.insert(row.end(), {c.r, c.g, c.b});
-    png.rows.push_back(row);
-  }
+  png.width = kPicW, png.height = kPicH;
+  const std::vector<uint8_t> rgb = RgbRows(PngColour);
+  for (int y = 0; y < kPicH; ++y)
+    png.rows.emplace_back(rgb.begin() + y * kPicW * 3, rgb.begin() + (y + 1) * kPicW * 3);
   return rastertest::WritePng(png);
 }
 
-std::string SolidTiff(Rgb c) {
+std::string RowTiff() {
   rastertest::TiffSpec tiff;
-  tiff.width = 5, tiff.height = 5;
-  for (int i = 0; i < 25; ++i) tiff.data.insert(tiff.data.end(), {c.r, c.g, c.b});
+  tiff.width = kPicW, tiff.height = kPicH;
+  tiff.data = RgbRows(TiffColour);
   return rastertest::WriteTiff(tiff);
 }
 
-std::string SolidPcx(Rgb c) {
+// 8-bit PCX with its 256-colour tail: index x + 3y, through a palette of distinct colours.
+std::string RowPcx(Pixels& shown) {
   rastertest::PcxSpec pcx;
-  pcx.width = 4, pcx.height = 4, pcx.tail = true;
-  pcx.tailPalette = std::vector<Rgb>(256, Rgb{});
-  pcx.tailPalette[9] = c;
-  pcx.lines = std::vector<uint8_t>(size_t{rastertest::PcxBytesPerLine(pcx)} * 4, 9);
+  pcx.width = kPicW, pcx.height = kPicH, pcx.tail = true;
+  pcx.tailPalette = rastertest::MakePalette(256, 5);
+  const size_t line = rastertest::PcxBytesPerLine(pcx);
+  pcx.lines.assign(line * kPicH, 0);
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) {
+      const uint8_t index = static_cast<uint8_t>(x + 3 * y);
+      pcx.lines[static_cast<size_t>(y) * line + static_cast<size_t>(x)] = index;
+      shown.push_back(Packed(pcx.tailPalette[index]));
+    }
   return rastertest::WritePcx(pcx);
 }
 
-std::string SolidJpeg(Rgb c) {
-  std::vector<uint8_t> rgb;
-  for (int i = 0; i < 16 * 16; ++i) rgb.insert(rgb.end(), {c.r, c.g, c.b});
-  return rastertest::WriteJpegWithLibrary(16, 16, 3, rgb);
+// The JPEG as the library itself decodes it with the player's settings (256 colours, two passes,
+// Floyd-Steinberg): what the screen must show.
+std::string RowJpeg(Pixels& shown) {
+  const std::string bytes = rastertest::WriteJpegWithLibrary(kPicW, kPicH, 3, RgbRows(JpegColour));
+  const rastertest::LibraryJpeg q = rastertest::DecodeJpegWithLibrary(bytes, true);
+  for (uint8_t i : q.pixels) {
+    const uint8_t* e = q.table.data() + size_t{i} * 4;
+    shown.push_back(uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0]);
+  }
+  return bytes;
 }
 
 CDataChunk PictureAt(const std::string& file, int x, int y) {
-  return Picture("image", {{"file", file}, {"x", std::to_string(x)}, {"y", std::to_string(y)}, {"width", "150"},
-                           {"height", "100"}, {"scale", "1"}, {"aspect", "0"}, {"auto-resize", "0"}});
+  return Picture("image", {{"file", file}, {"x", std::to_string(x)}, {"y", std::to_string(y)},
+                           {"width", std::to_string(kPicW)}, {"height", std::to_string(kPicH)}, {"scale", "0"},
+                           {"aspect", "0"}, {"auto-resize", "0"}});
 }
 
-TEST(PicturesOnThePage, EveryFormatShowsAndTheAnimationMovesOn) {
+// Where the page's point (0, 0) lies in the window's picture: found from the PNG, whose first
+// pixels appear nowhere else, placed at (px, py) on the page.
+QPoint PageOrigin(const QImage& shot, const Pixels& png, int px, int py) {
+  for (int y = 0; y + 1 < shot.height(); ++y)
+    for (int x = 0; x + 1 < shot.width(); ++x)
+      if ((shot.pixel(x, y) & 0xFFFFFF) == png[0] && (shot.pixel(x + 1, y) & 0xFFFFFF) == png[1] &&
+          (shot.pixel(x, y + 1) & 0xFFFFFF) == png[static_cast<size_t>(kPicW)])
+        return QPoint(x - px, y - py);
+  return QPoint(-1, -1);
+}
+
+// Pixels of the shot that differ from the picture expected at (px, py) on the page.
+int WrongPixels(const QImage& shot, QPoint origin, int px, int py, const Pixels& want, const char* what) {
+  int wrong = 0;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) {
+      const int sx = origin.x() + px + x, sy = origin.y() + py + y;
+      const uint32_t have = sx < shot.width() && sy < shot.height() ? shot.pixel(sx, sy) & 0xFFFFFF : 0x1000000;
+      const uint32_t expected = want[static_cast<size_t>(y * kPicW + x)];
+      if (have != expected && wrong++ < 3)
+        ADD_FAILURE() << what << " pixel " << x << "," << y << ": " << std::hex << have << " want " << expected;
+    }
+  return wrong;
+}
+
+TEST(PicturesOnThePage, EveryFormatShowsPixelForPixelAndTheAnimationMovesOn) {
   const std::string folder = testenv::MakeTempDir("raster");
+  const AnimationPictures gif = RowAnimation();
+  Pixels pcx, jpeg, bmp;
+  const std::string pcxBytes = RowPcx(pcx);
+  const std::string jpegBytes = RowJpeg(jpeg);
+  const Pixels png = PixelsOf(PngColour), tiff = PixelsOf(TiffColour);
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) bmp.push_back(BmpColour(x, y));
   const std::string course = WriteCourse(
       folder, "raster",
-      {PictureAt("anim.gif", 20, 20), PictureAt("green.png", 200, 20), PictureAt("yellow.tif", 380, 20),
-       PictureAt("magenta.pcx", 20, 200), PictureAt("cyan.jpg", 200, 200)},
-      {{"anim.gif", TwoFrameGif()}, {"green.png", SolidPng({0, 255, 0})}, {"yellow.tif", SolidTiff({255, 255, 0})},
-       {"magenta.pcx", SolidPcx({255, 0, 255})}, {"cyan.jpg", SolidJpeg({0, 255, 255})}});
+      {PictureAt("anim.gif", 20, 20), PictureAt("rows.png", 100, 20), PictureAt("rows.tif", 180, 20),
+       PictureAt("rows.pcx", 20, 100), PictureAt("rows.jpg", 100, 100), PictureAt("rows.bmp", 180, 100)},
+      {{"anim.gif", gif.bytes}, {"rows.png", RowPng()}, {"rows.tif", RowTiff()}, {"rows.pcx", pcxBytes},
+       {"rows.jpg", jpegBytes}, {"rows.bmp", Picture24(kPicW, kPicH, BmpColour)}});
   ASSERT_FALSE(course.empty());
   const QImage first = RunPlayer(course, folder, "raster-frame1", 1500);
   const QImage second = RunPlayer(course, folder, "raster-frame2", 4500);
   ASSERT_FALSE(first.isNull());
   ASSERT_FALSE(second.isNull());
   for (const QImage* shot : {&first, &second}) {
-    // Each still picture stretched over its whole 150 x 100 window.
-    for (uint32_t colour : {G, Y, M}) {
-      const Box b = Find(*shot, colour);
-      EXPECT_EQ(b.count, 150 * 100) << std::hex << colour;
-    }
-    EXPECT_EQ(Find(*shot, M).left, Find(*shot, G).left - 180) << "PCX below the GIF";
-    // The JPEG is quantised to a palette: near cyan in the middle of its window.
-    const Box g = Find(*shot, G);
-    const QRgb jpeg = shot->pixel(g.left + 75, g.top + 180 + 50);
-    EXPECT_LE(qRed(jpeg), 24);
-    EXPECT_GE(qGreen(jpeg), 230);
-    EXPECT_GE(qBlue(jpeg), 230);
+    const QPoint origin = PageOrigin(*shot, png, 100, 20);
+    ASSERT_GE(origin.x(), 0) << "the PNG is on the screen";
+    EXPECT_EQ(WrongPixels(*shot, origin, 100, 20, png, "PNG"), 0);
+    EXPECT_EQ(WrongPixels(*shot, origin, 180, 20, tiff, "TIFF"), 0);
+    EXPECT_EQ(WrongPixels(*shot, origin, 20, 100, pcx, "PCX"), 0);
+    EXPECT_EQ(WrongPixels(*shot, origin, 100, 100, jpeg, "JPEG"), 0);
+    EXPECT_EQ(WrongPixels(*shot, origin, 180, 100, bmp, "BMP"), 0);
+    EXPECT_EQ(WrongPixels(*shot, origin, 20, 20, shot == &first ? gif.first : gif.second,
+                          shot == &first ? "GIF frame 1" : "GIF frame 2"),
+              0);
   }
-  EXPECT_EQ(Find(first, R).count, 150 * 100) << "the first frame";
-  EXPECT_EQ(Find(first, B).count, 0);
-  EXPECT_EQ(Find(second, B).count, 150 * 100) << "the second frame";
-  EXPECT_EQ(Find(second, R).count, 0);
 }
 
 }  // namespace

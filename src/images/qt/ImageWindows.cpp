@@ -59,6 +59,19 @@ void CImageWindow::SyncTimers() {
     else
       KillTimer(CImage::kBlinkTimer);
   }
+  // The show, hide and fly timers: started again whenever the effects start an id anew.
+  const auto& wanted = m_image.EffectTimers();
+  for (unsigned id : {CObjectEffects::kPhaseTimerId, CObjectEffects::kFlyTimerId}) {
+    uint64_t& running = m_effectTimerSerials[id];
+    const auto it = wanted.find(id);
+    if (it == wanted.end()) {
+      if (running != 0) KillTimer(static_cast<int>(id));
+      running = 0;
+    } else if (running != it->second.serial) {
+      SetTimer(static_cast<int>(id), it->second.periodMs);
+      running = it->second.serial;
+    }
+  }
 }
 
 void CImageWindow::OnTimer(int id) {

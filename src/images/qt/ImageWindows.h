@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 class QMenu;
@@ -55,6 +56,7 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
   CImage& m_image;
   corvane::Surface m_scratch;  // where a transition draws its frames
   bool m_bTicking = false;
+  std::map<unsigned, uint64_t> m_effectTimerSerials;  // of the effects' timers this window runs
   const corvane::Surface* m_pShown = nullptr;  // what the last paint showed
   std::unique_ptr<platform::BackingImage> m_backing;  // the frames of a playing transition
   QImage m_before;  // what the window showed before its transition

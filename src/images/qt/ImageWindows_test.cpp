@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 
 #include "foundation/testing/DibPictures.h"
 #include "images/DibUtilities.h"
@@ -61,6 +64,27 @@ TEST(ImageWindows, WindowsShowWhatTheirObjectsPaint) {
   EXPECT_EQ(bands.pixel(3, 0) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(bands.pixel(3, 219) & 0xFFFFFF, 0x000000u);
   EXPECT_TRUE(background.testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks reach the view";
+}
+
+TEST(ImageWindows, TheWindowRunsTheEffectsTimersSoADelayedPictureAppearsInTime) {
+  images::CImage image(nullptr);
+  images::CImageWindow window(nullptr, image);
+  image.Create(WS_CHILD, CRect(0, 0, 10, 10), 1);
+  CDataChunk& chunk = image.GetDataChunk();
+  chunk.SetInt(2, 40);
+  chunk.SetInt(3, 30);
+  chunk.SetInt(205001, 300);  // shown after 300 ms
+  QElapsedTimer clock;
+  clock.start();
+  image.UpdateDataChunk(0);
+  image.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(image.IsWindowVisible());
+  while (!image.IsWindowVisible() && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  EXPECT_TRUE(image.IsWindowVisible()) << "the phase timer ran in the window";
+  EXPECT_GE(clock.elapsed(), 290);
 }
 
 }  // namespace

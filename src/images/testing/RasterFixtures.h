@@ -139,6 +139,11 @@ inline std::string WriteGif(const GifSpec& spec) {
       std::memcpy(line.data(), f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width), line.size());
       EGifPutLine(gif, line.data(), f.width);
     }
+    // giflib keeps its own copy of a local table and does not always free it at the close.
+    if (gif->Image.ColorMap) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
   }
   EGifCloseFile(gif, &error);
   return out;
@@ -157,11 +162,15 @@ inline int ReadInput(GifFileType* gif, GifByteType* data, int n) {
   return static_cast<int>(take);
 }
 
-// giflib's rasters composed into canvases of indices, one per frame that has a delay (or the
-// last), with the rules the player keeps: a fresh start clears to the background, a disposal
-// of 2 clears before the next frame, transparent pixels keep what lies beneath.
+// giflib's rasters composed into canvases as GIF89a describes it, one per frame that has a delay
+// (or the last): a canvas of the logical screen's size starting as the background, each image
+// drawn at its place through its own table (local, else global), transparent pixels keeping what
+// lies beneath, and after an image was shown its disposal: 2 clears its rectangle to the
+// background, 3 puts back what lay beneath it. Indices are kept too, for files without local
+// tables.
 struct ComposedFrame {
   std::vector<uint8_t> indices;  // width x height, rows from the top
+  std::vector<uint32_t> rgb;     // 0x00RRGGBB, rows from the top
   int delay = 0;
 };
 
@@ -179,24 +188,43 @@ inline std::vector<ComposedFrame> ComposeWithGiflib(const std::string& bytes, in
   const int w = gif->SWidth, h = gif->SHeight;
   if (width) *width = w;
   if (height) *height = h;
-  std::vector<uint8_t> canvas(static_cast<size_t>(w * h), static_cast<uint8_t>(gif->SBackGroundColor));
-  bool clearNext = false;
+  const auto colourOf = [](const ColorMapObject* map, int index) -> uint32_t {
+    if (!map || index >= map->ColorCount) return 0;
+    const GifColorType c = map->Colors[index];
+    return uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+  };
+  const uint8_t bg = static_cast<uint8_t>(gif->SBackGroundColor);
+  const uint32_t bgRgb = colourOf(gif->SColorMap, bg);
+  std::vector<uint8_t> canvas(static_cast<size_t>(w * h), bg);
+  std::vector<uint32_t> rgb(static_cast<size_t>(w * h), bgRgb);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& im = gif->SavedImages[i];
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     DGifSavedExtensionToGCB(gif, i, &gcb);
-    if (clearNext || gcb.DisposalMode == DISPOSE_BACKGROUND)
-      std::fill(canvas.begin(), canvas.end(), static_cast<uint8_t>(gif->SBackGroundColor));
     const GifImageDesc& d = im.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    const std::vector<uint8_t> beneath = canvas;
+    const std::vector<uint32_t> beneathRgb = rgb;
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
         const uint8_t p = im.RasterBits[y * d.Width + x];
         const int cx = d.Left + x, cy = d.Top + y;
         if (cx >= w || cy >= h || p == gcb.TransparentColor) continue;
         canvas[static_cast<size_t>(cy * w + cx)] = p;
+        rgb[static_cast<size_t>(cy * w + cx)] = colourOf(map, p);
       }
-    clearNext = gcb.DisposalMode == DISPOSE_BACKGROUND;
-    if (gcb.DelayTime != 0 || i == gif->ImageCount - 1) frames.push_back({canvas, gcb.DelayTime});
+    if (gcb.DelayTime != 0 || i == gif->ImageCount - 1) frames.push_back({canvas, rgb, gcb.DelayTime});
+    for (int y = d.Top; y < d.Top + d.Height && y < h; ++y)
+      for (int x = d.Left; x < d.Left + d.Width && x < w; ++x) {
+        const size_t at = static_cast<size_t>(y * w + x);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+          canvas[at] = bg;
+          rgb[at] = bgRgb;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+          canvas[at] = beneath[at];
+          rgb[at] = beneathRgb[at];
+        }
+      }
   }
   DGifCloseFile(gif, &error);
   return frames;
@@ -422,9 +450,12 @@ struct PictureFiles {
 
 namespace rastertest {
 
-// A JPEG made by the library itself: grey (1 component) or colour, with the JFIF densities given.
+// A JPEG made by the library itself: grey (1 component), colour (3) or inks (4: CMYK samples,
+// stored as CMYK, or as YCCK when asked; the library marks both as Adobe's, inks inverted), with
+// the JFIF densities given.
 inline std::string WriteJpegWithLibrary(uint32_t w, uint32_t h, int components, const std::vector<uint8_t>& data,
-                                        uint16_t xDensity = 1, uint16_t yDensity = 1, uint8_t unit = 0) {
+                                        uint16_t xDensity = 1, uint16_t yDensity = 1, uint8_t unit = 0,
+                                        bool ycck = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -435,8 +466,9 @@ inline std::string WriteJpegWithLibrary(uint32_t w, uint32_t h, int components, 
   cinfo.image_width = w;
   cinfo.image_height = h;
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
+  if (ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   cinfo.X_density = xDensity;
   cinfo.Y_density = yDensity;
   cinfo.density_unit = unit;
