@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
           zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev libcurl4-openssl-dev
           xvfb xauth xdotool poppler-utils fonts-dejavu-core fonts-liberation2 fonts-symbola xdg-utils
           libwmf-bin fonts-urw-base35 emf2svg hp2xx qt6-svg-dev)
-# Pictures made and decoded by another program: the oracle of the picture tests.
+# Pictures made and decoded by another program, the oracle of the picture tests, and captures of
+# the real Xvfb screen (import -window root) in the play-through tests.
 packages+=(imagemagick)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)
@@ -25,8 +26,6 @@ packages+=(python3-aiosmtpd postfix)
 # File transfers: the tests start pyftpdlib and a private vsftpd (own port, folder and
 # configuration) on 127.0.0.1; the system's FTP service is never used.
 packages+=(vsftpd)
-# Play-through tests: real screen captures of the Xvfb screen (import -window root).
-packages+=(imagemagick)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
 missing=()
