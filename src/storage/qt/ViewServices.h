@@ -7,7 +7,7 @@
 // this. The main view implements it; tests and tools use a headless implementation.
 #include <cstdint>
 
-using BOOL = int;
+#include "foundation/Bool.h"
 
 class QWidget;
 
