@@ -380,7 +380,7 @@ void CCorvaneView::OnDraw(QPainter& painter) {
 
 BOOL CCorvaneView::QueryEndTest() { return m_tests.QueryEndTest(); }
 
-void CCorvaneView::EndTest(BOOL abandon) { m_tests.EndTest(abandon); }
+int CCorvaneView::EndTest(BOOL abandon) { return m_tests.EndTest(abandon); }
 
 int CCorvaneView::StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login) {
   return m_tests.StartTest(title, learner, login);

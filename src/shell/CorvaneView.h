@@ -32,7 +32,6 @@ class CIntSetting;
 
 class CCorvaneView : public platform::WindowBase<QWidget>,
                      public platform::CommandTarget,
-                     public CModelView,
                      public CViewServices {
  public:
   enum { kFirstPageTimer = 1, kFirstPageDelay = 333 };
@@ -101,7 +100,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
 
   // ----- Tests in the view and the media of the course ------------------------------------------
   BOOL QueryEndTest() override;
-  void EndTest(BOOL abandon) override;
+  int EndTest(BOOL abandon) override;
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
   BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
