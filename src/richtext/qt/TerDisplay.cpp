@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "foundation/BmpFile.h"
 #include "platform/Codepage.h"
 #include "richtext/qt/TerOverlay.h"
 
@@ -391,15 +392,11 @@ QImage PictureImage(const FontRecord& font) {
   const int h = std::max<int>(1, static_cast<int>(std::min<uint32_t>(pic.heightPt, 20000) * 4 / 3));
   if (font.pictureKind == 0 && !pic.info.empty()) {
     // A bitmap file in memory lets Qt's own reader check every size in it.
-    const uint32_t total = static_cast<uint32_t>(14 + pic.info.size() + pic.image.size());
-    const uint32_t bitsAt = static_cast<uint32_t>(14 + pic.info.size());
-    QByteArray file("BM");
-    for (uint32_t v : {total, 0u, bitsAt})
-      for (int i = 0; i < 4; ++i) file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    file.append(pic.info.data(), static_cast<qsizetype>(pic.info.size()));
-    file.append(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
+    dib.insert(dib.end(), pic.image.begin(), pic.image.end());
+    const std::vector<uint8_t> file = corvane::MakeBmpFileImage(dib);
     QImage image;
-    if (image.loadFromData(file, "BMP")) return image.scaled(w, h);
+    if (image.loadFromData(file.data(), static_cast<int>(file.size()), "BMP")) return image.scaled(w, h);
   }
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
