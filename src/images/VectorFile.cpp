@@ -1,12 +1,12 @@
 #include "images/VectorFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "foundation/FilePaths.h"
 #include "images/HpglPlot.h"
 #include "images/Metafile.h"
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 
 namespace corvane {
@@ -34,8 +34,7 @@ bool ReadVectorFile(CPmtFile* course, const std::string& name, std::vector<uint8
 
 int LoadMetafilePicture(CPmtFile* course, const std::string& name, VectorPicture& picture) {
   picture = {};
-  std::string ext = GetPathExtension(name);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+  const std::string ext = ascii::Upper(GetPathExtension(name));
   if (ext != ".WMF" && ext != ".EMF") return 0;
   std::vector<uint8_t> bytes;
   if (!ReadVectorFile(course, name, bytes)) return 0;

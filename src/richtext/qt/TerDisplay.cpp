@@ -12,6 +12,7 @@
 #include <set>
 
 #include "foundation/BmpFile.h"
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "richtext/qt/TerOverlay.h"
 
@@ -26,10 +27,7 @@ MetafilePainter& InstalledMetafilePainter() {
 
 QColor FromColorRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
-}
+bool EqualsNoCase(const std::string& a, const char* b) { return ascii::EqualNoCase(a, b); }
 
 const FontRecord& FontOf(const TerDocument& doc, uint16_t id) {
   static const FontRecord fallback = DefaultFont();
