@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
 namespace corvane {
@@ -98,8 +99,8 @@ class Builder {
   // Reads count points of 16-bit (x, y) or 32-bit pairs; false when the record does not hold them.
   bool points(ByteReader& r, uint32_t count, bool wide) {
     size_t each = wide ? 8 : 4;
-    if (count > r.remaining() / each) return false;
-    if (pic_.points.size() + count > kMaxVectorPoints) return false;
+    if (count > r.remaining() / each) return r.invalid("point count past the record");
+    if (pic_.points.size() + count > kMaxVectorPoints) return r.invalid("too many points");
     for (uint32_t i = 0; i < count; ++i) {
       int32_t x = wide ? r.i32le() : r.i16le();
       int32_t y = wide ? r.i32le() : r.i16le();
@@ -231,7 +232,7 @@ bool WmfRecord(Builder& b, uint16_t fn, ByteReader& r) {
     }
     case 0x0538: {
       int32_t polys = s16();
-      if (polys < 0 || static_cast<size_t>(polys) > r.remaining() / 2) return false;
+      if (polys < 0 || static_cast<size_t>(polys) > r.remaining() / 2) return r.invalid("polygon count past the record");
       VectorPicture& pic = b.pic();
       size_t countsAt = pic.polyCounts.size();
       uint64_t total = 0;
@@ -252,7 +253,7 @@ bool WmfRecord(Builder& b, uint16_t fn, ByteReader& r) {
     }
     case 0x0521: {
       int32_t n = s16();
-      if (n < 0 || static_cast<size_t>(n) > r.remaining()) return false;
+      if (n < 0 || static_cast<size_t>(n) > r.remaining()) return r.invalid("text length past the record");
       std::string_view text = r.bytes(static_cast<size_t>(n));
       if (n & 1) r.skip(1);
       int32_t y = s16(), x = s16();
@@ -265,7 +266,8 @@ bool WmfRecord(Builder& b, uint16_t fn, ByteReader& r) {
       int32_t y = s16(), x = s16(), n = s16();
       uint16_t options = r.u16le();
       if (options & 0x0006) r.skip(8);  // the opaque or clipping rectangle
-      if (!r || n < 0 || static_cast<size_t>(n) > r.remaining()) return false;
+      if (!r) return false;
+      if (n < 0 || static_cast<size_t>(n) > r.remaining()) return r.invalid("text length past the record");
       b.pic().texts.push_back(platform::Cp1252ToUtf8(r.bytes(static_cast<size_t>(n))));
       b.add(VecOp::Text, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
       break;
@@ -500,7 +502,7 @@ bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
       bool wide = type < 90;
       r.skip(16);
       uint32_t polys = r.u32le(), total = r.u32le();
-      if (!r || polys > r.remaining() / 4) return false;
+      if (!r || polys > r.remaining() / 4) return r.invalid("polygon count past the record");
       VectorPicture& pic = b.pic();
       size_t countsAt = pic.polyCounts.size();
       uint64_t sum = 0;
@@ -535,7 +537,7 @@ bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
       uint32_t n = r.u32le(), off = r.u32le();
       if (!r) return false;
       size_t bytes = type == 84 ? size_t{n} * 2 : n;
-      if (off < 8 || off - 8 > r.size() || bytes > r.size() - (off - 8)) return false;
+      if (off < 8 || off - 8 > r.size() || bytes > r.size() - (off - 8)) return r.invalid("text past the record");
       std::string_view raw = r.all().substr(off - 8, bytes);
       b.pic().texts.push_back(type == 84 ? Utf16LeToUtf8(raw) : platform::Cp1252ToUtf8(raw));
       b.add(VecOp::Text, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
@@ -577,6 +579,14 @@ bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
     default: break;  // comments (EMF+ included), palettes, unknown records
   }
   return r.ok();
+}
+
+// Where a record stopped the picture: its type, its offset in the file and, when reading its
+// parameters failed, what they lacked (offsets there count from the parameters' start).
+std::string StoppedAt(const std::string& type, size_t at, const ByteReader& params) {
+  std::string text = "record " + type + " out of bounds at " + std::to_string(at);
+  if (!params.ok()) text += ": parameters " + params.failReason();
+  return text;
 }
 
 }  // namespace
@@ -640,7 +650,12 @@ VectorPicture ReadWmf(std::span<const uint8_t> bytes) {
     }
     ByteReader params(bytes.data() + start + at + 6, size_t{words} * 2 - 6);
     if (!WmfRecord(b, fn, params)) {
-      if (fn != 0) pic.stoppedAt = "record 0x" + std::to_string(fn) + " out of bounds at " + std::to_string(start + at);
+      if (fn != 0) {
+        std::string type = "0x";
+        ascii::AppendHex(type, static_cast<unsigned char>(fn >> 8));
+        ascii::AppendHex(type, static_cast<unsigned char>(fn & 0xFF));
+        pic.stoppedAt = StoppedAt(type, start + at, params);
+      }
       return pic;
     }
     r.seek(at + size_t{words} * 2);
@@ -693,7 +708,7 @@ VectorPicture ReadEmf(std::span<const uint8_t> bytes) {
     }
     ByteReader params(bytes.data() + at + 8, size - 8);
     if (!EmfRecord(b, t, params)) {
-      if (t != 14) pic.stoppedAt = "record " + std::to_string(t) + " out of bounds at " + std::to_string(at);
+      if (t != 14) pic.stoppedAt = StoppedAt(std::to_string(t), at, params);
       return pic;
     }
     r.seek(at + size);

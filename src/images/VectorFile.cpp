@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/FilePaths.h"
+#include "foundation/TraceChannel.h"
 #include "images/HpglPlot.h"
 #include "images/Metafile.h"
 #include "platform/Ascii.h"
@@ -39,6 +40,8 @@ int LoadMetafilePicture(CPmtFile* course, const std::string& name, VectorPicture
   std::vector<uint8_t> bytes;
   if (!ReadVectorFile(course, name, bytes)) return 0;
   picture = ext == ".WMF" ? ReadWmf(bytes) : ReadEmf(bytes);
+  // A damaged picture shows what came before the damage; the trace says where it starts.
+  if (!picture.stoppedAt.empty()) Trace("LoadMetafilePicture: %s: %s", name.c_str(), picture.stoppedAt.c_str());
   return picture.empty() ? 0 : 1;
 }
 
@@ -47,6 +50,7 @@ int LoadPlotPicture(CPmtFile* course, const std::string& name, VectorPicture& pi
   std::vector<uint8_t> bytes;
   if (!ReadVectorFile(course, name, bytes)) return 0;
   picture = ReadHpgl(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!picture.stoppedAt.empty()) Trace("LoadPlotPicture: %s: %s", name.c_str(), picture.stoppedAt.c_str());
   return picture.empty() ? 0 : 1;
 }
 
