@@ -189,6 +189,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
 
  private:
   void RegisterCommands();
+  // Next (forward) and Previous: the step the jump mode decides, taken in that direction; save
+  // applies to a page of the same book in mode 0 and to a book advance.
+  BOOL MovePage(bool forward, BOOL save);
   UpdateFacts CurrentFacts() const;
   void CaptureWindowOnAltRelease();
 
