@@ -35,25 +35,6 @@ std::string ScoreOutputsCourse(const std::string& scoreFolder, const std::string
   return text;
 }
 
-// Presses the answer of that caption in a question of the current page; false when none shows it.
-bool ScoreOutputsPress(CCorvaneView& view, const std::string& caption) {
-  CPage* page = view.GetCurrentPage();
-  for (int32_t i = 0; page && i < page->GetQuestionCount(); ++i) {
-    CQuestionBase* host = page->GetQuestion(i);
-    auto* child = host ? dynamic_cast<CMCQuestionPage*>(host->GetChild()) : nullptr;
-    auto* window = child ? dynamic_cast<questions::CChoiceQuestionWindow*>(child->GetWindow()) : nullptr;
-    if (!window) continue;
-    for (int32_t b = 0; b < child->Question().m_nAnswerCount; ++b) {
-      richtext::CTrackingButton* button = window->Button(b);
-      if (button && !button->isHidden() && button->GetWindowText() == caption) {
-        button->click();
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 std::vector<std::string> ScoreOutputsLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -137,8 +118,8 @@ TEST(ScoreOutputsInView, AFinishedTestIsWrittenMailedAndUploaded) {
     ASSERT_TRUE(testing_support::RunUntil([&] { return view.IsTestRunning(); }));
     ASSERT_TRUE(testing_support::RunUntil([&] { return view.GetCurrentPage() != nullptr; }));
 
-    EXPECT_TRUE(ScoreOutputsPress(view, "Paris"));
-    EXPECT_TRUE(ScoreOutputsPress(view, "Milan"));
+    EXPECT_TRUE(viewtest::PressAnswer(view, "Paris"));
+    EXPECT_TRUE(viewtest::PressAnswer(view, "Milan"));
     QCoreApplication::processEvents();
     // Next on the test's only page leaves it: nothing is left open, so no Questions Left.
     view.OnPageNext();

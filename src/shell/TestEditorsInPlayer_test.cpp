@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr char kEditorsCourse[] = R"(settings
+// The quiz the button starts is made by the test below, in the player's editor.
+constexpr char kEditorsCourse[] = R"(unchecked-references
+settings
   width 640
   height 480
 end

@@ -52,6 +52,8 @@ book A.NAV
     end
   end
 end
+book C.NAV
+end
 )";
   CourseBuilder builder;
   std::string error;

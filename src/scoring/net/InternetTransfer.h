@@ -28,7 +28,6 @@ class CInternetTransfer : public CTransferEngine {
 
   // 1 download (the default), 0 upload; set before Start.
   void SetDirection(int download) { m_nDirection = download; }
-  int GetDirection() const { return m_nDirection; }
 
   // 0 when the worker was started (or when no session is set: nothing happens then), 1 when the
   // URL cannot be read or names no file, 2 when the local file cannot be opened. A worker still
