@@ -28,6 +28,8 @@ packages+=(python3-aiosmtpd postfix)
 packages+=(vsftpd)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
+# The locale sources the tests compile a Turkish locale from (letter case that is not ASCII's).
+packages+=(locales)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -44,4 +46,9 @@ if ((${#missing[@]})); then
   echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The Turkish single-byte locale of the letter-case tests, compiled once here (as root) so that
+# the tests need not compile it themselves.
+if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'tr_TR.iso88599'; then
+  localedef -i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9 || echo "setup: could not compile tr_TR.ISO-8859-9" >&2
 fi

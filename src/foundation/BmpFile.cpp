@@ -53,7 +53,8 @@ BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, D
 }
 
 std::vector<uint8_t> MakeBmpFileImage(DibBytes dib) {
-  if (dib.empty()) return {};
+  // Sizes in the file header are 32 bits wide.
+  if (dib.empty() || dib.size() > UINT32_MAX - kBitmapFileHeaderSize - 32) return {};
   const size_t bitsOffset = GetDibBitsOffset(dib);
   const uint64_t offBits = kBitmapFileHeaderSize + (bitsOffset != 0 ? bitsOffset : dib.size());
   uint64_t total = uint64_t{dib.size()} + kBitmapFileHeaderSize;

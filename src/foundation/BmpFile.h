@@ -29,7 +29,7 @@ BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, D
 
 // The file image of a packed bitmap: the file header with the pixel offset where the rows really
 // start, then the block (its total size kept to image size + pixel offset when that lies within
-// 32 bytes of the block's). Empty for an empty block.
+// 32 bytes of the block's). Empty for an empty block or one too large for the file header.
 std::vector<uint8_t> MakeBmpFileImage(DibBytes dib);
 
 }  // namespace corvane

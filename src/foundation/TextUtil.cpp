@@ -194,14 +194,12 @@ void RemoveFilesByExtension(CStringArray& names, const std::string& list) { Filt
 
 void MakeHtmlName(std::string& name, bool keepPath, bool keepBlanks) {
   for (char& c : name) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    const bool ascii = u < 0x80;
     if (c == ' ') {
       if (!keepBlanks) c = '_';
     } else if (c == '-') {
       c = '_';
-    } else if (ascii && (std::isalnum(u) || c == '.')) {
-      c = static_cast<char>(std::tolower(u));
+    } else if (ascii::IsAlnum(c) || c == '.') {
+      c = ascii::ToLower(c);
     } else if (!(keepPath && (c == ':' || c == '\\'))) {
       c = '_';
     }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "testsupport/TestEnv.h"
+
 namespace {
 
 TEST(FormatText, IsNeverCutAndNeverOverruns) {
@@ -194,6 +196,25 @@ TEST(MakeHtmlName, KeepsLettersDigitsDotsAndLowersTheRest) {
   for (const auto& c : cases) {
     std::string name = c.in;
     MakeHtmlName(name, c.keepPath, c.keepBlanks);
+    EXPECT_EQ(name, c.out) << c.in;
+  }
+}
+
+// File names are made the same whatever the user's locale: in Turkish, 'I' lowers to a dotless
+// letter and the bytes above 127 are letters, neither of which may reach a web page's name.
+TEST(MakeHtmlName, IsTheSameUnderATurkishLocale) {
+  const testenv::TurkishLocale turkish;
+  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"INDEX.HTM", "index.htm"},
+      {"Bilgi-\xC7\xDD\xFD.GIF", "bilgi____.gif"},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.in;
+    MakeHtmlName(name, false, false);
     EXPECT_EQ(name, c.out) << c.in;
   }
 }

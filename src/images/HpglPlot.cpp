@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
 namespace corvane {
@@ -73,7 +74,7 @@ class Plotter {
 
   void SkipParameters() {
     pos_ = std::min(pos_ + 2, t_.size());
-    while (pos_ < t_.size() && !std::isalpha(static_cast<unsigned char>(t_[pos_]))) ++pos_;
+    while (pos_ < t_.size() && !ascii::IsLetter(t_[pos_])) ++pos_;
   }
 
   // A decimal integer: blanks, a sign and digits; whatever follows the digits is ignored.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 
 namespace corvane {
@@ -98,8 +99,8 @@ class Builder {
   // Reads count points of 16-bit (x, y) or 32-bit pairs; false when the record does not hold them.
   bool points(ByteReader& r, uint32_t count, bool wide) {
     size_t each = wide ? 8 : 4;
-    if (count > r.remaining() / each) return false;
-    if (pic_.points.size() + count > kMaxVectorPoints) return false;
+    if (count > r.remaining() / each) return r.invalid("point count past the record");
+    if (pic_.points.size() + count > kMaxVectorPoints) return r.invalid("too many points");
     for (uint32_t i = 0; i < count; ++i) {
       int32_t x = wide ? r.i32le() : r.i16le();
       int32_t y = wide ? r.i32le() : r.i16le();
@@ -176,173 +177,230 @@ LogFont ReadLogFont(ByteReader& r, bool wide) {
   return f;
 }
 
+// ----- WMF records: one handler per kind of record, found through the table below ----------------
+
+// A WMF record's row: its function number, its handler, which reads the parameters and returns
+// false when they break a bound or end the picture, and the drawing operation that a handler
+// shared by several records adds (the others leave it unset).
+struct WmfRow;
+using WmfHandler = bool (*)(Builder& b, const WmfRow& row, ByteReader& r);
+struct WmfRow {
+  uint16_t fn;
+  WmfHandler handler;
+  VecOp op{};
+};
+
+int32_t S16(ByteReader& r) { return static_cast<int32_t>(r.i16le()); }
+
+bool WmfEnd(Builder&, const WmfRow&, ByteReader&) { return false; }
+bool WmfPlain(Builder& b, const WmfRow& row, ByteReader& r) {
+  b.add(row.op);
+  return r.ok();
+}
+bool WmfOne16(Builder& b, const WmfRow& row, ByteReader& r) {
+  b.add(row.op, {S16(r)});
+  return r.ok();
+}
+bool WmfOneU16(Builder& b, const WmfRow& row, ByteReader& r) {
+  b.add(row.op, {r.u16le()});
+  return r.ok();
+}
+bool WmfColour(Builder& b, const WmfRow& row, ByteReader& r) {
+  b.add(row.op, {static_cast<int32_t>(r.u32le())});
+  return r.ok();
+}
+bool WmfPoint(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t y = S16(r), x = S16(r);
+  if (r) b.add(row.op, {x, y});
+  return r.ok();
+}
+bool WmfRect(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t bottom = S16(r), right = S16(r), top = S16(r), left = S16(r);
+  if (r) b.add(row.op, {left, top, right, bottom});
+  return r.ok();
+}
+bool WmfRoundRect(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t h = S16(r), w = S16(r);
+  int32_t bottom = S16(r), right = S16(r), top = S16(r), left = S16(r);
+  if (r) b.add(row.op, {left, top, right, bottom, w, h});
+  return r.ok();
+}
+bool WmfArc(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t ye = S16(r), xe = S16(r), ys = S16(r), xs = S16(r);
+  int32_t bottom = S16(r), right = S16(r), top = S16(r), left = S16(r);
+  if (r) b.add(row.op, {left, top, right, bottom, xs, ys, xe, ye});
+  return r.ok();
+}
+bool WmfPoly(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t n = S16(r);
+  uint32_t first = b.pointCount();
+  if (n < 0 || !b.points(r, static_cast<uint32_t>(n), false)) return false;
+  b.polyCommand(row.op, first, static_cast<uint32_t>(n));
+  return r.ok();
+}
+bool WmfPolyPolygon(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t polys = S16(r);
+  if (polys < 0 || static_cast<size_t>(polys) > r.remaining() / 2) return r.invalid("polygon count past the record");
+  VectorPicture& pic = b.pic();
+  size_t countsAt = pic.polyCounts.size();
+  uint64_t total = 0;
+  for (int32_t i = 0; i < polys; ++i) {
+    int32_t n = r.u16le();
+    pic.polyCounts.push_back(n);
+    total += static_cast<uint32_t>(n);
+  }
+  uint32_t first = b.pointCount();
+  if (total > UINT32_MAX || !b.points(r, static_cast<uint32_t>(total), false)) {
+    pic.polyCounts.resize(countsAt);
+    return false;
+  }
+  VecCommand& c = b.add(row.op, {static_cast<int32_t>(countsAt), polys});
+  c.first = first;
+  c.count = static_cast<uint32_t>(total);
+  return r.ok();
+}
+bool WmfTextOut(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t n = S16(r);
+  if (n < 0 || static_cast<size_t>(n) > r.remaining()) return r.invalid("text length past the record");
+  std::string_view text = r.bytes(static_cast<size_t>(n));
+  if (n & 1) r.skip(1);
+  int32_t y = S16(r), x = S16(r);
+  if (!r) return false;
+  b.pic().texts.push_back(platform::Cp1252ToUtf8(text));
+  b.add(row.op, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
+  return r.ok();
+}
+bool WmfExtTextOut(Builder& b, const WmfRow& row, ByteReader& r) {
+  int32_t y = S16(r), x = S16(r), n = S16(r);
+  uint16_t options = r.u16le();
+  if (options & 0x0006) r.skip(8);  // the opaque or clipping rectangle
+  if (!r) return false;
+  if (n < 0 || static_cast<size_t>(n) > r.remaining()) return r.invalid("text length past the record");
+  b.pic().texts.push_back(platform::Cp1252ToUtf8(r.bytes(static_cast<size_t>(n))));
+  b.add(row.op, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
+  return r.ok();
+}
+bool WmfCreatePen(Builder& b, const WmfRow&, ByteReader& r) {
+  VecPen pen;
+  pen.style = r.u16le();
+  pen.width = S16(r);
+  S16(r);
+  pen.color = r.u32le();
+  if (!r) return false;
+  b.addPen(pen);
+  return r.ok();
+}
+bool WmfCreateBrush(Builder& b, const WmfRow&, ByteReader& r) {
+  VecBrush brush;
+  brush.style = r.u16le();
+  brush.color = r.u32le();
+  brush.hatch = r.u16le();
+  if (!r) return false;
+  b.addBrush(brush);
+  return r.ok();
+}
+bool WmfCreateFont(Builder& b, const WmfRow&, ByteReader& r) {
+  LogFont f = ReadLogFont(r, false);
+  if (!r) return false;
+  b.addFont(f);
+  return r.ok();
+}
+// Objects this player does not draw with still take their slot, so later indices stay right.
+bool WmfOtherObject(Builder& b, const WmfRow&, ByteReader& r) {
+  b.place(Builder::Obj::Other, 0);
+  return r.ok();
+}
+bool WmfSelect(Builder& b, const WmfRow&, ByteReader& r) { return b.select(r.u16le()) && r.ok(); }
+bool WmfDelete(Builder& b, const WmfRow&, ByteReader& r) { return b.remove(r.u16le()) && r.ok(); }
+bool WmfStretchDib(Builder& b, const WmfRow&, ByteReader& r) {
+  r.u32le();
+  r.u16le();
+  int32_t sh = S16(r), sw = S16(r), sy = S16(r), sx = S16(r);
+  int32_t dh = S16(r), dw = S16(r), dy = S16(r), dx = S16(r);
+  if (!r) return false;
+  AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh});
+  return r.ok();
+}
+bool WmfDibStretchBlt(Builder& b, const WmfRow&, ByteReader& r) {
+  const uint32_t rop = r.u32le();
+  int32_t sh = S16(r), sw = S16(r), sy = S16(r), sx = S16(r);
+  // Without a bitmap the record carries one reserved word before the destination.
+  const bool pattern = r.remaining() == 10;
+  if (pattern) r.u16le();
+  int32_t dh = S16(r), dw = S16(r), dy = S16(r), dx = S16(r);
+  if (!r) return false;
+  if (pattern) b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
+  else AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
+  return r.ok();
+}
+bool WmfDibBitBlt(Builder& b, const WmfRow&, ByteReader& r) {
+  const uint32_t rop = r.u32le();
+  int32_t sy = S16(r), sx = S16(r);
+  const bool pattern = r.remaining() == 10;
+  if (pattern) r.u16le();
+  int32_t h = S16(r), w = S16(r), dy = S16(r), dx = S16(r);
+  if (!r) return false;
+  if (pattern) b.add(VecOp::PatBlt, {dx, dy, w, h, static_cast<int32_t>(rop)});
+  else AddDib(b, r.bytes(r.remaining()), {dx, dy, w, h, sx, sy, w, h}, VecOp::BitmapBlt);
+  return r.ok();
+}
+bool WmfPatBlt(Builder& b, const WmfRow& row, ByteReader& r) {
+  const uint32_t rop = r.u32le();
+  int32_t h = S16(r), w = S16(r), y = S16(r), x = S16(r);
+  if (!r) return false;
+  b.add(row.op, {x, y, w, h, static_cast<int32_t>(rop)});
+  return r.ok();
+}
+
+// Records not in the table (palettes, escapes, records without a drawing of their own) are
+// passed over.
+constexpr WmfRow kWmfRows[] = {
+    {0x0000, WmfEnd},  // end of the metafile
+    {0x0103, WmfOne16, VecOp::SetMapMode},
+    {0x020B, WmfPoint, VecOp::SetWindowOrg},
+    {0x020C, WmfPoint, VecOp::SetWindowExt},
+    {0x020D, WmfPoint, VecOp::SetViewportOrg},
+    {0x020E, WmfPoint, VecOp::SetViewportExt},
+    {0x001E, WmfPlain, VecOp::SaveDC},
+    {0x0127, WmfOne16, VecOp::RestoreDC},
+    {0x0209, WmfColour, VecOp::SetTextColor},
+    {0x0201, WmfColour, VecOp::SetBkColor},
+    {0x0102, WmfOne16, VecOp::SetBkMode},
+    {0x012E, WmfOneU16, VecOp::SetTextAlign},
+    {0x0106, WmfOne16, VecOp::SetPolyFillMode},
+    {0x0416, WmfRect, VecOp::IntersectClipRect},
+    {0x0213, WmfPoint, VecOp::LineTo},
+    {0x0214, WmfPoint, VecOp::MoveTo},
+    {0x041B, WmfRect, VecOp::Rectangle},
+    {0x0418, WmfRect, VecOp::Ellipse},
+    {0x061C, WmfRoundRect, VecOp::RoundRect},
+    {0x0817, WmfArc, VecOp::Arc},
+    {0x081A, WmfArc, VecOp::Pie},
+    {0x0830, WmfArc, VecOp::Chord},
+    {0x0325, WmfPoly, VecOp::Polyline},
+    {0x0324, WmfPoly, VecOp::Polygon},
+    {0x0538, WmfPolyPolygon, VecOp::PolyPolygon},
+    {0x0521, WmfTextOut, VecOp::Text},
+    {0x0A32, WmfExtTextOut, VecOp::Text},
+    {0x02FA, WmfCreatePen},
+    {0x02FC, WmfCreateBrush},
+    {0x02FB, WmfCreateFont},
+    {0x00F7, WmfOtherObject},
+    {0x0142, WmfOtherObject},
+    {0x01F9, WmfOtherObject},
+    {0x06FF, WmfOtherObject},
+    {0x012D, WmfSelect},
+    {0x01F0, WmfDelete},
+    {0x0F43, WmfStretchDib},     // StretchDIBits
+    {0x0B41, WmfDibStretchBlt},  // DibStretchBlt
+    {0x0940, WmfDibBitBlt},      // DibBitBlt
+    {0x061D, WmfPatBlt, VecOp::PatBlt},  // PatBlt
+};
+
 // One WMF record; false when it breaks a bound or ends the picture.
 bool WmfRecord(Builder& b, uint16_t fn, ByteReader& r) {
-  auto s16 = [&r] { return static_cast<int32_t>(r.i16le()); };
-  auto rect = [&](VecOp op) {
-    int32_t bottom = s16(), right = s16(), top = s16(), left = s16();
-    if (r) b.add(op, {left, top, right, bottom});
-  };
-  auto yx = [&](VecOp op) {
-    int32_t y = s16(), x = s16();
-    if (r) b.add(op, {x, y});
-  };
-  switch (fn) {
-    case 0x0000: return false;  // end of the metafile
-    case 0x0103: b.add(VecOp::SetMapMode, {s16()}); break;
-    case 0x020B: yx(VecOp::SetWindowOrg); break;
-    case 0x020C: yx(VecOp::SetWindowExt); break;
-    case 0x020D: yx(VecOp::SetViewportOrg); break;
-    case 0x020E: yx(VecOp::SetViewportExt); break;
-    case 0x001E: b.add(VecOp::SaveDC); break;
-    case 0x0127: b.add(VecOp::RestoreDC, {s16()}); break;
-    case 0x0209: b.add(VecOp::SetTextColor, {static_cast<int32_t>(r.u32le())}); break;
-    case 0x0201: b.add(VecOp::SetBkColor, {static_cast<int32_t>(r.u32le())}); break;
-    case 0x0102: b.add(VecOp::SetBkMode, {s16()}); break;
-    case 0x012E: b.add(VecOp::SetTextAlign, {r.u16le()}); break;
-    case 0x0106: b.add(VecOp::SetPolyFillMode, {s16()}); break;
-    case 0x0416: rect(VecOp::IntersectClipRect); break;
-    case 0x0213: yx(VecOp::LineTo); break;
-    case 0x0214: yx(VecOp::MoveTo); break;
-    case 0x041B: rect(VecOp::Rectangle); break;
-    case 0x0418: rect(VecOp::Ellipse); break;
-    case 0x061C: {
-      int32_t h = s16(), w = s16();
-      int32_t bottom = s16(), right = s16(), top = s16(), left = s16();
-      if (r) b.add(VecOp::RoundRect, {left, top, right, bottom, w, h});
-      break;
-    }
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: {
-      int32_t ye = s16(), xe = s16(), ys = s16(), xs = s16();
-      int32_t bottom = s16(), right = s16(), top = s16(), left = s16();
-      VecOp op = fn == 0x0817 ? VecOp::Arc : fn == 0x081A ? VecOp::Pie : VecOp::Chord;
-      if (r) b.add(op, {left, top, right, bottom, xs, ys, xe, ye});
-      break;
-    }
-    case 0x0325:
-    case 0x0324: {
-      int32_t n = s16();
-      uint32_t first = b.pointCount();
-      if (n < 0 || !b.points(r, static_cast<uint32_t>(n), false)) return false;
-      b.polyCommand(fn == 0x0325 ? VecOp::Polyline : VecOp::Polygon, first, static_cast<uint32_t>(n));
-      break;
-    }
-    case 0x0538: {
-      int32_t polys = s16();
-      if (polys < 0 || static_cast<size_t>(polys) > r.remaining() / 2) return false;
-      VectorPicture& pic = b.pic();
-      size_t countsAt = pic.polyCounts.size();
-      uint64_t total = 0;
-      for (int32_t i = 0; i < polys; ++i) {
-        int32_t n = r.u16le();
-        pic.polyCounts.push_back(n);
-        total += static_cast<uint32_t>(n);
-      }
-      uint32_t first = b.pointCount();
-      if (total > UINT32_MAX || !b.points(r, static_cast<uint32_t>(total), false)) {
-        pic.polyCounts.resize(countsAt);
-        return false;
-      }
-      VecCommand& c = b.add(VecOp::PolyPolygon, {static_cast<int32_t>(countsAt), polys});
-      c.first = first;
-      c.count = static_cast<uint32_t>(total);
-      break;
-    }
-    case 0x0521: {
-      int32_t n = s16();
-      if (n < 0 || static_cast<size_t>(n) > r.remaining()) return false;
-      std::string_view text = r.bytes(static_cast<size_t>(n));
-      if (n & 1) r.skip(1);
-      int32_t y = s16(), x = s16();
-      if (!r) return false;
-      b.pic().texts.push_back(platform::Cp1252ToUtf8(text));
-      b.add(VecOp::Text, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
-      break;
-    }
-    case 0x0A32: {
-      int32_t y = s16(), x = s16(), n = s16();
-      uint16_t options = r.u16le();
-      if (options & 0x0006) r.skip(8);  // the opaque or clipping rectangle
-      if (!r || n < 0 || static_cast<size_t>(n) > r.remaining()) return false;
-      b.pic().texts.push_back(platform::Cp1252ToUtf8(r.bytes(static_cast<size_t>(n))));
-      b.add(VecOp::Text, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
-      break;
-    }
-    case 0x02FA: {
-      VecPen pen;
-      pen.style = r.u16le();
-      pen.width = s16();
-      s16();
-      pen.color = r.u32le();
-      if (!r) return false;
-      b.addPen(pen);
-      break;
-    }
-    case 0x02FC: {
-      VecBrush brush;
-      brush.style = r.u16le();
-      brush.color = r.u32le();
-      brush.hatch = r.u16le();
-      if (!r) return false;
-      b.addBrush(brush);
-      break;
-    }
-    case 0x02FB: {
-      LogFont f = ReadLogFont(r, false);
-      if (!r) return false;
-      b.addFont(f);
-      break;
-    }
-    // Objects this player does not draw with still take their slot, so later indices stay right.
-    case 0x00F7:
-    case 0x0142:
-    case 0x01F9:
-    case 0x06FF: b.place(Builder::Obj::Other, 0); break;
-    case 0x012D: return b.select(r.u16le()) && r.ok();
-    case 0x01F0: return b.remove(r.u16le()) && r.ok();
-    case 0x0F43: {  // StretchDIBits
-      r.u32le();
-      r.u16le();
-      int32_t sh = s16(), sw = s16(), sy = s16(), sx = s16();
-      int32_t dh = s16(), dw = s16(), dy = s16(), dx = s16();
-      if (!r) return false;
-      AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh});
-      break;
-    }
-    case 0x0B41: {  // DibStretchBlt
-      const uint32_t rop = r.u32le();
-      int32_t sh = s16(), sw = s16(), sy = s16(), sx = s16();
-      // Without a bitmap the record carries one reserved word before the destination.
-      const bool pattern = r.remaining() == 10;
-      if (pattern) r.u16le();
-      int32_t dh = s16(), dw = s16(), dy = s16(), dx = s16();
-      if (!r) return false;
-      if (pattern) b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
-      else AddDib(b, r.bytes(r.remaining()), {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
-      break;
-    }
-    case 0x0940: {  // DibBitBlt
-      const uint32_t rop = r.u32le();
-      int32_t sy = s16(), sx = s16();
-      const bool pattern = r.remaining() == 10;
-      if (pattern) r.u16le();
-      int32_t h = s16(), w = s16(), dy = s16(), dx = s16();
-      if (!r) return false;
-      if (pattern) b.add(VecOp::PatBlt, {dx, dy, w, h, static_cast<int32_t>(rop)});
-      else AddDib(b, r.bytes(r.remaining()), {dx, dy, w, h, sx, sy, w, h}, VecOp::BitmapBlt);
-      break;
-    }
-    case 0x061D: {  // PatBlt
-      const uint32_t rop = r.u32le();
-      int32_t h = s16(), w = s16(), y = s16(), x = s16();
-      if (!r) return false;
-      b.add(VecOp::PatBlt, {x, y, w, h, static_cast<int32_t>(rop)});
-      break;
-    }
-    default: break;  // palettes, escapes and records without a drawing of their own
-  }
+  for (const WmfRow& row : kWmfRows)
+    if (row.fn == fn) return row.handler(b, row, r);
   return r.ok();
 }
 
@@ -358,225 +416,286 @@ VecBrush StockBrush(uint32_t n) {
   return {1, 0, 0};
 }
 
-bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
-  auto pair = [&](VecOp op) {
-    int32_t x = r.i32le(), y = r.i32le();
-    if (r) b.add(op, {x, y});
-  };
-  auto one = [&](VecOp op) { b.add(op, {r.i32le()}); };
-  auto rect = [&](VecOp op) {
-    auto v = Rect32(r);
-    if (r) b.add(op, {v[0], v[1], v[2], v[3]});
-  };
-  switch (type) {
-    case 14: return false;  // end of file
-    case 9: pair(VecOp::SetWindowExt); break;
-    case 10: pair(VecOp::SetWindowOrg); break;
-    case 11: pair(VecOp::SetViewportExt); break;
-    case 12: pair(VecOp::SetViewportOrg); break;
-    case 17: one(VecOp::SetMapMode); break;
-    case 18: one(VecOp::SetBkMode); break;
-    case 19: one(VecOp::SetPolyFillMode); break;
-    case 22: one(VecOp::SetTextAlign); break;
-    case 24: one(VecOp::SetTextColor); break;
-    case 25: one(VecOp::SetBkColor); break;
-    case 27: pair(VecOp::MoveTo); break;
-    case 54: pair(VecOp::LineTo); break;
-    case 30: rect(VecOp::IntersectClipRect); break;
-    case 33: b.add(VecOp::SaveDC); break;
-    case 34: one(VecOp::RestoreDC); break;
-    case 35:
-    case 36: {
-      VecCommand c;
-      for (float& f : c.m) {
-        uint32_t bits = r.u32le();
-        std::memcpy(&f, &bits, sizeof f);
-      }
-      int32_t mode = type == 36 ? static_cast<int32_t>(r.u32le()) : 4;
-      if (!r) return false;
-      VecCommand& out = b.add(type == 35 ? VecOp::SetWorldTransform : VecOp::ModifyWorldTransform, {mode});
-      out.m = c.m;
-      break;
-    }
-    case 37: {
-      uint32_t index = r.u32le();
-      if (!r) return false;
-      if (index & 0x80000000u) {
-        uint32_t stock = index & 0x7FFFFFFF;
-        VectorPicture& pic = b.pic();
-        if (stock <= 5) {
-          pic.brushes.push_back(StockBrush(stock));
-          b.add(VecOp::SelectBrush, {static_cast<int32_t>(pic.brushes.size() - 1)});
-        } else if (stock >= 6 && stock <= 8) {
-          pic.pens.push_back({stock == 8 ? 5u : 0u, 0, stock == 6 ? 0xFFFFFFu : 0u});
-          b.add(VecOp::SelectPen, {static_cast<int32_t>(pic.pens.size() - 1)});
-        }
-        break;
-      }
-      return b.select(index);
-    }
-    case 40: {
-      uint32_t index = r.u32le();
-      return r.ok() && b.remove(index);
-    }
-    case 38: {
-      uint32_t slot = r.u32le();
-      VecPen pen;
-      pen.style = r.u32le();
-      pen.width = r.i32le();
-      r.i32le();
-      pen.color = r.u32le();
-      if (!r || slot == 0) return false;
-      b.addPen(pen, slot);
-      break;
-    }
-    case 95: {  // ExtCreatePen: the logical pen follows five offsets and sizes
-      uint32_t slot = r.u32le();
-      r.skip(16);
-      VecPen pen;
-      pen.style = r.u32le();
-      pen.width = static_cast<int32_t>(r.u32le());
-      r.u32le();  // brush style
-      pen.color = r.u32le();
-      if (!r || slot == 0) return false;
-      b.addPen(pen, slot);
-      break;
-    }
-    case 39: {
-      uint32_t slot = r.u32le();
-      VecBrush brush;
-      brush.style = r.u32le();
-      brush.color = r.u32le();
-      brush.hatch = r.u32le();
-      if (!r || slot == 0) return false;
-      b.addBrush(brush, slot);
-      break;
-    }
-    case 82: {
-      uint32_t slot = r.u32le();
-      LogFont f = ReadLogFont(r, true);
-      if (!r || slot == 0) return false;
-      b.addFont(f, slot);
-      break;
-    }
-    case 49:  // palettes and brushes made from bitmaps take their slot; nothing draws with them
-    case 93:
-    case 94: {
-      uint32_t slot = r.u32le();
-      if (!r || slot == 0) return false;
-      b.placeAt(slot, Builder::Obj::Other, 0);
-      break;
-    }
-    case 42: rect(VecOp::Ellipse); break;
-    case 43: rect(VecOp::Rectangle); break;
-    case 44: {
-      auto v = Rect32(r);
-      int32_t w = r.i32le(), h = r.i32le();
-      if (r) b.add(VecOp::RoundRect, {v[0], v[1], v[2], v[3], w, h});
-      break;
-    }
-    case 45:
-    case 46:
-    case 47: {
-      auto v = Rect32(r);
-      int32_t xs = r.i32le(), ys = r.i32le(), xe = r.i32le(), ye = r.i32le();
-      VecOp op = type == 45 ? VecOp::Arc : type == 46 ? VecOp::Chord : VecOp::Pie;
-      if (r) b.add(op, {v[0], v[1], v[2], v[3], xs, ys, xe, ye});
-      break;
-    }
-    case 2: case 3: case 4: case 5: case 6:
-    case 85: case 86: case 87: case 88: case 89: {
-      bool wide = type < 85;
-      static constexpr VecOp kOps[5] = {VecOp::PolyBezier, VecOp::Polygon, VecOp::Polyline, VecOp::PolyBezierTo,
-                                        VecOp::PolylineTo};
-      r.skip(16);
-      uint32_t n = r.u32le();
-      uint32_t first = b.pointCount();
-      if (!r || !b.points(r, n, wide)) return false;
-      b.polyCommand(kOps[(wide ? type : type - 83) - 2], first, n);
-      break;
-    }
-    case 7: case 8: case 90: case 91: {
-      bool wide = type < 90;
-      r.skip(16);
-      uint32_t polys = r.u32le(), total = r.u32le();
-      if (!r || polys > r.remaining() / 4) return false;
-      VectorPicture& pic = b.pic();
-      size_t countsAt = pic.polyCounts.size();
-      uint64_t sum = 0;
-      for (uint32_t i = 0; i < polys; ++i) {
-        uint32_t n = r.u32le();
-        sum += n;
-        pic.polyCounts.push_back(static_cast<int32_t>(std::min<uint32_t>(n, INT32_MAX)));
-      }
-      uint32_t first = b.pointCount();
-      if (sum != total || !b.points(r, total, wide)) {
-        pic.polyCounts.resize(countsAt);
-        return false;
-      }
-      bool polygon = type == 8 || type == 91;
-      VecCommand& c = b.add(polygon ? VecOp::PolyPolygon : VecOp::PolyPolyline,
-                            {static_cast<int32_t>(countsAt), static_cast<int32_t>(polys)});
-      c.first = first;
-      c.count = total;
-      break;
-    }
-    case 59: b.add(VecOp::BeginPath); break;
-    case 60: b.add(VecOp::EndPath); break;
-    case 61: b.add(VecOp::CloseFigure); break;
-    case 62: b.add(VecOp::FillPath); break;
-    case 63: b.add(VecOp::StrokeAndFillPath); break;
-    case 64: b.add(VecOp::StrokePath); break;
-    case 83:
-    case 84: {
-      // The text's offsets count from the record's start, which is 8 bytes before the reader.
-      r.skip(16 + 12);
-      int32_t x = r.i32le(), y = r.i32le();
-      uint32_t n = r.u32le(), off = r.u32le();
-      if (!r) return false;
-      size_t bytes = type == 84 ? size_t{n} * 2 : n;
-      if (off < 8 || off - 8 > r.size() || bytes > r.size() - (off - 8)) return false;
-      std::string_view raw = r.all().substr(off - 8, bytes);
-      b.pic().texts.push_back(type == 84 ? Utf16LeToUtf8(raw) : platform::Cp1252ToUtf8(raw));
-      b.add(VecOp::Text, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
-      break;
-    }
-    case 81: {  // StretchDIBits
-      r.skip(16);
-      int32_t dx = r.i32le(), dy = r.i32le(), sx = r.i32le(), sy = r.i32le(), sw = r.i32le(), sh = r.i32le();
-      uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
-      r.skip(8);
-      int32_t dw = r.i32le(), dh = r.i32le();
-      if (!r) return false;
-      std::string dib;
-      if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
-      AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh});
-      break;
-    }
-    case 76:    // BitBlt
-    case 77: {  // StretchBlt
-      r.skip(16);
-      int32_t dx = r.i32le(), dy = r.i32le(), dw = r.i32le(), dh = r.i32le();
-      const uint32_t rop = r.u32le();
-      int32_t sx = r.i32le(), sy = r.i32le();
-      r.skip(24 + 4 + 4);  // the source's world transform, background colour and colour usage
-      uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
-      int32_t sw = dw, sh = dh;
-      if (type == 77) sw = r.i32le(), sh = r.i32le();
-      if (!r) return false;
-      if (cbBmi == 0) {
-        // No source bitmap: the operation paints with the brush, or black or white.
-        b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
-        break;
-      }
-      std::string dib;
-      if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
-      AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
-      break;
-    }
-    default: break;  // comments (EMF+ included), palettes, unknown records
-  }
+// ----- EMF records: one handler per kind of record, found through the table below ----------------
+
+// An EMF record's row, as a WMF record's: its type, its handler and the drawing operation that a
+// handler shared by several records adds.
+struct EmfRow;
+using EmfHandler = bool (*)(Builder& b, const EmfRow& row, ByteReader& r);
+struct EmfRow {
+  uint32_t type;
+  EmfHandler handler;
+  VecOp op{};
+};
+
+bool EmfEnd(Builder&, const EmfRow&, ByteReader&) { return false; }
+bool EmfPlain(Builder& b, const EmfRow& row, ByteReader& r) {
+  b.add(row.op);
   return r.ok();
+}
+bool EmfOne(Builder& b, const EmfRow& row, ByteReader& r) {
+  b.add(row.op, {r.i32le()});
+  return r.ok();
+}
+bool EmfPoint(Builder& b, const EmfRow& row, ByteReader& r) {
+  int32_t x = r.i32le(), y = r.i32le();
+  if (r) b.add(row.op, {x, y});
+  return r.ok();
+}
+bool EmfRect(Builder& b, const EmfRow& row, ByteReader& r) {
+  auto v = Rect32(r);
+  if (r) b.add(row.op, {v[0], v[1], v[2], v[3]});
+  return r.ok();
+}
+bool EmfTransform(Builder& b, const EmfRow& row, ByteReader& r) {
+  VecCommand c;
+  for (float& f : c.m) {
+    uint32_t bits = r.u32le();
+    std::memcpy(&f, &bits, sizeof f);
+  }
+  int32_t mode = row.op == VecOp::ModifyWorldTransform ? static_cast<int32_t>(r.u32le()) : 4;
+  if (!r) return false;
+  VecCommand& out = b.add(row.op, {mode});
+  out.m = c.m;
+  return r.ok();
+}
+bool EmfSelectObject(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t index = r.u32le();
+  if (!r) return false;
+  if (index & 0x80000000u) {
+    uint32_t stock = index & 0x7FFFFFFF;
+    VectorPicture& pic = b.pic();
+    if (stock <= 5) {
+      pic.brushes.push_back(StockBrush(stock));
+      b.add(VecOp::SelectBrush, {static_cast<int32_t>(pic.brushes.size() - 1)});
+    } else if (stock >= 6 && stock <= 8) {
+      pic.pens.push_back({stock == 8 ? 5u : 0u, 0, stock == 6 ? 0xFFFFFFu : 0u});
+      b.add(VecOp::SelectPen, {static_cast<int32_t>(pic.pens.size() - 1)});
+    }
+    return r.ok();
+  }
+  return b.select(index);
+}
+bool EmfDeleteObject(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t index = r.u32le();
+  return r.ok() && b.remove(index);
+}
+bool EmfCreatePen(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t slot = r.u32le();
+  VecPen pen;
+  pen.style = r.u32le();
+  pen.width = r.i32le();
+  r.i32le();
+  pen.color = r.u32le();
+  if (!r || slot == 0) return false;
+  b.addPen(pen, slot);
+  return r.ok();
+}
+// ExtCreatePen: the logical pen follows five offsets and sizes.
+bool EmfExtCreatePen(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t slot = r.u32le();
+  r.skip(16);
+  VecPen pen;
+  pen.style = r.u32le();
+  pen.width = static_cast<int32_t>(r.u32le());
+  r.u32le();  // brush style
+  pen.color = r.u32le();
+  if (!r || slot == 0) return false;
+  b.addPen(pen, slot);
+  return r.ok();
+}
+bool EmfCreateBrush(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t slot = r.u32le();
+  VecBrush brush;
+  brush.style = r.u32le();
+  brush.color = r.u32le();
+  brush.hatch = r.u32le();
+  if (!r || slot == 0) return false;
+  b.addBrush(brush, slot);
+  return r.ok();
+}
+bool EmfCreateFont(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t slot = r.u32le();
+  LogFont f = ReadLogFont(r, true);
+  if (!r || slot == 0) return false;
+  b.addFont(f, slot);
+  return r.ok();
+}
+// Palettes and brushes made from bitmaps take their slot; nothing draws with them.
+bool EmfOtherObject(Builder& b, const EmfRow&, ByteReader& r) {
+  uint32_t slot = r.u32le();
+  if (!r || slot == 0) return false;
+  b.placeAt(slot, Builder::Obj::Other, 0);
+  return r.ok();
+}
+bool EmfRoundRect(Builder& b, const EmfRow& row, ByteReader& r) {
+  auto v = Rect32(r);
+  int32_t w = r.i32le(), h = r.i32le();
+  if (r) b.add(row.op, {v[0], v[1], v[2], v[3], w, h});
+  return r.ok();
+}
+bool EmfArc(Builder& b, const EmfRow& row, ByteReader& r) {
+  auto v = Rect32(r);
+  int32_t xs = r.i32le(), ys = r.i32le(), xe = r.i32le(), ye = r.i32le();
+  if (r) b.add(row.op, {v[0], v[1], v[2], v[3], xs, ys, xe, ye});
+  return r.ok();
+}
+// Poly records with 32-bit points (types below 85) and their 16-bit forms.
+bool EmfPoly(Builder& b, const EmfRow& row, ByteReader& r) {
+  const bool wide = row.type < 85;
+  r.skip(16);
+  uint32_t n = r.u32le();
+  uint32_t first = b.pointCount();
+  if (!r || !b.points(r, n, wide)) return false;
+  b.polyCommand(row.op, first, n);
+  return r.ok();
+}
+bool EmfPolyPoly(Builder& b, const EmfRow& row, ByteReader& r) {
+  const bool wide = row.type < 90;
+  r.skip(16);
+  uint32_t polys = r.u32le(), total = r.u32le();
+  if (!r || polys > r.remaining() / 4) return r.invalid("polygon count past the record");
+  VectorPicture& pic = b.pic();
+  size_t countsAt = pic.polyCounts.size();
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < polys; ++i) {
+    uint32_t n = r.u32le();
+    sum += n;
+    pic.polyCounts.push_back(static_cast<int32_t>(std::min<uint32_t>(n, INT32_MAX)));
+  }
+  uint32_t first = b.pointCount();
+  if (sum != total || !b.points(r, total, wide)) {
+    pic.polyCounts.resize(countsAt);
+    return false;
+  }
+  VecCommand& c = b.add(row.op, {static_cast<int32_t>(countsAt), static_cast<int32_t>(polys)});
+  c.first = first;
+  c.count = total;
+  return r.ok();
+}
+// ExtTextOutA (83) and ExtTextOutW (84). The text's offsets count from the record's start,
+// which is 8 bytes before the reader.
+bool EmfExtTextOut(Builder& b, const EmfRow& row, ByteReader& r) {
+  const bool utf16 = row.type == 84;
+  r.skip(16 + 12);
+  int32_t x = r.i32le(), y = r.i32le();
+  uint32_t n = r.u32le(), off = r.u32le();
+  if (!r) return false;
+  size_t bytes = utf16 ? size_t{n} * 2 : n;
+  if (off < 8 || off - 8 > r.size() || bytes > r.size() - (off - 8)) return r.invalid("text past the record");
+  std::string_view raw = r.all().substr(off - 8, bytes);
+  b.pic().texts.push_back(utf16 ? Utf16LeToUtf8(raw) : platform::Cp1252ToUtf8(raw));
+  b.add(row.op, {x, y, static_cast<int32_t>(b.pic().texts.size() - 1)});
+  return r.ok();
+}
+bool EmfStretchDib(Builder& b, const EmfRow&, ByteReader& r) {
+  r.skip(16);
+  int32_t dx = r.i32le(), dy = r.i32le(), sx = r.i32le(), sy = r.i32le(), sw = r.i32le(), sh = r.i32le();
+  uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
+  r.skip(8);
+  int32_t dw = r.i32le(), dh = r.i32le();
+  if (!r) return false;
+  std::string dib;
+  if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
+  AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh});
+  return r.ok();
+}
+// BitBlt (76) and StretchBlt (77), which adds the source's size.
+bool EmfBlt(Builder& b, const EmfRow& row, ByteReader& r) {
+  r.skip(16);
+  int32_t dx = r.i32le(), dy = r.i32le(), dw = r.i32le(), dh = r.i32le();
+  const uint32_t rop = r.u32le();
+  int32_t sx = r.i32le(), sy = r.i32le();
+  r.skip(24 + 4 + 4);  // the source's world transform, background colour and colour usage
+  uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
+  int32_t sw = dw, sh = dh;
+  if (row.type == 77) sw = r.i32le(), sh = r.i32le();
+  if (!r) return false;
+  if (cbBmi == 0) {
+    // No source bitmap: the operation paints with the brush, or black or white.
+    b.add(VecOp::PatBlt, {dx, dy, dw, dh, static_cast<int32_t>(rop)});
+    return r.ok();
+  }
+  std::string dib;
+  if (!SourceDib(r, offBmi, cbBmi, offBits, cbBits, dib)) return false;
+  AddDib(b, dib, {dx, dy, dw, dh, sx, sy, sw, sh}, VecOp::BitmapBlt);
+  return r.ok();
+}
+
+// Records not in the table (comments, EMF+ included, palettes, unknown records) are passed over.
+constexpr EmfRow kEmfRows[] = {
+    {14, EmfEnd},  // end of file
+    {9, EmfPoint, VecOp::SetWindowExt},
+    {10, EmfPoint, VecOp::SetWindowOrg},
+    {11, EmfPoint, VecOp::SetViewportExt},
+    {12, EmfPoint, VecOp::SetViewportOrg},
+    {17, EmfOne, VecOp::SetMapMode},
+    {18, EmfOne, VecOp::SetBkMode},
+    {19, EmfOne, VecOp::SetPolyFillMode},
+    {22, EmfOne, VecOp::SetTextAlign},
+    {24, EmfOne, VecOp::SetTextColor},
+    {25, EmfOne, VecOp::SetBkColor},
+    {27, EmfPoint, VecOp::MoveTo},
+    {54, EmfPoint, VecOp::LineTo},
+    {30, EmfRect, VecOp::IntersectClipRect},
+    {33, EmfPlain, VecOp::SaveDC},
+    {34, EmfOne, VecOp::RestoreDC},
+    {35, EmfTransform, VecOp::SetWorldTransform},
+    {36, EmfTransform, VecOp::ModifyWorldTransform},
+    {37, EmfSelectObject},
+    {40, EmfDeleteObject},
+    {38, EmfCreatePen},
+    {95, EmfExtCreatePen},
+    {39, EmfCreateBrush},
+    {82, EmfCreateFont},
+    {49, EmfOtherObject},
+    {93, EmfOtherObject},
+    {94, EmfOtherObject},
+    {42, EmfRect, VecOp::Ellipse},
+    {43, EmfRect, VecOp::Rectangle},
+    {44, EmfRoundRect, VecOp::RoundRect},
+    {45, EmfArc, VecOp::Arc},
+    {46, EmfArc, VecOp::Chord},
+    {47, EmfArc, VecOp::Pie},
+    {2, EmfPoly, VecOp::PolyBezier},
+    {3, EmfPoly, VecOp::Polygon},
+    {4, EmfPoly, VecOp::Polyline},
+    {5, EmfPoly, VecOp::PolyBezierTo},
+    {6, EmfPoly, VecOp::PolylineTo},
+    {85, EmfPoly, VecOp::PolyBezier},
+    {86, EmfPoly, VecOp::Polygon},
+    {87, EmfPoly, VecOp::Polyline},
+    {88, EmfPoly, VecOp::PolyBezierTo},
+    {89, EmfPoly, VecOp::PolylineTo},
+    {7, EmfPolyPoly, VecOp::PolyPolyline},
+    {8, EmfPolyPoly, VecOp::PolyPolygon},
+    {90, EmfPolyPoly, VecOp::PolyPolyline},
+    {91, EmfPolyPoly, VecOp::PolyPolygon},
+    {59, EmfPlain, VecOp::BeginPath},
+    {60, EmfPlain, VecOp::EndPath},
+    {61, EmfPlain, VecOp::CloseFigure},
+    {62, EmfPlain, VecOp::FillPath},
+    {63, EmfPlain, VecOp::StrokeAndFillPath},
+    {64, EmfPlain, VecOp::StrokePath},
+    {83, EmfExtTextOut, VecOp::Text},
+    {84, EmfExtTextOut, VecOp::Text},
+    {81, EmfStretchDib},  // StretchDIBits
+    {76, EmfBlt},         // BitBlt
+    {77, EmfBlt},         // StretchBlt
+};
+
+bool EmfRecord(Builder& b, uint32_t type, ByteReader& r) {
+  for (const EmfRow& row : kEmfRows)
+    if (row.type == type) return row.handler(b, row, r);
+  return r.ok();
+}
+
+// Where a record stopped the picture: its type, its offset in the file and, when reading its
+// parameters failed, what they lacked (offsets there count from the parameters' start).
+std::string StoppedAt(const std::string& type, size_t at, const ByteReader& params) {
+  std::string text = "record " + type + " out of bounds at " + std::to_string(at);
+  if (!params.ok()) text += ": parameters " + params.failReason();
+  return text;
 }
 
 }  // namespace
@@ -640,7 +759,12 @@ VectorPicture ReadWmf(std::span<const uint8_t> bytes) {
     }
     ByteReader params(bytes.data() + start + at + 6, size_t{words} * 2 - 6);
     if (!WmfRecord(b, fn, params)) {
-      if (fn != 0) pic.stoppedAt = "record 0x" + std::to_string(fn) + " out of bounds at " + std::to_string(start + at);
+      if (fn != 0) {
+        std::string type = "0x";
+        ascii::AppendHex(type, static_cast<unsigned char>(fn >> 8));
+        ascii::AppendHex(type, static_cast<unsigned char>(fn & 0xFF));
+        pic.stoppedAt = StoppedAt(type, start + at, params);
+      }
       return pic;
     }
     r.seek(at + size_t{words} * 2);
@@ -693,7 +817,7 @@ VectorPicture ReadEmf(std::span<const uint8_t> bytes) {
     }
     ByteReader params(bytes.data() + at + 8, size - 8);
     if (!EmfRecord(b, t, params)) {
-      if (t != 14) pic.stoppedAt = "record " + std::to_string(t) + " out of bounds at " + std::to_string(at);
+      if (t != 14) pic.stoppedAt = StoppedAt(std::to_string(t), at, params);
       return pic;
     }
     r.seek(at + size);

@@ -171,6 +171,20 @@ TEST(Metafile, WmfBoundsEndThePictureWithWhatWasDrawn) {
   }
 }
 
+// A damaged record names its type, where it starts in the file and what its parameters lacked:
+// after the 22-byte placeable header, the 18-byte header and a 7-word rectangle, the polyline
+// starts at byte 54; its count of 50 points leaves 4 bytes of points, so the count is refused at
+// parameter offset 2.
+TEST(Metafile, DamagedRecordsSayWhereTheDamageStarts) {
+  WmfWriter w;
+  w.Rectangle(0, 0, 5, 5);
+  Bytes p;
+  Put16(p, 50), Put16(p, 1), Put16(p, 2);
+  w.Raw(0x0325, p);
+  const VectorPicture pic = ReadWmf(w.File(true, 0, 0, 10, 10));
+  EXPECT_EQ(pic.stoppedAt, "record 0x0325 out of bounds at 54: parameters point count past the record at offset 2");
+}
+
 TEST(Metafile, WmfSizeFieldIsBelievedOnlyAsFarAsTheFile) {
   WmfWriter w;
   w.Rectangle(0, 0, 5, 5).Ellipse(0, 0, 5, 5);

@@ -1,12 +1,13 @@
 #include "images/VectorFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "foundation/FilePaths.h"
+#include "foundation/TraceChannel.h"
 #include "images/HpglPlot.h"
 #include "images/Metafile.h"
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 
 namespace corvane {
@@ -34,12 +35,13 @@ bool ReadVectorFile(CPmtFile* course, const std::string& name, std::vector<uint8
 
 int LoadMetafilePicture(CPmtFile* course, const std::string& name, VectorPicture& picture) {
   picture = {};
-  std::string ext = GetPathExtension(name);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+  const std::string ext = ascii::Upper(GetPathExtension(name));
   if (ext != ".WMF" && ext != ".EMF") return 0;
   std::vector<uint8_t> bytes;
   if (!ReadVectorFile(course, name, bytes)) return 0;
   picture = ext == ".WMF" ? ReadWmf(bytes) : ReadEmf(bytes);
+  // A damaged picture shows what came before the damage; the trace says where it starts.
+  if (!picture.stoppedAt.empty()) Trace("LoadMetafilePicture: %s: %s", name.c_str(), picture.stoppedAt.c_str());
   return picture.empty() ? 0 : 1;
 }
 
@@ -48,6 +50,7 @@ int LoadPlotPicture(CPmtFile* course, const std::string& name, VectorPicture& pi
   std::vector<uint8_t> bytes;
   if (!ReadVectorFile(course, name, bytes)) return 0;
   picture = ReadHpgl(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!picture.stoppedAt.empty()) Trace("LoadPlotPicture: %s: %s", name.c_str(), picture.stoppedAt.c_str());
   return picture.empty() ? 0 : 1;
 }
 

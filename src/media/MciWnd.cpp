@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/AppMessageBox.h"
+#include "platform/Ascii.h"
 #include "storage/PageObjects.h"
 
 namespace media {
@@ -14,9 +15,7 @@ constexpr uint32_t kMsgFile = 61000;
 
 bool EndsInWav(const std::string& name) {
   if (name.size() < 3) return false;
-  std::string tail = name.substr(name.size() - 3);
-  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return tail == "WAV";
+  return ascii::EqualNoCase(std::string_view(name).substr(name.size() - 3), "WAV");
 }
 
 }  // namespace

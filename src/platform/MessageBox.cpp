@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Ascii.h"
+
 namespace platform {
 namespace {
 
@@ -150,7 +152,6 @@ void Reset() {
 std::string Escape(const std::string& text) {
   // Course text reaches the log as it stands: a stray control byte must neither start a line of
   // its own nor reach the terminal (an escape sequence) when the log is read there.
-  static const char* hex = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
@@ -163,8 +164,7 @@ std::string Escape(const std::string& text) {
       out += "\\t";
     } else if (c < 0x20 || c == 0x7f) {
       out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      ascii::AppendHex(out, c, ascii::kHexLower);
     } else {
       out += ch;
     }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/TextUtil.h"
+#include "platform/Ascii.h"
 #include "storage/File.h"
 #include "storage/ScrambledFile.h"
 
@@ -50,12 +51,6 @@ bool ParseCDouble(const std::string& text, double& value) {
   return end != text.c_str() && *end == '\0';
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -413,9 +408,9 @@ BOOL CTemplateReader::DecodeByteArray(const std::string& text, std::vector<uint8
   const size_t n = text.size();
   while (i < n) {
     if (text[i] != '\\') {
-      int high = HexDigit(text[i++]);
+      int high = ascii::HexValue(text[i++]);
       if (high < 0) return 0;
-      int low = i < n ? HexDigit(text[i]) : -1;
+      int low = i < n ? ascii::HexValue(text[i]) : -1;
       if (low < 0) {  // a single digit is a byte of its own
         bytes.push_back(static_cast<uint8_t>(high));
         continue;
@@ -440,7 +435,7 @@ BOOL CTemplateReader::DecodeByteArray(const std::string& text, std::vector<uint8
       case 'v': bytes.push_back(0x0B); break;
       case 'x': {
         int value = 0, digits = 0;
-        for (; digits < 2 && i < n && HexDigit(text[i]) >= 0; ++digits) value = value * 16 + HexDigit(text[i++]);
+        for (; digits < 2 && i < n && ascii::HexValue(text[i]) >= 0; ++digits) value = value * 16 + ascii::HexValue(text[i++]);
         if (!digits) return 0;
         bytes.push_back(static_cast<uint8_t>(value));
         break;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "foundation/TextUtil.h"
+#include "platform/Ascii.h"
 #include "platform/ProfileStore.h"
 #include "resources/ButtonEditorIds.h"
 #include "richtext/FunctionButtonRecord.h"
@@ -154,10 +155,7 @@ bool FitsEntryPattern(const std::string& name, const std::string& pattern) {
   const std::string suffix = pattern.rfind('*', 0) == 0 ? pattern.substr(1) : pattern;
   if (name.size() < suffix.size()) return false;
   if (pattern.rfind('*', 0) != 0 && name.size() != suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-                    });
+  return ascii::EqualNoCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
 }
 
 std::string SecondLineOf(std::string_view bytes) {

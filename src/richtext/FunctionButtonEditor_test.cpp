@@ -9,6 +9,7 @@
 #include "resources/ButtonEditorIds.h"
 #include "richtext/FunctionButtonRecord.h"
 #include "storage/Action.h"
+#include "testsupport/TestEnv.h"
 
 namespace richtext {
 namespace {
@@ -220,6 +221,16 @@ TEST(ButtonEditorPages, PersistentDefaultsReadThePerActionKeys) {
   EXPECT_EQ(record.m_strCaption, "Next");
   EXPECT_EQ(record.m_strToolTip, "kept");
   EXPECT_EQ(record.m_nBorder, 3);
+}
+
+// The entry pattern's suffix matches in any letter case of ASCII, also where the user's locale
+// gives 'i' a dotted capital of its own.
+TEST(FunctionButtonEditorTest, EntryPatternsMatchUnderATurkishLocale) {
+  const testenv::TurkishLocale turkish;
+  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  EXPECT_TRUE(FitsEntryPattern("SETUP.INI", "*.ini"));
+  EXPECT_TRUE(FitsEntryPattern("setup.ini", "*.INI"));
+  EXPECT_FALSE(FitsEntryPattern("setup.\xFDn\xFD", "*.INI"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 #include "richtext/NativeRecords.h"
 
 namespace richtext {
@@ -14,9 +15,7 @@ namespace {
 using corvane::ByteWriter;
 
 bool HasUpperGif(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper.find(".GIF") != std::string::npos;
+  return ascii::Upper(name).find(".GIF") != std::string::npos;
 }
 
 // Pictures rebuilt from a linked GIF file store neither their bits nor an animation record; so do

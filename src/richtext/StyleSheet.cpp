@@ -1,13 +1,13 @@
 #include "richtext/StyleSheet.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "platform/Ascii.h"
 #include "richtext/NativeRecords.h"
 
 namespace richtext {
@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kMsgStyleNameTaken = 421001;
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b) { return ascii::EqualNoCase(a, b); }
 
 // The whole file; false when it cannot be opened or read. A missing file is created empty, as
 // the sheet's first use makes it.

@@ -222,40 +222,24 @@ int32_t CCorvaneView::GetJumpMode() const { return m_model.GetPageStack().GetTop
 
 BOOL CCorvaneView::MoveNext(BOOL ask, BOOL allow, BOOL save) {
   (void)ask, (void)allow;  // book advance is never confirmed
+  return MovePage(true, save);
+}
+
+BOOL CCorvaneView::OnPagePrevious() { return MovePage(false, 1); }
+
+BOOL CCorvaneView::MovePage(bool forward, BOOL save) {
   CNavObjBase* book = GetCurrentBook();
   if (!book) return 1;
   const int32_t mode = GetJumpMode();
-  const int32_t next = book->GetNextPage(1);
-  switch (DecideMove(mode, next != -1, next != -1 && book->IsChapterStart(next))) {
-    case MoveStep::kShowPage: GoToPage(next, mode == 0 ? save : 1); return 1;
+  const int32_t target = forward ? book->GetNextPage(1) : book->GetPrevPage(1);
+  switch (DecideMove(mode, target != -1, target != -1 && book->IsChapterStart(target))) {
+    case MoveStep::kShowPage: GoToPage(target, mode == 0 ? save : 1); return 1;
     case MoveStep::kAdvanceBook: {
-      CNavObjBase* following = Books().GetNextBook(1);
-      if (!following) return 0;
-      Books().SetCurrentBook(following);
-      GoToPage(following->GetFirstPage(1), save);
-      return 1;
-    }
-    case MoveStep::kReturn: PageStack().DoReturn(this, 1); return 0;
-    case MoveStep::kAskEndTest:
-      if (QueryEndTest() == 1) EndTest(0);
-      return 0;
-    case MoveStep::kEndTest: EndTest(0); return 0;
-    case MoveStep::kNothing: return 0;
-  }
-  return 0;
-}
-
-BOOL CCorvaneView::OnPagePrevious() {
-  CNavObjBase* book = GetCurrentBook();
-  if (!book) return 1;
-  const int32_t previous = book->GetPrevPage(1);
-  switch (DecideMove(GetJumpMode(), previous != -1, previous != -1 && book->IsChapterStart(previous))) {
-    case MoveStep::kShowPage: GoToPage(previous, 1); return 1;
-    case MoveStep::kAdvanceBook: {
-      CNavObjBase* before = Books().GetPrevBook(1);
-      if (!before) return 0;
-      Books().SetCurrentBook(before);
-      GoToPage(before->GetLastPage(), 1);
+      // Forward lands on the following book's first page, backward on the previous book's last.
+      CNavObjBase* other = forward ? Books().GetNextBook(1) : Books().GetPrevBook(1);
+      if (!other) return 0;
+      Books().SetCurrentBook(other);
+      GoToPage(forward ? other->GetFirstPage(1) : other->GetLastPage(), save);
       return 1;
     }
     case MoveStep::kReturn: PageStack().DoReturn(this, 1); return 0;
@@ -380,7 +364,7 @@ void CCorvaneView::OnDraw(QPainter& painter) {
 
 BOOL CCorvaneView::QueryEndTest() { return m_tests.QueryEndTest(); }
 
-void CCorvaneView::EndTest(BOOL abandon) { m_tests.EndTest(abandon); }
+int CCorvaneView::EndTest(BOOL abandon) { return m_tests.EndTest(abandon); }
 
 int CCorvaneView::StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login) {
   return m_tests.StartTest(title, learner, login);

@@ -32,7 +32,6 @@ class CIntSetting;
 
 class CCorvaneView : public platform::WindowBase<QWidget>,
                      public platform::CommandTarget,
-                     public CModelView,
                      public CViewServices {
  public:
   enum { kFirstPageTimer = 1, kFirstPageDelay = 333 };
@@ -101,7 +100,7 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
 
   // ----- Tests in the view and the media of the course ------------------------------------------
   BOOL QueryEndTest() override;
-  void EndTest(BOOL abandon) override;
+  int EndTest(BOOL abandon) override;
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
   BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
@@ -190,6 +189,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
 
  private:
   void RegisterCommands();
+  // Next (forward) and Previous: the step the jump mode decides, taken in that direction; save
+  // applies to a page of the same book in mode 0 and to a book advance.
+  BOOL MovePage(bool forward, BOOL save);
   UpdateFacts CurrentFacts() const;
   void CaptureWindowOnAltRelease();
 

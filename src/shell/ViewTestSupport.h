@@ -65,7 +65,10 @@ class TestView : public CCorvaneView {
     ++queries;
     return queryAnswer;
   }
-  void EndTest(BOOL abandon) override { ends.push_back(abandon); }
+  int EndTest(BOOL abandon) override {
+    ends.push_back(abandon);
+    return 1;
+  }
   void Tick(int id) { OnTimer(id); }
 
   int queries = 0;

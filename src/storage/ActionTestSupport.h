@@ -31,7 +31,10 @@ class RecordingView : public CModelView {
     log.push_back("may the test end");
     return endAnswer;
   }
-  void EndTest(BOOL abandon) override { log.push_back("end test " + std::to_string(abandon)); }
+  int EndTest(BOOL abandon) override {
+    log.push_back("end test " + std::to_string(abandon));
+    return 1;
+  }
   void SelectAnswer(const std::string& question, const std::string& answer) override {
     log.push_back("select '" + question + "' '" + answer + "'");
   }

@@ -147,7 +147,10 @@ TEST(CorvaneDoc, FrameClosesOnlyWhenTheTestMayEnd) {
     int answer = 0;
     int ended = 0;
     BOOL QueryEndTest() override { return answer; }
-    void EndTest(BOOL) override { ++ended; }
+    int EndTest(BOOL) override {
+      ++ended;
+      return 1;
+    }
   };
   for (int answer : {0, 1, 2}) {
     Answering view;

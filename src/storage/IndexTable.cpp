@@ -402,64 +402,60 @@ int CIndexTable::LoadExcludeTable(const std::string& name) {
 
 // Both searches run over an explicit stack: a tree reaches every node by one path, so a search
 // that visits more nodes than the table holds has met a link cycle and stops there.
-int CIndexTable::PartialMatch(const std::string& pattern) {
-  const std::string s = ascii::Lower(pattern);
+// A depth-first walk over search frames from start (none when start's node is out of range),
+// cut off once it has visited more nodes than the table holds: a damaged tree that loops ends
+// there. visit(frame, node, push) counts the matches at the frame's node and pushes the frames
+// to search next, higher first, so that lower is searched before equal before higher; push
+// drops a node out of range.
+template <class Visit>
+int CIndexTable::SearchWalk(SearchFrame start, Visit visit) {
   m_nVisits = 0;
   m_bWalkFailed = false;
   int found = 0;
-  struct Frame {
-    int32_t node;
-    size_t at;
+  std::vector<SearchFrame> stack;
+  auto push = [&](int32_t node, size_t at, int d) {
+    if (InRange(node)) stack.push_back({node, at, d});
   };
-  std::vector<Frame> stack;
-  if (InRange(0)) stack.push_back({0, 0});
+  push(start.node, start.at, start.d);
   while (!stack.empty()) {
-    const Frame f = stack.back();
+    const SearchFrame f = stack.back();
     stack.pop_back();
     if (++m_nVisits > m_nCount) {
       m_bWalkFailed = true;
       break;
     }
-    const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(f.node)];
-    const int8_t own = static_cast<int8_t>(n.m_cChar);
-    const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
-    const bool any = byte == '.';
-    // Pushed in reverse so that lower is searched before equal before higher.
-    if ((any || byte > own) && InRange(n.m_nHigher)) stack.push_back({n.m_nHigher, f.at});
-    if (byte == 0 && own == 0) {
-      std::fputs("Partial Match Found!\n", stdout);
-      ++found;
-    }
-    if ((any || byte == own) && own != 0 && byte != 0 && InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, f.at + 1});
-    if ((any || byte < own) && InRange(n.m_nLower)) stack.push_back({n.m_nLower, f.at});
+    found += visit(f, (*m_pNodes)[static_cast<size_t>(f.node)], push);
   }
   std::fflush(stdout);
   return found;
 }
 
-int CIndexTable::NearMatch(const std::string& word, int distance) {
-  const std::string s = ascii::Lower(word);
-  m_nVisits = 0;
-  m_bWalkFailed = false;
-  int found = 0;
-  struct Frame {
-    int32_t node;
-    size_t at;
-    int d;
-  };
-  std::vector<Frame> stack;
-  if (InRange(0) && distance >= 0) stack.push_back({0, 0, distance});
-  while (!stack.empty()) {
-    const Frame f = stack.back();
-    stack.pop_back();
-    if (++m_nVisits > m_nCount) {
-      m_bWalkFailed = true;
-      break;
-    }
-    const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(f.node)];
+int CIndexTable::PartialMatch(const std::string& pattern) {
+  const std::string s = ascii::Lower(pattern);
+  return SearchWalk({0, 0, 0}, [&](const SearchFrame& f, const CIndexNode& n, auto& push) {
     const int8_t own = static_cast<int8_t>(n.m_cChar);
     const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
-    if ((f.d > 0 || byte > own) && InRange(n.m_nHigher)) stack.push_back({n.m_nHigher, f.at, f.d});
+    const bool any = byte == '.';
+    int found = 0;
+    if (any || byte > own) push(n.m_nHigher, f.at, 0);
+    if (byte == 0 && own == 0) {
+      std::fputs("Partial Match Found!\n", stdout);
+      ++found;
+    }
+    if ((any || byte == own) && own != 0 && byte != 0) push(n.m_nEqual, f.at + 1, 0);
+    if (any || byte < own) push(n.m_nLower, f.at, 0);
+    return found;
+  });
+}
+
+int CIndexTable::NearMatch(const std::string& word, int distance) {
+  const std::string s = ascii::Lower(word);
+  // A negative distance matches nothing: the walk starts nowhere.
+  return SearchWalk({distance >= 0 ? 0 : -1, 0, distance}, [&](const SearchFrame& f, const CIndexNode& n, auto& push) {
+    const int8_t own = static_cast<int8_t>(n.m_cChar);
+    const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
+    int found = 0;
+    if (f.d > 0 || byte > own) push(n.m_nHigher, f.at, f.d);
     if (own == 0) {
       if (s.size() - std::min(f.at, s.size()) <= static_cast<size_t>(f.d)) {
         std::fputs("NNMatch Found!\n", stdout);
@@ -467,12 +463,11 @@ int CIndexTable::NearMatch(const std::string& word, int distance) {
       }
     } else {
       const int d = byte == own ? f.d : f.d - 1;
-      if (d >= 0 && InRange(n.m_nEqual)) stack.push_back({n.m_nEqual, byte != 0 ? f.at + 1 : f.at, d});
+      if (d >= 0) push(n.m_nEqual, byte != 0 ? f.at + 1 : f.at, d);
     }
-    if ((f.d > 0 || byte < own) && InRange(n.m_nLower)) stack.push_back({n.m_nLower, f.at, f.d});
-  }
-  std::fflush(stdout);
-  return found;
+    if (f.d > 0 || byte < own) push(n.m_nLower, f.at, f.d);
+    return found;
+  });
 }
 
 const CIndexNode* CIndexTable::NodeAt(int32_t index) const {

@@ -123,6 +123,14 @@ class CIndexTable {
   void WalkInOrder(int32_t from, int64_t& budget, Visit visit);
   void WalkWords(int32_t from, int64_t& budget);
   void WalkPages(int32_t from, int64_t& budget);
+  // The search both fuzzy matches share (see the .cpp).
+  struct SearchFrame {
+    int32_t node;
+    size_t at;  // bytes of the word matched so far
+    int d;      // differences still allowed
+  };
+  template <class Visit>
+  int SearchWalk(SearchFrame start, Visit visit);
 
   CPmtFile* m_pCourseFile = nullptr;
   BOOL m_bAllowNonLetters = 0;

@@ -108,10 +108,14 @@ class CModelView {
   virtual void SetFrameText(const std::string& text) { (void)text; }
   virtual DisplayInfo GetDisplayInfo() const { return DisplayInfo{}; }
 
-  // Tests: whether one runs, whether a running test may be ended (1), and ending it.
+  // Tests: whether one runs, whether a running test may be ended (1), and ending it (abandon 0:
+  // scored as usual, 1: left without scoring). Ending answers 1 when no test runs.
   virtual BOOL IsTestRunning() const { return 0; }
   virtual BOOL QueryEndTest() { return 1; }
-  virtual void EndTest(BOOL finished) { (void)finished; }
+  virtual int EndTest(BOOL abandon) {
+    (void)abandon;
+    return 1;
+  }
   // Selects that answer of that question on the page shown.
   virtual void SelectAnswer(const std::string& question, const std::string& answer) { (void)question, (void)answer; }
 

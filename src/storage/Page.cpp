@@ -62,10 +62,13 @@ PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
     }
     if (r == CChunkStreamReader::kBadCrc) {
       walk.bad = true;
+      walk.badCrc = true;
       walk.badName = chunk->GetName();
+      walk.badOffset = at;
     } else if (r == CChunkStreamReader::kDamaged) {
       walk.bad = true;
       walk.badName = HeaderName(buffer.Stream(), at);
+      walk.badOffset = at;
     }
     return walk;
   }
@@ -190,6 +193,8 @@ CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
 
 void CPage::ReportBadChunk(const PageChunkWalk& walk) const {
   if (!walk.bad) return;
+  Trace("CPage: page %s: chunk %s at offset %zu of the page %s", m_strPageFileName.c_str(), walk.badName.c_str(),
+        walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page");
   AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
 }
 

@@ -64,6 +64,10 @@ struct PageChunkWalk {
   std::vector<std::unique_ptr<CDataChunk>> chunks;
   bool bad = false;
   std::string badName;
+  // Where the bad chunk starts in the page's stream, and whether its check value failed (else
+  // its header does not fit the stream).
+  size_t badOffset = 0;
+  bool badCrc = false;
 };
 PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer);
 

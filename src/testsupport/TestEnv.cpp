@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,35 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return out.good();
+}
+
+TurkishLocale::TurkishLocale() {
+  static const char kName[] = "tr_TR.ISO-8859-9";
+  if (std::setlocale(LC_CTYPE, kName) == nullptr) {
+    // glibc looks in LOCPATH first; a locale compiled there serves every later switch too.
+    static const std::string folder = [] {
+      const std::string dir = MakeTempDir("locale");
+      const int status = RunProgram("/usr/bin/localedef", {"-i", "tr_TR", "-f", "ISO-8859-9", dir + "/" + kName},
+                                    dir + "/localedef.log");
+      return status == 0 || status == 1 ? dir : std::string();  // 1: compiled with warnings
+    }();
+    if (folder.empty()) {
+      m_why = "localedef could not compile tr_TR in ISO-8859-9 (the locales package is missing)";
+      return;
+    }
+    setenv("LOCPATH", folder.c_str(), 1);
+    const bool switched = std::setlocale(LC_CTYPE, kName) != nullptr;
+    unsetenv("LOCPATH");
+    if (!switched) {
+      m_why = "the compiled tr_TR.ISO-8859-9 locale does not load";
+      return;
+    }
+  }
+  m_active = true;
+}
+
+TurkishLocale::~TurkishLocale() {
+  if (m_active) std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace testenv

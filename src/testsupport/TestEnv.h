@@ -21,6 +21,24 @@ std::string ReadFileBytes(const std::string& path);
 // Replaces the file's contents with the bytes (the folder must exist); false when it cannot.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Switches the process's character classes (LC_CTYPE) to Turkish in ISO-8859-9, where the case of
+// 'i' and 'I' is not ASCII's and bytes above 127 are letters, for the lifetime of the object,
+// then back to "C". When the system has no such locale it is compiled with localedef into a
+// private folder. Active() tells whether the switch worked; Why() says why not.
+class TurkishLocale {
+ public:
+  TurkishLocale();
+  ~TurkishLocale();
+  TurkishLocale(const TurkishLocale&) = delete;
+  TurkishLocale& operator=(const TurkishLocale&) = delete;
+  bool Active() const { return m_active; }
+  const std::string& Why() const { return m_why; }
+
+ private:
+  bool m_active = false;
+  std::string m_why;
+};
+
 // Called by the test mains before any test: points the profile and the private temporary
 // folder at a scratch folder of this process.
 void Prepare();

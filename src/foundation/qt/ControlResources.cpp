@@ -3,6 +3,8 @@
 #include <QPixmap>
 
 #include "foundation/BitmapHeaders.h"
+#include "foundation/BmpFile.h"
+#include "foundation/PackedBitmap.h"
 
 namespace {
 
@@ -23,27 +25,11 @@ void SetControlResourceLookup(ControlResourceLookup lookup) { Lookup() = std::mo
 std::string ResourceNumberName(int id) { return "#" + std::to_string(id); }
 
 std::string BitmapFileFromPackedDib(const std::string& packed) {
-  corvane::ByteReader in(packed);
-  CBitmapInfoHeader info;
-  if (!info.Read(in)) return {};
-  const BITMAPINFOHEADER& h = info.Get();
-  if (h.biSize < kBitmapInfoHeaderSize || h.biSize > packed.size()) return {};
-  // The colour table: as many entries as the header says are used, else all of the bit depth's.
-  size_t colours = h.biClrUsed;
-  if (colours == 0 && h.biBitCount <= 8) colours = size_t{1} << h.biBitCount;
-  const size_t masks = h.biCompression == 3 ? 12 : 0;  // the three masks of a bit-field bitmap
-  size_t table = 0, offset = 0;
-  if (!corvane::CheckedMul(colours, 4, table) || !corvane::CheckedAdd(h.biSize, table, offset) ||
-      !corvane::CheckedAdd(offset, masks, offset) || !corvane::CheckedAdd(offset, kBitmapFileHeaderSize, offset))
-    return {};
-  if (offset - kBitmapFileHeaderSize > packed.size() || packed.size() > UINT32_MAX - kBitmapFileHeaderSize) return {};
-  CBitmapFileHeader file;
-  file.Get().bfSize = static_cast<uint32_t>(packed.size() + kBitmapFileHeaderSize);
-  file.Get().bfOffBits = static_cast<uint32_t>(offset);
-  corvane::ByteWriter out;
-  file.Write(out);
-  out.bytes(packed);
-  return out.str();
+  const corvane::DibBytes dib(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());
+  // A block too short for its header and colour table (or its bit-field masks) makes no file.
+  if (corvane::GetDibHeaderSize(dib) < kBitmapInfoHeaderSize || corvane::GetDibBitsOffset(dib) == 0) return {};
+  const std::vector<uint8_t> file = corvane::MakeBmpFileImage(dib);
+  return std::string(file.begin(), file.end());
 }
 
 QImage LoadControlImage(ControlResourceKind kind, const std::string& name) {

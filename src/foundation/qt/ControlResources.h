@@ -22,6 +22,6 @@ std::string ResourceNumberName(int id);
 QImage LoadControlImage(ControlResourceKind kind, const std::string& name);
 std::optional<QCursor> LoadControlCursor(const std::string& name);
 
-// A .BMP file image of a packed bitmap: the file header is put in front, its pixel offset past
-// the information header and the colour table. Empty when the header does not fit in the bytes.
+// A .BMP file image of a packed bitmap (corvane::MakeBmpFileImage). Empty for a core header and
+// when the header, the masks or the colour table do not fit in the bytes.
 std::string BitmapFileFromPackedDib(const std::string& packed);

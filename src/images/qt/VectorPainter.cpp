@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -220,178 +221,216 @@ class Player {
     }
   }
 
+  // Plays one command through the handler of its operation.
   void Play(const VecCommand& c) {
-    switch (c.op) {
-      case VecOp::SetMapMode:
-      case VecOp::SetWindowOrg:
-      case VecOp::SetWindowExt:
-      case VecOp::SetViewportOrg:
-      case VecOp::SetViewportExt:
-      case VecOp::SetWorldTransform:
-      case VecOp::ModifyWorldTransform:
-        s_.map.Apply(c);
-        Apply();
-        break;
-      case VecOp::SaveDC:
-        if (stack_.size() < 1000) Push();
-        break;
-      case VecOp::RestoreDC: {
-        // Negative: that many levels back; positive: back to that level.
-        size_t depth = stack_.size();
-        size_t keep = c.a[0] < 0 ? (static_cast<size_t>(-static_cast<int64_t>(c.a[0])) <= depth
-                                        ? depth - static_cast<size_t>(-static_cast<int64_t>(c.a[0]))
-                                        : depth)
-                                  : (c.a[0] >= 1 && static_cast<size_t>(c.a[0]) <= depth ? static_cast<size_t>(c.a[0]) - 1
-                                                                                         : depth);
-        while (stack_.size() > keep) Pop();
-        Apply();
-        break;
-      }
-      case VecOp::SelectPen:
-        if (static_cast<size_t>(c.a[0]) < pic_.pens.size()) SetPen(c.a[0]);
-        break;
-      case VecOp::SelectBrush:
-        if (static_cast<size_t>(c.a[0]) < pic_.brushes.size()) SetBrush(c.a[0]);
-        break;
-      case VecOp::SelectFont:
-        if (static_cast<size_t>(c.a[0]) < pic_.fonts.size()) s_.font = c.a[0];
-        break;
-      case VecOp::SetTextColor: s_.textColour = static_cast<uint32_t>(c.a[0]); break;
-      case VecOp::SetBkColor:
-        s_.bkColour = static_cast<uint32_t>(c.a[0]);
-        p_.setBackground(Colour(s_.bkColour));
-        break;
-      case VecOp::SetBkMode:
-        s_.bkMode = c.a[0];
-        p_.setBackgroundMode(c.a[0] == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
-        break;
-      case VecOp::SetTextAlign: s_.align = c.a[0]; break;
-      case VecOp::SetPolyFillMode: s_.fill = c.a[0] == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-      case VecOp::IntersectClipRect: p_.setClipRect(Box(c), Qt::IntersectClip); break;
-      case VecOp::MoveTo:
-        s_.current = QPointF(c.a[0], c.a[1]);
-        if (recording_) path_.moveTo(s_.current);
-        break;
-      case VecOp::LineTo: {
-        QPointF to(c.a[0], c.a[1]);
-        if (recording_) path_.lineTo(to);
-        else p_.drawLine(s_.current, to);
-        s_.current = to;
-        break;
-      }
-      case VecOp::Polyline:
-      case VecOp::Polygon: {
-        QPolygonF poly = Points(c, c.first, c.count);
-        if (recording_) {
-          QPainterPath path;
-          path.addPolygon(poly);
-          if (c.op == VecOp::Polygon) path.closeSubpath();
-          path_.addPath(path);
-        } else if (c.op == VecOp::Polyline) {
-          p_.drawPolyline(poly);
-        } else {
-          p_.drawPolygon(poly, s_.fill);
-        }
-        break;
-      }
-      case VecOp::PolylineTo:
-      case VecOp::PolyBezierTo: {
-        QPolygonF poly = Points(c, c.first, c.count);
-        QPainterPath path(s_.current);
-        if (c.op == VecOp::PolylineTo) {
-          for (const QPointF& pt : poly) path.lineTo(pt);
-        } else {
-          AddBeziers(path, poly, 0);
-        }
-        if (recording_) path_.connectPath(path);
-        else p_.strokePath(path, p_.pen());
-        s_.current = path.currentPosition();
-        break;
-      }
-      case VecOp::PolyBezier: {
-        QPolygonF poly = Points(c, c.first, c.count);
-        if (poly.isEmpty()) break;
-        QPainterPath path(poly[0]);
-        AddBeziers(path, poly, 1);
-        Shape(path, false);
-        break;
-      }
-      case VecOp::PolyPolygon:
-      case VecOp::PolyPolyline: {
-        QPainterPath path;
-        uint32_t at = c.first;
-        for (int32_t i = 0; i < c.a[1]; ++i) {
-          uint32_t n = static_cast<uint32_t>(pic_.polyCounts[static_cast<size_t>(c.a[0] + i)]);
-          QPolygonF poly = Points(c, at, n);
-          path.addPolygon(poly);
-          if (c.op == VecOp::PolyPolygon) path.closeSubpath();
-          at += n;
-        }
-        Shape(path, c.op == VecOp::PolyPolygon);
-        break;
-      }
-      case VecOp::Rectangle:
-      case VecOp::Ellipse:
-      case VecOp::RoundRect: {
-        QRectF box = Box(c);
-        QTransform t = p_.transform();
-        if (!recording_ && c.op != VecOp::RoundRect && t.type() <= QTransform::TxScale) {
-          // A context's rectangle and ellipse end one pixel before their right and bottom
-          // edges, so they are drawn in device pixels one smaller.
-          QRectF device = t.mapRect(box).adjusted(0, 0, -1, -1);
-          QPen pen = p_.pen();
-          if (!pen.isCosmetic()) pen.setWidthF(pen.widthF() * scale_);
-          p_.save();
-          p_.resetTransform();
-          p_.setPen(pen);
-          if (c.op == VecOp::Rectangle) p_.drawRect(device);
-          else p_.drawEllipse(device);
-          p_.restore();
-        } else {
-          QPainterPath path;
-          if (c.op == VecOp::Rectangle) path.addRect(box);
-          else if (c.op == VecOp::Ellipse) path.addEllipse(box);
-          else path.addRoundedRect(box, c.a[4] / 2.0, c.a[5] / 2.0);
-          Shape(path, true);
-        }
-        break;
-      }
-      case VecOp::Arc:
-      case VecOp::Pie:
-      case VecOp::Chord: Arc(c); break;
-      case VecOp::Text: Text(c); break;
-      case VecOp::Dib:
-      case VecOp::BitmapBlt:
-        if (!recording_) Dib(c);
-        break;
-      case VecOp::PatBlt:
-        if (!recording_) PatBlt(c);
-        break;
-      case VecOp::BeginPath:
-        recording_ = true;
-        path_ = QPainterPath();
-        break;
-      case VecOp::EndPath: recording_ = false; break;
-      case VecOp::CloseFigure: path_.closeSubpath(); break;
-      case VecOp::FillPath:
-      case VecOp::StrokePath:
-      case VecOp::StrokeAndFillPath: {
-        path_.setFillRule(s_.fill);
-        if (c.op != VecOp::StrokePath) p_.fillPath(path_, p_.brush());
-        if (c.op != VecOp::FillPath) p_.strokePath(path_, p_.pen());
-        path_ = QPainterPath();
-        break;
-      }
-      case VecOp::FillTarget: {
-        p_.save();
-        p_.setTransform(base_);
-        p_.fillRect(target_, Colour(static_cast<uint32_t>(c.a[0])));
-        p_.restore();
-        break;
-      }
-      case VecOp::Beep: ::Beep(0); break;
+    using Handler = void (Player::*)(const VecCommand&);
+    struct Row {
+      VecOp op;
+      Handler handler;
+    };
+    static constexpr Row kRows[] = {
+        {VecOp::SetMapMode, &Player::OnMapping},
+        {VecOp::SetWindowOrg, &Player::OnMapping},
+        {VecOp::SetWindowExt, &Player::OnMapping},
+        {VecOp::SetViewportOrg, &Player::OnMapping},
+        {VecOp::SetViewportExt, &Player::OnMapping},
+        {VecOp::SetWorldTransform, &Player::OnMapping},
+        {VecOp::ModifyWorldTransform, &Player::OnMapping},
+        {VecOp::SaveDC, &Player::OnSaveDC},
+        {VecOp::RestoreDC, &Player::OnRestoreDC},
+        {VecOp::SelectPen, &Player::OnSelectPen},
+        {VecOp::SelectBrush, &Player::OnSelectBrush},
+        {VecOp::SelectFont, &Player::OnSelectFont},
+        {VecOp::SetTextColor, &Player::OnTextColor},
+        {VecOp::SetBkColor, &Player::OnBkColor},
+        {VecOp::SetBkMode, &Player::OnBkMode},
+        {VecOp::SetTextAlign, &Player::OnTextAlign},
+        {VecOp::SetPolyFillMode, &Player::OnPolyFillMode},
+        {VecOp::IntersectClipRect, &Player::OnClipRect},
+        {VecOp::MoveTo, &Player::OnMoveTo},
+        {VecOp::LineTo, &Player::OnLineTo},
+        {VecOp::Polyline, &Player::OnPoly},
+        {VecOp::PolylineTo, &Player::OnPolyTo},
+        {VecOp::Polygon, &Player::OnPoly},
+        {VecOp::PolyPolygon, &Player::OnPolyPoly},
+        {VecOp::PolyPolyline, &Player::OnPolyPoly},
+        {VecOp::PolyBezier, &Player::OnPolyBezier},
+        {VecOp::PolyBezierTo, &Player::OnPolyTo},
+        {VecOp::Rectangle, &Player::OnBox},
+        {VecOp::RoundRect, &Player::OnBox},
+        {VecOp::Ellipse, &Player::OnBox},
+        {VecOp::Arc, &Player::Arc},
+        {VecOp::Pie, &Player::Arc},
+        {VecOp::Chord, &Player::Arc},
+        {VecOp::Text, &Player::Text},
+        {VecOp::Dib, &Player::OnBitmap},
+        {VecOp::BitmapBlt, &Player::OnBitmap},
+        {VecOp::PatBlt, &Player::OnPatBlt},
+        {VecOp::BeginPath, &Player::OnBeginPath},
+        {VecOp::EndPath, &Player::OnEndPath},
+        {VecOp::CloseFigure, &Player::OnCloseFigure},
+        {VecOp::FillPath, &Player::OnDrawPath},
+        {VecOp::StrokePath, &Player::OnDrawPath},
+        {VecOp::StrokeAndFillPath, &Player::OnDrawPath},
+        {VecOp::FillTarget, &Player::OnFillTarget},
+        {VecOp::Beep, &Player::OnBeep},
+    };
+    // Indexed by operation, so that playing a command costs one look-up.
+    static constexpr auto kHandlers = [] {
+      std::array<Handler, static_cast<size_t>(VecOp::Beep) + 1> table{};
+      for (const Row& row : kRows) table[static_cast<size_t>(row.op)] = row.handler;
+      return table;
+    }();
+    const size_t op = static_cast<size_t>(c.op);
+    if (op < kHandlers.size() && kHandlers[op]) (this->*kHandlers[op])(c);
+  }
+
+  void OnMapping(const VecCommand& c) {
+    s_.map.Apply(c);
+    Apply();
+  }
+  void OnSaveDC(const VecCommand&) {
+    if (stack_.size() < 1000) Push();
+  }
+  void OnRestoreDC(const VecCommand& c) {
+    // Negative: that many levels back; positive: back to that level.
+    size_t depth = stack_.size();
+    size_t keep = c.a[0] < 0 ? (static_cast<size_t>(-static_cast<int64_t>(c.a[0])) <= depth
+                                    ? depth - static_cast<size_t>(-static_cast<int64_t>(c.a[0]))
+                                    : depth)
+                              : (c.a[0] >= 1 && static_cast<size_t>(c.a[0]) <= depth ? static_cast<size_t>(c.a[0]) - 1
+                                                                                     : depth);
+    while (stack_.size() > keep) Pop();
+    Apply();
+  }
+  void OnSelectPen(const VecCommand& c) {
+    if (static_cast<size_t>(c.a[0]) < pic_.pens.size()) SetPen(c.a[0]);
+  }
+  void OnSelectBrush(const VecCommand& c) {
+    if (static_cast<size_t>(c.a[0]) < pic_.brushes.size()) SetBrush(c.a[0]);
+  }
+  void OnSelectFont(const VecCommand& c) {
+    if (static_cast<size_t>(c.a[0]) < pic_.fonts.size()) s_.font = c.a[0];
+  }
+  void OnTextColor(const VecCommand& c) { s_.textColour = static_cast<uint32_t>(c.a[0]); }
+  void OnBkColor(const VecCommand& c) {
+    s_.bkColour = static_cast<uint32_t>(c.a[0]);
+    p_.setBackground(Colour(s_.bkColour));
+  }
+  void OnBkMode(const VecCommand& c) {
+    s_.bkMode = c.a[0];
+    p_.setBackgroundMode(c.a[0] == 1 ? Qt::TransparentMode : Qt::OpaqueMode);
+  }
+  void OnTextAlign(const VecCommand& c) { s_.align = c.a[0]; }
+  void OnPolyFillMode(const VecCommand& c) { s_.fill = c.a[0] == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+  void OnClipRect(const VecCommand& c) { p_.setClipRect(Box(c), Qt::IntersectClip); }
+  void OnMoveTo(const VecCommand& c) {
+    s_.current = QPointF(c.a[0], c.a[1]);
+    if (recording_) path_.moveTo(s_.current);
+  }
+  void OnLineTo(const VecCommand& c) {
+    QPointF to(c.a[0], c.a[1]);
+    if (recording_) path_.lineTo(to);
+    else p_.drawLine(s_.current, to);
+    s_.current = to;
+  }
+  // Polyline and Polygon.
+  void OnPoly(const VecCommand& c) {
+    QPolygonF poly = Points(c, c.first, c.count);
+    if (recording_) {
+      QPainterPath path;
+      path.addPolygon(poly);
+      if (c.op == VecOp::Polygon) path.closeSubpath();
+      path_.addPath(path);
+    } else if (c.op == VecOp::Polyline) {
+      p_.drawPolyline(poly);
+    } else {
+      p_.drawPolygon(poly, s_.fill);
     }
   }
+  // PolylineTo and PolyBezierTo: from the current position.
+  void OnPolyTo(const VecCommand& c) {
+    QPolygonF poly = Points(c, c.first, c.count);
+    QPainterPath path(s_.current);
+    if (c.op == VecOp::PolylineTo) {
+      for (const QPointF& pt : poly) path.lineTo(pt);
+    } else {
+      AddBeziers(path, poly, 0);
+    }
+    if (recording_) path_.connectPath(path);
+    else p_.strokePath(path, p_.pen());
+    s_.current = path.currentPosition();
+  }
+  void OnPolyBezier(const VecCommand& c) {
+    QPolygonF poly = Points(c, c.first, c.count);
+    if (poly.isEmpty()) return;
+    QPainterPath path(poly[0]);
+    AddBeziers(path, poly, 1);
+    Shape(path, false);
+  }
+  // PolyPolygon and PolyPolyline.
+  void OnPolyPoly(const VecCommand& c) {
+    QPainterPath path;
+    uint32_t at = c.first;
+    for (int32_t i = 0; i < c.a[1]; ++i) {
+      uint32_t n = static_cast<uint32_t>(pic_.polyCounts[static_cast<size_t>(c.a[0] + i)]);
+      QPolygonF poly = Points(c, at, n);
+      path.addPolygon(poly);
+      if (c.op == VecOp::PolyPolygon) path.closeSubpath();
+      at += n;
+    }
+    Shape(path, c.op == VecOp::PolyPolygon);
+  }
+  // Rectangle, Ellipse and RoundRect.
+  void OnBox(const VecCommand& c) {
+    QRectF box = Box(c);
+    QTransform t = p_.transform();
+    if (!recording_ && c.op != VecOp::RoundRect && t.type() <= QTransform::TxScale) {
+      // A context's rectangle and ellipse end one pixel before their right and bottom
+      // edges, so they are drawn in device pixels one smaller.
+      QRectF device = t.mapRect(box).adjusted(0, 0, -1, -1);
+      QPen pen = p_.pen();
+      if (!pen.isCosmetic()) pen.setWidthF(pen.widthF() * scale_);
+      p_.save();
+      p_.resetTransform();
+      p_.setPen(pen);
+      if (c.op == VecOp::Rectangle) p_.drawRect(device);
+      else p_.drawEllipse(device);
+      p_.restore();
+    } else {
+      QPainterPath path;
+      if (c.op == VecOp::Rectangle) path.addRect(box);
+      else if (c.op == VecOp::Ellipse) path.addEllipse(box);
+      else path.addRoundedRect(box, c.a[4] / 2.0, c.a[5] / 2.0);
+      Shape(path, true);
+    }
+  }
+  void OnBitmap(const VecCommand& c) {
+    if (!recording_) Dib(c);
+  }
+  void OnPatBlt(const VecCommand& c) {
+    if (!recording_) PatBlt(c);
+  }
+  void OnBeginPath(const VecCommand&) {
+    recording_ = true;
+    path_ = QPainterPath();
+  }
+  void OnEndPath(const VecCommand&) { recording_ = false; }
+  void OnCloseFigure(const VecCommand&) { path_.closeSubpath(); }
+  // FillPath, StrokePath and StrokeAndFillPath.
+  void OnDrawPath(const VecCommand& c) {
+    path_.setFillRule(s_.fill);
+    if (c.op != VecOp::StrokePath) p_.fillPath(path_, p_.brush());
+    if (c.op != VecOp::FillPath) p_.strokePath(path_, p_.pen());
+    path_ = QPainterPath();
+  }
+  void OnFillTarget(const VecCommand& c) {
+    p_.save();
+    p_.setTransform(base_);
+    p_.fillRect(target_, Colour(static_cast<uint32_t>(c.a[0])));
+    p_.restore();
+  }
+  void OnBeep(const VecCommand&) { ::Beep(0); }
 
   QPainter& p_;
   const VectorPicture& pic_;

@@ -61,40 +61,11 @@ void CFibQuestionDlg::BuildPages() {
   AddQuestionPage(*m_pTab, scoring, "&Scoring");
   ShowScoringAnswer(scoring, first, m_data);
 
-  m_pFeedbackPage = std::make_unique<CPageQuestFeedback>();
-  CPageQuestFeedback& feedback = *m_pFeedbackPage;
-  feedback.m_pDocument = m_pDocument;
-  feedback.m_pOwnerView = m_pOwnerView;
-  feedback.m_feedbackAction = first.m_feedbackAction1;
-  feedback.m_secondFeedbackAction = first.m_feedbackAction2;
-  AddQuestionPage(*m_pTab, feedback, "&Feedback");
-  feedback.ExchangeData(0);
-
-  m_pJumpPage = std::make_unique<CPageQuestJump>();
-  CPageQuestJump& jump = *m_pJumpPage;
-  jump.m_pDocument = m_pDocument;
-  jump.m_pOwnerView = m_pOwnerView;
-  jump.m_jumpAction = first.m_jumpAction;
-  AddQuestionPage(*m_pTab, jump, "&Jump");
-  jump.ExchangeData(0);
-
-  // The category stays the record's: this editor neither shows nor takes it.
-  m_pReportPage = std::make_unique<CPageQuestReport>();
-  CPageQuestReport& report = *m_pReportPage;
-  report.m_pDocument = m_pDocument;
-  AddQuestionPage(*m_pTab, report, "&Report");
-  report.m_strReportName = m_data.m_strName;
-  report.ExchangeData(0);
-
-  m_pWindowPage = std::make_unique<CPageQuestWindow>();
-  CPageQuestWindow& window = *m_pWindowPage;
-  window.m_pDocument = m_pDocument;
-  window.m_bAllowPassword = 1;
-  LoadStylePage(window, m_data);
-  AddQuestionPage(*m_pTab, window, "S&tyle");
-  window.m_bPassword = m_data.m_nMasked;
-  window.m_nAnswerParsing = m_data.m_nMatchMode;
-  window.ExchangeData(0);
+  SharedPageChoices choices;
+  choices.allowPassword = 1;
+  choices.password = m_data.m_nMasked;
+  choices.answerParsing = m_data.m_nMatchMode;
+  BuildSharedQuestionPages(m_shared, *m_pTab, m_pDocument, m_pOwnerView, first, m_data, choices);
 }
 
 void CFibQuestionDlg::FillAnswerList() {
@@ -126,10 +97,10 @@ void CFibQuestionDlg::StorePages() {
   current = scoring.m_answer;
   m_data.m_nRetryType = scoring.m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(scoring.m_nRetries);
-  current.m_feedbackAction1 = m_pFeedbackPage->m_feedbackAction;
-  current.m_feedbackAction2 = m_pFeedbackPage->m_secondFeedbackAction;
-  current.m_jumpAction = m_pJumpPage->m_jumpAction;
-  m_data.m_strName = m_pReportPage->m_strReportName;
+  current.m_feedbackAction1 = m_shared.feedback->m_feedbackAction;
+  current.m_feedbackAction2 = m_shared.feedback->m_secondFeedbackAction;
+  current.m_jumpAction = m_shared.jump->m_jumpAction;
+  m_data.m_strName = m_shared.report->m_strReportName;
   scoring.m_answer = current;
   scoring.UpdateData(0);
   m_pList->SetSubItemText(m_nCurrentAnswer, 1, std::to_string(current.m_nPoints));
@@ -138,12 +109,12 @@ void CFibQuestionDlg::StorePages() {
 void CFibQuestionDlg::LoadCurrentAnswer() {
   const CQuestionAnswer& current = CurrentAnswer();
   m_pScoringPage->m_answer = current;
-  m_pFeedbackPage->m_feedbackAction = current.m_feedbackAction1;
-  m_pFeedbackPage->m_secondFeedbackAction = current.m_feedbackAction2;
-  m_pJumpPage->m_jumpAction = current.m_jumpAction;
+  m_shared.feedback->m_feedbackAction = current.m_feedbackAction1;
+  m_shared.feedback->m_secondFeedbackAction = current.m_feedbackAction2;
+  m_shared.jump->m_jumpAction = current.m_jumpAction;
   m_pScoringPage->ExchangeData(0);
-  m_pFeedbackPage->ExchangeData(0);
-  m_pJumpPage->ExchangeData(0);
+  m_shared.feedback->ExchangeData(0);
+  m_shared.jump->ExchangeData(0);
 }
 
 void CFibQuestionDlg::OnAnswerClick() {
@@ -254,25 +225,14 @@ void CFibQuestionDlg::OnOK() {
     return;
   }
   // A refused page value has shown its message; OK still closes with what was saved.
-  for (CAppPropertyPage* page : {static_cast<CAppPropertyPage*>(m_pScoringPage.get()),
-                                 static_cast<CAppPropertyPage*>(m_pFeedbackPage.get()),
-                                 static_cast<CAppPropertyPage*>(m_pJumpPage.get()),
-                                 static_cast<CAppPropertyPage*>(m_pReportPage.get()),
-                                 static_cast<CAppPropertyPage*>(m_pWindowPage.get())})
-    page->UpdateData(1);
+  m_pScoringPage->UpdateData(1);
+  SaveSharedQuestionPages(m_shared);
   StorePages();
-  const CPageQuestWindow& window = *m_pWindowPage;
-  m_data.m_nBorder = window.m_nBorder;
-  m_data.m_nTransparent = window.m_bTransparent;
-  m_data.m_nMasked = window.m_bPassword;
-  m_data.m_nMatchMode = window.m_nAnswerParsing;
-  m_data.m_nUseFont = window.m_bUseCustomFont;
-  m_data.m_nFontColor = static_cast<int32_t>(window.m_crFontColor);
-  m_data.m_font = window.m_font;
-  m_data.m_nHidden = window.m_bHidden;
+  StoreSharedQuestionPages(m_shared, m_data);
+  m_data.m_nMasked = m_shared.window->m_bPassword;
+  m_data.m_nMatchMode = m_shared.window->m_nAnswerParsing;
   m_data.m_nRetryType = m_pScoringPage->m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(m_pScoringPage->m_nRetries);
-  m_data.m_strName = m_pReportPage->m_strReportName;
   for (int32_t i = 0; i < m_nAnswerCount && i < CFibQuestionData::kMaxAnswers; ++i) {
     std::string text = m_pList->GetItemText(i, 0);
     if (text.size() > kFibAnswerTextMax) text.resize(kFibAnswerTextMax);

@@ -12,15 +12,11 @@
 #include "foundation/qt/AppDialog.h"
 #include "platform/CommandTarget.h"
 #include "questions/QuestionData.h"
+#include "questions/qt/QuestionEditorPages.h"
 
 class CAppTabCtrl;
 class CCorvaneDoc;
 class CModelView;
-class CPageQuestFeedback;
-class CPageQuestJump;
-class CPageQuestReport;
-class CPageQuestScoring;
-class CPageQuestWindow;
 
 namespace questions {
 
@@ -46,10 +42,10 @@ class CFibQuestionDlg : public CAppDialog, public platform::CommandTarget {
   CLabelEditList* AnswerList() const { return m_pList; }
   CAppTabCtrl* TabControl() const { return m_pTab; }
   CPageQuestScoring* ScoringPage() const { return m_pScoringPage.get(); }
-  CPageQuestFeedback* FeedbackPage() const { return m_pFeedbackPage.get(); }
-  CPageQuestJump* JumpPage() const { return m_pJumpPage.get(); }
-  CPageQuestReport* ReportPage() const { return m_pReportPage.get(); }
-  CPageQuestWindow* WindowPage() const { return m_pWindowPage.get(); }
+  CPageQuestFeedback* FeedbackPage() const { return m_shared.feedback.get(); }
+  CPageQuestJump* JumpPage() const { return m_shared.jump.get(); }
+  CPageQuestReport* ReportPage() const { return m_shared.report.get(); }
+  CPageQuestWindow* WindowPage() const { return m_shared.window.get(); }
 
   int32_t m_nCurrentAnswer = 0;
   int32_t m_nAnswerCount = 0;
@@ -75,10 +71,7 @@ class CFibQuestionDlg : public CAppDialog, public platform::CommandTarget {
   CLabelEditList* m_pList = nullptr;
   CAppTabCtrl* m_pTab = nullptr;
   std::unique_ptr<CPageQuestScoring> m_pScoringPage;
-  std::unique_ptr<CPageQuestFeedback> m_pFeedbackPage;
-  std::unique_ptr<CPageQuestJump> m_pJumpPage;
-  std::unique_ptr<CPageQuestReport> m_pReportPage;
-  std::unique_ptr<CPageQuestWindow> m_pWindowPage;
+  SharedQuestionPages m_shared;
 };
 
 }  // namespace questions

@@ -102,37 +102,10 @@ void CMCQuestionDlg::BuildPages() {
   scoring.m_nRetryFormula = m_data.m_nRetryType;
   scoring.ExchangeData(0);
 
-  m_pFeedbackPage = std::make_unique<CPageQuestFeedback>();
-  CPageQuestFeedback& feedback = *m_pFeedbackPage;
-  feedback.m_pDocument = m_pDocument;
-  feedback.m_pOwnerView = m_pOwnerView;
-  feedback.m_feedbackAction = current.m_feedbackAction1;
-  feedback.m_secondFeedbackAction = current.m_feedbackAction2;
-  AddQuestionPage(*m_pTabs, feedback, "&Feedback");
-  feedback.ExchangeData(0);
-
-  m_pJumpPage = std::make_unique<CPageQuestJump>();
-  CPageQuestJump& jump = *m_pJumpPage;
-  jump.m_pDocument = m_pDocument;
-  jump.m_pOwnerView = m_pOwnerView;
-  jump.m_jumpAction = current.m_jumpAction;
-  AddQuestionPage(*m_pTabs, jump, "&Jump");
-  jump.ExchangeData(0);
-
-  m_pReportPage = std::make_unique<CPageQuestReport>();
-  CPageQuestReport& report = *m_pReportPage;
-  report.m_pDocument = m_pDocument;
-  AddQuestionPage(*m_pTabs, report, "&Report");
-  report.m_strReportName = m_data.m_strName;
-  report.m_nCategory = m_data.m_nCategory;
-  report.ExchangeData(0);
-
-  m_pWindowPage = std::make_unique<CPageQuestWindow>();
-  CPageQuestWindow& window = *m_pWindowPage;
-  window.m_pDocument = m_pDocument;
-  LoadStylePage(window, m_data);
-  AddQuestionPage(*m_pTabs, window, "&Style");
-  window.ExchangeData(0);
+  SharedPageChoices choices;
+  choices.reportCategory = true;
+  choices.styleCaption = "&Style";
+  BuildSharedQuestionPages(m_shared, *m_pTabs, m_pDocument, m_pOwnerView, current, m_data, choices);
 }
 
 int CMCQuestionDlg::SelectedRow() const {
@@ -175,22 +148,22 @@ void CMCQuestionDlg::StorePages() {
   m_data.m_nRetryType = scoring.m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(scoring.m_nRetries);
   m_data.m_nRandomized = scoring.m_bRandomize;
-  current.m_feedbackAction1 = m_pFeedbackPage->m_feedbackAction;
-  current.m_feedbackAction2 = m_pFeedbackPage->m_secondFeedbackAction;
-  current.m_jumpAction = m_pJumpPage->m_jumpAction;
-  m_data.m_strName = m_pReportPage->m_strReportName;
+  current.m_feedbackAction1 = m_shared.feedback->m_feedbackAction;
+  current.m_feedbackAction2 = m_shared.feedback->m_secondFeedbackAction;
+  current.m_jumpAction = m_shared.jump->m_jumpAction;
+  m_data.m_strName = m_shared.report->m_strReportName;
 }
 
 void CMCQuestionDlg::LoadAnswerIntoPages() {
   const CQuestionAnswer& answer = Answer(m_nCurrentAnswer);
   m_pScoringPage->m_answer = answer;
   m_pScoringPage->m_bRandomize = m_data.m_nRandomized;
-  m_pFeedbackPage->m_feedbackAction = answer.m_feedbackAction1;
-  m_pFeedbackPage->m_secondFeedbackAction = answer.m_feedbackAction2;
-  m_pJumpPage->m_jumpAction = answer.m_jumpAction;
+  m_shared.feedback->m_feedbackAction = answer.m_feedbackAction1;
+  m_shared.feedback->m_secondFeedbackAction = answer.m_feedbackAction2;
+  m_shared.jump->m_jumpAction = answer.m_jumpAction;
   m_pScoringPage->ExchangeData(0);
-  m_pFeedbackPage->ExchangeData(0);
-  m_pJumpPage->ExchangeData(0);
+  m_shared.feedback->ExchangeData(0);
+  m_shared.jump->ExchangeData(0);
 }
 
 void CMCQuestionDlg::OnAnswerClick() {
@@ -305,10 +278,7 @@ void CMCQuestionDlg::OnCommand(int id, int code) {
 void CMCQuestionDlg::OnOK() {
   // A page that refuses a value has said so; what it took is stored and the dialog closes.
   m_pScoringPage->ExchangeData(1);
-  m_pFeedbackPage->ExchangeData(1);
-  m_pJumpPage->ExchangeData(1);
-  m_pReportPage->ExchangeData(1);
-  m_pWindowPage->ExchangeData(1);
+  SaveSharedQuestionPages(m_shared);
   StorePages();
   // The points are taken from the list below: its row must show what was just stored, also when
   // the points field still has the focus (Enter) and its change notice has not come yet.
@@ -322,16 +292,7 @@ void CMCQuestionDlg::OnOK() {
   m_data.m_nRetryType = scoring.m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(scoring.m_nRetries);
   m_data.m_nRandomized = scoring.m_bRandomize;
-  m_data.m_strName = m_pReportPage->m_strReportName;
-
-  CPageQuestWindow& window = *m_pWindowPage;
-  window.ExchangeData(1);
-  m_data.m_nBorder = window.m_nBorder;
-  m_data.m_nTransparent = window.m_bTransparent;
-  m_data.m_nUseFont = window.m_bUseCustomFont;
-  m_data.m_nFontColor = static_cast<int32_t>(window.m_crFontColor);
-  m_data.m_font = window.m_font;
-  m_data.m_nHidden = window.m_bHidden;
+  StoreSharedQuestionPages(m_shared, m_data);
 
   const int rows = std::min(m_pAnswers->rowCount(), m_data.UsedAnswers());
   for (int i = 0; i < rows; ++i) {

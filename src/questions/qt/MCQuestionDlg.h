@@ -12,17 +12,13 @@
 #include "foundation/qt/AppDialog.h"
 #include "platform/CommandTarget.h"
 #include "questions/QuestionData.h"
+#include "questions/qt/QuestionEditorPages.h"
 
 class CAppListCtrl;
 class CAppTabCtrl;
 class CCorvaneDoc;
 class CDataChunk;
 class CModelView;
-class CPageQuestFeedback;
-class CPageQuestJump;
-class CPageQuestReport;
-class CPageQuestScoring;
-class CPageQuestWindow;
 class QComboBox;
 
 class CMCQuestionDlg : public CAppDialog, public platform::CommandTarget {
@@ -53,10 +49,10 @@ class CMCQuestionDlg : public CAppDialog, public platform::CommandTarget {
   CAppTabCtrl* Tabs() const { return m_pTabs; }
   QComboBox* Columns() const;
   CPageQuestScoring* ScoringPage() const { return m_pScoringPage.get(); }
-  CPageQuestFeedback* FeedbackPage() const { return m_pFeedbackPage.get(); }
-  CPageQuestJump* JumpPage() const { return m_pJumpPage.get(); }
-  CPageQuestReport* ReportPage() const { return m_pReportPage.get(); }
-  CPageQuestWindow* WindowPage() const { return m_pWindowPage.get(); }
+  CPageQuestFeedback* FeedbackPage() const { return m_shared.feedback.get(); }
+  CPageQuestJump* JumpPage() const { return m_shared.jump.get(); }
+  CPageQuestReport* ReportPage() const { return m_shared.report.get(); }
+  CPageQuestWindow* WindowPage() const { return m_shared.window.get(); }
 
   CMCQuestionData m_data;        // the working copy
   int32_t m_nSelectedAnswer = 0;  // the answer the caller opens the dialog at
@@ -82,10 +78,7 @@ class CMCQuestionDlg : public CAppDialog, public platform::CommandTarget {
   CAppListCtrl* m_pAnswers = nullptr;
   CAppTabCtrl* m_pTabs = nullptr;
   std::unique_ptr<CPageQuestScoring> m_pScoringPage;
-  std::unique_ptr<CPageQuestFeedback> m_pFeedbackPage;
-  std::unique_ptr<CPageQuestJump> m_pJumpPage;
-  std::unique_ptr<CPageQuestReport> m_pReportPage;
-  std::unique_ptr<CPageQuestWindow> m_pWindowPage;
+  SharedQuestionPages m_shared;
   bool m_bFilling = false;
 };
 

@@ -1,11 +1,11 @@
 #include "questions/qt/MatchLights.h"
 
 #include <QPainter>
-#include <cctype>
 #include <string>
 
 #include "foundation/qt/QtRect.h"
 #include "foundation/qt/TemplateControls.h"
+#include "platform/Ascii.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Convert.h"
 
@@ -22,9 +22,8 @@ CBlinkStatic::~CBlinkStatic() { m_light.Stop(); }
 BOOL CBlinkStatic::SubclassLight(int controlId, QWidget* parent) {
   QWidget* control = parent ? platform::FindChildWindow(parent, controlId) : nullptr;
   if (!control) return 0;
-  std::string text = ui::GetWindowText(control);
   // Resource names do not depend on letter case; the program's own are kept in capitals.
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string text = ascii::Upper(ui::GetWindowText(control));
   ui::ReplaceControl(control, this);
   if (!LoadBitmaps((text + "T").c_str(), (text + "F").c_str(), (text + "B").c_str())) return 0;
   resize(m_off.Width(), m_off.Height());

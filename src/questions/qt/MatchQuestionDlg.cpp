@@ -93,32 +93,11 @@ void CMatchQuestionDlg::BuildPages() {
   AddQuestionPage(*m_pTab, scoring, "&Scoring");
   ShowScoringAnswer(scoring, first, m_data);
 
-  // Kept for the pair's actions, but given no window and no tab.
-  m_pFeedbackPage = std::make_unique<CPageQuestFeedback>();
-  m_pFeedbackPage->m_pDocument = m_pDocument;
-  m_pFeedbackPage->m_pOwnerView = m_pOwnerView;
-  m_pFeedbackPage->m_feedbackAction = first.m_feedbackAction1;
-  m_pFeedbackPage->m_secondFeedbackAction = first.m_feedbackAction2;
-  m_pJumpPage = std::make_unique<CPageQuestJump>();
-  m_pJumpPage->m_pDocument = m_pDocument;
-  m_pJumpPage->m_pOwnerView = m_pOwnerView;
-  m_pJumpPage->m_jumpAction = first.m_jumpAction;
-
-  m_pReportPage = std::make_unique<CPageQuestReport>();
-  CPageQuestReport& report = *m_pReportPage;
-  report.m_pDocument = m_pDocument;
-  AddQuestionPage(*m_pTab, report, "&Report");
-  report.m_strReportName = m_data.m_strName;
-  report.ExchangeData(0);
-
-  m_pWindowPage = std::make_unique<CPageQuestWindow>();
-  CPageQuestWindow& window = *m_pWindowPage;
-  window.m_pDocument = m_pDocument;
-  window.m_bAllowPassword = 0;
-  window.m_bAllowHidden = 0;
-  LoadStylePage(window, m_data);
-  AddQuestionPage(*m_pTab, window, "S&tyle");
-  window.ExchangeData(0);
+  // The pair's actions are kept, but given no window and no tab.
+  SharedPageChoices choices;
+  choices.actionTabs = false;
+  choices.allowHidden = 0;
+  BuildSharedQuestionPages(m_shared, *m_pTab, m_pDocument, m_pOwnerView, first, m_data, choices);
 }
 
 void CMatchQuestionDlg::StorePages() {
@@ -128,16 +107,16 @@ void CMatchQuestionDlg::StorePages() {
   m_data.m_right[static_cast<size_t>(pair)] = m_pScoringPage->m_answer;
   m_data.m_nRetryType = m_pScoringPage->m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(m_pScoringPage->m_nRetries);
-  m_data.m_strName = m_pReportPage->m_strReportName;
+  m_data.m_strName = m_shared.report->m_strReportName;
 }
 
 void CMatchQuestionDlg::LoadPair(int32_t pair) {
   m_nCurrentPair = std::clamp(pair, 0, CMatchQuestionData::kMaxPairs - 1);
   const CQuestionAnswer& right = m_data.m_right[static_cast<size_t>(m_nCurrentPair)];
   m_pScoringPage->m_answer = right;
-  m_pFeedbackPage->m_feedbackAction = right.m_feedbackAction1;
-  m_pFeedbackPage->m_secondFeedbackAction = right.m_feedbackAction2;
-  m_pJumpPage->m_jumpAction = right.m_jumpAction;
+  m_shared.feedback->m_feedbackAction = right.m_feedbackAction1;
+  m_shared.feedback->m_secondFeedbackAction = right.m_feedbackAction2;
+  m_shared.jump->m_jumpAction = right.m_jumpAction;
   m_pScoringPage->ExchangeData(0);
 }
 
@@ -260,20 +239,12 @@ void CMatchQuestionDlg::OnOK() {
     return;
   }
   m_pScoringPage->UpdateData(1);
-  m_pReportPage->UpdateData(1);
-  m_pWindowPage->UpdateData(1);
+  SaveSharedQuestionPages(m_shared);
   StorePages();
-  const CPageQuestWindow& window = *m_pWindowPage;
-  m_data.m_nBorder = window.m_nBorder;
-  m_data.m_nTransparent = window.m_bTransparent;
-  m_data.m_nUseFont = window.m_bUseCustomFont;
-  m_data.m_nFontColor = static_cast<int32_t>(window.m_crFontColor);
-  m_data.m_font = window.m_font;
-  m_data.m_nHidden = window.m_bHidden;
+  StoreSharedQuestionPages(m_shared, m_data);
   m_data.m_nRetryType = m_pScoringPage->m_nRetryFormula;
   m_data.m_nRetries = static_cast<int32_t>(m_pScoringPage->m_nRetries);
   m_data.m_nShuffleLeft = m_pScoringPage->m_bRandomize;
-  m_data.m_strName = m_pReportPage->m_strReportName;
   EndDialog(platform::kIdOk);
 }
 

@@ -11,16 +11,12 @@
 #include "foundation/qt/AppDialog.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "questions/QuestionData.h"
+#include "questions/qt/QuestionEditorPages.h"
 
 class CAppListCtrl;
 class CAppTabCtrl;
 class CCorvaneDoc;
 class CModelView;
-class CPageQuestFeedback;
-class CPageQuestJump;
-class CPageQuestReport;
-class CPageQuestScoring;
-class CPageQuestWindow;
 
 namespace questions {
 
@@ -56,8 +52,8 @@ class CMatchQuestionDlg : public CAppDialog {
   CAppListCtrl* PairList() const { return m_pList; }
   CAppTabCtrl* TabControl() const { return m_pTab; }
   CPageQuestScoring* ScoringPage() const { return m_pScoringPage.get(); }
-  CPageQuestReport* ReportPage() const { return m_pReportPage.get(); }
-  CPageQuestWindow* WindowPage() const { return m_pWindowPage.get(); }
+  CPageQuestReport* ReportPage() const { return m_shared.report.get(); }
+  CPageQuestWindow* WindowPage() const { return m_shared.window.get(); }
 
   CCorvaneDoc* m_pDocument = nullptr;
   CModelView* m_pOwnerView = nullptr;
@@ -83,10 +79,7 @@ class CMatchQuestionDlg : public CAppDialog {
   CAppListCtrl* m_pList = nullptr;
   CAppTabCtrl* m_pTab = nullptr;
   std::unique_ptr<CPageQuestScoring> m_pScoringPage;
-  std::unique_ptr<CPageQuestFeedback> m_pFeedbackPage;
-  std::unique_ptr<CPageQuestJump> m_pJumpPage;
-  std::unique_ptr<CPageQuestReport> m_pReportPage;
-  std::unique_ptr<CPageQuestWindow> m_pWindowPage;
+  SharedQuestionPages m_shared;
 };
 
 }  // namespace questions

@@ -353,6 +353,66 @@ void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data) {
   window.m_bHidden = data.m_nHidden;
 }
 
+void BuildSharedQuestionPages(SharedQuestionPages& pages, CAppTabCtrl& tabs, CCorvaneDoc* document,
+                              CModelView* ownerView, const CQuestionAnswer& answer, const CQuestionData& data,
+                              const SharedPageChoices& choices) {
+  pages.actionTabs = choices.actionTabs;
+  auto actionPage = [&](auto& page, const char* caption) {
+    page.m_pDocument = document;
+    page.m_pOwnerView = ownerView;
+    if (!choices.actionTabs) return;
+    AddQuestionPage(tabs, page, caption);
+    page.ExchangeData(0);
+  };
+  pages.feedback = std::make_unique<CPageQuestFeedback>();
+  pages.feedback->m_feedbackAction = answer.m_feedbackAction1;
+  pages.feedback->m_secondFeedbackAction = answer.m_feedbackAction2;
+  actionPage(*pages.feedback, "&Feedback");
+  pages.jump = std::make_unique<CPageQuestJump>();
+  pages.jump->m_jumpAction = answer.m_jumpAction;
+  actionPage(*pages.jump, "&Jump");
+
+  // Without the category choice it stays the record's: the editor neither shows nor takes it.
+  pages.report = std::make_unique<CPageQuestReport>();
+  CPageQuestReport& report = *pages.report;
+  report.m_pDocument = document;
+  AddQuestionPage(tabs, report, "&Report");
+  report.m_strReportName = data.m_strName;
+  if (choices.reportCategory) report.m_nCategory = data.m_nCategory;
+  report.ExchangeData(0);
+
+  pages.window = std::make_unique<CPageQuestWindow>();
+  CPageQuestWindow& window = *pages.window;
+  window.m_pDocument = document;
+  window.m_bAllowPassword = choices.allowPassword;
+  window.m_bAllowHidden = choices.allowHidden;
+  LoadStylePage(window, data);
+  AddQuestionPage(tabs, window, choices.styleCaption);
+  window.m_bPassword = choices.password;
+  window.m_nAnswerParsing = choices.answerParsing;
+  window.ExchangeData(0);
+}
+
+void SaveSharedQuestionPages(const SharedQuestionPages& pages) {
+  if (pages.actionTabs) {
+    pages.feedback->ExchangeData(1);
+    pages.jump->ExchangeData(1);
+  }
+  pages.report->ExchangeData(1);
+  pages.window->ExchangeData(1);
+}
+
+void StoreSharedQuestionPages(const SharedQuestionPages& pages, CQuestionData& data) {
+  data.m_strName = pages.report->m_strReportName;
+  const CPageQuestWindow& window = *pages.window;
+  data.m_nBorder = window.m_nBorder;
+  data.m_nTransparent = window.m_bTransparent;
+  data.m_nUseFont = window.m_bUseCustomFont;
+  data.m_nFontColor = static_cast<int32_t>(window.m_crFontColor);
+  data.m_font = window.m_font;
+  data.m_nHidden = window.m_bHidden;
+}
+
 void AddQuestionPage(CAppTabCtrl& tabs, CAppPropertyPage& page, const char* caption) {
   page.Create(&tabs);
   page.hide();

@@ -6,6 +6,7 @@
 // exists and takes them back on OK. What stays usable for a kind of question is decided in
 // questions/QuestionEditorRules.h.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/FontDescription.h"
@@ -168,6 +169,36 @@ void ShowScoringAnswer(CPageQuestScoring& scoring, const CQuestionAnswer& answer
 // The Style page takes the record's window values: border, transparency, font and colour, hidden.
 // What a kind adds (masked entry, answer parsing, what it allows) is the editor's.
 void LoadStylePage(CPageQuestWindow& window, const CQuestionData& data);
+
+// The four pages an editor builds after its Scoring page: Feedback and Jump over one answer's
+// actions, Report with the question's name and Style over the window values. The editors differ
+// only in the choices below; this is where the pages are made, filled, given their tabs and, on
+// OK, read back.
+struct SharedQuestionPages {
+  std::unique_ptr<CPageQuestFeedback> feedback;
+  std::unique_ptr<CPageQuestJump> jump;
+  std::unique_ptr<CPageQuestReport> report;
+  std::unique_ptr<CPageQuestWindow> window;
+  // Whether Feedback and Jump have tabs (a matching question keeps the pair's actions without).
+  bool actionTabs = true;
+};
+struct SharedPageChoices {
+  bool actionTabs = true;
+  bool reportCategory = false;  // the Report page shows and edits the record's category
+  const char* styleCaption = "S&tyle";
+  BOOL allowPassword = 0;
+  BOOL allowHidden = 1;
+  BOOL password = 0;          // masked entry, where the kind allows it
+  int32_t answerParsing = 0;  // how typed answers are compared, where the kind has it
+};
+void BuildSharedQuestionPages(SharedQuestionPages& pages, CAppTabCtrl& tabs, CCorvaneDoc* document,
+                              CModelView* ownerView, const CQuestionAnswer& answer, const CQuestionData& data,
+                              const SharedPageChoices& choices);
+// OK: the pages that have windows take their controls' values (a refused value has shown its
+// message and the rest is taken all the same).
+void SaveSharedQuestionPages(const SharedQuestionPages& pages);
+// OK: the Report page's name and the Style page's window values go back into the record.
+void StoreSharedQuestionPages(const SharedQuestionPages& pages, CQuestionData& data);
 
 // "Button Options": every control but its two frames is disabled and the page keeps no data.
 class CPageQuestButton : public CAppPropertyPage {

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "foundation/BmpFile.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "richtext/qt/TerOverlay.h"
@@ -489,15 +490,14 @@ QImage PictureImage(const FontRecord& font) {
   const int h = size.height();
   if (font.pictureKind == 0 && !pic.info.empty()) {
     // A bitmap file in memory lets Qt's own reader check every size in it.
-    const uint32_t total = static_cast<uint32_t>(14 + pic.info.size() + pic.image.size());
-    const uint32_t bitsAt = static_cast<uint32_t>(14 + pic.info.size());
-    QByteArray file("BM");
-    for (uint32_t v : {total, 0u, bitsAt})
-      for (int i = 0; i < 4; ++i) file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    file.append(pic.info.data(), static_cast<qsizetype>(pic.info.size()));
-    file.append(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
+    dib.insert(dib.end(), pic.image.begin(), pic.image.end());
+    const std::vector<uint8_t> file = corvane::MakeBmpFileImage(dib);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
+                                                     static_cast<qsizetype>(file.size()));
     // The bitmap's own header is bounded too before its pixels are made.
-    QBuffer buffer(&file);
+    QBuffer buffer;
+    buffer.setData(bytes);
     QImageReader reader(&buffer, "BMP");
     const QSize stored = reader.size();
     QImage image;

@@ -8,6 +8,7 @@
 #include <QTextTable>
 
 #include "richtext/DocumentAssembler.h"
+#include "testsupport/TestEnv.h"
 
 namespace richtext {
 
@@ -239,6 +240,15 @@ TEST(TerDisplay, PicturesInTheTextAreImages) {
   const auto frags = Fragments(out);
   ASSERT_EQ(frags.size(), 2u);
   EXPECT_TRUE(frags[1].charFormat().isImageFormat());
+}
+
+// Typeface names match in any ASCII letter case also where the user's locale lowers 'I' to a
+// dotless letter: the check mark of the symbol font stays a check mark.
+TEST(TerDisplay, SymbolFontsAreKnownUnderATurkishLocale) {
+  const testenv::TurkishLocale turkish;
+  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  EXPECT_EQ(SymbolToUnicode("WINGDINGS", 0xFC), U'\u2714');
+  EXPECT_EQ(SymbolToUnicode("wingdings", 0xFC), U'\u2714');
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
+
+#include "platform/Ascii.h"
 
 namespace net {
 namespace {
@@ -16,13 +17,6 @@ struct ServiceInfo {
 };
 constexpr ServiceInfo kServices[] = {{"ftp", 21}, {"http", 80}, {"https", 443}};
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes %XX; false for a broken escape or a control character, raw or decoded.
 bool DecodePath(const std::string& raw, std::string& out) {
   out.clear();
@@ -30,8 +24,8 @@ bool DecodePath(const std::string& raw, std::string& out) {
     char c = raw[i];
     if (c == '%') {
       if (i + 2 >= raw.size()) return false;
-      const int hi = HexValue(raw[i + 1]);
-      const int lo = HexValue(raw[i + 2]);
+      const int hi = ascii::HexValue(raw[i + 1]);
+      const int lo = ascii::HexValue(raw[i + 2]);
       if (hi < 0 || lo < 0) return false;
       c = static_cast<char>(hi * 16 + lo);
       i += 2;
@@ -44,7 +38,7 @@ bool DecodePath(const std::string& raw, std::string& out) {
 }
 
 bool ValidServerChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+  return ascii::IsAlnum(c) || c == '.' || c == '-' || c == '_';
 }
 
 // The network library is set up once for all sessions alive; the last one takes it down.
@@ -72,9 +66,7 @@ int g_sharedUsers = 0;
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   const size_t mark = url.find("://");
   if (mark == std::string::npos || mark == 0) return false;
-  std::string service = url.substr(0, mark);
-  std::transform(service.begin(), service.end(), service.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string service = ascii::Lower(url.substr(0, mark));
   const ServiceInfo* known = nullptr;
   for (const ServiceInfo& s : kServices)
     if (service == s.name) known = &s;
@@ -148,20 +140,10 @@ std::string UrlForDisplay(const std::string& url) {
 }
 
 std::string EscapeUrlPath(const std::string& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
-    }
-  }
-  return out;
+  return ascii::PercentEscape(path, [](unsigned char byte) {
+    const char c = static_cast<char>(byte);
+    return !(ascii::IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/');
+  });
 }
 
 std::string TemporaryUploadName(const std::string& remotePath) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TestEnv.h"
+
 namespace net {
 namespace {
 
@@ -117,6 +119,17 @@ TEST(SharedInternetSession, IsMadeOnceAndClosedByItsLastUser) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->Proxy(), "proxy.example:8080");
   ReleaseSharedInternetSession();
+}
+
+// A byte above 127 is escaped and the service name is found in any ASCII letter case, whatever
+// the user's locale calls a letter.
+TEST(InternetSessionTest, UrlsAreTheSameUnderATurkishLocale) {
+  const testenv::TurkishLocale turkish;
+  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  EXPECT_EQ(EscapeUrlPath("/d\xE7r/Bilgi \xFD.txt"), "/d%E7r/Bilgi%20%FD.txt");
+  CInternetUrl url;
+  ASSERT_TRUE(ParseInternetUrl("HTTP://127.0.0.1/x", url));
+  EXPECT_EQ(url.port, 80);
 }
 
 }  // namespace

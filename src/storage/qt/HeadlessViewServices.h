@@ -25,10 +25,11 @@ class CHeadlessViewServices : public CViewServices {
     ++queries;
     return queryEndTestAnswer;
   }
-  void EndTest(BOOL abandon) override {
+  int EndTest(BOOL abandon) override {
     (void)abandon;
     ++endTests;
     testRunning = 0;
+    return 1;
   }
   void MarkModified(BOOL modified) override { modifiedMarks += modified ? 1 : 0; }
 

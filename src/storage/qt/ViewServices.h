@@ -1,20 +1,20 @@
 #pragma once
 // What only the main view can do for the controllers that work on the open course (the table of
 // contents, the bookmarks and the word index, the course-level operations, the test road): show
-// an entry of the current book, drop the page on show, perform the pending jump now, ask whether
-// the running test may end and end it, mark the course modified, and lend its window to the
-// dialogs. Everything else the controllers need is the course model's, which they take beside
-// this. The main view implements it; tests and tools use a headless implementation.
+// an entry of the current book, drop the page on show, perform the pending jump now, mark the
+// course modified, and lend its window to the dialogs; beside what the course model reaches the
+// view for (CModelView), the test road among it. Everything else the controllers need is the
+// course model's, which they take beside this. The main view implements it; tests and tools use a
+// headless implementation.
 #include <cstdint>
 
-using BOOL = int;
+#include "foundation/Bool.h"
+#include "storage/ModelView.h"
 
 class QWidget;
 
-class CViewServices {
+class CViewServices : public CModelView {
  public:
-  virtual ~CViewServices() = default;
-
   // The window dialogs open over; null without one.
   virtual QWidget* GetParentWindow() = 0;
   // Shows entry index of the current book; save lets the page writer store first (it stores
@@ -24,9 +24,5 @@ class CViewServices {
   virtual void DeleteCurrentPage() = 0;
   // Performs the pending jump now; FALSE when its target was not found.
   virtual BOOL PerformQueuedJump() = 0;
-  // Tests: whether one runs, whether it may be ended (1), and ending it (abandon 1: unscored).
-  virtual BOOL IsTestRunning() const = 0;
-  virtual BOOL QueryEndTest() = 0;
-  virtual void EndTest(BOOL abandon) = 0;
   virtual void MarkModified(BOOL modified) = 0;
 };
