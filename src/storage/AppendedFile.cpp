@@ -10,9 +10,16 @@
 
 // The directory of this program: initialised, writable data in a section of its own, so that the
 // packager finds it in a copy of the executable through the section headers and fills it there.
-// Nothing but the reader refers to it; "used" keeps it all the same.
+// Nothing but the reader refers to it; "used" keeps it all the same. clang's AddressSanitizer
+// would pad the array with a guard zone inside the section, which then no longer has the size the
+// packager expects (gcc's leaves globals in named sections alone).
+#if defined(__clang__)
+#define CORVANE_DIRECTORY_NO_GUARD __attribute__((no_sanitize("address")))
+#else
+#define CORVANE_DIRECTORY_NO_GUARD
+#endif
 extern "C" {
-__attribute__((used, section(".afile2"), aligned(16)))
+__attribute__((used, section(".afile2"), aligned(16))) CORVANE_DIRECTORY_NO_GUARD
 unsigned char corvane_appended_directory[adir::kSectionSize] = {'E', 'M', 'P', 'T', 'Y'};
 }
 
