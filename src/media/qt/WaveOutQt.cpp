@@ -174,10 +174,6 @@ class Worker : public QObject {
       m_source->setParent(this);
       m_source->open(QIODevice::ReadOnly);
       m_sink = new QAudioSink(device, qf, this);
-      // A sink's own buffer of a few periods runs dry whenever this thread waits its turn on a
-      // busy machine; four tenths of a second ride that out.
-      const uint32_t align = std::max<uint32_t>(m_format.BlockAlign(), 1);
-      m_sink->setBufferSize(static_cast<qsizetype>(m_format.ByteRate() * 2 / 5 / align * align));
       m_sink->start(m_source);
       if (m_sink->error() != QAudio::NoError) return kMmNoDriver;
     }
