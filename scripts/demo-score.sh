@@ -27,7 +27,7 @@ trap cleanup EXIT
 smtp_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$smtp_port" -c aiosmtpd.handlers.Mailbox "$work/mail" >"$out/sink.log" 2>&1 &
 pids+=($!)
-/usr/bin/python3 -B "$here/src/tests/net/testing/ftp_server.py" "$work/ftp" "$out/ftp-commands.log" >"$work/ftp.port" 2>"$out/ftp.err" &
+/usr/bin/python3 -B "$here/src/scoring/net/testing/ftp_server.py" "$work/ftp" "$out/ftp-commands.log" >"$work/ftp.port" 2>"$out/ftp.err" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/ftp.port" ] && break; sleep 0.1; done
 ftp_port=$(head -n 1 "$work/ftp.port")

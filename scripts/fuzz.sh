@@ -4,18 +4,23 @@
 # The course builder makes the seeds: small course files of the sample course for the targets
 # that open courses, and the sample's sub-files for the chunk-stream target. Corpora grow in
 # <build>/fuzz-corpus/<target>; whatever a target finds is kept in <build>/fuzz-findings/<target>.
-# Exits non-zero when any target finds something.
+# Each run first replays every seed, then mutates. Exits non-zero when any target finds
+# something, when a seed maker fails, or when a target has no seeds.
+# CORVANE_FUZZ_BUILD_OPTIONS adds cmake options to the build (CI builds the fuzz targets in its
+# sanitizer build folder, beside the tests of the Qt-free libraries).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${2:-$here/build-fuzz}
 case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build folder]" >&2; exit 2 ;; esac
 
-# Only the fuzz targets and the course builder's tool are built: one target per *_fuzz.cpp.
+# Only the fuzz targets and the seed tools are built: one target per *_fuzz.cpp.
 # Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
 fuzz_targets=$(find "$here/src" "$here/tools" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+# shellcheck disable=SC2086
 CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild corvane-docdump corvane-raster-seeds $(echo $fuzz_targets)" \
-  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF
+  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF \
+  ${CORVANE_FUZZ_BUILD_OPTIONS:-}
 
 corpus=$build/fuzz-corpus
 findings=$build/fuzz-findings
@@ -71,7 +76,7 @@ vector_seeds() {
   "$tool" --dump-subfiles "$work" "$here/sample/vector-demo.course" "$seeds/vector-demo.vcc"
   for f in "$work"/*; do
     if [ "$(head -c 4 "$f" | od -An -tx1 | tr -d ' \n')" = d7cdc69a ]; then cp "$f" "$seeds/wmf/"; fi
-    if [ "$(tail -c +41 "$f" | head -c 4 | tr -d '\000')" = " EMF" ]; then cp "$f" "$seeds/emf/"; fi
+    if [ "$(od -An -c -j 40 -N 4 "$f" | tr -d ' \n')" = EMF ]; then cp "$f" "$seeds/emf/"; fi
     if [ "$(head -c 3 "$f" | tr -d '\000')" = "IN;" ]; then cp "$f" "$seeds/hpgl/"; fi
   done
 }
@@ -173,7 +178,11 @@ style_record() {  # name, kind, point size (each below 256)
   printf "\\x$(printf %02x "$2")\\0\\0\\0Arial"; head -c 27 /dev/zero
   printf "\\x$(printf %02x "$3")\\0\\0\\0"; head -c 84 /dev/zero
 }
-{ style_record Heading 2 14; style_record Strong 1 10; style_record Cut 2 9 | head -c 100; } >"$seeds/stylesheets/sheet"
+# The third record is written whole and then cut: a pipe into head would end the writer with
+# SIGPIPE, which pipefail turns into the script's failure.
+style_record Cut 2 9 >"$seeds/stylesheets/cut-record"
+{ style_record Heading 2 14; style_record Strong 1 10; head -c 100 "$seeds/stylesheets/cut-record"; } >"$seeds/stylesheets/sheet"
+rm "$seeds/stylesheets/cut-record"
 # Typed answers: an expression or a wildcard pattern, a zero byte, and the learner's text.
 mkdir -p "$seeds/regex" "$seeds/wildcard"
 printf '^(THE )?COLOU?R$\0THE COLOR' >"$seeds/regex/colour"
@@ -196,6 +205,20 @@ printf 'OBJECT:BOOK{OBJECT:PAGE{OBJECT:widget{?BYTEARRAY_5=\\x41\\n;NULL=-1;};};
 mkdir -p "$seeds/templategroups"
 printf '***** Don'"'"'t edit this file! *****\r\n\r\n1.0\r\n\r\n#Sales\r\n#SALES\r\n#about\r\n%%Blank\r\n@title.bmp\r\n&BLANK.CXF\r\n\r\n' >"$seeds/templategroups/cache"
 printf 'x\r\n\r\n1.0\r\n\r\n#A\r\n#A\r\n%%a\r\n\r\n#B\r\n#B\r\n&b.cxf\r\n' >"$seeds/templategroups/list"
+# Button faces: four bytes of graying style, then a packed bitmap (a 2 x 2 one of 4 bits with a
+# black entry, and a 24-bit one).
+mkdir -p "$seeds/buttonfaces"
+printf '\1\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x04\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\0\0\xc0\xc0\xc0\0\x01\0\0\0\x10\0\0\0' >"$seeds/buttonfaces/gray4"
+printf '\2\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0' >"$seeds/buttonfaces/true24"
+# Page lines: the first byte switches the line writer's filters, the rest is the line.
+mkdir -p "$seeds/htmllines"
+printf '\x3f  <!-- note --> var a = "it'"'"'s  a  document"; // ab\r\n' >"$seeds/htmllines/script"
+printf '\x12<p>  two   blanks\tand\ttabs  </p>' >"$seeds/htmllines/squeeze"
+# Transfer addresses as the score outputs' URL fields hold them.
+mkdir -p "$seeds/urls"
+printf 'ftp://files.example.net:2121/scores/result.txt' >"$seeds/urls/ftp"
+printf 'http://example.net/upload/a%%20b.txt' >"$seeds/urls/http"
+printf 'ftp://user@host/dir/' >"$seeds/urls/user"
 # Which seeds each target starts from: whole course files, single chunk-stream sub-files, stored
 # documents, or pictures of the target's format.
 seeds_of() {
@@ -216,6 +239,9 @@ seeds_of() {
     template_fuzz) echo "$seeds/templates" ;;
     wid_fuzz) echo "$seeds/widgets" ;;
     template_group_fuzz) echo "$seeds/templategroups" ;;
+    button_face_fuzz) echo "$seeds/buttonfaces" ;;
+    html_line_fuzz) echo "$seeds/htmllines" ;;
+    internet_url_fuzz) echo "$seeds/urls" ;;
   esac
 }
 
@@ -226,16 +252,35 @@ seeds_of() {
 # input several times over.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 status=0
+ran=0
 while IFS= read -r target; do
   name=$(basename "$target")
   mkdir -p "$corpus/$name" "$findings/$name"
   from=$(seeds_of "$name")
-  if [ -n "$from" ]; then cp "$from"/* "$corpus/$name/"; fi
+  # A target without seeds would only ever see what mutation finds from nothing: a seed maker
+  # that broke, or a new target nobody gave seeds, is a fault of its own.
+  if [ -z "$from" ] || [ -z "$(ls -A "$from" 2>/dev/null)" ]; then
+    echo "== $name: no seeds (give it some in scripts/fuzz.sh)" >&2
+    status=1
+    continue
+  fi
+  cp "$from"/* "$corpus/$name/"
   echo "== $name: ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=512 -print_final_stats=1 \
-      -artifact_prefix="$findings/$name/" "$corpus/$name"; then
+  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=512 -malloc_limit_mb=512 \
+      -print_final_stats=1 -artifact_prefix="$findings/$name/" "$corpus/$name" >"$findings/$name.log" 2>&1; then
+    tail -n 60 "$findings/$name.log" >&2
     echo "== $name: found a problem, see $findings/$name" >&2
     status=1
+  else
+    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$findings/$name.log" | tr '\n' ' '
+    echo
   fi
+  ran=$((ran + 1))
 done < <(find "$build" -type f -name '*_fuzz' -perm -u+x | sort)
+expected=$(echo "$fuzz_targets" | wc -w)
+if [ "$ran" -ne "$expected" ] && [ "$status" -eq 0 ]; then
+  echo "== $ran of $expected fuzz targets ran" >&2
+  status=1
+fi
+echo "== fuzz: $ran targets, status $status"
 exit $status

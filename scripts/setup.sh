@@ -22,6 +22,9 @@ packages+=(qt6-webengine-dev)
 # Mail: the tests start their own SMTP sink (aiosmtpd) and a private postfix on 127.0.0.1. The
 # answer "No configuration" leaves postfix without a main.cf, so no system mail service starts.
 packages+=(python3-aiosmtpd postfix)
+# File transfers: the tests start pyftpdlib and a private vsftpd (own port, folder and
+# configuration) on 127.0.0.1; the system's FTP service is never used.
+packages+=(vsftpd)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
 missing=()

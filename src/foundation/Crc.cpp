@@ -1,8 +1,9 @@
 #include "foundation/Crc.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <string>
-
 
 namespace {
 
@@ -39,10 +40,9 @@ const uint32_t* BuildCrc32Table() {
 }
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t length) {
-  const uint32_t* table = BuildCrc32Table();
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < length; ++i) crc = (crc >> 8) ^ table[(crc ^ p[i]) & 0xFF];
-  return crc;
+  // zlib's crc32 is the same reflected CRC with the inversions inside it, and runs at memory
+  // speed; pages are CRC-tested on every load.
+  return ~static_cast<uint32_t>(crc32_z(~crc & 0xFFFFFFFFul, static_cast<const Bytef*>(data), length));
 }
 
 uint16_t Crc16Add(uint16_t crc, uint8_t byte) {

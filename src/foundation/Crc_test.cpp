@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(Crc32, KnownValuesFromTheChunkStartValue) {
   struct Case {
@@ -49,4 +50,39 @@ TEST(Crc16, KnownValues) {
   // Bytes above 0x7F are taken unsigned.
   const char high[] = {static_cast<char>(0xE9), 0};
   EXPECT_EQ(Crc16AddString(0, high), Crc16Add(0, 0xE9));
+}
+
+// The CRC's definition, one bit at a time (the reflected polynomial 0xEDB88320, no inversion):
+// every length up to a few blocks, at every alignment, from several start values, and a large
+// buffer, so each way through the folding meets the definition.
+namespace {
+uint32_t CrcOneBitAtATime(uint32_t crc, const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return crc;
+}
+}  // namespace
+
+TEST(Crc32, AgreesWithTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+  std::vector<uint8_t> bytes(1 << 20);
+  uint32_t x = 2463534242u;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<uint8_t>(x);
+  }
+  for (uint32_t start : {0xFFFFFFFFu, 0u, 0x0000FFFFu, 0x12345678u})
+    for (size_t align = 0; align < 8; ++align)
+      for (size_t n = 0; n <= 80; ++n) {
+        const uint8_t* p = bytes.data() + align;
+        ASSERT_EQ(Crc32(start, p, n), CrcOneBitAtATime(start, p, n))
+            << "start " << start << " align " << align << " n " << n;
+      }
+  EXPECT_EQ(Crc32(0xFFFFFFFFu, bytes.data(), bytes.size()),
+            CrcOneBitAtATime(0xFFFFFFFFu, bytes.data(), bytes.size()));
+  EXPECT_EQ(Crc32(0x0000FFFFu, bytes.data() + 3, bytes.size() - 3),
+            CrcOneBitAtATime(0x0000FFFFu, bytes.data() + 3, bytes.size() - 3));
 }

@@ -24,26 +24,34 @@ constexpr const char kSeparators[] = "/\\";
 
 bool In(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
-// The quote state both the comment cut and the squeeze keep: a single quote always toggles, a
-// double quote toggles unless a backslash stands directly before it.
+// The quote state both the comment cut and the squeeze keep, as a script reads its strings: a
+// quote outside a string opens one (unless a backslash stands directly before it); inside, only
+// the same kind of quote closes it, and a backslash takes the next character as it is. So
+// 'it\'s' and "it's" are one string each, and the text after them is outside again.
 struct QuoteState {
-  bool single = false;
-  bool dbl = false;
+  char open = '\0';
+  bool escaped = false;
   char prev = '\0';
-  // Feeds one character; true when it was a toggling quote.
+  // Feeds one character; true when it opened or closed a string.
   bool Feed(char c) {
     bool toggled = false;
-    if (c == '\'') {
-      single = !single;
-      toggled = true;
-    } else if (c == '"' && prev != '\\') {
-      dbl = !dbl;
+    if (open != '\0') {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == open) {
+        open = '\0';
+        toggled = true;
+      }
+    } else if ((c == '\'' || c == '"') && prev != '\\') {
+      open = c;
       toggled = true;
     }
     prev = c;
     return toggled;
   }
-  bool Inside() const { return single || dbl; }
+  bool Inside() const { return open != '\0'; }
 };
 
 }  // namespace

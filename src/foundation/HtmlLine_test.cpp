@@ -69,6 +69,10 @@ TEST(CHtmlLine, StripLineCommentRespectsQuotes) {
       {"u = \"http://x\";", "u = \"http://x\";"},
       {"u = 'http://x';", "u = 'http://x';"},
       {"a/'b'/c//d", "a/'b'/c"},
+      // An escaped quote does not end its string; a backslash escaped itself does not escape.
+      {"s = 'it\\'s // not a comment'; // note", "s = 'it\\'s // not a comment'; "},
+      {"s = '\\\\'; // note", "s = '\\\\'; "},
+      {"s = \"it's\"; // note", "s = \"it's\"; "},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -120,6 +124,10 @@ TEST(CHtmlLine, SqueezeOperatorsOutsideQuotes) {
       {"a\t=\tb", "a=b"},
       {"if (!x) { y-- }", "if (!x){y--}"},
       {"a  b", "a b"},  // a blank after a blank goes
+      // A page name with an apostrophe, escaped for the script, or inside double quotes: the
+      // blanks of the strings after it stay.
+      {"w('it\\'s.htm', 'x, y = z');", "w('it\\'s.htm','x, y = z');"},
+      {"x = \"it's\" + \"a, b\";", "x=\"it's\"+\"a, b\";"},
   };
   for (const Case& c : cases) {
     CHtmlLine line;

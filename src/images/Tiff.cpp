@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -122,6 +123,17 @@ int CTiff::Load(const std::string& path) {
   TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_BOTLEFT, 0);
   TIFFClose(tif);
   const size_t count = size_t{width} * height;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The raster's bytes are R, G, B, A: swapping the first and third of each pixel as one
+    // 32-bit step lets the compiler do many pixels at once.
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t v;
+      std::memcpy(&v, pixels + i * 4, 4);
+      v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+      std::memcpy(pixels + i * 4, &v, 4);
+    }
+    return 1;
+  }
   for (size_t i = 0; i < count; ++i) {
     uint32_t abgr;
     std::memcpy(&abgr, pixels + i * 4, 4);

@@ -1,9 +1,12 @@
 // Picture loading costs: each reader loading a large picture from a course sub-file, beside the
-// library decoding the same bytes from memory with the same settings; and the GIF decoder
+// library decoding the same bytes from memory with the same settings (the floor: the decoding
+// cannot be avoided, only the course read and the reader's own handling come on top); and the GIF decoder
 // playing every frame of an animation beside giflib reading all of it at once (DGifSlurp).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "images/Gif.h"
@@ -152,13 +155,49 @@ void BM_TiffFromCourse(benchmark::State& state) {
     benchmark::DoNotOptimize(tiff.Bits());
   }
 }
+// The floor's own memory source: the library reads the same bytes the course read hands over,
+// through the smallest client procedures that can (mapping included, as a file opened by the
+// library would be mapped), so both sides decode from memory and only the course read differs.
+struct TiffBenchSource {
+  const std::string* bytes;
+  toff_t pos;
+};
+tmsize_t TiffBenchRead(thandle_t h, void* out, tmsize_t n) {
+  auto* s = static_cast<TiffBenchSource*>(h);
+  const toff_t size = s->bytes->size();
+  const toff_t take = s->pos >= size ? 0 : std::min<toff_t>(static_cast<toff_t>(n), size - s->pos);
+  std::memcpy(out, s->bytes->data() + s->pos, take);
+  s->pos += take;
+  return static_cast<tmsize_t>(take);
+}
+tmsize_t TiffBenchWrite(thandle_t, void*, tmsize_t) { return 0; }
+toff_t TiffBenchSeek(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<TiffBenchSource*>(h);
+  const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes->size() : 0;
+  s->pos = std::min<toff_t>(base + off, s->bytes->size());
+  return s->pos;
+}
+int TiffBenchClose(thandle_t) { return 0; }
+toff_t TiffBenchSize(thandle_t h) { return static_cast<TiffBenchSource*>(h)->bytes->size(); }
+int TiffBenchMap(thandle_t h, void** base, toff_t* size) {
+  auto* s = static_cast<TiffBenchSource*>(h);
+  *base = const_cast<char*>(s->bytes->data());
+  *size = s->bytes->size();
+  return 1;
+}
+void TiffBenchUnmap(thandle_t, void*, toff_t) {}
+
 void BM_TiffLibraryFromMemory(benchmark::State& state) {
   TheCorpus();  // made once, outside the timing
   std::vector<uint32_t> raster(size_t{kWidth} * kHeight);
-  const std::string path = TheCorpus().dir + "/big.tif";
   for (auto _ : state) {
-    // The library's own file reading maps the file into memory.
-    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    TiffBenchSource source{&TheCorpus().tiff, 0};
+    TIFF* tif = TIFFClientOpen("bench", "r", &source, TiffBenchRead, TiffBenchWrite, TiffBenchSeek, TiffBenchClose,
+                               TiffBenchSize, TiffBenchMap, TiffBenchUnmap);
+    if (!tif) {
+      state.SkipWithError("open failed");
+      break;
+    }
     TIFFReadRGBAImageOriented(tif, kWidth, kHeight, raster.data(), ORIENTATION_BOTLEFT, 0);
     TIFFClose(tif);
     benchmark::DoNotOptimize(raster.data());

@@ -6,7 +6,7 @@
 #include "foundation/HtmlLine.h"
 #include "foundation/TextUtil.h"
 #include "publishing/HtmlOutput.h"
-#include "tests/TestCfg.h"
+#include "scoring/TestCfg.h"
 
 namespace publishing {
 
@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t kMsgCourseHtml = 37100;
 
-// Report names go into single-quoted script strings: their quotes become dashes.
+// Report names go into single-quoted script strings: their quotes become dashes (whatever else
+// could end the string or the script block is escaped where they are written).
 std::string DashedQuotes(std::string text) {
   for (char& c : text)
     if (c == '"' || c == '\'') c = '-';
@@ -143,7 +144,7 @@ void WriteTestScript(CNavObjArray& books, const std::string& testCfgName, CPmtFi
         const std::string key = QuestionHtmlKey(result.GetQuestionGuid(), bookIndex, page);
         write(FormatText("RegisterScore('%s', -1, -1, -1, '%s', '%s');", key.c_str(),
                          EscapeJsString(book->GetDefaultPageHtmlName(page)).c_str(),
-                         DashedQuotes(result.GetReportName()).c_str()));
+                         EscapeJsString(DashedQuotes(result.GetReportName())).c_str()));
         if (order == 1)
           write(FormatText("Randomizer[Randomizer.length]=\"1%03u\" + iRandom + \"%03u%04u\";",
                            static_cast<unsigned>(i), static_cast<unsigned>(page), questionNumber));

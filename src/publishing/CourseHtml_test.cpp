@@ -10,8 +10,8 @@
 #include "publishing/testing/HeadlessBrowser.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestFiles.h"
-#include "tests/TestCfg.h"
-#include "tests/testing/TestCfgRows.h"
+#include "scoring/TestCfg.h"
+#include "scoring/testing/TestCfgRows.h"
 #include "testsupport/TestEnv.h"
 
 namespace publishing {
@@ -335,6 +335,52 @@ TEST_F(CourseHtmlInBrowser, TestScriptRunsBesideTheLibrary) {
     const std::string dom = LoadInBrowser(m_folder, "test.htm");
     EXPECT_NE(dom.find("RESULT ok order=0,1,2 names=Q.NAV-0,say -no-,Q.NAV-2 END"), std::string::npos)
         << "strip " << strip << ": " << dom;
+  }
+}
+
+// The character codes of each text, "." between codes and "," between texts: what the browser
+// registered can be compared whatever characters the names hold.
+std::string CharCodesOf(const std::vector<std::string>& texts) {
+  std::string out;
+  for (size_t t = 0; t < texts.size(); ++t) {
+    if (t) out += ",";
+    for (size_t i = 0; i < texts[t].size(); ++i)
+      out += (i ? "." : "") + std::to_string(static_cast<unsigned char>(texts[t][i]));
+  }
+  return out;
+}
+
+// Report and page names are the author's text: whatever they hold, each question registers
+// with its names as written (quotes dashed), and the script block stays whole.
+TEST_F(CourseHtmlInBrowser, NamesOfAnyTextRegisterTheirQuestions) {
+  const std::vector<std::string> names = {"ends in \\", "two\r\nlines", "a </script> inside", "x, y = z"};
+  CourseBuilder builder;
+  BookDef questions = QuestionBook("N.NAV", 9, {2, 2});
+  for (size_t i = 0; i < names.size(); ++i) questions.pages[i / 2].objects[i % 2].SetString(13008, names[i]);
+  questions.pages[1].htmlName = "it's.htm";
+  ASSERT_TRUE(builder.AddBook(questions));
+  AddTestConfiguration(builder, {{1, "N.NAV", 0, 0}});
+  LoadedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  const std::string firstPage = course.books.GetAt(0)->GetDefaultPageHtmlName(0);
+  const std::string expectedNames = CharCodesOf(names);
+  const std::string expectedPages = CharCodesOf({firstPage, firstPage, "it's.htm", "it's.htm"});
+  for (int strip : {0, 1}) {
+    g_DebugStripJSWhiteSpace = strip;
+    const std::string script = ScriptOf(course);
+    g_DebugStripJSWhiteSpace = 0;
+    WriteText(m_folder + "/names.htm",
+              "<html><head><script src=\"library.js\"></script>\r\n<script>\r\n" + script +
+                  "</script></head><body><script>\r\n"
+                  "function codes(list) { return list.map(function (s) { var c = []; for (var i = 0; i < s.length; "
+                  "++i) c.push(s.charCodeAt(i)); return c.join('.'); }).join(','); }\r\n"
+                  "document.body.textContent = 'RESULT errors=' + scriptErrors.length + ' names=' + "
+                  "codes(ScoreReportName) + ' pages=' + codes(ScorePage) + ' END';\r\n"
+                  "</script></body></html>\r\n");
+    const std::string dom = LoadInBrowser(m_folder, "names.htm");
+    EXPECT_NE(dom.find("RESULT errors=0 names=" + expectedNames + " pages=" + expectedPages + " END"),
+              std::string::npos)
+        << "strip " << strip << ": " << dom << "\nscript:\n" << script;
   }
 }
 

@@ -107,6 +107,7 @@ TEST(TemplateWriter, CourseAndBookLines) {
 TEST(TemplateWriter, RoundTripOfFixturePages) {
   const std::string dir = testenv::MakeTempDir("tplround");
   const std::string course = CourseOf(R"(
+subfile title.bmp text ""
 book MAIN.NAV
   page
     title "Questions \"one\""

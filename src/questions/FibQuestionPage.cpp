@@ -4,21 +4,28 @@
 #include "questions/QuestionResults.h"
 #include "questions/RegexMatcher.h"
 #include "questions/ScoreDisplay.h"
-#include "questions/UpperCase.h"
+#include "platform/UpperCase.h"
 #include "questions/WildcardPattern.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 
 namespace {
 
-bool AnswerMatches(int32_t mode, const std::string& answer, const std::string& typed) {
+// budget holds the regular-expression steps the question has left; each search may spend only
+// what the answers before it left over.
+bool AnswerMatches(int32_t mode, const std::string& answer, const std::string& typed, int64_t& budget) {
   switch (mode) {
     case kFibMatchWildcard: return questions::MatchWildcardPattern(answer, typed) != 0;
     case kFibMatchRegex: {
-      // An answer that does not compile accepts nothing; a hostile one gives up within the
-      // matcher's step budget.
+      // An answer that does not compile accepts nothing; a hostile one gives up within what is
+      // left of the question's step budget.
+      if (budget <= 0) return false;
       questions::CRegexMatcher matcher;
-      return matcher.Compile(answer.c_str()) != nullptr && matcher.Find(typed.c_str()) != -1;
+      matcher.SetStepBudget(budget);
+      if (matcher.Compile(answer.c_str()) == nullptr) return false;
+      const bool found = matcher.Find(typed.c_str()) != -1;
+      budget -= matcher.GetStepsTaken();
+      return found;
     }
     default: return answer == typed;
   }
@@ -26,14 +33,24 @@ bool AnswerMatches(int32_t mode, const std::string& answer, const std::string& t
 
 }  // namespace
 
-int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper) {
-  if (typedUpper.empty()) return -1;
-  for (int32_t i = 1; i < CFibQuestionData::kMaxAnswers; ++i) {
-    const std::string answer = questions::Cp1252Upper(question.m_answers[static_cast<size_t>(i)].GetText());
-    if (answer.empty()) return -1;
-    if (AnswerMatches(question.m_nMatchMode, answer, typedUpper)) return i;
+int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper, int64_t* stepsTaken) {
+  // One search's budget for all of the question's answers together: thirty hostile answers
+  // must not hold the OK press for thirty budgets.
+  const int64_t budget = questions::CRegexMatcher::kDefaultStepBudget;
+  int64_t left = budget;
+  int32_t found = -1;
+  if (!typedUpper.empty()) {
+    for (int32_t i = 1; i < CFibQuestionData::kMaxAnswers; ++i) {
+      const std::string answer = platform::Cp1252Upper(question.m_answers[static_cast<size_t>(i)].GetText());
+      if (answer.empty()) break;
+      if (AnswerMatches(question.m_nMatchMode, answer, typedUpper, left)) {
+        found = i;
+        break;
+      }
+    }
   }
-  return -1;
+  if (stepsTaken) *stepsTaken = budget - left;
+  return found;
 }
 
 FibWindowMakers& GetFibWindowMakers() {
@@ -105,7 +122,7 @@ void CFibQuestionPage::DisableInTest() {
 void CFibQuestionPage::Select(int32_t answer) { m_sequence.Select(answer, &m_question.m_answers[static_cast<size_t>(answer)]); }
 
 void CFibQuestionPage::OnOK() {
-  const std::string typed = questions::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
+  const std::string typed = platform::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
   const int32_t i = FindMatchingFibAnswer(m_question, typed);
   if (i > 0) {
     CQuestionAnswer& answer = m_question.m_answers[static_cast<size_t>(i)];

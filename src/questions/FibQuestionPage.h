@@ -20,8 +20,10 @@ enum : int32_t { kFibMatchExact = 0, kFibMatchWildcard = 1, kFibMatchRegex = 2 }
 
 // The answer among 1 to 31 that the typed text (upper case already) matches first; -1 for none.
 // Answers are upper-cased before the comparison, blanks are never trimmed, an empty answer ends
-// the search and an empty typed text matches nothing.
-int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper);
+// the search and an empty typed text matches nothing. Regular-expression answers share one
+// step budget (see CRegexMatcher); stepsTaken, when given, gets what they spent together.
+int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::string& typedUpper,
+                              int64_t* stepsTaken = nullptr);
 
 // What the rules ask of the window with the entry and OK.
 class CFibWindow {

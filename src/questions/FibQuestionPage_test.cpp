@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "questions/RegexMatcher.h"
 #include "questions/testing/AnswerSequenceFakes.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/NavObj.h"
@@ -161,6 +162,26 @@ TEST(FibQuestion, SearchEndsAtTheFirstEmptyAnswerEvenInMemory) {
   // Answer 0 is the default incorrect answer: never compared.
   EXPECT_EQ(FindMatchingFibAnswer(q, "*"), -1);
   EXPECT_EQ(FindMatchingFibAnswer(q, ""), -1);
+}
+
+TEST(FibQuestion, RegexAnswersShareOneStepBudget) {
+  // Every answer of a question hostile to the search: together they may spend no more than one
+  // search's budget, so pressing OK cannot freeze the window for one budget per answer.
+  CFibQuestionData q;
+  q.m_nMatchMode = kFibMatchRegex;
+  q.m_answers[0].SetText("*");
+  for (size_t i = 1; i < CFibQuestionData::kMaxAnswers; ++i) q.m_answers[i].SetText("^(A|AA)*C");
+  int64_t steps = 0;
+  EXPECT_EQ(FindMatchingFibAnswer(q, std::string(40, 'A') + "B", &steps), -1);
+  EXPECT_GT(steps, 0);
+  EXPECT_LE(steps, questions::CRegexMatcher::kDefaultStepBudget + 2);
+
+  // Ordinary answers spend a handful of steps each and still find the one that matches.
+  const char* plain[] = {"^PAR.S$", "^LOND[O0]N$", "^(BERLIN|BONN)$", "^MADRID$"};
+  for (size_t i = 0; i < 4; ++i) q.m_answers[i + 1].SetText(plain[i]);
+  for (size_t i = 5; i < CFibQuestionData::kMaxAnswers; ++i) q.m_answers[i].SetText("");
+  EXPECT_EQ(FindMatchingFibAnswer(q, "BONN", &steps), 3);
+  EXPECT_LT(steps, 1000);
 }
 
 TEST(FibQuestion, MaskedEntryComparesTheRealText) {

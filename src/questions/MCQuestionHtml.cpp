@@ -149,6 +149,9 @@ void CMCQuestionPage::WriteHtmlBody(CFile* file, const std::string& name, int32_
   Line(line, file, "</font>");
   if (q.m_nRandomized != 1) return;
   publishing::HtmlScriptOpen(file);
+  // The page owns its position lists: nothing else on it declares them, and a browser refuses
+  // to fill an array that does not exist.
+  Line(line, file, "  var RANDX = new Array(), RANDY = new Array();");
   for (int32_t i = 0; i < count; ++i) {
     const CPoint& p = points[static_cast<size_t>(i)];
     line.Format("  RANDX[%u]=%u; RANDY[%u]=%u;", unsigned(i), unsigned(p.x), unsigned(i), unsigned(p.y));
@@ -160,9 +163,19 @@ void CMCQuestionPage::WriteHtmlBody(CFile* file, const std::string& name, int32_
   for (const char* text : {"  for(Dest = N-1 ; Dest > 0 ; Dest--)", "    { iRandom = Math.round(Math.random()*1000);",
                            " \t   Src=iRandom % (Dest+1);",
                            "      strTemp=RANDY[Src]; RANDY[Src]=RANDY[Dest]; RANDY[Dest]=strTemp;",
-                           "      strTemp=RANDX[Src]; RANDX[Src]=RANDX[Dest]; RANDX[Dest]=strTemp;", "    };",
-                           "  if(is_ie != 0)\r\n  {"})
+                           "      strTemp=RANDX[Src]; RANDX[Src]=RANDX[Dest]; RANDX[Dest]=strTemp;", "    };"})
     Line(line, file, text);
+  // Current browsers are neither of the two families below: they place the DIVs through the
+  // standard document interface (lengths need their unit there).
+  Line(line, file, "  if(document.getElementById)\r\n  {");
+  for (int32_t i = 0; i < count; ++i) {
+    const char* d = divs[static_cast<size_t>(i)].c_str();
+    Line(line, file,
+         FormatText("    var oStyle=document.getElementById('%s').style; oStyle.left=RANDX[%u]+'px'; "
+                    "oStyle.top=RANDY[%u]+'px'; oStyle.visibility='';",
+                    d, unsigned(i), unsigned(i)));
+  }
+  Line(line, file, "  } else if(is_ie != 0)\r\n  {");
   for (int32_t i = 0; i < count; ++i) {
     const char* d = divs[static_cast<size_t>(i)].c_str();
     Line(line, file, FormatText("    %s.style.left=RANDX[%u]; %s.style.top=RANDY[%u]; %s.style.visibility='';", d,

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "foundation/Settings.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
+#include "publishing/HtmlOutput.h"
 #include "publishing/testing/HeadlessBrowser.h"
 #include "questions/MCQuestionPage.h"
 #include "storage/ModelView.h"
@@ -294,6 +297,38 @@ TEST_F(QuestionHtmlInBrowser, OrderedQuestionPageRunsBesideTheLibrary) {
                      "disabled=Q0A0,Q0A1,Q0A2,Q0A3,Q0A0,Q0A0,Q0A1,Q0A2,Q0A3,Q0A2 shown=vvvv END"),
             std::string::npos)
       << dom;
+}
+
+// A shuffled question page as a current browser meets it: the program's own browser-detection
+// script decides the branch (no stand-in sets is_ie), and nothing but the page declares what
+// its scripts use. The browser must show every answer, each at one of the places the page's
+// DIVs were written with.
+TEST_F(QuestionHtmlInBrowser, ShuffledPageTakesTheCurrentBrowsersBranch) {
+  HtmlQuestion q(kQuestionMultipleChoice, 4, 1);
+  storagetest::MemoryFile detect;
+  publishing::HtmlBrowserDetectScript(&detect);
+  const std::string body = q.Body();
+  std::vector<std::string> written;
+  const std::regex div("<DIV ID=Q0A\\dD STYLE=\"position:absolute;left:(\\d+);top:(\\d+);");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), div); it != std::sregex_iterator(); ++it)
+    written.push_back((*it)[1].str() + "px/" + (*it)[2].str() + "px");
+  ASSERT_EQ(written.size(), 4u) << body;
+  std::sort(written.begin(), written.end());
+  const std::string page =
+      "<html><head><script>\r\nvar scriptErrors = [];\r\n"
+      "window.onerror = function (message) { scriptErrors.push(String(message)); };\r\n</script>\r\n"
+      "<script>\r\n" + detect.text + "</script></head><body>\r\n" + body +
+      "<script>\r\nvar placed = [], shown = '';\r\n"
+      "for (var i = 0; i < 4; ++i) { var e = document.getElementById('Q0A' + i + 'D');\r\n"
+      "  placed.push(e.style.left + '/' + e.style.top);\r\n"
+      "  shown += getComputedStyle(e).visibility === 'visible' ? 'v' : 'h'; }\r\n"
+      "document.body.textContent = 'RESULT errors=' + scriptErrors.join(' | ') + ' is_ie=' + is_ie + ' shown=' + "
+      "shown + ' placed=' + placed.sort().join(',') + ' END';\r\n</script></body></html>\r\n";
+  browsertest::WriteText(m_folder + "/shuffled.htm", page);
+  const std::string dom = browsertest::LoadInBrowser(m_folder, "shuffled.htm");
+  std::string places;
+  for (const std::string& w : written) places += (places.empty() ? "" : ",") + w;
+  EXPECT_NE(dom.find("RESULT errors= is_ie=false shown=vvvv placed=" + places + " END"), std::string::npos) << dom;
 }
 
 }  // namespace

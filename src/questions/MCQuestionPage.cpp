@@ -179,8 +179,9 @@ void CMCQuestionPage::RecordChoice(int32_t a) {
   m_result.SetValue(m_question.m_answers[a].GetText());
 }
 
-void CMCQuestionPage::ScoreSum() {
-  if (m_result.GetTriesLeft() > 0) {
+void CMCQuestionPage::ScoreSum(bool pressUsedLastTry) {
+  if (!pressUsedLastTry) {
+    // With no tries left this scores nothing: a result closed by an earlier press stays as it is.
     m_result.ScoreAnswer(m_nPointsSum);
     return;
   }
@@ -279,6 +280,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
       ClearCurrentAnswer();
       SelectAnswer(a);
       bool complete = false;
+      bool usedLastTry = false;
       if (answer.m_nType == kAnswerCorrect) {
         ++m_nSequencePos;
         m_nPointsSum += answer.m_nPoints;
@@ -287,10 +289,13 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
         m_nPointsSum += answer.m_nPoints;
         ++m_nSequencePos;
         complete = m_nSequencePos == m_nCorrectCount;
+        // Only a press whose own try was the last keeps what was gathered; once an earlier
+        // press closed the result, a later finish scores nothing.
+        usedLastTry = m_result.m_nTriesUsed == m_result.m_nMaxTries;
       }
       if (complete) {
         Finish();
-        ScoreSum();
+        ScoreSum(usedLastTry);
       }
       UpdateScoreEntry();
       break;

@@ -136,8 +136,10 @@ class CMCQuestionPage : public CQuestionChild {
   void ShowCaptions();
   void EnableAnswers();
   void RecordChoice(int32_t a);
-  // Scores a sum at the end of the ordered and multiple-multiple rules.
-  void ScoreSum();
+  // Scores a sum at the end of the ordered and multiple-multiple rules. A result without tries
+  // left takes no points, unless the press at hand is the one that used the last try (its
+  // points were gathered on that try).
+  void ScoreSum(bool pressUsedLastTry = false);
   int32_t CountCorrectAnswers() const;
   void ReportMissingAnswer() const;
   // The answers a question needs in the browser: 1, the answer count (ordered) or the correct

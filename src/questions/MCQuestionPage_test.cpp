@@ -178,6 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
                   true, {0, 1},
                   {"FB1 of 0", "FB2 of 0", "J1 of 0", "disable window", "FB1 of 1", "FB2 of 1", "J1 of 1"}, 1,
                   true, true},
+        // The wrong press uses the only try without finishing; the correct press that finishes
+        // comes after the result was closed and scores nothing.
+        PressCase{"multiple multiple: a finish after the last try was used earlier scores nothing",
+                  kQuestionMultipleMultiple, {{kAnswerCorrect, 1}, {kAnswerIncorrect, 0}, {kAnswerCorrect, 2}}, 0,
+                  true, {1, 0},
+                  {"FB1 of 1", "FB2 of 1", "J1 of 1", "disable window", "FB1 of 0", "FB2 of 0", "J1 of 0"}, 0,
+                  true, true},
+        // Past the last try a wrong press still counts toward the finish, but its try was not
+        // the last one.
+        PressCase{"multiple multiple: a wrong press after the last try finishes unscored",
+                  kQuestionMultipleMultiple,
+                  {{kAnswerCorrect, 3}, {kAnswerIncorrect, 1}, {kAnswerIncorrect, 2}, {kAnswerCorrect, 4}}, 0, true,
+                  {1, 2},
+                  {"FB1 of 1", "FB2 of 1", "J1 of 1", "disable window", "FB1 of 2", "FB2 of 2", "J1 of 2"}, 0,
+                  true, true},
         PressCase{"ordered: a wrong press on the last try scores what was gathered, no action",
                   kQuestionOrdered, {{kAnswerCorrect, 2}, {kAnswerCorrect, 3}, {kAnswerCorrect, 4}}, 0, true,
                   {0, 2}, {"disable window"}, 2, true, true}),

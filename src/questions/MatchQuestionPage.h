@@ -92,8 +92,6 @@ class CMatchQuestionPage : public CQuestionChild {
   const std::array<int32_t, kRows>& Pairing() const { return m_pairing; }
   int32_t SelectedRow() const { return m_nSelectedRow; }
   bool AllPaired() const { return m_bAllPaired; }
-  // The light state the pairing last gave a row.
-  int32_t LightState(int32_t row) const { return row >= 0 && row < kRows ? m_lights[row] : kLightOff; }
 
  private:
   int32_t RowOfLeft(int32_t item) const;

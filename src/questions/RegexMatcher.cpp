@@ -49,6 +49,7 @@ CRegexMatcher::~CRegexMatcher() = default;
 CRegexMatcher* CRegexMatcher::Compile(const char* expression) {
   m_compiled = 0;
   m_program.clear();
+  m_compileSteps = 0;
   DeriveShortcuts(0);
   if (expression == nullptr) return nullptr;
 
@@ -84,6 +85,12 @@ CRegexMatcher* CRegexMatcher::Compile(const char* expression) {
 bool CRegexMatcher::Fail() {
   m_error = true;
   return false;
+}
+
+bool CRegexMatcher::CountCompileSteps(int64_t steps) {
+  m_compileSteps += steps;
+  if (m_compileSteps <= m_compileBudget) return true;
+  return Fail();
 }
 
 uint8_t* CRegexMatcher::EmitNode(uint8_t op) {
@@ -129,6 +136,7 @@ void CRegexMatcher::InsertNode(uint8_t op, uint8_t* operand) {
     Fail();
     return;
   }
+  if (!CountCompileSteps((m_emit - operand) / kNodeSize + 1)) return;
   std::memmove(operand + kNodeSize, operand, static_cast<size_t>(m_emit - operand));
   m_emit += kNodeSize;
   operand[0] = op;
@@ -155,6 +163,7 @@ void CRegexMatcher::SetTail(uint8_t* node, const uint8_t* target) {
   for (size_t guard = m_program.size(); guard > 0; --guard) {
     uint8_t* next = NextNode(scan);
     if (next == nullptr) break;
+    if (!CountCompileSteps(1)) return;
     scan = next;
   }
   const std::ptrdiff_t distance = scan[0] == NODE_BACK ? scan - target : target - scan;
@@ -187,11 +196,15 @@ uint8_t* CRegexMatcher::ParseAlternation(bool paren, int* flagp) {
   else ret = branch;
   if (!(flags & kHasWidth)) *flagp &= ~kHasWidth;
   *flagp |= flags & kLeadingRepeat;
+  // Each alternative is joined to the one before it, whose link is still open: joining it to
+  // the chain's start would walk every alternative again for each new one.
+  uint8_t* last = branch;
   while (*m_parse == '|') {
     ++m_parse;
     branch = ParseBranch(&flags);
     if (branch == nullptr) return nullptr;
-    SetTail(ret, branch);
+    SetTail(last, branch);
+    last = branch;
     if (!(flags & kHasWidth)) *flagp &= ~kHasWidth;
     *flagp |= flags & kLeadingRepeat;
   }

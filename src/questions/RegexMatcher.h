@@ -44,6 +44,10 @@ class CRegexMatcher {
   // need a few thousand at most; a hostile expression stops here after a few tens of
   // milliseconds.
   static constexpr int64_t kDefaultStepBudget = 10'000'000;
+  // A compile step is one link followed while joining nodes or one node's worth of program
+  // moved to make room. An expression costs a few per character; the budget stops an author's
+  // expression from holding the window for more than a few milliseconds.
+  static constexpr int64_t kDefaultCompileBudget = 1'000'000;
 
   CRegexMatcher();
   ~CRegexMatcher();
@@ -68,6 +72,11 @@ class CRegexMatcher {
   // The step budget of each Find; values below 1 count as 1.
   void SetStepBudget(int64_t steps) { m_stepBudget = steps < 1 ? 1 : steps; }
   int64_t GetStepBudget() const { return m_stepBudget; }
+  // The compile budget of each Compile (values below 1 count as 1); an expression that needs
+  // more fails to compile. The steps the last Compile spent.
+  void SetCompileBudget(int64_t steps) { m_compileBudget = steps < 1 ? 1 : steps; }
+  int64_t GetCompileBudget() const { return m_compileBudget; }
+  int64_t GetCompileSteps() const { return m_compileSteps; }
   // Steps the last Find spent, and whether it gave up for lack of them.
   int64_t GetStepsTaken() const { return m_stepsTaken; }
   bool RanOutOfSteps() const { return m_ranOut; }
@@ -139,6 +148,9 @@ class CRegexMatcher {
   int m_input = 0;
   const char* m_subject = nullptr;
 
+  int64_t m_compileBudget = kDefaultCompileBudget;
+  int64_t m_compileSteps = 0;
+  bool CountCompileSteps(int64_t steps);
   int64_t m_stepBudget = kDefaultStepBudget;
   int64_t m_stepsTaken = 0;
   bool m_ranOut = false;

@@ -304,4 +304,36 @@ TEST(RegexMatcher, HostileSearchesGiveUpWithinTheBudgetAndTraceOnce) {
   EXPECT_EQ(m.GetFoundLength(), 21);
 }
 
+TEST(RegexMatcher, CompilingCostsStepsInLineWithTheExpression) {
+  // An author may write thousands of alternatives, alone or inside a group; the work of
+  // compiling them must grow with the expression, not with the square of its alternatives.
+  auto alternatives = [](size_t n) {
+    std::string e;
+    for (size_t i = 0; i < n; ++i) e += "A|";
+    return e + "B";
+  };
+  const std::string cases[] = {alternatives(3800), "(" + alternatives(3000) + ")*C", "X(" + alternatives(1200) + ")+Y",
+                               "(" + alternatives(400) + ")(" + alternatives(400) + ")?" + std::string(2000, 'Z')};
+  for (const std::string& e : cases) {
+    SCOPED_TRACE(e.substr(0, 20));
+    CRegexMatcher m;
+    ASSERT_EQ(m.Compile(e.c_str()), &m);
+    EXPECT_LE(m.GetCompileSteps(), static_cast<int64_t>(8 * e.size()));
+  }
+  CRegexMatcher m;
+  ASSERT_EQ(m.Compile(cases[0].c_str()), &m);
+  EXPECT_EQ(m.Find("xB"), 1);
+
+  // The compile budget is a setting: an expression that needs more fails to compile and
+  // matches nothing.
+  EXPECT_EQ(m.GetCompileBudget(), CRegexMatcher::kDefaultCompileBudget);
+  const int64_t needed = m.GetCompileSteps();
+  m.SetCompileBudget(needed - 1);
+  EXPECT_EQ(m.Compile(cases[0].c_str()), nullptr);
+  EXPECT_EQ(m.Find("xB"), -1);
+  m.SetCompileBudget(needed);
+  EXPECT_EQ(m.Compile(cases[0].c_str()), &m);
+  EXPECT_EQ(m.Find("xB"), 1);
+}
+
 }  // namespace questions

@@ -186,8 +186,12 @@ constexpr ControlTemplate kSendMail[] = {
 };
 
 // Only the bar shows; the status list and the two buttons stay hidden behind it.
+// The learner waits here at the end of a test: a line says what is going on, and Cancel ends a
+// wait on a server that does not answer.
 constexpr ControlTemplate kSendMailProgress[] = {
-    {K::Progress, IDC_MAIL_PROGRESS, "", 7, 7, 186, 10},
+    {K::Static, IDC_MAIL_ACTIVITY, "", 7, 7, 186, 8},
+    {K::Progress, IDC_MAIL_PROGRESS, "", 7, 19, 186, 10},
+    {K::PushButton, IDCANCEL, "Cancel", 143, 35, 50, 14},
     {K::ListBox, IDC_MAIL_STATUS, "", 7, 7, 186, 10, kHidden},
     {K::PushButton, IDC_MAIL_SEND_NOW, "Send Now", 7, 7, 50, 10, kHidden | kDisabled},
     {K::PushButton, IDOK, "OK", 143, 7, 50, 10, kHidden | kDisabled},
@@ -892,7 +896,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{IDD_APPEND_FILE_DEMO, "AppendFileDemo", 270, 147, kAppendFileDemo},
     DialogTemplate{IDD_FB_TEST, "Test", 260, 170, kFbTest},
     DialogTemplate{IDD_FB_EXTERNAL, "External", 260, 170, kFbExternal},
-    DialogTemplate{IDD_SEND_MAIL_PROGRESS, "Send Mail", 200, 24, kSendMailProgress},
+    DialogTemplate{IDD_SEND_MAIL_PROGRESS, "Send Mail", 200, 56, kSendMailProgress},
     DialogTemplate{IDD_STREAMING_MEDIA, "Streaming Media Properties", 226, 210, kStreamingMedia},
     DialogTemplate{IDD_WEB_WIDGET_EDITOR, "Web Widget Editor", 241, 343, kWebWidgetEditor},
     DialogTemplate{IDD_WIDGET_SETTINGS, "Settings", 241, 160, kWidgetSettings},

@@ -264,6 +264,7 @@ inline constexpr int IDC_MAIL_STATUS = 857;
 inline constexpr int IDC_MAIL_SEND_NOW = 877;
 inline constexpr int IDC_MAIL_ATTACH = 879;
 inline constexpr int IDC_MAIL_PROGRESS = 901;
+inline constexpr int IDC_MAIL_ACTIVITY = 902;
 inline constexpr int IDC_MAIL_FROM = 922;
 inline constexpr int IDC_MAIL_TO = 923;
 inline constexpr int IDC_MAIL_SERVER = 925;

@@ -152,6 +152,13 @@ std::string LineEnd(const TerDocument& doc, bool toFile) { return doc.crlf || to
 std::string TextPart(const TerDocument& doc, int format, bool toFile) {
   std::string end = LineEnd(doc, toFile);
   std::string out;
+  if (format == kFormatNative) {
+    // Sized once: a document of megabytes would otherwise be copied over each time it outgrew
+    // the string.
+    size_t size = 0;
+    for (const TerLine& line : doc.lines) size += line.text.size() + end.size();
+    out.reserve(size);
+  }
   for (const TerLine& line : doc.lines) {
     if (format == kFormatNative) {
       out += line.text;

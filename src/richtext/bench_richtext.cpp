@@ -1,5 +1,7 @@
-// Reading and writing a stored document of about 4 MB (mixed formats, 200 fonts, tables and
-// pictures), beside copying the same bytes and finding their line ends.
+// Reading and writing a stored document of about 4 MB (mixed formats, 200 fonts, tables with
+// their row and cell records, and pictures), beside copying the same bytes and finding their
+// line ends: the least any reader or writer of the stored lines must do (touch every byte once and
+// find where each line ends).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -32,13 +34,36 @@ TerDocument MakeDocument(size_t targetBytes) {
   centred.flags = kParaCentred;
   const std::string words = "The quick brown fox jumps over the lazy dog; ";
   size_t stored = 0;
+  int32_t lastRow = -1;
   for (size_t p = 0; stored < targetBytes; ++p) {
     if (p % 50 == 49) {
-      for (uint32_t c = 0; c < 3; ++c) {
-        a.Text("cell text", fonts[(p + c) % fonts.size()]);
-        a.End(kCellEnd, ParaRecord{}, 0);
+      // A table row of three cells with its row and cell records, linked as a stored table is,
+      // so that reading and writing go through the table tables as well.
+      const auto rowId = static_cast<int32_t>(doc.rows.size());
+      RowRecord row;
+      row.inUse = 1;
+      row.prevRow = lastRow;
+      if (lastRow > 0) doc.rows[static_cast<size_t>(lastRow)].nextRow = rowId;
+      const auto firstCell = static_cast<int32_t>(doc.cells.size());
+      for (int32_t c = 0; c < 3; ++c) {
+        CellRecord cell;
+        cell.inUse = 1;
+        cell.rowId = rowId;
+        cell.left = 1800 * c;
+        cell.width = 1800;
+        cell.prevCell = c == 0 ? -1 : firstCell + c - 1;
+        cell.nextCell = c == 2 ? -1 : firstCell + c + 1;
+        doc.cells.push_back(cell);
       }
-      a.RowEnd(0, ParaRecord{});
+      row.firstCell = firstCell;
+      row.lastCell = firstCell + 2;
+      doc.rows.push_back(row);
+      lastRow = rowId;
+      for (int32_t c = 0; c < 3; ++c) {
+        a.Text("cell text", fonts[(p + static_cast<size_t>(c)) % fonts.size()]);
+        a.End(kCellEnd, ParaRecord{}, static_cast<uint32_t>(firstCell + c));
+      }
+      a.RowEnd(static_cast<uint32_t>(firstCell + 2), ParaRecord{});
       stored += 3 * (10 + 2 * 10) + 20;
       continue;
     }
@@ -88,17 +113,19 @@ void BM_WriteNative(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteNative)->Unit(benchmark::kMillisecond);
 
-// The floor: a copy of the bytes and a scan for their line ends.
+// The floor: a copy of the bytes into a block of its own and a scan for their line ends. Both
+// sides make a new block every time (the reader its lines, the writer the stored form), so the
+// copy makes one too rather than reusing a buffer whose pages are already in place.
 void BM_CopyAndScanLines(benchmark::State& state) {
   const std::string& bytes = StoredDocument();
-  std::string copy(bytes.size(), '\0');
   for (auto _ : state) {
-    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    std::string copy(bytes);
     size_t lines = 0;
     for (const char* p = copy.data(), *end = p + copy.size();
          (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr; ++p)
       ++lines;
     benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(copy.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }

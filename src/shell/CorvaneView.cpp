@@ -43,13 +43,13 @@
 #include "images/qt/ImageWindows.h"
 #include "media/qt/AudioInstall.h"
 #include "media/TransitionEffects.h"
-#include "tests/ScoreWriter.h"
-#include "tests/qt/MailInstall.h"
+#include "scoring/ScoreWriter.h"
+#include "scoring/qt/MailInstall.h"
 #include "publishing/qt/WebWidgetWindow.h"
 #include "richtext/qt/FunctionButton.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
-#include "tests/qt/FileTransferDlg.h"
+#include "scoring/qt/FileTransferDlg.h"
 
 bool CCorvaneView::s_bSlowMotion = false;
 

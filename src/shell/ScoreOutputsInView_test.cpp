@@ -19,9 +19,9 @@
 #include "questions/qt/ChoiceQuestionWindow.h"
 #include "richtext/qt/TrackingButton.h"
 #include "shell/ViewTestSupport.h"
-#include "tests/net/testing/LoopbackServer.h"
-#include "tests/net/testing/SmtpTestServers.h"
-#include "tests/qt/EndOfTestDlgs.h"
+#include "scoring/net/testing/LoopbackServer.h"
+#include "scoring/net/testing/SmtpTestServers.h"
+#include "scoring/qt/EndOfTestDlgs.h"
 
 namespace {
 
@@ -33,25 +33,6 @@ std::string ScoreOutputsCourse(const std::string& scoreFolder, const std::string
     for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
       text.replace(at, mark.size(), value);
   return text;
-}
-
-// Presses the answer of that caption in a question of the current page; false when none shows it.
-bool ScoreOutputsPress(CCorvaneView& view, const std::string& caption) {
-  CPage* page = view.GetCurrentPage();
-  for (int32_t i = 0; page && i < page->GetQuestionCount(); ++i) {
-    CQuestionBase* host = page->GetQuestion(i);
-    auto* child = host ? dynamic_cast<CMCQuestionPage*>(host->GetChild()) : nullptr;
-    auto* window = child ? dynamic_cast<questions::CChoiceQuestionWindow*>(child->GetWindow()) : nullptr;
-    if (!window) continue;
-    for (int32_t b = 0; b < child->Question().m_nAnswerCount; ++b) {
-      richtext::CTrackingButton* button = window->Button(b);
-      if (button && !button->isHidden() && button->GetWindowText() == caption) {
-        button->click();
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 std::vector<std::string> ScoreOutputsLines(const std::string& text) {
@@ -137,8 +118,8 @@ TEST(ScoreOutputsInView, AFinishedTestIsWrittenMailedAndUploaded) {
     ASSERT_TRUE(testing_support::RunUntil([&] { return view.IsTestRunning(); }));
     ASSERT_TRUE(testing_support::RunUntil([&] { return view.GetCurrentPage() != nullptr; }));
 
-    EXPECT_TRUE(ScoreOutputsPress(view, "Paris"));
-    EXPECT_TRUE(ScoreOutputsPress(view, "Milan"));
+    EXPECT_TRUE(viewtest::PressAnswer(view, "Paris"));
+    EXPECT_TRUE(viewtest::PressAnswer(view, "Milan"));
     QCoreApplication::processEvents();
     // Next on the test's only page leaves it: nothing is left open, so no Questions Left.
     view.OnPageNext();

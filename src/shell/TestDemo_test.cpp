@@ -4,7 +4,7 @@
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "shell/ViewTestSupport.h"
-#include "tests/qt/LoginWnd.h"
+#include "scoring/qt/LoginWnd.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST(TestDemo, TheButtonStartsTheTestBehindTheLogin) {
   } cases[] = {{"text=smith", true}, {"text=Brown,ok", false}};
   for (const auto& c : cases) {
     viewtest::TestSideHooks hooks;
-    tests::InstallLoginDialog();
+    scoring::InstallLoginDialog();
     testing_support::ScopedAnswers answers(c.answers);
     viewtest::OpenCourse course(path);
     ASSERT_TRUE(course.opened);

@@ -12,15 +12,17 @@
 #include "shell/ViewTestSupport.h"
 #include "storage/NavObj.h"
 #include "storage/PmtFile.h"
-#include "tests/TestCfg.h"
-#include "tests/qt/LoginPages.h"
-#include "tests/qt/LoginWnd.h"
-#include "tests/qt/TestCfgDlg.h"
-#include "tests/qt/TestCfgListCtrl.h"
+#include "scoring/TestCfg.h"
+#include "scoring/qt/LoginPages.h"
+#include "scoring/qt/LoginWnd.h"
+#include "scoring/qt/TestCfgDlg.h"
+#include "scoring/qt/TestCfgListCtrl.h"
 
 namespace {
 
-constexpr char kEditorsCourse[] = R"(settings
+// The quiz the button starts is made by the test below, in the player's editor.
+constexpr char kEditorsCourse[] = R"(unchecked-references
+settings
   width 640
   height 480
 end
@@ -85,13 +87,13 @@ void AuthorTheQuiz(const std::string& path) {
   ASSERT_EQ(books.LoadCourseBooks(&pmt), 2);
   books.HasNoQuestions();
 
-  tests::CTestCfgDlg config;
+  scoring::CTestCfgDlg config;
   config.m_pCourseFile = &pmt;
   config.m_pBooks = &books;
   config.m_strTstName = "QUIZ.TST";
   config.m_bNew = 1;
   config.EnsureInitialized();
-  tests::CTestCfgListCtrl* list = config.BookList();
+  scoring::CTestCfgListCtrl* list = config.BookList();
   ASSERT_EQ(list->rowCount(), 2);
   EXPECT_EQ(list->GetItemText(1, 2), "3") << "the questions of the Questions book";
   list->SetCheck(1, true);
@@ -102,14 +104,14 @@ void AuthorTheQuiz(const std::string& path) {
   ASSERT_EQ(config.result(), platform::kIdOk);
 
   // Only a required last name, shown unmasked.
-  tests::CPageLoginCfg fields;
+  scoring::CPageLoginCfg fields;
   fields.m_pCourseFile = &pmt;
   fields.EnsureInitialized();
   fields.Item<QLineEdit>(CLoginDlg::kEditIds[1])->setText("Last Name");
-  for (int i : {0, 2, 3}) fields.Item<QAbstractButton>(tests::CPageLoginCfg::kShowIds[i])->click();
+  for (int i : {0, 2, 3}) fields.Item<QAbstractButton>(scoring::CPageLoginCfg::kShowIds[i])->click();
   fields.OnOK();
 
-  tests::CPageLoginUsers users;
+  scoring::CPageLoginUsers users;
   users.m_pCourseFile = &pmt;
   users.EnsureInitialized();
   users.OnAdd();
@@ -156,7 +158,7 @@ TEST(TestEditorsInPlayer, ASavedTestAndLoginAreReadBackAndThePlayerStartsThatTes
   } cases[] = {{"text=smith", true}, {"text=Brown,ok", false}};
   for (const auto& c : cases) {
     viewtest::TestSideHooks hooks;
-    tests::InstallLoginDialog();
+    scoring::InstallLoginDialog();
     testing_support::ScopedAnswers answers(c.answers);
     viewtest::OpenCourse course(path);
     ASSERT_TRUE(course.opened);

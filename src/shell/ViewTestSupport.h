@@ -12,13 +12,16 @@
 #include "coursebuilder/CourseParts.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "questions/MCQuestionPage.h"
+#include "questions/qt/ChoiceQuestionWindow.h"
+#include "richtext/qt/TrackingButton.h"
 #include "richtext/qt/FunctionButton.h"
 #include "shell/CorvaneView.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/Page.h"
 #include "storage/PageObjects.h"
-#include "tests/TestBook.h"
-#include "tests/TestDialogs.h"
+#include "scoring/TestBook.h"
+#include "scoring/TestDialogs.h"
 #include "testsupport/TestEnv.h"
 
 namespace viewtest {
@@ -80,6 +83,26 @@ inline std::string BuildDescribedCourse(const char* description, const std::stri
   return builder.Write(path, error) ? path : error;
 }
 
+// Presses the answer of that caption in a choice question of the current page; false when none
+// shows it.
+inline bool PressAnswer(CCorvaneView& view, const std::string& caption) {
+  CPage* page = view.GetCurrentPage();
+  for (int32_t i = 0; page && i < page->GetQuestionCount(); ++i) {
+    CQuestionBase* host = page->GetQuestion(i);
+    auto* child = host ? dynamic_cast<CMCQuestionPage*>(host->GetChild()) : nullptr;
+    auto* window = child ? dynamic_cast<questions::CChoiceQuestionWindow*>(child->GetWindow()) : nullptr;
+    if (!window) continue;
+    for (int32_t b = 0; b < child->Question().m_nAnswerCount; ++b) {
+      richtext::CTrackingButton* button = window->Button(b);
+      if (button && !button->isHidden() && button->GetWindowText() == caption) {
+        button->click();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // A left click in the middle of the widget.
 inline void ClickMiddle(QWidget* widget) {
   const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -90,17 +113,30 @@ inline void ClickMiddle(QWidget* widget) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-struct OpenCourse {
-  explicit OpenCourse(const std::string& path) {
+// A document and a view of the kind given over a course file, opened as the program opens it;
+// the first page shows once the view's timer has run.
+template <class View>
+struct CourseInView {
+  explicit CourseInView(const std::string& path) {
     view.SetDocument(&doc);
     doc.SetView(&view);
     opened = doc.OnOpenDocument(path) != 0;
     if (opened) view.OnInitialUpdate();
   }
-  ~OpenCourse() {
+  ~CourseInView() {
     view.ResetView();
     doc.OnCloseDocument();
   }
+  CCorvaneDoc doc;
+  View view;
+  bool opened = false;
+};
+
+// The real view, with its own test road.
+using RealCourse = CourseInView<CCorvaneView>;
+
+struct OpenCourse : CourseInView<TestView> {
+  using CourseInView<TestView>::CourseInView;
   // Shows the first page the way timer 1 does.
   void ShowFirst() { view.Tick(CCorvaneView::kFirstPageTimer); }
   // Runs what was posted to the view so far.
@@ -128,10 +164,6 @@ struct OpenCourse {
     if (!page || !book) return {-1, -1};
     return {book->GetBookId(), book->GetCurrentPage()};
   }
-
-  CCorvaneDoc doc;
-  TestView view;
-  bool opened = false;
 };
 
 // Takes away, when it goes, what a test installed on the test side: the test book reader, the

@@ -8,8 +8,8 @@
 #include "storage/PageStack.h"
 #include "storage/ScoreRecord.h"
 #include "storage/qt/ViewServices.h"
-#include "tests/TestBook.h"
-#include "tests/TestDialogs.h"
+#include "scoring/TestBook.h"
+#include "scoring/TestDialogs.h"
 
 namespace {
 

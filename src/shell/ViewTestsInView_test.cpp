@@ -11,8 +11,8 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/qt/CopyTestSupport.h"
-#include "tests/TestBook.h"
-#include "tests/TestDialogs.h"
+#include "scoring/TestBook.h"
+#include "scoring/TestDialogs.h"
 
 namespace fs = std::filesystem;
 

@@ -20,8 +20,8 @@
 #include "storage/qt/CopyTestSupport.h"
 #include "storage/qt/MediaExtraction.h"
 #include "storage/qt/ViewServices.h"
-#include "tests/TestBook.h"
-#include "tests/TestDialogs.h"
+#include "scoring/TestBook.h"
+#include "scoring/TestDialogs.h"
 
 namespace fs = std::filesystem;
 

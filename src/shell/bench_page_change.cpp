@@ -1,8 +1,10 @@
-// A page change in the real view against loading the same page alone. Each of the two pages holds
-// eight rich-text boxes of mixed formatting, one with a table and a picture, and no transition.
-// The change is the whole of it: the old page's windows go, the new page loads, its windows are
-// made and the view is painted once with them; loading alone reads and builds the page's objects
-// without a view. The aim is one frame (16.7 ms) for the change.
+// A page change in the real view against its floor. Each of the two pages holds eight rich-text
+// boxes of mixed formatting, one with a table and a picture, and no transition. The change is the
+// whole of it: the old page's windows go, the new page loads, its windows are made and the view is
+// painted once with them. The floor is what no change can avoid, done without the view's page
+// change: the same page loaded into the same view (its windows made), the view painted once with
+// them, and the windows removed again. The ratio shows what the change adds (saving the old page,
+// the book, the model's bookkeeping); the aim for the change itself stays one frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -108,31 +110,42 @@ void BM_PageChange(benchmark::State& state) {
 }
 BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
 
-void BM_PageLoadAlone(benchmark::State& state) {
+void BM_MakeAndPaintPageWindows(benchmark::State& state) {
   benchsupport::EnsureApplication("bench_page_change");
   Corpus& c = TheCorpus();
-  CPmtFile pmt;
-  if (!pmt.OpenFile(c.path, 0) || !pmt.LoadTables()) {
+  CCorvaneDoc doc;
+  BenchView view;
+  view.SetDocument(&doc);
+  doc.SetView(&view);
+  if (!doc.OnOpenDocument(c.path)) {
     state.SkipWithError("the course cannot be opened");
     return;
   }
-  CNavObjBase book(&pmt, -1);
-  book.SetFileName("MAIN.NAV");
-  if (!book.Load(0) || book.GetPageCount() != 2) {
+  view.OnInitialUpdate();
+  view.resize(640, 480);
+  view.show();
+  view.ShowFirst();
+  CNavObjBase* book = view.GetCurrentBook();
+  if (!book || book->GetPageCount() != 2) {
     state.SkipWithError("the book cannot be read");
     return;
   }
-  CModelView headless;
+  // The view keeps no page of its own: what is painted is the page made here.
+  view.DeleteCurrentPage();
   int32_t boxes = 0;
+  int32_t next = 1;
   for (auto _ : state) {
-    CPage page(&headless, &book, book.GetPageGuid(1), book.GetPageFileName(1), &pmt, book.GetPageBookId(1));
+    CPage page(&view, book, book->GetPageGuid(next), book->GetPageFileName(next), &doc.GetCourseFile(),
+               book->GetPageBookId(next));
     page.Load();
+    benchmark::DoNotOptimize(view.grab());
     boxes = page.GetEditorCount();
-    benchmark::DoNotOptimize(boxes);
+    next = 1 - next;
   }
   state.counters["boxes"] = boxes;
-  pmt.Close();
+  view.ResetView();
+  doc.OnCloseDocument();
 }
-BENCHMARK(BM_PageLoadAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeAndPaintPageWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Start-up to the first page on the sample course, in its steps: opening the compound file,
 // the view's initial update (course settings and books), and showing the first page (the page's
 // three-pass load and its object windows). The 333 ms first-page timer is left out: it is a
-// fixed wait, not work.
+// fixed wait, not work. This bench has no floor: each stage includes the one before, and the
+// figures are absolute times, read against each other (a stage costs its time minus the one
+// before it). Each stage runs five times; read its median, so that one slow run on a
+// busy machine does not make a lighter stage look slower than a heavier one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -44,6 +47,12 @@ void BM_Startup(benchmark::State& state) {
     doc.OnCloseDocument();
   }
 }
-BENCHMARK(BM_Startup)->Arg(kOpen)->Arg(kInitialUpdate)->Arg(kFirstPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Startup)
+    ->Arg(kOpen)
+    ->Arg(kInitialUpdate)
+    ->Arg(kFirstPage)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
-#include "tests/qt/EndOfTestDlgs.h"
-#include "tests/qt/LoginWnd.h"
+#include "scoring/qt/EndOfTestDlgs.h"
+#include "scoring/qt/LoginWnd.h"
 
 int main(int argc, char** argv) {
   // The web browser objects' engine shares its GL contexts with the widgets; it must be told
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   InstallFontChooser();
   InstallHexDumpDialog(nullptr);
   InstallChunkListDialog(nullptr);
-  tests::InstallLoginDialog(nullptr);
+  scoring::InstallLoginDialog(nullptr);
   InstallEndOfTestDialogs();
 
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/ByteReader.h"
+#include "foundation/LittleEndian.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TextUtil.h"
 #include "foundation/TraceChannel.h"
@@ -28,16 +29,9 @@ constexpr char kUndefName[] = "UNDEF";
 
 void ChunkTrace(const std::string& text) { Trace("%s", text.c_str()); }
 
-void StoreI32(uint8_t* at, int32_t value) {
-  corvane::ByteWriter w;
-  w.i32le(value);
-  std::memcpy(at, w.str().data(), 4);
-}
+void StoreI32(uint8_t* at, int32_t value) { corvane::StoreU32le(at, static_cast<uint32_t>(value)); }
 
-int32_t LoadI32(const uint8_t* at) {
-  corvane::ByteReader r(at, 4);
-  return r.i32le();
-}
+int32_t LoadI32(const uint8_t* at) { return static_cast<int32_t>(corvane::LoadU32le(at)); }
 
 std::unique_ptr<uint8_t[]> AllocZeroed(size_t n) {
   // A buffer of 0 bytes still counts as a buffer (a stored chunk without data has one).
@@ -47,18 +41,19 @@ std::unique_ptr<uint8_t[]> AllocZeroed(size_t n) {
 // A complete record: record header, value, zeros up to the record size.
 std::vector<uint8_t> MakeRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
                                 size_t n) {
-  corvane::ByteWriter w;
-  w.bytes(std::string_view(tag, 4));
-  w.i32le(0);
-  w.i32le(id);
-  w.i32le(static_cast<int32_t>(size));
-  w.i32le(type);
-  w.i32le(static_cast<int32_t>(n));
-  w.bytes(std::string_view(kMarker, 4));
-  if (n) w.bytes(std::string_view(reinterpret_cast<const char*>(value), n));
-  w.zeros(size - CDataChunk::kVarHeaderSize - n);
-  const std::string& s = w.str();
-  return std::vector<uint8_t>(s.begin(), s.end());
+  // Written straight into the record (zeroed, so the padding needs nothing): records are made
+  // for every value an object sets, many times per page.
+  std::vector<uint8_t> record(size, 0);
+  uint8_t* p = record.data();
+  std::memcpy(p, tag, 4);
+  StoreI32(p + 4, 0);
+  StoreI32(p + 8, id);
+  StoreI32(p + 12, static_cast<int32_t>(size));
+  StoreI32(p + 16, type);
+  StoreI32(p + 20, static_cast<int32_t>(n));
+  std::memcpy(p + 24, kMarker, 4);
+  if (n) std::memcpy(p + CDataChunk::kVarHeaderSize, value, n);
+  return record;
 }
 
 // The value bytes of a record, when they lie inside it.
@@ -77,20 +72,14 @@ ChunkListPresenter& ListPresenter() {
 // Life
 
 CDataChunk::CDataChunk() {
-  corvane::ByteWriter w;
-  w.bytes(std::string_view("CHK\0", 4));
-  w.fixedString(kUndefName, 12, ' ');
-  w.i32le(0);               // reserved
-  w.i32le(kNewHeaderSize);  // header size
-  w.i32le(-1);              // base id
-  w.i32le(0);               // data length
-  w.i32le(0);               // capacity
-  w.i32le(0);               // buffer field
-  w.u32le(0xFFFFFFFFu);     // CRC
-  w.i32le(0);               // modified
-  w.zeros(12);
-  w.bytes(std::string_view("ECH\0", 4));
-  std::memcpy(m_header.data(), w.str().data(), kHeaderImageSize);
+  // Every object and every copy starts here: the image is set field by field in place.
+  uint8_t* h = m_header.data();
+  std::memcpy(h + kMagic, "CHK\0", 4);
+  SetName(kUndefName);
+  SetField(kHeaderSize, kNewHeaderSize);
+  SetField(kBaseId, -1);
+  SetField(kCrc, -1);  // 0xFFFFFFFF
+  std::memcpy(h + kEndMagic, "ECH\0", 4);
 }
 
 CDataChunk::~CDataChunk() { Empty(); }
@@ -138,9 +127,13 @@ std::string CDataChunk::GetName() const {
 }
 
 void CDataChunk::SetName(const std::string& name) {
-  corvane::ByteWriter w;
-  w.fixedString(name, 12, ' ');
-  std::memcpy(m_header.data() + kName, w.str().data(), 12);
+  // The 12-byte field: at most 11 characters, a zero, then blanks.
+  constexpr size_t kNameField = 12;
+  const size_t n = std::min(name.size(), kNameField - 1);
+  uint8_t* field = m_header.data() + kName;
+  std::memcpy(field, name.data(), n);
+  field[n] = 0;
+  std::memset(field + n + 1, ' ', kNameField - n - 1);
 }
 
 size_t CDataChunk::Length() const {
@@ -184,14 +177,15 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
 CDataChunk::Scan CDataChunk::ReadRecord(size_t offset, DataVar& var) const {
   size_t length = Length();
   if (offset >= length || length - offset < kVarHeaderSize) return Scan::End;
-  corvane::ByteReader r(m_pData.get() + offset, length - offset);
-  r.copy(var.tag.data(), 4);
-  var.version = r.i32le();
-  var.id = r.i32le();
-  var.size = r.i32le();
-  var.type = r.i32le();
-  var.dataSize = r.i32le();
-  var.marker = r.u32le();
+  // The whole record header lies inside the data (checked just above).
+  const uint8_t* p = m_pData.get() + offset;
+  std::memcpy(var.tag.data(), p, 4);
+  var.version = LoadI32(p + 4);
+  var.id = LoadI32(p + 8);
+  var.size = LoadI32(p + 12);
+  var.type = LoadI32(p + 16);
+  var.dataSize = LoadI32(p + 20);
+  var.marker = corvane::LoadU32le(p + 24);
   var.offset = offset;
   var.value = m_pData.get() + offset + kVarHeaderSize;
   if (var.version != 0) return Scan::BadVersion;
@@ -212,16 +206,28 @@ void CDataChunk::ReportBadVersion() const {
 }
 
 std::optional<DataVar> CDataChunk::Find(int32_t id, bool report) const {
-  DataVar var;
-  for (size_t offset = 0;; offset += static_cast<size_t>(var.size)) {
-    Scan s = ReadRecord(offset, var);
-    if (s == Scan::BadVersion) {
+  // Every getter and setter looks its variable up, so the walk reads only what it needs to step
+  // (version, id, record size) and the whole record only where the id matches; it stops where
+  // ReadRecord would.
+  const size_t length = Length();
+  const uint8_t* data = m_pData.get();
+  for (size_t offset = 0; offset < length && length - offset >= kVarHeaderSize;) {
+    const uint8_t* p = data + offset;
+    if (LoadI32(p + 4) != 0) {
       if (report) ReportBadVersion();
       return std::nullopt;
     }
-    if (s == Scan::End) return std::nullopt;
-    if (var.id == id) return var;
+    const int32_t size = LoadI32(p + 12);
+    if (size <= 0 || static_cast<size_t>(size) < kVarHeaderSize || static_cast<size_t>(size) > length - offset)
+      return std::nullopt;
+    if (LoadI32(p + 8) == id) {
+      DataVar var;
+      ReadRecord(offset, var);
+      return var;
+    }
+    offset += static_cast<size_t>(size);
   }
+  return std::nullopt;
 }
 
 std::optional<DataVar> CDataChunk::FindVariable(int32_t id) const { return Find(id, true); }
@@ -259,9 +265,8 @@ BOOL CDataChunk::ExpandBuffer(uint32_t need) {
     AppMessageBox(kMsgFile + 3, "CDataChunk::ExpandBuffer Failed.", platform::kMbIconStop);
     return 0;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "Expanding to %zu bytes from %zu.", newCapacity, oldCapacity);
-  ChunkTrace(text);
+  // Formatted only when a monitor listens: chunks grow many times while a page's objects are made.
+  Trace("Expanding to %zu bytes from %zu.", newCapacity, oldCapacity);
   if (m_pData && oldCapacity) std::memcpy(buffer.get(), m_pData.get(), oldCapacity);
   m_pData = std::move(buffer);
   SetField(kCapacity, static_cast<int32_t>(newCapacity));
@@ -364,10 +369,7 @@ BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t
   std::optional<DataVar> var = FindVariable(id);
   if (var) {
     ChunkTrace("Found Variable");
-    char text[128];
-    std::snprintf(text, sizeof text, "Found Var: DataVar: %.4s, ID: %i, Type: %i, Size: %i", var->tag.data(), var->id,
-                  var->type, var->size);
-    ChunkTrace(text);
+    Trace("Found Var: DataVar: %.4s, ID: %i, Type: %i, Size: %i", var->tag.data(), var->id, var->type, var->size);
     if (var->type != type) {
       ChunkTrace("Wasn't type DC_DATA_PCH.");
       return 0;

@@ -62,13 +62,18 @@ bool CFile::Open(const std::string& name, unsigned flags, CFileException* error)
     case modeReadWrite: oflags |= O_RDWR; break;
     default: oflags |= O_RDONLY; break;
   }
+  mode_t permissions = 0666;
   if (flags & modeCreate) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
+    if (flags & modeCreateNew) {
+      oflags |= O_EXCL | O_NOFOLLOW;
+      permissions = 0600;
+    }
   }
   int fd;
   do {
-    fd = ::open(name.c_str(), oflags, 0666);
+    fd = ::open(name.c_str(), oflags, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (error) error->SetFromErrno(errno, name);

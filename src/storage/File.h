@@ -63,6 +63,10 @@ class CFile {
   static constexpr unsigned modeCreate = 0x1000;
   // With modeCreate: keep an existing file's contents instead of truncating it.
   static constexpr unsigned modeNoTruncate = 0x2000;
+  // With modeCreate: the name must be new (a link of that name counts as taken, the error is
+  // EEXIST) and the file is the owner's alone. For files made in folders other users can write
+  // to: what is opened is the file this call made, never one put there under its name.
+  static constexpr unsigned modeCreateNew = 0x4000;
 
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 

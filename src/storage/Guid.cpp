@@ -1,6 +1,7 @@
 #include "storage/Guid.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "platform/Ascii.h"
@@ -38,11 +40,49 @@ bool FromKernel(uint8_t* out, size_t n) {
   return done == n;
 }
 
+// The kernel's randomness taken a page at a time: every new page object and action takes a GUID,
+// and one system call each made a page load spend a tenth of its time in the kernel. The pool
+// lives in a page that a fork hands to the child wiped (so the count reads 0 there and the child
+// never repeats its parent's values); where that cannot be had, each value comes from the kernel.
+struct RandomPool {
+  uint32_t left;
+  uint8_t bytes[4096 - sizeof(uint32_t)];
+};
+
+RandomPool* MakePool() {
+  void* page = ::mmap(nullptr, sizeof(RandomPool), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return nullptr;
+  if (::madvise(page, sizeof(RandomPool), MADV_WIPEONFORK) != 0) {
+    ::munmap(page, sizeof(RandomPool));
+    return nullptr;
+  }
+  return static_cast<RandomPool*>(page);
+}
+
+bool FromPool(uint8_t* out, size_t n) {
+  static std::mutex mutex;
+  static RandomPool* const pool = MakePool();
+  if (!pool || n > sizeof(pool->bytes)) return FromKernel(out, n);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (pool->left < n || pool->left > sizeof(pool->bytes)) {
+    if (!FromKernel(pool->bytes, sizeof(pool->bytes))) {
+      pool->left = 0;
+      return false;
+    }
+    pool->left = sizeof(pool->bytes);
+  }
+  pool->left -= static_cast<uint32_t>(n);
+  uint8_t* from = pool->bytes + pool->left;
+  std::memcpy(out, from, n);
+  std::memset(from, 0, n);  // handed out once
+  return true;
+}
+
 // A random (version 4) value. Without the kernel's randomness the value is only good enough to
 // be unique on this machine, which is what the local-only status says.
 int DefaultGenerator(uint8_t out[16]) {
   int status = 0;
-  if (!FromKernel(out, 16)) {
+  if (!FromPool(out, 16)) {
     std::random_device rd;
     for (int i = 0; i < 16; i += 4) {
       uint32_t v = rd();

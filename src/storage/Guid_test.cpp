@@ -1,9 +1,12 @@
 #include "storage/Guid.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -100,4 +103,34 @@ TEST(Guid, LocalOnlyValueClearsNode) {
   EXPECT_EQ(g.Value().Data3, 0xA7A6u);
   const uint8_t zero[8] = {};
   EXPECT_EQ(std::memcmp(g.Value().Data4, zero, 8), 0);
+}
+
+TEST(Guid, ForkedChildNeverRepeatsItsParentsValues) {
+  // New values are handed out from randomness read ahead; a child made by fork must not give
+  // out the values its parent gives out next.
+  CGuid first(1);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string texts;
+    for (int i = 0; i < 20; ++i) texts += CGuid(1).ToString();
+    const bool written = ::write(fds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string fromChild;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) fromChild.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const size_t width = first.ToString().size();
+  ASSERT_EQ(fromChild.size(), 20 * width);
+  std::set<std::string> seen;
+  for (int i = 0; i < 20; ++i) seen.insert(CGuid(1).ToString());
+  for (size_t at = 0; at < fromChild.size(); at += width) seen.insert(fromChild.substr(at, width));
+  EXPECT_EQ(seen.size(), 40u);
 }

@@ -237,7 +237,6 @@ class CTrackingButton : public CPageObject {
   using CPageObject::CPageObject;
   // The latched state.
   virtual void SetChecked(int state) { m_nChecked = state; }
-  int GetChecked() const { return m_nChecked; }
   // Takes the navigation label of the button's action and does nothing with it: the caption the
   // learner sees stays the stored one.
   virtual void SetNavigationLabel(const std::string& label) { (void)label; }

@@ -340,6 +340,7 @@ BOOL CPmtFile::LoadTables() {
   m_chain = std::move(chain);
   m_lowestFreeHint = 0;
   ++m_chainGeneration;
+  m_slotReach.clear();
   m_dir.clear();
   m_index.clear();
   m_bLoaded = 1;
@@ -459,6 +460,10 @@ int32_t CPmtFile::GetChainLength(int32_t slot) const {
 int64_t CPmtFile::GetChainBytesInFile(int32_t slot) const {
   int32_t length = GetChainLength(slot);
   if (length <= 0) return length;
+  return CountChainBytesInFile(slot, length);
+}
+
+int64_t CPmtFile::CountChainBytesInFile(int32_t slot, int32_t length) const {
   const uint64_t fileLength = m_file.GetLength();
   const auto size = static_cast<uint64_t>(m_header.sectorSize);
   int64_t total = 0;
@@ -472,6 +477,28 @@ int64_t CPmtFile::GetChainBytesInFile(int32_t slot) const {
     sector = m_chain[static_cast<size_t>(sector)];
   }
   return total;
+}
+
+BOOL CPmtFile::GetSlotReach(int32_t slot, int32_t& length, int64_t& bytesInFile) const {
+  if (!ValidSlot(slot)) return 0;
+  auto work = [&] {
+    length = GetChainLength(slot);
+    bytesInFile = length <= 0 ? length : CountChainBytesInFile(slot, length);
+  };
+  // A file open for writing may grow or cut any chain between two opens: it is walked each time.
+  if (!m_bReadOnly) {
+    work();
+    return 1;
+  }
+  if (m_slotReach.size() != m_slots.size()) m_slotReach.assign(m_slots.size(), SlotReach{});
+  SlotReach& r = m_slotReach[static_cast<size_t>(slot)];
+  if (r.generation != m_chainGeneration) {
+    work();
+    r = SlotReach{m_chainGeneration, length, bytesInFile};
+  }
+  length = r.length;
+  bytesInFile = r.bytes;
+  return 1;
 }
 
 uint32_t CPmtFile::TransferSlot(int32_t slot, void* buffer, uint32_t count, uint64_t offset, PmtChainCursor* cursor,
@@ -969,9 +996,9 @@ BOOL CPmtSubfile::Open(const std::string& name) {
   // A record pointing at a slot outside the table, or at a chain that is broken or runs in a
   // circle, cannot be read. The stored length is only believed as far as the chain's sectors
   // are really in the file: readers size their buffers by it.
-  if (!m_pOwner->ValidSlot(e->slot) || m_pOwner->GetChainLength(e->slot) <= 0) return 0;
-  int64_t capacity = m_pOwner->GetChainBytesInFile(e->slot);
-  if (capacity < 0) return 0;
+  int32_t chainLength = 0;
+  int64_t capacity = 0;
+  if (!m_pOwner->GetSlotReach(e->slot, chainLength, capacity) || chainLength <= 0 || capacity < 0) return 0;
   m_slot = e->slot;
   m_length = static_cast<int32_t>(std::clamp<int64_t>(e->length, 0, std::min<int64_t>(capacity, INT32_MAX)));
   m_time = e->time;

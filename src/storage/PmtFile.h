@@ -149,6 +149,9 @@ class CPmtFile {
   // The bytes a read from the start of the slot's chain can get out of the disk file: whole
   // sectors up to the first one the file ends in. 0 for an empty slot, -1 for a broken chain.
   int64_t GetChainBytesInFile(int32_t slot) const;
+  // Both of the above for a sub-file being opened: remembered per slot in a read-only file.
+  // 0 when the slot is outside the table.
+  BOOL GetSlotReach(int32_t slot, int32_t& length, int64_t& bytesInFile) const;
 
   BOOL CreateDirectory();
   BOOL WriteEndRecord(int32_t recordNumber);
@@ -241,6 +244,15 @@ class CPmtFile {
   int32_t m_lowestFreeHint = 0;
   // Changes whenever a chain loses sectors, so that remembered cursors are dropped.
   uint64_t m_chainGeneration = 1;
+  // What a read of each slot can reach, worked out on the slot's first open in a read-only file
+  // (whose chains and length cannot change while it is open) rather than on every open.
+  struct SlotReach {
+    uint64_t generation = 0;  // 0: not worked out yet
+    int32_t length = 0;       // GetChainLength
+    int64_t bytes = 0;        // GetChainBytesInFile
+  };
+  mutable std::vector<SlotReach> m_slotReach;
+  int64_t CountChainBytesInFile(int32_t slot, int32_t length) const;
 
   std::vector<DirEntry> m_dir;  // records before the first one whose state is 0
   std::unordered_map<std::string, int32_t> m_index;  // name -> first live record

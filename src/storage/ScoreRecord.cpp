@@ -165,6 +165,9 @@ void CScoreRecord::StartTest() {
   m_nAnsweredCorrectly = 0;
   m_nTotalEarned = 0;
   m_nQuestionsSeen = 0;
+  // The percent starts the run at 0 with the other totals: a record run again would otherwise
+  // carry the last run's percent into the new one, where the score display shows it beside
+  // totals of 0 until the score is written.
   m_dPercentCorrect = 0.0;
   m_nTotalPossible = 0;
   for (const CQuestionResult& r : m_results) m_nTotalPossible += r.m_nPossible;

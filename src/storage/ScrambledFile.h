@@ -16,7 +16,7 @@ class CScrambledFile : public CFile {
   ~CScrambledFile() override = default;
 
   using CFile::Open;
-  // With modeCreate the file is made and, given a signature, the header is written and writes
+  // With modeCreate the file is made (only when the name is new, with modeCreateNew) and, given a signature, the header is written and writes
   // are scrambled. Otherwise the file is opened for reading and writing (for reading alone when
   // it may not be written and the flags ask for no writing) and, given a signature that the
   // file starts with, reads are unscrambled.

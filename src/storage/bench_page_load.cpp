@@ -1,7 +1,9 @@
 // Page loading against its floor. A page load reads the page file, inflates it when it is stored
-// compressed, CRC-tests every chunk and makes the page's objects in three passes; the floor is
-// reading and inflating the same bytes and computing one CRC-32 over them. Three generated
-// pages: text only, 100 objects, and the 100 objects stored compressed.
+// compressed, CRC-tests every chunk and makes the page's objects in three passes. The floor is
+// the part no load can avoid, done by other code: reading and inflating the same bytes and one
+// CRC-32 over them with zlib's crc32 (the same value as the chunks' CRC). What the load adds on
+// top is walking the chunks and making the objects. Three generated pages: text only, 100
+// objects, and the 100 objects stored compressed.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -14,7 +16,6 @@
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseParts.h"
 #include "storage/AppFile.h"
-#include "foundation/Crc.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"
@@ -148,7 +149,7 @@ void BM_ReadInflateCrcOnce(benchmark::State& state) {
     } else {
       stream = std::move(stored);
     }
-    benchmark::DoNotOptimize(Crc32(0xFFFFFFFFu, stream.data(), stream.size()));
+    benchmark::DoNotOptimize(crc32(0, stream.data(), static_cast<uInt>(stream.size())));
     bytes = stream.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);

@@ -1,6 +1,8 @@
 // Course file costs on a generated course of 5,000 sub-files of mixed sizes: opening the course,
 // looking up every name, opening and reading every sub-file, against reading the same bytes
-// from an ordinary file.
+// from an ordinary file. The plain read is the floor: the bytes have to come off the disk file
+// in any case; what a sub-file read adds is finding the name, checking its chain (once per open
+// course) and following the chain's sectors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

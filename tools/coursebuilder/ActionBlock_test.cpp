@@ -111,6 +111,12 @@ book ONE.NAV
     end
   end
 end
+book NINE.NAV
+  id 9
+  page
+    guid 5 6 7 8
+  end
+end
 )";
   CourseBuilder builder;
   std::string error;

@@ -49,6 +49,24 @@ inline std::vector<CDataChunk> PageChunksNamed(const std::string& description, c
   return named;
 }
 
+// The fenced example under a heading line of the builder's FORMAT.md (empty when there is none).
+inline std::string FormatExample(const std::string& heading) {
+  std::ifstream in(testenv::SourceDir() + "/tools/coursebuilder/FORMAT.md");
+  std::string line, text;
+  bool under = false, inside = false;
+  while (std::getline(in, line)) {
+    if (line == heading) under = true;
+    if (!under) continue;
+    if (line == "```") {
+      if (inside) break;
+      inside = true;
+      continue;
+    }
+    if (inside) text += line + "\n";
+  }
+  return text;
+}
+
 // A description of one book with one page (GUID 1 2 3 4) holding the block.
 inline std::string OnePageWith(const std::string& block) {
   return "book ONE.NAV\n  page\n    guid 1 2 3 4\n" + block + "  end\nend\n";

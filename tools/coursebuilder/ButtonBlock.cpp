@@ -34,7 +34,8 @@ std::string ButtonBlock::Line(const std::vector<std::string>& words, const std::
     m_record.m_strToolTip = words[1];
   } else {
     return "unknown line \"" + k +
-           "\" in a button (expected place, caption, border, show-in-reader, face, tool-tip, action or end)";
+           "\" in a button (expected place, caption, border, show-in-reader, face, tool-tip, wide-caption, action or "
+           "end)";
   }
   return {};
 }

@@ -8,6 +8,7 @@
 //     border N                   0 normal, 1 flat, 2 sunken, 3 outline, 4 no frame
 //     show-in-reader N           0 keeps the button hidden in the player (default 1)
 //     face FILE, tool-tip TEXT
+//     wide-caption               (read by the description: the caption is meant to be wider)
 //     action ... end             the action (ActionBlock.h)
 //   end
 #include <cstdint>

@@ -29,6 +29,7 @@ std::vector<CDataChunk> Buttons(const CourseBuilder& builder, const CGuid& page)
 
 TEST(ButtonBlock, StoresTheFieldsAndTheAction) {
   const char text[] = R"(
+subfile arrow.bmp text ""
 book ONE.NAV
   page
     guid 1 2 3 4
@@ -84,7 +85,8 @@ TEST(ButtonBlock, ACaptionNotGivenFollowsTheActionId) {
                         {0, "&Jump"},    {2, "&Text"},   {512, "&Exit"}, {7, ""}};
   std::string text = "book ONE.NAV\n  page\n    guid 1 2 3 4\n";
   for (const Case& c : cases)
-    text += "    button\n      action\n        id " + std::to_string(c.id) + "\n      end\n    end\n";
+    text += "    button\n      action\n        id " + std::to_string(c.id) + "\n        jump Here\n      end\n    end\n";
+  text += "    title Here\n";
   text += "  end\nend\n";
   CourseBuilder builder;
   std::string error;

@@ -78,16 +78,22 @@
 //   question KIND ... end                a question object (QuestionBlock.h)
 //   browser ... end, streaming-media ... end   web objects (WebBlocks.h)
 //
-// Errors are reported as "<file>:<line>: <message>" and stop the reading.
+// Errors are reported as "<file>:<line>: <message>". A wrong line does not stop the reading: the
+// next line is read (a wrong line that opens a block is passed over with its block), so one run
+// names every fault; an "end" or a neighbour line left of an indented block's opening line tells
+// which block lost its "end". What the course refers to is checked once it is read
+// (DescriptionChecks.h), unless the top-level line "unchecked-references" says otherwise.
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/TemplatePage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <type_traits>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -95,6 +101,7 @@
 #include "coursebuilder/ActionBlock.h"
 #include "coursebuilder/AudioSubfiles.h"
 #include "coursebuilder/ButtonBlock.h"
+#include "coursebuilder/DescriptionChecks.h"
 #include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/WebBlocks.h"
 #include "coursebuilder/CourseParts.h"
@@ -104,8 +111,8 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "platform/Ascii.h"
-#include "tests/LoginList.h"
-#include "tests/TestCfg.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestCfg.h"
 #include "platform/Codepage.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +131,7 @@ struct Word {
 
 struct Line {
   int number = 0;
+  int indent = 0;  // the column of the first word, tabs every 8
   std::vector<Word> words;
 };
 
@@ -174,6 +182,7 @@ Line SplitWords(std::string_view text, int number) {
   Line line;
   line.number = number;
   size_t i = 0, n = text.size();
+  for (; i < n && IsBlank(text[i]); ++i) line.indent = text[i] == '\t' ? (line.indent / 8 + 1) * 8 : line.indent + 1;
   for (;;) {
     while (i < n && IsBlank(text[i])) ++i;
     if (i == n || text[i] == '#') break;
@@ -231,7 +240,8 @@ Line SplitWords(std::string_view text, int number) {
   return line;
 }
 
-std::vector<Line> SplitLines(const std::string& text) {
+// The lines that hold words; a line that cannot be split is reported in errors and left out.
+std::vector<Line> SplitLines(const std::string& text, std::vector<ParseError>& errors) {
   std::vector<Line> lines;
   int number = 0;
   size_t start = 0;
@@ -239,11 +249,33 @@ std::vector<Line> SplitLines(const std::string& text) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     ++number;
-    Line line = SplitWords(std::string_view(text).substr(start, end - start), number);
-    if (!line.words.empty()) lines.push_back(std::move(line));
+    try {
+      Line line = SplitWords(std::string_view(text).substr(start, end - start), number);
+      if (!line.words.empty()) lines.push_back(std::move(line));
+    } catch (const ParseError& e) {
+      errors.push_back(e);
+    }
     start = end + 1;
   }
   return lines;
+}
+
+bool IsEnd(const Line& l) { return !l.words[0].quoted && l.words[0].text == "end"; }
+
+// The words that name a page object's kind in messages, by the chunk it is stored as.
+const char* ObjectWord(const std::string& chunkName) {
+  struct Row {
+    const char* chunk;
+    const char* word;
+  };
+  static constexpr Row kRows[] = {{"FCNBT", "button"},          {"TERTEXT", "text box"},   {"VIDEO", "video"},
+                                  {"IMAGE", "picture"},         {"MC", "question"},        {"TF", "question"},
+                                  {"ORDER", "question"},        {"MMC", "question"},       {"FIB", "question"},
+                                  {"MATCH", "question"},        {"SCORE", "score display"}, {"EXPLORER", "browser"},
+                                  {"WEBMEDIA", "streaming media object"}, {"WEBWIDGET", "widget"}};
+  for (const Row& r : kRows)
+    if (chunkName == r.chunk) return r.word;
+  return nullptr;
 }
 
 class Parser {
@@ -254,9 +286,16 @@ class Parser {
       : m_lines(std::move(lines)), m_baseDir(std::move(baseDir)), m_builder(builder), m_titles(titles) {}
 
   const PageTitles& FoundTitles() const { return m_foundTitles; }
+  // What is wrong with the description, in the order found, and what it refers to.
+  const std::vector<ParseError>& Errors() const { return m_errors; }
+  const DescriptionChecks& Checks() const { return m_checks; }
+  bool Unchecked() const { return m_unchecked; }
 
   void Run() {
-    while (m_pos < m_lines.size()) TopLevel(m_lines[m_pos++]);
+    while (m_pos < m_lines.size()) {
+      const Line& l = m_lines[m_pos++];
+      Guarded(l, [this](const Line& line) { TopLevel(line); });
+    }
   }
 
  private:
@@ -341,19 +380,96 @@ class Parser {
     if (!ok) Throw(l.number, m_builder.Error());
   }
 
-  // Runs body over the lines of the block opened by open, up to its "end".
+  // Runs body over the lines of the block opened by open, up to its "end". A line that is wrong
+  // is reported and the reading goes on with the next one, so that one run finds every fault.
   template <class Body>
   void Block(const Line& open, const std::string& what, Body&& body) {
+    bool first = true, indented = false;
     for (;;) {
-      if (m_pos >= m_lines.size()) Throw(open.number, "the " + what + " begun here has no \"end\"");
-      const Line& l = m_lines[m_pos++];
-      if (Keyword(l) == "end") {
-        Args(l, 0, 0, "end");
+      if (m_pos >= m_lines.size()) {
+        // Only the innermost block open at the end is named: it took the "end" lines of those
+        // around it.
+        if (!m_atEnd) Record({open.number, "the " + what + " begun here has no \"end\""});
+        m_atEnd = true;
         return;
       }
-      body(l);
+      const Line& l = m_lines[m_pos++];
+      if (first) indented = l.indent > open.indent, first = false;
+      if (IsEnd(l)) {
+        if (indented && l.indent < open.indent) {
+          // An "end" left of the line that opened an indented block closes a block around it:
+          // this one has lost its own.
+          --m_pos;
+          Record({open.number, "the " + what + " begun here has no \"end\""});
+          return;
+        }
+        Guarded(l, [](const Line& end) { Args(end, 0, 0, "end"); }, what);
+        return;
+      }
+      if (indented && l.indent == open.indent) {
+        // A line as far left as the opening one of an indented block is its neighbour, not
+        // one of its lines.
+        --m_pos;
+        Record({open.number, "the " + what + " begun here has no \"end\""});
+        return;
+      }
+      Guarded(l, body, what);
     }
   }
+
+  // Runs fn on the line; what it finds wrong is recorded. A wrong line that opens a block is
+  // passed over with the lines indented below it and their "end", when it has not read them.
+  // parent: what the enclosing block is ("test", "page", ...), empty at the top level.
+  template <class Fn>
+  void Guarded(const Line& l, Fn&& fn, const std::string& parent = {}) {
+    const size_t next = m_pos;
+    try {
+      fn(l);
+    } catch (const ParseError& e) {
+      Record(e);
+      if (m_pos != next) return;
+      if (OpensBlock(l, parent)) return SkipBlock(l);
+      // A line that does not look like an opening one (a misspelt keyword, say) but has lines
+      // indented below it is passed over with them.
+      size_t i = m_pos;
+      while (i < m_lines.size() && m_lines[i].indent > l.indent) ++i;
+      if (i == m_pos) return;
+      m_pos = i;
+      if (m_pos < m_lines.size() && m_lines[m_pos].indent == l.indent && IsEnd(m_lines[m_pos])) ++m_pos;
+    }
+  }
+
+  // Whether the line opens a block inside parent: a test's book rows are lines of their own.
+  static bool OpensBlock(const Line& l, const std::string& parent) {
+    static const std::set<std::string> kOpening = {
+        "action",  "background-image", "book",    "button",       "chunk",       "chunkfile",
+        "document", "gradient",        "hotspot", "image",        "link",        "login-config",
+        "login-users", "marker",       "page",    "question",     "settings",    "streaming-media",
+        "sub",     "test",             "textbox", "video",        "widget",      "browser"};
+    if (l.words[0].quoted || !kOpening.count(l.words[0].text)) return false;
+    return !(parent == "test" && l.words[0].text == "book");
+  }
+
+  // Passes over the lines of the block that l opens, up to its "end", nested blocks included.
+  void SkipBlock(const Line& l) {
+    std::vector<std::string> open{l.words[0].text};
+    while (m_pos < m_lines.size()) {
+      const Line& line = m_lines[m_pos++];
+      if (IsEnd(line)) {
+        open.pop_back();
+        if (open.empty()) return;
+      } else if (OpensBlock(line, open.back())) {
+        open.push_back(line.words[0].text);
+      }
+    }
+    // The block's own fault is reported; its missing "end" is not reported again.
+    m_atEnd = true;
+  }
+
+  void Record(ParseError e) { m_errors.push_back(std::move(e)); }
+
+  // The checks run on the second reading only, when every page is known.
+  bool Checking() const { return m_titles != nullptr; }
 
   // ----- chunks ---------------------------------------------------------------------------------
 
@@ -367,6 +483,8 @@ class Parser {
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
+      if (Checking() && Keyword(l) == "file")
+        m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
     });
     overlays.Write(chunk);
     return chunk;
@@ -457,7 +575,7 @@ class Parser {
     });
     try {
       return DocumentBytesFromMarkup(lines, [&](int number, const std::string& path) {
-        return ReadIncluded(Line{number, {}}, path);
+        return ReadIncluded(Line{number, 0, {}}, path);
       });
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
@@ -468,15 +586,32 @@ class Parser {
   void Action(const Line& open, CDataChunk& chunk) {
     Args(open, 0, 0, "action");
     ActionBlock action(open.number);
+    ActionReferences refs;
+    refs.line = open.number;
     Block(open, "action", [&](const Line& l) {
-      Keyword(l);
+      const std::string& k = Keyword(l);
       std::vector<std::string> words;
       for (const Word& w : l.words) words.push_back(w.text);
       std::string error = action.Line(words, [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
+      if (k == "id") refs.idLine = l.number;
+      if (k == "media") refs.mediaLine = l.number;
+      if (k == "nav-object") refs.navObjectLine = l.number;
+      if (k == "jump") refs.jumpByTitle = true;
+      if (k == "jump" || k == "book" || k == "page-guid") refs.targetLine = l.number;
     });
     std::string error = action.Write(chunk, m_titles);
     if (!error.empty()) Throw(open.number, error);
+    if (!Checking()) return;
+    // What the action names, as stored.
+    chunk.GetInt(kActionVarFunction, refs.id);
+    chunk.GetInt(kActionVarBookId, refs.bookId);
+    refs.media = chunk.GetString(kActionVarMedia);
+    refs.navObject = chunk.GetString(kActionVarNavObject);
+    int32_t parts[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) chunk.GetInt(kActionTargetGuidVars[i], parts[i]);
+    refs.pageGuid = GuidFromInts(parts[0], parts[1], parts[2], parts[3]);
+    m_checks.Action(refs);
   }
 
   // "button": a function button's fields (ButtonBlock.h) and its "action" block.
@@ -484,14 +619,29 @@ class Parser {
     Args(open, 0, 0, "button");
     CDataChunk chunk = MakeChunk(fcnbt::kChunkName, fcnbt::kBaseId);
     ButtonBlock button;
+    int captionLine = open.number;
+    bool wideCaption = false;
     Block(open, "button", [&](const Line& l) {
       if (Keyword(l) == "action") return Action(l, chunk);
+      if (Keyword(l) == "wide-caption") {
+        // The author means the caption to be wider than the button (the player widens it).
+        Args(l, 0, 0, "wide-caption");
+        wideCaption = true;
+        return;
+      }
       std::vector<std::string> words;
       for (const Word& w : l.words) words.push_back(w.text);
       std::string error = button.Line(words, [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
+      if (words[0] == "caption") captionLine = l.number;
+      if (words[0] == "face" && Checking()) m_checks.File(l.number, "button face", words[1]);
     });
     button.Write(chunk);
+    // A hidden button shows no caption.
+    int32_t width = 0, shown = 1;
+    chunk.GetInt(fcnbt::DC_FB_SHOW_IN_READER, shown);
+    if (Checking() && shown && !wideCaption && chunk.GetInt(fcnbt::DC_APP_WIDTH, width))
+      m_checks.Caption(captionLine, chunk.GetString(fcnbt::DC_FB_FACE_TEXT), width);
     return chunk;
   }
 
@@ -516,7 +666,7 @@ class Parser {
       if (!error.empty()) Throw(l.number, error);
     });
     try {
-      return box.Write([&](int number, const std::string& path) { return ReadIncluded(Line{number, {}}, path); });
+      return box.Write([&](int number, const std::string& path) { return ReadIncluded(Line{number, 0, {}}, path); });
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
     }
@@ -534,10 +684,15 @@ class Parser {
   CDataChunk FieldBlock(const Line& open, const char* keyword, LineFn line, MakeFn make) {
     Args(open, 0, 0, keyword);
     Def def;
+    int fileLine = 0;
     Block(open, keyword, [&](const Line& l) {
       const std::string error = line(def, Words(l), [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
+      if (l.words[0].text == "file") fileLine = l.number;
     });
+    // A clip kept outside the course ("external") is the author's to deliver.
+    if constexpr (std::is_same_v<Def, VideoDef>)
+      if (Checking() && fileLine && !def.external) m_checks.File(fileLine, "video", def.file);
     return make(def);
   }
 
@@ -545,12 +700,23 @@ class Parser {
   CDataChunk Question(const Line& open) {
     Args(open, 1, 1, "question KIND");
     QuestionBlock question(open.words[1].text, open.number);
-    if (!question.Error().empty()) Throw(open.number, question.Error());
+    if (!question.Error().empty()) {
+      // The block is passed over whole, so its lines are not taken for the page's.
+      Block(open, "question", [](const Line&) {});
+      Throw(open.number, question.Error());
+    }
     Block(open, "question", [&](const Line& l) {
       Keyword(l);
-      const std::string error = question.Line(Words(l), [&l](size_t i) { return Int(l, i); }, l.number);
+      const std::vector<std::string> words = Words(l);
+      const std::string error = question.Line(words, [&l](size_t i) { return Int(l, i); }, l.number);
       if (!error.empty()) Throw(l.number, error);
+      if (!Checking() || words[0] != "answer") return;
+      // The ids of "actions JUMP FEEDBACK FEEDBACK2", after the answer's text (word 3).
+      const size_t at = static_cast<size_t>(std::find(words.begin() + 4, words.end(), "actions") - words.begin());
+      for (size_t i = at + 1; i < words.size() && i <= at + 3; ++i) m_checks.ActionId(l.number, Int(l, i));
     });
+    int countLine = 0;
+    if (std::string error = question.CheckCount(countLine); !error.empty()) Throw(countLine, error);
     return question.Write();
   }
 
@@ -629,12 +795,16 @@ class Parser {
     } else if (k == "login-users") {
       Args(l, 0, 0, "login-users");
       LoginUsers(l);
+    } else if (k == "unchecked-references") {
+      // A fixture course broken on purpose: its references are not checked.
+      Args(l, 0, 0, "unchecked-references");
+      m_unchecked = true;
     } else if (k == "end") {
       Throw(l.number, "\"end\" without a block");
     } else {
       Throw(l.number, "unknown line \"" + k +
-                          "\" (expected geometry, booklist, subfile, chunkfile, settings, book, test, login-config or "
-                          "login-users)");
+                          "\" (expected geometry, booklist, subfile, chunkfile, settings, book, test, login-config, "
+                          "login-users or unchecked-references)");
     }
   }
 
@@ -667,7 +837,10 @@ class Parser {
         Args(l, 1, 1, "certificate-page TEXT");
         cfg.m_strCertificatePageName = l.words[1].text;
       } else if (k == "book") {
-        cfg.Add(TestBookRow(l));
+        const CTestCfgElement row = TestBookRow(l);
+        cfg.Add(row);
+        // A row left out of the test draws on nothing.
+        if (row.GetInclude()) m_checks.TestBook(l.number, l.words[1].text);
       } else {
         Throw(l.number, "unknown line \"" + k + "\" in a test");
       }
@@ -821,6 +994,7 @@ class Parser {
         Throw(l.number, "unknown line \"" + k + "\" in the settings");
       }
     });
+    m_checks.PageSize(s.width, s.height);
     Check(m_builder.AddCourseSettings(s), open);
   }
 
@@ -860,8 +1034,11 @@ class Parser {
     // The default GUIDs use the book id, which may come after the pages.
     for (size_t i = 0; i < book.pages.size(); ++i)
       if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
-    for (const PageDef& page : book.pages)
+    m_checks.KnownBook(book.bookId, book.fileName);
+    for (const PageDef& page : book.pages) {
       m_foundTitles.insert({page.title, PageTarget{page.bookId ? *page.bookId : book.bookId, page.guid}});
+      m_checks.KnownPage(page.bookId ? *page.bookId : book.bookId, page.guid);
+    }
     Check(m_builder.AddBook(book), open);
   }
 
@@ -894,42 +1071,56 @@ class Parser {
     std::string pictureChunk;
     int32_t pictureBase = -1;
     Block(open, "page", [&](const Line& l) {
-      const std::string& k = Keyword(l);
-      if (k == "chunk") {
-        page.objects.push_back(ChunkBlock(l, 1, 0));
-        return;
-      }
-      if (k == "button") return page.objects.push_back(Button(l));
-      if (k == "textbox") return page.objects.push_back(TextBox(l));
-      if (k == "question") return page.objects.push_back(Question(l));
-      if (k == "video") return page.objects.push_back(FieldBlock<VideoDef>(l, "video", VideoLine, MakeVideoChunk));
-      if (k == "browser") return page.objects.push_back(FieldBlock<BrowserDef>(l, "browser", BrowserLine, MakeBrowserChunk));
-      if (k == "streaming-media")
-        return page.objects.push_back(
-            FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
-      if (k == "template") {
-        Args(l, 1, 1, "template FILE");
-        std::vector<CDataChunk> chunks;
-        std::string why;
-        if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
-        for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
-        return;
-      }
-      if (k == "widget") return page.objects.push_back(Widget(l));
-      if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
-      if (k == "omit") {
-        OmitIds(l, page.omitIds);
-        return;
-      }
-      for (const Key& key : keys) {
-        if (k != key.word) continue;
-        Args(l, key.args, key.args, key.usage);
-        key.apply(l);
-        return;
-      }
-      Throw(l.number, "unknown line \"" + k + "\" in a page");
+      const size_t objects = page.objects.size();
+      PageLine(l, page, keys, pictureChunk, pictureBase);
+      if (!Checking() || page.objects.size() != objects + 1 || Keyword(l) == "chunk" || Keyword(l) == "template") return;
+      // A page object described by its fields: its rectangle against the page.
+      const CDataChunk& object = page.objects.back();
+      const char* word = ObjectWord(object.GetName());
+      int32_t r[4];
+      if (word && object.GetInt(0, r[0]) && object.GetInt(1, r[1]) && object.GetInt(2, r[2]) && object.GetInt(3, r[3]))
+        m_checks.Object(l.number, word, r[0], r[1], r[2], r[3]);
     });
     return guidGiven;
+  }
+
+  // One line of a page block: an object, or a field of the page's entry or PAGEDATA.
+  template <class Key>
+  void PageLine(const Line& l, PageDef& page, const Key& keys, std::string& pictureChunk, int32_t& pictureBase) {
+    const std::string& k = Keyword(l);
+    if (k == "chunk") {
+      page.objects.push_back(ChunkBlock(l, 1, 0));
+      return;
+    }
+    if (k == "button") return page.objects.push_back(Button(l));
+    if (k == "textbox") return page.objects.push_back(TextBox(l));
+    if (k == "question") return page.objects.push_back(Question(l));
+    if (k == "video") return page.objects.push_back(FieldBlock<VideoDef>(l, "video", VideoLine, MakeVideoChunk));
+    if (k == "browser") return page.objects.push_back(FieldBlock<BrowserDef>(l, "browser", BrowserLine, MakeBrowserChunk));
+    if (k == "streaming-media")
+      return page.objects.push_back(
+          FieldBlock<StreamingMediaDef>(l, "streaming-media", StreamingMediaLine, MakeStreamingMediaChunk));
+    if (k == "template") {
+      Args(l, 1, 1, "template FILE");
+      std::vector<CDataChunk> chunks;
+      std::string why;
+      if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
+      for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
+      return;
+    }
+    if (k == "widget") return page.objects.push_back(Widget(l));
+    if (PictureChunkOf(k, pictureChunk, pictureBase)) return page.objects.push_back(PictureBlock(l, k, pictureChunk, pictureBase));
+    if (k == "omit") {
+      OmitIds(l, page.omitIds);
+      return;
+    }
+    for (const auto& key : keys) {
+      if (k != key.word) continue;
+      Args(l, key.args, key.args, key.usage);
+      key.apply(l);
+      return;
+    }
+    Throw(l.number, "unknown line \"" + k + "\" in a page");
   }
 
   std::vector<Line> m_lines;
@@ -939,30 +1130,45 @@ class Parser {
   int32_t m_books = 0;
   const PageTitles* m_titles;
   PageTitles m_foundTitles;
+  std::vector<ParseError> m_errors;
+  bool m_atEnd = false;  // the description ended inside a block
+  bool m_unchecked = false;
+  DescriptionChecks m_checks;
 };
 
 }  // namespace
 
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                            CourseBuilder& builder, std::string& error) {
-  try {
-    // A jump may name a page described further down, so the first reading only learns the page
-    // titles; the second one builds the course.
-    std::vector<Line> lines = SplitLines(text);
-    CourseBuilder scratch;
-    scratch.SetAutoBookList(false);
-    Parser first(lines, baseDir, scratch, nullptr);
-    first.Run();
-    Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
-    parser.Run();
-    return true;
-  } catch (const ParseError& e) {
-    error = fileName + ":" + std::to_string(e.line) + ": " + e.message;
-    return false;
+                            CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings) {
+  // A jump may name a page described further down, so the first reading only learns the page
+  // titles; the second one builds the course and finds what is wrong.
+  std::vector<ParseError> found;
+  std::vector<Line> lines = SplitLines(text, found);
+  CourseBuilder scratch;
+  scratch.SetAutoBookList(false);
+  Parser first(lines, baseDir, scratch, nullptr);
+  first.Run();
+  Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
+  parser.Run();
+  found.insert(found.end(), parser.Errors().begin(), parser.Errors().end());
+  std::set<std::string> names;
+  for (const Subfile& s : builder.Subfiles()) names.insert(s.name);
+  std::vector<DescriptionFinding> faults, doubts;
+  if (!parser.Unchecked())
+    parser.Checks().Check([&names](const std::string& name) { return names.count(name) != 0; }, faults, doubts);
+  const auto at = [&fileName](int line) { return fileName + ":" + std::to_string(line) + ": "; };
+  error.clear();
+  for (const ParseError& e : found) error += (error.empty() ? "" : "\n") + at(e.line) + e.message;
+  for (const DescriptionFinding& f : faults) error += (error.empty() ? "" : "\n") + at(f.line) + f.message;
+  if (warnings) {
+    warnings->clear();
+    for (const DescriptionFinding& w : doubts) warnings->push_back(at(w.line) + "warning: " + w.message);
   }
+  return error.empty();
 }
 
-bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error) {
+bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error,
+                           std::vector<std::string>* warnings) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the description";
@@ -971,7 +1177,7 @@ bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std:
   std::string text(std::istreambuf_iterator<char>(in), {});
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  return ParseCourseDescription(text, path, folder.string(), builder, error);
+  return ParseCourseDescription(text, path, folder.string(), builder, error, warnings);
 }
 
 }  // namespace coursebuilder

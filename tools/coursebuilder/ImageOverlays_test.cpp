@@ -11,7 +11,8 @@ using namespace coursebuilder;
 
 namespace {
 
-const char kOverlays[] = R"(book A.NAV
+const char kOverlays[] = R"(subfile pic.bmp text ""
+book A.NAV
   page
     title "First"
     image

@@ -66,7 +66,7 @@ bool SetPictureField(const std::string& keyword, const std::string& field, const
     error = "\"" + value + "\" is not a number";
     return false;
   }
-  error = "unknown line \"" + field + "\" in a " + keyword;
+  error = "unknown line \"" + field + "\" in " + (keyword == "image" ? "an " : "a ") + keyword;
   return false;
 }
 

@@ -12,7 +12,9 @@ using namespace coursebuilder;
 
 namespace {
 
-const char kPictures[] = R"(book A.NAV
+const char kPictures[] = R"(subfile "C:\\pics\\back.bmp" text ""
+subfile tile.bmp text ""
+book A.NAV
   page
     background-image
       file "C:\\pics\\back.bmp"
@@ -101,7 +103,7 @@ TEST(PictureChunks, BadFieldsNameTheirLine) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"book A.NAV\n page\n  image\n   zoom 2\n  end\n end\nend\n", "t.course:4: unknown line \"zoom\" in a image"},
+      {"book A.NAV\n page\n  image\n   zoom 2\n  end\n end\nend\n", "t.course:4: unknown line \"zoom\" in an image"},
       {"book A.NAV\n page\n  gradient\n   bands many\n  end\n end\nend\n", "t.course:4: \"many\" is not a number"},
       {"book A.NAV\n page\n  gradient\n   tile 1\n  end\n end\nend\n", "t.course:4: unknown line \"tile\" in a gradient"},
       {"book A.NAV\n page\n  image\n   scale\n  end\n end\nend\n", "t.course:4: expected: scale VALUE"},

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "questions/MCQuestionPage.h"
 #include "questions/QuestionData.h"
 #include "questions/ScoreDisplay.h"
 #include "storage/PageObjects.h"
@@ -118,8 +119,9 @@ QuestionBlock::QuestionBlock(const std::string& kind, int line) {
     m_rect[3] = info->height;
   }
   if (row->choiceType >= 0) {
-    auto mc = std::make_unique<CMCQuestionData>();
-    mc->m_nType = row->choiceType;
+    // What the kind's window gives a new question (count, columns, texts), as the player shows a
+    // question that stores nothing else.
+    auto mc = std::make_unique<CMCQuestionData>(CMCQuestionPage(m_nKind, nullptr).Question());
     IdentifyAll(mc->m_answers, line);
     m_record = std::move(mc);
   } else if (m_chunkName == "FIB") {
@@ -176,6 +178,7 @@ std::string QuestionBlock::Line(const std::vector<std::string>& words, const std
     if (args != 1) return "expected: count N";
     m_nCount = number(1);
     m_bCountGiven = true;
+    m_nCountLine = line;
   } else if (k == "place") {
     if (args != 4) return "expected: place X Y WIDTH HEIGHT";
     for (size_t i = 0; i < 4; ++i) m_rect[i] = number(i + 1);
@@ -265,6 +268,20 @@ std::string QuestionBlock::ScoreLine(const std::vector<std::string>& words,
   } else {
     return "\"" + k + "\" does not belong to a SCORE display (place, font and show do)";
   }
+  return {};
+}
+
+std::string QuestionBlock::CheckCount(int& line) const {
+  const auto* mc = dynamic_cast<const CMCQuestionData*>(m_record.get());
+  if (!mc || !m_bCountGiven) return {};
+  line = m_nCountLine;
+  if (m_nCount < 0 || m_nCount > CMCQuestionData::kMaxAnswers)
+    return "a question shows 0 to " + std::to_string(CMCQuestionData::kMaxAnswers) + " answers, not " +
+           std::to_string(m_nCount);
+  const int32_t has = m_nAnswers > 0 ? m_nAnswers : mc->m_nAnswerCount;
+  if (m_nCount > has)
+    return "count " + std::to_string(m_nCount) + " shows more answers than the " + std::to_string(has) +
+           " the question has";
   return {};
 }
 

@@ -17,11 +17,12 @@
 //   end
 // A SCORE block takes only place, font TEXT and show ITEM... (elapsed, correct, login1 to
 // login8, file-name, percent, points, seen, start, time-limit, title, total).
-// TYPE is incorrect, correct, survey or a number. The answers replace the record's own from the
-// first one on: a choice question's count becomes the number given (unless count says
+// A choice question starts from what its kind's window gives a new question (true/false: "True"
+// and "False"; the others four answers; one column). TYPE is incorrect, correct, survey or a
+// number. The answers replace the question's own from the first one on: a choice question's count becomes the number given (unless count says
 // otherwise), the texts of a blank question after the last one given are emptied (an empty text
 // ends its list), and a matching question's pair count becomes the number of pairs. Without
-// answers the record keeps those its constructor gives. An answer's identity defaults to
+// answers the question keeps those it starts with. An answer's identity defaults to
 // creation time 1000000000 plus the answer's line (the block's line for the record's own
 // answers) and random number 1 plus its place; its actions do nothing unless given action ids.
 #include <cstdint>
@@ -48,6 +49,10 @@ class QuestionBlock {
   // line is its line in the description. Empty when the line was taken, else what is wrong.
   std::string Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number, int line);
 
+  // What is wrong with a given count (a count outside 0 to 24, or one that shows more answers
+  // than the question has), with the line of the count; empty when nothing is.
+  std::string CheckCount(int& line) const;
+
   // The chunk a page holds for the question.
   CDataChunk Write();
 
@@ -65,6 +70,7 @@ class QuestionBlock {
   int32_t m_rect[4] = {20, 20, 0, 0};
   int32_t m_nCount = 0;  // the choice count, when given
   bool m_bCountGiven = false;
+  int m_nCountLine = 0;
   int32_t m_nAnswers = 0;
   int32_t m_nPairs = 0;
 };

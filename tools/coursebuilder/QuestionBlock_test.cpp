@@ -53,7 +53,7 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
     question TF
       answer 1 5 "True"
       answer 0 0 "False"
-      count 30
+      count 1
     end
     question ORDER
       hidden 1
@@ -114,16 +114,16 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
   CMCQuestionData tf;
   tf.UpdateDataChunk(0, &chunks[1]);
   EXPECT_EQ(tf.m_nType, kChoiceTrueFalse);
-  EXPECT_EQ(buildertest::IntOf(chunks[1], DC_DB_MC_ANSWERS), 30) << "a count is stored as given";
-  EXPECT_EQ(tf.m_nAnswerCount, 24) << "and read as at most 24";
-  EXPECT_EQ(tf.m_answers[1].GetText(), "False");
+  EXPECT_EQ(buildertest::IntOf(chunks[1], DC_DB_MC_ANSWERS), 1) << "a count is stored as given";
+  EXPECT_EQ(tf.m_nAnswerCount, 1);
+  EXPECT_EQ(tf.m_answers[0].GetText(), "True");
 
   CMCQuestionData order, mmc;
   order.UpdateDataChunk(0, &chunks[2]);
   mmc.UpdateDataChunk(0, &chunks[3]);
   EXPECT_EQ(order.m_nType, kChoiceOrdered);
   EXPECT_EQ(order.m_nHidden, 1);
-  EXPECT_EQ(order.m_answers[0].GetText(), "Answer Number One") << "no answers: the record's own";
+  EXPECT_EQ(order.m_answers[0].GetText(), "Ordered Answer #1") << "no answers: the kind's own";
   EXPECT_EQ(mmc.m_nType, kChoiceMultiple);
   EXPECT_EQ(mmc.m_nEdition, 0);
   EXPECT_EQ(mmc.m_nCategory, 4);
@@ -146,6 +146,38 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
   EXPECT_EQ(match.m_right[0].m_nPoints, 2);
   EXPECT_EQ(match.m_right[1].m_nPoints, 1);
   EXPECT_EQ(match.m_right[1].GetAnswerId(), "0000000100000002");
+}
+
+// A choice question described without answer lines is stored as a new question of its kind
+// starts: the family window's defaults for the member, not the bare record's 24 placeholders.
+TEST(QuestionBlock, ChoiceKindsWithoutAnswersKeepTheirKindsDefaults) {
+  struct Case {
+    const char* kind;
+    int32_t count;
+    std::vector<std::string> texts;
+    int32_t firstType;
+    int32_t retryType;
+  };
+  const Case cases[] = {
+      {"TF", 2, {"True", "False"}, kAnswerCorrect, 0},
+      {"ORDER", 4, {"Ordered Answer #1", "Ordered Answer #2", "Ordered Answer #3", "Ordered Answer #4"},
+       kAnswerCorrect, 0},
+      {"MMC", 4, {"MMC Answer #1", "MMC Answer #2", "MMC Answer #3", "MMC Answer #4"}, kAnswerCorrect, 1},
+      {"MC", 4, {}, kAnswerCorrect, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::vector<CDataChunk> chunks = QuestionChunks(std::string("question ") + c.kind + "\nend\n", error);
+    ASSERT_EQ(chunks.size(), 1u) << c.kind << ": " << error;
+    const CDataChunk& chunk = chunks[0];
+    EXPECT_EQ(buildertest::IntOf(chunk, DC_DB_MC_ANSWERS), c.count) << c.kind;
+    EXPECT_EQ(buildertest::IntOf(chunk, DC_DB_MC_COLUMNS), 1) << c.kind;
+    EXPECT_EQ(buildertest::IntOf(chunk, 12300), c.firstType) << c.kind;
+    EXPECT_EQ(buildertest::IntOf(chunk, DC_QUEST_RETRY_TYPE), c.retryType) << c.kind;
+    for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(chunk.GetString(12200 + static_cast<int32_t>(i)), c.texts[i]) << c.kind;
+    // Nothing past the count is stored, so the player shows the count's buttons only.
+    EXPECT_EQ(chunk.GetString(12200 + c.count), "") << c.kind;
+  }
 }
 
 TEST(QuestionBlock, TheSameDescriptionGivesTheSameChunks) {
@@ -177,6 +209,9 @@ TEST(QuestionBlock, WrongLinesAreReported) {
       {"question MC\n colour 3\nend\n", "unknown line \"colour\" in a question"},
       {"question SCORE\n show percent grade\nend\n", "unknown score item \"grade\""},
       {"question SCORE\n retries 2\nend\n", "\"retries\" does not belong to a SCORE display"},
+      {"question TF\n count 30\nend\n", "q.course:5: a question shows 0 to 24 answers, not 30"},
+      {"question TF\n count 3\nend\n", "q.course:5: count 3 shows more answers than the 2 the question has"},
+      {"question MC\n answer 1 1 a\n answer 0 0 b\n count 3\nend\n", "q.course:7: count 3 shows more answers than the 2"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -174,6 +174,27 @@ TEST_F(CourseBuildTool, WordIndexesForEveryBook) {
   EXPECT_EQ(books, 2);
 }
 
+TEST_F(CourseBuildTool, ReportsEveryFaultInOneRunAndWarnsWithoutFailing) {
+  const std::string bad = dir + "/faults.course";
+  std::ofstream(bad) << "book A.NAV\n  page\n    button\n      face a.bmp\n      action\n        id 9999\n"
+                        "      end\n  end\nend\n";
+  const std::string out = dir + "/faults.vcc";
+  EXPECT_EQ(buildertest::Run(Tool(), {bad, out}, log), 1);
+  EXPECT_EQ(testenv::ReadFileBytes(log), bad + ":3: the button begun here has no \"end\"\n" + bad +
+                                             ":4: the button face \"a.bmp\" is neither a sub-file of the course nor a "
+                                             "file on disk\n" +
+                                             bad + ":6: there is no action 9999 (FORMAT.md lists the action ids)\n");
+  EXPECT_FALSE(fs::exists(out));
+
+  const std::string doubtful = dir + "/doubtful.course";
+  std::ofstream(doubtful) << "book A.NAV\n  page\n    button\n      place 600 0 100 30\n      caption Go\n    end\n"
+                             "  end\nend\n";
+  EXPECT_EQ(buildertest::Run(Tool(), {doubtful, out}, log), 0);
+  EXPECT_EQ(testenv::ReadFileBytes(log),
+            doubtful + ":3: warning: the button at 600,0 sized 100 x 30 reaches outside the 640 x 480 page\n");
+  EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   std::string bad = dir + "/bad.course";
   std::ofstream(bad) << "settings\n  width 640\n  height tall\nend\n";

@@ -6,8 +6,8 @@
 
 #include "coursebuilder/CourseDescription.h"
 #include "storage/ModelTestSupport.h"
-#include "tests/LoginList.h"
-#include "tests/TestCfg.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestCfg.h"
 
 namespace coursebuilder {
 namespace {
@@ -51,6 +51,8 @@ book A.NAV
       end
     end
   end
+end
+book C.NAV
 end
 )";
   CourseBuilder builder;

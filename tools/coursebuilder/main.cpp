@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
 
   coursebuilder::CourseBuilder builder;
   std::string error;
-  if (!coursebuilder::LoadCourseDescription(description, builder, error)) {
+  std::vector<std::string> warnings;
+  const bool described = coursebuilder::LoadCourseDescription(description, builder, error, &warnings);
+  for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  if (!described) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }

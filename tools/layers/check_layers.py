@@ -24,7 +24,7 @@ LAYERS = {
     "images": 3.0,
     "media": 3.0,
     "questions": 3.0,
-    "tests": 3.0,
+    "scoring": 3.0,
     "publishing": 3.0,
     "shell": 4.0,
 }
@@ -37,7 +37,9 @@ TOOLS_RANK = 10.0
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-QT_HEADER = re.compile(r"^(Qt[A-Za-z]*/)?Q[A-Za-z0-9]+(\.h)?$|^q[a-z0-9_]+\.h$")
+# Qt's headers in every spelling: <QString>, <QtCore/QString>, <qstring.h>, <QtCore/qstring.h>,
+# <QtCore> (a whole module), with angle brackets or quotes.
+QT_HEADER = re.compile(r"^(Qt[A-Za-z]*/)?(Q[A-Za-z0-9]+(\.h)?|q[a-z0-9_]+\.h)$")
 GENERATED_QT = re.compile(r"(^|/)(moc_[^/]*|ui_[^/]*|[^/]*\.moc)$")
 
 
@@ -118,12 +120,11 @@ def check(root):
             continue
         found = []
         for number, bracket, target in includes_of(path):
-            if (bracket == "<" and QT_HEADER.match(target)) or GENERATED_QT.search(target):
+            dep = resolve(root, rel, target, files) if bracket == '"' else None
+            if dep is not None:
+                found.append((number, dep, target))
+            elif QT_HEADER.match(target) or GENERATED_QT.search(target):
                 found.append((number, "qt", target))
-            elif bracket == '"':
-                dep = resolve(root, rel, target, files)
-                if dep is not None:
-                    found.append((number, dep, target))
         edges[rel] = found
 
     # A header is test code when only test code includes it.

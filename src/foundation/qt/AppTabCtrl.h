@@ -67,7 +67,6 @@ class CAppTabCtrl : public QWidget {
   QRect GetItemRect(int index) const;
   QRect RowRect() const;
 
-  platform::ColorRef SelectedColour() const { return m_crSelected; }
   platform::ColorRef NormalColour() const { return m_crNormal; }
   bool HasBackground() const { return m_pPalette != nullptr; }
 

@@ -1,5 +1,10 @@
 // Painting a 10,000-record WMF and a 10,000-instruction plot into 640 × 480, beside QPainter
-// drawing the same shapes directly.
+// drawing the same shapes directly: the floor is the rasterising that no player can avoid, and
+// the ratio shows what playing the recorded commands adds (the mapping, pen and state changes).
+// Nearly all of either side's time is spent in Qt's rasteriser (nine tenths of the plot's, the
+// player's own code a few hundredths), so on a busy machine the wall time wanders with the
+// scheduler: read the CPU column, which measured the plot at 1.0x to 1.05x where the wall time
+// gave 0.96x to 1.65x.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>

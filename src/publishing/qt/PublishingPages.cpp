@@ -14,7 +14,7 @@
 #include "platform/Ascii.h"
 #include "platform/qt/Convert.h"
 #include "resources/PublishingDialogIds.h"
-#include "tests/net/SmtpServerChoice.h"
+#include "scoring/net/SmtpServerChoice.h"
 
 namespace publishing {
 

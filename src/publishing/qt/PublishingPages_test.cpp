@@ -15,7 +15,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
 #include "resources/PublishingDialogIds.h"
-#include "tests/net/testing/SmtpTestServers.h"
+#include "scoring/net/testing/SmtpTestServers.h"
 
 namespace publishing {
 namespace {

@@ -1,0 +1,123 @@
+#include "scoring/ScoreWriter.h"
+
+#include <ctime>
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/Random.h"
+#include "foundation/Settings.h"
+#include "foundation/TraceChannel.h"
+#include "platform/ProfileStore.h"
+#include "scoring/net/FileTransfer.h"
+#include "scoring/net/InternetSession.h"
+#include "scoring/net/MailDialogue.h"
+#include "scoring/net/SmtpServerChoice.h"
+
+namespace {
+
+constexpr uint32_t kMsgFolder = 815001;
+constexpr uint32_t kMsgFile = 815002;
+constexpr uint32_t kMsgNoServer = 815003;
+constexpr uint32_t kMsgNoRecipient = 815004;
+constexpr uint32_t kMsgServerBlank = 815005;
+constexpr uint32_t kMsgMailFailed = 815006;
+constexpr uint32_t kMsgUploadFailed = 815007;
+constexpr uint32_t kError = platform::kMbOk | platform::kMbIconStop;
+constexpr uint32_t kWarning = platform::kMbOk | platform::kMbIconExclamation;
+
+BOOL MailReport(const CScoreRecord& record, const CTrackingOptions& options) {
+  MailFields mail;
+  mail.recipient = options.EmailRecipient;
+  mail.sender = options.EmailRecipient;
+  mail.subject = "Vexanta Corvane Score Report";
+  mail.message = ScoreReportText(record);
+  mail.attachment = record.m_strTrackingPath;
+  mail.server = g_ScoringSMTPServer.GetValue();
+  bool ok = true;
+  if (mail.server.empty()) {
+    std::string chosen;
+    if (RunSmtpServerChoice(chosen) == platform::kIdOk && !chosen.empty()) {
+      mail.server = chosen;
+      g_ScoringSMTPServer = chosen;
+      g_ScoringSMTPServer.Save();
+    } else {
+      AppMessageBox(kMsgNoServer, "Can't send email without an SMTP server.", kWarning);
+      ok = false;
+    }
+  }
+  if (mail.recipient.empty()) {
+    AppMessageBox(kMsgNoRecipient, "Score E-Mail recipient is blank.", kError);
+    ok = false;
+  }
+  if (mail.server.empty()) {
+    AppMessageBox(kMsgServerBlank, "Score E-Mail SMTP Server is blank.", kError);
+    ok = false;
+  }
+  if (!ok) return 0;
+  std::string failure;
+  if (RunSendMail(mail, failure) == platform::kIdOk) return 1;
+  // The mail dialog keeps its failure to itself; a learner whose report never left must know.
+  Trace("score report not mailed to %s: %s\n", mail.recipient.c_str(), failure.c_str());
+  AppMessageBoxF(kMsgMailFailed, kError, "The score report could not be mailed.\n%s", failure.c_str());
+  return 0;
+}
+
+BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& options) {
+  net::CFileTransferRequest request;
+  request.url = UploadUrl(options.FtpAddress, record.m_strTrackingPath);
+  request.localFile = record.m_strTrackingPath;
+  request.userName = options.FtpUser;
+  request.password = options.FtpPassword;
+  request.proxy = options.FtpProxy;
+  request.automatic = 1;
+  request.download = 0;
+  if (net::RunFileTransferDialog(request) == platform::kIdOk) return 1;
+  // A password written into the address stays out of the trace and off the screen.
+  const std::string shown = net::UrlForDisplay(request.url);
+  Trace("tracking file not uploaded to %s\n", shown.c_str());
+  AppMessageBoxF(kMsgUploadFailed, kError, "The tracking file could not be uploaded to %s.", shown.c_str());
+  return 0;
+}
+
+}  // namespace
+
+std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath) {
+  const size_t slash = trackingPath.rfind('/');
+  const std::string name = slash == std::string::npos ? trackingPath : trackingPath.substr(slash + 1);
+  if (!ftpAddress.empty() && ftpAddress.back() == '/') return ftpAddress + name;
+  return ftpAddress + "/" + name;
+}
+
+BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
+  const int64_t now = CScoreRecord::Now();
+  record.GetElapsed();
+  const std::time_t tt = static_cast<std::time_t>(now);
+  std::tm local{};
+  localtime_r(&tt, &local);
+  const int code = RandomInt(-1);
+  record.ComputeTotals();
+  if (options.Track != 1) return 1;
+
+  bool fellBack = false;
+  const std::string folder = ResolveScoreFolder(options.ScoreDefaultDir, fellBack);
+  record.m_strScoreDirectory = folder;
+  if (fellBack)
+    AppMessageBoxF(kMsgFolder, kError, "Can't create score directory %s.\nScores are kept in %s",
+                   options.ScoreDefaultDir.c_str(), folder.empty() ? "(no folder)" : folder.c_str());
+  const std::string prefix = TrackingPrefix(platform::GetProfileString("TechSupport", "ILFPrefix", ""));
+  // The seed is drawn only for a scrambled file, as the file's header needs it.
+  const uint8_t seed = options.EncryptData == 1 ? static_cast<uint8_t>(RandomInt(254) + 1) : 0;
+  const std::string path =
+      folder.empty() ? std::string() : WriteTrackingFile(folder, prefix, local, code, TrackingFileText(record, options), seed);
+  if (path.empty()) {
+    const std::string shown = JoinScorePath(folder, TrackingFileName(prefix, local, code, seed != 0));
+    AppMessageBoxF(kMsgFile, kError, "Can't write to tracking file %s.", shown.c_str());
+    return 0;
+  }
+  record.m_strTrackingPath = path;
+  BOOL ok = 1;
+  if (options.SendEmail == 1 && !MailReport(record, options)) ok = 0;
+  if (options.SendFTP == 1 && !UploadTrackingFile(record, options)) ok = 0;
+  return ok;
+}
+
+void InstallScoreWriter() { CScoreRecord::SetScoreWriter(WriteScoreOutputs); }

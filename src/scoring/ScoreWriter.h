@@ -1,0 +1,18 @@
+#pragma once
+// The writer a finished test's score goes through: totals, the tracking file, the mailed report
+// and the upload, installed into the score record at start-up.
+#include <string>
+
+#include "storage/ScoreRecord.h"
+#include "scoring/ScoreFile.h"
+
+// Writes, mails and uploads one run's score as the options ask (the record's written flag is
+// the caller's). 1 when everything asked for was done; every failure is told to the learner and
+// ends only its own part.
+BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
+
+// The FTP folder URL with "/" and the file's name (no folder) appended.
+std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath);
+
+// Installs WriteScoreOutputs as the writer of CScoreRecord::WriteScore.
+void InstallScoreWriter();

@@ -1,0 +1,280 @@
+#include "scoring/ScoreWriter.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Random.h"
+#include "foundation/testing/ScopedAnswers.h"
+#include "foundation/Settings.h"
+#include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
+#include "storage/CourseSettings.h"
+#include "scoring/net/FileTransfer.h"
+#include "scoring/net/MailDialogue.h"
+#include "scoring/net/SmtpServerChoice.h"
+#include "testsupport/TestEnv.h"
+
+namespace {
+
+constexpr int64_t kNow = 957362820 + 125;  // 3 May 2000 14:09:05 UTC
+
+class WriterCodes : public CRandomGenerator {
+ public:
+  explicit WriterCodes(std::vector<int> values) : values_(std::move(values)) {}
+  void Seed(uint32_t) override {}
+  int Next() override { return values_.at(next_++ % values_.size()); }
+
+ private:
+  std::vector<int> values_;
+  size_t next_ = 0;
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+// Every dialog the writer opens is replaced by a recorder; the clock, time zone and random codes
+// are fixed.
+class ScoreWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    CScoreRecord::SetClock([] { return kNow; });
+    SetRandomGenerator(&random_);
+    messages_ = std::make_unique<testing_support::CapturedMessages>();
+    SetSendMailPresenter([this](const MailFields& f, std::string& error) {
+      mails_.push_back(f);
+      error = mailError_;
+      return mailError_.empty() ? platform::kIdOk : platform::kIdCancel;
+    });
+    SetSmtpServerPresenter([this](std::string& server) {
+      ++serverAsked_;
+      server = serverChoice_;
+      return serverChoice_.empty() ? platform::kIdCancel : platform::kIdOk;
+    });
+    net::SetFileTransferPresenter([this](const net::CFileTransferRequest& r) {
+      uploads_.push_back(r);
+      return uploadResult_;
+    });
+    g_ScoringSMTPServer = "127.0.0.1";
+    platform::WriteProfileString("TechSupport", "ILFPrefix", "AB");
+    dir_ = testenv::MakeTempDir("scores");
+    record_ = CScoreRecord();
+    random_ = WriterCodes({12345, 77});
+    serverAsked_ = 0;
+    options_.Track = 1;
+    options_.ScoreDefaultDir = dir_;
+    options_.SendEmail = 1;
+    options_.EmailRecipient = "coach@example.org";
+    options_.SendFTP = 1;
+    options_.FtpAddress = "ftp://127.0.0.1:2121/in";
+    options_.FtpUser = "u";
+    options_.FtpPassword = "p";
+    record_.m_strTitle = "Final";
+    record_.AddResult(1, CGuid(), 1, CGuid(), "Q1", 1, 0);
+    record_.StartTest();
+    record_.m_tStartTime = kNow - 65;
+    CQuestionResult q = record_.GetAt(0);
+    q.m_nEarned = 4;
+    record_.SetAt(0, q);
+  }
+  void TearDown() override {
+    CScoreRecord::SetScoreWriter(nullptr);
+    CScoreRecord::SetClock(nullptr);
+    SetRandomGenerator(nullptr);
+    messages_.reset();
+    SetSendMailPresenter(nullptr);
+    SetSmtpServerPresenter(nullptr);
+    net::SetFileTransferPresenter(nullptr);
+    g_ScoringSMTPServer = "";
+    platform::WriteProfileString("TechSupport", "ILFPrefix", "");
+    ::unsetenv("TZ");
+    ::tzset();
+  }
+
+  WriterCodes random_{{12345, 77}};
+  CScoreRecord record_;
+  CTrackingOptions options_;
+  std::string dir_;
+  std::unique_ptr<testing_support::CapturedMessages> messages_;
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& r : messages_->boxes) texts.push_back(r.text);
+    return texts;
+  }
+  std::vector<MailFields> mails_;
+  std::vector<net::CFileTransferRequest> uploads_;
+  std::string mailError_;
+  std::string serverChoice_;
+  int serverAsked_ = 0;
+  int uploadResult_ = platform::kIdOk;
+};
+
+}  // namespace
+
+TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
+  InstallScoreWriter();
+  EXPECT_TRUE(record_.WriteScore(options_));
+  const std::string path = dir_ + "/AB200005031409D1S.TXT";
+  EXPECT_EQ(record_.m_strTrackingPath, path);
+  EXPECT_EQ(record_.m_tElapsed, 65);
+  EXPECT_EQ(record_.m_nTotalEarned, 4);
+  EXPECT_EQ(record_.m_nAnsweredCorrectly, 1u);
+  EXPECT_EQ(testenv::ReadFileBytes(path), TrackingFileText(record_, options_));
+  ASSERT_EQ(mails_.size(), 1u);
+  EXPECT_EQ(mails_[0].recipient, "coach@example.org");
+  EXPECT_EQ(mails_[0].sender, "coach@example.org");
+  EXPECT_EQ(mails_[0].server, "127.0.0.1");
+  EXPECT_EQ(mails_[0].subject, "Vexanta Corvane Score Report");
+  EXPECT_EQ(mails_[0].attachment, path);
+  EXPECT_NE(mails_[0].message.find("Points Earned:      4\n"), std::string::npos);
+  ASSERT_EQ(uploads_.size(), 1u);
+  EXPECT_EQ(uploads_[0].url, "ftp://127.0.0.1:2121/in/AB200005031409D1S.TXT");
+  EXPECT_EQ(uploads_[0].localFile, path);
+  EXPECT_EQ(uploads_[0].userName, "u");
+  EXPECT_EQ(uploads_[0].password, "p");
+  EXPECT_EQ(uploads_[0].automatic, 1);
+  EXPECT_EQ(uploads_[0].download, 0);
+  EXPECT_TRUE(Boxes().empty());
+
+  // A second end of the same run writes and sends nothing.
+  EXPECT_TRUE(record_.WriteScore(options_));
+  EXPECT_EQ(FilesIn(dir_).size(), 1u);
+  EXPECT_EQ(mails_.size(), 1u);
+  EXPECT_EQ(uploads_.size(), 1u);
+}
+
+TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {
+  options_.EncryptData = 1;
+  options_.SendEmail = options_.SendFTP = 0;
+  ASSERT_TRUE(WriteScoreOutputs(record_, options_));
+  EXPECT_EQ(record_.m_strTrackingPath, dir_ + "/AB200005031409D1S.EDF");
+  const std::string bytes = testenv::ReadFileBytes(record_.m_strTrackingPath);
+  const size_t header = std::string(kScoreFileSignature).size();
+  ASSERT_GT(bytes.size(), header + 2);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[header + 1]), 77 % 254 + 1);
+}
+
+TEST_F(ScoreWriterTest, CasesOfTheOptions) {
+  struct Case {
+    const char* name;
+    int track;
+    std::string folderSuffix;
+    std::string prefix;
+    std::string ftp;
+    std::string server;  // the stored SMTP server
+    std::string serverChoice;
+    std::string recipient;
+    std::string mailError;
+    int uploadResult;
+    BOOL result;
+    size_t files, mails, uploads;
+    std::vector<std::string> boxes;
+    std::string url;
+  } cases[] = {
+      {"track 0", 0, "", "AB", "ftp://h/in", "s", "", "r@x", "", 1, 1, 0, 0, 0, {}, ""},
+      {"folder with slash, long prefix", 1, "/", "ABCDE", "ftp://h/in/", "s", "", "r@x", "", 1, 1, 1, 1, 1, {},
+       "ftp://h/in/ABC200005031409D1S.TXT"},
+      {"server chosen", 1, "", "", "ftp://h/in", "", "mail.local", "r@x", "", 1, 1, 1, 1, 1, {},
+       "ftp://h/in/200005031409D1S.TXT"},
+      {"server dialog cancelled", 1, "", "", "ftp://h/in", "", "", "r@x", "", 1, 0, 1, 0, 1,
+       {"Can't send email without an SMTP server.", "Score E-Mail SMTP Server is blank."},
+       "ftp://h/in/200005031409D1S.TXT"},
+      {"no recipient", 1, "", "", "ftp://h", "s", "", "", "", 1, 0, 1, 0, 1, {"Score E-Mail recipient is blank."},
+       "ftp://h/200005031409D1S.TXT"},
+      {"mail fails", 1, "", "", "ftp://h", "s", "", "r@x", "550 refused", 1, 0, 1, 1, 1,
+       {"The score report could not be mailed.\n550 refused"}, "ftp://h/200005031409D1S.TXT"},
+      {"upload fails", 1, "", "", "ftp://h", "s", "", "r@x", "", 2, 0, 1, 1, 1,
+       {"The tracking file could not be uploaded to ftp://h/200005031409D1S.TXT."}, "ftp://h/200005031409D1S.TXT"},
+      // The address's own login goes to the transfer; the learner never reads its password.
+      {"upload fails, login in the address", 1, "", "", "ftp://tutor:pw9x@h/in", "s", "", "r@x", "", 2, 0, 1, 1, 1,
+       {"The tracking file could not be uploaded to ftp://h/in/200005031409D1S.TXT."},
+       "ftp://tutor:pw9x@h/in/200005031409D1S.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    mails_.clear();
+    uploads_.clear();
+    SetUp();
+    options_.Track = c.track;
+    options_.ScoreDefaultDir = dir_ + c.folderSuffix;
+    options_.FtpAddress = c.ftp;
+    options_.EmailRecipient = c.recipient;
+    platform::WriteProfileString("TechSupport", "ILFPrefix", c.prefix);
+    g_ScoringSMTPServer = c.server;
+    serverChoice_ = c.serverChoice;
+    mailError_ = c.mailError;
+    uploadResult_ = c.uploadResult;
+    EXPECT_EQ(WriteScoreOutputs(record_, options_), c.result);
+    EXPECT_EQ(record_.m_nTotalEarned, 4);
+    EXPECT_EQ(FilesIn(dir_).size(), c.files);
+    EXPECT_EQ(mails_.size(), c.mails);
+    EXPECT_EQ(uploads_.size(), c.uploads);
+    EXPECT_EQ(Boxes(), c.boxes);
+    if (!uploads_.empty()) {
+      EXPECT_EQ(uploads_[0].url, c.url);
+    }
+    EXPECT_EQ(serverAsked_, c.server.empty() ? 1 : 0);
+    if (!c.serverChoice.empty()) {
+      ASSERT_EQ(mails_.size(), 1u);
+      EXPECT_EQ(mails_[0].server, c.serverChoice);
+      EXPECT_EQ(g_ScoringSMTPServer.GetValue(), c.serverChoice);
+    }
+  }
+}
+
+TEST_F(ScoreWriterTest, FileThatCannotBeMadeStopsMailAndUpload) {
+  WriterCodes always({12345});
+  SetRandomGenerator(&always);
+  ASSERT_TRUE(testenv::WriteFileBytes(dir_ + "/AB200005031409D1S.TXT", "x"));
+  EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't write to tracking file " + dir_ + "/AB200005031409D1S.TXT."});
+  EXPECT_TRUE(mails_.empty());
+  EXPECT_TRUE(uploads_.empty());
+}
+
+TEST_F(ScoreWriterTest, UnusableFolderIsNamedInTheMessage) {
+  const std::string data = testenv::MakeTempDir("xdg");
+  const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  options_.ScoreDefaultDir = "C:\\";
+  options_.SendEmail = options_.SendFTP = 0;
+  EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+  ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_EQ(record_.m_strTrackingPath, data + "/corvane/scores/AB200005031409D1S.TXT");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't create score directory C:\\.\nScores are kept in " + data +
+                                             "/corvane/scores"});
+}
+
+TEST(TrackingOptionsTest, SettingsTextsDEFAreTheFtpAddressUserAndPassword) {
+  CCourseSettings s;
+  s.m_bTrack = 1;
+  s.m_bEncryptData = 1;
+  s.m_strScoreFolder = "/srv/scores";
+  s.m_strTextD = "ftp://host/in";
+  s.m_strTextE = "user";
+  s.m_strTextF = "secret";
+  s.m_strFtpProxy = "proxy:3128";
+  s.m_bSendFtp = 1;
+  const CTrackingOptions o = s.GetTrackingOptions();
+  EXPECT_EQ(o.Track, 1);
+  EXPECT_EQ(o.EncryptData, 1);
+  EXPECT_EQ(o.ScoreDefaultDir, "/srv/scores");
+  EXPECT_EQ(o.FtpAddress, "ftp://host/in");
+  EXPECT_EQ(o.FtpUser, "user");
+  EXPECT_EQ(o.FtpPassword, "secret");
+  EXPECT_EQ(o.FtpProxy, "proxy:3128");
+  EXPECT_EQ(o.SendFTP, 1);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// What the file transfers share: the Internet session (the process-wide libcurl set-up, the
+// program's agent name and the proxy), the one session that every file transfer dialog uses with
+// its use count, and the reading of transfer URLs.
+#include <cstdint>
+#include <string>
+
+namespace net {
+
+// The components of a URL such as "ftp://host:2121/dir/name.txt". The service is not checked against the
+// protocol that uses the URL: an FTP transfer takes an "http://" URL too (on port 80).
+struct CInternetUrl {
+  std::string service;  // lower case: "ftp", "http", "https"
+  std::string server;
+  // What follows the server, from its "/" on ("/" when nothing follows). Percent escapes are
+  // decoded; control characters are never let through (an FTP command would carry them).
+  std::string object;
+  // The same as written in the URL (escapes kept, the fragment dropped), for protocols that pass
+  // it on as it is.
+  std::string rawObject;
+  uint16_t port = 0;  // the URL's own, else the service's usual port
+  // A user name and password written into the address ("ftp://user:pass@host/..."), percent
+  // escapes decoded; empty when it holds none. They log in to that address and are never shown.
+  std::string userName;
+  std::string password;
+};
+
+// False for a text without "service://", a service we do not know, an empty or malformed server,
+// a port outside 1 to 65535, or a path that holds a control character.
+bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
+
+// The address as it may be shown or traced: a user name and password written into it are left
+// out ("ftp://user:pass@host/dir" gives "ftp://host/dir").
+std::string UrlForDisplay(const std::string& url);
+
+// The object path written back for a URL: every byte outside the unreserved set and "/"
+// percent-escaped.
+std::string EscapeUrlPath(const std::string& path);
+
+// The name an upload is written under before it takes the target's name: the extension of the
+// last path segment replaced by ".tmp" ("abc.txt" and "abc" give "abc.tmp", "dir.old/abc" gives
+// "dir.old/abc.tmp"). A target already named so gets ".tmp" appended, so the two never meet.
+std::string TemporaryUploadName(const std::string& remotePath);
+
+class CInternetSession {
+ public:
+  // An empty proxy uses the system's configured access (the proxy variables of the
+  // environment; loopback addresses always go direct); otherwise every transfer of the session
+  // goes through that proxy.
+  CInternetSession(std::string agent, std::string proxy);
+  ~CInternetSession();
+  CInternetSession(const CInternetSession&) = delete;
+  CInternetSession& operator=(const CInternetSession&) = delete;
+
+  // False when the network library could not be set up; the session is then of no use.
+  bool IsOpen() const { return m_open; }
+  const std::string& Agent() const { return m_agent; }
+  const std::string& Proxy() const { return m_proxy; }
+
+ private:
+  std::string m_agent;
+  std::string m_proxy;
+  bool m_open = false;
+};
+
+// The session shared by all file transfer dialogs. Acquire makes it on first use (with that
+// proxy; a later user takes it as it is) and counts one more user; null when it cannot be made.
+// Release counts one user less; the last one closes it.
+CInternetSession* AcquireSharedInternetSession(const std::string& agent, const std::string& proxy);
+void ReleaseSharedInternetSession();
+int SharedInternetSessionUsers();
+
+}  // namespace net

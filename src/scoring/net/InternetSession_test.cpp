@@ -1,0 +1,123 @@
+#include "scoring/net/InternetSession.h"
+
+#include <gtest/gtest.h>
+
+namespace net {
+namespace {
+
+TEST(TemporaryUploadName, ReplacesTheExtensionOfTheLastSegmentOnly) {
+  const struct {
+    const char* target;
+    const char* temporary;
+  } cases[] = {
+      {"abc.txt", "abc.tmp"},
+      {"abc", "abc.tmp"},
+      {"dir.old/abc", "dir.old/abc.tmp"},
+      {"scores/run.1.EDF", "scores/run.1.tmp"},
+      {"abc.tmp", "abc.tmp.tmp"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TemporaryUploadName(c.target), c.temporary) << c.target;
+}
+
+TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
+  const struct {
+    const char* url;
+    const char* service;
+    const char* server;
+    const char* object;
+    const char* rawObject;
+    int port;
+    const char* userName = "";
+    const char* password = "";
+  } cases[] = {
+      {"ftp://files.example/scores/a.txt", "ftp", "files.example", "/scores/a.txt", "/scores/a.txt", 21},
+      {"FTP://127.0.0.1:2121/a.txt", "ftp", "127.0.0.1", "/a.txt", "/a.txt", 2121},
+      {"http://127.0.0.1", "http", "127.0.0.1", "/", "/", 80},
+      {"https://host/x?y=1#frag", "https", "host", "/x?y=1", "/x?y=1", 443},
+      // A login written into the address is the address's own.
+      {"ftp://user:pw@host/my%20file.txt", "ftp", "host", "/my file.txt", "/my%20file.txt", 21, "user", "pw"},
+      {"ftp://a%40b:p@ss@host/x", "ftp", "host", "/x", "/x", 21, "a@b", "p@ss"},
+      {"ftp://only@host/x", "ftp", "host", "/x", "/x", 21, "only", ""},
+      {"http://host/a b", "http", "host", "/a b", "/a%20b", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    CInternetUrl url;
+    ASSERT_TRUE(ParseInternetUrl(c.url, url));
+    EXPECT_EQ(url.service, c.service);
+    EXPECT_EQ(url.server, c.server);
+    EXPECT_EQ(url.object, c.object);
+    EXPECT_EQ(url.rawObject, c.rawObject);
+    EXPECT_EQ(url.port, c.port);
+    EXPECT_EQ(url.userName, c.userName);
+    EXPECT_EQ(url.password, c.password);
+  }
+}
+
+// What may be shown or traced of an address: never the login written into it.
+TEST(UrlForDisplay, LeavesTheLoginOut) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"ftp://learner:secret@host:21/in/", "ftp://host:21/in/"},
+      {"ftp://a%40b:p@ss@host/x", "ftp://host/x"},
+      {"ftp://user@host", "ftp://host"},
+      {"ftp://host/dir/a@b.txt", "ftp://host/dir/a@b.txt"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
+}
+
+TEST(ParseInternetUrl, RefusesWhatItCannotRead) {
+  const char* const cases[] = {
+      "",
+      "files.example/a.txt",
+      "://host/a",
+      "mailto://host/a",
+      "ftp:///a.txt",
+      "ftp://host:0/a",
+      "ftp://host:65536/a",
+      "ftp://host:21x/a",
+      "ftp://ho st/a",
+      "ftp://host/a%0D%0ADELE%20b",
+      "ftp://host/a\nb",
+      "ftp://host/broken%2",
+      "ftp://host/broken%zz",
+  };
+  for (const char* text : cases) {
+    CInternetUrl url;
+    EXPECT_FALSE(ParseInternetUrl(text, url)) << text;
+  }
+}
+
+TEST(EscapeUrlPath, EscapesAllButUnreservedBytesAndSlashes) {
+  EXPECT_EQ(EscapeUrlPath("dir/a b%.txt"), "dir/a%20b%25.txt");
+  EXPECT_EQ(EscapeUrlPath("\xE9t\xE9~_-"), "%E9t%E9~_-");
+}
+
+TEST(SharedInternetSession, IsMadeOnceAndClosedByItsLastUser) {
+  ASSERT_EQ(SharedInternetSessionUsers(), 0);
+  CInternetSession* first = AcquireSharedInternetSession("Corvane", "");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsOpen());
+  // A later user takes the session as it is, proxy and all.
+  CInternetSession* second = AcquireSharedInternetSession("Other", "proxy.example:8080");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second->Proxy(), "");
+  EXPECT_EQ(SharedInternetSessionUsers(), 2);
+  ReleaseSharedInternetSession();
+  EXPECT_EQ(SharedInternetSessionUsers(), 1);
+  ReleaseSharedInternetSession();
+  EXPECT_EQ(SharedInternetSessionUsers(), 0);
+  // Releasing once too often changes nothing.
+  ReleaseSharedInternetSession();
+  EXPECT_EQ(SharedInternetSessionUsers(), 0);
+  CInternetSession* fresh = AcquireSharedInternetSession("Corvane", "proxy.example:8080");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Proxy(), "proxy.example:8080");
+  ReleaseSharedInternetSession();
+}
+
+}  // namespace
+}  // namespace net

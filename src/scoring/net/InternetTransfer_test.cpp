@@ -1,0 +1,314 @@
+#include "scoring/net/InternetTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "scoring/net/testing/LoopbackServer.h"
+#include "scoring/net/testing/TransferTesting.h"
+#include "scoring/net/testing/VsftpdServer.h"
+#include "testsupport/TestEnv.h"
+
+namespace net {
+namespace {
+
+using testing::CCompletionProbe;
+using testing::PatternBytes;
+using testing::WaitUntil;
+
+// One FTP server for the whole suite; each test uses file names of its own.
+class FtpTransfer : public testing::CServerSuite {
+ protected:
+  static std::string Url(const std::string& path) { return Servers().FtpUrl(path); }
+  // The server's command lines for one user, in order.
+  static std::vector<std::string> CommandsOf(const std::string& user) {
+    std::vector<std::string> lines;
+    std::istringstream in(testenv::ReadFileBytes(Servers().log));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(user + " ", 0) == 0) lines.push_back(line.substr(user.size() + 1));
+    return lines;
+  }
+
+  // Sets the engine up for the user with the probe as its receiver and starts it.
+  int Begin(CInternetTransfer& engine, int download, const std::string& local, const std::string& remote,
+            const std::string& user, CCompletionProbe& probe) {
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, user.empty() ? "" : "secret",
+                 user);
+    engine.SetDirection(download);
+    return engine.Start(Url(remote));
+  }
+  // Runs one transfer to its end: the result its completion carried (-2 when it did not start).
+  intptr_t Run(CInternetTransfer& engine, int download, const std::string& local, const std::string& remote,
+               const std::string& user) {
+    CCompletionProbe probe;
+    if (Begin(engine, download, local, remote, user, probe) != CInternetTransfer::kStarted) return -2;
+    const intptr_t result = probe.WaitResult();
+    engine.Join();
+    EXPECT_EQ(probe.Count(), 1u);
+    EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+    return result;
+  }
+
+  // Starts an upload that the server never answers, and waits until its STOR has gone out.
+  void BeginStalled(CInternetTransfer& engine, const std::string& name, CCompletionProbe& probe) {
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(1000)));
+    ASSERT_EQ(Begin(engine, 0, local, name, "stall", probe), CInternetTransfer::kStarted);
+    ASSERT_TRUE(WaitUntil([&] { return engine.GetState() >= CInternetTransfer::kOpening; }));
+  }
+
+  CInternetSession m_session{"Corvane", ""};
+};
+
+TEST_F(FtpTransfer, UploadGoesUnderTheTemporaryNameThenTakesTheTargetsPlace) {
+  const std::string bytes = PatternBytes(300000);
+  const std::string local = m_local + "/score.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("upload.txt"), "an older score"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  ASSERT_EQ(Begin(engine, 0, local, "upload.txt", "learner", probe), CInternetTransfer::kStarted);
+
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
+  engine.Join();
+  EXPECT_EQ(probe.Count(), 1u);
+  EXPECT_EQ(probe.FirstMessage(), 0x464u);
+  EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+  EXPECT_EQ(engine.GetBytesDone(), 300000);
+  EXPECT_EQ(engine.GetTotalBytes(), 300000);
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("upload.txt")) == bytes) << "content differs";
+  EXPECT_FALSE(std::filesystem::exists(Remote("upload.tmp")));
+
+  const std::vector<std::string> wanted = {"DELE upload.tmp", "STOR upload.tmp", "DELE upload.txt",
+                                           "RNFR upload.tmp", "RNTO upload.txt"};
+  std::vector<std::string> seen;
+  for (const std::string& line : CommandsOf("learner"))
+    if (line.find("upload.") != std::string::npos) seen.push_back(line);
+  EXPECT_EQ(seen, wanted);
+}
+
+TEST_F(FtpTransfer, DownloadCopiesTheFileAndLearnsItsSize) {
+  const std::string bytes = PatternBytes(70000);
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("lesson.bin"), bytes));
+  const std::string local = m_local + "/lesson.bin";
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 1, local, "lesson.bin", "learner"), 0) << engine.GetFailureText();
+  EXPECT_EQ(engine.GetTotalBytes(), 70000);
+  EXPECT_EQ(engine.GetBytesDone(), 70000);
+  EXPECT_TRUE(testenv::ReadFileBytes(local) == bytes) << "content differs";
+}
+
+TEST_F(FtpTransfer, WithoutUserNameTheAnonymousLoginIsUsed) {
+  const std::string local = m_local + "/anon.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "anonymous upload"));
+  CInternetTransfer engine;
+  EXPECT_EQ(engine.GetUserName(), "anonymous");
+  EXPECT_EQ(Run(engine, 0, local, "anon.txt", ""), 0) << engine.GetFailureText();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("anon.txt")), "anonymous upload");
+  const std::vector<std::string> commands = CommandsOf("anonymous");
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO anon.txt"), commands.end());
+}
+
+// A user name and password written into the address log in, as any FTP client reads such an
+// address (the separate fields are empty here).
+TEST_F(FtpTransfer, CredentialsInTheAddressLogIn) {
+  const std::string local = m_local + "/inline.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "inline login"));
+  const std::string url = Servers().FtpUrl("inline.txt", "ftp://learner:secret@");
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+  engine.SetDirection(0);
+  ASSERT_EQ(engine.Start(url), CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
+  engine.Join();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("inline.txt")), "inline login");
+  const std::vector<std::string> commands = CommandsOf("learner");
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO inline.txt"), commands.end());
+}
+
+// The same upload against vsftpd: the file arrives byte for byte under the target's name, the
+// older file is replaced and no temporary file stays behind.
+TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
+  testing::CVsftpdServer vsftpd;
+  if (vsftpd.Port() == 0) GTEST_SKIP() << vsftpd.WhyNot();
+  const std::string bytes = PatternBytes(200000);
+  const std::string local = m_local + "/AB200005031407D1S.EDF";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));
+  ASSERT_TRUE(testenv::WriteFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF", "an older score"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+  engine.SetDirection(0);
+  ASSERT_EQ(engine.Start(vsftpd.Url("AB200005031407D1S.EDF")), CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
+  engine.Join();
+  EXPECT_TRUE(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF") == bytes);
+  EXPECT_FALSE(std::filesystem::exists(vsftpd.UploadFolder() + "/AB200005031407D1S.tmp"));
+  const std::string log = testenv::ReadFileBytes(vsftpd.Log());
+  EXPECT_NE(log.find("OK RENAME"), std::string::npos) << log;
+}
+
+TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {
+  std::filesystem::create_directories(Remote("dir.old"));
+  const std::string local = m_local + "/abc";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "in a folder"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 0, local, "dir.old/abc", "learner"), 0) << engine.GetFailureText();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("dir.old/abc")), "in a folder");
+  const std::vector<std::string> commands = CommandsOf("learner");
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "STOR dir.old/abc.tmp"), commands.end());
+  EXPECT_FALSE(std::filesystem::exists(Remote("dir.tmp")));
+}
+
+TEST_F(FtpTransfer, AbortedUploadLeavesTheTemporaryFileAndTheTargetAlone) {
+  const std::string local = m_local + "/big.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(4000000)));
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("kept.txt"), "the old target"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  ASSERT_EQ(Begin(engine, 0, local, "kept.txt", "slow", probe), CInternetTransfer::kStarted);
+  ASSERT_TRUE(WaitUntil([&] { return engine.GetBytesDone() > 0; }));
+  engine.Abort();
+  EXPECT_EQ(probe.WaitResult(), 1);
+  engine.Join();
+  EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+  EXPECT_LT(engine.GetBytesDone(), 4000000);
+  EXPECT_EQ(engine.GetFailureText(), "The transfer was cancelled.");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("kept.txt")), "the old target");
+  // The server may still be storing what reached it; the temporary file is there all the same.
+  EXPECT_TRUE(WaitUntil([] { return std::filesystem::exists(Remote("kept.tmp")); }));
+  for (const std::string& line : CommandsOf("slow")) EXPECT_EQ(line.find("RNFR"), std::string::npos) << line;
+}
+
+TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
+  const std::string local = m_local + "/refused.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "never renamed"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 0, local, "refused.txt", "refuse"), 1);
+  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename refused.tmp to refused.txt.");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("refused.tmp")), "never renamed");
+  EXPECT_FALSE(std::filesystem::exists(Remote("refused.txt")));
+}
+
+TEST_F(FtpTransfer, DownloadOfAMissingFileFailsAtOpenAndLeavesAnEmptyLocalFile) {
+  const std::string local = m_local + "/missing.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "content from before"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 1, local, "no-such-file.txt", "learner"), 1);
+  EXPECT_EQ(engine.GetFailureText(), "Can't Open Ftp File.");
+  EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+  ASSERT_TRUE(std::filesystem::exists(local));
+  EXPECT_EQ(std::filesystem::file_size(local), 0u);
+}
+
+TEST_F(FtpTransfer, CancelOnAStalledServerEndsWithinAboutASecond) {
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  BeginStalled(engine, "stalled.txt", probe);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(engine.IsRunning());
+  const auto begin = std::chrono::steady_clock::now();
+  engine.Abort();
+  engine.Join();
+  const auto waited = std::chrono::steady_clock::now() - begin;
+  EXPECT_FALSE(engine.IsRunning());
+  EXPECT_EQ(probe.Count(), 1u);
+  EXPECT_EQ(probe.WaitResult(), 1);
+  // The server would let it wait a minute; the abort is seen at the progress check, about once
+  // a second. The bound leaves room for a loaded machine.
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST_F(FtpTransfer, EngineDestroyedMidTransferStopsItsWorkerFirst) {
+  const std::string local = m_local + "/destroyed.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, PatternBytes(4000000)));
+  CCompletionProbe probe;
+  auto engine = std::make_unique<CInternetTransfer>();
+  ASSERT_EQ(Begin(*engine, 0, local, "destroyed.txt", "slow", probe), CInternetTransfer::kStarted);
+  ASSERT_TRUE(WaitUntil([&] { return engine->GetBytesDone() > 0; }));
+  engine.reset();
+  // The worker ended (with its completion) before the engine's memory went.
+  EXPECT_EQ(probe.Count(), 1u);
+  EXPECT_EQ(probe.WaitResult(), 1);
+}
+
+TEST_F(FtpTransfer, FailureBeforeTheBlockLoopStillEndsWithACompletion) {
+  const std::string local = m_local + "/refused-connection.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "x"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, 0x465, "", "");
+  engine.SetDirection(0);
+  const int port = testing::UnusedLoopbackPort();
+  ASSERT_EQ(engine.Start("ftp://127.0.0.1:" + std::to_string(port) + "/x.txt"), CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 1);
+  engine.Join();
+  EXPECT_EQ(probe.FirstMessage(), 0x465u);
+  EXPECT_EQ(engine.GetState(), CInternetTransfer::kEnded);
+  EXPECT_FALSE(engine.GetFailureText().empty());
+}
+
+struct StartCase {
+  const char* name;
+  int download;
+  const char* url;
+  bool localExists;
+  int expected;
+};
+
+TEST_F(FtpTransfer, StartResults) {
+  const StartCase cases[] = {
+      {"no service", 1, "127.0.0.1/file.txt", true, CInternetTransfer::kBadUrl},
+      {"unknown service", 1, "gopher2://127.0.0.1/file.txt", true, CInternetTransfer::kBadUrl},
+      {"no file name", 0, "ftp://127.0.0.1/", true, CInternetTransfer::kBadUrl},
+      {"command in the path", 0, "ftp://127.0.0.1/a%0d%0aDELE%20b", true, CInternetTransfer::kBadUrl},
+      {"upload of a missing local file", 0, "ftp://127.0.0.1:1/file.txt", false, CInternetTransfer::kLocalFileError},
+      {"download into a missing folder", 1, "ftp://127.0.0.1:1/file.txt", false, CInternetTransfer::kLocalFileError},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string local = c.localExists ? m_local + "/exists.txt" : m_local + "/no/such/file.txt";
+    if (c.localExists) {
+      ASSERT_TRUE(testenv::WriteFileBytes(local, "x"));
+    }
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+    engine.SetDirection(c.download);
+    EXPECT_EQ(engine.Start(c.url), c.expected);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(probe.Count(), 0u);
+  }
+}
+
+TEST_F(FtpTransfer, WithoutASessionStartDoesNothing) {
+  const std::string local = m_local + "/nosession.txt";
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, nullptr, CInternetTransfer::kDefaultMessage, "", "");
+  EXPECT_EQ(engine.Start(Url("nosession.txt")), CInternetTransfer::kStarted);
+  EXPECT_FALSE(engine.IsRunning());
+  EXPECT_EQ(engine.GetState(), CInternetTransfer::kIdle);
+  EXPECT_FALSE(std::filesystem::exists(local));
+  EXPECT_EQ(engine.GetServer(), "127.0.0.1");
+  EXPECT_EQ(engine.GetRemotePath(), "nosession.txt");
+}
+
+TEST_F(FtpTransfer, SecondStartLeavesARunningWorkerAlone) {
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  BeginStalled(engine, "twice.txt", probe);
+  EXPECT_EQ(engine.Start(Url("other.txt")), CInternetTransfer::kStarted);
+  EXPECT_EQ(engine.GetRemotePath(), "twice.txt");
+  engine.Abort();
+  engine.Join();
+  EXPECT_EQ(probe.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace net

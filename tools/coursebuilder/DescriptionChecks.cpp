@@ -1,0 +1,163 @@
+#include "coursebuilder/DescriptionChecks.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "storage/Action.h"
+
+namespace coursebuilder {
+
+namespace {
+
+// Ids the performer knows although the action table an author picks from leaves them out: return
+// from a jump, print the book, print the course, end at once, and the ids it names as doing
+// nothing.
+constexpr int32_t kPerformerOnlyIds[] = {kActionReturn, kActionPrintBook, kActionPrintCourse, kActionEnd, 7, 9, 11, 19, 22, 23};
+
+// The caption font's average character width and the room the frame takes, in pixels. An
+// estimate: the builder has no fonts, so it warns only where a caption plainly does not fit.
+constexpr int32_t kCaptionCharWidth = 6;
+constexpr int32_t kCaptionFrame = 8;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string ActionName(int32_t id) {
+  for (const ActionTableEntry* row = ActionTable; row->id != -1; ++row)
+    if (row->id == id) return std::to_string(id) + " (" + row->description + ")";
+  return std::to_string(id);
+}
+
+void SortByLine(std::vector<DescriptionFinding>& findings) {
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const DescriptionFinding& a, const DescriptionFinding& b) { return a.line < b.line; });
+}
+
+}  // namespace
+
+bool IsKnownActionId(int32_t id) {
+  for (const ActionTableEntry* row = ActionTable; row->id != -1; ++row)
+    if (row->id == id) return true;
+  return std::find(std::begin(kPerformerOnlyIds), std::end(kPerformerOnlyIds), id) != std::end(kPerformerOnlyIds);
+}
+
+int32_t EstimatedCaptionWidth(const std::string& caption) {
+  int32_t chars = 0;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    // "&&" shows one ampersand; a single "&" only underlines the next character.
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    ++chars;
+  }
+  return chars * kCaptionCharWidth + kCaptionFrame;
+}
+
+void DescriptionChecks::ActionId(int line, int32_t id) {
+  if (!IsKnownActionId(id))
+    Error(line, "there is no action " + std::to_string(id) + " (FORMAT.md lists the action ids)");
+}
+
+void DescriptionChecks::Action(const ActionReferences& a) {
+  const int idLine = a.idLine ? a.idLine : a.line;
+  if (!IsKnownActionId(a.id)) return ActionId(idLine, a.id);
+  const char* mediaWhat = nullptr;
+  switch (a.id) {
+    case kActionAudio:
+    case kActionAudioDialog: mediaWhat = "sound"; break;
+    case kActionVideo:
+    case kActionSystemVideo: mediaWhat = "video"; break;
+    case kActionImage: mediaWhat = "picture"; break;
+    case kActionInternalDocument: mediaWhat = "document"; break;
+    default: break;
+  }
+  if (mediaWhat) {
+    if (a.media.empty())
+      Error(idLine, "action " + ActionName(a.id) + " needs a " + mediaWhat + " file (media NAME)");
+    else
+      File(a.mediaLine ? a.mediaLine : a.line, mediaWhat, a.media);
+  }
+  if (a.id == kActionTest) {
+    if (a.navObject.empty())
+      Error(idLine, "action 260 needs the test it starts (nav-object NAME.TST)");
+    else
+      m_tests.push_back({a.navObjectLine ? a.navObjectLine : a.line, "test", a.navObject});
+  }
+  if ((a.id == kActionJump || a.id == kActionJumpAndReturn) && !a.jumpByTitle) {
+    if (a.bookId == -1 && a.pageGuid == CGuid())
+      Error(idLine, "action " + ActionName(a.id) + " needs the page it goes to (jump TITLE)");
+    else
+      m_pageRefs.push_back({a.targetLine ? a.targetLine : a.line, a.bookId, a.pageGuid});
+  }
+}
+
+void DescriptionChecks::File(int line, const std::string& what, const std::string& name) {
+  m_files.push_back({line, what, name});
+}
+
+void DescriptionChecks::TestBook(int line, const std::string& fileName) { m_testBooks.push_back({line, "", fileName}); }
+
+void DescriptionChecks::KnownBook(int32_t id, const std::string& fileName) {
+  m_bookIds.insert(id);
+  m_bookFiles.insert(fileName);
+}
+
+void DescriptionChecks::KnownPage(int32_t bookId, const CGuid& guid) { m_pages.emplace_back(bookId, guid); }
+
+void DescriptionChecks::Object(int line, const std::string& what, int32_t x, int32_t y, int32_t width,
+                               int32_t height) {
+  m_objects.push_back({line, what, x, y, width, height});
+}
+
+void DescriptionChecks::Caption(int line, const std::string& caption, int32_t buttonWidth) {
+  m_captions.push_back({line, caption, buttonWidth});
+}
+
+void DescriptionChecks::Check(const std::function<bool(const std::string&)>& hasSubfile,
+                              std::vector<DescriptionFinding>& errors,
+                              std::vector<DescriptionFinding>& warnings) const {
+  errors = m_errors;
+  for (const FileRef& f : m_files) {
+    if (hasSubfile(f.name)) continue;
+    // An action or object may name a file on the learner's disk by its full path instead.
+    std::error_code ec;
+    const std::filesystem::path disk(f.name);
+    if (disk.is_absolute() && std::filesystem::is_regular_file(disk, ec)) continue;
+    errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
+                                  " is neither a sub-file of the course nor a file on disk"});
+  }
+  for (const FileRef& t : m_tests)
+    if (!hasSubfile(t.name))
+      errors.push_back({t.line, "the test " + Quoted(t.name) + " is not configured in the course (no \"test " +
+                                    t.name + "\" block)"});
+  for (const FileRef& b : m_testBooks)
+    if (!m_bookFiles.count(b.name))
+      errors.push_back({b.line, "the test draws on the book " + Quoted(b.name) + ", which is not described"});
+  for (const PageRef& p : m_pageRefs) {
+    if (!m_bookIds.count(p.bookId)) {
+      errors.push_back({p.line, "no book has the id " + std::to_string(p.bookId)});
+      continue;
+    }
+    const bool found = std::any_of(m_pages.begin(), m_pages.end(), [&](const std::pair<int32_t, CGuid>& page) {
+      return page.first == p.bookId && page.second == p.guid;
+    });
+    if (!found) errors.push_back({p.line, "book " + std::to_string(p.bookId) + " has no page with that GUID"});
+  }
+  SortByLine(errors);
+
+  warnings.clear();
+  for (const Rect& r : m_objects) {
+    const int64_t right = int64_t{r.x} + r.width, bottom = int64_t{r.y} + r.height;
+    if (r.x >= 0 && r.y >= 0 && right <= m_pageWidth && bottom <= m_pageHeight) continue;
+    warnings.push_back({r.line, "the " + r.what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) +
+                                    " sized " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                                    " reaches outside the " + std::to_string(m_pageWidth) + " x " +
+                                    std::to_string(m_pageHeight) + " page"});
+  }
+  for (const CaptionRef& c : m_captions) {
+    const int32_t needed = EstimatedCaptionWidth(c.caption);
+    if (needed > c.width)
+      warnings.push_back({c.line, "the caption " + Quoted(c.caption) + " needs about " + std::to_string(needed) +
+                                      " pixels, wider than its " + std::to_string(c.width) + "-pixel button"});
+  }
+  SortByLine(warnings);
+}
+
+}  // namespace coursebuilder

@@ -1,0 +1,106 @@
+#pragma once
+// What a course description refers to, gathered while it is read and checked once the whole
+// course is known: a reference the player would not find is an error at the line that makes it;
+// a page object reaching outside the page or a caption wider than its button is a warning, since
+// the player copes with both but an author rarely means them.
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/Guid.h"
+
+namespace coursebuilder {
+
+// One finding at a line of the description.
+struct DescriptionFinding {
+  int line = 0;
+  std::string message;
+};
+
+// Every action id a description may give: the rows of the action table and the ids the
+// performer knows beside them.
+bool IsKnownActionId(int32_t id);
+
+// What an action names, each with the line that gives it (the action's own line when not given).
+struct ActionReferences {
+  int line = 0;
+  int32_t id = -2;
+  int idLine = 0;
+  std::string media;
+  int mediaLine = 0;
+  std::string navObject;
+  int navObjectLine = 0;
+  bool jumpByTitle = false;
+  int32_t bookId = -1;
+  CGuid pageGuid;
+  int targetLine = 0;
+};
+
+class DescriptionChecks {
+ public:
+  void Action(const ActionReferences& action);
+  // An action id given on its own (an answer's actions).
+  void ActionId(int line, int32_t id);
+  // A file the player reads from the course (or from an absolute path on disk); what names it in
+  // the message ("picture", "video", "button face", ...).
+  void File(int line, const std::string& what, const std::string& name);
+  // A book file a test configuration draws questions from.
+  void TestBook(int line, const std::string& fileName);
+  void Error(int line, std::string message) { m_errors.push_back({line, std::move(message)}); }
+
+  // The books and pages described, and the page size of the settings.
+  void KnownBook(int32_t id, const std::string& fileName);
+  void KnownPage(int32_t bookId, const CGuid& guid);
+  void PageSize(int32_t width, int32_t height) { m_pageWidth = width, m_pageHeight = height; }
+
+  // A page object's rectangle (what names it in the message) and a button's caption.
+  void Object(int line, const std::string& what, int32_t x, int32_t y, int32_t width, int32_t height);
+  void Caption(int line, const std::string& caption, int32_t buttonWidth);
+
+  // The findings, each list in line order. hasSubfile tells whether the course holds a sub-file.
+  void Check(const std::function<bool(const std::string&)>& hasSubfile, std::vector<DescriptionFinding>& errors,
+             std::vector<DescriptionFinding>& warnings) const;
+
+ private:
+  struct FileRef {
+    int line;
+    std::string what;
+    std::string name;
+  };
+  struct Rect {
+    int line;
+    std::string what;
+    int32_t x, y, width, height;
+  };
+  struct CaptionRef {
+    int line;
+    std::string caption;
+    int32_t width;
+  };
+  struct PageRef {
+    int line;
+    int32_t bookId;
+    CGuid guid;
+  };
+  std::vector<DescriptionFinding> m_errors;
+  std::vector<FileRef> m_files;
+  std::vector<FileRef> m_tests;
+  std::vector<FileRef> m_testBooks;
+  std::vector<PageRef> m_pageRefs;
+  std::vector<Rect> m_objects;
+  std::vector<CaptionRef> m_captions;
+  std::set<int32_t> m_bookIds;
+  std::set<std::string> m_bookFiles;
+  std::vector<std::pair<int32_t, CGuid>> m_pages;
+  int32_t m_pageWidth = 640;
+  int32_t m_pageHeight = 480;
+};
+
+// The width a caption takes on a button, estimated from its characters ("&" before a letter marks
+// the shortcut and takes no room) at the caption font's average width, plus the frame.
+int32_t EstimatedCaptionWidth(const std::string& caption);
+
+}  // namespace coursebuilder

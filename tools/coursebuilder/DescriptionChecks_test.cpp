@@ -1,0 +1,210 @@
+// What a course description refers to is checked before a course is made: a table of broken
+// descriptions with every message each must give, the warnings that still build, the sample and
+// demo courses without a warning, and FORMAT.md's complete test example.
+#include "coursebuilder/DescriptionChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "coursebuilder/BuilderTestSupport.h"
+#include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/CourseReadBack.h"
+#include "testsupport/TestEnv.h"
+
+namespace coursebuilder {
+
+namespace {
+
+// A book A.NAV whose one page (titled "P", GUID 1 2 3 4) holds the lines given: they start at
+// line 5 of the description.
+std::string CheckedPage(const std::string& lines, const std::string& before = "") {
+  return before + "book A.NAV\n  page\n    title P\n    guid 1 2 3 4\n" + lines + "  end\nend\n";
+}
+
+struct CheckedResult {
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
+CheckedResult CheckedParse(const std::string& text, const std::string& baseDir = "") {
+  CheckedResult r;
+  CourseBuilder builder;
+  r.ok = ParseCourseDescription(text, "c.course", baseDir, builder, r.error, &r.warnings);
+  return r;
+}
+
+TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a picture that is not in the course",
+       CheckedPage("    image\n      file title.bmp\n      x 0\n    end\n"),
+       "c.course:6: the picture \"title.bmp\" is neither a sub-file of the course nor a file on disk"},
+      {"a video that is not in the course", CheckedPage("    video\n      place 0 0 100 100\n      file clip.avi\n    end\n"),
+       "c.course:7: the video \"clip.avi\" is neither a sub-file of the course nor a file on disk"},
+      {"a sound an action plays",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 4\n        media tune.wav\n      end\n    end\n"),
+       "c.course:9: the sound \"tune.wav\" is neither a sub-file of the course nor a file on disk"},
+      {"a document an action opens",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 12\n        media notes.pdf\n      end\n    end\n"),
+       "c.course:9: the document \"notes.pdf\" is neither a sub-file of the course nor a file on disk"},
+      {"a sound action without its file",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 4\n      end\n    end\n"),
+       "c.course:8: action 4 (Play audio file) needs a sound file (media NAME)"},
+      {"a button face", CheckedPage("    button\n      place 0 0 90 30\n      face arrow.bmp\n    end\n"),
+       "c.course:7: the button face \"arrow.bmp\" is neither a sub-file of the course nor a file on disk"},
+      {"a test the course does not configure",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 260\n        nav-object FINAL.TST\n      end\n"
+                   "    end\n"),
+       "c.course:9: the test \"FINAL.TST\" is not configured in the course (no \"test FINAL.TST\" block)"},
+      {"an action id that does not exist",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 9999\n      end\n    end\n"),
+       "c.course:8: there is no action 9999 (FORMAT.md lists the action ids)"},
+      {"an answer's action id that does not exist",
+       CheckedPage("    question MC\n      answer correct 1 Yes actions 258 -2 777\n      answer incorrect 0 No\n    end\n"),
+       "c.course:6: there is no action 777 (FORMAT.md lists the action ids)"},
+      {"a jump to a book that is not described",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 0\n        book 7\n"
+                   "        page-guid 1 2 3 4\n      end\n    end\n"),
+       "c.course:10: no book has the id 7"},
+      {"a jump to a page that is not described",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 1\n        book 1\n"
+                   "        page-guid 9 9 9 9\n      end\n    end\n"),
+       "c.course:10: book 1 has no page with that GUID"},
+      {"a jump without a target", CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 0\n      end\n    end\n"),
+       "c.course:8: action 0 (Jump to a page) needs the page it goes to (jump TITLE)"},
+      {"a true/false question shown with more answers than it has", CheckedPage("    question TF\n      count 24\n    end\n"),
+       "c.course:6: count 24 shows more answers than the 2 the question has"},
+      {"a test drawing on a book that is not described", "test T.TST\n  book NONE.NAV\nend\n" + CheckedPage(""),
+       "c.course:2: the test draws on the book \"NONE.NAV\", which is not described"},
+      {"a button missing its end",
+       "settings\nend\n" +
+           CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 258\n      end\n    textbox\n    end\n"),
+       "c.course:7: the button begun here has no \"end\""},
+      {"every fault in one run",
+       CheckedPage("    button\n      place 0 0 90 30\n      colour 3\n      action\n        id 9999\n      end\n    end\n"
+                   "    image\n      file a.bmp\n      size 4\n    end\n    question ESSAY\n      answer correct 1 x\n    end\n"),
+       "c.course:7: unknown line \"colour\" in a button (expected place, caption, border, show-in-reader, face, "
+       "tool-tip, wide-caption, action or end)\n"
+       "c.course:14: unknown line \"size\" in an image\n"
+       "c.course:16: unknown question kind \"ESSAY\" (expected MC, TF, ORDER, MMC, FIB, MATCH or SCORE)\n"
+       "c.course:9: there is no action 9999 (FORMAT.md lists the action ids)\n"
+       "c.course:13: the picture \"a.bmp\" is neither a sub-file of the course nor a file on disk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error) << c.text;
+  }
+}
+
+TEST(DescriptionChecks, ReferencesThatAreThereAreTaken) {
+  const std::string tests = "test FINAL.TST\n  book A.NAV\nend\nsubfile tune.wav tone 8000 1 8 100\n";
+  const std::string buttons =
+      "    button\n      place 0 0 90 30\n      action\n        id 260\n        nav-object FINAL.TST\n      end\n    end\n"
+      "    button\n      place 100 0 90 30\n      action\n        id 4\n        media tune.wav\n      end\n    end\n"
+      "    button\n      place 200 0 90 30\n      action\n        id 1\n        book 1\n        page-guid 1 2 3 4\n"
+      "      end\n    end\n"
+      "    question TF\n    end\n";
+  const CheckedResult r = CheckedParse(CheckedPage(buttons, tests));
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.warnings, std::vector<std::string>{});
+  // A file given by its full path on the disk is found there.
+  const std::string folder = testenv::MakeTempDir("checked-disk");
+  std::ofstream(folder + "/clip.avi") << "RIFF";
+  const CheckedResult disk = CheckedParse(CheckedPage("    video\n      place 0 0 90 30\n      file " + folder + "/clip.avi\n    end\n"));
+  EXPECT_TRUE(disk.ok) << disk.error;
+}
+
+TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a button past the right edge", CheckedPage("    button\n      place 600 10 100 30\n      caption Go\n    end\n"),
+       {"c.course:5: warning: the button at 600,10 sized 100 x 30 reaches outside the 640 x 480 page"}},
+      {"a text box above the page", CheckedPage("    textbox\n      place 10 -5 100 30\n    end\n"),
+       {"c.course:5: warning: the text box at 10,-5 sized 100 x 30 reaches outside the 640 x 480 page"}},
+      {"a score display on a smaller page",
+       "settings\n  width 320\n  height 240\nend\n" + CheckedPage("    question SCORE\n      place 20 200 300 50\n    end\n"),
+       {"c.course:9: warning: the score display at 20,200 sized 300 x 50 reaches outside the 320 x 240 page"}},
+      {"a caption wider than its button",
+       CheckedPage("    button\n      place 10 10 60 30\n      caption \"Start the test now\"\n    end\n"),
+       {"c.course:7: warning: the caption \"Start the test now\" needs about 116 pixels, wider than its 60-pixel button"}},
+      {"a caption by the action id", CheckedPage("    button\n      place 10 10 30 30\n      action\n        id 258\n      end\n    end\n"),
+       {"c.course:5: warning: the caption \"&Next\" needs about 32 pixels, wider than its 30-pixel button"}},
+      {"a wide caption that is meant", CheckedPage("    button\n      place 10 10 60 30\n      caption \"A long caption\"\n"
+                                                   "      wide-caption\n    end\n"),
+       {}},
+      {"a hidden button's caption", CheckedPage("    button\n      place 10 10 20 30\n      caption \"Hidden\"\n"
+                                                "      show-in-reader 0\n    end\n"),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(c.text);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
+}
+
+TEST(DescriptionChecks, CaptionWidthsAreReckonedByCharacters) {
+  // Six pixels a character and eight for the frame; "&" marks the shortcut and "&&" shows one.
+  EXPECT_EQ(EstimatedCaptionWidth(""), 8);
+  EXPECT_EQ(EstimatedCaptionWidth("Next"), 32);
+  EXPECT_EQ(EstimatedCaptionWidth("&Next"), 32);
+  EXPECT_EQ(EstimatedCaptionWidth("A && B"), 38);
+}
+
+// Every description of the sample folder, each built from a copy in a folder of its own beside
+// stand-ins for the files the build makes for it.
+TEST(DescriptionChecks, TheSampleAndEveryDemoBuildWithoutAWarning) {
+  const std::filesystem::path sample = testenv::SourceDir() + "/sample";
+  int built = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(sample)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".course") == std::string::npos) continue;
+    SCOPED_TRACE(name);
+    const std::string folder = testenv::MakeTempDir("checked-sample");
+    for (const auto& file : std::filesystem::directory_iterator(sample))
+      std::filesystem::copy(file.path(), folder + "/" + file.path().filename().string(),
+                            std::filesystem::copy_options::recursive);
+    // The video demo's clip is made at build time; any bytes stand for it here.
+    std::ofstream(folder + "/pattern.avi") << "RIFF";
+    CourseBuilder builder;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(LoadCourseDescription(folder + "/" + name, builder, error, &warnings)) << error;
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    ++built;
+  }
+  EXPECT_GE(built, 12);
+}
+
+TEST(DescriptionChecks, FormatsCompleteTestExampleBuildsClean) {
+  const std::string example = buildertest::FormatExample("## A complete test a learner can finish");
+  ASSERT_FALSE(example.empty());
+  CourseBuilder builder;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(ParseCourseDescription(example, "example.course", "", builder, error, &warnings)) << error;
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  for (const char* name : {"GEO.TST", "login_config.txt", "MAIN.NAV", "QUESTIONS.NAV", "CourseSettings.cfg"})
+    EXPECT_NE(FindSubfile(subfiles, name), nullptr) << name;
+}
+
+}  // namespace
+
+}  // namespace coursebuilder
