@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +20,7 @@
 #include "media/MidiSequencer.h"
 #include "media/Wave.h"
 #include "media/qt/AudioInstall.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "testsupport/TestEnv.h"
 
 namespace media {
@@ -95,16 +95,6 @@ std::string LegatoTune() {
   return f + track;
 }
 
-bool SpinUntil(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
 // The child's side: plays the file through the real output and waits for its end.
 void PlayForRecording(const std::string& request) {
   const std::string kind = request.substr(0, request.find(':'));
@@ -116,14 +106,14 @@ void PlayForRecording(const std::string& request) {
     sequencer.SetCallbackWindow([&ended](uint32_t) { ended = true; });
     ASSERT_EQ(sequencer.Open(file.c_str(), 0), 0u);
     ASSERT_EQ(sequencer.Play(1), 0u);
-    EXPECT_TRUE(SpinUntil([&] { return ended; }, 20000));
+    EXPECT_TRUE(testing_support::RunUntil([&] { return ended; }, 20000));
     sequencer.Close();
   } else {
     CWave wave;
     ASSERT_EQ(wave.Create([] {}), 1);
     ASSERT_EQ(wave.OpenFile(file), 0);
     ASSERT_EQ(wave.Play(), 0);
-    EXPECT_TRUE(SpinUntil([] { return !CWave::IsOpen(); }, 20000));
+    EXPECT_TRUE(testing_support::RunUntil([] { return !CWave::IsOpen(); }, 20000));
   }
 }
 
@@ -143,7 +133,7 @@ class PrivateSoundServer {
                     QString("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(QString::fromStdString(m_socket)),
                     "--load=module-null-sink sink_name=capture format=s32le rate=44100 channels=2"});
     m_started = m_server.waitForStarted(5000) &&
-                SpinUntil([&] { return QFileInfo::exists(QString::fromStdString(m_socket)) || m_server.state() != QProcess::Running; }, 10000) &&
+                testing_support::RunUntil([&] { return QFileInfo::exists(QString::fromStdString(m_socket)) || m_server.state() != QProcess::Running; }, 10000) &&
                 m_server.state() == QProcess::Running;
   }
   ~PrivateSoundServer() {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -19,21 +18,12 @@
 #include "media/qt/MciWindow.h"
 #include "media/qt/VideoBackend.h"
 #include "media/qt/VideoWindows.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "storage/ActionTestSupport.h"
 #include "testsupport/TestEnv.h"
 
 namespace media {
 namespace {
-
-bool WaitForClip(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 bool RunFfmpeg(const QStringList& args) {
   QProcess p;
@@ -127,13 +117,13 @@ TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClip
     }
     if (run % 2 == 1) {
       // Half the runs let the clips be read and play before the page goes.
-      EXPECT_TRUE(WaitForClip([&] {
+      EXPECT_TRUE(testing_support::RunUntil([&] {
         for (const auto& v : videos)
           if (!v || !v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
         return true;
       }, 10000)) << run;
     }
-    EXPECT_TRUE(WaitForClip([&] { return replaced; }, 10000)) << run;
+    EXPECT_TRUE(testing_support::RunUntil([&] { return replaced; }, 10000)) << run;
     view.reset();
     QCoreApplication::processEvents();
   }
@@ -176,7 +166,7 @@ TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
     ASSERT_EQ(video->LoadMedia(), 0) << kind.file;
     CMciWindow* window = WindowOfVideo(*video);
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitForClip([&] { return !window->Video().Frame().isNull(); }, 10000)) << kind.file << ": no picture";
+    ASSERT_TRUE(testing_support::RunUntil([&] { return !window->Video().Frame().isNull(); }, 10000)) << kind.file << ": no picture";
     EXPECT_FALSE(video->IsPlaying()) << kind.file;
     EXPECT_EQ(video->GetSourceRect(), CRect(0, 0, 160, 120)) << kind.file;
     // Lossy codings differ from ffmpeg's own decode by a few levels; blocks in the wrong place
@@ -210,7 +200,7 @@ TEST(ClipOpen, TheVideoActionsWindowTakesTheClipsOwnSizeInTheMiddleOfTheView) {
     ASSERT_NE(window, nullptr) << kind.file;
     // The view's client area is 640 x 480: the clip's 160 x 120 in its middle.
     const CRect centred(240, 180, 400, 300);
-    EXPECT_TRUE(WaitForClip([&] { return !window->Video().Frame().isNull() && video->GetWindowRect() == centred; }, 10000))
+    EXPECT_TRUE(testing_support::RunUntil([&] { return !window->Video().Frame().isNull() && video->GetWindowRect() == centred; }, 10000))
         << kind.file << ": " << video->GetWindowRect().left << "," << video->GetWindowRect().top << " "
         << video->GetWindowRect().Width() << " x " << video->GetWindowRect().Height();
     EXPECT_EQ(window->geometry(), QRect(240, 180, 160, 120)) << kind.file;
