@@ -10,9 +10,6 @@ namespace media {
 namespace {
 
 constexpr size_t kBlockFrames = 4096;
-// Buffers queued on the device while music plays: about 0.75 s ahead of the sink, so that the
-// interface thread refilling one buffer late never lets a real device run dry.
-constexpr int kQueuedBuffers = 8;
 constexpr int kGrain = 64;  // frames FluidSynth renders per call
 
 void Quiet() {
@@ -140,10 +137,8 @@ struct CMidiSynthDriver::Device {
   MciNotify notify;
   int generation = 0;
   int buffersOut = 0;
-  int nextBuffer = 0;
   uint32_t timeFormat = kMciFormatMilliseconds;
-  std::vector<int16_t> block;
-  std::vector<uint8_t> bytes;
+  std::vector<int16_t> block[2];
 };
 
 CMidiSynthDriver::CMidiSynthDriver(std::string soundFont)
@@ -227,30 +222,24 @@ uint32_t CMidiSynthDriver::Play(Device& d, const MciNotify& notify) {
   }
   d.out = std::move(out);
   d.buffersOut = 0;
-  d.nextBuffer = 0;
-  FillAhead(d);
+  for (int b = 0; b < 2; ++b)
+    if (!Fill(d, b)) break;
   if (d.buffersOut == 0) OnBufferDone(id, generation);
   return 0;
 }
 
-void CMidiSynthDriver::FillAhead(Device& d) {
-  while (d.buffersOut < kQueuedBuffers && !d.synth.Finished())
-    if (!Fill(d)) break;
-}
-
-bool CMidiSynthDriver::Fill(Device& d) {
-  d.block.resize(2 * kBlockFrames);
-  const size_t frames = d.synth.Render(d.block.data(), kBlockFrames);
+bool CMidiSynthDriver::Fill(Device& d, int buffer) {
+  std::vector<int16_t>& block = d.block[buffer];
+  block.resize(2 * kBlockFrames);
+  const size_t frames = d.synth.Render(block.data(), kBlockFrames);
   if (frames == 0) return false;
-  d.bytes.resize(frames * 4);
+  std::vector<uint8_t> bytes(frames * 4);
   for (size_t i = 0; i < frames * 2; ++i) {
-    const auto v = static_cast<uint16_t>(d.block[i]);
-    d.bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    d.bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    const auto v = static_cast<uint16_t>(block[i]);
+    bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
   }
-  const int buffer = d.nextBuffer;
-  if (d.out->Write(buffer, d.bytes.data(), d.bytes.size()) != kMmNoError) return false;
-  d.nextBuffer = (d.nextBuffer + 1) % kQueuedBuffers;
+  if (d.out->Write(buffer, bytes.data(), bytes.size()) != kMmNoError) return false;
   ++d.buffersOut;
   return true;
 }
@@ -260,8 +249,8 @@ void CMidiSynthDriver::OnBufferDone(uint16_t id, int generation) {
   if (it == m_devices.end() || it->second->generation != generation || !it->second->out) return;
   Device& d = *it->second;
   if (d.buffersOut > 0) --d.buffersOut;
-  // The buffer that came back is free again; the others may still be playing.
-  FillAhead(d);
+  // The buffer that came back is free again; the other one may still be playing.
+  if (!d.synth.Finished()) Fill(d, d.buffersOut == 0 ? 0 : 1);
   if (d.buffersOut > 0) return;
   d.out->Close();
   d.out.reset();

@@ -63,10 +63,7 @@ class CMidiSynthDriver : public CMciDriver {
   struct Device;
   uint32_t Play(Device& d, const MciNotify& notify);
   void Stop(Device& d, uint32_t pendingCode);
-  // Renders the next buffer and queues it; false once the music is over.
-  bool Fill(Device& d);
-  // Keeps the device's queue full while there is music left.
-  void FillAhead(Device& d);
+  bool Fill(Device& d, int buffer);
   void OnBufferDone(uint16_t id, int generation);
 
   std::string m_soundFont;

@@ -1,7 +1,6 @@
 // FluidSynth renders MIDI files written by the test, offline and into a fake output.
 #include "media/MidiSynth.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,16 +80,12 @@ TEST_F(MidiSynthTest, TheDriverPlaysIntoAnOutputAndNotifiesAtTheEnd) {
   EXPECT_EQ(out.opened.channels, 2);
   EXPECT_EQ(out.opened.rate, 44100u);
   EXPECT_EQ(out.opened.bits, 16);
-  std::vector<int16_t> offline;
-  ASSERT_EQ(media::RenderMidiFile(soundFont, melody, offline), 0u);
-  // The music is queued well ahead of the device (half a second, or all of a shorter tune), so
-  // that a refill that comes late does not let a real device run dry.
-  EXPECT_GE(out.BytesWritten(), std::min<size_t>(offline.size() * 2, 44100 * 4 / 2));
-  const size_t queued = out.writes.size();
-  ASSERT_GE(queued, 2u);
-  for (int played = 0; notices.empty() && played < 1000; ++played) out.Played(static_cast<int>(played % queued));
+  ASSERT_EQ(out.writes.size(), 2u);
+  for (int played = 0; notices.empty() && played < 1000; ++played) out.Played(played % 2);
   EXPECT_EQ(notices, std::vector<uint32_t>{media::kMciNotifySuccessful});
   EXPECT_EQ(out.openDevices, 0) << "the output is closed at the end";
+  std::vector<int16_t> offline;
+  ASSERT_EQ(media::RenderMidiFile(soundFont, melody, offline), 0u);
   EXPECT_EQ(out.BytesWritten(), offline.size() * 2);
 
   // Stopping a second play tells its waiter it was aborted.
