@@ -46,9 +46,8 @@ class SampleQueue {
     m_pending.push_back({buffer, std::vector<uint8_t>(data, data + size), 0});
   }
 
-  // Fills out with queued samples, then (pad) silence up to size; returns the bytes of samples.
-  // Without pad only the samples are handed.
-  size_t Pull(uint8_t* out, size_t size, uint32_t volume, bool pad = true) {
+  // Fills out with queued samples, then silence; returns the bytes of samples.
+  size_t Pull(uint8_t* out, size_t size, uint32_t volume) {
     std::lock_guard<std::mutex> lock(m_lock);
     size_t filled = 0;
     while (filled < size && !m_pending.empty()) {
@@ -63,7 +62,6 @@ class SampleQueue {
       }
     }
     ScaleSamples(out, filled, m_format, volume);
-    if (!pad) size = filled;
     const uint8_t silence = m_format.bits == 8 ? 0x80 : 0x00;
     std::memset(out + filled, silence, size - filled);
     m_handed += size;
@@ -72,15 +70,10 @@ class SampleQueue {
   }
 
   // The buffers whose last byte has been played once `played` bytes have.
-  // A buffer counts as played once the sink has taken it, so that its owner queues the next one
-  // while the others still play; the last one queued counts only once it has been heard (the
-  // sink's own buffer played out), so that closing the device then cuts nothing.
-  std::vector<int> Finished(uint64_t taken, uint64_t heard) {
+  std::vector<int> Finished(uint64_t played) {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<int> done;
-    while (!m_ends.empty()) {
-      const bool last = m_ends.size() == 1 && m_pending.empty();
-      if (m_ends.front().end > (last ? heard : taken)) break;
+    while (!m_ends.empty() && m_ends.front().end <= played) {
       done.push_back(m_ends.front().buffer);
       m_ends.pop_front();
     }
@@ -120,37 +113,24 @@ class SampleQueue {
   uint64_t m_data = 0;
 };
 
-// What the sink pulls from: the queued samples, and silence only when nothing is queued (between
-// sounds, or at the end), never in the middle of a pull that has samples. A sink that asks for
-// more than is queued gets what there is and asks again, rather than hearing a gap.
+// What the sink pulls from: the queue, never running dry (silence when it is empty).
 class PullSource : public QIODevice {
  public:
-  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume, const PcmFormat& format)
-      : m_queue(queue), m_volume(volume) {
-    // One short period of silence at a time keeps a sink with nothing queued running without
-    // running far ahead of the next sound.
-    const uint32_t align = std::max<uint32_t>(format.BlockAlign(), 1);
-    m_silence = std::max<uint32_t>(format.ByteRate() / 100 / align, 1) * align;
-  }
+  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume) : m_queue(queue), m_volume(volume) {}
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
 
  protected:
   qint64 readData(char* data, qint64 max) override {
     if (max <= 0) return 0;
-    auto* out = reinterpret_cast<uint8_t*>(data);
-    const size_t got = m_queue.Pull(out, static_cast<size_t>(max), m_volume.load(), false);
-    if (got > 0) return static_cast<qint64>(got);
-    const size_t quiet = std::min<size_t>(static_cast<size_t>(max), m_silence);
-    m_queue.Pull(out, quiet, m_volume.load(), true);
-    return static_cast<qint64>(quiet);
+    m_queue.Pull(reinterpret_cast<uint8_t*>(data), static_cast<size_t>(max), m_volume.load());
+    return max;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   SampleQueue& m_queue;
   std::atomic<uint32_t>& m_volume;
-  size_t m_silence = 0;
 };
 
 // Lives on the device's thread: the sink (or the null output's clock) and the tick that reports
@@ -170,7 +150,7 @@ class Worker : public QObject {
       QAudioFormat qf;
       if (device.isNull()) return kMmNoDriver;
       if (!ToQtFormat(m_format, qf) || !device.isFormatSupported(qf)) return kWaveBadFormat;
-      m_source = new PullSource(m_queue, m_volume, m_format);
+      m_source = new PullSource(m_queue, m_volume);
       m_source->setParent(this);
       m_source->open(QIODevice::ReadOnly);
       m_sink = new QAudioSink(device, qf, this);
@@ -226,12 +206,7 @@ class Worker : public QObject {
         m_queue.Pull(m_scratch.data(), m_scratch.size(), m_volume.load());
       }
     }
-    uint64_t heard = Played();
-    if (!m_null) {
-      const qsizetype waiting = std::max<qsizetype>(m_sink->bufferSize() - m_sink->bytesFree(), 0);
-      heard = heard > static_cast<uint64_t>(waiting) ? heard - static_cast<uint64_t>(waiting) : 0;
-    }
-    for (int buffer : m_queue.Finished(Played(), heard)) m_done(buffer);
+    for (int buffer : m_queue.Finished(Played())) m_done(buffer);
   }
 
   PcmFormat m_format;
