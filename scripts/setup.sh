@@ -16,6 +16,8 @@ packages+=(python3-pyftpdlib)
 packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
 # Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
+# A real sound server for the sound tests: a private PulseAudio with a null sink, recorded by parec.
+packages+=(pulseaudio pulseaudio-utils)
 # The reference regular-expression engine of the answer matcher's tests and benchmark.
 packages+=(libpcre2-dev)
 # Web pages inside courses: Qt WebEngine (optional at build time; the tests' page server is python3).

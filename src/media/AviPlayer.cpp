@@ -73,14 +73,21 @@ BOOL CAviPlayer::Open(CPageObject& owner, const std::string& fileName) {
     m_pDevice->SetStretch(true);
     return 1;
   }
+  // A device that reads its file after the open learns the clip's size later: placed again then.
+  m_pDevice->onKnown = [this] { PlaceVideo(); };
+  PlaceVideo();
+  return 1;
+}
+
+void CAviPlayer::PlaceVideo() {
+  if (!m_pDevice || !m_pOwner) return;
   const CSize size = m_pDevice->SourceSize();
   const CRect source(0, 0, size.cx, size.cy);
-  const CRect& window = owner.GetWindowRect();
+  const CRect& window = m_pOwner->GetWindowRect();
   const CRect area = m_rcPlacement.left == -1 ? CRect(0, 0, window.Width(), window.Height()) : m_rcPlacement;
   const AviPlacement place = PlaceAviVideo(area, source, m_bStretch);
   m_pDevice->SetStretch(place.stretch);
   m_pDevice->PutDestination(place.hasDestination ? &place.destination : nullptr);
-  return 1;
 }
 
 void CAviPlayer::Close() {

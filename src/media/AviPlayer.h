@@ -76,6 +76,8 @@ class CAviPlayer {
   BOOL m_bRealizeBackground = 0;
 
  private:
+  // Where the picture goes in the owner's window, from the clip's size.
+  void PlaceVideo();
   // Stores the code and closes the device; 0.
   BOOL Fail(int code);
   bool PauseIfPlaying();

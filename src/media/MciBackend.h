@@ -65,9 +65,13 @@ class CMciBackend {
   virtual State GetState() const = 0;
   virtual std::string ErrorText() const = 0;
 
-  // Set by the owner: playback reached the end of the media; playback failed.
+  // Set by the owner: playback reached the end of the media; playback failed (also an open that
+  // turned out to be unplayable once the file was read); the device learnt more about the media
+  // after Open returned (its length and rate once the file was read, its picture size with the
+  // first picture for containers that tell it no sooner).
   std::function<void()> onEnd;
   std::function<void(const std::string& error)> onError;
+  std::function<void()> onKnown;
 };
 
 // One entry of a popup menu: its command and its text.

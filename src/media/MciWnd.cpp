@@ -39,12 +39,14 @@ void CMCIWnd::AttachSite(CMciSite* site) {
   if (m_pSite) {
     m_pSite->Backend().onEnd = nullptr;
     m_pSite->Backend().onError = nullptr;
+    m_pSite->Backend().onKnown = nullptr;
     m_pSite->Detach();
   }
   m_pSite = site;
   if (!m_pSite) return;
   m_pSite->Backend().onEnd = [this] { OnEnd(); };
   m_pSite->Backend().onError = [this](const std::string& error) { OnError(error); };
+  m_pSite->Backend().onKnown = [this] { OnKnown(); };
 }
 
 BOOL CMCIWnd::CreateWindow(uint32_t style, const CRect& rect) {
@@ -67,15 +69,27 @@ int CMCIWnd::Open(const std::string& fileName) {
   }
   m_strOpenName = fileName;
   Realize();
-  if (!EndsInWav(fileName)) {
-    const int format = GetTimeFormat();
-    SetTimeFormat(MCI_FORMAT_FRAMES);
-    m_nLength = static_cast<int32_t>(MsToFrames(backend.Duration(), backend.FrameRate()));
-    SetTimeFormat(format != 0 ? MCI_FORMAT_FRAMES : MCI_FORMAT_MILLISECONDS);
-  }
+  ReadLength();
   if (Home() != 0) AppMessageBox(kMsgFile + 2, "CMCIWnd::Home() failed.", platform::kMbIconExclamation);
   m_pSite->Redraw();
   return 0;
+}
+
+void CMCIWnd::ReadLength() {
+  if (EndsInWav(m_strOpenName)) return;
+  const CMciBackend& backend = m_pSite->Backend();
+  const int format = GetTimeFormat();
+  SetTimeFormat(MCI_FORMAT_FRAMES);
+  m_nLength = static_cast<int32_t>(MsToFrames(backend.Duration(), backend.FrameRate()));
+  SetTimeFormat(format != 0 ? MCI_FORMAT_FRAMES : MCI_FORMAT_MILLISECONDS);
+}
+
+void CMCIWnd::OnKnown() {
+  if (!m_pSite) return;
+  // A device that reads its file after the open learns the length only now.
+  ReadLength();
+  m_pSite->Redraw();
+  OnSourceKnown();
 }
 
 void CMCIWnd::SendPlayCommand() {
@@ -303,6 +317,13 @@ void CMCIWnd::OnEnd() {
 void CMCIWnd::OnError(const std::string& error) {
   (void)error;
   m_nMode = MCI_MODE_STOP;
+  if (!m_pSite || m_pSite->Backend().IsOpen()) return;
+  // The device read the file after the open and could not play it: the open failed after all.
+  // Reported after the device's own handler, and not at all once the window is gone.
+  m_nPlayChecksLeft = 0;
+  m_pSite->StopTimer(kPlayCheckTimer);
+  const std::string name = m_strOpenName;
+  m_pSite->Post([name] { AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "MCIWndOpen(%s) Failed", name.c_str()); });
 }
 
 void CMCIWnd::OnLButtonDown(uint32_t keys, CPoint point) {

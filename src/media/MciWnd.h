@@ -103,10 +103,16 @@ class CMCIWnd {
  protected:
   // The play command of the window's own play bar.
   void SendPlayCommand();
+  // The device learnt more about its media after the open (the picture size of containers that
+  // tell it only with the first picture): derived windows that size themselves to it do it here.
+  virtual void OnSourceKnown() {}
 
  private:
   void OnEnd();
   void OnError(const std::string& error);
+  void OnKnown();
+  // The length in frames, read in frames whatever the time format (not for wave files).
+  void ReadLength();
   int SeekMs(int64_t ms);
   int32_t FramesNow() const;
 

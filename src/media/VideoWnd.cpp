@@ -70,6 +70,10 @@ void CVideoWnd::OnStopAndReset() {
   ShowWindow(SW_SHOW);
 }
 
+void CVideoWnd::OnSourceKnown() {
+  if (m_onSourceKnown) m_onSourceKnown();
+}
+
 void InstallVideoObjects() {
   GetPageObjectFactories().video = [](CModelView* view) -> std::unique_ptr<::CVideoWnd> {
     return std::make_unique<CVideoWnd>(view);

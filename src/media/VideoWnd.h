@@ -37,6 +37,9 @@ class CVideoWnd : public ::CVideoWnd, public CMCIWnd {
   void OnRButtonDown(uint32_t keys, CPoint point) override;
   // The request to stop and reset (window data 0): stopped, rewound and without a frame.
   void OnStopAndReset();
+
+ protected:
+  void OnSourceKnown() override;
 };
 
 // Puts the video object into the page's object makers.

@@ -60,7 +60,10 @@ bool CWaveDecoder::Open(CPmtFile* course, const std::string& name) {
   m_handle = std::move(handle);
   m_output.channels = static_cast<uint16_t>(info.channels);
   m_output.rate = static_cast<uint32_t>(info.samplerate);
-  m_output.bits = 16;
+  // Samples finer than 16 bits keep their precision in 32-bit samples, which every output takes
+  // (24-bit samples are not a sample format of the sound devices).
+  const int sub = info.format & SF_FORMAT_SUBMASK;
+  m_output.bits = sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 ? 32 : 16;
   m_frames = static_cast<uint64_t>(info.frames);
   return true;
 }
@@ -78,6 +81,17 @@ size_t CWaveDecoder::Read(uint8_t* out, size_t size) {
   const size_t frame = m_output.BlockAlign();
   const size_t frames = size / frame;
   if (frames == 0) return 0;
+  if (m_output.bits == 32) {
+    std::vector<int> wide(frames * m_output.channels);
+    const sf_count_t got = sf_readf_int(m_handle->file, wide.data(), static_cast<sf_count_t>(frames));
+    if (got <= 0) return 0;
+    const size_t count = static_cast<size_t>(got) * m_output.channels;
+    for (size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<uint32_t>(wide[i]);
+      for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    return count * 4;
+  }
   std::vector<short> samples(frames * m_output.channels);
   const sf_count_t got = sf_readf_short(m_handle->file, samples.data(), static_cast<sf_count_t>(frames));
   if (got <= 0) return 0;

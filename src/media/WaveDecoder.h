@@ -25,7 +25,8 @@ class CWaveDecoder {
   bool Open(CPmtFile* course, const std::string& name);
   void Close();
   bool IsOpen() const;
-  // 16-bit signed samples at the file's rate and channel count.
+  // Signed samples at the file's rate and channel count: 32-bit for files of 24- and 32-bit
+  // samples, 16-bit for every other kind.
   PcmFormat Output() const { return m_output; }
   // The decoded size in bytes.
   uint64_t Size() const { return m_frames * m_output.BlockAlign(); }

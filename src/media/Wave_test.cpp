@@ -135,14 +135,34 @@ TEST_F(WaveTest, EachPlayedBufferIsRefilledUntilTheDataEnds) {
   EXPECT_EQ(p.notified, 1);
 }
 
-TEST_F(WaveTest, A24BitStereoFileWritesWholeFramesOf32766Bytes) {
-  audiotest::SoundCourse course({{"deep.wav", ToneWave(44100, 2, 24, 500)}});
+TEST_F(WaveTest, AFileOfSixByteFramesWritesWholeFramesOf32766Bytes) {
+  audiotest::SoundCourse course({{"three.wav", ToneWave(44100, 3, 16, 500)}});
   Player p(course);
-  ASSERT_EQ(p.wave.OpenFile("deep.wav"), 0);
+  ASSERT_EQ(p.wave.OpenFile("three.wav"), 0);
   ASSERT_EQ(p.wave.Play(), 0);
   EXPECT_EQ(p.wave.GetBlockSize(), 32766u);
   ASSERT_FALSE(out.writes.empty());
   EXPECT_EQ(out.writes[0].bytes.size(), 32766u);
+}
+
+TEST_F(WaveTest, A24BitFileReachesTheDeviceAs32BitSamplesOfTheSameValues) {
+  // Sound devices take no 24-bit samples; each one arrives as the same value in 32 bits.
+  const std::string wave = ToneWave(44100, 2, 24, 500);
+  audiotest::SoundCourse course({{"deep.wav", wave}});
+  Player p(course);
+  ASSERT_EQ(p.wave.OpenFile("deep.wav"), 0);
+  ASSERT_EQ(p.wave.Play(), 0);
+  EXPECT_EQ(out.opened.bits, 32);
+  EXPECT_EQ(out.opened.channels, 2);
+  EXPECT_EQ(p.wave.GetBlockSize(), 32768u);
+  for (int played = 0; media::CWave::IsOpen() && played < 40; ++played) out.Played(played % 2);
+  std::string all;
+  for (const auto& w : out.writes) all += w.bytes;
+  const std::string data = DataOf(wave);
+  std::string wide;
+  for (size_t i = 0; i + 3 <= data.size(); i += 3) wide += std::string(1, '\0') + data.substr(i, 3);
+  EXPECT_EQ(all.size(), wide.size());
+  EXPECT_TRUE(all == wide);
 }
 
 TEST_F(WaveTest, PauseTogglesAndPlayWhilePausedStartsAgainFromTheBeginning) {

@@ -20,7 +20,8 @@ namespace media {
 // What makes a navigation: the rule that keeps the learner on the stored address judges only
 // the first kind.
 enum class NavigationKind {
-  kLink,      // the page's own main frame goes elsewhere (a link, a script, a redirect)
+  kLink,      // the page's own main frame goes elsewhere (a link, a script)
+  kRedirect,  // the server sends a navigation already let through on to another address
   kSubFrame,  // a frame inside the page
   kReload,    // the object's reload
   kHost,      // the host's navigation to the stored address

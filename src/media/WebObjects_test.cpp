@@ -187,6 +187,7 @@ TEST(WebBrowserJumps, OnlyTheMainFrameIsKeptOnTheStoredAddress) {
       {0, "http://127.0.0.1:8000/other.html", NavigationKind::kSubFrame, true},
       {0, "http://127.0.0.1:8000/other.html", NavigationKind::kReload, true},
       {0, "http://127.0.0.1:8000/other.html", NavigationKind::kHost, true},
+      {0, "https://127.0.0.1:8000/index.html/", NavigationKind::kRedirect, true},
       {1, "http://127.0.0.1:8000/other.html", NavigationKind::kSubFrame, true},
   };
   for (const Case& c : cases) {

@@ -462,12 +462,20 @@ bool CAction::PlayVideo() {
     created = video->Create(kVideoStyle, kVideoRect, NextChildId());
   }
   if (created) {
+    // Centred in the view at the clip's own size; a clip whose container tells its size only with
+    // the first picture is centred again when it arrives.
+    CVideoWnd* shown = video.get();
+    CModelView* view = m_pView;
+    const auto centre = [shown, view] {
+      const CRect source = shown->GetSourceRect();
+      const CRect client = view->GetClientRect();
+      const int32_t left = client.left + (client.Width() - source.right) / 2;
+      const int32_t top = client.top + (client.Height() - source.bottom) / 2;
+      shown->MoveWindow(CRect(left, top, left + source.right, top + source.bottom));
+    };
+    video->m_onSourceKnown = centre;
     video->OpenFile(m_strMedia);
-    const CRect source = video->GetSourceRect();
-    const CRect client = m_pView->GetClientRect();
-    const int32_t left = client.left + (client.Width() - source.right) / 2;
-    const int32_t top = client.top + (client.Height() - source.bottom) / 2;
-    video->MoveWindow(CRect(left, top, left + source.right, top + source.bottom));
+    centre();
     video->SetWindowPos(ZOrder::Top);
     video->ShowWindow(SW_SHOW);
     video->Play();

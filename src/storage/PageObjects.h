@@ -225,6 +225,9 @@ class CVideoWnd : public CPageObject {
   BOOL m_bExternal = 0;
   // The object told (OnMediaNotify) whenever playback has stopped; none: nobody.
   CPageObject* m_pNotifyWindow = nullptr;
+  // Called when the player learns the media's picture size after the open (some containers tell
+  // it only with the first picture), so that whoever placed the window by it can place it again.
+  std::function<void()> m_onSourceKnown;
 };
 
 // ----- Function buttons -------------------------------------------------------------------------

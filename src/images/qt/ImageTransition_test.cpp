@@ -78,6 +78,45 @@ TEST_F(ImageTransition, FirstPaintPlaysTheEffectFrameByFrameAndEndsOnThePicture)
   }
 }
 
+// The effect starts from what the learner saw under the image: the windows stacked beneath it (a
+// background picture or gradient covers the page), not the page's own colour.
+TEST_F(ImageTransition, TheFirstPaintShowsTheWindowsBeneathTheImage) {
+  const std::string path = WritePicture();
+  ASSERT_FALSE(path.empty());
+  QWidget page;
+  page.resize(120, 90);
+  const auto filled = [](QWidget* w, QColor colour) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colour);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+  };
+  filled(&page, QColor(0x10, 0x80, 0x20));
+  // Beneath: a window over all of the page, and one over its left half on top of that.
+  auto* all = new QWidget(&page);
+  all->setGeometry(0, 0, 120, 90);
+  filled(all, QColor(0x20, 0x30, 0xC0));
+  auto* left = new QWidget(&page);
+  left->setGeometry(0, 0, 60, 90);
+  filled(left, QColor(0xC0, 0x30, 0x20));
+  images::CImage image(nullptr);
+  ASSERT_EQ(image.LoadImage(path), 1);
+  image.m_transition.m_nType = 2;
+  image.m_transition.m_nSubtype = 4;
+  image.m_transition.m_dDuration = 0.12;
+  auto* window = new images::CImageWindow(&page, image);
+  window->setGeometry(20, 15, kPictureW, kPictureH);
+  // Above the image: not beneath it, so not in the picture.
+  auto* above = new QWidget(&page);
+  above->setGeometry(0, 0, 30, 30);
+  filled(above, QColor(0xFF, 0xFF, 0x00));
+  ASSERT_TRUE(image.TransitionDue());
+  const QImage first = window->grab().toImage();
+  ASSERT_EQ(first.size(), QSize(kPictureW, kPictureH));
+  EXPECT_EQ(first.pixel(5, 5) & 0xFFFFFF, 0xC03020u) << "the left window at page x 25";
+  EXPECT_EQ(first.pixel(70, 50) & 0xFFFFFF, 0x2030C0u) << "the covering window at page x 90";
+}
+
 // With no effect to play (type 0), or effects switched off, the first paint shows the picture.
 TEST_F(ImageTransition, NoEffectShowsThePictureAtTheFirstPaint) {
   const std::string path = WritePicture();

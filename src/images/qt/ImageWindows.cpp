@@ -93,12 +93,21 @@ void CImageWindow::OnTimer(int id) {
 void CImageWindow::QueueTransition() {
   if (!m_bQueued) {
     m_bQueued = true;
-    // Beneath the window lies the parent's own painting (the page's colour).
+    // Beneath the window lies what the learner saw there: the parent's own painting (the page's
+    // colour), then the windows stacked under this one (a background picture or gradient, other
+    // objects), each with its children.
     m_before = QImage(size(), QImage::Format_RGB32);
     m_before.fill(Qt::black);
     if (QWidget* parent = parentWidget()) {
       QPainter painter(&m_before);
       parent->render(&painter, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+      // A parent's children are listed bottom first.
+      for (QObject* child : parent->children()) {
+        if (child == this) break;
+        auto* below = qobject_cast<QWidget*>(child);
+        if (!below || below->isWindow() || below->isHidden() || !below->geometry().intersects(geometry())) continue;
+        below->render(&painter, below->pos() - pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+      }
     }
     QPointer<CImageWindow> self(this);
     QMetaObject::invokeMethod(

@@ -15,6 +15,7 @@
 #include "media/RiffWave.h"
 #include "media/WaveSounds.h"
 #include "media/qt/AudioDialogs.h"
+#include "media/qt/VideoBackend.h"
 #include "media/qt/WaveOutQt.h"
 #include "platform/MessageBox.h"
 #include "storage/ActionPlayers.h"
@@ -95,6 +96,7 @@ struct Installed {
 void InstallAudio() {
   static std::unique_ptr<Installed> installed;
   if (installed) return;
+  PrepareMediaLibrary();
   installed = std::make_unique<Installed>();
   installed->output = std::make_unique<CQtWaveOut>(CQtWaveOut::NullRequested());
   SetWaveOut(installed->output.get());

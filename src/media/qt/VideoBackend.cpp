@@ -2,7 +2,6 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaMetaData>
@@ -24,6 +23,24 @@ VideoBackendMaker& Maker() {
 
 }  // namespace
 
+void PrepareMediaLibrary() {
+  static const bool prepared = [] {
+    // The multimedia library's own JPEG decoder hands 4:4:4 pictures (ffmpeg's default for MJPEG
+    // made from RGB) on labelled as 4:2:0, and their colours land in the wrong blocks; ranked out,
+    // the libav decoder takes its place and hands them on right. The ranks are read once, when
+    // the library starts, so this comes before anything of it is made; a rank the user set for
+    // that decoder stays.
+    QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    if (!ranks.contains("jpegdec")) {
+      if (!ranks.isEmpty()) ranks += ',';
+      ranks += "jpegdec:NONE";
+      qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+    }
+    return true;
+  }();
+  (void)prepared;
+}
+
 CVideoBackend::~CVideoBackend() {
   if (m_view) m_view->deleteLater();
 }
@@ -44,7 +61,8 @@ void CVideoBackend::PutDestination(const CRect* rect) {
   if (m_view) m_view->update();
 }
 
-CQtVideoBackend::CQtVideoBackend() : m_player(std::make_unique<QMediaPlayer>()), m_sink(std::make_unique<QVideoSink>()) {
+CQtVideoBackend::CQtVideoBackend()
+    : m_player((PrepareMediaLibrary(), std::make_unique<QMediaPlayer>())), m_sink(std::make_unique<QVideoSink>()) {
   m_player->setVideoSink(m_sink.get());
   // Machines without a sound card still play the pictures.
   if (!QMediaDevices::audioOutputs().isEmpty()) {
@@ -58,6 +76,12 @@ CQtVideoBackend::CQtVideoBackend() : m_player(std::make_unique<QMediaPlayer>()),
                    [this](QMediaPlayer::Error, const QString& text) {
                      m_strError = text.toStdString();
                      if (!m_bOpen) return;
+                     // A file that could not be read is closed; one that fails while playing
+                     // only stops.
+                     if (!m_bLoaded) {
+                       Fail();
+                       return;
+                     }
                      m_state = State::kStopped;
                      if (onError) onError(m_strError);
                    });
@@ -66,6 +90,7 @@ CQtVideoBackend::CQtVideoBackend() : m_player(std::make_unique<QMediaPlayer>()),
 CQtVideoBackend::~CQtVideoBackend() {
   onEnd = nullptr;
   onError = nullptr;
+  onKnown = nullptr;
   onFrame = nullptr;
   for (const QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
   m_player->stop();
@@ -81,55 +106,56 @@ bool CQtVideoBackend::Open(const std::string& path) {
     m_strError = "The specified file cannot be found.";
     return false;
   }
-  // Reading the file's header runs in the multimedia library's own threads; the answer comes
-  // back as a status change, which the device waits for as an open request would.
-  QEventLoop wait;
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-  const auto done = [](QMediaPlayer::MediaStatus s) {
-    return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::BufferedMedia;
-  };
-  QMetaObject::Connection watch = QObject::connect(
-      m_player.get(), &QMediaPlayer::mediaStatusChanged, &wait, [&](QMediaPlayer::MediaStatus s) {
-        if (done(s)) wait.quit();
-      });
-  QMetaObject::Connection failed = QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+  m_bOpen = true;
+  // The library may answer while the source is set; that answer is read below, not reported.
+  m_bOpening = true;
   m_player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-  if (!done(m_player->mediaStatus()) && m_player->error() == QMediaPlayer::NoError) {
-    limit.start(kOpenWaitMs);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  QObject::disconnect(watch);
-  QObject::disconnect(failed);
-  if (m_player->mediaStatus() == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError ||
-      !done(m_player->mediaStatus())) {
-    if (m_strError.empty()) m_strError = m_player->errorString().toStdString();
+  m_bOpening = false;
+  const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+  if (!m_bOpen || status == QMediaPlayer::InvalidMedia) {
     if (m_strError.empty()) m_strError = "The file cannot be played.";
+    m_bOpen = false;
     m_player->setSource(QUrl());
     return false;
   }
+  if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) OnLoaded();
+  return true;
+}
+
+void CQtVideoBackend::OnLoaded() {
+  if (m_bLoaded) return;
+  m_bLoaded = true;
   const QMediaMetaData meta = m_player->metaData();
   m_dFrameRate = meta.value(QMediaMetaData::VideoFrameRate).toReal();
   const QSize size = meta.value(QMediaMetaData::Resolution).toSize();
-  if (size.isValid()) m_size = CSize(size.width(), size.height());
+  if (size.isValid() && !size.isEmpty() && m_size.cx <= 0) m_size = CSize(size.width(), size.height());
   if (m_dFrameRate <= 0 || m_size.cx <= 0) {
     for (const QMediaMetaData& track : m_player->videoTracks()) {
       if (m_dFrameRate <= 0) m_dFrameRate = track.value(QMediaMetaData::VideoFrameRate).toReal();
       const QSize s = track.value(QMediaMetaData::Resolution).toSize();
-      if (m_size.cx <= 0 && s.isValid()) m_size = CSize(s.width(), s.height());
+      if (m_size.cx <= 0 && s.isValid() && !s.isEmpty()) m_size = CSize(s.width(), s.height());
     }
   }
   // MPEG system streams count their time from the first pack's clock, not from 0.
   m_nOrigin = m_player->position();
-  // A stream without a header (an MPEG system stream) tells its size with its first picture.
-  m_bOpen = true;
-  m_state = State::kStopped;
-  return true;
+  if (m_nPendingSeek > 0 && m_player->isSeekable()) m_player->setPosition(m_nPendingSeek + m_nOrigin);
+  m_nPendingSeek = 0;
+  // What was asked meanwhile; a device that stands still shows its first picture, as a device
+  // that was opened and rewound does.
+  // (Streams such as MPEG system streams name their tracks only once they are under way, so
+  // whether there is a picture cannot be asked yet; a sound alone is held as well.)
+  if (m_state == State::kPlaying)
+    m_player->play();
+  else
+    m_player->pause();
+  Known();
 }
 
 void CQtVideoBackend::Close() {
   m_bOpen = false;
+  m_bLoaded = false;
+  m_nPendingSeek = 0;
+  m_nOrigin = 0;
   m_state = State::kStopped;
   m_frame = QImage();
   m_size = CSize();
@@ -141,24 +167,29 @@ void CQtVideoBackend::Close() {
 void CQtVideoBackend::Play() {
   if (!m_bOpen) return;
   m_state = State::kPlaying;
-  m_player->play();
+  if (m_bLoaded) m_player->play();
 }
 
 void CQtVideoBackend::Pause() {
   if (!m_bOpen) return;
   m_state = State::kPaused;
-  m_player->pause();
+  if (m_bLoaded) m_player->pause();
 }
 
 void CQtVideoBackend::Stop() {
   if (!m_bOpen) return;
   m_state = State::kStopped;
-  m_player->stop();
+  m_nPendingSeek = 0;
+  if (m_bLoaded) m_player->stop();
 }
 
 bool CQtVideoBackend::Seek(int64_t ms) {
   if (!m_bOpen) return false;
   if (ms < 0) ms = 0;
+  if (!m_bLoaded) {
+    m_nPendingSeek = ms;
+    return true;
+  }
   // Streams that tell no length (MPEG system streams) cannot seek; they only go back to the start.
   if (ms + m_nOrigin == m_player->position()) return true;
   if (!m_player->isSeekable()) {
@@ -170,22 +201,51 @@ bool CQtVideoBackend::Seek(int64_t ms) {
   return true;
 }
 
-int64_t CQtVideoBackend::Position() const { return m_bOpen ? std::max<int64_t>(0, m_player->position() - m_nOrigin) : 0; }
+int64_t CQtVideoBackend::Position() const {
+  if (!m_bOpen) return 0;
+  if (!m_bLoaded) return m_nPendingSeek;
+  return std::max<int64_t>(0, m_player->position() - m_nOrigin);
+}
 
 int64_t CQtVideoBackend::Duration() const { return m_bOpen ? m_player->duration() : 0; }
 
 void CQtVideoBackend::OnStatus(int status) {
-  if (!m_bOpen || status != QMediaPlayer::EndOfMedia) return;
+  if (!m_bOpen || m_bOpening) return;
+  switch (status) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia: OnLoaded(); return;
+    case QMediaPlayer::InvalidMedia:
+      // The file turned out to be nothing the library plays: the open failed after all.
+      if (m_strError.empty()) m_strError = m_player->errorString().toStdString();
+      if (m_strError.empty()) m_strError = "The file cannot be played.";
+      Fail();
+      return;
+    case QMediaPlayer::EndOfMedia:
+      m_state = State::kStopped;
+      if (onEnd) onEnd();
+      return;
+    default: return;
+  }
+}
+
+void CQtVideoBackend::Fail() {
+  const bool wasOpen = m_bOpen;
+  m_bOpen = false;
+  m_bLoaded = false;
   m_state = State::kStopped;
-  if (onEnd) onEnd();
+  if (wasOpen && !m_bOpening && onError) onError(m_strError);
 }
 
 void CQtVideoBackend::TakeFrame() {
   const QVideoFrame frame = m_sink->videoFrame();
   if (!frame.isValid()) return;
   m_frame = frame.toImage();
-  if (m_size.cx <= 0 && !m_frame.isNull()) m_size = CSize(m_frame.width(), m_frame.height());
+  // Containers such as MJPEG in AVI and MPEG system streams tell their size only with a picture;
+  // the picture's own size is the one that counts.
+  const bool sized = !m_frame.isNull() && (m_size.cx != m_frame.width() || m_size.cy != m_frame.height());
+  if (sized) m_size = CSize(m_frame.width(), m_frame.height());
   FrameArrived();
+  if (sized) Known();
 }
 
 void SetVideoBackendMaker(VideoBackendMaker maker) { Maker() = std::move(maker); }

@@ -52,11 +52,13 @@ class CVideoBackend : public CAviDevice {
   QPointer<QWidget> m_view;
 };
 
+// Open only checks that the file is there and hands it to the multimedia library; the library reads
+// it in its own threads and tells the rest later (onKnown, or onError for a file it cannot play).
+// No request waits for it: a wait would have to run the event loop, and timers and posted
+// commands running inside a page's load can replace the page that is still loading. Requests
+// made meanwhile are kept and carried out once the file is read.
 class CQtVideoBackend : public CVideoBackend {
  public:
-  // How long Open waits for the file to be read before it gives up.
-  static constexpr int kOpenWaitMs = 5000;
-
   CQtVideoBackend();
   ~CQtVideoBackend() override;
 
@@ -77,12 +79,21 @@ class CQtVideoBackend : public CVideoBackend {
 
  private:
   void OnStatus(int status);
+  void OnLoaded();
+  // The file cannot be played after all: closed, and the owner told.
+  void Fail();
   void TakeFrame();
+  void Known() {
+    if (onKnown) onKnown();
+  }
 
   std::unique_ptr<QMediaPlayer> m_player;
   std::unique_ptr<QVideoSink> m_sink;
   std::unique_ptr<QAudioOutput> m_audio;
   bool m_bOpen = false;
+  bool m_bLoaded = false;    // the library has read the file
+  bool m_bOpening = false;   // inside Open, handing the file over
+  int64_t m_nPendingSeek = 0;  // where the device stands until the file is read
   State m_state = State::kStopped;
   double m_dFrameRate = 0;
   int64_t m_nOrigin = 0;  // the position of the first frame
@@ -91,6 +102,10 @@ class CQtVideoBackend : public CVideoBackend {
   std::string m_strError;
   QMetaObject::Connection m_connections[3];
 };
+
+// Settles how the multimedia library is set up before any part of it is made (the start-up step
+// of sound calls it first, the first back end otherwise). Doing it again changes nothing.
+void PrepareMediaLibrary();
 
 // Makes the back end of every new media window: the Qt one unless a test installs another.
 using VideoBackendMaker = std::function<std::unique_ptr<CVideoBackend>()>;

@@ -44,6 +44,10 @@ class CJumpRulePage : public QWebEnginePage {
     NavigationKind kind = NavigationKind::kLink;
     if (!isMainFrame)
       kind = NavigationKind::kSubFrame;
+    else if (type == NavigationTypeRedirect)
+      // Only a navigation that was let through gets redirected (the object's own one, or a link
+      // the rule allowed): where the server sends it is part of that navigation.
+      kind = NavigationKind::kRedirect;
     else if (type == NavigationTypeReload)
       kind = NavigationKind::kReload;
     else if (type == NavigationTypeTyped)

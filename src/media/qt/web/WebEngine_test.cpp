@@ -17,6 +17,7 @@
 #include <sys/prctl.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -113,7 +114,11 @@ class WebEngineTest : public ::testing::Test {
         {"frame.html", "<html><body><a id=inner href=\"/inner.html\">inner</a></body></html>"},
         {"inner.html", "<html><head><title>Inner</title></head><body>inner</body></html>"},
     };
+    // A folder asked for without its slash: the server answers 301 with the slash added.
+    std::filesystem::create_directories(*s_folder + "/folder");
     for (const auto& [name, text] : pages) std::ofstream(*s_folder + "/" + name) << text;
+    std::ofstream(*s_folder + "/folder/index.html") << "<html><head><title>Start</title></head>"
+                                                      "<body style=\"background:#00ff00\">folder</body></html>";
     s_server = new PageServer(*s_folder);
   }
   static void TearDownTestSuite() {
@@ -188,6 +193,18 @@ TEST_F(WebEngineTest, WithJumpsOffALinkElsewhereIsCancelledWithOneBeep) {
   ASSERT_TRUE(WaitFor([&] { return s_server->Requests("/INDEX.HTML") > same; }));
   EXPECT_EQ(s_server->Requests("/other.html"), others);
   EXPECT_EQ(m_beeps, 1);
+}
+
+TEST_F(WebEngineTest, WithJumpsOffTheServersRedirectOfTheStoredAddressIsFollowed) {
+  // The object's own navigation is redirected by the server; that is not the learner leaving.
+  const int redirected = s_server->Requests("/folder");
+  QWebEngineView* view = LoadBrowser(0, s_server->Address("/folder"));
+  ASSERT_NE(view, nullptr) << "the redirected page did not load";
+  EXPECT_GT(s_server->Requests("/folder"), redirected);
+  EXPECT_EQ(view->url().path(), "/folder/");
+  EXPECT_EQ(m_beeps, 0);
+  // And it shows: the page's green, not a white object.
+  ASSERT_TRUE(WaitFor([&] { return view->grab().toImage().pixel(200, 150) == qRgb(0, 255, 0); }, 10000));
 }
 
 TEST_F(WebEngineTest, WithJumpsOnALinkElsewhereProceeds) {

@@ -1,0 +1,212 @@
+// Real clips made by ffmpeg, played by the real back end: a page's videos open without running
+// the event loop, a video that does not play shows its first picture, and the video action's
+// window takes the clip's own size, also for containers that tell it only with the first picture.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "images/Image.h"
+#include "media/VideoWnd.h"
+#include "media/qt/MciWindow.h"
+#include "media/qt/VideoBackend.h"
+#include "media/qt/VideoWindows.h"
+#include "platform/qt/testing/EventLoop.h"
+#include "storage/ActionTestSupport.h"
+#include "testsupport/TestEnv.h"
+
+namespace media {
+namespace {
+
+bool RunFfmpeg(const QStringList& args) {
+  QProcess p;
+  p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A 160 x 120 clip of 20 frames of the test pattern in the given coding, and its first picture
+// as ffmpeg decodes it (PNG).
+bool MakePatternClip(const std::string& path, const QStringList& coding, int rate, const std::string& firstPng) {
+  const QStringList input{"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1").arg(rate), "-frames:v", "20"};
+  if (!RunFfmpeg(input + coding + QStringList{QString::fromStdString(path)})) return false;
+  return firstPng.empty() ||
+         RunFfmpeg({"-i", QString::fromStdString(path), "-frames:v", "1", "-pix_fmt", "rgb24", QString::fromStdString(firstPng)});
+}
+
+// The share of pixels whose channels all lie within tolerance of the reference, and the mean
+// absolute difference over all channels.
+struct PictureMatch {
+  double within = 0;
+  double mean = 255;
+};
+PictureMatch ComparePictures(const QImage& shown, const QImage& reference, int tolerance) {
+  PictureMatch m;
+  if (shown.size() != reference.size() || shown.isNull()) return m;
+  const QImage a = shown.convertToFormat(QImage::Format_RGB32), b = reference.convertToFormat(QImage::Format_RGB32);
+  int64_t close = 0, sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d[3] = {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))};
+      sum += d[0] + d[1] + d[2];
+      if (d[0] <= tolerance && d[1] <= tolerance && d[2] <= tolerance) ++close;
+    }
+  }
+  const double pixels = static_cast<double>(a.width()) * a.height();
+  m.within = close / pixels;
+  m.mean = sum / (3 * pixels);
+  return m;
+}
+
+// A view whose page objects get real windows.
+class ClipView : public actiontest::RecordingView {
+ public:
+  ClipView() : windows(&page) {
+    page.resize(640, 480);
+    InstallVideoWindows(windows);
+  }
+  CPageWindowFactory* GetWindowFactory() override { return &windows; }
+  QWidget page;
+  CQtPageWindowFactory windows;
+};
+
+// A page video at 10, 10 (90 x 80) playing the file by itself or not.
+std::unique_ptr<::CVideoWnd> PageVideoOf(ClipView& view, const std::string& file, int32_t autoPlay, int32_t id) {
+  std::unique_ptr<::CVideoWnd> video = MakeVideo(&view);
+  if (!video || !video->Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 90), id)) return nullptr;
+  CDataChunk& chunk = video->GetDataChunk();
+  const int32_t ints[][2] = {{0, 10}, {1, 10}, {2, 90}, {3, 80}, {::CVideoWnd::kAutoPlayVariable, autoPlay},
+                             {::CVideoWnd::kPlayBarVariable, 0}};
+  for (const auto& v : ints) chunk.SetInt(v[0], v[1]);
+  chunk.SetString(::CVideoWnd::kFileVariable, file);
+  video->UpdateDataChunk(0);
+  return video;
+}
+
+CMciWindow* WindowOfVideo(::CVideoWnd& video) {
+  auto* window = dynamic_cast<CQtPageWindow*>(video.GetPageWindow());
+  return window ? dynamic_cast<CMciWindow*>(window->Widget()) : nullptr;
+}
+
+TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClipsAreRead) {
+  const std::string dir = testenv::MakeTempDir("clip-open");
+  const std::string clip = dir + "/clip.avi";
+  ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 10, ""));
+  for (int run = 0; run < 20; ++run) {
+    auto view = std::make_unique<ClipView>();
+    view->page.show();
+    std::vector<std::unique_ptr<::CVideoWnd>> videos;
+    for (int i = 0; i < 6; ++i) videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
+    // Stands for the timed "next page" of a button: it replaces the page, videos and all.
+    bool replaced = false;
+    QTimer::singleShot(0, [&] {
+      videos.clear();
+      replaced = true;
+    });
+    for (size_t i = 0; i < videos.size(); ++i) {
+      ASSERT_NE(videos[i], nullptr) << run;
+      EXPECT_EQ(videos[i]->LoadMedia(), 0) << run;
+      ASSERT_FALSE(replaced) << "the page went while its video " << i << " was being opened, run " << run;
+    }
+    if (run % 2 == 1) {
+      // Half the runs let the clips be read and play before the page goes.
+      EXPECT_TRUE(testing_support::RunUntil([&] {
+        for (const auto& v : videos)
+          if (!v || !v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
+        return true;
+      }, 10000)) << run;
+    }
+    EXPECT_TRUE(testing_support::RunUntil([&] { return replaced; }, 10000)) << run;
+    view.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
+struct ClipKind {
+  const char* file;
+  QStringList coding;
+  int rate;
+  bool held = true;  // shows its first picture while standing still
+};
+
+// Every coding the player names, and MJPEG in both of its usual chroma layouts.
+const ClipKind kClipKinds[] = {
+    {"mjpeg420.avi", {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}, 10},
+    {"mjpeg444.avi", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 10},
+    {"mjpeg.mov", {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}, 10},
+    {"mjpeg444.mov", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 10},
+    // MPEG-1 knows no rate below 24 frames a second.
+    // The multimedia library gives an MPEG system stream's first picture only once it plays.
+    {"system.mpg", {"-c:v", "mpeg1video", "-f", "mpeg"}, 25, false},
+    {"cinepak.avi", {"-c:v", "cinepak"}, 10},
+    {"msvideo1.avi", {"-c:v", "msvideo1"}, 10},
+    {"animation.mov", {"-c:v", "qtrle"}, 10},
+    {"raw.avi", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}, 10},
+};
+
+TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
+  const std::string dir = testenv::MakeTempDir("clip-first");
+  for (const ClipKind& kind : kClipKinds) {
+    if (!kind.held) continue;
+    const std::string clip = dir + "/" + kind.file, png = clip + ".png";
+    ASSERT_TRUE(MakePatternClip(clip, kind.coding, kind.rate, png)) << kind.file;
+    QImage reference(QString::fromStdString(png));
+    ASSERT_EQ(reference.size(), QSize(160, 120)) << kind.file;
+    ClipView view;
+    view.page.show();
+    std::unique_ptr<::CVideoWnd> video = PageVideoOf(view, clip, 0, 9);
+    ASSERT_NE(video, nullptr);
+    ASSERT_EQ(video->LoadMedia(), 0) << kind.file;
+    CMciWindow* window = WindowOfVideo(*video);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing_support::RunUntil([&] { return !window->Video().Frame().isNull(); }, 10000)) << kind.file << ": no picture";
+    EXPECT_FALSE(video->IsPlaying()) << kind.file;
+    EXPECT_EQ(video->GetSourceRect(), CRect(0, 0, 160, 120)) << kind.file;
+    // Lossy codings differ from ffmpeg's own decode by a few levels; blocks in the wrong place
+    // or wrong colours differ by far more.
+    const PictureMatch m = ComparePictures(window->Video().Frame(), reference, 40);
+    EXPECT_GE(m.within, 0.97) << kind.file;
+    EXPECT_LE(m.mean, 6.0) << kind.file;
+    // What the window draws is that picture.
+    const QImage drawn = window->grab().toImage();
+    EXPECT_EQ(drawn.size(), QSize(90, 80)) << kind.file;
+  }
+}
+
+TEST(ClipOpen, TheVideoActionsWindowTakesTheClipsOwnSizeInTheMiddleOfTheView) {
+  const std::string dir = testenv::MakeTempDir("clip-action");
+  for (const ClipKind& kind : kClipKinds) {
+    const std::string clip = dir + "/" + kind.file;
+    ASSERT_TRUE(MakePatternClip(clip, kind.coding, kind.rate, "")) << kind.file;
+    ClipView view;
+    view.page.show();
+    images::CImage owner(&view);
+    CAction action;
+    action.m_pView = &view;
+    action.m_pParentWnd = &owner;
+    action.m_nActionId = 5;
+    action.m_strMedia = clip;
+    ASSERT_EQ(action.Execute(), 1) << kind.file;
+    ::CVideoWnd* video = action.GetVideoWnd();
+    ASSERT_NE(video, nullptr) << kind.file;
+    CMciWindow* window = WindowOfVideo(*video);
+    ASSERT_NE(window, nullptr) << kind.file;
+    // The view's client area is 640 x 480: the clip's 160 x 120 in its middle.
+    const CRect centred(240, 180, 400, 300);
+    EXPECT_TRUE(testing_support::RunUntil([&] { return !window->Video().Frame().isNull() && video->GetWindowRect() == centred; }, 10000))
+        << kind.file << ": " << video->GetWindowRect().left << "," << video->GetWindowRect().top << " "
+        << video->GetWindowRect().Width() << " x " << video->GetWindowRect().Height();
+    EXPECT_EQ(window->geometry(), QRect(240, 180, 160, 120)) << kind.file;
+    action.Stop();
+  }
+}
+
+}  // namespace
+}  // namespace media

@@ -1,0 +1,89 @@
+// Pages full of videos that start by themselves, left at once by a timed "next page" button: the
+// next page is loaded while the clips of the page before are still being read, and no page may
+// be replaced while its own load is still running.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include "media/VideoWnd.h"
+#include "shell/ViewTestSupport.h"
+
+namespace {
+
+// A short clip of the test pattern, written by ffmpeg.
+bool MakePageChangeClip(const std::string& path) {
+  QProcess p;
+  p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
+                     "-frames:v", "20", "-c:v", "mjpeg", QString::fromStdString(path)});
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Pages 1 and 2: six videos that play by themselves and a hidden button whose "next page" starts
+// at tick 0; page 3 ends the run.
+std::string PageChangeCourse(const std::string& folder) {
+  std::string text =
+      "settings\n  width 640\n  height 480\n  screen-size 0\nend\n"
+      "subfile clip.avi file clip.avi\n"
+      "book MAIN.NAV\n  title \"Main\"\n  id 1\n";
+  for (int page = 1; page <= 2; ++page) {
+    text += "  page\n    title \"Videos " + std::to_string(page) + "\"\n";
+    for (int i = 0; i < 6; ++i) {
+      text += "    video\n      place " + std::to_string(10 + 100 * i) + " 10 90 80\n      auto-play 1\n"
+              "      repeat 1\n      file clip.avi\n    end\n";
+    }
+    text +=
+        "    chunk FCNBT base 100\n      int 0 520\n      int 1 400\n      int 2 80\n      int 3 28\n      int 113 0\n"
+        "      text 116 \"Next\"\n      action\n        id 258\n        start 0\n      end\n    end\n  end\n";
+  }
+  text += "  page\n    title \"End\"\n  end\nend\n";
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  if (!coursebuilder::ParseCourseDescription(text, "videos.course", folder, builder, error)) return error;
+  const std::string path = folder + "/videos.vcc";
+  return builder.Write(path, error) ? path : error;
+}
+
+TEST(VideoPageChange, PagesOfPlayingVideosLeftAtOnceTwentyTimesWithoutACrash) {
+  const std::string folder = testenv::MakeTempDir("video-page-change");
+  ASSERT_TRUE(MakePageChangeClip(folder + "/clip.avi"));
+  const std::string path = PageChangeCourse(folder);
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  viewtest::OpenCourse course(path);
+  ASSERT_TRUE(course.opened);
+  course.view.resize(640, 480);
+  course.view.show();
+
+  // The button's timer, as fast as the event loop goes: whenever the loop runs, while a page's
+  // clips are opened too, the page shown is asked to go on.
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    CPage* page = course.view.GetCurrentPage();
+    if (CFunctionButton* button = page ? page->GetButton(0) : nullptr) {
+      ++ticks;
+      button->OnTimer();
+    }
+  });
+  course.ShowFirst();
+  for (int run = 0; run < 20; ++run) {
+    if (run > 0) course.view.OnPageFirst();
+    course.Drain();
+    ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0})) << run;
+    ticker.start(0);
+    QDeadlineTimer deadline(10000);
+    while (course.Position().second != 2 && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(1);
+    }
+    ticker.stop();
+    ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 2})) << run;
+    course.Drain();
+  }
+  // Every run was driven by the ticks, not only by the button's own one-second timer.
+  EXPECT_GE(ticks, 20);
+}
+
+}  // namespace
