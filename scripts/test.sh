@@ -17,18 +17,24 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 # The sanitizer pass covers the Qt-free libraries (label "core": storage, decoders, document
 # formats, matching, mail, writers: everything that reads outside input) so that a cold build
-# stays inside CI's time; CORVANE_SANITIZE_ALL=1 runs every test under the sanitizers.
+# stays inside CI's time; CORVANE_SANITIZE_ALL=1 runs every test under the sanitizers. It is
+# built by clang with the fuzz targets' coverage instrumentation, so that the same build then
+# runs every fuzz target over its seeds and a short mutation run (CORVANE_FUZZ_SECONDS a target):
+# a broken seed maker, or a crash on a seed, fails here.
 if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build with sanitizers"
+  sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=OFF -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   if [ "${CORVANE_SANITIZE_ALL:-0}" = 1 ]; then
-    "$here/scripts/build.sh" "$here/build-asan" -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-asan" "${sanitize[@]}"
     only=()
   else
-    CORVANE_BUILD_TARGETS=corvane_core_tests \
-      "$here/scripts/build.sh" "$here/build-asan" -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    CC=clang CXX=clang++ CORVANE_BUILD_TARGETS=corvane_core_tests \
+      "$here/scripts/build.sh" "$here/build-asan" "${sanitize[@]}"
     only=(-L core)
   fi
   echo "== tests with sanitizers"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs" "${only[@]}"
+  echo "== fuzz targets"
+  "$here/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-3}" "$here/build-asan"
 fi

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/BitmapHeaders.h"
+#include "foundation/BmpFile.h"
 #include "foundation/ByteReader.h"
 #include "resources/MarkerBitmaps.h"
 #include "resources/MatchBitmaps.h"
@@ -59,10 +60,8 @@ constexpr int kFrame = 40;  // thickness of the frame pieces
 
 std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t(int, int)>& pixel) {
   const uint32_t rowBytes = ((static_cast<uint32_t>(width) * 4 + 31) / 32) * 4;
-  const uint32_t offset = static_cast<uint32_t>(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 16 * 4);
-  CBitmapFileHeader file;
-  file.Get().bfSize = offset + rowBytes * static_cast<uint32_t>(height);
-  file.Get().bfOffBits = offset;
+  // The packed bitmap (header, the skin's 16 colours, rows); the one BMP writer puts the file
+  // header in front of it.
   CBitmapInfoHeader info;
   BITMAPINFOHEADER& h = info.Get();
   h.biWidth = width;
@@ -75,7 +74,6 @@ std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t
   h.biClrUsed = 16;
   h.biClrImportant = 16;
   corvane::ByteWriter w;
-  file.Write(w);
   info.Write(w);
   for (const auto& c : kSkinColours) {
     w.u8(c[2]);
@@ -92,7 +90,7 @@ std::vector<uint8_t> MakeBmp4(int width, int height, const std::function<uint8_t
     w.bytes(row);
   }
   const std::string& s = w.str();
-  return std::vector<uint8_t>(s.begin(), s.end());
+  return corvane::MakeBmpFileImage(corvane::DibBytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
 }
 
 namespace {
