@@ -213,6 +213,10 @@ class Screen:
 
     def click(self, x, y, button=1):
         """A click at screen coordinates."""
+        # A page shows its background before its objects are made and placed: a script that
+        # clicks the moment the background shows can click before the button is there, which no
+        # learner's hand does. A short pause lets the page settle first.
+        time.sleep(0.3)
         # Not --sync: a pointer already at the place never "moves", and the wait would run long.
         self.xdotool('mousemove', x, y, 'click', button)
 

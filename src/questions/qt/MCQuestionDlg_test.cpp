@@ -149,7 +149,9 @@ TEST(MCQuestionDlg, ASelectedAnswerOutsideTheAnswersStartsAtTheFirst) {
 }
 
 TEST(MCQuestionDlg, ATwentyFifthAnswerIsRefused) {
-  EditorFixture f("MC", "      count 24\n");
+  std::string lines = "      count 24\n";
+  for (int i = 1; i <= 24; ++i) lines += "      answer incorrect 0 A" + std::to_string(i) + "\n";
+  EditorFixture f("MC", lines);
   ASSERT_EQ(f.List().rowCount(), 24);
   f.dlg.Item<QAbstractButton>(res::IDC_MCQ_ADD)->click();
   EXPECT_EQ(f.boxes.Texts(), std::vector<std::string>{"No More Answers Available"});
