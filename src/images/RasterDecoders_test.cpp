@@ -13,6 +13,9 @@
 #include "images/Image.h"
 #include "images/RasterSupport.h"
 #include "images/testing/RasterFixtures.h"
+#include "storage/ModelTestSupport.h"
+#include "storage/NavObj.h"
+#include "storage/Page.h"
 
 using namespace rastertest;
 
@@ -318,6 +321,87 @@ TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " (" << bytes.size() << " bytes) did not show within 400 MB";
   }
+#endif
+}
+
+TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  // Six pictures of 6000 x 4000 grey pixels, each allowed on its own, in PNG files of a few
+  // hundred kilobytes: the page that shows them must load within 500 MB more than the process
+  // holds already. Every picture is either shown whole or refused with the one message.
+  const uint32_t w = 6000, h = 4000;
+  constexpr int kPictures = 6;
+  PngSpec png;
+  png.width = w, png.height = h;
+  png.colorType = PNG_COLOR_TYPE_GRAY;
+  for (uint32_t y = 0; y < h; ++y) png.rows.push_back(std::vector<uint8_t>(w, static_cast<uint8_t>(y * 7)));
+  const std::string bytes = WritePng(png);
+  png.rows.clear();
+  png.rows.shrink_to_fit();
+  coursebuilder::PageDef page;
+  coursebuilder::CourseBuilder builder;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = "large" + std::to_string(i) + ".png";
+    builder.AddSubfile(name, bytes);
+    page.objects.push_back(modeltest::ImageChunk(name, 60 * i, 0));
+  }
+  ASSERT_TRUE(builder.AddBook(modeltest::OneBook({page}))) << builder.Error();
+  std::string error;
+  const std::string course = modeltest::WriteCourse(builder, &error, "pictures.vcc");
+  ASSERT_FALSE(course.empty()) << error;
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const size_t bound = AddressSpaceInUse() + (size_t{500} << 20);
+    const rlimit limit{bound, bound};
+    ::setrlimit(RLIMIT_AS, &limit);
+    // Whatever goes wrong in the child ends it here, not in the test runner's copy.
+    try {
+      testing_support::CapturedMessages boxes;
+      images::InstallImageObjects();
+      CCorvaneDoc doc;
+      CCourseSettings settings;
+      modeltest::FakeWindowMaker maker;
+      modeltest::TestView view;
+      CNavObjArray books;
+      if (!doc.OnOpenDocument(course)) ::_exit(100);
+      view.document = &doc;
+      view.settings = &settings;
+      view.maker = &maker;
+      books.LoadCourseBooks(&doc.GetCourseFile());
+      CNavObjBase* book = books.GetAt(0);
+      if (!book) ::_exit(101);
+      int shown = 0, refused = 0;
+      {
+        CPage loaded(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(),
+                     book->GetPageBookId(0));
+        loaded.Load();
+        for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+          const auto* image = dynamic_cast<const images::CImage*>(loaded.GetImage(i));
+          if (image && image->Picture().width == static_cast<int32_t>(w) && image->Picture().height == static_cast<int32_t>(h))
+            ++shown;
+        }
+      }
+      for (const auto& box : boxes.boxes)
+        if (box.text.starts_with("[large") && box.text.ends_with(".png] cannot be shown: the bitmap is too large.")) ++refused;
+      if (boxes.boxes.size() != static_cast<size_t>(refused)) ::_exit(102);
+      ::_exit(shown * 10 + refused);
+    } catch (...) {
+      ::_exit(103);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the page did not load within 500 MB (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  const int code = WEXITSTATUS(status);
+  ASSERT_NE(code, 103) << "the page ran out of its 500 MB";
+  ASSERT_LT(code, 100) << "the child could not open the course (" << code << ")";
+  const int shown = code / 10, refused = code % 10;
+  EXPECT_GE(shown, 1) << "at least the first picture is shown";
+  EXPECT_EQ(shown + refused, kPictures) << shown << " shown, " << refused << " refused with the message";
 #endif
 }
 
