@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <memory>
 
 #include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
@@ -374,21 +375,31 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
       books.LoadCourseBooks(&doc.GetCourseFile());
       CNavObjBase* book = books.GetAt(0);
       if (!book) ::_exit(101);
-      int shown = 0, refused = 0;
-      {
-        CPage loaded(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(),
-                     book->GetPageBookId(0));
-        loaded.Load();
-        for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
-          const auto* image = dynamic_cast<const images::CImage*>(loaded.GetImage(i));
-          if (image && image->Picture().width == static_cast<int32_t>(w) && image->Picture().height == static_cast<int32_t>(h))
-            ++shown;
+      // The page is shown twice, as a jump back to it does: the first page's pictures give back
+      // what they took, and the second shows as many.
+      int shown[2] = {0, 0}, refused[2] = {0, 0};
+      std::vector<std::unique_ptr<char[]>> held;
+      for (int round = 0; round < 2; ++round) {
+        {
+          CPage loaded(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(),
+                       book->GetPageBookId(0));
+          loaded.Load();
+          for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+            const auto* image = dynamic_cast<const images::CImage*>(loaded.GetImage(i));
+            if (image && image->Picture().width == static_cast<int32_t>(w) && image->Picture().height == static_cast<int32_t>(h))
+              ++shown[round];
+          }
         }
+        for (const auto& box : boxes.boxes)
+          if (box.text.starts_with("[large") && box.text.ends_with(".png] cannot be shown: the bitmap is too large.")) ++refused[round];
+        if (boxes.boxes.size() != static_cast<size_t>(refused[round])) ::_exit(102);
+        boxes.boxes.clear();
+        // Blocks of an image's size, taken while the first page's images are freshly gone, keep
+        // the second page's images off their addresses.
+        for (int i = 0; i < 2 * CPage::kMaxImages; ++i) held.push_back(std::make_unique<char[]>(sizeof(images::CImage)));
       }
-      for (const auto& box : boxes.boxes)
-        if (box.text.starts_with("[large") && box.text.ends_with(".png] cannot be shown: the bitmap is too large.")) ++refused;
-      if (boxes.boxes.size() != static_cast<size_t>(refused)) ::_exit(102);
-      ::_exit(shown * 10 + refused);
+      if (shown[0] != shown[1] || refused[0] != refused[1]) ::_exit(104);
+      ::_exit(shown[0] * 10 + refused[0]);
     } catch (...) {
       ::_exit(103);
     }
@@ -398,7 +409,8 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
   ASSERT_TRUE(WIFEXITED(status)) << "the page did not load within 500 MB (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
   const int code = WEXITSTATUS(status);
   ASSERT_NE(code, 103) << "the page ran out of its 500 MB";
-  ASSERT_LT(code, 100) << "the child could not open the course (" << code << ")";
+  ASSERT_NE(code, 104) << "the page shown again did not show as many pictures";
+  ASSERT_LT(code, 100) << "the child could not open the course or met another message (" << code << ")";
   const int shown = code / 10, refused = code % 10;
   EXPECT_GE(shown, 1) << "at least the first picture is shown";
   EXPECT_EQ(shown + refused, kPictures) << shown << " shown, " << refused << " refused with the message";
