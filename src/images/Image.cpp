@@ -3,8 +3,8 @@
 #include "images/RasterDecoders.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/DibSurface.h"
