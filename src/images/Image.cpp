@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/DibSurface.h"
@@ -23,6 +24,18 @@ constexpr uint32_t kMsgImage = 120200;
 constexpr uint32_t kEraseRgb = 0x808080;  // mid grey: the erase colour on a display without palettes
 bool g_resizeLatch = false;
 int g_tickDepth = 0;
+
+// What each page image's picture takes, with the view its page is shown in: a view shows one
+// page at a time (the old page goes before the next is made), so the images of a view are the
+// images of one page.
+struct PictureCharge {
+  const CModelView* view = nullptr;
+  uint64_t pixels = 0;
+};
+std::map<const CImage*, PictureCharge>& PictureCharges() {
+  static std::map<const CImage*, PictureCharge> charges;
+  return charges;
+}
 
 struct KindRow {
   const char* extension;
@@ -220,10 +233,17 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
       if (!m_pDecoder) return 0;
     }
     if (format == RasterFormat::kGif && m_bFirstLoad) m_pDecoder->Restart();
-    if (m_pDecoder->Load(path) != 1) {
+    int loaded = 0;
+    {
+      // The decoder checks what the page's other pictures leave this one from the header.
+      const corvane::ScopedPictureAllowance allowance(PagePixelsLeft());
+      loaded = m_pDecoder->Load(path);
+    }
+    if (loaded != 1) {
       if (format == RasterFormat::kGif) AppMessageBoxF(kMsgImage + 1, platform::kMbIconStop, "Can't Load %s", path.c_str());
       m_pDecoder.reset();
       m_picture = corvane::Surface();
+      ChargePicture();
       ++m_nPictureGeneration;
       return 0;
     }
@@ -302,17 +322,36 @@ void CImage::CloseImage() {
   m_pDecoder.reset();
   m_pPlt.reset();
   m_picture = corvane::Surface();
+  ChargePicture();
   ++m_nPictureGeneration;
+}
+
+uint64_t CImage::PagePixelsLeft() const {
+  if (!m_bPageObject && !m_bBackgroundImage) return UINT64_MAX;
+  uint64_t used = 0;
+  for (const auto& [image, charge] : PictureCharges())
+    if (image != this && charge.view == GetView()) used += charge.pixels;
+  return used >= corvane::kMaxPagePicturePixels ? 0 : corvane::kMaxPagePicturePixels - used;
+}
+
+void CImage::ChargePicture() {
+  const uint64_t pixels = m_picture.Empty() ? 0 : uint64_t(m_picture.width) * uint64_t(m_picture.height);
+  if (pixels == 0 || (!m_bPageObject && !m_bBackgroundImage))
+    PictureCharges().erase(this);
+  else
+    PictureCharges()[this] = PictureCharge{GetView(), pixels};
 }
 
 void CImage::MakePicture() {
   corvane::DibPixels pixels;
   ++m_nPictureGeneration;
   m_picture = corvane::Surface();
+  ChargePicture();
   if (!m_pDecoder) return;
   // Decoders refuse larger pictures from their headers; a bitmap shown from elsewhere meets the
-  // same limit here, before its 32-bit copy is made.
+  // same limits here, the page's budget with them, before its 32-bit copy is made.
   const corvane::DibBytes dib = m_pDecoder->GetDib().Bytes();
+  const corvane::ScopedPictureAllowance allowance(PagePixelsLeft());
   if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibHeight(dib))) {
     corvane::ReportPictureTooLarge(m_strFileName);
     return;
@@ -322,6 +361,7 @@ void CImage::MakePicture() {
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
   m_picture.argb = std::move(pixels.argb);
+  ChargePicture();
 }
 
 const corvane::CPackedBitmap* CImage::GetDib() const {

@@ -250,6 +250,10 @@ class CImage : public ::CImage, private IEffectsOwner {
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
   // Decodes the current bitmap into the picture surface (once per picture or frame).
   void MakePicture();
+  // The pixels the other pictures of this image's page leave it (unbounded for an image that is
+  // on no page), and the record of what its picture now takes of them.
+  uint64_t PagePixelsLeft() const;
+  void ChargePicture();
   void SetTimers(int32_t gifMs, bool blink);
 
   RasterFormat m_format = RasterFormat::kBmp;

@@ -7,12 +7,16 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <memory>
 
 #include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/Image.h"
 #include "images/RasterSupport.h"
 #include "images/testing/RasterFixtures.h"
+#include "storage/ModelTestSupport.h"
+#include "storage/NavObj.h"
+#include "storage/Page.h"
 
 using namespace rastertest;
 
@@ -318,6 +322,98 @@ TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " (" << bytes.size() << " bytes) did not show within 400 MB";
   }
+#endif
+}
+
+TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  // Six pictures of 6000 x 4000 grey pixels, each allowed on its own, in PNG files of a few
+  // hundred kilobytes: the page that shows them must load within 500 MB more than the process
+  // holds already. Every picture is either shown whole or refused with the one message.
+  const uint32_t w = 6000, h = 4000;
+  constexpr int kPictures = 6;
+  PngSpec png;
+  png.width = w, png.height = h;
+  png.colorType = PNG_COLOR_TYPE_GRAY;
+  for (uint32_t y = 0; y < h; ++y) png.rows.push_back(std::vector<uint8_t>(w, static_cast<uint8_t>(y * 7)));
+  const std::string bytes = WritePng(png);
+  png.rows.clear();
+  png.rows.shrink_to_fit();
+  coursebuilder::PageDef page;
+  coursebuilder::CourseBuilder builder;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = "large" + std::to_string(i) + ".png";
+    builder.AddSubfile(name, bytes);
+    page.objects.push_back(modeltest::ImageChunk(name, 60 * i, 0));
+  }
+  ASSERT_TRUE(builder.AddBook(modeltest::OneBook({page}))) << builder.Error();
+  std::string error;
+  const std::string course = modeltest::WriteCourse(builder, &error, "pictures.vcc");
+  ASSERT_FALSE(course.empty()) << error;
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const size_t bound = AddressSpaceInUse() + (size_t{500} << 20);
+    const rlimit limit{bound, bound};
+    ::setrlimit(RLIMIT_AS, &limit);
+    // Whatever goes wrong in the child ends it here, not in the test runner's copy.
+    try {
+      testing_support::CapturedMessages boxes;
+      images::InstallImageObjects();
+      CCorvaneDoc doc;
+      CCourseSettings settings;
+      modeltest::FakeWindowMaker maker;
+      modeltest::TestView view;
+      CNavObjArray books;
+      if (!doc.OnOpenDocument(course)) ::_exit(100);
+      view.document = &doc;
+      view.settings = &settings;
+      view.maker = &maker;
+      books.LoadCourseBooks(&doc.GetCourseFile());
+      CNavObjBase* book = books.GetAt(0);
+      if (!book) ::_exit(101);
+      // The page is shown twice, as a jump back to it does: the first page's pictures give back
+      // what they took, and the second shows as many.
+      int shown[2] = {0, 0}, refused[2] = {0, 0};
+      std::vector<std::unique_ptr<char[]>> held;
+      for (int round = 0; round < 2; ++round) {
+        {
+          CPage loaded(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(),
+                       book->GetPageBookId(0));
+          loaded.Load();
+          for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+            const auto* image = dynamic_cast<const images::CImage*>(loaded.GetImage(i));
+            if (image && image->Picture().width == static_cast<int32_t>(w) && image->Picture().height == static_cast<int32_t>(h))
+              ++shown[round];
+          }
+        }
+        for (const auto& box : boxes.boxes)
+          if (box.text.starts_with("[large") && box.text.ends_with(".png] cannot be shown: the bitmap is too large.")) ++refused[round];
+        if (boxes.boxes.size() != static_cast<size_t>(refused[round])) ::_exit(102);
+        boxes.boxes.clear();
+        // Blocks of an image's size, taken while the first page's images are freshly gone, keep
+        // the second page's images off their addresses.
+        for (int i = 0; i < 2 * CPage::kMaxImages; ++i) held.push_back(std::make_unique<char[]>(sizeof(images::CImage)));
+      }
+      if (shown[0] != shown[1] || refused[0] != refused[1]) ::_exit(104);
+      ::_exit(shown[0] * 10 + refused[0]);
+    } catch (...) {
+      ::_exit(103);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the page did not load within 500 MB (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  const int code = WEXITSTATUS(status);
+  ASSERT_NE(code, 103) << "the page ran out of its 500 MB";
+  ASSERT_NE(code, 104) << "the page shown again did not show as many pictures";
+  ASSERT_LT(code, 100) << "the child could not open the course or met another message (" << code << ")";
+  const int shown = code / 10, refused = code % 10;
+  EXPECT_GE(shown, 1) << "at least the first picture is shown";
+  EXPECT_EQ(shown + refused, kPictures) << shown << " shown, " << refused << " refused with the message";
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "images/RasterSupport.h"
 
+#include <algorithm>
+
 #include "foundation/AppMessageBox.h"
 #include "foundation/DibSurface.h"
 #include "platform/MessageBox.h"
@@ -9,6 +11,9 @@ namespace corvane {
 namespace {
 // The BMP reader's message number: the same message for every format.
 constexpr uint32_t kMsgPictureTooLarge = 120103;
+// What the innermost ScopedPictureAllowance leaves a picture (pictures are decoded on the GUI
+// thread only).
+uint64_t g_pixelsAllowed = UINT64_MAX;
 }  // namespace
 
 CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
@@ -47,8 +52,14 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
 
 bool PictureFitsLimits(uint64_t width, uint64_t height) {
   if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
-  return width * height <= kMaxPicturePixels;
+  return width * height <= kMaxPicturePixels && width * height <= g_pixelsAllowed;
 }
+
+ScopedPictureAllowance::ScopedPictureAllowance(uint64_t pixels) : m_saved(g_pixelsAllowed) {
+  g_pixelsAllowed = std::min(pixels, m_saved);
+}
+
+ScopedPictureAllowance::~ScopedPictureAllowance() { g_pixelsAllowed = m_saved; }
 
 void ReportPictureTooLarge(const std::string& name) {
   AppMessageBoxF(kMsgPictureTooLarge, platform::kMbIconStop, "[%s] cannot be shown: %s.", name.c_str(),

@@ -39,6 +39,24 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out);
 // of the picture's size, so a small file that claims a huge picture costs nothing.
 inline constexpr uint64_t kMaxPicturePixels = 24'000'000;
 bool PictureFitsLimits(uint64_t width, uint64_t height);
+// The pictures of one page share a budget too: each may be as large as the limit above, but a
+// page of several such pictures (small files, every one of them) must not add up to gigabytes.
+// Two of the largest pictures fit; with the decoded bitmap and its 32-bit copy at most 8 bytes a
+// pixel, a page's pictures stay under 400 MB.
+inline constexpr uint64_t kMaxPagePicturePixels = 2 * kMaxPicturePixels;
+// While one lives, PictureFitsLimits also refuses a picture of more pixels than `pixels`: the
+// image sets what is left of its page's budget around its decoder's load, so every decoder
+// checks it from the header, with the same message.
+class ScopedPictureAllowance {
+ public:
+  explicit ScopedPictureAllowance(uint64_t pixels);
+  ~ScopedPictureAllowance();
+  ScopedPictureAllowance(const ScopedPictureAllowance&) = delete;
+  ScopedPictureAllowance& operator=(const ScopedPictureAllowance&) = delete;
+
+ private:
+  uint64_t m_saved;
+};
 // The one message of a picture over the limit: "[name] cannot be shown: the bitmap is too large."
 void ReportPictureTooLarge(const std::string& name);
 
