@@ -67,6 +67,13 @@ COURSE
   printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24\\b bold\\b0\\cf1 red\\u8364?\\par}' >"$out/rtf-1"
   printf '{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\pict\\wmetafile8 0102}\\tx720\\tqr\\tldot\\tx900 t\\par}' >"$out/rtf-2"
   printf 'plain text\r\nsecond line\r\n' >"$out/plain-1"
+  # The target's first byte picks the way in (0: from memory, stored and read again; 1: as a
+  # file's text): every document goes in both ways.
+  for f in "$out"/*; do
+    { printf '\0'; cat "$f"; } >"$f-memory"
+    { printf '\1'; cat "$f"; } >"$f-file"
+    rm "$f"
+  done
 }
 # Vector pictures: the WMF, the EMF and the plot of the vector demo course, taken out of it by
 # their first bytes (the placeable key, the header record with its " EMF" signature, "IN;").
