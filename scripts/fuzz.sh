@@ -67,6 +67,13 @@ COURSE
   printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24\\b bold\\b0\\cf1 red\\u8364?\\par}' >"$out/rtf-1"
   printf '{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\pict\\wmetafile8 0102}\\tx720\\tqr\\tldot\\tx900 t\\par}' >"$out/rtf-2"
   printf 'plain text\r\nsecond line\r\n' >"$out/plain-1"
+  # The target's first byte picks the way in (0: from memory, stored and read again; 1: as a
+  # file's text): every document goes in both ways.
+  for f in "$out"/*; do
+    { printf '\0'; cat "$f"; } >"$f-memory"
+    { printf '\1'; cat "$f"; } >"$f-file"
+    rm "$f"
+  done
 }
 # Vector pictures: the WMF, the EMF and the plot of the vector demo course, taken out of it by
 # their first bytes (the placeable key, the header record with its " EMF" signature, "IN;").
@@ -105,7 +112,7 @@ audio_seeds "$seeds/riff"
 # Question records: the page files of a course with one question of each kind.
 question_seeds() {
   local out=$1 work=$seeds/question-course
-  mkdir -p "$out" "$work"
+  mkdir -p "$out" "$work/pages"
   cat >"$work/questions.course" <<'COURSE'
 book QUESTIONS.NAV
   page
@@ -117,14 +124,20 @@ book QUESTIONS.NAV
       answer correct 10 "Paris" actions 258 4 2
       answer incorrect 0 "Lyon"
     end
+  end
+  page
     question TF
       answer correct 1 "True"
       answer incorrect 0 "False"
     end
+  end
+  page
     question FIB
       answer incorrect 0 "*"
       answer correct 3 "blue" actions 0 2 -2
     end
+  end
+  page
     question MATCH
       pair "France" "Paris" 2
       pair "Italy" "Rome"
@@ -132,7 +145,14 @@ book QUESTIONS.NAV
   end
 end
 COURSE
-  "$tool" --dump-subfiles "$out" "$work/questions.course" "$work/questions.vcc"
+  "$tool" --dump-subfiles "$work/pages" "$work/questions.course" "$work/questions.vcc"
+  # One page of one question a sub-file; the first byte of an input picks the record it is loaded
+  # into (0 multiple choice, 1 fill-in, 2 matching) and, with its top bit, saves and reloads it.
+  for f in "$work/pages"/*; do
+    for kind in 00 01 02 80 81 82; do
+      { printf "\\x$kind"; cat "$f"; } >"$out/$(basename "$f")-$kind"
+    done
+  done
 }
 question_seeds "$seeds/questions"
 # Pictures: a plain 24-bit 2 x 2 bitmap, an RLE8 one with a delta and a bit-field one.

@@ -37,6 +37,9 @@ struct StreamSource {
   jpeg_source_mgr pub;
   CFile* file;
   bool startOfFile;
+  // Set once the stream gave no more bytes: a skip past the end (a marker claiming up to 64 KB)
+  // refills two bytes at a time, and asking the file again each time cost a system call per refill.
+  bool atEnd;
   JOCTET buffer[kSourceBufferSize];
 };
 
@@ -44,8 +47,9 @@ void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<StreamSource*>(cinfo-
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
-  size_t n = src->file ? src->file->Read(src->buffer, kSourceBufferSize) : 0;
+  size_t n = src->file && !src->atEnd ? src->file->Read(src->buffer, kSourceBufferSize) : 0;
   if (n == 0) {
+    src->atEnd = true;
     if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
     src->buffer[0] = 0xFF;
@@ -84,6 +88,7 @@ void AttachStream(j_decompress_ptr cinfo, CFile* file) {
   src->pub.next_input_byte = nullptr;
   src->file = file;
   src->startOfFile = true;
+  src->atEnd = false;
   cinfo->src = &src->pub;
 }
 

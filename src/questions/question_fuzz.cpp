@@ -1,6 +1,8 @@
-// Reads arbitrary bytes as a page's chunk stream and loads every chunk into each question
-// record, as the question windows would; the record of the chunk's kind is then saved and the
-// saved form loaded again.
+// Reads arbitrary bytes as a page's chunk stream and loads every chunk into a question record, as
+// the question windows would. The first byte picks the record (its value modulo 3: multiple
+// choice, fill-in, matching) and, with its top bit set, saves each loaded record and loads the
+// saved form again. One record an input keeps each input short: a save writes dozens of action
+// sub-chunks whatever the input held, and loading every chunk three times tripled the rest.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,15 +63,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CChunkStreamReader reader(std::span<const uint8_t>(data, size), false);
+  if (size == 0) return 0;
+  const unsigned kind = data[0] % 3;
+  const bool again = (data[0] & 0x80) != 0;
+  CChunkStreamReader reader(std::span<const uint8_t>(data + 1, size - 1), false);
   CDataChunk chunk;
   while (reader.Next(chunk) == CChunkStreamReader::kChunk) {
-    // Every record reads every chunk; only the kind the chunk is named for is saved again, since
-    // a save writes dozens of action sub-chunks and would slow every input down.
-    const std::string name = chunk.GetName();
-    Load(chunk, &CMCQuestionData::m_answers, name != "FIB" && name != "MATCH");
-    Load(chunk, &CFibQuestionData::m_answers, name == "FIB");
-    Load(chunk, &CMatchQuestionData::m_right, name == "MATCH");
+    if (kind == 0) Load(chunk, &CMCQuestionData::m_answers, again);
+    if (kind == 1) Load(chunk, &CFibQuestionData::m_answers, again);
+    if (kind == 2) Load(chunk, &CMatchQuestionData::m_right, again);
   }
   return 0;
 }

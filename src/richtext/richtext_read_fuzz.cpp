@@ -1,5 +1,7 @@
-// Reads any bytes as a stored document (native of any version, plain text or RTF, from memory and
-// with a file's line ends), then stores what was read and reads that again.
+// Reads any bytes as a stored document (native of any version, plain text or RTF). The first byte
+// picks the way in: with its lowest bit clear the rest is read from memory, stored and the stored
+// form read again; with it set the rest is read as a file's text, with its line ends. One way an
+// input halves the work each input costs.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,7 +15,15 @@ void Quiet(const std::string&, const std::string&) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto block = std::make_shared<const std::string>(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  const bool asFile = (data[0] & 1) != 0;
+  auto block = std::make_shared<const std::string>(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (asFile) {
+    richtext::TerDocument fromFile;
+    fromFile.report = Quiet;
+    richtext::TerRead(fromFile, *block, true);
+    return 0;
+  }
   richtext::TerDocument doc;
   doc.report = Quiet;
   richtext::LoadDocumentFromBlock(doc, block, "", true);
@@ -23,8 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.report = Quiet;
     richtext::LoadDocumentFromBlock(again, saved, "", false);
   }
-  richtext::TerDocument fromFile;
-  fromFile.report = Quiet;
-  richtext::TerRead(fromFile, *block, true);
   return 0;
 }
