@@ -5,7 +5,9 @@
 
 #include <thread>
 
+#include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "media/testing/AudioTestSupport.h"
 
 using namespace std::string_literals;
@@ -85,6 +87,63 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
   media::CWave wave;
   EXPECT_EQ(wave.OpenFile(course.dir + "/missing.wav"), -1);
   EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Open for read failed."});
+}
+
+// Files written field by field here, with the damage planted at a known offset of the format
+// chunk: the message stays the player's own, and the trace names that offset.
+TEST_F(WaveTest, ADamagedFormatChunkIsTracedWithWhereItWentWrong) {
+  const std::string path = testenv::MakeTempDir("wave-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
+  // "RIFF", its size, "WAVE", "fmt " and the format size put the format's first byte at 20.
+  auto wave = [](uint32_t formatSize, uint16_t channels, uint16_t blockAlign, size_t formatBytes) {
+    corvane::ByteWriter format;
+    format.u16le(1);
+    format.u16le(channels);
+    format.u32le(8000);
+    format.u32le(8000);
+    format.u16le(blockAlign);
+    format.u16le(8);
+    std::string fields = format.str().substr(0, formatBytes);
+    corvane::ByteWriter w;
+    w.bytes("RIFF");
+    w.u32le(static_cast<uint32_t>(4 + 8 + fields.size()));
+    w.bytes("WAVE");
+    w.bytes("fmt ");
+    w.u32le(formatSize);
+    w.bytes(fields);
+    return w.str();
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t offset;  // where the damage was planted
+  };
+  const Case cases[] = {
+      {"cut.wav", wave(16, 1, 1, 4), 20},            // 16 bytes stated, 4 there: the chunk's data start
+      {"short.wav", wave(10, 1, 1, 10), 20 + 8},     // 10 bytes: the byte rate at 8 does not fit
+      {"mono0.wav", wave(16, 0, 1, 16), 20 + 2},     // channel count 0
+      {"align0.wav", wave(16, 1, 0, 16), 20 + 12},   // block alignment 0
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Case& c : cases) files.emplace_back(c.what, c.bytes);
+  audiotest::SoundCourse course(files);
+  ASSERT_TRUE(course.opened);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    media::CWave wave;
+    wave.SetCourse(&course.pmt);
+    EXPECT_EQ(wave.OpenFile(c.what), -4);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{"Error reading format chunk."});
+    const std::string expected = "CWave: " + std::string(c.what) + " damaged at offset " + std::to_string(c.offset) + " (";
+    // Other parts of the player may trace too; the damage is the one the wave player sends.
+    std::optional<std::string> text = monitor.ReceiveText();
+    while (text && text->rfind("CWave: ", 0) != 0) text = monitor.ReceiveText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(0, expected.size()), expected);
+  }
 }
 
 TEST_F(WaveTest, ADataSizeBeyondTheFileIsCutToTheBytesThere) {
