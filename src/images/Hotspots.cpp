@@ -207,7 +207,6 @@ BOOL CHotspotArray::LoadFromBlob(const uint8_t* record, size_t size) {
     corvane::ByteReader at(record, size);
     at.seek(offset);
     if (!at.skip(kRecordMinimum)) {
-      at.seek(offset);
       TraceDamage(i, count, at);
       break;
     }
