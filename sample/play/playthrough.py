@@ -302,8 +302,9 @@ def play_tour(p):
     p.s.click(120, 56)  # a tone
     time.sleep(1.0)  # it lasts 0.6 s
     p.s.click(*next_button)
-    # The web engine starts with the first page that holds a browser: seconds on a busy machine.
-    p.s.wait_for('the web page', page_colour_at(630, 430, 0x00FFF0E0), timeout=40)
+    # The web engine starts with the first page that holds a browser: tens of seconds on a machine
+    # busy with other tests.
+    p.s.wait_for('the web page', page_colour_at(630, 430, 0x00FFF0E0), timeout=100)
     p.s.click(*next_button)
     p.s.wait_for('the questions', page_colour_at(630, 430, 0x00FFF0E0))
     p.s.click(*next_button)

@@ -136,9 +136,7 @@ struct CMidiSynthDriver::Device {
   std::unique_ptr<CWaveOutDevice> out;
   MciNotify notify;
   int generation = 0;
-  int buffersOut = 0;
   uint32_t timeFormat = kMciFormatMilliseconds;
-  std::vector<int16_t> block[2];
 };
 
 CMidiSynthDriver::CMidiSynthDriver(std::string soundFont)
@@ -209,49 +207,41 @@ uint32_t CMidiSynthDriver::Play(Device& d, const MciNotify& notify) {
   }();
   const int generation = ++d.generation;
   std::weak_ptr<int> alive = m_alive;
-  if (!output || output->Open(PcmFormat{2, CMidiSynth::kRate, 16},
-                              [this, alive, id, generation](int) {
-                                PostToInterface([this, alive, id, generation] {
-                                  if (alive.lock()) OnBufferDone(id, generation);
-                                });
-                              },
-                              out) != kMmNoError ||
-      !out) {
+  // The device asks for the music as it plays (on its own thread): the synthesizer is rendered
+  // only there until the device is closed, so it keeps ahead of a device of any buffer size
+  // whatever the interface thread is doing.
+  CMidiSynth* synth = &d.synth;
+  const auto source = [synth](uint8_t* bytes, size_t size) {
+    int16_t block[2 * kGrain];
+    size_t done = 0;
+    while (done + 4 <= size) {
+      const size_t frames = synth->Render(block, std::min<size_t>(kGrain, (size - done) / 4));
+      if (frames == 0) break;
+      for (size_t i = 0; i < frames * 2; ++i) {
+        const auto v = static_cast<uint16_t>(block[i]);
+        bytes[done++] = static_cast<uint8_t>(v & 0xFF);
+        bytes[done++] = static_cast<uint8_t>(v >> 8);
+      }
+    }
+    return done;
+  };
+  const auto ended = [this, alive, id, generation] {
+    PostToInterface([this, alive, id, generation] {
+      if (alive.lock()) OnEnded(id, generation);
+    });
+  };
+  if (!output || output->OpenSource(PcmFormat{2, CMidiSynth::kRate, 16}, source, ended, out) != kMmNoError || !out) {
     d.notify = nullptr;
     return kNoOutput;
   }
   d.out = std::move(out);
-  d.buffersOut = 0;
-  for (int b = 0; b < 2; ++b)
-    if (!Fill(d, b)) break;
-  if (d.buffersOut == 0) OnBufferDone(id, generation);
   return 0;
 }
 
-bool CMidiSynthDriver::Fill(Device& d, int buffer) {
-  std::vector<int16_t>& block = d.block[buffer];
-  block.resize(2 * kBlockFrames);
-  const size_t frames = d.synth.Render(block.data(), kBlockFrames);
-  if (frames == 0) return false;
-  std::vector<uint8_t> bytes(frames * 4);
-  for (size_t i = 0; i < frames * 2; ++i) {
-    const auto v = static_cast<uint16_t>(block[i]);
-    bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  if (d.out->Write(buffer, bytes.data(), bytes.size()) != kMmNoError) return false;
-  ++d.buffersOut;
-  return true;
-}
-
-void CMidiSynthDriver::OnBufferDone(uint16_t id, int generation) {
+void CMidiSynthDriver::OnEnded(uint16_t id, int generation) {
   auto it = m_devices.find(id);
   if (it == m_devices.end() || it->second->generation != generation || !it->second->out) return;
   Device& d = *it->second;
-  if (d.buffersOut > 0) --d.buffersOut;
-  // The buffer that came back is free again; the other one may still be playing.
-  if (!d.synth.Finished()) Fill(d, d.buffersOut == 0 ? 0 : 1);
-  if (d.buffersOut > 0) return;
   d.out->Close();
   d.out.reset();
   ++d.generation;

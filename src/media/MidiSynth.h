@@ -63,8 +63,7 @@ class CMidiSynthDriver : public CMciDriver {
   struct Device;
   uint32_t Play(Device& d, const MciNotify& notify);
   void Stop(Device& d, uint32_t pendingCode);
-  bool Fill(Device& d, int buffer);
-  void OnBufferDone(uint16_t id, int generation);
+  void OnEnded(uint16_t id, int generation);
 
   std::string m_soundFont;
   std::map<uint16_t, std::unique_ptr<Device>> m_devices;

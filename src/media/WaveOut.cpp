@@ -1,13 +1,108 @@
 #include "media/WaveOut.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace media {
 namespace {
 CWaveOut* g_output = nullptr;
 std::mutex g_posterLock;
 InterfacePoster g_poster;
+
+// A source played on a device of whole buffers: two blocks queued, each block refilled from the
+// source when the device reports it played, on the device's thread.
+class SourceOnBuffers : public CWaveOutDevice {
+ public:
+  static constexpr size_t kBlockFrames = 4096;
+
+  // Shared with the device's done callback, which may outlive this object by a report.
+  struct State {
+    SampleSource source;
+    SourceEnded ended;
+    size_t align = 1;
+    CWaveOutDevice* device = nullptr;  // null once closed or reset: no more refills
+    std::vector<uint8_t> block;
+    int queued = 0;
+    bool over = false;
+
+    // Renders the next block into the buffer; false when nothing more was queued. The first
+    // block is queued even when empty, so that its report ends the sound.
+    bool Fill(int buffer, bool always) {
+      if (over || !device) return false;
+      const size_t want = kBlockFrames * align;
+      block.resize(want);
+      size_t got = std::min(source(block.data(), want), want);
+      got -= got % align;
+      if (got < want) over = true;
+      if (got == 0 && !always) return false;
+      if (device->Write(buffer, block.data(), got) != kMmNoError) {
+        over = true;
+        return false;
+      }
+      ++queued;
+      return true;
+    }
+    void Done(int buffer) {
+      if (!device) return;
+      if (queued > 0) --queued;
+      Fill(buffer, false);
+      if (queued > 0) return;
+      device = nullptr;
+      if (ended) ended();
+    }
+  };
+
+  SourceOnBuffers(std::unique_ptr<CWaveOutDevice> device, std::shared_ptr<State> state)
+      : m_device(std::move(device)), m_state(std::move(state)) {}
+  ~SourceOnBuffers() override { Close(); }
+
+  // Its samples come from the source only.
+  int Write(int, const uint8_t*, size_t) override { return kMmInvalidParam; }
+  int Pause() override { return m_device ? m_device->Pause() : kMmInvalidHandle; }
+  int Restart() override { return m_device ? m_device->Restart() : kMmInvalidHandle; }
+  int Reset() override {
+    if (!m_device) return kMmInvalidHandle;
+    const int result = m_device->Reset();
+    m_state->device = nullptr;
+    return result;
+  }
+  uint32_t GetPosition() override { return m_device ? m_device->GetPosition() : 0; }
+  uint32_t GetVolume() override { return m_device ? m_device->GetVolume() : 0; }
+  int SetVolume(uint32_t volume) override { return m_device ? m_device->SetVolume(volume) : kMmInvalidHandle; }
+  int Close() override {
+    if (!m_device) return kMmNoError;
+    // The device's reports stop with its close; only then is the state left alone.
+    const int result = m_device->Close();
+    m_state->device = nullptr;
+    m_device.reset();
+    return result;
+  }
+
+ private:
+  std::unique_ptr<CWaveOutDevice> m_device;
+  std::shared_ptr<State> m_state;
+};
+
 }  // namespace
+
+int CWaveOut::OpenSource(const PcmFormat& format, SampleSource source, SourceEnded ended,
+                         std::unique_ptr<CWaveOutDevice>& device) {
+  auto state = std::make_shared<SourceOnBuffers::State>();
+  state->source = std::move(source);
+  state->ended = std::move(ended);
+  state->align = std::max<size_t>(format.BlockAlign(), 1);
+  std::unique_ptr<CWaveOutDevice> out;
+  const int result = Open(format, [state](int buffer) { state->Done(buffer); }, out);
+  if (result != kMmNoError) return result;
+  if (!out) return kMmNoDriver;
+  state->device = out.get();
+  auto d = std::make_unique<SourceOnBuffers>(std::move(out), state);
+  if (state->Fill(0, true)) state->Fill(1, false);
+  if (state->queued == 0) return kMmNoDriver;
+  device = std::move(d);
+  return kMmNoError;
+}
 
 void SetWaveOut(CWaveOut* output) { g_output = output; }
 CWaveOut* GetWaveOut() { return g_output; }

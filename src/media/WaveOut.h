@@ -58,6 +58,13 @@ class CWaveOutDevice {
 // Called with the number of a buffer that has been played; from any thread.
 using BufferDone = std::function<void(int buffer)>;
 
+// A sound the device asks for as it needs it: fills out with up to size bytes of whole frames and
+// returns how many; fewer than asked once the sound is over. Called on the device's own thread
+// while the device is open (Close waits for the call under way), never after Close.
+using SampleSource = std::function<size_t(uint8_t* out, size_t size)>;
+// Called once, from any thread, when the last sample of a source has been played.
+using SourceEnded = std::function<void()>;
+
 class CWaveOut {
  public:
   virtual ~CWaveOut() = default;
@@ -67,6 +74,12 @@ class CWaveOut {
   virtual uint32_t FormatBits(int device) = 0;
   // Opens the first device for the format; kMmNoError and the device, or one of the results.
   virtual int Open(const PcmFormat& format, BufferDone done, std::unique_ptr<CWaveOutDevice>& device) = 0;
+  // Opens the first device for a sound rendered while it plays (music), so that a device that
+  // holds much sound ahead never waits for the interface thread. This one queues two blocks on a
+  // device of Open and refills each block from the source, on the device's thread, as it comes
+  // back; outputs that pull their samples ask the source directly.
+  virtual int OpenSource(const PcmFormat& format, SampleSource source, SourceEnded ended,
+                         std::unique_ptr<CWaveOutDevice>& device);
 };
 
 // The installed wave output (not owned); none: no devices.

@@ -23,6 +23,9 @@ namespace media {
 namespace {
 
 constexpr int kTickMs = 10;
+// What the sink of a source holds ahead: enough that a device thread kept waiting by a loaded
+// machine finds sound still queued.
+constexpr uint32_t kSourceAheadMs = 500;
 
 bool ToQtFormat(const PcmFormat& f, QAudioFormat& out) {
   out.setSampleRate(static_cast<int>(f.rate));
@@ -46,8 +49,12 @@ class SampleQueue {
     m_pending.push_back({buffer, std::vector<uint8_t>(data, data + size), 0});
   }
 
-  // Fills out with queued samples, then silence; returns the bytes of samples.
+  // Samples asked from a source as the device needs them instead of queued buffers.
+  void SetSource(SampleSource source) { m_source = std::move(source); }
+
+  // Fills out with queued samples (or the source's), then silence; returns the bytes of samples.
   size_t Pull(uint8_t* out, size_t size, uint32_t volume) {
+    if (m_source) return PullSource(out, size, volume);
     std::lock_guard<std::mutex> lock(m_lock);
     size_t filled = 0;
     while (filled < size && !m_pending.empty()) {
@@ -69,11 +76,15 @@ class SampleQueue {
     return filled;
   }
 
-  // The buffers whose last byte has been played once `played` bytes have.
-  std::vector<int> Finished(uint64_t played) {
+  // The buffers whose last byte has been played once `played` bytes have. The last one queued
+  // counts only once `heard` (what the sink has played of all it was handed) passes its end, so
+  // that an owner that closes the device then cuts nothing.
+  std::vector<int> Finished(uint64_t played, uint64_t heard) {
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<int> done;
-    while (!m_ends.empty() && m_ends.front().end <= played) {
+    while (!m_ends.empty()) {
+      const bool last = m_ends.size() == 1 && m_pending.empty();
+      if (m_ends.front().end > (last ? heard : played)) break;
       done.push_back(m_ends.front().buffer);
       m_ends.pop_front();
     }
@@ -84,6 +95,17 @@ class SampleQueue {
     std::lock_guard<std::mutex> lock(m_lock);
     m_pending.clear();
     m_ends.clear();
+    // A cleared source is over without an end to report.
+    m_sourceOver = true;
+    m_sourceEnd = UINT64_MAX;
+  }
+
+  // True once, when the source has given its last sample and `heard` bytes have been played.
+  bool SourceFinished(uint64_t heard) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_source || !m_sourceOver || m_endReported || heard < m_sourceEnd) return false;
+    m_endReported = true;
+    return true;
   }
 
   uint64_t Handed() const {
@@ -96,6 +118,28 @@ class SampleQueue {
   }
 
  private:
+  // Only the device's thread pulls, so the source renders outside the lock.
+  size_t PullSource(uint8_t* out, size_t size, uint32_t volume) {
+    bool over;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      over = m_sourceOver;
+    }
+    const size_t align = std::max<size_t>(m_format.BlockAlign(), 1);
+    size_t filled = over ? 0 : std::min(m_source(out, size), size);
+    filled -= filled % align;
+    ScaleSamples(out, filled, m_format, volume);
+    std::memset(out + filled, m_format.bits == 8 ? 0x80 : 0x00, size - filled);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_sourceOver && filled < size) {
+      m_sourceOver = true;
+      m_sourceEnd = m_handed + filled;
+    }
+    m_handed += size;
+    m_data += filled;
+    return filled;
+  }
+
   struct Block {
     int buffer;
     std::vector<uint8_t> bytes;
@@ -111,14 +155,21 @@ class SampleQueue {
   std::deque<End> m_ends;
   uint64_t m_handed = 0;
   uint64_t m_data = 0;
+  SampleSource m_source;
+  bool m_sourceOver = false;
+  bool m_endReported = false;
+  uint64_t m_sourceEnd = 0;
 };
 
 // What the sink pulls from: the queue, never running dry (silence when it is empty).
 class PullSource : public QIODevice {
  public:
-  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume) : m_queue(queue), m_volume(volume) {}
+  // available: what the sink may take at once (a sink that takes no more than that at each of
+  // its ticks catches up slowly after a late one).
+  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume, qint64 available)
+      : m_queue(queue), m_volume(volume), m_available(available) {}
   bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
+  qint64 bytesAvailable() const override { return m_available + QIODevice::bytesAvailable(); }
 
  protected:
   qint64 readData(char* data, qint64 max) override {
@@ -131,14 +182,17 @@ class PullSource : public QIODevice {
  private:
   SampleQueue& m_queue;
   std::atomic<uint32_t>& m_volume;
+  qint64 m_available;
 };
 
 // Lives on the device's thread: the sink (or the null output's clock) and the tick that reports
 // played buffers.
 class Worker : public QObject {
  public:
-  Worker(const PcmFormat& format, bool null, BufferDone done)
-      : m_format(format), m_null(null), m_done(std::move(done)), m_queue(format) {}
+  Worker(const PcmFormat& format, bool null, BufferDone done, SampleSource source, SourceEnded ended)
+      : m_format(format), m_null(null), m_done(std::move(done)), m_ended(std::move(ended)), m_queue(format) {
+    if (source) m_queue.SetSource(std::move(source));
+  }
 
   int Start() {
     m_timer = new QTimer(this);
@@ -150,10 +204,14 @@ class Worker : public QObject {
       QAudioFormat qf;
       if (device.isNull()) return kMmNoDriver;
       if (!ToQtFormat(m_format, qf) || !device.isFormatSupported(qf)) return kWaveBadFormat;
-      m_source = new PullSource(m_queue, m_volume);
+      // A source can always give as much as the sink holds.
+      const uint16_t align = std::max<uint16_t>(m_format.BlockAlign(), 1);
+      const auto ahead = static_cast<qsizetype>(uint64_t{m_format.ByteRate()} * kSourceAheadMs / 1000 / align * align);
+      m_source = new PullSource(m_queue, m_volume, m_ended ? ahead : 4096);
       m_source->setParent(this);
       m_source->open(QIODevice::ReadOnly);
       m_sink = new QAudioSink(device, qf, this);
+      if (m_ended) m_sink->setBufferSize(ahead);
       m_sink->start(m_source);
       if (m_sink->error() != QAudio::NoError) return kMmNoDriver;
     }
@@ -206,12 +264,25 @@ class Worker : public QObject {
         m_queue.Pull(m_scratch.data(), m_scratch.size(), m_volume.load());
       }
     }
-    for (int buffer : m_queue.Finished(Played())) m_done(buffer);
+    for (int buffer : m_queue.Finished(Played(), Heard())) {
+      if (m_done) m_done(buffer);
+    }
+    // A source's end counts once the sink has played what it still held, so that closing the
+    // device then cuts nothing.
+    if (m_ended && m_queue.SourceFinished(Heard())) m_ended();
+  }
+
+  uint64_t Heard() {
+    const uint64_t played = Played();
+    if (m_null) return played;
+    const auto waiting = static_cast<uint64_t>(std::max<qsizetype>(m_sink->bufferSize() - m_sink->bytesFree(), 0));
+    return played > waiting ? played - waiting : 0;
   }
 
   PcmFormat m_format;
   bool m_null;
   BufferDone m_done;
+  SourceEnded m_ended;
   SampleQueue m_queue;
   std::atomic<uint32_t> m_volume{0xFFFFFFFF};
   QTimer* m_timer = nullptr;
@@ -226,8 +297,10 @@ class Worker : public QObject {
 
 class QtWaveDevice : public CWaveOutDevice {
  public:
-  QtWaveDevice(const PcmFormat& format, bool null, BufferDone done) {
-    m_worker = new Worker(format, null, std::move(done));
+  QtWaveDevice(const PcmFormat& format, bool null, BufferDone done, SampleSource source = nullptr,
+               SourceEnded ended = nullptr) {
+    m_worker = new Worker(format, null, std::move(done), std::move(source), std::move(ended));
+    m_source = static_cast<bool>(ended);
     m_worker->moveToThread(&m_thread);
     m_thread.start();
   }
@@ -240,6 +313,7 @@ class QtWaveDevice : public CWaveOutDevice {
   }
   int Write(int buffer, const uint8_t* data, size_t size) override {
     if (!m_worker) return kMmInvalidHandle;
+    if (m_source) return kMmInvalidParam;
     m_worker->Queue().Push(buffer, data, size);
     return kMmNoError;
   }
@@ -282,6 +356,7 @@ class QtWaveDevice : public CWaveOutDevice {
 
   QThread m_thread;
   Worker* m_worker = nullptr;
+  bool m_source = false;
 };
 
 }  // namespace
@@ -314,15 +389,32 @@ uint32_t CQtWaveOut::FormatBits(int device) {
   return bits;
 }
 
-int CQtWaveOut::Open(const PcmFormat& format, BufferDone done, std::unique_ptr<CWaveOutDevice>& device) {
-  if (DeviceCount() <= 0) return kMmBadDeviceId;
-  if (format.channels == 0 || format.rate == 0 || format.bits == 0 || format.bits % 8 != 0 || format.bits > 32)
-    return kWaveBadFormat;
-  auto d = std::make_unique<QtWaveDevice>(format, m_null, std::move(done));
+namespace {
+
+int StartDevice(std::unique_ptr<QtWaveDevice> d, std::unique_ptr<CWaveOutDevice>& device) {
   const int result = d->Start();
   if (result != kMmNoError) return result;
   device = std::move(d);
   return kMmNoError;
+}
+
+bool Playable(const PcmFormat& format) {
+  return format.channels != 0 && format.rate != 0 && format.bits != 0 && format.bits % 8 == 0 && format.bits <= 32;
+}
+
+}  // namespace
+
+int CQtWaveOut::Open(const PcmFormat& format, BufferDone done, std::unique_ptr<CWaveOutDevice>& device) {
+  if (DeviceCount() <= 0) return kMmBadDeviceId;
+  if (!Playable(format)) return kWaveBadFormat;
+  return StartDevice(std::make_unique<QtWaveDevice>(format, m_null, std::move(done)), device);
+}
+
+int CQtWaveOut::OpenSource(const PcmFormat& format, SampleSource source, SourceEnded ended,
+                           std::unique_ptr<CWaveOutDevice>& device) {
+  if (DeviceCount() <= 0) return kMmBadDeviceId;
+  if (!Playable(format) || !source || !ended) return kWaveBadFormat;
+  return StartDevice(std::make_unique<QtWaveDevice>(format, m_null, nullptr, std::move(source), std::move(ended)), device);
 }
 
 }  // namespace media

@@ -18,6 +18,9 @@ class CQtWaveOut : public CWaveOut {
   std::string DeviceName(int device) override;
   uint32_t FormatBits(int device) override;
   int Open(const PcmFormat& format, BufferDone done, std::unique_ptr<CWaveOutDevice>& device) override;
+  // The sink pulls the source's samples on the device's thread as it needs them.
+  int OpenSource(const PcmFormat& format, SampleSource source, SourceEnded ended,
+                 std::unique_ptr<CWaveOutDevice>& device) override;
 
   // Whether CORVANE_AUDIO_OUTPUT asks for the null output.
   static bool NullRequested();
