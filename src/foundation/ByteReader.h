@@ -187,6 +187,14 @@ class ByteWriter {
   std::string out_;
 };
 
+// Where a reader went bad, for traces and internal error texts (never for the messages users
+// see): "offset 54 (needs 4 bytes at offset 54, 2 remain)". base is where the reader's span
+// starts in the file, so the first number is always a file offset; the reason in brackets
+// counts from the span's start.
+inline std::string DamageWhere(const ByteReader& r, size_t base = 0) {
+  return "offset " + std::to_string(base + r.failOffset()) + " (" + r.failReason() + ")";
+}
+
 // Adds sizes and offsets read from files without wrapping: false on overflow.
 inline bool CheckedAdd(size_t a, size_t b, size_t& out) {
   if (a > SIZE_MAX - b) return false;

@@ -5,6 +5,7 @@
 
 #include "foundation/ByteReader.h"
 #include "foundation/Geometry.h"
+#include "foundation/TraceChannel.h"
 #include "storage/DataChunk.h"
 
 namespace images {
@@ -21,6 +22,12 @@ int32_t ReadI32(std::span<const uint8_t> bytes, size_t offset) {
 // The action block as a chunk, or null when it is no whole stored chunk: shorter than a chunk
 // header, without "CHK", with a header size of 0, or with data that runs past the block or past
 // the capacity the header claims.
+// The hotspots stop at a damaged record; the polygons before it are kept, and the trace says which
+// record it was and where its bytes went wrong.
+void TraceDamage(uint32_t index, uint32_t count, const corvane::ByteReader& at) {
+  Trace("CHotspotArray: hotspot %u of %u damaged at %s", index + 1, count, corvane::DamageWhere(at).c_str());
+}
+
 std::unique_ptr<CDataChunk> ActionChunkOf(std::span<const uint8_t> block) {
   if (block.size() < CDataChunk::kHeaderImageSize || std::memcmp(block.data(), "CHK", 3) != 0) return nullptr;
   const int32_t headerSize = ReadI32(block, CDataChunk::kHeaderSize);
@@ -197,14 +204,29 @@ BOOL CHotspotArray::LoadFromBlob(const uint8_t* record, size_t size) {
   // The polygons are appended as they are read, never sized by the stored count: a count that
   // runs past the bytes ends with what is there.
   for (uint32_t i = 0; i < count; ++i) {
-    if (size - offset < kRecordMinimum) break;
-    const uint32_t recordSize = static_cast<uint32_t>(ReadI32(all, offset));
-    const uint32_t n = static_cast<uint32_t>(ReadI32(all, offset + 4));
+    corvane::ByteReader at(record, size);
+    at.seek(offset);
+    if (!at.skip(kRecordMinimum)) {
+      TraceDamage(i, count, at);
+      break;
+    }
+    at.seek(offset);
+    const uint32_t recordSize = at.u32le();
+    const uint32_t n = at.u32le();
     // A record too small for its own points would never move the reading on, or would overlap
     // the next one.
-    if (recordSize < kRecordMinimum || recordSize > size - offset ||
-        n > (recordSize - kRecordMinimum) / 8)
+    if (recordSize < kRecordMinimum || recordSize > size - offset) {
+      at.seek(offset);
+      at.invalid("record size does not fit the hotspots");
+      TraceDamage(i, count, at);
       break;
+    }
+    if (n > (recordSize - kRecordMinimum) / 8) {
+      at.seek(offset + 4);
+      at.invalid("point count runs past the record");
+      TraceDamage(i, count, at);
+      break;
+    }
     auto polygon = std::make_unique<CPointArray>();
     polygon->LoadRecord(all.subspan(offset, recordSize));
     m_polygons.push_back(std::move(polygon));

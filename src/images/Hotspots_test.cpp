@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "foundation/ByteReader.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "images/Image.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/DataChunk.h"
+#include "testsupport/TestEnv.h"
 
 namespace images {
 
@@ -143,6 +145,63 @@ TEST(HotspotRecord, DamagedRecordsLoadSafely) {
     EXPECT_EQ(first.m_action.m_nActionId, c.firstAction) << c.name;
     EXPECT_EQ(first.GetSize(), 4) << c.name << ": the points are kept";
     EXPECT_EQ(first.m_nFlags, kHotspotLeft) << c.name;
+  }
+}
+
+// The hotspots written field by field here, with the damage planted at a known offset: the trace
+// names the record and that offset, and the records before it stay loaded.
+TEST(HotspotRecord, TheTraceNamesWhereTheHotspotsAreDamaged) {
+  const std::string path = testenv::MakeTempDir("hotspot-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
+  // One polygon record: size, point count, id, flags, the points, an action length of 0.
+  auto record = [](corvane::ByteWriter& w, uint32_t size, uint32_t points, uint32_t pointsStored) {
+    w.u32le(size);
+    w.u32le(points);
+    w.i32le(7);
+    w.u32le(1);
+    for (uint32_t i = 0; i < pointsStored; ++i) {
+      w.i32le(10);
+      w.i32le(20);
+    }
+    w.u32le(0);
+  };
+  struct Case {
+    const char* name;
+    uint32_t count;
+    std::function<void(corvane::ByteWriter&)> records;
+    size_t cutTo;  // 0: the whole blob
+    int32_t polygons;
+    std::string trace;  // how the trace starts
+  };
+  const Case cases[] = {
+      // 12 header bytes and one 20-byte record: the second of three would start at 32.
+      {"count runs past the end", 3, [&](auto& w) { record(w, 20, 0, 0); }, 0, 1,
+       "CHotspotArray: hotspot 2 of 3 damaged at offset 32 (needs 20 bytes at offset 32, 0 remain"},
+      {"record cut inside its fields", 1, [&](auto& w) { record(w, 20, 0, 0); }, 12 + 10, 0,
+       "CHotspotArray: hotspot 1 of 1 damaged at offset 12 (needs 20 bytes at offset 12, 10 remain"},
+      {"record size past the end", 1, [&](auto& w) { record(w, 1000, 0, 0); }, 0, 0,
+       "CHotspotArray: hotspot 1 of 1 damaged at offset 12 ("},
+      // A good 28-byte record with one point at 12, then a point count at 40 + 4.
+      {"point count past its record", 2, [&](auto& w) { record(w, 28, 1, 1); record(w, 28, 5000, 1); }, 0, 1,
+       "CHotspotArray: hotspot 2 of 2 damaged at offset 44 ("},
+  };
+  for (const Case& c : cases) {
+    corvane::ByteWriter w;
+    w.u32le(0);
+    w.u32le(c.count);
+    w.i32le(9);
+    c.records(w);
+    std::string bytes = w.str();
+    if (c.cutTo) bytes.resize(c.cutTo);
+    CHotspotArray back;
+    EXPECT_EQ(back.LoadFromBlob(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1) << c.name;
+    EXPECT_EQ(back.GetSize(), c.polygons) << c.name;
+    const std::optional<std::string> text = monitor.ReceiveText();
+    ASSERT_TRUE(text) << c.name;
+    EXPECT_EQ(text->substr(0, c.trace.size()), c.trace) << c.name;
+    EXPECT_FALSE(monitor.ReceiveText()) << c.name << ": one trace for one damage";
   }
 }
 

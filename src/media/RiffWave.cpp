@@ -27,36 +27,52 @@ RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info) {
   file.RiffOpen();
   RiffChunkInfo riff;
   riff.fccType = MakeFourCC('W', 'A', 'V', 'E');
-  if (file.Descend(&riff, nullptr, kRiffFindRiff) != 0) return {-2, "WAVE format not found in file."};
+  if (file.Descend(&riff, nullptr, kRiffFindRiff) != 0) return {-2, "WAVE format not found in file.", {}};
   RiffChunkInfo fmt;
   fmt.ckid = MakeFourCC('f', 'm', 't', ' ');
-  if (file.Descend(&fmt, &riff, kRiffFindChunk) != 0) return {-3, "Format chunk not found."};
-  if (fmt.cksize > kMaxFormatSize) return {-4, "Format size in file doesn't match ACM's."};
+  if (file.Descend(&fmt, &riff, kRiffFindChunk) != 0) return {-3, "Format chunk not found.", {}};
+  if (fmt.cksize > kMaxFormatSize) return {-4, "Format size in file doesn't match ACM's.", {}};
 
   std::vector<uint8_t> record(std::max<uint32_t>(fmt.cksize, kBasicFormatSize), 0);
-  if (file.ReadChunkData(record.data(), fmt.cksize) != fmt.cksize) return {-4, "Error reading format chunk."};
-  corvane::ByteReader r(record.data(), record.size());
+  const size_t got = file.ReadChunkData(record.data(), fmt.cksize);
+  // The chunk's own bytes: the basic fields must lie inside them, so a chunk cut short or too
+  // short for its fields says where it ends.
+  corvane::ByteReader stored(record.data(), got);
+  if (got != fmt.cksize) {
+    stored.skip(fmt.cksize);
+    return {-4, "Error reading format chunk.", corvane::DamageWhere(stored, fmt.dwDataOffset)};
+  }
   WaveFormat& f = info.format;
-  f.tag = r.u16le();
-  f.channels = r.u16le();
-  f.rate = r.u32le();
-  f.bytesPerSecond = r.u32le();
-  f.blockAlign = r.u16le();
-  f.bits = r.u16le();
-  f.extraSize = r.u16le();
+  f.tag = stored.u16le();
+  f.channels = stored.u16le();
+  f.rate = stored.u32le();
+  f.bytesPerSecond = stored.u32le();
+  f.blockAlign = stored.u16le();
+  // The sample size and the extra size may be missing from an old short record; they read as 0.
+  corvane::ByteReader rest(record.data(), record.size());
+  rest.seek(14);
+  f.bits = rest.u16le();
+  f.extraSize = rest.u16le();
   // Whole sample frames are the unit of every write; without a frame size there is none, and a
   // chunk too short for the basic fields has no format to play.
-  if (fmt.cksize < 14 || f.blockAlign == 0 || f.channels == 0) return {-4, "Error reading format chunk."};
+  if (stored && f.channels == 0) {
+    stored.seek(2);
+    stored.invalid("channel count of 0");
+  } else if (stored && f.blockAlign == 0) {
+    stored.seek(12);
+    stored.invalid("block alignment of 0");
+  }
+  if (!stored) return {-4, "Error reading format chunk.", corvane::DamageWhere(stored, fmt.dwDataOffset)};
   f.record = std::move(record);
   file.Ascend(&fmt, 0);
 
   RiffChunkInfo data;
   data.ckid = MakeFourCC('d', 'a', 't', 'a');
-  if (file.Descend(&data, &riff, kRiffFindChunk) != 0) return {-5, "Data chunk not found."};
+  if (file.Descend(&data, &riff, kRiffFindChunk) != 0) return {-5, "Data chunk not found.", {}};
   const uint64_t length = file.GetLength();
   const uint64_t present = length > data.dwDataOffset ? length - data.dwDataOffset : 0;
   const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(data.cksize, present));
-  if (size == 0) return {-6, "The data chunk contains no data."};
+  if (size == 0) return {-6, "The data chunk contains no data.", {}};
   info.dataOffset = data.dwDataOffset;
   info.dataSize = size;
   RiffChunkInfo fact;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/TraceChannel.h"
 #include "media/WaveDecoder.h"
 
 namespace media {
@@ -87,6 +88,7 @@ int CWave::OpenFile(const std::string& name) {
   const RiffError error = ReadWaveFile(parse, info);
   parse.Close();
   if (error.result != 0) {
+    if (!error.where.empty()) Trace("CWave: %s damaged at %s", name.c_str(), error.where.c_str());
     Show(3, error.text, error.result == -2 ? kPlainBox : kErrorBox);
     return error.result;
   }

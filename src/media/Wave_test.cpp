@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
+#include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "media/testing/AudioTestSupport.h"
 
 using namespace std::string_literals;
@@ -44,22 +47,53 @@ class WaveTest : public ::testing::Test {
   testing_support::CapturedMessages boxes;
 };
 
+// A damaged format chunk keeps the player's own message, and the trace names the offset where
+// the test planted the damage.
 TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
+  const std::string path = testenv::MakeTempDir("wave-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
   const std::string pcm = PcmFormatChunk(1, 8000, 8);
+  // Written field by field: "RIFF", its size, "WAVE", "fmt " and the format size put the
+  // format's first byte at 20.
+  auto fields = [](uint32_t formatSize, uint16_t channels, uint16_t blockAlign, size_t formatBytes) {
+    corvane::ByteWriter format;
+    format.u16le(1);
+    format.u16le(channels);
+    format.u32le(8000);
+    format.u32le(8000);
+    format.u16le(blockAlign);
+    format.u16le(8);
+    const std::string stored = format.str().substr(0, formatBytes);
+    corvane::ByteWriter w;
+    w.bytes("RIFF");
+    w.u32le(static_cast<uint32_t>(4 + 8 + stored.size()));
+    w.bytes("WAVE");
+    w.bytes("fmt ");
+    w.u32le(formatSize);
+    w.bytes(stored);
+    return w.str();
+  };
   struct Case {
     const char* what;
     std::string bytes;
     int result;
     const char* text;
+    std::optional<size_t> damageAt = std::nullopt;  // where the test planted the damage
   };
   const std::vector<Case> cases = {
+      {"format stated 16, 4 there", fields(16, 1, 1, 4), -4, "Error reading format chunk.", 20},
+      {"format of 10 bytes", fields(10, 1, 1, 10), -4, "Error reading format chunk.", 20 + 8},  // byte rate at 8
+      {"channel count 0", fields(16, 0, 1, 16), -4, "Error reading format chunk.", 20 + 2},
+      {"block alignment 0 at 32", fields(16, 1, 0, 16), -4, "Error reading format chunk.", 20 + 12},
       {"good", WaveFile(pcm, std::string(800, '\x80')), 0, ""},
       {"not RIFF", "hello, this is text", -2, "WAVE format not found in file."},
       {"RIFF of another form", RiffChunk("RIFF", "AVI " + RiffChunk("data", "x")), -2, "WAVE format not found in file."},
       {"no format chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("data", "xy")), -3, "Format chunk not found."},
       {"oversize format chunk", WaveFile(pcm + std::string(media::kMaxFormatSize - 15, '\0'), "xy"), -4,
        "Format size in file doesn't match ACM's."},
-      {"format chunk cut short", "RIFF\x20\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"s, -4, "Error reading format chunk."},
+      {"format chunk cut short", "RIFF\x20\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"s, -4, "Error reading format chunk.", 20},
       {"block alignment 0", WaveFile(PcmFormatChunk(1, 8000, 8, 0), "xy"), -4, "Error reading format chunk."},
       {"no data chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", pcm)), -5, "Data chunk not found."},
       {"empty data chunk", WaveFile(pcm, ""), -6, "The data chunk contains no data."},
@@ -80,6 +114,13 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
     } else {
       EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.text});
     }
+    // Other parts of the player may trace too; the damage is the one the wave player sends.
+    std::optional<std::string> text = monitor.ReceiveText();
+    while (text && text->rfind("CWave: ", 0) != 0) text = monitor.ReceiveText();
+    if (!c.damageAt) continue;
+    const std::string expected = "CWave: " + std::string(c.what) + " damaged at offset " + std::to_string(*c.damageAt) + " (";
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(0, expected.size()), expected);
   }
   boxes.boxes.clear();
   media::CWave wave;

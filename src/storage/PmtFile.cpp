@@ -14,6 +14,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "platform/ProfileStore.h"
 
 const char kPmtMagic[] = "Vexanta Corvane Page Management Table\x1A";
@@ -287,7 +288,21 @@ BOOL CPmtFile::LoadTables() {
   m_bLoaded = 0;
   m_bReportedFailure = 0;
   uint8_t raw[kPmtHeaderSize];
-  if (m_file.ReadAt(static_cast<uint64_t>(m_base), raw, sizeof raw) != sizeof raw) return 0;
+  const size_t got = m_file.ReadAt(static_cast<uint64_t>(m_base), raw, sizeof raw);
+  // A damaged header is traced with the file offset of the field that cannot be right (the
+  // user learns of the damage from whoever opened the course).
+  const auto damaged = [&](size_t field, const char* reason) {
+    corvane::ByteReader at(raw, got);
+    if (got == sizeof raw) {
+      at.seek(field);
+      at.invalid(reason);
+    } else {
+      at.skip(sizeof raw);
+    }
+    Trace("CPmtFile: the course's tables are damaged at %s", corvane::DamageWhere(at, static_cast<size_t>(m_base)).c_str());
+    return 0;
+  };
+  if (got != sizeof raw) return damaged(0, nullptr);
   PmtHeader h;
   if (!PmtHeader::Decode(raw, sizeof raw, h)) return 0;
   if (h.version > kPmtVersion) {
@@ -303,13 +318,17 @@ BOOL CPmtFile::LoadTables() {
   // The geometry must make sense and both tables must lie inside the file; a file that has a
   // directory has at least that sector whole behind the tables. Anything else is damage, and
   // every size later taken from the file rests on these.
-  if (h.slotCount < 0 || h.sectorCount < 0 || h.sectorSize <= 0 || h.sectorSize > kPmtMaxSectorSize) return 0;
-  if (h.directorySlot < -1 || h.directorySlot >= h.slotCount) return 0;
+  if (h.slotCount < 0) return damaged(kPmtSlotCountAt, "negative slot count");
+  if (h.sectorCount < 0) return damaged(kPmtSectorCountAt, "negative sector count");
+  if (h.sectorSize <= 0 || h.sectorSize > kPmtMaxSectorSize) return damaged(kPmtSectorSizeAt, "sector size out of range");
+  if (h.directorySlot < -1 || h.directorySlot >= h.slotCount)
+    return damaged(kPmtDirectorySlotAt, "directory slot outside the slot table");
   uint64_t tableBytes = 4 * (static_cast<uint64_t>(h.slotCount) + static_cast<uint64_t>(h.sectorCount));
   uint64_t length = m_file.GetLength();
   uint64_t available = length > static_cast<uint64_t>(m_base) ? length - static_cast<uint64_t>(m_base) : 0;
   uint64_t sectorsNeeded = h.directorySlot == -1 ? 0 : static_cast<uint64_t>(h.sectorSize);
-  if (kPmtHeaderSize + tableBytes + sectorsNeeded > available) return 0;
+  if (kPmtHeaderSize + tableBytes + sectorsNeeded > available)
+    return damaged(kPmtSlotCountAt, "slot and sector tables run past the end of the file");
 
   std::vector<int32_t> slots, chain;
   try {

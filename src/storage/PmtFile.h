@@ -23,6 +23,11 @@
 // Stored layout.
 constexpr int kPmtHeaderSize = 96;
 constexpr int kPmtMagicSize = 48;
+// Where the header's geometry fields lie, for saying which one is damaged.
+constexpr size_t kPmtSlotCountAt = 54;
+constexpr size_t kPmtSectorCountAt = 58;
+constexpr size_t kPmtSectorSizeAt = 62;
+constexpr size_t kPmtDirectorySlotAt = 66;
 constexpr int kPmtMagicCompared = 38;  // the text and its 0x1A
 constexpr uint16_t kPmtVersion = 7;
 constexpr int kPmtDirRecordSize = 320;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "coursebuilder/DamagedCourse.h"
+#include "foundation/ByteReader.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/ProfileStore.h"
 #include "storage/AppendedTestData.h"
 #include "storage/PmtTestCourse.h"
@@ -130,6 +132,65 @@ TEST(PmtFile, DefaultGeometryCourseLayout) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(cur.Record().bytes), kPmtDirRecordSize), zero);
   EXPECT_EQ(cur.CountRecords(), 80);
   for (int i : {0, 34, 35, 79}) EXPECT_EQ(ReadSubfile(pmt, subs[static_cast<size_t>(i)].first), subs[static_cast<size_t>(i)].second);
+}
+
+// Course files written field by field here, each with one damage planted at a known offset: the
+// tables do not load, no message is shown for it here, and the trace names the planted offset.
+TEST(PmtFile, DamagedTablesAreTracedWithTheOffset) {
+  const std::string dir = testenv::MakeTempDir("pmt-trace");
+  const std::string monitorPath = dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  struct Fields {
+    int32_t slots = 2, sectors = 2, sectorSize = 64, directorySlot = 0;
+  };
+  // The 96-byte header (the magic, version 7, the geometry, zeros), the two tables, two sectors.
+  auto course = [](const Fields& f) {
+    corvane::ByteWriter w;
+    w.bytes(std::string_view(kPmtMagic, kPmtMagicCompared));
+    w.zeros(kPmtMagicSize - kPmtMagicCompared);
+    w.u16le(7);
+    w.i32le(1);  // highest sector
+    w.i32le(f.slots);  // at 54
+    w.i32le(f.sectors);  // at 58
+    w.i32le(f.sectorSize);  // at 62
+    w.i32le(f.directorySlot);  // at 66
+    w.zeros(96 - 70);
+    w.i32le(0);
+    w.i32le(-1);
+    w.i32le(-1);
+    w.i32le(-1);
+    w.zeros(2 * 64);
+    return w.str();
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t offset;  // where the damage was planted
+  };
+  const Case cases[] = {
+      {"header cut at 60", course(Fields{}).substr(0, 60), 0},
+      {"negative slot count", course(Fields{.slots = -1}), 54},
+      {"slot count past the end", course(Fields{.slots = 1000000}), 54},
+      {"negative sector count", course(Fields{.sectors = -3}), 58},
+      {"sector size 0", course(Fields{.sectorSize = 0}), 62},
+      {"directory slot outside the table", course(Fields{.directorySlot = 5}), 66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/damaged.vcc";
+    testenv::WriteFileBytes(path, c.bytes);
+    CPmtFile pmt;
+    ASSERT_TRUE(pmt.OpenFile(path, 0));
+    Messages m;
+    EXPECT_EQ(pmt.LoadTables(), 0);
+    EXPECT_EQ(m.Text().find("| "), std::string::npos) << m.Text();
+    const std::string expected = "CPmtFile: the course's tables are damaged at offset " + std::to_string(c.offset) + " (";
+    const std::optional<std::string> text = monitor.ReceiveText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(0, expected.size()), expected);
+  }
 }
 
 TEST(PmtFile, VersionAndMagicChecks) {
