@@ -164,7 +164,9 @@ void CGif::ApplyDisposal() {
   if (kind != 2 && kind != 3) return;
   const size_t w = m_screenWidth;
   const size_t cols = static_cast<size_t>(m_disposeWidth);
-  const size_t area = cols * static_cast<size_t>(m_disposeHeight);
+  const size_t area = cols * static_cast<size_t>(std::max(m_disposeHeight, 0));
+  // An image placed wholly off the screen covers nothing: nothing to clear or put back.
+  if (area == 0) return;
   if (kind == 3 && (m_trueColour ? m_savedRgb.size() : m_savedIndices.size()) < area) return;
   for (int y = 0; y < m_disposeHeight; ++y) {
     const size_t at = (static_cast<size_t>(m_disposeTop + y)) * w + static_cast<size_t>(m_disposeLeft);
@@ -423,7 +425,8 @@ CGif::ImageResult CGif::ReadImage() {
     const size_t w = m_screenWidth;
     if (m_trueColour) m_savedRgb.resize(cols * static_cast<size_t>(m_disposeHeight));
     else m_savedIndices.resize(cols * static_cast<size_t>(m_disposeHeight));
-    for (int y = 0; y < m_disposeHeight; ++y) {
+    // An image placed wholly off the screen saves nothing (and its empty copy has no storage).
+    for (int y = 0; cols > 0 && y < m_disposeHeight; ++y) {
       const size_t at = static_cast<size_t>(m_disposeTop + y) * w + static_cast<size_t>(m_disposeLeft);
       if (m_trueColour) std::memcpy(m_savedRgb.data() + static_cast<size_t>(y) * cols, m_rgb.data() + at, cols * 4);
       else std::memcpy(m_savedIndices.data() + static_cast<size_t>(y) * cols, m_indices.data() + at, cols);

@@ -542,6 +542,39 @@ TEST(Gif, AnimationWrittenByImageMagickMatchesIt) {
   ExpectFramesMatchMagick(path, dir, 48, 36, background, frames, "written by ImageMagick");
 }
 
+TEST(Gif, AnImageWhollyOffTheScreenCoversNothingWhateverItsDisposal) {
+  // An image placed past the screen's right edge draws, clears and puts back nothing: the frame
+  // after it shows as if it had never been there.
+  for (int disposal : {2, 3}) {
+    GifSpec spec;
+    spec.width = 12;
+    spec.height = 10;
+    spec.palette = MakePalette(16);
+    GifFrame first = FullFrame(12, 10, 16, 1, 10);
+    GifFrame outside = FullFrame(3, 3, 16, 6, 10);
+    outside.left = 20;
+    outside.top = 2;
+    outside.disposal = disposal;
+    GifFrame last = FullFrame(4, 3, 16, 11, 10);
+    last.left = 7;
+    last.top = 6;
+    spec.frames = {first, outside, last};
+    GifSpec without = spec;
+    without.frames = {first, last};
+    int w = 0, h = 0;
+    const auto want = ComposeWithGiflib(WriteGif(without), &w, &h);
+    PictureFiles files;
+    const std::string path = files.OnDisk("outside.gif", WriteGif(spec));
+    CGif gif(nullptr);
+    ASSERT_EQ(gif.Load(path), 1) << disposal;
+    for (int frame = 1; frame <= 2; ++frame) {
+      ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true)) << disposal;
+      ASSERT_EQ(gif.Load(path), 1) << disposal;
+    }
+    ExpectCanvas(gif, want[1], w, h, disposal == 2 ? "after a cleared image off the screen" : "after a restored image off the screen");
+  }
+}
+
 TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
   // A one pixel wide, four rows high picture of a 4-colour table, coded by hand: clear, 1, 2, 3
   // (three rows), then a code the table cannot hold yet (12, with only up to 8 defined).
