@@ -185,6 +185,7 @@ int TiffBenchMap(thandle_t h, void** base, toff_t* size) {
   *size = s->bytes->size();
   return 1;
 }
+// The bytes are the corpus's own: nothing was mapped, so nothing is unmapped.
 void TiffBenchUnmap(thandle_t, void*, toff_t) {}
 
 void BM_TiffLibraryFromMemory(benchmark::State& state) {
