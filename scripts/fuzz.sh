@@ -6,6 +6,8 @@
 # <build>/fuzz-corpus/<target>; whatever a target finds is kept in <build>/fuzz-findings/<target>.
 # Each run first replays every seed, then mutates. Exits non-zero when any target finds
 # something, when a seed maker fails, or when a target has no seeds.
+# CORVANE_FUZZ_SEED fixes the mutations' random seed, so that a short run mutates the same way
+# each time (CI's pass/fail then depends on the code, not on chance).
 # CORVANE_FUZZ_BUILD_OPTIONS adds cmake options to the build (CI builds the fuzz targets in its
 # sanitizer build folder, beside the tests of the Qt-free libraries).
 set -euo pipefail
@@ -287,7 +289,7 @@ while IFS= read -r target; do
   cp "$from"/* "$corpus/$name/"
   echo "== $name: ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=512 -malloc_limit_mb=512 \
-      -print_final_stats=1 -artifact_prefix="$findings/$name/" "$corpus/$name" >"$findings/$name.log" 2>&1; then
+      ${CORVANE_FUZZ_SEED:+-seed="$CORVANE_FUZZ_SEED"} -print_final_stats=1 -artifact_prefix="$findings/$name/" "$corpus/$name" >"$findings/$name.log" 2>&1; then
     tail -n 60 "$findings/$name.log" >&2
     echo "== $name: found a problem, see $findings/$name" >&2
     status=1

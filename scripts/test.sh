@@ -36,5 +36,5 @@ if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs" "${only[@]}"
   echo "== fuzz targets"
-  "$here/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-3}" "$here/build-asan"
+  CORVANE_FUZZ_SEED=${CORVANE_FUZZ_SEED:-1} "$here/scripts/fuzz.sh" "${CORVANE_FUZZ_SECONDS:-3}" "$here/build-asan"
 fi
