@@ -10,6 +10,8 @@ Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen
 import glob
 import os
 import re
+import shutil
+import subprocess
 import sys
 import time
 
@@ -60,6 +62,25 @@ class Play:
         if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
             raise AssertionError('%s at %d,%d size %dx%d reaches off the screen' % (what, x, y, w, h))
         return x, y, w, h
+
+    def check_centred(self, window, what, main=None):
+        """A dialog on the screen, centred across the player's window (when it is narrower)."""
+        main = main or self.s.geometry(self.s.main_window())
+        x, y, w, h = self.check_on_screen(window, what)
+        if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
+            raise AssertionError('%s is not centred across its owner: %s over %s' % (what, (x, y, w, h), main))
+        return x, y, w, h
+
+    def clear_cache(self, course):
+        """Removes the course's media cache (the folder named like the course) that a killed run
+        may have left: a stale index there would spoil this run's clips."""
+        shutil.rmtree(os.path.splitext(course)[0], ignore_errors=True)
+
+    def check_cache_cleared(self, course):
+        """After a run that quit normally the course's media cache is gone, with whatever it held."""
+        folder = os.path.splitext(course)[0]
+        if os.path.exists(folder):
+            raise AssertionError('the player quit and left %s holding %s' % (folder, sorted(os.listdir(folder))))
 
     def finish(self):
         self.s.close()
@@ -116,10 +137,7 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
     """The login answered with "Smith", both test pages passed with their buttons, the test ended
     unanswered through Questions Left, the Score window shown and closed, the tracking file read."""
     login = p.s.wait_window('Login')
-    main = p.s.geometry(p.s.main_window())
-    x, y, w, h = p.check_on_screen(login, 'the Login window')
-    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
-        raise AssertionError('the Login window is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.check_centred(login, 'the Login window')
     p.s.type('Smith', login)
     p.s.key('Return')
     p.s.wait_for('the first test page', page_colour_at(600, 20, first_colour))
@@ -245,9 +263,7 @@ def play_opened_from_the_menu(p):
     time.sleep(0.3)
     p.s.key('r')
     setup = p.s.wait_window('Print Setup')
-    x, y, w, h = p.check_on_screen(setup, 'the Print Setup window')
-    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
-        raise AssertionError('Print Setup is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.check_centred(setup, 'the Print Setup window', main)
     p.s.xdotool('windowfocus', '--sync', setup)
     p.s.key('Escape')
     deadline = time.time() + 5
@@ -315,6 +331,169 @@ def play_tour(p):
     take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
 
 
+def clip_frames(clip, width, height):
+    """Every frame of a clip as ffmpeg decodes it, scaled to width x height by repeating pixels."""
+    raw = subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-i', clip, '-vf',
+                          'scale=%d:%d:flags=neighbor' % (width, height), '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
+                         stdout=subprocess.PIPE, timeout=60).stdout
+    size = width * height * 3
+    frames = [screen.Image(width, height, raw[i:i + size]) for i in range(0, len(raw) - size + 1, size)]
+    if not frames:
+        raise AssertionError('ffmpeg decoded no frame of ' + clip)
+    return frames
+
+
+def nearest_frame(shot, frames, x, y, area=None, step=2):
+    """(share of differing pixels, frame number) of the clip frame that the screen shows best at
+    x, y; area (left, top, width, height) limits the comparison to a part of the frame."""
+    left, top, width, height = area or (0, 0, frames[0].width, frames[0].height)
+    best = (1.0, -1)
+    for number, frame in enumerate(frames):
+        bad = total = 0
+        for fy in range(top, top + height, step):
+            for fx in range(left, left + width, step):
+                total += 1
+                if not close(shot.pixel(x + fx, y + fy), frame.pixel(fx, fy), 40):
+                    bad += 1
+        best = min(best, (bad / total, number))
+    return best
+
+
+def play_video_demo(p):
+    """The video plays by itself and repeats; its play bar's button stops it on a frame of the
+    clip and starts it again; the page's stretched background and the button's face play the clip
+    on their own."""
+    course = p.course('video-demo')
+    p.clear_cache(course)
+    clip = os.path.join(p.built, 'video-demo-files', 'pattern.avi')
+    # The description's places: the video 40 30 240 206 (the 160 x 120 clip at 1.5 times its size
+    # over its play bar), the background stretched to the 640 x 480 page, the button 40 280 200 140.
+    video = clip_frames(clip, 240, 180)
+    page = clip_frames(clip, 640, 480)
+    stop = (52, 222)  # the play bar's button
+    right_side = (290, 0, 350, 480)  # of the page, which nothing covers
+
+    def plays_the_clip(shot, what):
+        for name, frames, at, area, step in (('the video', video, (40, 30), None, 2),
+                                             ('the background', page, (0, 0), right_side, 5)):
+            share, number = nearest_frame(shot, frames, at[0], at[1], area, step)
+            if share > 0.02:
+                p.s.save(shot, 'video-screen.ppm')
+                raise AssertionError('%s: %s shows no frame of the clip (the nearest, %d, differs in %.1f%% '
+                                     'of its pixels)' % (what, name, number, 100 * share))
+    own = p.own_rendering(course, 3000)
+    p.check_cache_cleared(course)
+    plays_the_clip(own, 'the player\'s own picture')
+    p.start(course)
+    p.s.wait_for('the video page', lambda shot: nearest_frame(shot, video, 40, 30, step=6)[0] < 0.05, timeout=15)
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, 28, 26, 'the play bar\'s button', at=(40, 210))
+    shots = []
+    for moment in range(3):
+        shots.append(p.s.capture())
+        plays_the_clip(shots[-1], 'while playing, moment %d' % moment)
+        time.sleep(0.4)
+    for (a, b), (name, area) in zip(((0, 1), (1, 2), (0, 2)), (('video', (40, 30, 240, 180)),
+                                                                 ('background', right_side),
+                                                                 ('button\'s face', (50, 290, 180, 120)))):
+        if differing(shots[a], shots[b], *area[:2], *area) < 100:
+            raise AssertionError('the %s shows the same picture %.1f s later' % (name, 0.4 * (b - a)))
+    p.s.click(*stop)
+    time.sleep(0.6)
+
+    def still(previous=[None]):
+        shot = p.s.capture()
+        before, previous[0] = previous[0], shot
+        return shot if before and differing(before, shot, 40, 30, 40, 30, 240, 180) == 0 else None
+    deadline = time.time() + 5
+    stopped = still()
+    while not stopped:
+        if time.time() > deadline:
+            raise AssertionError('the video kept playing after its button was clicked')
+        time.sleep(0.5)
+        stopped = still()
+    share, number = nearest_frame(stopped, video, 40, 30, step=1)
+    if share > 0.01:
+        p.s.save(stopped, 'video-stopped.ppm')
+        raise AssertionError('the stopped video differs from the nearest frame of the clip (%d) in %.1f%% of its '
+                             'pixels' % (number, 100 * share))
+    time.sleep(0.5)
+    later = p.s.capture()
+    if differing(stopped, later, 40, 30, 40, 30, 240, 180):
+        raise AssertionError('the stopped video moved')
+    if differing(stopped, later, *right_side[:2], *right_side) < 100:
+        raise AssertionError('the background stopped with the video')
+    p.s.click(*stop)
+    p.s.wait_for('the video playing again',
+                 lambda shot: differing(stopped, shot, 40, 30, 40, 30, 240, 180) > 100, timeout=5)
+
+
+def play_audio_demo(p):
+    """The page's timed buttons play the tone and then the melody by themselves and open Audio
+    Playback, whose Play button plays the tone again; the Tone button plays it once more. What
+    reaches a private sound server is recorded: the description's tone is 440 Hz for 1000 ms, its
+    melody four quarter notes at 120 beats a minute (two seconds)."""
+    course = p.course('audio-demo')
+    p.clear_cache(course)
+    own = p.own_rendering(course, 2500)
+    try:
+        sound = screen.SoundServer(p.s.folder)
+        sound.record()
+    except screen.Skip as why:
+        print('the sound is not checked: %s' % why)
+        sound = None
+    try:
+        p.s.start(p.player, [course], sound.env() if sound else None)
+        p.s.wait_for('the sounds page', page_colour_at(600, 300, 0x00E0F0FF))
+        time.sleep(0.3)
+        p.same_as_own(p.s.capture(), own, 640, 480, 'the sounds page')
+
+        def check_tone(heard, what):
+            start, length, crossings = heard
+            if not 0.9 <= length <= 1.2 or abs(crossings - 880) > 20:
+                raise AssertionError('%s: %.2f s at %.0f swings a second, not the 1 s tone of 440 Hz'
+                                     % (what, length, crossings))
+        playback = p.s.wait_window('Audio Playback', timeout=25)
+        x, y, w, h = p.check_centred(playback, 'Audio Playback')
+        heard = sound.wait_sounds(2) if sound else []
+        if sound:
+            if len(heard) != 2:
+                raise AssertionError('before Audio Playback opened, %d sounds were heard, not the tone and the melody: %s'
+                                     % (len(heard), heard))
+            check_tone(heard[0], 'the first sound')
+            if heard[1][0] < heard[0][0] + heard[0][1] or not 1.9 <= heard[1][1] <= 3.0:
+                raise AssertionError('the melody: %.2f s long, %.2f s after the tone began' % (heard[1][1], heard[1][0] - heard[0][0]))
+        # Its Play button (where it shows on the screen) plays the file; the Stop button is
+        # enabled while it plays.
+        stop_button = (x + 226, y + 122, 72, 22)
+        before = p.s.capture()
+        p.s.click(x + 178, y + 132)
+        p.s.wait_for('Stop enabled while Audio Playback plays',
+                     lambda shot: differing(before, shot, *stop_button[:2], *stop_button) > 20, timeout=5)
+        if sound:
+            now = sound.wait_sounds(len(heard) + 1)
+            if len(now) != len(heard) + 1:
+                raise AssertionError('Play in Audio Playback: %d new sounds heard' % (len(now) - len(heard)))
+            check_tone(now[-1], 'Audio Playback')
+            heard = now
+        p.s.click(x + 338, y + 181)  # OK
+        deadline = time.time() + 5
+        while p.s.windows('Audio Playback'):
+            if time.time() > deadline:
+                raise AssertionError('Audio Playback stayed open after OK')
+            time.sleep(0.1)
+        p.s.wait_for('the page again without the dialog', lambda shot: differing(shot, own, x, y, x, y, w, h) < 0.002 * w * h)
+        p.s.click(120, 156)  # Tone
+        if sound:
+            now = sound.wait_sounds(len(heard) + 1)
+            if len(now) != len(heard) + 1:
+                raise AssertionError('the Tone button: %d new sounds heard' % (len(now) - len(heard)))
+            check_tone(now[-1], 'the Tone button')
+    finally:
+        if sound:
+            sound.close()
+
+
 def still_page(name, page_colour, probe):
     """A one-page demo that stands still once shown: the real screen matches the player's own
     screenshot of the page."""
@@ -336,6 +515,8 @@ SCENARIOS = {
     'test-demo': play_test_demo,
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
+    'video-demo': play_video_demo,
+    'audio-demo': play_audio_demo,
 }
 
 
