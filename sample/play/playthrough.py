@@ -494,6 +494,148 @@ def play_audio_demo(p):
             sound.close()
 
 
+def count_marks(shot, x, y, width, height, dark=300, tall=6):
+    """The most separate dark marks in one row of an area (each glyph of a row of asterisks has a
+    dark core); a text cursor, dark in many rows of one column, does not count."""
+    def is_dark(px, py):
+        return sum(shot.pixel(px, py)) < dark
+    cursor = {px for px in range(x, x + width) if sum(is_dark(px, py) for py in range(y, y + height)) >= tall}
+    most = 0
+    for py in range(y, y + height):
+        marks, inside = 0, False
+        for px in range(x, x + width):
+            now = is_dark(px, py) and px not in cursor
+            marks += now and not inside
+            inside = now
+        most = max(most, marks)
+    return most
+
+
+def ink(shot, x, y, width, height, dark=450):
+    """The darkness (0 white, 1 black) of the pixels inside the box round the dark ones of an area."""
+    cols = [px for px in range(x, x + width) if any(sum(shot.pixel(px, py)) < dark for py in range(y, y + height))]
+    rows = [py for py in range(y, y + height) if any(sum(shot.pixel(px, py)) < dark for px in range(x, x + width))]
+    if not cols:
+        return [[0.0]]
+    return [[1 - sum(shot.pixel(px, py)) / 765 for px in range(cols[0], cols[-1] + 1)] for py in range(rows[0], rows[-1] + 1)]
+
+
+def read_caption(shot, area, words):
+    """Which of words an area of the screen shows, as a reader tells them apart: each word drawn by
+    ImageMagick in the desktop's sans-serif font at the size of the player's captions is laid over
+    the area's writing, and the one that covers it best must be far better than the next."""
+    seen = ink(shot, *area)
+    scores = []
+    for text in words:
+        data = subprocess.run(['convert', '-background', 'white', '-fill', 'black', '-font', 'DejaVu-Sans',
+                               '-pointsize', '12', 'label:' + text, '-trim', '+repage', '-depth', '8', 'ppm:-'],
+                              stdout=subprocess.PIPE, timeout=30).stdout
+        drawn = screen.read_ppm(data)
+        written = ink(drawn, 0, 0, drawn.width, drawn.height, 765)
+        height, width = max(len(seen), len(written)), max(len(seen[0]), len(written[0]))
+
+        def at(picture, x, y):
+            x -= (width - len(picture[0])) // 2
+            y -= (height - len(picture)) // 2
+            return picture[y][x] if 0 <= y < len(picture) and 0 <= x < len(picture[0]) else 0.0
+        scores.append((sum(abs(at(seen, x, y) - at(written, x, y)) for y in range(height) for x in range(width))
+                       / (width * height), text))
+    scores.sort()
+    if scores[0][0] > 0.2 or scores[1][0] < scores[0][0] + 0.08:
+        raise AssertionError('the caption at %s cannot be read: %s' % (area, scores))
+    return scores[0][1]
+
+
+def play_answers_demo(p):
+    """A wrong password is refused with a message and "Swordfish" (the description's "sword*") is
+    taken, each typed as asterisks; the learner pairs the five countries with capitals and a line
+    for each pair appears on the panel between the columns; the score display at the foot keeps
+    saying what it says outside a test."""
+    course = p.course('answers-demo')
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    p.s.wait_for('the answers page', page_colour_at(630, 470, 0x00FFF0E0))
+    time.sleep(0.3)
+    # Both columns of pairs are shuffled anew in every run: their captions are left out.
+    still_parts = ((0, 0, 640, 88), (270, 95, 95, 210), (0, 310, 640, 170))
+    for area in still_parts:
+        p.same_as_own(p.s.capture(), own, area[2], area[3], 'the page at %d,%d' % area[:2], at=area[:2])
+    entry = (32, 34, 200, 20)  # inside the fill-in-the-blank question's field
+    main = p.s.geometry(p.s.main_window())
+
+    def answer(text):
+        p.s.click(140, 44)
+        p.s.key('ctrl+a', 'BackSpace')
+        p.s.type(text)
+        p.s.wait_for('%d asterisks for "%s"' % (len(text), text),
+                     lambda shot: count_marks(shot, *entry) == len(text), timeout=5)
+        p.s.key('Return')
+    answer('tuna')
+    told = p.s.wait_window('Halvenworks')
+    p.check_centred(told, 'the message of a wrong answer', main)
+    p.s.save(p.s.capture(), 'answers-wrong.ppm')
+    p.s.xdotool('windowfocus', '--sync', told)
+    p.s.key('Return')
+    answer('Swordfish')
+    deadline = time.time() + 2
+    while time.time() < deadline:
+        if p.s.windows('Halvenworks'):
+            p.s.save(p.s.capture(), 'answers-refused.ppm')
+            raise AssertionError('"Swordfish" was refused')
+        time.sleep(0.1)
+    # The learner reads both columns and pairs each country with its capital, but swaps the
+    # capitals of the first two countries of the description.
+    pairs = re.findall(r'pair "(\w+)" "(\w+)"', open(os.path.join(p.source, 'answers-demo.course')).read())
+    capital = dict(pairs)
+    wrong = {pairs[0][0]: pairs[1][1], pairs[1][0]: pairs[0][1]}
+    rows = [117 + 41 * i for i in range(5)]  # the centres of the five rows of pairs
+    shot = p.s.capture()
+    countries = [read_caption(shot, (32, row - 10, 234, 20), list(capital)) for row in rows]
+    capitals = [read_caption(shot, (371, row - 10, 234, 20), list(capital.values())) for row in rows]
+    if sorted(countries) != sorted(capital) or sorted(capitals) != sorted(capital.values()):
+        raise AssertionError('the columns read %s and %s' % (countries, capitals))
+    lights = [shot.pixel(277, row) for row in rows]
+    lines = []
+    for left, country in enumerate(countries):
+        right = capitals.index(wrong.get(country, capital[country]))
+        before = p.s.capture()
+        p.s.click(150, rows[left])
+        p.s.click(488, rows[right])
+        # The line from the country's row at the panel's left edge to the capital's row at its
+        # right edge: changed from the panel's white at five points along it (where no earlier
+        # line crosses).
+        points = [(286 + (362 - 286) * k // 6, rows[left] + (rows[right] - rows[left]) * k // 6) for k in range(1, 6)]
+        points = [(x, y) for x, y in points if sum(before.pixel(x, y)) > 700]
+        if len(points) < 3:
+            raise AssertionError('earlier lines cover the way from %s to %s' % (country, capitals[right]))
+        lines.append((country, points))
+
+        def drawn(shot):
+            return all(max(sum(abs(a - b) for a, b in zip(shot.pixel(x + dx, y + dy), before.pixel(x, y)))
+                           for dx in (-1, 0, 1) for dy in (-1, 0, 1)) > 200 for x, y in points)
+        shot = p.s.wait_for('the line from %s to %s' % (country, capitals[right]), drawn, timeout=5)
+        if close(shot.pixel(277, rows[left]), lights[left], 40):
+            p.s.save(shot, 'answers-pairs.ppm')
+            raise AssertionError('the light beside %s did not change when it was paired' % country)
+    # With the last pair the question is answered: the lines of the two swapped pairs show in
+    # another colour than those of the three right ones.
+    time.sleep(0.5)
+    shot = p.s.capture()
+    p.s.save(shot, 'answers-end.ppm')
+
+    def line_colour(points):
+        """The colour of most of a line's points (a later line may cross one of them)."""
+        found = [min((shot.pixel(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)), key=sum) for x, y in points]
+        return max(found, key=lambda c: sum(close(c, other, 40) for other in found))
+    colours = {country: line_colour(points) for country, points in lines}
+    right_ones = [colours[c] for c in capital if c not in wrong]
+    wrong_ones = [colours[c] for c in wrong]
+    if not all(close(c, right_ones[0], 40) for c in right_ones) or not all(close(c, wrong_ones[0], 40) for c in wrong_ones) \
+            or close(right_ones[0], wrong_ones[0], 40):
+        raise AssertionError('the lines of the right pairs %s and of the swapped ones %s' % (right_ones, wrong_ones))
+    p.same_as_own(shot, own, 600, 50, 'the score display', at=(20, 410))
+
+
 def still_page(name, page_colour, probe):
     """A one-page demo that stands still once shown: the real screen matches the player's own
     screenshot of the page."""
@@ -517,6 +659,7 @@ SCENARIOS = {
     'hotspots-demo': play_hotspots_demo,
     'video-demo': play_video_demo,
     'audio-demo': play_audio_demo,
+    'answers-demo': play_answers_demo,
 }
 
 
