@@ -636,6 +636,42 @@ def play_answers_demo(p):
     p.same_as_own(shot, own, 600, 50, 'the score display', at=(20, 410))
 
 
+def play_web_demo(p):
+    """The local page shows in the browser object as in the player's own picture; its link leads
+    nowhere while hypertext jumps are off; a right click on the streaming media object and on the
+    browser opens each one's properties over the page, and Escape closes them."""
+    course = p.course('web-demo')
+    p.clear_cache(course)
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    # The web page's heading (#c00000) inside the browser object at 20 20 600 300; the engine
+    # starts with the page, slowly on a busy machine.
+    p.s.wait_for('the web page', lambda shot: close(shot.pixel(40, 60), (0xC0, 0, 0), 40), timeout=100)
+    time.sleep(0.5)
+    page = p.s.capture()
+    p.same_as_own(page, own, 640, 480, 'the web page')
+    p.s.click(510, 129)  # "try this one"
+    time.sleep(1.5)
+    p.same_as_own(p.s.capture(), page, 600, 300, 'the browser after its link was clicked', at=(20, 20))
+    if p.s.opened():
+        raise AssertionError('the link opened %s' % p.s.opened())
+    main = p.s.geometry(p.s.main_window())
+    for place, title in (((100, 400), 'Streaming Media Properties'), ((300, 250), 'Configure Web Browser Window')):
+        p.s.click(*place, button=3)
+        dialog = p.s.wait_window(title)
+        p.check_centred(dialog, title, main)
+        p.s.save(p.s.capture(), title.split()[0].lower() + '.ppm')
+        p.s.xdotool('windowfocus', '--sync', dialog)
+        p.s.key('Escape')
+        deadline = time.time() + 5
+        while p.s.windows(title):
+            if time.time() > deadline:
+                raise AssertionError('%s stayed open after Escape' % title)
+            time.sleep(0.1)
+        p.s.wait_for('the page again without %s' % title,
+                     lambda shot: differing(shot, page, 0, 0, 0, 0, 640, 480) < 0.002 * 640 * 480)
+
+
 def still_page(name, page_colour, probe):
     """A one-page demo that stands still once shown: the real screen matches the player's own
     screenshot of the page."""
@@ -660,6 +696,7 @@ SCENARIOS = {
     'video-demo': play_video_demo,
     'audio-demo': play_audio_demo,
     'answers-demo': play_answers_demo,
+    'web-demo': play_web_demo,
 }
 
 
