@@ -36,8 +36,11 @@ def read_ppm(data):
             pos = data.index(b'\n', pos) + 1
             continue
         end = pos
-        while not data[end:end + 1].isspace():
+        # A capture of a screen that went away is empty: the header ends with the data.
+        while end < len(data) and not data[end:end + 1].isspace():
             end += 1
+        if end == pos or end >= len(data):
+            raise ValueError('short PPM header')
         fields.append(data[pos:end])
         pos = end
     if fields[0] != b'P6' or int(fields[3]) != 255:
@@ -120,9 +123,12 @@ class Screen:
             self.display = ':%d' % number
             deadline = time.time() + 10
             while time.time() < deadline and proc.poll() is None:
+                # Another test may have taken the number between the look above and the start: its
+                # server answers too, and this one is about to give up. The lock names the owner.
                 if subprocess.run(['xdotool', 'getmouselocation'], env=self.env(), stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL).returncode == 0:
-                    self.xvfb = proc
+                    if self.lock_owner(number) == proc.pid:
+                        self.xvfb = proc
                     break
                 time.sleep(0.05)
             if self.xvfb:
@@ -134,6 +140,13 @@ class Screen:
             raise Skip('Xvfb did not start on any free display')
         self.player = None
         self.log = os.path.join(self.folder, 'player.log')
+
+    @staticmethod
+    def lock_owner(number):
+        try:
+            return int(open('/tmp/.X%d-lock' % number).read().strip())
+        except (OSError, ValueError):
+            return None
 
     def env(self, extra=None):
         env = dict(os.environ)
