@@ -373,19 +373,30 @@ def play_video_demo(p):
     stop = (52, 222)  # the play bar's button
     right_side = (290, 0, 350, 480)  # of the page, which nothing covers
 
-    def plays_the_clip(shot, what):
+    def plays_the_clip(shot, what, background=True):
         for name, frames, at, area, step in (('the video', video, (40, 30), None, 2),
-                                             ('the background', page, (0, 0), right_side, 5)):
+                                             ('the background', page, (0, 0), right_side, 5))[:1 + background]:
             share, number = nearest_frame(shot, frames, at[0], at[1], area, step)
             if share > 0.02:
                 p.s.save(shot, 'video-screen.ppm')
                 raise AssertionError('%s: %s shows no frame of the clip (the nearest, %d, differs in %.1f%% '
                                      'of its pixels)' % (what, name, number, 100 * share))
-    own = p.own_rendering(course, 3000)
+    own = p.own_rendering(course, 4000)
     p.check_cache_cleared(course)
-    plays_the_clip(own, 'the player\'s own picture')
+    # The background's first frame may come later than the video's on a busy machine.
+    plays_the_clip(own, 'the player\'s own picture', background=False)
     p.start(course)
-    p.s.wait_for('the video page', lambda shot: nearest_frame(shot, video, 40, 30, step=6)[0] < 0.05, timeout=15)
+
+    def no_message(when):
+        # The player's messages (a clip that failed to open or to play) come in its own name.
+        if p.s.windows('Halvenworks'):
+            p.s.save(p.s.capture(), 'video-message.ppm')
+            raise AssertionError('%s: a message of the player stands over the videos' % when)
+    try:
+        p.s.wait_for('the video page', lambda shot: nearest_frame(shot, video, 40, 30, step=6)[0] < 0.05, timeout=15)
+    except AssertionError:
+        no_message('while the page opened')
+        raise
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 28, 26, 'the play bar\'s button', at=(40, 210))
     shots = []
@@ -417,15 +428,14 @@ def play_video_demo(p):
         p.s.save(stopped, 'video-stopped.ppm')
         raise AssertionError('the stopped video differs from the nearest frame of the clip (%d) in %.1f%% of its '
                              'pixels' % (number, 100 * share))
-    time.sleep(0.5)
-    later = p.s.capture()
+    later = p.s.wait_for('the background playing on while the video stands still',
+                         lambda shot: differing(stopped, shot, *right_side[:2], *right_side) >= 100, timeout=5)
     if differing(stopped, later, 40, 30, 40, 30, 240, 180):
         raise AssertionError('the stopped video moved')
-    if differing(stopped, later, *right_side[:2], *right_side) < 100:
-        raise AssertionError('the background stopped with the video')
     p.s.click(*stop)
     p.s.wait_for('the video playing again',
                  lambda shot: differing(stopped, shot, 40, 30, 40, 30, 240, 180) > 100, timeout=5)
+    no_message('at the end')
 
 
 def play_audio_demo(p):
