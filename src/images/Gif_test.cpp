@@ -366,8 +366,7 @@ TEST(Gif, HeaderChecks) {
     if (c.result == 0) {
       EXPECT_TRUE(gif.Canvas().Empty()) << c.name;
     }
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CGif: ", 0) != 0) text = monitor.ReceiveText();
+    std::optional<std::string> text = monitor.ReceiveTextFrom("CGif: ");
     if (c.where.empty()) {
       EXPECT_FALSE(text) << c.name << ": " << *text;
       continue;
@@ -646,8 +645,7 @@ TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
   // The code 12 takes bits 12 to 15 of the codes: the second byte of the block, whose data
   // follows header, table, descriptor, minimum code size and block size.
   const std::string where = "CGif: " + path + " damaged at offset " + std::to_string(6 + 7 + 12 + 11 + 1 + 1) + " (";
-  std::optional<std::string> text = monitor.ReceiveText();
-  while (text && text->rfind("CGif: ", 0) != 0) text = monitor.ReceiveText();
+  std::optional<std::string> text = monitor.ReceiveTextFrom("CGif: ");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->substr(0, where.size()), where);
   for (int y = 0; y < 3; ++y) EXPECT_EQ(PixelOf(decoder.Canvas(), 0, y), palette[static_cast<size_t>(y + 1)]) << y;

@@ -315,24 +315,25 @@ TEST(ImageLoad, DibDamageIsTracedWithItsOffset) {
     uint32_t compression = 0;
     const char* type = "BM";
   };
-  // The 14-byte file header, the 40-byte information header (width at 18, height at 22, bit
-  // count at 28, compression at 30), a colour table for up to 8 bits, then 2 rows of 4 pixels.
+  // The 14-byte file header, then the packed bitmap: the 40-byte information header (width at
+  // 18, height at 22, bit count at 28, compression at 30), a colour table for up to 8 bits, then
+  // 2 rows of 4 pixels.
   auto bmp = [](const Fields& f) {
-    const size_t table = f.bitCount <= 8 ? (size_t{1} << f.bitCount) * 4 : 0;
-    const size_t rows = 2 * ((f.bitCount * 4 + 31) / 32 * 4);
+    dibtest::DibSpec spec;
+    spec.headerSize = f.headerSize;
+    spec.width = f.width;
+    spec.height = f.height;
+    spec.bitCount = f.bitCount;
+    spec.compression = f.compression;
+    if (f.bitCount <= 8) spec.table.assign(size_t{1} << f.bitCount, 0);
+    spec.data.assign(2 * ((f.bitCount * 4 + 31) / 32 * 4), '\0');
+    const std::vector<uint8_t> dib = dibtest::Dib(spec);
     corvane::ByteWriter w;
     w.bytes(f.type);
-    w.u32le(static_cast<uint32_t>(14 + 40 + table + rows));
+    w.u32le(static_cast<uint32_t>(14 + dib.size()));
     w.u32le(0);
-    w.u32le(static_cast<uint32_t>(14 + 40 + table));
-    w.u32le(f.headerSize);
-    w.i32le(f.width);
-    w.i32le(f.height);
-    w.u16le(1);
-    w.u16le(f.bitCount);
-    w.u32le(f.compression);
-    w.zeros(20);
-    w.zeros(table + rows);
+    w.u32le(static_cast<uint32_t>(14 + dib.size() - spec.data.size()));
+    w.bytes(std::string_view(reinterpret_cast<const char*>(dib.data()), dib.size()));
     return w.str();
   };
   struct Case {
@@ -365,8 +366,7 @@ TEST(ImageLoad, DibDamageIsTracedWithItsOffset) {
     const std::string quoted = c.message.starts_with("BMP ") ? c.message : "[" + path + "] " + c.message;
     EXPECT_EQ(boxes.boxes[0].text.substr(0, quoted.size()), quoted);
     const std::string expected = "CDib: " + path + " damaged at offset " + std::to_string(c.offset) + " (";
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CDib: ", 0) != 0) text = monitor.ReceiveText();
+    std::optional<std::string> text = monitor.ReceiveTextFrom("CDib: ");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->substr(0, expected.size()), expected);
   }

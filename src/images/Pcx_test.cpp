@@ -195,8 +195,7 @@ TEST(Pcx, RefusalsAndDamage) {
     } else {
       EXPECT_TRUE(boxes.boxes.empty()) << c.name;
     }
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CPcx: ", 0) != 0) text = monitor.ReceiveText();
+    std::optional<std::string> text = monitor.ReceiveTextFrom("CPcx: ");
     if (c.trace.empty()) {
       EXPECT_FALSE(text) << c.name << ": " << *text;
       continue;

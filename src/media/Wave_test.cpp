@@ -119,8 +119,7 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
       EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.text});
     }
     // Other parts of the player may trace too; the damage is the one the wave player sends.
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CWave: ", 0) != 0) text = monitor.ReceiveText();
+    std::optional<std::string> text = monitor.ReceiveTextFrom("CWave: ");
     if (!c.damageAt) {
       EXPECT_FALSE(text) << *text;
       continue;

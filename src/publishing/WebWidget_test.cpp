@@ -215,8 +215,7 @@ TEST(WebWidgetFile, ARefusedFileIsTracedWithWhereItGoesWrong) {
     ASSERT_TRUE(testenv::WriteFileBytes(path, c.bytes));
     CDataChunk target;
     EXPECT_EQ(TakeWidgetFile(path, target), c.result);
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CWebWidget: ", 0) != 0) text = monitor.ReceiveText();
+    std::optional<std::string> text = monitor.ReceiveTextFrom("CWebWidget: ");
     if (c.where.empty()) {
       EXPECT_FALSE(text) << *text;
       continue;

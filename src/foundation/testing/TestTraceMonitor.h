@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/ByteReader.h"
 
@@ -68,6 +69,13 @@ class TestMonitor {
     EXPECT_TRUE(r.ok());
     if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
     return std::string(bytes.substr(0, bytes.size() - 1));
+  }
+  // The next queued text that starts with prefix: the traces of other parts sent before it are
+  // passed over.
+  std::optional<std::string> ReceiveTextFrom(std::string_view prefix) {
+    std::optional<std::string> text = ReceiveText();
+    while (text && !text->starts_with(prefix)) text = ReceiveText();
+    return text;
   }
 
  private:
