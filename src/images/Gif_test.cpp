@@ -366,15 +366,9 @@ TEST(Gif, HeaderChecks) {
     if (c.result == 0) {
       EXPECT_TRUE(gif.Canvas().Empty()) << c.name;
     }
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CGif: ");
-    if (c.where.empty()) {
-      EXPECT_FALSE(text) << c.name << ": " << *text;
-      continue;
-    }
-    ASSERT_TRUE(text) << c.name;
-    const std::string expected = "CGif: " + path + " damaged at " + c.where;
-    EXPECT_EQ(text->substr(0, expected.size()), expected) << c.name;
-    EXPECT_FALSE(monitor.ReceiveText()) << c.name << ": one trace for one damage";
+    SCOPED_TRACE(c.name);
+    monitor.ExpectNextFrom("CGif: ", c.where.empty() ? "" : "CGif: " + path + " damaged at " + c.where);
+    EXPECT_FALSE(monitor.ReceiveText()) << "one trace for one damage";
   }
   CGif none(nullptr);
   EXPECT_EQ(none.Load(""), 0);
@@ -645,9 +639,7 @@ TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
   // The code 12 takes bits 12 to 15 of the codes: the second byte of the block, whose data
   // follows header, table, descriptor, minimum code size and block size.
   const std::string where = "CGif: " + path + " damaged at offset " + std::to_string(6 + 7 + 12 + 11 + 1 + 1) + " (";
-  std::optional<std::string> text = monitor.ReceiveTextFrom("CGif: ");
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->substr(0, where.size()), where);
+  monitor.ExpectNextFrom("CGif: ", where);
   for (int y = 0; y < 3; ++y) EXPECT_EQ(PixelOf(decoder.Canvas(), 0, y), palette[static_cast<size_t>(y + 1)]) << y;
   EXPECT_EQ(PixelOf(decoder.Canvas(), 0, 3), palette[0]) << "never decoded: the background";
   EXPECT_TRUE(boxes.boxes.empty());

@@ -366,9 +366,7 @@ TEST(ImageLoad, DibDamageIsTracedWithItsOffset) {
     const std::string quoted = c.message.starts_with("BMP ") ? c.message : "[" + path + "] " + c.message;
     EXPECT_EQ(boxes.boxes[0].text.substr(0, quoted.size()), quoted);
     const std::string expected = "CDib: " + path + " damaged at offset " + std::to_string(c.offset) + " (";
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CDib: ");
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
+    monitor.ExpectNextFrom("CDib: ", expected);
   }
 }
 

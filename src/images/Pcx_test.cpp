@@ -195,14 +195,8 @@ TEST(Pcx, RefusalsAndDamage) {
     } else {
       EXPECT_TRUE(boxes.boxes.empty()) << c.name;
     }
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CPcx: ");
-    if (c.trace.empty()) {
-      EXPECT_FALSE(text) << c.name << ": " << *text;
-      continue;
-    }
-    ASSERT_TRUE(text) << c.name;
-    const std::string expected = "CPcx: " + path + " damaged at " + c.trace;
-    EXPECT_EQ(text->substr(0, expected.size()), expected) << c.name;
+    SCOPED_TRACE(c.name);
+    monitor.ExpectNextFrom("CPcx: ", c.trace.empty() ? "" : "CPcx: " + path + " damaged at " + c.trace);
   }
   CPcx missing(nullptr);
   EXPECT_EQ(missing.Load(files.dir + "/none.pcx"), 0);

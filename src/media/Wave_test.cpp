@@ -119,14 +119,9 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
       EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.text});
     }
     // Other parts of the player may trace too; the damage is the one the wave player sends.
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CWave: ");
-    if (!c.damageAt) {
-      EXPECT_FALSE(text) << *text;
-      continue;
-    }
-    const std::string expected = "CWave: " + std::string(c.what) + " damaged at offset " + std::to_string(*c.damageAt) + " (";
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
+    monitor.ExpectNextFrom("CWave: ", c.damageAt ? "CWave: " + std::string(c.what) + " damaged at offset " +
+                                                       std::to_string(*c.damageAt) + " ("
+                                                 : "");
   }
   boxes.boxes.clear();
   media::CWave wave;

@@ -215,14 +215,7 @@ TEST(WebWidgetFile, ARefusedFileIsTracedWithWhereItGoesWrong) {
     ASSERT_TRUE(testenv::WriteFileBytes(path, c.bytes));
     CDataChunk target;
     EXPECT_EQ(TakeWidgetFile(path, target), c.result);
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CWebWidget: ");
-    if (c.where.empty()) {
-      EXPECT_FALSE(text) << *text;
-      continue;
-    }
-    ASSERT_TRUE(text);
-    const std::string expected = "CWebWidget: " + path + " damaged at " + c.where;
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
+    monitor.ExpectNextFrom("CWebWidget: ", c.where.empty() ? "" : "CWebWidget: " + path + " damaged at " + c.where);
   }
 }
 

@@ -564,10 +564,7 @@ TEST(DataChunk, ADamagedRecordIsTracedWithWhereItGoesWrong) {
     EXPECT_FALSE(chunk.GetInt(98, v));
     EXPECT_EQ(rec.Texts(), c.boxes);
     const std::string expected = "CDataChunk: chunk TEST: variable record damaged at offset " + std::to_string(c.offset) + " (";
-    std::optional<std::string> text = monitor.ReceiveTextFrom("CDataChunk: chunk");
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
-    text = monitor.ReceiveTextFrom("CDataChunk: chunk");
-    EXPECT_FALSE(text) << "one trace per load: " << *text;
+    monitor.ExpectNextFrom("CDataChunk: chunk", expected);
+    monitor.ExpectNextFrom("CDataChunk: chunk", "");  // one trace per load
   }
 }

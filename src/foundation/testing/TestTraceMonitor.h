@@ -77,6 +77,17 @@ class TestMonitor {
     while (text && !text->starts_with(prefix)) text = ReceiveText();
     return text;
   }
+  // The next text from a sender (its prefix, such as "CGif: "): none when `starts` is empty, else
+  // one that starts with `starts`.
+  void ExpectNextFrom(std::string_view sender, const std::string& starts) {
+    const std::optional<std::string> text = ReceiveTextFrom(sender);
+    if (starts.empty()) {
+      EXPECT_FALSE(text) << *text;
+      return;
+    }
+    ASSERT_TRUE(text) << "nothing from " << sender;
+    EXPECT_EQ(text->substr(0, starts.size()), starts);
+  }
 
  private:
   std::string path_;
