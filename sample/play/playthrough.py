@@ -36,7 +36,7 @@ class Play:
             raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
         return screen.read_png(out)
 
-    def own_rendering_of_page(self, course, probe, bgr, moments=(700, 450, 1000)):
+    def own_rendering_of_page(self, course, probe, bgr, moments=(700, 1000, 450, 1400)):
         """The player's own drawing of a page that is shown only for a moment after start (it
         leaves by itself): tried at a few moments until the picture shows that page's colour."""
         for ms in moments:
@@ -520,7 +520,7 @@ def link_places(shot, x, y, width, height):
                                                     for u in range(x, x + width))]
     if not rows:
         return []
-    band = range(rows[-1] - 14, rows[-1] + 1)
+    band = range(rows[-1] - 12, rows[-1] + 1)
     columns = [u for u in range(x, x + width) if any(coloured(u, v) for v in band)]
     runs = []
     for u in columns:
