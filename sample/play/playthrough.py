@@ -49,18 +49,18 @@ class Play:
     def watch_pages(self, probe, order, timeout=10):
         """Captures the screen until the pages of colours order (0x00BBGGRR) have shown at probe one
         after the other, the last one included; a page of another of these colours in between is a
-        fault. The last capture of each page, by its colour."""
-        last = {}
+        fault. The captures of each page, by its colour."""
+        shots = {c: [] for c in order}
         at = 0
         deadline = time.time() + timeout
         while at < len(order):
             shot = self.s.capture()
             seen = shot.pixel(*probe)
             if close(seen, colour(order[at])):
-                last[order[at]] = shot
+                shots[order[at]].append(shot)
                 at += 1
             elif at and close(seen, colour(order[at - 1])):
-                last[order[at - 1]] = shot
+                shots[order[at - 1]].append(shot)
             elif any(close(seen, colour(c)) for c in order):
                 self.s.save(shot, 'failed.ppm')
                 raise AssertionError('the page of colour %s showed where the page of colour %06X was due'
@@ -69,10 +69,13 @@ class Play:
                 self.s.save(shot, 'failed.ppm')
                 raise AssertionError('the page of colour %06X did not show (the screen shows %s at %s); '
                                      'player log:\n%s' % (order[at], seen, probe, self.s.player_log()))
-        # The last page's capture is its first: watch on for a moment so that it is drawn whole.
+        # The last page was caught the moment it showed: watch on for a moment so that it is drawn
+        # whole.
         time.sleep(0.3)
-        last[order[-1]] = self.s.capture()
-        return last
+        shot = self.s.capture()
+        if close(shot.pixel(*probe), colour(order[-1])):
+            shots[order[-1]].append(shot)
+        return shots
 
     def start(self, course):
         self.s.start(self.player, [course])
@@ -375,6 +378,19 @@ def hidden(shot, place, bgr, what):
         raise AssertionError('%s shows at %s, though it is hidden' % (what, place))
 
 
+def whole(shots, check):
+    """The first of a page's captures on which check passes: a capture can fall while the page is
+    still being drawn, or while the next one replaces it. The last fault when none passes."""
+    fault = AssertionError('no capture')
+    for shot in shots:
+        try:
+            check(shot)
+            return shot
+        except AssertionError as why:
+            fault = why
+    raise fault
+
+
 def play_actions_demo(p):
     """Page one leaves by itself, page two jumps to the appendix by itself, the appendix's Return
     brings page two back, which jumps again."""
@@ -388,13 +404,19 @@ def play_actions_demo(p):
     p.start(course)
     shots = p.watch_pages(probe, [one, two, appendix], timeout=15)
     for page, name in ((one, 'page one'), (two, 'page two'), (appendix, 'the appendix')):
-        shows_object(shots[page], text_box, page, 'the text box of ' + name)
-        if ink(shots[page], *text_box) < 20:
-            raise AssertionError('the text box of %s shows no text' % name)
-    hidden(shots[one], hidden_button, one, 'the button that leaves page one')
-    hidden(shots[two], hidden_button, two, 'the button that jumps from page two')
-    shows_object(shots[appendix], return_button, appendix, 'the Return button')
-    p.same_as_own(shots[appendix], own, 640, 480, 'the appendix')
+        def text_shows(shot):
+            shows_object(shot, text_box, page, 'the text box of ' + name)
+            if ink(shot, *text_box) < 20:
+                raise AssertionError('the text box of %s shows no text' % name)
+        whole(shots[page], text_shows)
+    for page, name in ((one, 'page one'), (two, 'page two')):
+        for shot in shots[page]:
+            hidden(shot, hidden_button, page, 'the button that leaves ' + name)
+
+    def appendix_shows(shot):
+        shows_object(shot, return_button, appendix, 'the Return button')
+        p.same_as_own(shot, own, 640, 480, 'the appendix')
+    whole(shots[appendix], appendix_shows)
     p.s.click(return_button[0] + return_button[2] // 2, return_button[1] + return_button[3] // 2)
     # Return shows page two again; its timed jump, armed anew with the page, leads back.
     p.watch_pages(probe, [two, appendix])
@@ -413,8 +435,7 @@ def play_buttons_demo(p):
         raise AssertionError('the player\'s own screenshot does not show the captions page at its still point')
     p.start(course)
     shots = p.watch_pages(probe, [borders, captions], timeout=15)
-    shot = shots[borders]
-    p.same_as_own(shot, own_borders, 640, 480, 'the borders page')
+    shot = whole(shots[borders], lambda shot: p.same_as_own(shot, own_borders, 640, 480, 'the borders page'))
     # The border looks the description gives each button: the frame's outermost ring.
     page = colour(borders)
 
@@ -455,8 +476,7 @@ def play_buttons_demo(p):
         raise AssertionError('the growing caption\'s button does not keep its top at y 100')
     hidden(shot, (520, 400, 80, 28), borders, 'the button that leaves the borders page')
 
-    shot = shots[captions]
-    p.same_as_own(shot, own_captions, 640, 480, 'the captions page')
+    shot = whole(shots[captions], lambda shot: p.same_as_own(shot, own_captions, 640, 480, 'the captions page'))
     first, prev, next_, last = (40, 40, 90, 32), (140, 40, 90, 32), (240, 40, 90, 32), (340, 40, 90, 32)
     jump, text, exit_ = (40, 100, 90, 32), (140, 100, 90, 32), (240, 100, 90, 32)
     for place in (first, prev, next_, last, jump, text, exit_):
@@ -491,9 +511,8 @@ def play_buttons_demo(p):
         press(place)
         p.watch_pages(probe, [borders, captions])
     press(next_)
-    shot = p.watch_pages(probe, [end])[end]
     back = (40, 40, 90, 32)
-    shows_object(shot, back, end, 'the end page\'s Prev button')
+    whole(p.watch_pages(probe, [end])[end], lambda shot: shows_object(shot, back, end, 'the end page\'s Prev button'))
     press(back)
     p.watch_pages(probe, [captions])
     press(last)
@@ -547,8 +566,10 @@ def play_textbox_demo(p):
         raise AssertionError('box C shows before its delay of two seconds')
     # Box D's text (its colour 0x00800080) on its way from the left, before it reaches its place.
     purple = colour(0x00800080)
-    p.s.wait_for('box D flying in', lambda shot: any(close(shot.pixel(u, v), purple) for v in range(box_d[1], box_d[1] + 26)
+    p.s.wait_for('box D flying in', lambda shot: any(close(shot.pixel(u, v), purple)
+                                                     for v in range(box_d[1], box_d[1] + 26)
                                                      for u in range(0, box_d[0] - 4)), timeout=5)
+
     def settled(shot):
         return (unlike(shot, *box_c, white) < 0.9 * box_c[2] * box_c[3] and
                 close(shot.pixel(box_c[0] + box_c[2] - 5, box_c[1] + box_c[3] - 5), white) and
@@ -590,8 +611,8 @@ def play_textbox_demo(p):
     p.s.key('Return')
     p.s.wait_gone('Extended Text')
     p.s.click(*jump)
-    shot = p.watch_pages(probe, [target])[target]
-    shows_object(shot, (40, 40, 300, 80), target, 'the text box of the last page')
+    whole(p.watch_pages(probe, [target])[target],
+          lambda shot: shows_object(shot, (40, 40, 300, 80), target, 'the text box of the last page'))
 
 
 def still_page(name, page_colour, probe):
