@@ -28,23 +28,22 @@ class Play:
 
     def own_rendering(self, course, ms):
         """The player's own drawing of its window ms after start (CORVANE_SCREENSHOT)."""
-        out = os.path.join(self.s.folder, 'own-%d.png' % ms)
-        proc = self.s.start(self.player, [course], {'CORVANE_SCREENSHOT': out, 'CORVANE_SCREENSHOT_MS': str(ms)})
-        proc.wait(timeout=60)
-        self.s.player = None
-        if not os.path.exists(out):
-            raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
-        return screen.read_png(out)
+        return self.own_renderings(course, [ms])[0]
 
-    def own_rendering_of_page(self, course, probe, bgr, moments=(700, 1000, 450, 1400)):
-        """The player's own drawing of a page that is shown only for a moment after start (it
-        leaves by itself): tried at a few moments until the picture shows that page's colour."""
+    def own_renderings(self, course, moments):
+        """The player's own drawings of its window at each of moments (ms after start), from as
+        many runs started at once."""
+        runs = []
         for ms in moments:
-            own = self.own_rendering(course, ms)
-            if close(own.pixel(*probe), colour(bgr)):
-                return own
-        raise AssertionError('the player\'s own screenshots at %s ms never show the page of colour %06X'
-                             % (moments, bgr))
+            out = os.path.join(self.s.folder, 'own-%d.png' % ms)
+            runs.append((self.s.start(self.player, [course], {'CORVANE_SCREENSHOT': out,
+                                                              'CORVANE_SCREENSHOT_MS': str(ms)}), out))
+        self.s.player = None
+        for proc, out in runs:
+            proc.wait(timeout=60)
+            if not os.path.exists(out):
+                raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
+        return [screen.read_png(out) for _, out in runs]
 
     def watch_pages(self, probe, order, timeout=10):
         """Captures the screen until the pages of colours order (0x00BBGGRR) have shown at probe one
@@ -429,8 +428,13 @@ def play_buttons_demo(p):
     course = p.course('buttons-demo')
     borders, captions, end = 0x00FFE0C0, 0x00C0FFFF, 0x00C0FFC0
     probe = (600, 300)
-    own_borders = p.own_rendering_of_page(course, probe, borders)
-    own_captions = p.own_rendering(course, 3000)
+    # The borders page shows for about a second after start: the moment that shows it is looked for.
+    moments = (700, 1000, 450, 1400)
+    pictures = p.own_renderings(course, moments + (3000,))
+    own_borders = next((own for own in pictures[:-1] if close(own.pixel(*probe), colour(borders))), None)
+    if own_borders is None:
+        raise AssertionError('the player\'s own screenshots at %s ms never show the borders page' % (moments,))
+    own_captions = pictures[-1]
     if not close(own_captions.pixel(*probe), colour(captions)):
         raise AssertionError('the player\'s own screenshot does not show the captions page at its still point')
     p.start(course)
