@@ -282,6 +282,10 @@ def differing(a, b, ax, ay, bx, by, width, height, tolerance=24):
     """How many pixels of a width x height area differ between two pictures."""
     count = 0
     for y in range(height):
+        # Most rows of a page match byte for byte: those need no look at each pixel.
+        ia, ib = ((ay + y) * a.width + ax) * 3, ((by + y) * b.width + bx) * 3
+        if a.rgb[ia:ia + width * 3] == b.rgb[ib:ib + width * 3]:
+            continue
         for x in range(width):
             if not close(a.pixel(ax + x, ay + y), b.pixel(bx + x, by + y), tolerance):
                 count += 1
