@@ -505,7 +505,8 @@ def play_buttons_demo(p):
     # Above its middle the Exit button stands; the page shows further right.
     shows_object(shot, note, captions, 'the popup note', ((154, 205), (405, 205), (350, 129), (280, 280)))
     press(text)
-    p.s.wait_for('the popup note gone after a second press', note_gone)
+    shot = p.s.wait_for('the popup note gone after a second press', note_gone)
+    p.same_as_own(shot, own_captions, note[2], note[3] - 3, 'where the popup note was', at=(note[0], note[1] + 3))
     # The jump to its own page makes the page anew: the popup note goes with the old page.
     press(text)
     p.s.wait_for('the popup note again', note_shown)
@@ -604,6 +605,8 @@ def play_textbox_demo(p):
         raise AssertionError('the popup note shows no text')
     # A link's note stays while it runs, and the box's links wait for it: it must go by itself.
     p.s.wait_for('the popup note gone by itself', page_colour_at(note_probe[0], note_probe[1], boxes), timeout=8)
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, note[2], note[3], 'where the popup note was', at=note[:2])
     p.s.click(*extended)
     window = p.s.wait_window('Extended Text')
     p.check_on_screen(window, 'the Extended Text window')
