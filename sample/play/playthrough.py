@@ -372,6 +372,12 @@ def shows_object(shot, place, bgr, what, outside=None):
             raise AssertionError('%s reaches outside its place %s (at %d,%d)' % (what, place, px, py))
 
 
+def inside(place, margin=3):
+    """A place less its frame."""
+    x, y, w, h = place
+    return x + margin, y + margin, w - 2 * margin, h - 2 * margin
+
+
 def hidden(shot, place, bgr, what):
     if unlike(shot, *place, colour(bgr)):
         raise AssertionError('%s shows at %s, though it is hidden' % (what, place))
@@ -405,7 +411,7 @@ def play_actions_demo(p):
     for page, name in ((one, 'page one'), (two, 'page two'), (appendix, 'the appendix')):
         def text_shows(shot):
             shows_object(shot, text_box, page, 'the text box of ' + name)
-            if ink(shot, *text_box) < 20:
+            if ink(shot, *inside(text_box)) < 20:
                 raise AssertionError('the text box of %s shows no text' % name)
         whole(shots[page], text_shows)
     for page, name in ((one, 'page one'), (two, 'page two')):
@@ -456,8 +462,8 @@ def play_buttons_demo(p):
                         (normal, 'Normal')):
         shows_object(shot, place, borders, 'the %s button' % what)
     top, left, bottom, right = ring(flat)
-    inside = shot.pixel(flat[0] + 3, flat[1] + 3)
-    if not (close(top, bottom) and close(left, right) and close(top, left)) or close(top, inside):
+    flat_face = shot.pixel(flat[0] + 3, flat[1] + 3)
+    if not (close(top, bottom) and close(left, right) and close(top, left)) or close(top, flat_face):
         raise AssertionError('the Flat button has no even one-pixel frame: %s' % (ring(flat),))
     top, left, bottom, right = ring(sunken)
     if not (light(top) < light(bottom) and light(left) < light(right)):
@@ -485,7 +491,7 @@ def play_buttons_demo(p):
     jump, text, exit_ = (40, 100, 90, 32), (140, 100, 90, 32), (240, 100, 90, 32)
     for place in (first, prev, next_, last, jump, text, exit_):
         shows_object(shot, place, captions, 'the button at %s' % (place,))
-        if ink(shot, *place) < 10:
+        if ink(shot, *inside(place, 5)) < 10:
             raise AssertionError('the button at %s has no caption' % (place,))
 
     def press(place):
@@ -495,7 +501,7 @@ def play_buttons_demo(p):
     note_probe = (300, 220)
 
     def note_shown(shot):
-        return not close(shot.pixel(*note_probe), colour(captions)) and ink(shot, *note) > 10
+        return not close(shot.pixel(*note_probe), colour(captions)) and ink(shot, *inside(note)) > 10
 
     def note_gone(shot):
         return unlike(shot, note[0], text[1] + text[3], note[2], note[1] + note[3] - text[1] - text[3],
@@ -601,7 +607,7 @@ def play_textbox_demo(p):
     note_probe = (395, 260)
     p.s.click(*popup)
     shot = p.s.wait_for('the popup note', lambda shot: close(shot.pixel(*note_probe), white))
-    if ink(shot, *note) < 10:
+    if ink(shot, *inside(note)) < 10:
         raise AssertionError('the popup note shows no text')
     # A link's note stays while it runs, and the box's links wait for it: it must go by itself.
     p.s.wait_for('the popup note gone by itself', page_colour_at(note_probe[0], note_probe[1], boxes), timeout=8)
@@ -612,8 +618,13 @@ def play_textbox_demo(p):
     p.check_on_screen(window, 'the Extended Text window')
     x, y, w, h = p.s.geometry(window)
     shot = p.s.capture()
-    if ink(shot, x, y, w, h) < 30:
-        raise AssertionError('the Extended Text window shows no text')
+    # Its text shows on a white panel: the rows and columns of the window more than half white.
+    rows = [v for v in range(y, y + h) if unlike(shot, x, v, w, 1, white, 0) < w // 2]
+    columns = [u for u in range(x, x + w) if unlike(shot, u, y, 1, h, white, 0) < h // 2]
+    if not rows or not columns or ink(shot, columns[0], rows[0], columns[-1] - columns[0] + 1,
+                                      rows[-1] - rows[0] + 1) < 30:
+        p.s.save(shot, 'failed.ppm')
+        raise AssertionError('the Extended Text window shows no text on a white panel')
     p.s.xdotool('windowfocus', '--sync', window)
     p.s.key('Return')
     p.s.wait_gone('Extended Text')
