@@ -18,10 +18,7 @@ BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, D
     return result;
   };
   BITMAPFILEHEADER file;
-  if (!ReadHeader(in, file)) {
-    in.skip(kBitmapFileHeaderSize);
-    return damaged(BmpParse::kShort, in, 0);
-  }
+  if (!ReadHeader(in, file)) return damaged(BmpParse::kShort, in, 0);
   if (file.bfType != kBitmapFileType) {
     in.seek(0);
     in.invalid("no \"BM\" type");
