@@ -431,7 +431,8 @@ def play_video_demo(p):
         # The player's messages (a clip that failed to open or to play) come in its own name.
         if p.s.windows('Halvenworks'):
             p.s.save(p.s.capture(), 'video-message.ppm')
-            raise AssertionError('%s: a message of the player stands over the videos' % when)
+            raise AssertionError('%s: a message of the player stands over the videos; player log:\n%s'
+                                 % (when, p.s.player_log()))
     try:
         p.s.wait_for('the video page', lambda shot: nearest_frame(shot, video, 40, 30, step=6)[0] < 0.05, timeout=15)
     except AssertionError:
