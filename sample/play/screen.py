@@ -107,7 +107,7 @@ class Screen:
     """Xvfb on a display number nobody uses, with the player's environment kept private."""
 
     def __init__(self, width=1024, height=768):
-        for tool in ('Xvfb', 'xdotool', 'import'):
+        for tool in ('Xvfb', 'xdotool', 'import', 'xwininfo'):
             if not shutil.which(tool):
                 raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
@@ -133,7 +133,29 @@ class Screen:
         if not self.xvfb:
             raise Skip('Xvfb did not start on any free display')
         self.player = None
+        self.manager = None
         self.log = os.path.join(self.folder, 'player.log')
+
+    def window_manager(self):
+        """Openbox on the screen, as a learner's desktop has a window manager: the player's window
+        is then mapped and first exposed in other steps than on a bare X server."""
+        for tool in ('openbox', 'xprop'):
+            if not shutil.which(tool):
+                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+        # Its own settings and cache folders: the installed defaults, nothing of the user's.
+        private = {'XDG_CONFIG_HOME': os.path.join(self.folder, 'wm-config'),
+                   'XDG_CACHE_HOME': os.path.join(self.folder, 'wm-cache')}
+        self.manager = subprocess.Popen(['openbox', '--sm-disable'], env=self.env(private),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A window manager announces itself on the root window once it manages the screen.
+        deadline = time.time() + 10
+        while time.time() < deadline and self.manager.poll() is None:
+            told = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout
+            if b'window id' in told:
+                return
+            time.sleep(0.05)
+        raise AssertionError('openbox did not take the screen')
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -202,6 +224,14 @@ class Screen:
             return None
         return int(values['X']), int(values['Y']), int(values['WIDTH']), int(values['HEIGHT'])
 
+    def origin(self, window):
+        """Where a window's top left corner lies on the screen. A window manager puts the window
+        in a frame of its own, to which xdotool's place is relative; xwininfo tells the screen's."""
+        out = subprocess.run(['xwininfo', '-id', window], env=self.env(), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        values = dict(line.strip().split(':', 1) for line in out.split('\n') if 'Absolute upper-left' in line)
+        return int(values['Absolute upper-left X']), int(values['Absolute upper-left Y'])
+
     def main_window(self):
         """The player's largest visible window: its frame (not a splash, menu or helper window)."""
         best, area = None, 0
@@ -259,6 +289,9 @@ class Screen:
         if self.player and self.player.poll() is None:
             self.player.kill()
             self.player.wait()
+        if self.manager and self.manager.poll() is None:
+            self.manager.kill()
+            self.manager.wait()
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
