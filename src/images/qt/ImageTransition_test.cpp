@@ -28,6 +28,16 @@ std::string WritePicture() {
              : std::string();
 }
 
+// The page's colour beneath the image (0xRRGGBB).
+constexpr uint32_t kTransitionPageColour = 0x108020;
+
+void FillTransitionBackdrop(QWidget* widget, QColor colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
 class ImageTransition : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,10 +57,7 @@ TEST_F(ImageTransition, FirstPaintPlaysTheEffectFrameByFrameAndEndsOnThePicture)
   for (int32_t type : {2, 6, 12, 15, 16, 18, 25}) {
     QWidget page;
     page.resize(120, 90);
-    QPalette palette = page.palette();
-    palette.setColor(QPalette::Window, QColor(0x10, 0x80, 0x20));
-    page.setPalette(palette);
-    page.setAutoFillBackground(true);
+    FillTransitionBackdrop(&page, kTransitionPageColour);
     images::CImage image(nullptr);
     ASSERT_EQ(image.LoadImage(path), 1);
     image.m_transition.m_nType = type;
@@ -86,20 +93,14 @@ TEST_F(ImageTransition, TheFirstPaintShowsTheWindowsBeneathTheImage) {
   ASSERT_FALSE(path.empty());
   QWidget page;
   page.resize(120, 90);
-  const auto filled = [](QWidget* w, QColor colour) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, colour);
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-  };
-  filled(&page, QColor(0x10, 0x80, 0x20));
+  FillTransitionBackdrop(&page, kTransitionPageColour);
   // Beneath: a window over all of the page, and one over its left half on top of that.
   auto* all = new QWidget(&page);
   all->setGeometry(0, 0, 120, 90);
-  filled(all, QColor(0x20, 0x30, 0xC0));
+  FillTransitionBackdrop(all, QColor(0x20, 0x30, 0xC0));
   auto* left = new QWidget(&page);
   left->setGeometry(0, 0, 60, 90);
-  filled(left, QColor(0xC0, 0x30, 0x20));
+  FillTransitionBackdrop(left, QColor(0xC0, 0x30, 0x20));
   images::CImage image(nullptr);
   ASSERT_EQ(image.LoadImage(path), 1);
   image.m_transition.m_nType = 2;
@@ -110,7 +111,7 @@ TEST_F(ImageTransition, TheFirstPaintShowsTheWindowsBeneathTheImage) {
   // Above the image: not beneath it, so not in the picture.
   auto* above = new QWidget(&page);
   above->setGeometry(0, 0, 30, 30);
-  filled(above, QColor(0xFF, 0xFF, 0x00));
+  FillTransitionBackdrop(above, QColor(0xFF, 0xFF, 0x00));
   ASSERT_TRUE(image.TransitionDue());
   const QImage first = window->grab().toImage();
   ASSERT_EQ(first.size(), QSize(kPictureW, kPictureH));
@@ -126,11 +127,7 @@ TEST_F(ImageTransition, TransparentMarkersShowEachFrameOfTheEffect) {
   ASSERT_FALSE(path.empty());
   QWidget page;
   page.resize(120, 90);
-  QPalette palette = page.palette();
-  palette.setColor(QPalette::Window, QColor(0x10, 0x80, 0x20));
-  page.setPalette(palette);
-  page.setAutoFillBackground(true);
-  const uint32_t beneath = 0x108020;
+  FillTransitionBackdrop(&page, kTransitionPageColour);
   images::CImage image(nullptr);
   ASSERT_EQ(image.LoadImage(path), 1);
   image.m_transition.m_nType = 2;
@@ -184,7 +181,7 @@ TEST_F(ImageTransition, TransparentMarkersShowEachFrameOfTheEffect) {
   for (const Moment& m : moments) {
     ASSERT_EQ(m.shot.size(), QSize(kPictureW, kPictureH)) << m.name;
     for (const QPoint& p : probes) {
-      const uint32_t want = p.x() < m.pictureUpTo ? PictureColour(p.x(), p.y()) : beneath;
+      const uint32_t want = p.x() < m.pictureUpTo ? PictureColour(p.x(), p.y()) : kTransitionPageColour;
       EXPECT_EQ(m.shot.pixel(p) & 0xFFFFFF, want) << m.name << " at " << p.x() << "," << p.y();
     }
   }
