@@ -32,11 +32,13 @@ def read_ppm(data):
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
             pos += 1
+        if pos >= len(data):
+            raise ValueError('short PPM header')
         if data[pos:pos + 1] == b'#':
             pos = data.index(b'\n', pos) + 1
             continue
         end = pos
-        while not data[end:end + 1].isspace():
+        while end < len(data) and not data[end:end + 1].isspace():
             end += 1
         fields.append(data[pos:end])
         pos = end
@@ -103,6 +105,16 @@ def close(a, b, tolerance=8):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+def owns_display(server, number):
+    """Whether this X server holds the display's lock. Two tests that start a server on the same
+    free number at once both reach the one that won, and the loser's exits a moment later."""
+    try:
+        with open('/tmp/.X%d-lock' % number) as lock:
+            return int(lock.read().strip()) == server.pid
+    except (OSError, ValueError):
+        return False
+
+
 class Screen:
     """Xvfb on a display number nobody uses, with the player's environment kept private."""
 
@@ -121,7 +133,7 @@ class Screen:
             deadline = time.time() + 10
             while time.time() < deadline and proc.poll() is None:
                 if subprocess.run(['xdotool', 'getmouselocation'], env=self.env(), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
+                                  stderr=subprocess.DEVNULL, timeout=30).returncode == 0 and owns_display(proc, number):
                     self.xvfb = proc
                     break
                 time.sleep(0.05)
@@ -269,6 +281,8 @@ class Screen:
     def capture(self):
         data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=self.env(), stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, timeout=30).stdout
+        if not data:
+            raise AssertionError('the screen could not be captured; player log:\n' + self.player_log())
         return read_ppm(data)
 
     def save(self, image, name):
