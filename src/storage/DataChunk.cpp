@@ -101,12 +101,12 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(copy);
-  m_badVersionReported = source.m_badVersionReported;
+  m_reports = source.m_reports;
   return *this;
 }
 
 void CDataChunk::Empty() {
-  m_badVersionReported.reset();
+  m_reports.reset();
   if (!m_pData) return;
   m_pData.reset();
   SetField(kCapacity, 0);
@@ -167,7 +167,7 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   m_pData = std::move(buffer);
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
-  m_badVersionReported = std::make_shared<bool>(false);
+  m_reports = std::make_shared<LoadReports>();
   return 1;
 }
 
@@ -197,10 +197,28 @@ CDataChunk::Scan CDataChunk::ReadRecord(size_t offset, DataVar& var) const {
   return Scan::Record;
 }
 
-void CDataChunk::ReportBadVersion() const {
-  if (!m_badVersionReported) m_badVersionReported = std::make_shared<bool>(false);
-  if (*m_badVersionReported) return;
-  *m_badVersionReported = true;
+CDataChunk::LoadReports& CDataChunk::Reports() const {
+  if (!m_reports) m_reports = std::make_shared<LoadReports>();
+  return *m_reports;
+}
+
+void CDataChunk::TraceDamagedRecord(size_t field, const char* reason) const {
+  LoadReports& reports = Reports();
+  if (reports.damageTraced) return;
+  reports.damageTraced = true;
+  corvane::ByteReader at(m_pData.get(), Length());
+  at.seek(field);
+  at.invalid(reason);
+  const int32_t headerSize = GetHeaderSize();
+  Trace("CDataChunk: chunk %s: variable record damaged at %s, counted from the chunk's start", GetName().c_str(),
+        corvane::DamageWhere(at, headerSize > 0 ? static_cast<size_t>(headerSize) : 0).c_str());
+}
+
+void CDataChunk::ReportBadVersion(size_t recordAt) const {
+  LoadReports& reports = Reports();
+  if (reports.badVersion) return;
+  reports.badVersion = true;
+  TraceDamagedRecord(recordAt + 4, "variable version not 0");
   AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
   ShowHexDumpDialog("Chunk", m_pData.get(), Length());
 }
@@ -214,12 +232,18 @@ std::optional<DataVar> CDataChunk::Find(int32_t id, bool report) const {
   for (size_t offset = 0; offset < length && length - offset >= kVarHeaderSize;) {
     const uint8_t* p = data + offset;
     if (LoadI32(p + 4) != 0) {
-      if (report) ReportBadVersion();
+      if (report) ReportBadVersion(offset);
       return std::nullopt;
     }
     const int32_t size = LoadI32(p + 12);
-    if (size <= 0 || static_cast<size_t>(size) < kVarHeaderSize || static_cast<size_t>(size) > length - offset)
+    if (size <= 0 || static_cast<size_t>(size) < kVarHeaderSize || static_cast<size_t>(size) > length - offset) {
+      // A size of 0 ends the records; any other size that stops the walk is damage.
+      if (report && size != 0)
+        TraceDamagedRecord(offset + 12, size < 0 ? "negative record size"
+                                        : static_cast<size_t>(size) < kVarHeaderSize ? "record smaller than its header"
+                                                                                     : "record runs past the chunk's data");
       return std::nullopt;
+    }
     if (LoadI32(p + 8) == id) {
       DataVar var;
       ReadRecord(offset, var);
@@ -246,7 +270,7 @@ std::vector<uint32_t> CDataChunk::GetVariableIds() const {
   DataVar var;
   for (size_t offset = 0;; offset += static_cast<size_t>(var.size)) {
     Scan s = ReadRecord(offset, var);
-    if (s == Scan::BadVersion) ReportBadVersion();
+    if (s == Scan::BadVersion) ReportBadVersion(offset);
     if (s != Scan::Record) return ids;
     ids.push_back(static_cast<uint32_t>(var.id));
   }

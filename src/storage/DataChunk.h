@@ -162,7 +162,15 @@ class CDataChunk {
   // Reads the record at offset; End for a record size of 0 and for a record that does not fit
   // the data (too small, or running past the data length).
   Scan ReadRecord(size_t offset, DataVar& var) const;
-  void ReportBadVersion() const;
+  // recordAt: where the record starts in the data. Both report once per load (and the trace
+  // says where, counted from the chunk's start).
+  void ReportBadVersion(size_t recordAt) const;
+  void TraceDamagedRecord(size_t field, const char* reason) const;
+  struct LoadReports {
+    bool badVersion = false;
+    bool damageTraced = false;
+  };
+  LoadReports& Reports() const;
   std::optional<DataVar> Find(int32_t id, bool report) const;
   BOOL SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n);
   // The stored form: header size bytes of the header image (padded with zeros past 64), then
@@ -181,7 +189,7 @@ class CDataChunk {
   int m_crcReported = 0;
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
   // however many look-ups and copies meet it.
-  mutable std::shared_ptr<bool> m_badVersionReported;
+  mutable std::shared_ptr<LoadReports> m_reports;
 };
 
 // The window layer installs the chunk list dialog; without one the request is answered headless
