@@ -65,6 +65,15 @@ bool ValueFits(const DataVar& var, size_t n) {
   return n <= static_cast<size_t>(var.size) - CDataChunk::kVarHeaderSize;
 }
 
+// The 12-byte name field: at most 11 characters, a zero, then blanks.
+void WriteName(uint8_t* field, const char* name, size_t size) {
+  constexpr size_t kNameField = 12;
+  const size_t n = std::min(size, kNameField - 1);
+  std::memcpy(field, name, n);
+  field[n] = 0;
+  std::memset(field + n + 1, ' ', kNameField - n - 1);
+}
+
 ChunkListPresenter& ListPresenter() {
   static ChunkListPresenter presenter;
   return presenter;
@@ -79,7 +88,7 @@ CDataChunk::CDataChunk() {
   // Every object and every copy starts here: the image is set field by field in place.
   uint8_t* h = m_header.data();
   std::memcpy(h + kMagic, "CHK\0", 4);
-  SetName(kUndefName);
+  WriteName(h + kName, kUndefName, sizeof kUndefName - 1);
   SetField(kHeaderSize, kNewHeaderSize);
   SetField(kBaseId, -1);
   SetField(kCrc, -1);  // 0xFFFFFFFF
@@ -153,15 +162,7 @@ std::string CDataChunk::GetName() const {
   return r.fixedString(12);
 }
 
-void CDataChunk::SetName(const std::string& name) {
-  // The 12-byte field: at most 11 characters, a zero, then blanks.
-  constexpr size_t kNameField = 12;
-  const size_t n = std::min(name.size(), kNameField - 1);
-  uint8_t* field = m_header.data() + kName;
-  std::memcpy(field, name.data(), n);
-  field[n] = 0;
-  std::memset(field + n + 1, ' ', kNameField - n - 1);
-}
+void CDataChunk::SetName(const std::string& name) { WriteName(m_header.data() + kName, name.data(), name.size()); }
 
 size_t CDataChunk::Length() const {
   // Every path that sets the data length keeps it within the buffer; without one it is 0.
@@ -309,7 +310,7 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
   // Room for as many records as the data could hold of the smallest kind (an integer's), within
   // reason, so that the index is allocated once as it fills.
   if (m_index.empty() && m_indexStop == WalkStop::OutOfData)
-    m_index.reserve(std::min<size_t>(length / kIntRecordSize + 4, 256));
+    m_index.reserve(std::clamp<size_t>(length / kIntRecordSize + 4, 16, 256));
   while (m_indexStop == WalkStop::OutOfData) {
     const size_t offset = m_indexWalked;
     if (offset >= length || length - offset < kVarHeaderSize) break;

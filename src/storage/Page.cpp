@@ -125,23 +125,24 @@ BOOL CPage::UpdateDataChunk(BOOL save) {
 
 // ----- Reading the page file --------------------------------------------------------------------
 
-CPageBufferPtr CPage::LoadPageFileToBuffer() {
+CPageBufferPtr CPage::LoadPageFileToBuffer() { return ReadPageFile(m_pPmtFile, m_strPageFileName); }
+
+CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
   CTraceBracket trace("CPage::LoadPageFileToBuffer()");
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
-  if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, m_strPageFileName, CFile::modeRead)) {
-    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", m_strPageFileName.c_str());
+  if (!pmt || !file.OpenInCourse(pmt, fileName, CFile::modeRead)) {
+    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", fileName.c_str());
     return nullptr;
   }
   CFileStatus status;
   if (!file.GetStatus(status)) {
-    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.",
-                   m_strPageFileName.c_str());
+    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.", fileName.c_str());
     return nullptr;
   }
   uint64_t length = status.m_size;
   uint8_t first = 0;
-  if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length);
+  if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName);
 
   file.Seek(0, CFile::begin);
   CPageBufferPtr buffer;
@@ -151,16 +152,16 @@ CPageBufferPtr CPage::LoadPageFileToBuffer() {
     AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
     return nullptr;
   }
-  size_t got = file.Read(buffer->Data(), static_cast<size_t>(length));
+  size_t got = std::min(file.Read(buffer->Data(), static_cast<size_t>(length)), static_cast<size_t>(length));
   // A short read leaves zeros, which end the chunk walk.
-  (void)got;
+  std::memset(buffer->Data() + got, 0, static_cast<size_t>(length) - got);
   file.Close();
   return buffer;
 }
 
-CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
-  auto refuse = [this] {
-    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", m_strPageFileName.c_str());
+CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName) {
+  auto refuse = [&fileName] {
+    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
     return nullptr;
   };
   uint8_t sizes[8];
@@ -191,9 +192,11 @@ CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
   return buffer;
 }
 
-void CPage::ReportBadChunk(const PageChunkWalk& walk) const {
+void CPage::ReportBadChunk(const PageChunkWalk& walk) const { ReportBadChunk(m_strPageFileName, walk); }
+
+void CPage::ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk) {
   if (!walk.bad) return;
-  Trace("CPage: page %s: chunk %s at offset %zu of the page %s", m_strPageFileName.c_str(), walk.badName.c_str(),
+  Trace("CPage: page %s: chunk %s at offset %zu of the page %s", fileName.c_str(), walk.badName.c_str(),
         walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page");
   AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
 }
@@ -217,15 +220,17 @@ void CPage::Load() {
   PageChunkWalk walk = WalkPageBuffer(*buffer);
   buffer.reset();
 
+  // Each chunk goes to at most one object, which takes it over (its data is not copied); a
+  // chunk taken in one pass has no buffer left and the later passes skip it.
   for (const auto& chunk : walk.chunks) {
     SlowMotionPause();
-    LoadPassOneChunk(*chunk);
+    if (chunk->HasBuffer()) LoadPassOneChunk(*chunk);
   }
   ReportBadChunk(walk);
 
   for (const auto& chunk : walk.chunks) {
     SlowMotionPause();
-    LoadQuestionChunk(*chunk);
+    if (chunk->HasBuffer()) LoadQuestionChunk(*chunk);
   }
   ReportBadChunk(walk);
 
@@ -239,10 +244,10 @@ void CPage::Load() {
   m_bLoaded = 1;
 }
 
-void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
+void CPage::LoadPassOneChunk(CDataChunk& chunk) {
   const std::string name = chunk.GetName();
   if (name == "PAGEDATA") {
-    m_pageData = chunk;
+    m_pageData = std::move(chunk);
     m_pageData.SetModified(0);
     UpdateDataChunk(0);
   } else if (name == "IMAGE") {
@@ -250,7 +255,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "BKGIMG") {
     CImage* image = InsertBackgroundImage(0, chunk.GetString(25), &chunk);
     if (!image) return;
-    image->GetDataChunk() = chunk;
+    image->GetDataChunk() = std::move(chunk);
     image->GetDataChunk().SetModified(0);
     image->UpdateDataChunk(0);
     image->ReloadImage();
@@ -260,7 +265,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "GRADIENT") {
     CGradientWnd* gradient = InsertGradient(0);
     if (!gradient) return;
-    gradient->GetDataChunk() = chunk;
+    gradient->GetDataChunk() = std::move(chunk);
     gradient->GetDataChunk().SetModified(0);
     gradient->UpdateDataChunk(0);
     CRect client = ClientRect();
@@ -268,7 +273,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "VIDEO") {
     CVideoWnd* video = InsertVideo(0, chunk.GetString(25), 1, 4);
     if (!video) return;
-    video->GetDataChunk() = chunk;
+    video->GetDataChunk() = std::move(chunk);
     video->GetDataChunk().SetModified(0);
     video->UpdateDataChunk(0);
     video->LoadMedia();
@@ -289,34 +294,35 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   }
 }
 
-CImage* CPage::LoadImageChunk(const CDataChunk& chunk) {
+CImage* CPage::LoadImageChunk(CDataChunk& chunk) {
   CImage* image = InsertImage(0, chunk.GetString(25), 1, 2);
   if (!image) return nullptr;
-  image->GetDataChunk() = chunk;
+  image->GetDataChunk() = std::move(chunk);
   image->GetDataChunk().SetModified(0);
   image->UpdateDataChunk(0);
   image->ReloadImage();
   return image;
 }
 
-CFunctionButton* CPage::LoadFunctionButtonChunk(const CDataChunk& chunk) {
-  CFunctionButton* button = InsertFunctionButton(0, -1, 0);
+CFunctionButton* CPage::LoadFunctionButtonChunk(CDataChunk& chunk) {
+  // Writing the new button's values into its chunk would be thrown away by the copy below.
+  CFunctionButton* button = AddFunctionButton(0, 0);
   if (!button) return nullptr;
-  button->GetDataChunk() = chunk;
+  button->GetDataChunk() = std::move(chunk);
   button->GetDataChunk().SetModified(0);
   button->UpdateDataChunk(0);
   return button;
 }
 
-CQuestionBase* CPage::LoadHostChunk(int32_t kind, const CDataChunk& chunk) {
+CQuestionBase* CPage::LoadHostChunk(int32_t kind, CDataChunk& chunk) {
   CQuestionBase* host = InsertQuestionObject(kind, 0);
   if (!host) return nullptr;
-  host->SetDataChunk(chunk);
+  host->SetDataChunk(std::move(chunk));
   host->UpdateDataChunk(0);
   return host;
 }
 
-void CPage::LoadQuestionChunk(const CDataChunk& chunk) {
+void CPage::LoadQuestionChunk(CDataChunk& chunk) {
   const std::string name = chunk.GetName();
   int32_t kind = QuestionKindOfChunk(name);
   const QuestionKindInfo* info = GetQuestionKindInfo(kind);
@@ -346,13 +352,14 @@ void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
     if (!own) return;
     buffer = own.get();
   }
-  LoadEditorChunks(WalkPageBuffer(*buffer));
+  PageChunkWalk walk = WalkPageBuffer(*buffer);
+  LoadEditorChunks(walk);
 }
 
-void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
+void CPage::LoadEditorChunks(PageChunkWalk& walk) {
   CTraceBracket trace("CPage::LoadEditorsOnly()");
   for (const auto& chunk : walk.chunks) {
-    if (chunk->GetName() != "TERTEXT") continue;
+    if (!chunk->HasBuffer() || chunk->GetName() != "TERTEXT") continue;
     int32_t x = 0, y = 0, w = 0, h = 0, transparent = 0;
     chunk->GetInt(0, x);
     chunk->GetInt(1, y);
@@ -361,7 +368,7 @@ void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
     chunk->GetInt(CEditor::kTransparentVariable, transparent);
     CEditor* editor = InsertEditor(0, x, y, w, h, transparent);
     if (!editor) continue;
-    editor->GetDataChunk() = *chunk;
+    editor->GetDataChunk() = std::move(*chunk);
     editor->GetDataChunk().SetModified(0);
     editor->UpdateDataChunk(0, 0);
   }
@@ -407,8 +414,11 @@ void CPage::DeleteAllObjects() {
 
 // ----- Other readers of the page file -----------------------------------------------------------
 
-void CPage::CountQuestions() {
-  CPageBufferPtr buffer = LoadPageFileToBuffer();
+void CPage::CountQuestions() { CountPageQuestions(m_pPmtFile, m_strPageFileName, m_pBook, m_nBookId, m_guid); }
+
+void CPage::CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavObjBase* book, int32_t bookId,
+                               const CGuid& guid) {
+  CPageBufferPtr buffer = ReadPageFile(pmt, fileName);
   if (!buffer) {
     AppMessageBox(kMsgFile + 6, "Error: Can't load page to count questions.", platform::kMbIconStop);
     return;
@@ -425,11 +435,11 @@ void CPage::CountQuestions() {
     for (int k = 0; k < 4; ++k) chunk->GetInt(13022 + k, d[k]);
     CGuid questionGuid;
     questionGuid.SetFromInts(d[0], d[1], d[2], d[3]);
-    if (m_pBook)
-      m_pBook->AddQuestionRecord(m_nBookId, m_guid, questionId, questionGuid,
-                                 chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
+    if (book)
+      book->AddQuestionRecord(bookId, guid, questionId, questionGuid,
+                              chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
   }
-  ReportBadChunk(walk);
+  ReportBadChunk(fileName, walk);
 }
 
 std::unique_ptr<std::vector<std::string>> CPage::GetMediaFileNames() {

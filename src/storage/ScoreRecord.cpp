@@ -146,8 +146,14 @@ void CScoreRecord::SetObjectTagAll(int32_t bookId) {
 }
 
 int32_t CScoreRecord::FindResultByQuestion(const CQuestionResult& result) const {
-  for (size_t i = 0; i < m_results.size(); ++i)
-    if (m_results[i].GetQuestionGuid() == result.GetQuestionGuid()) return static_cast<int32_t>(i);
+  // Every question of a book is looked for among those counted before it when a test is
+  // assembled: the identifiers are compared as the 16 bytes they are, without a call each.
+  static_assert(sizeof(GuidValue) == 16, "an identifier is 16 bytes without padding");
+  const GuidValue& wanted = result.GetQuestionGuid().Value();
+  for (size_t i = 0; i < m_results.size(); ++i) {
+    if (std::memcmp(&m_results[i].GetQuestionGuid().Value(), &wanted, sizeof wanted) == 0)
+      return static_cast<int32_t>(i);
+  }
   return -1;
 }
 
