@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -43,6 +46,42 @@ std::string HeaderName(std::span<const uint8_t> stream, size_t offset) {
     name += c;
   }
   return name;
+}
+
+// A compressed page: after its mark, the inflated and the packed size (32 bits each), then the
+// packed data. read gives the bytes after the mark in order (fewer at the end of the file);
+// length is the whole file's. Refused, reported, when the sizes or the data do not hold.
+template <class Read>
+CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileName) {
+  auto refuse = [&fileName] {
+    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
+    return nullptr;
+  };
+  uint8_t sizes[8];
+  if (read(sizes, sizeof sizes) != sizeof sizes) return refuse();
+  corvane::ByteReader r(sizes, sizeof sizes);
+  uint32_t unpacked = r.u32le();
+  uint32_t packed = r.u32le();
+  // The packed data must lie inside the sub-file, and the stored size must be one the data
+  // can inflate to.
+  constexpr uint64_t kHeader = 9;
+  if (length < kHeader || packed > length - kHeader) return refuse();
+  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > CPage::kMaxInflatedPageBytes)
+    return refuse();
+
+  std::vector<uint8_t> data;
+  CPageBufferPtr buffer;
+  try {
+    data.resize(packed);
+    buffer = std::make_unique<CPageBuffer>(unpacked);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (read(data.data(), packed) != packed) return refuse();
+  uLongf produced = unpacked;
+  int rc = uncompress(buffer->Data(), &produced, data.data(), packed);
+  if (rc != Z_OK || produced != unpacked) return refuse();
+  return buffer;
 }
 
 }  // namespace
@@ -140,55 +179,41 @@ CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
     AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.", fileName.c_str());
     return nullptr;
   }
-  uint64_t length = status.m_size;
-  uint8_t first = 0;
-  if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName);
-
-  file.Seek(0, CFile::begin);
+  const size_t length = static_cast<size_t>(status.m_size);
+  // The whole file in one read (each read of a course's sub-file goes to the disk): a page stored
+  // as it is needs nothing more, and a compressed one is inflated from the same bytes.
   CPageBufferPtr buffer;
   try {
-    buffer = std::make_unique<CPageBuffer>(static_cast<size_t>(length));
+    buffer = std::make_unique<CPageBuffer>(length);
   } catch (const std::bad_alloc&) {
+  }
+  if (!buffer) {
+    // Too large to hold whole: a compressed page, whose packed data is smaller, is still read.
+    uint8_t first = 0;
+    if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName);
     AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
     return nullptr;
   }
-  size_t got = std::min(file.Read(buffer->Data(), static_cast<size_t>(length)), static_cast<size_t>(length));
-  // A short read leaves zeros, which end the chunk walk.
-  std::memset(buffer->Data() + got, 0, static_cast<size_t>(length) - got);
+  const size_t got = std::min(file.Read(buffer->Data(), length), length);
   file.Close();
+  if (got >= 1 && buffer->Data()[0] == '!') {
+    size_t at = 1;
+    auto fromBuffer = [&buffer, &at, got](void* to, size_t n) {
+      const size_t k = std::min(n, got - at);
+      std::memcpy(to, buffer->Data() + at, k);
+      at += k;
+      return k;
+    };
+    return InflatePage(fromBuffer, length, fileName);
+  }
+  // A short read leaves zeros, which end the chunk walk.
+  std::memset(buffer->Data() + got, 0, length - got);
   return buffer;
 }
 
 CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName) {
-  auto refuse = [&fileName] {
-    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
-    return nullptr;
-  };
-  uint8_t sizes[8];
-  if (file.Read(sizes, sizeof sizes) != sizeof sizes) return refuse();
-  corvane::ByteReader r(sizes, sizeof sizes);
-  uint32_t unpacked = r.u32le();
-  uint32_t packed = r.u32le();
-  // The packed data must lie inside the sub-file, and the stored size must be one the data
-  // can inflate to.
-  constexpr uint64_t kHeader = 9;
-  if (length < kHeader || packed > length - kHeader) return refuse();
-  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > kMaxInflatedPageBytes)
-    return refuse();
-
-  std::vector<uint8_t> data;
-  CPageBufferPtr buffer;
-  try {
-    data.resize(packed);
-    buffer = std::make_unique<CPageBuffer>(unpacked);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  if (file.Read(data.data(), packed) != packed) return refuse();
+  CPageBufferPtr buffer = InflatePage([&file](void* to, size_t n) { return file.Read(to, n); }, length, fileName);
   file.Close();
-  uLongf produced = unpacked;
-  int rc = uncompress(buffer->Data(), &produced, data.data(), packed);
-  if (rc != Z_OK || produced != unpacked) return refuse();
   return buffer;
 }
 

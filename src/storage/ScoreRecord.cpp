@@ -122,7 +122,7 @@ BOOL CScoreRecord::AddResult(int32_t bookId, const CGuid& pageGuid, int32_t ques
   result.m_nEdition = edition;
   result.m_nCategory = category;
   if (m_results.empty()) m_nCounter = 0;
-  BOOL existed = FindResultByQuestion(result) >= 0 ? 1 : 0;
+  BOOL existed = HoldsQuestion(questionGuid) ? 1 : 0;
   if (existed) ++m_nCounter;
   Add(result);
   return existed;
@@ -138,11 +138,29 @@ BOOL CScoreRecord::RemoveResult(const CQuestionResult& result) {
   const int32_t i = FindResult(result);
   if (i < 0) return 0;
   m_results.erase(m_results.begin() + i);
+  ++m_revision;
   return 1;
 }
 
 void CScoreRecord::SetObjectTagAll(int32_t bookId) {
   for (CQuestionResult& r : m_results) r.SetObjectTag(bookId);
+}
+
+bool CScoreRecord::HoldsQuestion(const CGuid& question) {
+  static_assert(sizeof(GuidValue) == sizeof(QuestionKey), "an identifier is 16 bytes without padding");
+  auto keyOf = [](const CGuid& guid) {
+    uint64_t words[2];
+    std::memcpy(words, &guid.Value(), sizeof words);
+    return QuestionKey{words[0], words[1]};
+  };
+  if (m_questionsRevision != m_revision || m_questionsKept > m_results.size()) {
+    m_questionKeys.clear();
+    m_questionsKept = 0;
+    m_questionsRevision = m_revision;
+  }
+  for (; m_questionsKept < m_results.size(); ++m_questionsKept)
+    m_questionKeys.insert(keyOf(m_results[m_questionsKept].GetQuestionGuid()));
+  return m_questionKeys.contains(keyOf(question));
 }
 
 int32_t CScoreRecord::FindResultByQuestion(const CQuestionResult& result) const {
