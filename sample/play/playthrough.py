@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen  # noqa: E402
-from screen import close, colour, differing  # noqa: E402
+from screen import close, colour, differing, unlike  # noqa: E402
 
 
 class Play:
@@ -28,13 +28,53 @@ class Play:
 
     def own_rendering(self, course, ms):
         """The player's own drawing of its window ms after start (CORVANE_SCREENSHOT)."""
-        out = os.path.join(self.s.folder, 'own-%d.png' % ms)
-        proc = self.s.start(self.player, [course], {'CORVANE_SCREENSHOT': out, 'CORVANE_SCREENSHOT_MS': str(ms)})
-        proc.wait(timeout=60)
+        return self.own_renderings(course, [ms])[0]
+
+    def own_renderings(self, course, moments):
+        """The player's own drawings of its window at each of moments (ms after start), from as
+        many runs started at once."""
+        runs = []
+        for ms in moments:
+            out = os.path.join(self.s.folder, 'own-%d.png' % ms)
+            runs.append((self.s.start(self.player, [course], {'CORVANE_SCREENSHOT': out,
+                                                              'CORVANE_SCREENSHOT_MS': str(ms)}), out))
         self.s.player = None
-        if not os.path.exists(out):
-            raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
-        return screen.read_png(out)
+        for proc, out in runs:
+            proc.wait(timeout=60)
+            if not os.path.exists(out):
+                raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
+        return [screen.read_png(out) for _, out in runs]
+
+    def watch_pages(self, probe, order, timeout=10):
+        """Captures the screen until the pages of colours order (0x00BBGGRR) have shown at probe one
+        after the other, the last one included; a page of another of these colours in between is a
+        fault. The captures of each page, by its colour."""
+        shots = {c: [] for c in order}
+        at = 0
+        deadline = time.time() + timeout
+        while at < len(order):
+            shot = self.s.capture()
+            seen = shot.pixel(*probe)
+            if close(seen, colour(order[at])):
+                shots[order[at]].append(shot)
+                at += 1
+            elif at and close(seen, colour(order[at - 1])):
+                shots[order[at - 1]].append(shot)
+            elif any(close(seen, colour(c)) for c in order):
+                self.s.save(shot, 'failed.ppm')
+                raise AssertionError('the page of colour %s showed where the page of colour %06X was due'
+                                     % (seen, order[at]))
+            if at < len(order) and time.time() > deadline:
+                self.s.save(shot, 'failed.ppm')
+                raise AssertionError('the page of colour %06X did not show (the screen shows %s at %s); '
+                                     'player log:\n%s' % (order[at], seen, probe, self.s.player_log()))
+        # The last page was caught the moment it showed: watch on for a moment so that it is drawn
+        # whole.
+        time.sleep(0.3)
+        shot = self.s.capture()
+        if close(shot.pixel(*probe), colour(order[-1])):
+            shots[order[-1]].append(shot)
+        return shots
 
     def start(self, course):
         self.s.start(self.player, [course])
@@ -315,6 +355,284 @@ def play_tour(p):
     take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
 
 
+def ink(shot, x, y, width, height):
+    """How many dark pixels (text) an area holds."""
+    return sum(1 for v in range(y, y + height) for u in range(x, x + width) if max(shot.pixel(u, v)) < 100)
+
+
+def shows_object(shot, place, bgr, what, outside=None):
+    """An object fills its place over a page of colour bgr and has the page's colour just outside
+    (at the middles of its four sides, or at the points outside)."""
+    x, y, w, h = place
+    page = colour(bgr)
+    if unlike(shot, x, y, w, h, page) < 0.9 * w * h:
+        raise AssertionError('%s does not show at %s' % (what, place))
+    for px, py in outside or ((x - 1, y + h // 2), (x + w, y + h // 2), (x + w // 2, y - 1), (x + w // 2, y + h)):
+        if not close(shot.pixel(px, py), page):
+            raise AssertionError('%s reaches outside its place %s (at %d,%d)' % (what, place, px, py))
+
+
+def inside(place, margin=3):
+    """A place less its frame."""
+    x, y, w, h = place
+    return x + margin, y + margin, w - 2 * margin, h - 2 * margin
+
+
+def hidden(shot, place, bgr, what):
+    if unlike(shot, *place, colour(bgr)):
+        raise AssertionError('%s shows at %s, though it is hidden' % (what, place))
+
+
+def whole(shots, check):
+    """The first of a page's captures on which check passes: a capture can fall while the page is
+    still being drawn, or while the next one replaces it. The last fault when none passes."""
+    fault = AssertionError('no capture')
+    for shot in shots:
+        try:
+            check(shot)
+            return shot
+        except AssertionError as why:
+            fault = why
+    raise fault
+
+
+def play_actions_demo(p):
+    """Page one leaves by itself, page two jumps to the appendix by itself, the appendix's Return
+    brings page two back, which jumps again."""
+    course = p.course('actions-demo')
+    one, two, appendix = 0x00FFE0C0, 0x00C0FFFF, 0x00C0F0C0
+    text_box, hidden_button, return_button = (40, 40, 300, 80), (520, 400, 80, 28), (260, 220, 120, 40)
+    probe = (600, 300)
+    own = p.own_rendering(course, 4500)
+    if not close(own.pixel(*probe), colour(appendix)):
+        raise AssertionError('the player\'s own screenshot does not show the appendix at its still point')
+    p.start(course)
+    shots = p.watch_pages(probe, [one, two, appendix], timeout=15)
+    for page, name in ((one, 'page one'), (two, 'page two'), (appendix, 'the appendix')):
+        def text_shows(shot):
+            shows_object(shot, text_box, page, 'the text box of ' + name)
+            if ink(shot, *inside(text_box)) < 20:
+                raise AssertionError('the text box of %s shows no text' % name)
+        whole(shots[page], text_shows)
+    for page, name in ((one, 'page one'), (two, 'page two')):
+        for shot in shots[page]:
+            hidden(shot, hidden_button, page, 'the button that leaves ' + name)
+
+    def appendix_shows(shot):
+        shows_object(shot, return_button, appendix, 'the Return button')
+        p.same_as_own(shot, own, 640, 480, 'the appendix')
+    whole(shots[appendix], appendix_shows)
+    p.s.click(return_button[0] + return_button[2] // 2, return_button[1] + return_button[3] // 2)
+    # Return shows page two again; its timed jump, armed anew with the page, leads back.
+    p.watch_pages(probe, [two, appendix])
+
+
+def play_buttons_demo(p):
+    """The borders page (it leaves by itself), the buttons whose captions come from their actions,
+    each of them pressed: the popup note opened and closed, the page's jump to itself, First and
+    Prev (back to the borders page, which leaves again), Next and Last to the end page, and Exit."""
+    course = p.course('buttons-demo')
+    borders, captions, end = 0x00FFE0C0, 0x00C0FFFF, 0x00C0FFC0
+    probe = (600, 300)
+    # The borders page shows for about a second after start: the moment that shows it is looked for.
+    moments = (700, 1000, 450, 1400)
+    pictures = p.own_renderings(course, moments + (3000,))
+    own_borders = next((own for own in pictures[:-1] if close(own.pixel(*probe), colour(borders))), None)
+    if own_borders is None:
+        raise AssertionError('the player\'s own screenshots at %s ms never show the borders page' % (moments,))
+    own_captions = pictures[-1]
+    if not close(own_captions.pixel(*probe), colour(captions)):
+        raise AssertionError('the player\'s own screenshot does not show the captions page at its still point')
+    p.start(course)
+    shots = p.watch_pages(probe, [borders, captions], timeout=15)
+    shot = whole(shots[borders], lambda shot: p.same_as_own(shot, own_borders, 640, 480, 'the borders page'))
+    # The border looks the description gives each button: the frame's outermost ring.
+    page = colour(borders)
+
+    def ring(place):
+        x, y, w, h = place
+        return (shot.pixel(x + w // 2, y), shot.pixel(x, y + h // 2),
+                shot.pixel(x + w // 2, y + h - 1), shot.pixel(x + w - 1, y + h // 2))
+
+    def light(rgb):
+        return sum(rgb)
+    flat, sunken, outline, frameless, normal = ((40, 40, 110, 32), (170, 40, 110, 32), (300, 40, 110, 32),
+                                                (430, 40, 110, 32), (40, 100, 110, 32))
+    for place, what in ((flat, 'Flat'), (sunken, 'Sunken'), (outline, 'Outline'), (frameless, 'No frame'),
+                        (normal, 'Normal')):
+        shows_object(shot, place, borders, 'the %s button' % what)
+    top, left, bottom, right = ring(flat)
+    flat_face = shot.pixel(flat[0] + 3, flat[1] + 3)
+    if not (close(top, bottom) and close(left, right) and close(top, left)) or close(top, flat_face):
+        raise AssertionError('the Flat button has no even one-pixel frame: %s' % (ring(flat),))
+    top, left, bottom, right = ring(sunken)
+    if not (light(top) < light(bottom) and light(left) < light(right)):
+        raise AssertionError('the Sunken button is not lit from below: %s' % (ring(sunken),))
+    if not all(close(edge, (0, 0, 0)) for edge in ring(outline)):
+        raise AssertionError('the Outline button has no black outline: %s' % (ring(outline),))
+    face = shot.pixel(frameless[0] + 3, frameless[1] + 3)
+    if not all(close(edge, face) for edge in ring(frameless)) or close(face, page):
+        raise AssertionError('the No frame button shows a frame: %s inside %s' % (ring(frameless), face))
+    top, left, bottom, right = ring(normal)
+    if not (light(top) > light(bottom) and light(left) > light(right)):
+        raise AssertionError('the Normal button is not raised: %s' % (ring(normal),))
+    # The caption wider than its button (60 pixels from x 300): the button grows to both sides.
+    row = 116
+    wide = [x for x in range(200, 460) if not close(shot.pixel(x, row), page)]
+    if not wide or wide[0] >= 300 or wide[-1] <= 359 or abs((wide[0] + wide[-1]) / 2 - 329.5) > 2:
+        raise AssertionError('the growing caption\'s button spans %s on row %d, not around x 330'
+                             % (wide and (wide[0], wide[-1]), row))
+    if not close(shot.pixel(330, 99), page) or close(shot.pixel(330, 100), page):
+        raise AssertionError('the growing caption\'s button does not keep its top at y 100')
+    hidden(shot, (520, 400, 80, 28), borders, 'the button that leaves the borders page')
+
+    shot = whole(shots[captions], lambda shot: p.same_as_own(shot, own_captions, 640, 480, 'the captions page'))
+    first, prev, next_, last = (40, 40, 90, 32), (140, 40, 90, 32), (240, 40, 90, 32), (340, 40, 90, 32)
+    jump, text, exit_ = (40, 100, 90, 32), (140, 100, 90, 32), (240, 100, 90, 32)
+    for place in (first, prev, next_, last, jump, text, exit_):
+        shows_object(shot, place, captions, 'the button at %s' % (place,))
+        if ink(shot, *inside(place, 5)) < 10:
+            raise AssertionError('the button at %s has no caption' % (place,))
+
+    def press(place):
+        p.s.click(place[0] + place[2] // 2, place[1] + place[3] // 2)
+    # The popup note: 250 x 150 at (155, 130); a second press takes it away.
+    note = (155, 130, 250, 150)
+    note_probe = (300, 220)
+
+    def note_shown(shot):
+        return not close(shot.pixel(*note_probe), colour(captions)) and ink(shot, *inside(note)) > 10
+
+    def note_gone(shot):
+        return unlike(shot, note[0], text[1] + text[3], note[2], note[1] + note[3] - text[1] - text[3],
+                      colour(captions)) == 0
+    press(text)
+    shot = p.s.wait_for('the popup note', note_shown)
+    # Above its middle the Exit button stands; the page shows further right.
+    shows_object(shot, note, captions, 'the popup note', ((154, 205), (405, 205), (350, 129), (280, 280)))
+    press(text)
+    shot = p.s.wait_for('the popup note gone after a second press', note_gone)
+    p.same_as_own(shot, own_captions, note[2], note[3] - 3, 'where the popup note was', at=(note[0], note[1] + 3))
+    # The jump to its own page makes the page anew: the popup note goes with the old page.
+    press(text)
+    p.s.wait_for('the popup note again', note_shown)
+    press(jump)
+    p.s.wait_for('the captions page made anew, without the popup note', note_gone)
+    for place in (first, prev):
+        press(place)
+        p.watch_pages(probe, [borders, captions])
+    press(next_)
+    back = (40, 40, 90, 32)
+    whole(p.watch_pages(probe, [end])[end], lambda shot: shows_object(shot, back, end, 'the end page\'s Prev button'))
+    press(back)
+    p.watch_pages(probe, [captions])
+    press(last)
+    p.watch_pages(probe, [end])
+    press(back)
+    p.watch_pages(probe, [captions])
+    press(exit_)
+    try:
+        p.s.player.wait(timeout=10)
+    except Exception:
+        raise AssertionError('Exit did not end the player')
+    if p.s.player.returncode != 0:
+        raise AssertionError('the player ended with code %d after Exit; log:\n%s'
+                             % (p.s.player.returncode, p.s.player_log()))
+
+
+def link_places(shot, x, y, width, height):
+    """The links of a text box's last line, left to right, as (x, y) to click: its runs of coloured
+    (not grey) text, the plain text of a description being black."""
+    def coloured(u, v):
+        rgb = shot.pixel(u, v)
+        return max(rgb) - min(rgb) > 100
+    rows = [v for v in range(y, y + height) if any(max(shot.pixel(u, v)) < 100 or coloured(u, v)
+                                                    for u in range(x, x + width))]
+    if not rows:
+        return []
+    band = range(rows[-1] - 12, rows[-1] + 1)
+    columns = [u for u in range(x, x + width) if any(coloured(u, v) for v in band)]
+    runs = []
+    for u in columns:
+        if runs and u - runs[-1][1] <= 8:
+            runs[-1][1] = u
+        else:
+            runs.append([u, u])
+    return [((a + b) // 2, rows[-1] - 5) for a, b in runs]
+
+
+def play_textbox_demo(p):
+    """The boxes page: box C after its delay, box D flown in, box B transparent over the page and
+    box A's edge; box A's links: the popup note (it goes by itself), the Extended Text window, and
+    the jump to the last page."""
+    course = p.course('textbox-demo')
+    boxes, target = 0x00C0E0FF, 0x00C0FFC0
+    white = colour(0x00FFFFFF)
+    box_a, box_b, box_c, box_d = (20, 20, 360, 330), (340, 290, 260, 90), (400, 20, 220, 80), (400, 120, 220, 80)
+    probe = (630, 470)
+    own = p.own_rendering(course, 6000)
+    p.start(course)
+    shot = p.s.wait_for('the boxes page', page_colour_at(box_a[0] - 1, box_a[1] - 1, boxes))
+    if unlike(shot, *box_c, colour(boxes)):
+        raise AssertionError('box C shows before its delay of two seconds')
+    # Box D's text (its colour 0x00800080) on its way from the left, before it reaches its place.
+    purple = colour(0x00800080)
+    p.s.wait_for('box D flying in', lambda shot: any(close(shot.pixel(u, v), purple)
+                                                     for v in range(box_d[1], box_d[1] + 26)
+                                                     for u in range(0, box_d[0] - 4)), timeout=5)
+
+    def settled(shot):
+        return (unlike(shot, *box_c, white) < 0.9 * box_c[2] * box_c[3] and
+                close(shot.pixel(box_c[0] + box_c[2] - 5, box_c[1] + box_c[3] - 5), white) and
+                close(shot.pixel(box_d[0] - 1, box_d[1] + 40), colour(boxes)) and
+                close(shot.pixel(box_d[0] + box_d[2] - 3, box_d[1] + 40), white))
+    p.s.wait_for('box C after its delay and box D at its place', settled)
+    time.sleep(0.5)
+    shot = p.s.capture()
+    for place, what in ((box_a, 'box A'), (box_c, 'box C'), (box_d, 'box D')):
+        shows_object(shot, place, boxes, what)
+    # Box B is transparent: below its text, the page where it lies over the page and box A's white
+    # where it lies over A.
+    if not close(shot.pixel(590, 372), colour(boxes)) or not close(shot.pixel(365, 345), white):
+        raise AssertionError('box B is not transparent: %s over the page, %s over box A'
+                             % (shot.pixel(590, 372), shot.pixel(365, 345)))
+    p.same_as_own(shot, own, 640, 480, 'the boxes page')
+    links = link_places(shot, box_a[0], box_a[1], box_b[0] - box_a[0], box_b[1] - box_a[1])
+    if len(links) != 3:
+        p.s.save(shot, 'failed.ppm')
+        raise AssertionError('box A\'s last line shows %d links, not three: %s' % (len(links), links))
+    jump, popup, extended = links
+    # The popup note: 250 x 150 at (155, 130), over box A and the page right of it.
+    note = (155, 130, 250, 150)
+    note_probe = (395, 260)
+    p.s.click(*popup)
+    shot = p.s.wait_for('the popup note', lambda shot: close(shot.pixel(*note_probe), white))
+    if ink(shot, *inside(note)) < 10:
+        raise AssertionError('the popup note shows no text')
+    # A link's note stays while it runs, and the box's links wait for it: it must go by itself.
+    p.s.wait_for('the popup note gone by itself', page_colour_at(note_probe[0], note_probe[1], boxes), timeout=8)
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, note[2], note[3], 'where the popup note was', at=note[:2])
+    p.s.click(*extended)
+    window = p.s.wait_window('Extended Text')
+    p.check_on_screen(window, 'the Extended Text window')
+    x, y, w, h = p.s.geometry(window)
+    shot = p.s.capture()
+    # Its text shows on a white panel: the rows and columns of the window more than half white.
+    rows = [v for v in range(y, y + h) if unlike(shot, x, v, w, 1, white, 0) < w // 2]
+    columns = [u for u in range(x, x + w) if unlike(shot, u, y, 1, h, white, 0) < h // 2]
+    if not rows or not columns or ink(shot, columns[0], rows[0], columns[-1] - columns[0] + 1,
+                                      rows[-1] - rows[0] + 1) < 30:
+        p.s.save(shot, 'failed.ppm')
+        raise AssertionError('the Extended Text window shows no text on a white panel')
+    p.s.xdotool('windowfocus', '--sync', window)
+    p.s.key('Return')
+    p.s.wait_gone('Extended Text')
+    p.s.click(*jump)
+    whole(p.watch_pages(probe, [target])[target],
+          lambda shot: shows_object(shot, (40, 40, 300, 80), target, 'the text box of the last page'))
+
+
 def still_page(name, page_colour, probe):
     """A one-page demo that stands still once shown: the real screen matches the player's own
     screenshot of the page."""
@@ -336,6 +654,9 @@ SCENARIOS = {
     'test-demo': play_test_demo,
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
+    'actions-demo': play_actions_demo,
+    'buttons-demo': play_buttons_demo,
+    'textbox-demo': play_textbox_demo,
 }
 
 

@@ -194,6 +194,14 @@ class Screen:
             time.sleep(0.1)
         raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.player_log()))
 
+    def wait_gone(self, name, timeout=10):
+        """Waits until no window of that name shows."""
+        deadline = time.time() + timeout
+        while self.windows(name):
+            if time.time() > deadline:
+                raise AssertionError('the window "%s" did not close' % name)
+            time.sleep(0.1)
+
     def geometry(self, window):
         """(x, y, width, height) of a window on the screen, as the X server has it."""
         out = self.xdotool('getwindowgeometry', '--shell', window)
@@ -274,7 +282,17 @@ def differing(a, b, ax, ay, bx, by, width, height, tolerance=24):
     """How many pixels of a width x height area differ between two pictures."""
     count = 0
     for y in range(height):
+        # Most rows of a page match byte for byte: those need no look at each pixel.
+        ia, ib = ((ay + y) * a.width + ax) * 3, ((by + y) * b.width + bx) * 3
+        if a.rgb[ia:ia + width * 3] == b.rgb[ib:ib + width * 3]:
+            continue
         for x in range(width):
             if not close(a.pixel(ax + x, ay + y), b.pixel(bx + x, by + y), tolerance):
                 count += 1
     return count
+
+
+def unlike(image, x, y, width, height, rgb, tolerance=24):
+    """How many pixels of a width x height area are not of the colour rgb."""
+    return sum(1 for v in range(y, y + height) for u in range(x, x + width)
+               if not close(image.pixel(u, v), rgb, tolerance))

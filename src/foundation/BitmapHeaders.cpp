@@ -1,7 +1,7 @@
 #include "foundation/BitmapHeaders.h"
 
 bool ReadHeader(corvane::ByteReader& in, BITMAPCOREHEADER& out) {
-  if (!in.has(kBitmapCoreHeaderSize)) return false;
+  if (!in.has(kBitmapCoreHeaderSize)) return in.skip(kBitmapCoreHeaderSize);
   out.bcSize = in.u32le();
   out.bcWidth = in.u16le();
   out.bcHeight = in.u16le();
@@ -11,7 +11,7 @@ bool ReadHeader(corvane::ByteReader& in, BITMAPCOREHEADER& out) {
 }
 
 bool ReadHeader(corvane::ByteReader& in, BITMAPFILEHEADER& out) {
-  if (!in.has(kBitmapFileHeaderSize)) return false;
+  if (!in.has(kBitmapFileHeaderSize)) return in.skip(kBitmapFileHeaderSize);
   out.bfType = in.u16le();
   out.bfSize = in.u32le();
   out.bfReserved1 = in.u16le();
@@ -21,7 +21,7 @@ bool ReadHeader(corvane::ByteReader& in, BITMAPFILEHEADER& out) {
 }
 
 bool ReadHeader(corvane::ByteReader& in, BITMAPINFOHEADER& out) {
-  if (!in.has(kBitmapInfoHeaderSize)) return false;
+  if (!in.has(kBitmapInfoHeaderSize)) return in.skip(kBitmapInfoHeaderSize);
   out.biSize = in.u32le();
   out.biWidth = in.i32le();
   out.biHeight = in.i32le();

@@ -48,7 +48,7 @@ inline constexpr size_t kBitmapInfoHeaderSize = 40;
 inline constexpr uint16_t kBitmapFileType = 0x4D42;
 
 // Each reads one record at the reader's position (false, record untouched, when too few bytes
-// remain) or appends one.
+// remain: the reader then turns bad there and says how many were missing) or appends one.
 bool ReadHeader(corvane::ByteReader& in, BITMAPCOREHEADER& out);
 bool ReadHeader(corvane::ByteReader& in, BITMAPFILEHEADER& out);
 bool ReadHeader(corvane::ByteReader& in, BITMAPINFOHEADER& out);

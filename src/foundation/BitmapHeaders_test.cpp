@@ -50,25 +50,28 @@ TEST(BitmapHeadersTest, InfoHeaderFieldsGoWhereTheFormatPutsThem) {
   EXPECT_EQ(back.Get(), info.Get());
 }
 
+// The reader is left failed where the record starts, saying how many of its bytes (14, 12 and 40
+// as the format stores them) were missing.
 TEST(BitmapHeadersTest, ShortRecordsAreRefusedAndLeaveTheHeader) {
   const std::string file = Bytes(CBitmapFileHeader());
-  struct Case {
-    size_t have;
-  };
   for (size_t have : {size_t{0}, size_t{1}, size_t{13}}) {
     CBitmapFileHeader h;
     h.Get().bfSize = 77;
     corvane::ByteReader in(file.data(), have);
     EXPECT_FALSE(h.Read(in)) << have;
     EXPECT_EQ(h.Get().bfSize, 77u);
+    EXPECT_EQ(in.failReason(), "needs 14 bytes at offset 0, " + std::to_string(have) + " remain");
   }
   CBitmapCoreHeader core;
   corvane::ByteReader shortCore(file.data(), 11);
   EXPECT_FALSE(core.Read(shortCore));
+  EXPECT_EQ(shortCore.failReason(), "needs 12 bytes at offset 0, 11 remain");
   CBitmapInfoHeader info;
-  const std::string longer(39, '\x01');
+  const std::string longer(45, '\x01');
   corvane::ByteReader shortInfo(longer);
+  shortInfo.skip(6);
   EXPECT_FALSE(info.Read(shortInfo));
+  EXPECT_EQ(shortInfo.failReason(), "needs 40 bytes at offset 6, 39 remain");
   EXPECT_EQ(info.Get().biSize, 40u);
 }
 

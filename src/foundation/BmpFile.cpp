@@ -7,13 +7,23 @@
 
 namespace corvane {
 
-BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, DibError* why) {
+BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, DibError* why, std::string* where) {
   if (why) *why = DibError::kNone;
+  if (where) where->clear();
   out->Free();
   ByteReader in(image.data(), image.size());
+  // Where a refusal lies in the file: the reader failed at the field, and where its span starts.
+  const auto damaged = [where](BmpParse result, const ByteReader& at, size_t base) {
+    if (where) *where = DamageWhere(at, base);
+    return result;
+  };
   BITMAPFILEHEADER file;
-  if (!ReadHeader(in, file)) return BmpParse::kShort;
-  if (file.bfType != kBitmapFileType) return BmpParse::kNotBmp;
+  if (!ReadHeader(in, file)) return damaged(BmpParse::kShort, in, 0);
+  if (file.bfType != kBitmapFileType) {
+    in.seek(0);
+    in.invalid("no \"BM\" type");
+    return damaged(BmpParse::kNotBmp, in, 0);
+  }
 
   // The information header as the file states it, zero where the file ends, decides how much to
   // read; a core header carries no image size.
@@ -28,17 +38,24 @@ BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, D
   const size_t bytes = static_cast<size_t>(std::clamp<int64_t>(toRead, 0, available));
   if (bytes > kMaxBitmapBytes) {
     if (why) *why = DibError::kTooLarge;
-    return BmpParse::kInvalid;
+    in.seek(2);
+    in.invalid("file size too large");
+    return damaged(BmpParse::kInvalid, in, 0);
   }
   std::vector<uint8_t> block(image.begin() + kBitmapFileHeaderSize, image.begin() + kBitmapFileHeaderSize + bytes);
 
   const uint32_t stored = GetDibHeaderSize(block);
-  if (stored < 12 || (stored > 12 && stored < 16)) return BmpParse::kObsoleteCore;
+  if (stored < 12 || (stored > 12 && stored < 16)) {
+    ByteReader at(block.data(), block.size());
+    at.invalid("header size below 16 and not 12");
+    return damaged(BmpParse::kObsoleteCore, at, kBitmapFileHeaderSize);
+  }
   DibFormat format;
-  const DibError error = ReadDibFormat(block, &format);
+  ByteReader damage;
+  const DibError error = ReadDibFormat(block, &format, &damage);
   if (error != DibError::kNone) {
     if (why) *why = error;
-    return BmpParse::kInvalid;
+    return damaged(BmpParse::kInvalid, damage, kBitmapFileHeaderSize);
   }
   if (file.bfOffBits >= kBitmapFileHeaderSize) {
     const size_t offset = file.bfOffBits - kBitmapFileHeaderSize;

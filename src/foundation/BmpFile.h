@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "foundation/DibSurface.h"
@@ -24,8 +25,10 @@ enum class BmpParse {
 // much of it as the header's total size (or, when the image size disagrees with it, image size +
 // pixel offset) asks for and the image holds: a short file leaves its missing rows zero. A pixel
 // offset that leaves a gap after the colour table is honoured (the gap is dropped); one that
-// points into the header or the table is ignored.
-BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, DibError* why = nullptr);
+// points into the header or the table is ignored. On a refusal `where` (when given) says where the
+// file goes wrong, as DamageWhere gives it with file offsets.
+BmpParse ParseBmpFileImage(std::span<const uint8_t> image, CPackedBitmap* out, DibError* why = nullptr,
+                           std::string* where = nullptr);
 
 // The file image of a packed bitmap: the file header with the pixel offset where the rows really
 // start, then the block (its total size kept to image size + pixel offset when that lies within

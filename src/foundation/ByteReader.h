@@ -187,8 +187,8 @@ class ByteWriter {
   std::string out_;
 };
 
-// Where a reader went bad, for traces and internal error texts (never for the messages users
-// see): "offset 54 (needs 4 bytes at offset 54, 2 remain)". base is where the reader's span
+// Where a reader went bad, for traces and for messages in the program's own words (never inside
+// a message whose text is fixed): "offset 54 (needs 4 bytes at offset 54, 2 remain)". base is where the reader's span
 // starts in the file, so the first number is always a file offset; the reason in brackets
 // counts from the span's start.
 inline std::string DamageWhere(const ByteReader& r, size_t base = 0) {

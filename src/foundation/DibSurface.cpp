@@ -123,11 +123,26 @@ const char* DibErrorText(DibError error) {
   return "";
 }
 
-DibError ReadDibFormat(DibBytes dib, DibFormat* out) {
+DibError ReadDibFormat(DibBytes dib, DibFormat* out, ByteReader* damage) {
+  // A refusal leaves the reader failed at the field that cannot be right, for the caller's
+  // trace; nothing of that is made unless a block is refused.
+  ByteReader at(dib.data(), dib.size());
+  const auto refuse = [&](DibError error, size_t field, const char* reason, size_t need = 0) {
+    at.seek(field);
+    if (reason) at.invalid(reason);
+    else at.skip(need);
+    if (damage) *damage = at;
+    return error;
+  };
   const uint32_t headerSize = GetDibHeaderSize(dib);
   const bool core = headerSize == kCoreSize;
-  if (dib.size() < 16 && !core) return DibError::kHeader;
-  if ((!core && headerSize < 16) || headerSize > dib.size()) return DibError::kHeader;
+  if (dib.size() < 16 && !core) return refuse(DibError::kHeader, 0, nullptr, 16);
+  if (!core && headerSize < 16) return refuse(DibError::kHeader, 0, "header size below 16 and not 12");
+  if (headerSize > dib.size()) return refuse(DibError::kHeader, 0, nullptr, headerSize);
+  // Where the fields lie: the core header keeps 16-bit sides and no compression.
+  const size_t heightAt = core ? 6 : 8;
+  const size_t bitCountAt = core ? 10 : 14;
+  constexpr size_t kCompressionAt = 16;
   DibFormat f;
   ByteReader in(dib.data(), dib.size());
   in.skip(4);
@@ -140,30 +155,39 @@ DibError ReadDibFormat(DibBytes dib, DibFormat* out) {
   }
   f.bitCount = GetDibBitCount(dib);
   f.compression = core ? kDibRgb : GetDibCompression(dib);
-  if (!in.ok()) return DibError::kHeader;
-  if (f.width <= 0 || f.height == 0 || f.height == INT32_MIN) return DibError::kHeader;
-  if (f.width > kMaxBitmapSide || f.Rows() > kMaxBitmapSide) return DibError::kTooLarge;
+  if (!in.ok()) {
+    if (damage) *damage = in;
+    return DibError::kHeader;
+  }
+  if (f.width <= 0) return refuse(DibError::kHeader, 4, "width below 1");
+  if (f.height == 0 || f.height == INT32_MIN) return refuse(DibError::kHeader, heightAt, "height of 0");
+  if (f.width > kMaxBitmapSide) return refuse(DibError::kTooLarge, 4, "width too large");
+  if (f.Rows() > kMaxBitmapSide) return refuse(DibError::kTooLarge, heightAt, "height too large");
   if (uint64_t{static_cast<uint32_t>(f.width)} * static_cast<uint32_t>(f.Rows()) * 4 + kInfoSize > kMaxBitmapBytes)
-    return DibError::kTooLarge;
-  if (!ValidBitCount(f.bitCount, core)) return DibError::kBitCount;
+    return refuse(DibError::kTooLarge, 4, "width times height too large");
+  if (!ValidBitCount(f.bitCount, core)) return refuse(DibError::kBitCount, bitCountAt, "unsupported bit count");
+  const auto badCompression = [&] {
+    return refuse(DibError::kCompression, kCompressionAt, "compression that does not fit the bit count");
+  };
   switch (f.compression) {
     case kDibRgb: break;
     case kDibRle8:
-      if (f.bitCount != 8 || f.TopDown()) return DibError::kCompression;
+      if (f.bitCount != 8 || f.TopDown()) return badCompression();
       break;
     case kDibRle4:
-      if (f.bitCount != 4 || f.TopDown()) return DibError::kCompression;
+      if (f.bitCount != 4 || f.TopDown()) return badCompression();
       break;
     case kDibBitFields:
-      if (f.bitCount != 16 && f.bitCount != 32) return DibError::kCompression;
+      if (f.bitCount != 16 && f.bitCount != 32) return badCompression();
       break;
-    default: return DibError::kCompression;
+    default: return refuse(DibError::kCompression, kCompressionAt, "unknown compression");
   }
   if (f.compression == kDibBitFields) {
     // After a 40-byte header (or a shorter one) the masks follow it; longer headers hold them.
-    if (headerSize > kInfoSize && headerSize < kMasksInsideFrom) return DibError::kMasks;
+    if (headerSize > kInfoSize && headerSize < kMasksInsideFrom)
+      return refuse(DibError::kMasks, 0, "header size too small to hold the colour masks");
     const size_t masksAt = std::min(headerSize, kInfoSize);
-    if (uint64_t{masksAt} + 12 > dib.size()) return DibError::kMasks;
+    if (uint64_t{masksAt} + 12 > dib.size()) return refuse(DibError::kMasks, masksAt, nullptr, 12);
     for (int i = 0; i < 3; ++i) f.masks[i] = Read32(dib, masksAt + 4 * static_cast<size_t>(i));
   } else if (f.bitCount == 16) {
     f.masks[0] = 0x7C00;
@@ -176,7 +200,9 @@ DibError ReadDibFormat(DibBytes dib, DibFormat* out) {
   }
   const size_t tableAt = GetDibColorTableOffset(dib);
   const size_t bitsAt = GetDibBitsOffset(dib);
-  if (tableAt == 0 || bitsAt == 0) return DibError::kTable;
+  if (tableAt == 0) return refuse(DibError::kTable, 0, "colour table outside the bitmap");
+  if (bitsAt == 0)
+    return refuse(DibError::kTable, tableAt, nullptr, size_t{GetDibTableEntries(dib)} * GetDibColorEntrySize(dib));
   if (f.bitCount <= 8) {
     const uint32_t entries = GetDibTableEntries(dib);
     const uint32_t entrySize = GetDibColorEntrySize(dib);

@@ -12,6 +12,8 @@
 
 namespace corvane {
 
+class ByteReader;
+
 // The shape of a packed bitmap as its header, masks and colour table describe it.
 struct DibFormat {
   int32_t width = 0;
@@ -34,8 +36,10 @@ const char* DibErrorText(DibError error);
 // Reads the header (core or information header of any length from 16 bytes), the colour masks
 // (after a 40-byte header, inside a longer one) and the colour table. Sides outside
 // 1..kMaxBitmapSide, a 32-bit copy above kMaxBitmapBytes, unknown bit counts and compressions
-// (and RLE with the wrong bit count or top-down rows) are refused.
-DibError ReadDibFormat(DibBytes dib, DibFormat* out);
+// (and RLE with the wrong bit count or top-down rows) are refused. On a refusal `damage` (when
+// given) becomes a reader over the block failed at the field that cannot be right, for
+// DamageWhere.
+DibError ReadDibFormat(DibBytes dib, DibFormat* out, ByteReader* damage = nullptr);
 
 // The colour (0x00RRGGBB) of pixel x of one stored row of an uncompressed bitmap; `row` holds
 // at least RowBytes() bytes. An index outside the table is black.

@@ -4,6 +4,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/BmpFile.h"
+#include "foundation/TraceChannel.h"
 #include "images/RasterSupport.h"
 #include "platform/MessageBox.h"
 #include "storage/File.h"
@@ -71,7 +72,11 @@ int CDib::Load(const std::string& path) {
 int CDib::LoadFromImage(std::span<const uint8_t> image, const std::string& name) {
   FreeDib();
   corvane::DibError why = corvane::DibError::kNone;
-  switch (corvane::ParseBmpFileImage(image, &m_bitmap, &why)) {
+  std::string where;
+  const corvane::BmpParse parsed = corvane::ParseBmpFileImage(image, &m_bitmap, &why, &where);
+  // Every refusal is traced with where the file goes wrong; the messages below keep their texts.
+  if (parsed != corvane::BmpParse::kOk) Trace("CDib: %s damaged at %s", name.c_str(), where.c_str());
+  switch (parsed) {
     case corvane::BmpParse::kOk:
       if (!corvane::PictureFitsLimits(corvane::GetDibWidth(m_bitmap.Bytes()), corvane::GetDibHeight(m_bitmap.Bytes()))) {
         FreeDib();
@@ -91,8 +96,8 @@ int CDib::LoadFromImage(std::span<const uint8_t> image, const std::string& name)
         corvane::ReportPictureTooLarge(name);
         return 0;
       }
-      AppMessageBoxF(kMsgDib + 3, platform::kMbIconStop, "[%s] cannot be shown: %s.", name.c_str(),
-                     corvane::DibErrorText(why));
+      AppMessageBoxF(kMsgDib + 3, platform::kMbIconStop, "[%s] cannot be shown: %s at %s.", name.c_str(),
+                     corvane::DibErrorText(why), where.c_str());
       return 0;
   }
   return 0;

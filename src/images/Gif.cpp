@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "images/RasterSupport.h"
 
 namespace corvane {
@@ -53,10 +54,10 @@ int CGif::PeekByte() {
   return m_readBuffer[m_readPos];
 }
 
-int CGif::ReadBytes(int n, uint8_t* target) {
+int CGif::ReadUpTo(int n, uint8_t* target) {
   int done = 0;
   while (done < n) {
-    if (m_readLeft == 0 && !Refill()) return -1;
+    if (m_readLeft == 0 && !Refill()) return done;
     const size_t take = std::min<size_t>(m_readLeft, static_cast<size_t>(n - done));
     if (target) std::memcpy(target + done, m_readBuffer.data() + m_readPos, take);
     m_readPos += take;
@@ -64,6 +65,28 @@ int CGif::ReadBytes(int n, uint8_t* target) {
     done += static_cast<int>(take);
   }
   return n;
+}
+
+int CGif::ReadBytes(int n, uint8_t* target) { return ReadUpTo(n, target) == n ? n : -1; }
+
+uint64_t CGif::ReadOffset() { return m_file.GetPosition() - m_readLeft; }
+
+void CGif::TraceDamage(const ByteReader& read, uint64_t base) {
+  if (m_damageTraced) return;
+  m_damageTraced = true;
+  Trace("CGif: %s damaged at %s", m_pathLoading.c_str(), DamageWhere(read, static_cast<size_t>(base)).c_str());
+}
+
+void CGif::TraceShort(const uint8_t* got, int count, int need, uint64_t base) {
+  ByteReader read(got, static_cast<size_t>(count));
+  read.skip(static_cast<size_t>(need));
+  TraceDamage(read, base);
+}
+
+void CGif::TraceByte(uint8_t value, uint64_t at, const char* reason) {
+  ByteReader read(&value, 1);
+  read.invalid(reason);
+  TraceDamage(read, at);
 }
 
 void CGif::SkipSubBlocks() {
@@ -90,32 +113,47 @@ bool CGif::Restart(const std::string& path) {
   }
   m_file.Seek(0, CFile::begin);
   m_readLeft = 0;
+  // Every refusal is traced with the offset of what cannot be right; the messages keep their texts.
   uint8_t header[13] = {};
-  int got = 0;
-  while (got < 13) {
-    const int b = ReadByte();
-    if (b < 0) break;
-    header[got++] = static_cast<uint8_t>(b);
-  }
+  const int got = ReadUpTo(13, header);
+  ByteReader r(header, static_cast<size_t>(got));
   if (got < 3 || std::memcmp(header, "GIF", 3) != 0) {
+    if (got < 3) TraceShort(header, got, 3, 0);
+    else TraceByte(header[0], 0, "no GIF signature");
     AppMessageBoxF(kMsgGif + 1, kErrorBox, "[%s] is not a valid GIF file.", path.c_str());
     return false;
   }
-  if (got < 13) return false;
+  if (got < 13) {
+    TraceShort(header, got, 13, 0);
+    return false;
+  }
   const auto isDigit = [](uint8_t c) { return c >= '0' && c <= '9'; };
-  if (!isDigit(header[3]) || !isDigit(header[4]) || header[5] < 'A' || header[5] > 'z') return false;
-  ByteReader r(header + 6, 7);
+  for (size_t i = 3; i < 6; ++i) {
+    const bool fits = i < 5 ? isDigit(header[i]) : header[i] >= 'A' && header[i] <= 'z';
+    if (!fits) {
+      TraceByte(header[i], i, "unknown version");
+      return false;
+    }
+  }
+  r.seek(6);
   m_screenWidth = r.u16le();
   m_screenHeight = r.u16le();
   m_screenFlags = r.u8();
   m_background = r.u8();
   if ((m_screenFlags & 0x80) == 0) {
+    TraceByte(m_screenFlags, 10, "no global colour table");
     AppMessageBox(kMsgGif + 2, "No Global Color Table", kErrorBox);
     return false;
   }
   m_globalColors = 1u << ((m_screenFlags & 7) + 1);
   m_colorTable.fill(0);
-  return ReadBytes(static_cast<int>(m_globalColors * 3), m_colorTable.data()) >= 0;
+  const int tableBytes = static_cast<int>(m_globalColors * 3);
+  const int tableGot = ReadUpTo(tableBytes, m_colorTable.data());
+  if (tableGot < tableBytes) {
+    TraceShort(m_colorTable.data(), tableGot, tableBytes, 13);
+    return false;
+  }
+  return true;
 }
 
 bool CGif::StartComposing() {
@@ -284,12 +322,20 @@ int CGif::NextCode() {
     if (m_blockLeft == 0) {
       if (m_blocksEnded) return m_endCode;
       const int size = ReadByte();
-      if (size < 0) return -1;
+      if (size < 0) {
+        TraceShort(nullptr, 0, 1, ReadOffset());
+        return -1;
+      }
       if (size == 0) {
         m_blocksEnded = true;
         return m_endCode;
       }
-      if (ReadBytes(size, m_block.data()) < 0) return -1;
+      const uint64_t at = ReadOffset();
+      const int got = ReadUpTo(size, m_block.data());
+      if (got < size) {
+        TraceShort(m_block.data(), got, size, at);
+        return -1;
+      }
       m_blockLeft = size;
       m_blockPos = 0;
     }
@@ -304,10 +350,16 @@ int CGif::NextCode() {
 }
 
 bool CGif::DecodeImageData() {
+  const uint64_t minSizeAt = ReadOffset();
   const int minSize = ReadByte();
   if (minSize < 2 || minSize > 8) {
+    if (minSize < 0) {
+      TraceShort(nullptr, 0, 1, minSizeAt);
+      return false;
+    }
+    TraceByte(static_cast<uint8_t>(minSize), minSizeAt, "minimum code size outside 2 to 8");
     // The image's data is passed over, so that the blocks after it can still be read.
-    if (minSize >= 0) SkipSubBlocks();
+    SkipSubBlocks();
     return false;
   }
   m_clearCode = 1 << minSize;
@@ -330,7 +382,15 @@ bool CGif::DecodeImageData() {
   };
   int previous = -1;
   int first = 0;
-  // A code the table cannot hold yet ends the image: what was decoded before it stays.
+  // A code the table cannot hold yet ends the image: what was decoded before it stays. The trace
+  // names the byte that holds the code's last bit.
+  const auto badCode = [this] {
+    const int blockSize = m_blockPos + m_blockLeft;
+    ByteReader read(m_block.data(), static_cast<size_t>(blockSize));
+    read.seek(static_cast<size_t>(std::max(m_blockPos - 1, 0)));
+    read.invalid("code not in the table yet");
+    TraceDamage(read, ReadOffset() - static_cast<uint64_t>(blockSize));
+  };
   while (width != 0 && m_linesDone < m_height) {
     int code = NextCode();
     if (code < 0 || code == m_endCode) break;
@@ -344,13 +404,19 @@ bool CGif::DecodeImageData() {
         } while (code == m_clearCode);
         if (code < 0 || code == m_endCode) break;
       }
-      if (code >= m_clearCode) break;
+      if (code >= m_clearCode) {
+        badCode();
+        break;
+      }
       put(static_cast<uint8_t>(code));
       previous = code;
       first = code;
       continue;
     }
-    if (code > m_freeCode || (code == m_freeCode && m_freeCode >= 4096)) break;
+    if (code > m_freeCode || (code == m_freeCode && m_freeCode >= 4096)) {
+      badCode();
+      break;
+    }
     const int in = code;
     size_t sp = 0;
     if (code == m_freeCode) {
@@ -384,7 +450,12 @@ bool CGif::DecodeImageData() {
 
 CGif::ImageResult CGif::ReadImage() {
   uint8_t d[9];
-  if (ReadBytes(9, d) < 0) return ImageResult::kFatal;
+  const uint64_t start = ReadOffset();
+  const int got = ReadUpTo(9, d);
+  if (got < 9) {
+    TraceShort(d, got, 9, start);
+    return ImageResult::kFatal;
+  }
   ByteReader r(d, sizeof d);
   m_left = r.u16le();
   m_top = r.u16le();
@@ -396,7 +467,12 @@ CGif::ImageResult CGif::ReadImage() {
   const uint32_t localEntries = 1u << ((flags & 7) + 1);
   if (local) {
     m_localTable.fill(0);
-    if (ReadBytes(static_cast<int>(localEntries * 3), m_localTable.data()) < 0) return ImageResult::kFatal;
+    const int tableBytes = static_cast<int>(localEntries * 3);
+    const int tableGot = ReadUpTo(tableBytes, m_localTable.data());
+    if (tableGot < tableBytes) {
+      TraceShort(m_localTable.data(), tableGot, tableBytes, start + 9);
+      return ImageResult::kFatal;
+    }
   }
   if (!m_composing && !StartComposing()) {
     m_canvas.Free();
@@ -555,6 +631,9 @@ bool CGif::DecodeFrame(const std::string& path) {
       m_transparent = -1;
       return finish(ok || m_composing);
     } else {
+      // The file ends without its trailer, or a byte that starts no block.
+      if (b < 0) TraceShort(nullptr, 0, 1, ReadOffset());
+      else TraceByte(static_cast<uint8_t>(b), ReadOffset() - 1, "unknown block introducer");
       SkipSubBlocks();
       return finish(ok);
     }
@@ -564,6 +643,8 @@ bool CGif::DecodeFrame(const std::string& path) {
 int CGif::Load(const std::string& path) {
   if (path.empty()) return 0;
   if (m_firstLoad) m_target = 0;
+  // Damage is traced once for a file, however often its frames are played.
+  if (m_firstLoad || path != m_fileName) m_damageTraced = false;
   if (!DecodeFrame(path)) return 0;
   m_bitCount = GetDibBitCount(m_canvas.Bytes());
   m_fileName = path;

@@ -20,6 +20,8 @@ class CPmtFile;
 
 namespace corvane {
 
+class ByteReader;
+
 class CGif {
  public:
   explicit CGif(CPmtFile* course);
@@ -76,6 +78,16 @@ class CGif {
   void EmitLine();
   void WriteRow(int row, const uint8_t* pixels, int count);
   int NextCode();
+  // n bytes into target (or passed over when null): how many of them the file still held.
+  int ReadUpTo(int n, uint8_t* target);
+  // Where the next byte read lies in the file.
+  uint64_t ReadOffset();
+  // Where the file is damaged, traced once for the file: `read` failed at the damage, its span
+  // starting at file offset `base`. A read that got `count` of `need` bytes; one byte that
+  // cannot be right.
+  void TraceDamage(const ByteReader& read, uint64_t base);
+  void TraceShort(const uint8_t* got, int count, int need, uint64_t base);
+  void TraceByte(uint8_t value, uint64_t at, const char* reason);
 
   CPmtFile* m_course;
   CAppFile m_file;
@@ -158,6 +170,7 @@ class CGif {
   uint32_t m_bitBuffer = 0;
   int m_bitCountLeft = 0;
   bool m_blocksEnded = false;
+  bool m_damageTraced = false;
 };
 
 // Milliseconds the image object's frame timer runs for a frame delay (hundredths of a second);

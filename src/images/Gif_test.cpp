@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 
@@ -313,8 +314,9 @@ TEST(Gif, HeaderChecks) {
     std::string bytes;
     int result;
     const char* message;  // "" for none
+    std::string where;    // how the trace's place starts ("" for no trace): the damaged offset
   };
-  std::string v87z = good, badVersion = good, notGif = good, noTable = good, badCodeSize = good;
+  std::string v87z = good, badVersion = good, notGif = good, noTable = good, badCodeSize = good, badBlock = good;
   v87z.replace(3, 3, "87z");
   badVersion.replace(3, 3, "8x9");
   notGif.replace(0, 3, "GIX");
@@ -323,16 +325,31 @@ TEST(Gif, HeaderChecks) {
   const size_t codeSizeAt = 13 + 4 * 3 + 8 + 10;
   ASSERT_EQ(badCodeSize[codeSizeAt], 2);
   badCodeSize[codeSizeAt] = 9;
+  // The descriptor's fields follow the "," behind screen, table and control block.
+  const size_t descriptorAt = 13 + 4 * 3 + 8 + 1;
+  ASSERT_EQ(good[descriptorAt - 1], ',');
+  ASSERT_EQ(good.back(), ';');
+  badBlock.back() = 'X';
+  const std::string last = std::to_string(good.size() - 1);
   const Case cases[] = {
-      {"87z passes", v87z, 1, ""},
-      {"second version character not a digit", badVersion, 0, ""},
-      {"not GIF", notGif, 0, "[%] is not a valid GIF file."},
-      {"no global table", noTable, 0, "No Global Color Table"},
-      {"minimum code size 9", badCodeSize, 0, ""},
-      {"empty file", "", 0, "[%] is not a valid GIF file."},
-      {"header cut short", good.substr(0, 10), 0, ""},
+      {"87z passes", v87z, 1, "", ""},
+      {"second version character not a digit", badVersion, 0, "", "offset 4 ("},
+      {"not GIF", notGif, 0, "[%] is not a valid GIF file.", "offset 0 ("},
+      {"no global table", noTable, 0, "No Global Color Table", "offset 10 ("},
+      {"minimum code size 9", badCodeSize, 0, "", "offset " + std::to_string(codeSizeAt) + " ("},
+      {"empty file", "", 0, "[%] is not a valid GIF file.", "offset 0 (needs 3 bytes at offset 0, 0 remain)"},
+      {"header cut short", good.substr(0, 10), 0, "", "offset 0 (needs 13 bytes at offset 0, 10 remain)"},
+      {"global table cut short", good.substr(0, 13 + 5), 0, "", "offset 13 (needs 12 bytes at offset 0, 5 remain)"},
+      {"descriptor cut short", good.substr(0, descriptorAt + 4), 0, "",
+       "offset " + std::to_string(descriptorAt) + " (needs 9 bytes at offset 0, 4 remain)"},
+      {"no trailer", good.substr(0, good.size() - 1), 1, "", "offset " + last + " (needs 1 bytes at offset 0, 0 remain)"},
+      {"unknown block in place of the trailer", badBlock, 1, "", "offset " + last + " ("},
   };
   PictureFiles files;
+  const std::string monitorPath = files.dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   for (const Case& c : cases) {
     const std::string path = files.OnDisk("h.gif", c.bytes);
     testing_support::CapturedMessages boxes;
@@ -349,6 +366,9 @@ TEST(Gif, HeaderChecks) {
     if (c.result == 0) {
       EXPECT_TRUE(gif.Canvas().Empty()) << c.name;
     }
+    SCOPED_TRACE(c.name);
+    monitor.ExpectNextFrom("CGif: ", c.where.empty() ? "" : "CGif: " + path + " damaged at " + c.where);
+    EXPECT_FALSE(monitor.ReceiveText()) << "one trace for one damage";
   }
   CGif none(nullptr);
   EXPECT_EQ(none.Load(""), 0);
@@ -608,9 +628,18 @@ TEST(Gif, ABadCodeEndsTheFrameAndKeepsWhatWasDecoded) {
   gif += codes.out;
   gif += std::string("\x00\x3B", 2);
   PictureFiles files;
+  const std::string monitorPath = files.dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   testing_support::CapturedMessages boxes;
   CGif decoder(nullptr);
-  ASSERT_EQ(decoder.Load(files.OnDisk("badcode.gif", gif)), 1);
+  const std::string path = files.OnDisk("badcode.gif", gif);
+  ASSERT_EQ(decoder.Load(path), 1);
+  // The code 12 takes bits 12 to 15 of the codes: the second byte of the block, whose data
+  // follows header, table, descriptor, minimum code size and block size.
+  const std::string where = "CGif: " + path + " damaged at offset " + std::to_string(6 + 7 + 12 + 11 + 1 + 1) + " (";
+  monitor.ExpectNextFrom("CGif: ", where);
   for (int y = 0; y < 3; ++y) EXPECT_EQ(PixelOf(decoder.Canvas(), 0, y), palette[static_cast<size_t>(y + 1)]) << y;
   EXPECT_EQ(PixelOf(decoder.Canvas(), 0, 3), palette[0]) << "never decoded: the background";
   EXPECT_TRUE(boxes.boxes.empty());

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include "foundation/BmpFile.h"
+#include "foundation/ByteReader.h"
 #include "foundation/Settings.h"
 #include "foundation/testing/DibPictures.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "images/BackgroundColor.h"
 #include "images/Dib.h"
 #include "images/DibUtilities.h"
@@ -295,6 +297,76 @@ TEST(ImageLoad, DibMessagesByKindOfDamage) {
       EXPECT_EQ(boxes.boxes[0].text, c.message);
     }
     EXPECT_TRUE(dib.GetDib().Empty());
+  }
+}
+
+// BMP files written field by field here, each damaged at a known offset: the trace names that
+// offset, the message of our own wording names it too, and the quoted messages keep their texts.
+TEST(ImageLoad, DibDamageIsTracedWithItsOffset) {
+  const std::string folder = testenv::MakeTempDir("bmp-where");
+  const std::string monitorPath = folder + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  struct Fields {
+    uint32_t headerSize = 40;
+    int32_t width = 4, height = 2;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    const char* type = "BM";
+  };
+  // The 14-byte file header, then the packed bitmap: the 40-byte information header (width at
+  // 18, height at 22, bit count at 28, compression at 30), a colour table for up to 8 bits, then
+  // 2 rows of 4 pixels.
+  auto bmp = [](const Fields& f) {
+    dibtest::DibSpec spec;
+    spec.headerSize = f.headerSize;
+    spec.width = f.width;
+    spec.height = f.height;
+    spec.bitCount = f.bitCount;
+    spec.compression = f.compression;
+    if (f.bitCount <= 8) spec.table.assign(size_t{1} << f.bitCount, 0);
+    spec.data.assign(2 * ((f.bitCount * 4 + 31) / 32 * 4), '\0');
+    const std::vector<uint8_t> dib = dibtest::Dib(spec);
+    corvane::ByteWriter w;
+    w.bytes(f.type);
+    w.u32le(static_cast<uint32_t>(14 + dib.size()));
+    w.u32le(0);
+    w.u32le(static_cast<uint32_t>(14 + dib.size() - spec.data.size()));
+    w.bytes(std::string_view(reinterpret_cast<const char*>(dib.data()), dib.size()));
+    return w.str();
+  };
+  struct Case {
+    const char* file;
+    std::string bytes;
+    size_t offset;        // where the damage was planted
+    std::string message;  // how the message starts, after "[path] " unless it is the core header's
+  };
+  const Case cases[] = {
+      {"type.bmp", bmp({.type = "GM"}), 0, "is not a valid BMP, DIB or RLE file."},
+      {"core14.bmp", bmp({.headerSize = 14}), 14, "BMP has obsolete BITMAPCOREHEADER"},
+      {"header-cut.bmp", bmp({}).substr(0, 14 + 20), 14, "cannot be shown: the bitmap header is damaged at offset 14 ("},
+      {"width0.bmp", bmp({.width = 0}), 18, "cannot be shown: the bitmap header is damaged at offset 18 ("},
+      {"height0.bmp", bmp({.height = 0}), 22, "cannot be shown: the bitmap header is damaged at offset 22 ("},
+      {"bits7.bmp", bmp({.bitCount = 7}), 28, "cannot be shown: the bit count is not supported at offset 28 ("},
+      {"rle24.bmp", bmp({.compression = 1}), 30, "cannot be shown: the compression is not supported at offset 30 ("},
+      {"masks-cut.bmp", bmp({.bitCount = 16, .compression = 3}).substr(0, 14 + 40 + 6), 54,
+       "cannot be shown: the colour masks lie outside the bitmap at offset 54 ("},
+      {"table-cut.bmp", bmp({.bitCount = 8}).substr(0, 14 + 40 + 100), 54,
+       "cannot be shown: the colour table lies outside the bitmap at offset 54 (needs 1024 bytes at offset 40, 100 remain)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder + "/" + c.file;
+    ASSERT_TRUE(testenv::WriteFileBytes(path, c.bytes));
+    testing_support::CapturedMessages boxes;
+    CDib dib(nullptr);
+    EXPECT_EQ(dib.Load(path), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string quoted = c.message.starts_with("BMP ") ? c.message : "[" + path + "] " + c.message;
+    EXPECT_EQ(boxes.boxes[0].text.substr(0, quoted.size()), quoted);
+    const std::string expected = "CDib: " + path + " damaged at offset " + std::to_string(c.offset) + " (";
+    monitor.ExpectNextFrom("CDib: ", expected);
   }
 }
 

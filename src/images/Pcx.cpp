@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "images/RasterSupport.h"
 #include "storage/AppFile.h"
 
@@ -12,6 +13,15 @@ namespace corvane {
 
 namespace {
 constexpr uint32_t kMsgPcx = 5113000;
+// The 128-byte header and where its checked fields lie.
+constexpr size_t kHeaderSize = 128;
+constexpr size_t kManufacturerAt = 0;
+constexpr size_t kBitsPerPixelAt = 3;
+constexpr size_t kXMinAt = 4;
+constexpr size_t kXMaxAt = 8;
+constexpr size_t kYMaxAt = 10;
+constexpr size_t kPlanesAt = 65;
+constexpr size_t kBytesPerLineAt = 66;
 
 struct PcxHeader {
   uint8_t manufacturer = 0;
@@ -69,14 +79,26 @@ int CPcx::Load(const std::string& path) {
   std::vector<uint8_t> bytes;
   const bool read = ReadWholeStream(file, bytes);
   file.Close();
-  if (!read || bytes.size() < 128) return 0;
+  if (!read) return 0;
+  // Every refusal is traced with the offset of the field that cannot be right; the messages keep
+  // their texts.
+  ByteReader at(bytes.data(), bytes.size());
+  const auto damaged = [&](size_t field, const char* reason) {
+    at.seek(field);
+    if (reason) at.invalid(reason);
+    else at.skip(kHeaderSize);  // a header cut short
+    Trace("CPcx: %s damaged at %s", path.c_str(), DamageWhere(at).c_str());
+    return 0;
+  };
+  if (bytes.size() < kHeaderSize) return damaged(0, nullptr);
   ByteReader r(bytes.data(), bytes.size());
   const PcxHeader h = ReadHeader(r);
-  const auto invalid = [&] {
+  const auto invalid = [&](size_t field, const char* reason) {
+    damaged(field, reason);
     AppMessageBoxF(kMsgPcx + 1, platform::kMbOk | platform::kMbIconStop, "[%s] is not a valid PCX file.", path.c_str());
     return 0;
   };
-  if (h.manufacturer != 10) return invalid();
+  if (h.manufacturer != 10) return invalid(kManufacturerAt, "manufacturer not 10");
   const Layout layout = LayoutOf(h);
   const int32_t width = int32_t{h.xmax} - h.xmin + 1;
   const int32_t height = int32_t{h.ymax} - h.ymin + 1;
@@ -84,20 +106,27 @@ int CPcx::Load(const std::string& path) {
   if (bitCount == 3) bitCount = 4;
   // A line of one plane must hold the picture's width; more is padding.
   const uint64_t planeBits = layout == Layout::kPacked ? bitCount : h.bitsPerPixel;
-  if (layout == Layout::kInvalid || width < 1 || height < 1 ||
-      uint64_t{h.bytesPerLine} * 8 < planeBits * static_cast<uint64_t>(width))
-    return invalid();
+  // One plane takes 1, 4 or 8 bits; other bit counts need 3 or 4 planes: blame the field that
+  // leaves the other no layout.
+  if (layout == Layout::kInvalid)
+    return h.planes == 1 ? invalid(kBitsPerPixelAt, "bits per pixel that one plane cannot hold")
+                         : invalid(kPlanesAt, "plane count that the bits per pixel cannot have");
+  if (width < 1) return invalid(kXMaxAt, "right edge left of the left edge");
+  if (height < 1) return invalid(kYMaxAt, "bottom edge above the top edge");
+  if (uint64_t{h.bytesPerLine} * 8 < planeBits * static_cast<uint64_t>(width))
+    return invalid(kBytesPerLineAt, "bytes per line too few for the width");
   if (!PictureFitsLimits(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+    damaged(kXMinAt, "picture too large");
     ReportPictureTooLarge(path);
     return 0;
   }
   // Two bytes code at most 63: a picture its data cannot fill even so is not made.
   const uint64_t coded = uint64_t{h.bytesPerLine} * h.planes * static_cast<uint64_t>(height);
-  if (coded > (bytes.size() - 128) * 32) return 0;
+  if (coded > (bytes.size() - kHeaderSize) * 32) return damaged(kHeaderSize, "coded rows far shorter than the picture");
 
   uint32_t colours = layout == Layout::kRgbPlanes ? 0 : bitCount == 1 ? 2 : 16;
   const uint8_t* palette = h.palette;
-  if (h.version == 5 && layout == Layout::kPacked && bitCount == 8 && bytes.size() >= 128 + 769 &&
+  if (h.version == 5 && layout == Layout::kPacked && bitCount == 8 && bytes.size() >= kHeaderSize + 769 &&
       bytes[bytes.size() - 769] == 12) {
     colours = 256;
     palette = bytes.data() + bytes.size() - 768;
@@ -117,8 +146,8 @@ int CPcx::Load(const std::string& path) {
   const size_t bpl = h.bytesPerLine;
   const size_t lineBytes = bpl * h.planes;
   const size_t total = lineBytes * static_cast<size_t>(height);
-  const uint8_t* data = bytes.data() + 128;
-  const size_t dataSize = bytes.size() - 128;
+  const uint8_t* data = bytes.data() + kHeaderSize;
+  const size_t dataSize = bytes.size() - kHeaderSize;
   size_t in = 0;
   size_t n = 0;
   // One decoded byte at position x of its line: where it lands depends on the layout.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "images/testing/RasterFixtures.h"
 
 using corvane::CPcx;
@@ -166,18 +167,23 @@ TEST(Pcx, RefusalsAndDamage) {
     std::string bytes;
     int result;
     bool message;
+    std::string trace;  // how the trace's place starts ("" for no trace): the damaged field's offset
   };
   const std::string bytes = WritePcx(good);
   const Case cases[] = {
-      {"manufacturer 11", WritePcx(notPcx), 0, true},
-      {"2 bits in one plane", WritePcx(twoBits), 0, true},
-      {"4 planes of 8 bits", WritePcx(fourByEight), 0, true},
-      {"lines shorter than the width", WritePcx(shortLines), 0, true},
-      {"header cut", bytes.substr(0, 127), 0, false},
-      {"data cut", bytes.substr(0, 140), 1, false},
-      {"header only: nothing to fill the picture", bytes.substr(0, 128), 0, false},
+      {"manufacturer 11", WritePcx(notPcx), 0, true, "offset 0 ("},
+      {"2 bits in one plane", WritePcx(twoBits), 0, true, "offset 3 ("},
+      {"4 planes of 8 bits", WritePcx(fourByEight), 0, true, "offset 65 ("},
+      {"lines shorter than the width", WritePcx(shortLines), 0, true, "offset 66 ("},
+      {"header cut", bytes.substr(0, 127), 0, false, "offset 0 (needs 128 bytes at offset 0, 127 remain)"},
+      {"data cut", bytes.substr(0, 140), 1, false, ""},
+      {"header only: nothing to fill the picture", bytes.substr(0, 128), 0, false, "offset 128 ("},
   };
   PictureFiles files;
+  const std::string monitorPath = files.dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   for (const Case& c : cases) {
     const std::string path = files.OnDisk("bad.pcx", c.bytes);
     testing_support::CapturedMessages boxes;
@@ -189,6 +195,8 @@ TEST(Pcx, RefusalsAndDamage) {
     } else {
       EXPECT_TRUE(boxes.boxes.empty()) << c.name;
     }
+    SCOPED_TRACE(c.name);
+    monitor.ExpectNextFrom("CPcx: ", c.trace.empty() ? "" : "CPcx: " + path + " damaged at " + c.trace);
   }
   CPcx missing(nullptr);
   EXPECT_EQ(missing.Load(files.dir + "/none.pcx"), 0);

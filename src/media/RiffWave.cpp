@@ -27,10 +27,10 @@ RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info) {
   file.RiffOpen();
   RiffChunkInfo riff;
   riff.fccType = MakeFourCC('W', 'A', 'V', 'E');
-  if (file.Descend(&riff, nullptr, kRiffFindRiff) != 0) return {-2, "WAVE format not found in file.", {}};
+  if (file.Descend(&riff, nullptr, kRiffFindRiff) != 0) return {-2, "WAVE format not found in file.", file.RiffDamage()};
   RiffChunkInfo fmt;
   fmt.ckid = MakeFourCC('f', 'm', 't', ' ');
-  if (file.Descend(&fmt, &riff, kRiffFindChunk) != 0) return {-3, "Format chunk not found.", {}};
+  if (file.Descend(&fmt, &riff, kRiffFindChunk) != 0) return {-3, "Format chunk not found.", file.RiffDamage()};
   if (fmt.cksize > kMaxFormatSize) return {-4, "Format size in file doesn't match ACM's.", {}};
 
   std::vector<uint8_t> record(std::max<uint32_t>(fmt.cksize, kBasicFormatSize), 0);
@@ -68,7 +68,7 @@ RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info) {
 
   RiffChunkInfo data;
   data.ckid = MakeFourCC('d', 'a', 't', 'a');
-  if (file.Descend(&data, &riff, kRiffFindChunk) != 0) return {-5, "Data chunk not found.", {}};
+  if (file.Descend(&data, &riff, kRiffFindChunk) != 0) return {-5, "Data chunk not found.", file.RiffDamage()};
   const uint64_t length = file.GetLength();
   const uint64_t present = length > data.dwDataOffset ? length - data.dwDataOffset : 0;
   const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(data.cksize, present));

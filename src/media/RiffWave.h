@@ -54,7 +54,7 @@ struct WaveFileInfo {
 struct RiffError {
   int result = 0;         // 0, or -2 to -6
   const char* text = "";  // what the player shows
-  std::string where;      // for the trace: where in the file a damaged format chunk went wrong
+  std::string where;      // for the trace: where a damaged file goes wrong (empty when it is not damaged)
 };
 
 // Reads the open stream from its start. On success (result 0) info holds the format and where

@@ -88,13 +88,17 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
       {"channel count 0", fields(16, 0, 1, 16), -4, "Error reading format chunk.", 20 + 2},
       {"block alignment 0 at 32", fields(16, 1, 0, 16), -4, "Error reading format chunk.", 20 + 12},
       {"good", WaveFile(pcm, std::string(800, '\x80')), 0, ""},
-      {"not RIFF", "hello, this is text", -2, "WAVE format not found in file."},
+      // "hell" is taken for a chunk whose size ("o, t") runs past the end.
+      {"not RIFF", "hello, this is text", -2, "WAVE format not found in file.", 4},
       {"RIFF of another form", RiffChunk("RIFF", "AVI " + RiffChunk("data", "x")), -2, "WAVE format not found in file."},
       {"no format chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("data", "xy")), -3, "Format chunk not found."},
+      {"format chunk's header cut", fields(16, 1, 1, 16).substr(0, 12 + 5), -3, "Format chunk not found.", 12},
+      {"chunk size past the end", "RIFF\x16\0\0\0WAVELIST\xE8\x03\0\0"s + std::string(10, 'x'), -3,
+       "Format chunk not found.", 16},
       {"oversize format chunk", WaveFile(pcm + std::string(media::kMaxFormatSize - 15, '\0'), "xy"), -4,
        "Format size in file doesn't match ACM's."},
       {"format chunk cut short", "RIFF\x20\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"s, -4, "Error reading format chunk.", 20},
-      {"block alignment 0", WaveFile(PcmFormatChunk(1, 8000, 8, 0), "xy"), -4, "Error reading format chunk."},
+      {"block alignment 0", WaveFile(PcmFormatChunk(1, 8000, 8, 0), "xy"), -4, "Error reading format chunk.", 20 + 12},
       {"no data chunk", RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", pcm)), -5, "Data chunk not found."},
       {"empty data chunk", WaveFile(pcm, ""), -6, "The data chunk contains no data."},
   };
@@ -115,12 +119,9 @@ TEST_F(WaveTest, ReadingAFileReportsEachFaultWithItsText) {
       EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.text});
     }
     // Other parts of the player may trace too; the damage is the one the wave player sends.
-    std::optional<std::string> text = monitor.ReceiveText();
-    while (text && text->rfind("CWave: ", 0) != 0) text = monitor.ReceiveText();
-    if (!c.damageAt) continue;
-    const std::string expected = "CWave: " + std::string(c.what) + " damaged at offset " + std::to_string(*c.damageAt) + " (";
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
+    monitor.ExpectNextFrom("CWave: ", c.damageAt ? "CWave: " + std::string(c.what) + " damaged at offset " +
+                                                       std::to_string(*c.damageAt) + " ("
+                                                 : "");
   }
   boxes.boxes.clear();
   media::CWave wave;

@@ -1,11 +1,13 @@
 #include "publishing/WebWidget.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
 #include "foundation/HtmlLine.h"
+#include "foundation/TraceChannel.h"
 #include "publishing/HtmlOutput.h"
 
 namespace publishing {
@@ -138,24 +140,35 @@ std::optional<std::vector<uint8_t>> ReadWidgetFile(const std::string& path) {
   return block;
 }
 
-WidgetFileResult TakeWidgetImage(const std::vector<uint8_t>& block, size_t fileSize, CDataChunk& target) {
-  if (block.size() < CDataChunk::kHeaderImageSize) return WidgetFileResult::NotAChunk;
+WidgetFileResult TakeWidgetImage(const std::vector<uint8_t>& block, size_t fileSize, CDataChunk& target,
+                                 std::string* where) {
+  // The file's own bytes, for saying where a refused one goes wrong.
+  corvane::ByteReader at(block.data(), std::min(fileSize, block.size()));
+  const auto refuse = [&](size_t field, const char* reason, size_t need = 0) {
+    at.seek(field);
+    if (reason) at.invalid(reason);
+    else at.skip(need);
+    if (where) *where = corvane::DamageWhere(at);
+    return WidgetFileResult::NotAChunk;
+  };
+  if (fileSize < CDataChunk::kHeaderImageSize || block.size() < CDataChunk::kHeaderImageSize)
+    return refuse(0, nullptr, CDataChunk::kHeaderImageSize);
   corvane::ByteReader r(block.data(), block.size());
   r.seek(CDataChunk::kHeaderSize);
   const uint32_t headerSize = r.u32le();
   r.seek(CDataChunk::kDataLength);
   const uint32_t length = r.u32le();
   const uint32_t capacity = r.u32le();
-  if (headerSize == 0 || std::memcmp(block.data(), "CHK", 3) != 0) return WidgetFileResult::NotAChunk;
-  if (headerSize != kWidgetHeaderSize || length > capacity || length > fileSize ||
-      fileSize - length < kWidgetHeaderSize)
-    return WidgetFileResult::NotAChunk;
+  if (std::memcmp(block.data(), "CHK", 3) != 0) return refuse(CDataChunk::kMagic, "no chunk mark");
+  if (headerSize != kWidgetHeaderSize) return refuse(CDataChunk::kHeaderSize, "header size not 64");
+  if (length > capacity) return refuse(CDataChunk::kCapacity, "capacity below the data length");
+  if (length > fileSize || fileSize - length < kWidgetHeaderSize) return refuse(kWidgetHeaderSize, nullptr, length);
   std::vector<uint8_t> header(block.begin(), block.begin() + CDataChunk::kHeaderImageSize);
   std::memset(header.data() + CDataChunk::kBufferField, 0, 4);
   if (std::memcmp(header.data() + CDataChunk::kName, "WEBWIDGET", 10) != 0) return WidgetFileResult::OtherChunk;
   CDataChunk taken;
   if (!taken.LoadStored(header, std::span<const uint8_t>(block.data() + kWidgetHeaderSize, length)))
-    return WidgetFileResult::NotAChunk;
+    return refuse(0, "no memory for the chunk's data");
   taken.SetModified(0);
   target = taken;
   target.SetModified(0);
@@ -165,7 +178,11 @@ WidgetFileResult TakeWidgetImage(const std::vector<uint8_t>& block, size_t fileS
 WidgetFileResult TakeWidgetFile(const std::string& path, CDataChunk& target) {
   std::optional<std::vector<uint8_t>> block = ReadWidgetFile(path);
   if (!block) return WidgetFileResult::ReadFailed;
-  return TakeWidgetImage(*block, block->size() - kSpareZeros, target);
+  std::string where;
+  const WidgetFileResult result = TakeWidgetImage(*block, block->size() - kSpareZeros, target, &where);
+  // No message is shown for a file that is no widget; the trace says where it goes wrong.
+  if (result == WidgetFileResult::NotAChunk) Trace("CWebWidget: %s damaged at %s", path.c_str(), where.c_str());
+  return result;
 }
 
 bool WriteWidgetFile(const std::string& path, const CDataChunk& chunk) {

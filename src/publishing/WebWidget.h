@@ -112,8 +112,10 @@ enum class WidgetFileResult {
 // Takes a widget file into the chunk. Only a header of 64 bytes whose data length is within its
 // capacity and whose data lies inside the file is taken; anything else counts as no chunk.
 WidgetFileResult TakeWidgetFile(const std::string& path, CDataChunk& target);
-// Checks a file image the same way; the chunk it holds when it is a WEBWIDGET chunk.
-WidgetFileResult TakeWidgetImage(const std::vector<uint8_t>& block, size_t fileSize, CDataChunk& target);
+// Checks a file image the same way; the chunk it holds when it is a WEBWIDGET chunk. For
+// NotAChunk `where` (when given) says where the file goes wrong, as corvane::DamageWhere gives it.
+WidgetFileResult TakeWidgetImage(const std::vector<uint8_t>& block, size_t fileSize, CDataChunk& target,
+                                 std::string* where = nullptr);
 // Creates (or truncates) the file and writes the chunk's image; false when it does not open.
 bool WriteWidgetFile(const std::string& path, const CDataChunk& chunk);
 

@@ -9,6 +9,7 @@
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "foundation/ConfirmBox.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ProfileStore.h"
@@ -171,6 +172,50 @@ TEST(WebWidgetFile, MalformedHeadersAreIgnored) {
     target.SetString(DC_WIDGET_BODY, "kept");
     EXPECT_EQ(TakeWidgetFile(bad, target), WidgetFileResult::NotAChunk) << c.what;
     EXPECT_EQ(target.GetString(DC_WIDGET_BODY), "kept") << c.what;
+  }
+}
+
+// Widget files written field by field here (the chunk's 64-byte header, then 40 bytes of data),
+// each damaged at a known offset: the file is refused and the trace names that offset.
+TEST(WebWidgetFile, ARefusedFileIsTracedWithWhereItGoesWrong) {
+  // Listening before anything traces: a channel that found no listener stays silent.
+  const std::string monitorPath = testenv::MakeTempDir("widget-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  const std::string data(40, 'd');
+  auto file = [&](const char* name, int32_t headerSize, int32_t length, int32_t capacity, size_t dataBytes,
+                  const char* magic = "CHK") {
+    return storagetest::StoredChunkHeader(name, headerSize, length, capacity, 0, magic) + data.substr(0, dataBytes);
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    WidgetFileResult result;
+    std::string where;  // how the trace's place starts; "" for no trace
+  };
+  const Case cases[] = {
+      {"empty", "", WidgetFileResult::NotAChunk, "offset 0 (needs 64 bytes at offset 0, 0 remain)"},
+      {"header cut after 40 bytes", file("WEBWIDGET", 64, 40, 40, 40).substr(0, 40), WidgetFileResult::NotAChunk,
+       "offset 0 (needs 64 bytes at offset 0, 40 remain)"},
+      {"no chunk mark", file("WEBWIDGET", 64, 40, 40, 40, "XHK"), WidgetFileResult::NotAChunk, "offset 0 ("},
+      {"header size 0", file("WEBWIDGET", 0, 40, 40, 40), WidgetFileResult::NotAChunk, "offset 20 ("},
+      {"header size 80", file("WEBWIDGET", 80, 40, 40, 40), WidgetFileResult::NotAChunk, "offset 20 ("},
+      {"capacity below the length", file("WEBWIDGET", 64, 40, 39, 40), WidgetFileResult::NotAChunk, "offset 32 ("},
+      {"data cut after 30 bytes", file("WEBWIDGET", 64, 40, 40, 30), WidgetFileResult::NotAChunk,
+       "offset 64 (needs 40 bytes at offset 64, 30 remain)"},
+      {"length past the file", file("WEBWIDGET", 64, 1000, 1000, 40), WidgetFileResult::NotAChunk,
+       "offset 64 (needs 1000 bytes at offset 64, 40 remain)"},
+      {"a widget", file("WEBWIDGET", 64, 40, 40, 40), WidgetFileResult::Taken, ""},
+      {"another chunk", file("IMAGE", 64, 40, 40, 40), WidgetFileResult::OtherChunk, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WidgetTempPath("traced.wid");
+    ASSERT_TRUE(testenv::WriteFileBytes(path, c.bytes));
+    CDataChunk target;
+    EXPECT_EQ(TakeWidgetFile(path, target), c.result);
+    monitor.ExpectNextFrom("CWebWidget: ", c.where.empty() ? "" : "CWebWidget: " + path + " damaged at " + c.where);
   }
 }
 

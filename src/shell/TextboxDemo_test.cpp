@@ -65,8 +65,10 @@ TEST(TextboxDemo, BoxesAppearAsSetAndTheLinksAct) {
   const CRect home = d->GetWindowRect();
   d->OnTimer(CObjectEffects::kPhaseTimerId);
   EXPECT_LE(d->GetWindowRect().right, 0) << "placed just left of the page";
-  for (int step = 0; step < 20; ++step) d->OnTimer(CObjectEffects::kFlyTimerId);
+  int steps = 0;
+  for (; steps < 100 && d->GetWindowRect() != home; ++steps) d->OnTimer(CObjectEffects::kFlyTimerId);
   EXPECT_EQ(d->GetWindowRect(), home);
+  EXPECT_EQ(steps, 62) << "from just left of the page to x 400: 620 pixels, 10 a step";
 
   CTerEdit& edit = *WidgetOf(a)->Ter().Window();
   EXPECT_EQ(edit.toPlainText().indexOf("{"), -1) << "link codes stay hidden";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -512,22 +513,42 @@ int CAppFile::Descend(RiffChunkInfo* chunk, const RiffChunkInfo* parent, unsigne
     }
   };
   uint64_t start = parent ? parent->dwDataOffset : GetPosition();
+  m_riffDamage.clear();
+  // The header of the chunk last stepped over, so that a size running past the end of the file
+  // can be named where it lies; nothing is worked out unless the walk fails.
+  uint8_t stepped[8] = {};
+  uint64_t steppedAt = UINT64_MAX;
+  const auto notFound = [&](const uint8_t* header, size_t got, size_t wanted) {
+    if (got > 0) {
+      corvane::ByteReader cut(header, got);
+      cut.skip(wanted);
+      m_riffDamage = corvane::DamageWhere(cut, start);
+    } else if (steppedAt != UINT64_MAX) {
+      corvane::ByteReader last(stepped, sizeof stepped);
+      last.seek(4);
+      const uint64_t stepSize = last.u32le();
+      if (steppedAt + 8 + stepSize > GetLength()) {
+        last.seek(4);
+        last.invalid("chunk size runs past the end of the file");
+        m_riffDamage = corvane::DamageWhere(last, steppedAt);
+      }
+    }
+    seekTo(start);
+    return kRiffChunkNotFound;
+  };
   for (;;) {
     uint8_t header[12];
-    if (!seekTo(start) || Read(header, 8) != 8) {
-      seekTo(start);
-      return kRiffChunkNotFound;
-    }
+    if (!seekTo(start)) return notFound(header, 0, 8);
+    const size_t got = Read(header, 8);
+    if (got != 8) return notFound(header, got, 8);
     corvane::ByteReader r(header, 8);
     uint32_t id = r.u32le();
     uint32_t size = r.u32le();
     bool container = id == kRiff || id == kList;
     uint32_t form = 0;
     if (container) {
-      if (Read(header + 8, 4) != 4) {
-        seekTo(start);
-        return kRiffChunkNotFound;
-      }
+      const size_t formGot = Read(header + 8, 4);
+      if (formGot != 4) return notFound(header, 8 + formGot, 12);
       form = corvane::ByteReader(header + 8, 4).u32le();
     }
     bool match = !find || ((flags & kRiffFindChunk) && id == chunk->ckid) ||
@@ -548,6 +569,8 @@ int CAppFile::Descend(RiffChunkInfo* chunk, const RiffChunkInfo* parent, unsigne
       m_mmioinfo.lDiskOffset = static_cast<int32_t>(data);
       return 0;
     }
+    std::memcpy(stepped, header, sizeof stepped);
+    steppedAt = start;
     // Chunks of odd size carry a pad byte, as the RIFF layout lays down.
     start += 8 + static_cast<uint64_t>(size) + (size & 1);
   }

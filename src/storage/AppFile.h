@@ -130,6 +130,10 @@ class CAppFile : public CFile {
   size_t ReadChunkData(void* buffer, size_t count) { return Read(buffer, count); }
   BOOL RiffOpen();
   int RiffClose();
+  // Why the last Descend found nothing, when the file is damaged rather than simply without the
+  // chunk: where a chunk header is cut short or a chunk's size runs past the end of the file, as
+  // corvane::DamageWhere gives it. Empty after a find and after a walk that ended cleanly.
+  const std::string& RiffDamage() const { return m_riffDamage; }
 
   int GetMode() const { return m_mode; }
   void SetMode(int mode) { m_mode = mode; }
@@ -155,6 +159,7 @@ class CAppFile : public CFile {
   void CloseStores();
 
   MediaIoInfo m_mmioinfo;
+  std::string m_riffDamage;
   const void* m_hResourceModule = nullptr;
   std::unique_ptr<CResourceLoader> m_pResourceLoader;
   const uint8_t* m_pResourceData = nullptr;

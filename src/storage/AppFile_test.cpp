@@ -496,3 +496,55 @@ TEST(AppFile, ImportThatTheCourseCannotHoldFails) {
     EXPECT_GT(pmt.GetFreeBytes(), 200000) << "its sectors are free again";
   }
 }
+
+// Wave files written field by field, cut or given a chunk size past their end at a known offset:
+// the walk finds nothing and says where the file goes wrong; a walk that simply ends says nothing.
+TEST(AppFile, TheRiffWalkSaysWhereTheFileIsDamaged) {
+  const std::string dir = testenv::MakeTempDir("riff-damage");
+  auto riff = [](const std::string& body) {
+    corvane::ByteWriter w;
+    w.bytes("RIFF");
+    w.u32le(static_cast<uint32_t>(4 + body.size()));
+    w.bytes("WAVE");
+    w.bytes(body);
+    return w.str();
+  };
+  auto header = [](const char* id, uint32_t size) {
+    corvane::ByteWriter w;
+    w.bytes(std::string_view(id, 4));
+    w.u32le(size);
+    return w.str();
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string damage;  // how it starts; empty: not damaged
+  };
+  const Case cases[] = {
+      {"chunk header cut after 6 bytes", riff(header("LIST", 4).substr(0, 6)),
+       "offset 12 (needs 8 bytes at offset 0, 6 remain)"},
+      {"second header cut after 3 bytes", riff(header("LIST", 4) + "INFO" + header("data", 2).substr(0, 3)),
+       "offset 24 (needs 8 bytes at offset 0, 3 remain)"},
+      {"RIFF form cut", header("RIFF", 4), "offset 0 (needs 12 bytes at offset 0, 8 remain)"},
+      {"chunk size past the end", riff(header("LIST", 1000) + std::string(10, 'x')), "offset 16 ("},
+      {"ends cleanly", riff(header("data", 4) + "abcd"), ""},
+      {"odd last chunk without its pad byte", riff(header("data", 3) + "abc"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/damaged.wav";
+    testenv::WriteFileBytes(path, c.file);
+    CAppFile f;
+    ASSERT_TRUE(f.Open(path, CFile::modeRead));
+    f.RiffOpen();
+    RiffChunkInfo wave;
+    wave.fccType = MakeFourCC('W', 'A', 'V', 'E');
+    if (f.Descend(&wave, nullptr, kRiffFindRiff) == 0) {
+      RiffChunkInfo fmt;
+      fmt.ckid = MakeFourCC('f', 'm', 't', ' ');
+      EXPECT_EQ(f.Descend(&fmt, &wave, kRiffFindChunk), kRiffChunkNotFound);
+    }
+    EXPECT_EQ(f.RiffDamage().substr(0, c.damage.size()), c.damage);
+    EXPECT_EQ(f.RiffDamage().empty(), c.damage.empty()) << f.RiffDamage();
+  }
+}

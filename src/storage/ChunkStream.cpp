@@ -28,16 +28,30 @@ CChunkStreamReader::Result CChunkStreamReader::Next(CDataChunk& chunk) {
   int32_t length = r.i32le();
   if (headerSize == 0 || std::memcmp(header.data(), "CHK", 3) != 0) return finish(kEnd);
 
-  size_t end = 0;
-  if (headerSize < 0 || length < 0 ||
-      !corvane::CheckedAdd(m_offset, static_cast<size_t>(headerSize), end) ||
-      !corvane::CheckedAdd(end, static_cast<size_t>(length), end) || end > size)
-    return finish(kDamaged);
+  // Damage is described only on the way out, so a clean walk costs nothing extra.
+  corvane::ByteReader at(m_stream.data(), m_stream.size());
+  const size_t start = m_offset;
+  const auto damaged = [&](Result result, size_t field, const char* reason) {
+    if (reason) {
+      at.seek(start + field);
+      at.invalid(reason);
+    }
+    m_damage = corvane::DamageWhere(at);
+    return finish(result);
+  };
+  if (headerSize < 0) return damaged(kDamaged, CDataChunk::kHeaderSize, "negative header size");
+  if (length < 0) return damaged(kDamaged, CDataChunk::kDataLength, "negative data length");
+  // The header, then the data, must lie inside the stream: the first that does not says where
+  // the stream ends too early.
+  at.seek(start);
+  if (!at.skip(static_cast<size_t>(headerSize)) || !at.skip(static_cast<size_t>(length)))
+    return damaged(kDamaged, 0, nullptr);
+  const size_t end = at.offset();
 
-  std::span<const uint8_t> data = m_stream.subspan(m_offset + static_cast<size_t>(headerSize),
+  std::span<const uint8_t> data = m_stream.subspan(start + static_cast<size_t>(headerSize),
                                                    static_cast<size_t>(length));
-  if (!chunk.LoadStored(header, data)) return finish(kDamaged);
+  if (!chunk.LoadStored(header, data)) return damaged(kDamaged, 0, "no memory for the chunk's data");
   m_offset = end;
-  if (m_testCrc && !chunk.CheckCRC(0, 1)) return finish(kBadCrc);
+  if (m_testCrc && !chunk.CheckCRC(0, 1)) return damaged(kBadCrc, CDataChunk::kCrc, "check value does not match the data");
   return kChunk;
 }

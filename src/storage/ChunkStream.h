@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "storage/DataChunk.h"
 
@@ -27,6 +28,9 @@ class CChunkStreamReader {
   Result Next(CDataChunk& chunk);
   // Where the next chunk would start.
   size_t Offset() const { return m_offset; }
+  // After kDamaged or kBadCrc: where in the stream the chunk goes wrong and why, as
+  // corvane::DamageWhere gives it ("offset 84 (...)"); empty otherwise.
+  const std::string& Damage() const { return m_damage; }
 
  private:
   std::span<const uint8_t> m_stream;
@@ -34,4 +38,5 @@ class CChunkStreamReader {
   bool m_testCrc;
   bool m_done = false;
   Result m_final = kEnd;
+  std::string m_damage;
 };

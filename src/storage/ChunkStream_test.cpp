@@ -1,6 +1,7 @@
 #include "storage/ChunkStream.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -169,5 +170,43 @@ TEST(ChunkStream, DamagedStreams) {
       chunk.GetInt(1, v);
       chunk.GetString(2);
     }
+  }
+}
+
+// Two chunks written field by field, the second damaged at a known offset: the walk stops there
+// and says where. The first chunk takes 64 + 16 bytes, so the second starts at 80.
+TEST(ChunkStream, TheDamageSaysWhereTheStreamGoesWrong) {
+  const std::string data(16, '\x5A');
+  // The stored check value is the complement of the usual CRC-32 (zlib's).
+  const uint32_t crc = ~static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), 16));
+  auto chunk = [&](const char* name, int32_t headerSize, int32_t length, uint32_t check, size_t dataBytes) {
+    return storagetest::StoredChunkHeader(name, headerSize, length, length, check) + data.substr(0, dataBytes);
+  };
+  const std::string first = chunk("FIRST", 64, 16, crc, 16);
+  struct Case {
+    const char* what;
+    std::string second;
+    CChunkStreamReader::Result result;
+    std::string damage;  // exact, or how it starts where the reason ends with the field's name
+  };
+  const Case cases[] = {
+      {"negative header size", chunk("SECOND", -1, 16, crc, 16), CChunkStreamReader::kDamaged, "offset 100 ("},
+      {"negative data length", chunk("SECOND", 64, -5, crc, 16), CChunkStreamReader::kDamaged, "offset 108 ("},
+      {"header size past the end", chunk("SECOND", 1000, 16, crc, 16), CChunkStreamReader::kDamaged,
+       "offset 80 (needs 1000 bytes at offset 80, 80 remain)"},
+      {"data cut short", chunk("SECOND", 64, 16, crc, 10), CChunkStreamReader::kDamaged,
+       "offset 144 (needs 16 bytes at offset 144, 10 remain)"},
+      {"wrong check value", chunk("SECOND", 64, 16, crc ^ 1, 16), CChunkStreamReader::kBadCrc, "offset 120 ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stream = first + c.second;
+    CChunkStreamReader reader(std::span(reinterpret_cast<const uint8_t*>(stream.data()), stream.size()));
+    CDataChunk read;
+    ASSERT_EQ(reader.Next(read), CChunkStreamReader::kChunk);
+    EXPECT_EQ(read.GetName(), "FIRST");
+    EXPECT_EQ(reader.Damage(), "");
+    EXPECT_EQ(reader.Next(read), c.result);
+    EXPECT_EQ(reader.Damage().substr(0, c.damage.size()), c.damage);
   }
 }

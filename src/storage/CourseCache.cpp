@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
@@ -58,7 +60,14 @@ std::string CourseCacheTitle(const std::string& coursePath) {
 
 BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
   if (cache.IsOpen()) return 1;
-  const std::string folder = CourseCacheFolder(coursePath);
+  // The index outlives this run when the run is killed, and another run may start from another
+  // folder: the names it stores are taken from the root, never from the working folder.
+  std::string folder = CourseCacheFolder(coursePath);
+  if (!folder.empty() && folder.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    folder = ec ? std::string() : JoinPath(here.string(), folder);
+  }
   if (!folder.empty()) {
     if (!IsFolder(folder)) MakeDirectory(folder.c_str());
     cache.SetCacheDir(folder);

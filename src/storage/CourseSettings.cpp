@@ -5,6 +5,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/Settings.h"
 #include "foundation/TextUtil.h"
+#include "foundation/TraceChannel.h"
 #include "platform/ProfileStore.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkStream.h"
@@ -179,6 +180,7 @@ void CCourseSettings::LoadFromCourse() {
     CChunkStreamReader::Result r = reader.Next(chunk);
     if (r == CChunkStreamReader::kEnd) break;
     if (r != CChunkStreamReader::kChunk) {
+      Trace("CCourseSettings: %s damaged at %s", kCourseSettingsFile, reader.Damage().c_str());
       AppMessageBoxF(kMsgFile + 3, platform::kMbIconStop, "Bad CRC on page chunk: %s.", chunk.GetName().c_str());
       break;
     }

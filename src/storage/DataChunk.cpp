@@ -106,7 +106,7 @@ CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(source.m_pData);
-  m_badVersionReported = std::move(source.m_badVersionReported);
+  m_reports = std::move(source.m_reports);
   m_index = std::move(source.m_index);
   m_indexWalked = source.m_indexWalked;
   m_indexStop = source.m_indexStop;
@@ -136,12 +136,12 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(copy);
-  m_badVersionReported = source.m_badVersionReported;
+  m_reports = source.m_reports;
   return *this;
 }
 
 void CDataChunk::Empty() {
-  m_badVersionReported.reset();
+  m_reports.reset();
   ForgetIndex();
   if (!m_pData) return;
   m_pData.reset();
@@ -198,7 +198,7 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   ForgetIndex();
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
-  m_badVersionReported = std::make_shared<bool>(false);
+  m_reports = std::make_shared<LoadReports>();
   return 1;
 }
 
@@ -228,10 +228,28 @@ CDataChunk::Scan CDataChunk::ReadRecord(size_t offset, DataVar& var) const {
   return Scan::Record;
 }
 
-void CDataChunk::ReportBadVersion() const {
-  if (!m_badVersionReported) m_badVersionReported = std::make_shared<bool>(false);
-  if (*m_badVersionReported) return;
-  *m_badVersionReported = true;
+CDataChunk::LoadReports& CDataChunk::Reports() const {
+  if (!m_reports) m_reports = std::make_shared<LoadReports>();
+  return *m_reports;
+}
+
+void CDataChunk::TraceDamagedRecord(size_t field, const char* reason) const {
+  LoadReports& reports = Reports();
+  if (reports.damageTraced) return;
+  reports.damageTraced = true;
+  corvane::ByteReader at(m_pData.get(), Length());
+  at.seek(field);
+  at.invalid(reason);
+  const int32_t headerSize = GetHeaderSize();
+  Trace("CDataChunk: chunk %s: variable record damaged at %s, counted from the chunk's start", GetName().c_str(),
+        corvane::DamageWhere(at, headerSize > 0 ? static_cast<size_t>(headerSize) : 0).c_str());
+}
+
+void CDataChunk::ReportBadVersion(size_t recordAt) const {
+  LoadReports& reports = Reports();
+  if (reports.badVersion) return;
+  reports.badVersion = true;
+  TraceDamagedRecord(recordAt + 4, "variable version not 0");
   AppMessageBox(kMsgFile + 2, "Invalid Variable Version", platform::kMbIconStop);
   ShowHexDumpDialog("Chunk", m_pData.get(), Length());
 }
@@ -335,7 +353,19 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
       return offset;
     }
   }
-  if (m_indexStop == WalkStop::BadVersion && report) ReportBadVersion();
+  if (!report) return kNotIndexed;
+  // The walk stopped before the id: at a record of another version, or at a record whose size
+  // stops it (a size of 0 ends the records; any other such size is damage).
+  const size_t stop = m_indexWalked;
+  if (m_indexStop == WalkStop::BadVersion) {
+    ReportBadVersion(stop);
+  } else if (stop < length && length - stop >= kVarHeaderSize) {
+    const int32_t size = LoadI32(data + stop + 12);
+    if (size != 0)
+      TraceDamagedRecord(stop + 12, size < 0 ? "negative record size"
+                                    : static_cast<size_t>(size) < kVarHeaderSize ? "record smaller than its header"
+                                                                                 : "record runs past the chunk's data");
+  }
   return kNotIndexed;
 }
 
@@ -363,7 +393,7 @@ std::vector<uint32_t> CDataChunk::GetVariableIds() const {
   DataVar var;
   for (size_t offset = 0;; offset += static_cast<size_t>(var.size)) {
     Scan s = ReadRecord(offset, var);
-    if (s == Scan::BadVersion) ReportBadVersion();
+    if (s == Scan::BadVersion) ReportBadVersion(offset);
     if (s != Scan::Record) return ids;
     ids.push_back(static_cast<uint32_t>(var.id));
   }

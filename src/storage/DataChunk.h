@@ -167,7 +167,15 @@ class CDataChunk {
   // Reads the record at offset; End for a record size of 0 and for a record that does not fit
   // the data (too small, or running past the data length).
   Scan ReadRecord(size_t offset, DataVar& var) const;
-  void ReportBadVersion() const;
+  // recordAt: where the record starts in the data. Both report once per load (and the trace
+  // says where, counted from the chunk's start).
+  void ReportBadVersion(size_t recordAt) const;
+  void TraceDamagedRecord(size_t field, const char* reason) const;
+  struct LoadReports {
+    bool badVersion = false;
+    bool damageTraced = false;
+  };
+  LoadReports& Reports() const;
   std::optional<DataVar> Find(int32_t id, bool report) const;
   // The offset of the first record with id in the walk, or npos. The walk's records are
   // indexed as it goes (see m_index), so that a look-up does not walk again from the start.
@@ -195,7 +203,7 @@ class CDataChunk {
   int m_crcReported = 0;
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
   // however many look-ups and copies meet it.
-  mutable std::shared_ptr<bool> m_badVersionReported;
+  mutable std::shared_ptr<LoadReports> m_reports;
 
   // What the record walk from the start of the data has met so far: the first record of each id
   // in walk order (a later record of the same id is never found), and where and why the walk

@@ -10,7 +10,9 @@
 
 #include "foundation/ByteReader.h"
 #include "foundation/Crc.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -36,29 +38,10 @@ std::string IntRecord(int32_t id, int32_t value) {
   return Record("INT", 0, id, 32, DC_DATA_INT, 4, v.str(), 32);
 }
 
-std::string Header(const char* name, int32_t headerSize, int32_t length, int32_t capacity, uint32_t crc,
-                   const char* magic = "CHK") {
-  corvane::ByteWriter w;
-  w.bytes(std::string_view(magic, 3));
-  w.u8(0);
-  w.fixedString(name, 12, ' ');
-  w.i32le(0);
-  w.i32le(headerSize);
-  w.i32le(-1);
-  w.i32le(length);
-  w.i32le(capacity);
-  w.i32le(0);
-  w.u32le(crc);
-  w.i32le(0);
-  w.zeros(12);
-  w.bytes(std::string_view("ECH", 4));
-  return w.str();
-}
-
 // A chunk holding exactly these data bytes.
 CDataChunk Loaded(const std::string& data, int32_t capacity = -1) {
   CDataChunk c;
-  std::string h = Header("TEST", 64, static_cast<int32_t>(data.size()),
+  std::string h = storagetest::StoredChunkHeader("TEST", 64, static_cast<int32_t>(data.size()),
                          capacity < 0 ? static_cast<int32_t>(data.size()) : capacity, 0);
   EXPECT_TRUE(c.LoadStored(std::span(reinterpret_cast<const uint8_t*>(h.data()), h.size()),
                            std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size())));
@@ -73,7 +56,7 @@ std::string DataOf(const CDataChunk& c) {
 
 TEST(DataChunk, NewChunkHeaderImage) {
   CDataChunk c;
-  std::string expected = Header("UNDEF", 64, 0, 0, 0xFFFFFFFFu);
+  std::string expected = storagetest::StoredChunkHeader("UNDEF", 64, 0, 0, 0xFFFFFFFFu);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.GetHeaderImage().data()), 64), expected);
   // "UNDEF", its NUL, then blanks.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.GetHeaderImage().data()) + 4, 12), std::string("UNDEF\0      ", 12));
@@ -462,17 +445,17 @@ TEST(DataChunk, BadVersionReadsAsMissingWithOneMessageAndDumpPerLoad) {
 // Damaged variable records: each reads as missing or ends the scan, never more.
 TEST(DataChunk, DamagedRecords) {
   corvane::ByteWriter tiny;  // a nested image too short for a header
-  tiny.bytes(Header("IN", 64, 0, 0, 0).substr(0, 40));
+  tiny.bytes(storagetest::StoredChunkHeader("IN", 64, 0, 0, 0).substr(0, 40));
   struct Case {
     const char* what;
     std::string data;
     std::vector<uint32_t> ids;  // what a scan lists
   };
-  const std::string shortHeader = Header("IN", 64, 100, 100, 0);  // claims 100 bytes it lacks
-  const std::string noMagic = Header("IN", 64, 0, 0, 0, "XYZ");
-  const std::string zeroHeader = Header("IN", 0, 0, 0, 0);
-  const std::string hugeHeader = Header("IN", 0x7FFFFFF0, 0, 0, 0);
-  const std::string negLength = Header("IN", 64, -4, 0, 0);
+  const std::string shortHeader = storagetest::StoredChunkHeader("IN", 64, 100, 100, 0);  // claims 100 bytes it lacks
+  const std::string noMagic = storagetest::StoredChunkHeader("IN", 64, 0, 0, 0, "XYZ");
+  const std::string zeroHeader = storagetest::StoredChunkHeader("IN", 0, 0, 0, 0);
+  const std::string hugeHeader = storagetest::StoredChunkHeader("IN", 0x7FFFFFF0, 0, 0, 0);
+  const std::string negLength = storagetest::StoredChunkHeader("IN", 64, -4, 0, 0);
   const Case cases[] = {
       {"size 0 first", Record("INT", 0, 1, 0, 0, 4, "\1\0\0\0", 32), {}},
       {"size below a record header", Record("INT", 0, 1, 12, 0, 4, "\1\0\0\0", 32) + IntRecord(2, 2), {}},
@@ -540,15 +523,51 @@ TEST(DataChunk, StoredSizesAreNeverTrustedForTheBuffer) {
   const std::string data = IntRecord(1, 1);
   auto span = [](const std::string& s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
   const std::string refused[] = {
-      Header("X", 64, 32, 32, 0, "CHX"),  // no CHK
-      Header("X", 0, 32, 32, 0),          // header size 0
-      Header("X", -64, 32, 32, 0),        // negative header size
-      Header("X", 64, 31, 32, 0),         // length differs from the data given
-      Header("X", 64, 32, 32, 0).substr(0, 63),
+      storagetest::StoredChunkHeader("X", 64, 32, 32, 0, "CHX"),  // no CHK
+      storagetest::StoredChunkHeader("X", 0, 32, 32, 0),          // header size 0
+      storagetest::StoredChunkHeader("X", -64, 32, 32, 0),        // negative header size
+      storagetest::StoredChunkHeader("X", 64, 31, 32, 0),         // length differs from the data given
+      storagetest::StoredChunkHeader("X", 64, 32, 32, 0).substr(0, 63),
   };
   for (const std::string& h : refused) {
     EXPECT_FALSE(c.LoadStored(span(h), span(data)));
     EXPECT_FALSE(c.HasBuffer());
+  }
+}
+
+// A good record of 32 bytes, then one damaged at a known field: a look-up that walks to it traces
+// the field's offset counted from the chunk's start (64 header bytes, then the data), once per
+// load however many look-ups meet it.
+TEST(DataChunk, ADamagedRecordIsTracedWithWhereItGoesWrong) {
+  storagetest::MessageRecorder rec;
+  const std::string path = testenv::MakeTempDir("chunk-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
+  struct Case {
+    const char* what;
+    std::string record;
+    size_t offset;  // the damaged field: 64 + 32 + its place in the record
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"version 3", Record("INT", 3, 2, 32, DC_DATA_INT, 4, "", 32), 64 + 32 + 4, {"Invalid Variable Version"}},
+      {"negative size", Record("INT", 0, 2, -8, DC_DATA_INT, 4, "", 32), 64 + 32 + 12, {}},
+      {"size below its header", Record("INT", 0, 2, 20, DC_DATA_INT, 4, "", 32), 64 + 32 + 12, {}},
+      {"size past the data", Record("INT", 0, 2, 5000, DC_DATA_INT, 4, "", 32), 64 + 32 + 12, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rec.boxes.clear();
+    CDataChunk chunk = Loaded(IntRecord(1, 11) + c.record);
+    int32_t v = 0;
+    EXPECT_TRUE(chunk.GetInt(1, v));
+    EXPECT_FALSE(chunk.GetInt(99, v));
+    EXPECT_FALSE(chunk.GetInt(98, v));
+    EXPECT_EQ(rec.Texts(), c.boxes);
+    const std::string expected = "CDataChunk: chunk TEST: variable record damaged at offset " + std::to_string(c.offset) + " (";
+    monitor.ExpectNextFrom("CDataChunk: chunk", expected);
+    monitor.ExpectNextFrom("CDataChunk: chunk", "");  // one trace per load
   }
 }
 

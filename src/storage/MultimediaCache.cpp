@@ -469,6 +469,13 @@ BOOL CMultimediaCache::IsCached(const std::string& source) const {
 BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy) {
   if (!Lock()) return 0;
   ++m_nFileCounter;
+  // An entry for this source that names some other file was left by a run that named the cache
+  // folder otherwise (from another working folder): its name leads nowhere now, so the entry goes
+  // and the source is cached afresh under this cache's own name. Its file is not this cache's to
+  // delete.
+  std::string ownName;
+  MakeCacheName(source, ownName);
+  std::erase_if(m_entries, [&](const MMCacheEntry& e) { return e.sourceName == source && e.cachePath != ownName; });
   for (MMCacheEntry& e : m_entries) {
     if (e.sourceName != source) continue;
     ++e.useCount;
@@ -480,7 +487,7 @@ BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cac
     Unlock();
     return ok;
   }
-  MakeCacheName(source, cachePath);
+  cachePath = ownName;
   if (source.size() >= kMMCacheNameSize || cachePath.size() >= kMMCacheNameSize) {
     Trace("Cache Name Too Long: %s", cachePath.c_str());
     Unlock();

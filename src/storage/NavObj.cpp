@@ -11,6 +11,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtil.h"
+#include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
 #include "storage/AppFile.h"
 #include "storage/ChunkStream.h"
@@ -103,12 +104,15 @@ BOOL CNavObjBase::Load(BOOL quiet) {
   // Book files are read without a CRC test.
   CChunkStreamReader reader(buffer, false);
   CDataChunk chunk;
-  while (reader.Next(chunk) == CChunkStreamReader::kChunk) {
+  CChunkStreamReader::Result r;
+  while ((r = reader.Next(chunk)) == CChunkStreamReader::kChunk) {
     if (chunk.GetName() == "NAV_CHK") {
       m_navChunk = chunk;
       UpdateDataChunk(0);
     }
   }
+  // A damaged book keeps what was read before the damage; the trace says where it is.
+  if (r == CChunkStreamReader::kDamaged) Trace("CNavObjBase: %s damaged at %s", m_strFileName.c_str(), reader.Damage().c_str());
   m_bModified = 0;
   return 1;
 }

@@ -104,10 +104,12 @@ PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
       walk.badCrc = true;
       walk.badName = chunk->GetName();
       walk.badOffset = at;
+      walk.badWhere = reader.Damage();
     } else if (r == CChunkStreamReader::kDamaged) {
       walk.bad = true;
       walk.badName = HeaderName(buffer.Stream(), at);
       walk.badOffset = at;
+      walk.badWhere = reader.Damage();
     }
     return walk;
   }
@@ -221,8 +223,9 @@ void CPage::ReportBadChunk(const PageChunkWalk& walk) const { ReportBadChunk(m_s
 
 void CPage::ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk) {
   if (!walk.bad) return;
-  Trace("CPage: page %s: chunk %s at offset %zu of the page %s", fileName.c_str(), walk.badName.c_str(),
-        walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page");
+  Trace("CPage: page %s: chunk %s at offset %zu of the page %s, damaged at %s", fileName.c_str(),
+        walk.badName.c_str(), walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page",
+        walk.badWhere.c_str());
   AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
 }
 

@@ -74,6 +74,8 @@ struct PageChunkWalk {
   // its header does not fit the stream).
   size_t badOffset = 0;
   bool badCrc = false;
+  // The field that goes wrong, offset in the page's stream and why (CChunkStreamReader::Damage).
+  std::string badWhere;
 };
 PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer);
 

@@ -7,12 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ByteReader.h"
 #include "platform/MessageBox.h"
 #include "storage/Guid.h"
 #include "storage/HexDump.h"
 #include "storage/PageObjects.h"
 
 namespace storagetest {
+
+// The 64-byte header image of a stored chunk, written field by field.
+inline std::string StoredChunkHeader(const char* name, int32_t headerSize, int32_t length, int32_t capacity,
+                                     uint32_t crc, const char* magic = "CHK") {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(magic, 3));
+  w.u8(0);
+  w.fixedString(name, 12, ' ');
+  w.i32le(0);
+  w.i32le(headerSize);
+  w.i32le(-1);
+  w.i32le(length);
+  w.i32le(capacity);
+  w.i32le(0);
+  w.u32le(crc);
+  w.i32le(0);
+  w.zeros(12);
+  w.bytes(std::string_view("ECH", 4));
+  return w.str();
+}
 
 // The page's maker of question children is put back as it was when the guard goes; a test
 // installs its own maker after making the guard.

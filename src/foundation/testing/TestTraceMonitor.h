@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/ByteReader.h"
 
@@ -68,6 +69,24 @@ class TestMonitor {
     EXPECT_TRUE(r.ok());
     if (bytes.empty() || bytes.back() != '\0') return std::nullopt;
     return std::string(bytes.substr(0, bytes.size() - 1));
+  }
+  // The next queued text that starts with prefix: the traces of other parts sent before it are
+  // passed over.
+  std::optional<std::string> ReceiveTextFrom(std::string_view prefix) {
+    std::optional<std::string> text = ReceiveText();
+    while (text && !text->starts_with(prefix)) text = ReceiveText();
+    return text;
+  }
+  // The next text from a sender (its prefix, such as "CGif: "): none when `starts` is empty, else
+  // one that starts with `starts`.
+  void ExpectNextFrom(std::string_view sender, const std::string& starts) {
+    const std::optional<std::string> text = ReceiveTextFrom(sender);
+    if (starts.empty()) {
+      EXPECT_FALSE(text) << *text;
+      return;
+    }
+    ASSERT_TRUE(text) << "nothing from " << sender;
+    EXPECT_EQ(text->substr(0, starts.size()), starts);
   }
 
  private:

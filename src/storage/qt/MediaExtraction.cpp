@@ -67,12 +67,13 @@ BOOL ExtractMediaToCache(CMultimediaCache& cache, CPmtFile* course, const std::s
   if (!cache.IsOpen() && !OpenCourseCache(cache, coursePath)) return 0;
   // Locked first, so that the question below is asked of the index as it is now.
   if (!cache.Lock()) return 0;
-  if (cache.IsCached(name)) {
-    cache.MakeCacheName(name, cachePath);
+  cache.MakeCacheName(name, cachePath);
+  // A listed file that is gone (a cleaner of old files took it) is extracted again.
+  struct stat listed {};
+  if (cache.IsCached(name) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode)) {
     cache.Unlock();
     return 1;
   }
-  cache.MakeCacheName(name, cachePath);
   if (!CAppFile::SubfileExists(course, name) || !ClearTheWay(cache, cachePath)) {
     cache.Unlock();
     return 0;
