@@ -10,6 +10,9 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
 # Pictures made and decoded by another program, the oracle of the picture tests, and captures of
 # the real Xvfb screen (import -window root) in the play-through tests.
 packages+=(imagemagick)
+# A window manager on that screen (openbox), and xprop/xwininfo to see it has taken the screen and
+# where it put the player's window.
+packages+=(openbox x11-utils)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)
 # Video playback: Qt Multimedia over GStreamer, and ffmpeg to make test clips.

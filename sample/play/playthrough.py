@@ -242,19 +242,61 @@ def play_transitions_demo(p):
     p.s.wait_for('the first page again', shows(places[0]), timeout=8)
 
 
+def marker_boxes(description):
+    """(left, top, right, bottom, transparent, blinks) of each marker on a page's picture, in the
+    picture's own pixels, as the description gives them."""
+    boxes = []
+    for block in re.findall(r'\n\s+marker\b[^\n]*\n(.*?)\n\s+end\b', open(description).read(), re.S):
+        rect = re.search(r'^\s+rect (\d+) (\d+) (\d+) (\d+)$', block, re.M)
+        boxes.append(tuple(int(v) for v in rect.groups()) +
+                     (bool(re.search(r'^\s+transparent 1$', block, re.M)), bool(re.search(r'^\s+blink 1$', block, re.M))))
+    return boxes
+
+
+def hidden_by_transparent_markers(shot, own, picture, description, origin):
+    """Pixels of the transparent markers' boxes where the player's own picture leaves the picture
+    file's pixel alone (outside the drawn outline, line and arrow) but the screen shows something
+    else: what a marker hides that it should show through. The blinking marker's box is left out."""
+    x0, y0, width, _ = image_places(description)[0]
+    scale = width // len(picture[0])
+    boxes = marker_boxes(description)
+    blinking = [b for b in boxes if b[5]]
+    hidden = 0
+    for left, top, right, bottom, transparent, _ in boxes:
+        if not transparent:
+            continue
+        for py in range(top * scale, bottom * scale):
+            for px in range(left * scale, right * scale):
+                if any(b[0] * scale <= px < b[2] * scale and b[1] * scale <= py < b[3] * scale for b in blinking):
+                    continue
+                want = picture[py // scale][px // scale]
+                if close(own.pixel(x0 + px, y0 + py), want) and \
+                        not close(shot.pixel(origin[0] + x0 + px, origin[1] + y0 + py), want):
+                    hidden += 1
+    return hidden
+
+
 def play_hotspots_demo(p):
     course = p.course('hotspots-demo')
-    picture = read_landscape(os.path.join(p.source, 'hotspots-demo.course'), 'house.bmp')
+    description = os.path.join(p.source, 'hotspots-demo.course')
+    picture = read_landscape(description, 'house.bmp')
     own = p.own_rendering(course, 2500)
     p.start(course)
-    p.s.wait_for('the house page', lambda shot: not close(shot.pixel(260, 200), colour(0x00F0F0F0)))
+    # Where the page lies on the screen: at the window's place (a window manager may move it).
+    ox, oy = p.s.origin(p.window)
+    p.s.wait_for('the house page', lambda shot: not close(shot.pixel(ox + 260, oy + 200), colour(0x00F0F0F0)))
     # Over a whole blink cycle (2 s) the still markers (the box, the transparent ellipse round the
     # sun, the line with its arrow) must show as the player's own picture does, the picture
     # through the transparent ones; the blinking label's place is left out.
     for moment in range(4):
         time.sleep(0.6)
         shot = p.s.capture()
-        bad = differing(shot, own, 20, 20, 20, 20, 480, 240)
+        hidden = hidden_by_transparent_markers(shot, own, picture, description, (ox, oy))
+        if hidden:
+            p.s.save(shot, 'hotspots-screen.ppm')
+            raise AssertionError('moment %d: the transparent markers hide %d pixels of the picture beneath them'
+                                 % (moment, hidden))
+        bad = differing(shot, own, ox + 20, oy + 20, 20, 20, 480, 240)
         if bad > 0.002 * 480 * 240:
             p.s.save(shot, 'hotspots-screen.ppm')
             raise AssertionError('moment %d: the picture with its markers differs from the player\'s own '
@@ -262,13 +304,20 @@ def play_hotspots_demo(p):
         # Inside the transparent ellipse round the sun: the picture itself, fifteen times larger.
         for sx, sy in ((23, 5), (26, 2), (29, 8), (26, 6)):
             want = picture[sy][sx]
-            got = shot.pixel(20 + sx * 15 + 7, 20 + sy * 15 + 7)
+            got = shot.pixel(ox + 20 + sx * 15 + 7, oy + 20 + sy * 15 + 7)
             if not close(got, want):
                 p.s.save(shot, 'hotspots-screen.ppm')
                 raise AssertionError('moment %d: inside the transparent ellipse at picture pixel %d,%d the '
                                      'screen shows %s, the picture %s' % (moment, sx, sy, got, want))
-    p.s.click(20 + 7 * 15, 20 + 10 * 15)  # the house
-    p.s.wait_for('the inside page', lambda shot: close(shot.pixel(260, 200), colour(0x00F0F0F0)))
+    p.s.click(ox + 20 + 7 * 15, oy + 20 + 10 * 15)  # the house
+    p.s.wait_for('the inside page', lambda shot: close(shot.pixel(ox + 260, oy + 200), colour(0x00F0F0F0)))
+
+
+def play_hotspots_demo_managed(p):
+    """The hotspots demo on a screen with a window manager: there the player's window is shown in
+    other steps, and its markers once came out as grey boxes."""
+    p.s.window_manager()
+    play_hotspots_demo(p)
 
 
 def play_opened_from_the_menu(p):
@@ -1014,6 +1063,7 @@ SCENARIOS = {
     'test-demo': play_test_demo,
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
+    'hotspots-demo-managed': play_hotspots_demo_managed,
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,

@@ -32,15 +32,14 @@ def read_ppm(data):
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
             pos += 1
+        if pos >= len(data):
+            raise ValueError('short PPM header')
         if data[pos:pos + 1] == b'#':
             pos = data.index(b'\n', pos) + 1
             continue
         end = pos
-        # A capture of a screen that went away is empty: the header ends with the data.
         while end < len(data) and not data[end:end + 1].isspace():
             end += 1
-        if end == pos or end >= len(data):
-            raise ValueError('short PPM header')
         fields.append(data[pos:end])
         pos = end
     if fields[0] != b'P6' or int(fields[3]) != 255:
@@ -106,11 +105,21 @@ def close(a, b, tolerance=8):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+def owns_display(server, number):
+    """Whether this X server holds the display's lock. Two tests that start a server on the same
+    free number at once both reach the one that won, and the loser's exits a moment later."""
+    try:
+        with open('/tmp/.X%d-lock' % number) as lock:
+            return int(lock.read().strip()) == server.pid
+    except (OSError, ValueError):
+        return False
+
+
 class Screen:
     """Xvfb on a display number nobody uses, with the player's environment kept private."""
 
     def __init__(self, width=1024, height=768):
-        for tool in ('Xvfb', 'xdotool', 'import'):
+        for tool in ('Xvfb', 'xdotool', 'import', 'xwininfo'):
             if not shutil.which(tool):
                 raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
@@ -123,12 +132,9 @@ class Screen:
             self.display = ':%d' % number
             deadline = time.time() + 10
             while time.time() < deadline and proc.poll() is None:
-                # Another test may have taken the number between the look above and the start: its
-                # server answers too, and this one is about to give up. The lock names the owner.
                 if subprocess.run(['xdotool', 'getmouselocation'], env=self.env(), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-                    if self.lock_owner(number) == proc.pid:
-                        self.xvfb = proc
+                                  stderr=subprocess.DEVNULL, timeout=30).returncode == 0 and owns_display(proc, number):
+                    self.xvfb = proc
                     break
                 time.sleep(0.05)
             if self.xvfb:
@@ -139,14 +145,29 @@ class Screen:
         if not self.xvfb:
             raise Skip('Xvfb did not start on any free display')
         self.player = None
+        self.manager = None
         self.log = os.path.join(self.folder, 'player.log')
 
-    @staticmethod
-    def lock_owner(number):
-        try:
-            return int(open('/tmp/.X%d-lock' % number).read().strip())
-        except (OSError, ValueError):
-            return None
+    def window_manager(self):
+        """Openbox on the screen, as a learner's desktop has a window manager: the player's window
+        is then mapped and first exposed in other steps than on a bare X server."""
+        for tool in ('openbox', 'xprop'):
+            if not shutil.which(tool):
+                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+        # Its own settings and cache folders: the installed defaults, nothing of the user's.
+        private = {'XDG_CONFIG_HOME': os.path.join(self.folder, 'wm-config'),
+                   'XDG_CACHE_HOME': os.path.join(self.folder, 'wm-cache')}
+        self.manager = subprocess.Popen(['openbox', '--sm-disable'], env=self.env(private),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A window manager announces itself on the root window once it manages the screen.
+        deadline = time.time() + 10
+        while time.time() < deadline and self.manager.poll() is None:
+            told = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout
+            if b'window id' in told:
+                return
+            time.sleep(0.05)
+        raise AssertionError('openbox did not take the screen')
 
     def env(self, extra=None):
         env = dict(os.environ)
@@ -226,6 +247,14 @@ class Screen:
             return None
         return int(values['X']), int(values['Y']), int(values['WIDTH']), int(values['HEIGHT'])
 
+    def origin(self, window):
+        """Where a window's top left corner lies on the screen. A window manager puts the window
+        in a frame of its own, to which xdotool's place is relative; xwininfo tells the screen's."""
+        out = subprocess.run(['xwininfo', '-id', window], env=self.env(), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        values = dict(line.strip().split(':', 1) for line in out.split('\n') if 'Absolute upper-left' in line)
+        return int(values['Absolute upper-left X']), int(values['Absolute upper-left Y'])
+
     def main_window(self):
         """The player's largest visible window: its frame (not a splash, menu or helper window)."""
         best, area = None, 0
@@ -255,6 +284,8 @@ class Screen:
     def capture(self):
         data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=self.env(), stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, timeout=30).stdout
+        if not data:
+            raise AssertionError('the screen could not be captured; player log:\n' + self.player_log())
         return read_ppm(data)
 
     def save(self, image, name):
@@ -283,6 +314,9 @@ class Screen:
         if self.player and self.player.poll() is None:
             self.player.kill()
             self.player.wait()
+        if self.manager and self.manager.poll() is None:
+            self.manager.kill()
+            self.manager.wait()
         if self.xvfb:
             self.xvfb.kill()
             self.xvfb.wait()
@@ -321,8 +355,9 @@ class SoundServer:
         return {'PULSE_SERVER': 'unix:' + self.socket, 'XDG_RUNTIME_DIR': self.folder, 'CORVANE_AUDIO_OUTPUT': None}
 
     def record(self):
+        env = dict(os.environ, PULSE_SERVER='unix:' + self.socket, XDG_RUNTIME_DIR=self.folder)
         self.recorder = subprocess.Popen(['parec', '--device=capture.monitor', '--format=s16le', '--rate=%d' % self.RATE,
-                                          '--channels=2', '--raw'], env=dict(os.environ, PULSE_SERVER='unix:' + self.socket, XDG_RUNTIME_DIR=self.folder),
+                                          '--channels=2', '--raw'], env=env,
                                          stdout=open(self.recording, 'wb'), stderr=subprocess.DEVNULL)
         # Connected once the sink's silence reaches the file: what played before would be missing.
         deadline = time.time() + 10

@@ -271,12 +271,21 @@ void NullTraceException(const std::exception& error) {
   NullTrace(message);
 }
 
+// The texts are formatted by the channel only when a monitor listens: brackets sit in code that
+// runs many times for every page loaded.
 CTraceBracket::CTraceBracket(const char* name, CTraceChannel& channel)
-    : CTraceBracket(channel, std::string("-[ ") + (name ? name : ""), std::string("]- ") + (name ? name : "")) {}
+    : m_channel(channel), m_name(name ? name : "") {
+  Trace(m_channel, "-[ %s", m_name);
+}
 
 CTraceBracket::CTraceBracket(CTraceChannel& channel, const std::string& enter, std::string exit)
     : m_channel(channel), m_exit(std::move(exit)) {
   m_channel.SendString(enter);
 }
 
-CTraceBracket::~CTraceBracket() { m_channel.SendString(m_exit); }
+CTraceBracket::~CTraceBracket() {
+  if (m_name)
+    Trace(m_channel, "]- %s", m_name);
+  else
+    m_channel.SendString(m_exit);
+}

@@ -123,6 +123,8 @@ class CTraceBracket {
 
  private:
   CTraceChannel& m_channel;
+  // The name of a named bracket (it outlives the bracket); null for one made of two texts.
+  const char* m_name = nullptr;
   std::string m_exit;
 };
 

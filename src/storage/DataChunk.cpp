@@ -38,13 +38,9 @@ std::unique_ptr<uint8_t[]> AllocZeroed(size_t n) {
   return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n ? n : 1]());
 }
 
-// A complete record: record header, value, zeros up to the record size.
-std::vector<uint8_t> MakeRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
-                                size_t n) {
-  // Written straight into the record (zeroed, so the padding needs nothing): records are made
-  // for every value an object sets, many times per page.
-  std::vector<uint8_t> record(size, 0);
-  uint8_t* p = record.data();
+// Writes a complete record at p (size bytes): record header, value, zeros up to the record size.
+void WriteRecord(uint8_t* p, const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
+                 size_t n) {
   std::memcpy(p, tag, 4);
   StoreI32(p + 4, 0);
   StoreI32(p + 8, id);
@@ -53,12 +49,29 @@ std::vector<uint8_t> MakeRecord(const char (&tag)[4], int32_t id, size_t size, i
   StoreI32(p + 20, static_cast<int32_t>(n));
   std::memcpy(p + 24, kMarker, 4);
   if (n) std::memcpy(p + CDataChunk::kVarHeaderSize, value, n);
+  std::memset(p + CDataChunk::kVarHeaderSize + n, 0, size - CDataChunk::kVarHeaderSize - n);
+}
+
+// A complete record as a block of its own.
+std::vector<uint8_t> MakeRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
+                                size_t n) {
+  std::vector<uint8_t> record(size);
+  WriteRecord(record.data(), tag, id, size, type, value, n);
   return record;
 }
 
 // The value bytes of a record, when they lie inside it.
 bool ValueFits(const DataVar& var, size_t n) {
   return n <= static_cast<size_t>(var.size) - CDataChunk::kVarHeaderSize;
+}
+
+// The 12-byte name field: at most 11 characters, a zero, then blanks.
+void WriteName(uint8_t* field, const char* name, size_t size) {
+  constexpr size_t kNameField = 12;
+  const size_t n = std::min(size, kNameField - 1);
+  std::memcpy(field, name, n);
+  field[n] = 0;
+  std::memset(field + n + 1, ' ', kNameField - n - 1);
 }
 
 ChunkListPresenter& ListPresenter() {
@@ -75,7 +88,7 @@ CDataChunk::CDataChunk() {
   // Every object and every copy starts here: the image is set field by field in place.
   uint8_t* h = m_header.data();
   std::memcpy(h + kMagic, "CHK\0", 4);
-  SetName(kUndefName);
+  WriteName(h + kName, kUndefName, sizeof kUndefName - 1);
   SetField(kHeaderSize, kNewHeaderSize);
   SetField(kBaseId, -1);
   SetField(kCrc, -1);  // 0xFFFFFFFF
@@ -85,6 +98,28 @@ CDataChunk::CDataChunk() {
 CDataChunk::~CDataChunk() { Empty(); }
 
 CDataChunk::CDataChunk(const CDataChunk& other) : CDataChunk() { *this = other; }
+
+CDataChunk::CDataChunk(CDataChunk&& other) noexcept : CDataChunk() { *this = std::move(other); }
+
+CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
+  if (this == &source) return *this;
+  Empty();
+  m_header = source.m_header;
+  m_pData = std::move(source.m_pData);
+  m_reports = std::move(source.m_reports);
+  m_index = std::move(source.m_index);
+  m_indexWalked = source.m_indexWalked;
+  m_indexStop = source.m_indexStop;
+  m_indexMaxId = source.m_indexMaxId;
+  m_indexHint = source.m_indexHint;
+  m_indexSlots = std::move(source.m_indexSlots);
+  // The source is left as Empty() leaves a chunk.
+  source.SetField(kCapacity, 0);
+  source.SetField(kDataLength, 0);
+  source.SetField(kBaseId, -1);
+  source.ForgetIndex();
+  return *this;
+}
 
 CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   if (this == &source) return *this;
@@ -107,6 +142,7 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
 
 void CDataChunk::Empty() {
   m_reports.reset();
+  ForgetIndex();
   if (!m_pData) return;
   m_pData.reset();
   SetField(kCapacity, 0);
@@ -126,15 +162,7 @@ std::string CDataChunk::GetName() const {
   return r.fixedString(12);
 }
 
-void CDataChunk::SetName(const std::string& name) {
-  // The 12-byte field: at most 11 characters, a zero, then blanks.
-  constexpr size_t kNameField = 12;
-  const size_t n = std::min(name.size(), kNameField - 1);
-  uint8_t* field = m_header.data() + kName;
-  std::memcpy(field, name.data(), n);
-  field[n] = 0;
-  std::memset(field + n + 1, ' ', kNameField - n - 1);
-}
+void CDataChunk::SetName(const std::string& name) { WriteName(m_header.data() + kName, name.data(), name.size()); }
 
 size_t CDataChunk::Length() const {
   // Every path that sets the data length keeps it within the buffer; without one it is 0.
@@ -160,11 +188,14 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   size_t n = data.size();
   size_t spare = capacity > length ? static_cast<size_t>(capacity) - n : 0;
   size_t allocated = n + std::min(spare, kMaxStoredSpare);
-  auto buffer = AllocZeroed(allocated);
+  // Only the spare room is zeroed: the data is copied over the rest.
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[allocated ? allocated : 1]);
   if (!buffer) return 0;
   if (n) std::memcpy(buffer.get(), data.data(), n);
+  std::memset(buffer.get() + n, 0, (allocated ? allocated : 1) - n);
   std::memcpy(m_header.data(), headerImage.data(), kHeaderImageSize);
   m_pData = std::move(buffer);
+  ForgetIndex();
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
   m_reports = std::make_shared<LoadReports>();
@@ -223,35 +254,127 @@ void CDataChunk::ReportBadVersion(size_t recordAt) const {
   ShowHexDumpDialog("Chunk", m_pData.get(), Length());
 }
 
-std::optional<DataVar> CDataChunk::Find(int32_t id, bool report) const {
-  // Every getter and setter looks its variable up, so the walk reads only what it needs to step
-  // (version, id, record size) and the whole record only where the id matches; it stops where
-  // ReadRecord would.
+void CDataChunk::ForgetIndex() const {
+  m_index.clear();
+  m_indexSlots.clear();
+  m_indexWalked = 0;
+  m_indexStop = WalkStop::OutOfData;
+  m_indexMaxId = INT32_MIN;
+  m_indexHint = 0;
+}
+
+namespace {
+constexpr size_t kNotIndexed = SIZE_MAX;
+// Up to this many records the index is searched in order from the hint.
+constexpr size_t kLinearIndex = 32;
+
+size_t SlotOf(int32_t id, size_t mask) {
+  uint32_t h = static_cast<uint32_t>(id) * 0x9E3779B1u;
+  return (h ^ (h >> 15)) & mask;
+}
+}  // namespace
+
+size_t CDataChunk::IndexedAt(int32_t id, size_t from) const {
+  if (id > m_indexMaxId) return kNotIndexed;
+  if (!m_indexSlots.empty()) {
+    const size_t mask = m_indexSlots.size() - 1;
+    for (size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
+      const uint32_t at = m_indexSlots[slot];
+      if (at == 0) return kNotIndexed;
+      if (m_index[at - 1].id == id) return at - 1;
+    }
+  }
+  const size_t count = m_index.size();
+  size_t i = from < count ? from : 0;
+  for (size_t k = 0; k < count; ++k) {
+    if (m_index[i].id == id) return i;
+    if (++i == count) i = 0;
+  }
+  return kNotIndexed;
+}
+
+void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
+  m_index.push_back({id, static_cast<uint32_t>(offset)});
+  m_indexMaxId = std::max(m_indexMaxId, id);
+  const size_t count = m_index.size();
+  if (count <= kLinearIndex) return;
+  auto place = [this](size_t position) {
+    const size_t mask = m_indexSlots.size() - 1;
+    size_t slot = SlotOf(m_index[position].id, mask);
+    while (m_indexSlots[slot] != 0) slot = (slot + 1) & mask;
+    m_indexSlots[slot] = static_cast<uint32_t>(position + 1);
+  };
+  if (count * 2 <= m_indexSlots.size()) {
+    place(count - 1);
+    return;
+  }
+  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * kLinearIndex), 0);
+  for (size_t position = 0; position < count; ++position) place(position);
+}
+
+size_t CDataChunk::FindOffset(int32_t id, bool report) const {
+  // The records walked so far come first; a look-up usually wants the record after the last
+  // one found.
+  if (size_t i = IndexedAt(id, m_indexHint); i != kNotIndexed) {
+    m_indexHint = i + 1;
+    return m_index[i].offset;
+  }
+  // Then the walk goes on where it stopped. It stops where a look-up walking from the start
+  // would stop: at fewer bytes left than a record header, at a record of another version, at a
+  // record size smaller than a record header, or at a record running past the data (which more
+  // data appended later may complete).
   const size_t length = Length();
   const uint8_t* data = m_pData.get();
-  for (size_t offset = 0; offset < length && length - offset >= kVarHeaderSize;) {
+  // Room for as many records as the data could hold of the smallest kind (an integer's), within
+  // reason, so that the index is allocated once as it fills.
+  if (m_index.empty() && m_indexStop == WalkStop::OutOfData)
+    m_index.reserve(std::clamp<size_t>(length / kIntRecordSize + 4, 16, 256));
+  while (m_indexStop == WalkStop::OutOfData) {
+    const size_t offset = m_indexWalked;
+    if (offset >= length || length - offset < kVarHeaderSize) break;
     const uint8_t* p = data + offset;
     if (LoadI32(p + 4) != 0) {
-      if (report) ReportBadVersion(offset);
-      return std::nullopt;
+      m_indexStop = WalkStop::BadVersion;
+      break;
     }
     const int32_t size = LoadI32(p + 12);
-    if (size <= 0 || static_cast<size_t>(size) < kVarHeaderSize || static_cast<size_t>(size) > length - offset) {
-      // A size of 0 ends the records; any other size that stops the walk is damage.
-      if (report && size != 0)
-        TraceDamagedRecord(offset + 12, size < 0 ? "negative record size"
-                                        : static_cast<size_t>(size) < kVarHeaderSize ? "record smaller than its header"
-                                                                                     : "record runs past the chunk's data");
-      return std::nullopt;
+    if (size <= 0 || static_cast<size_t>(size) < kVarHeaderSize) {
+      m_indexStop = WalkStop::Damaged;
+      break;
     }
-    if (LoadI32(p + 8) == id) {
-      DataVar var;
-      ReadRecord(offset, var);
-      return var;
+    if (static_cast<size_t>(size) > length - offset) break;
+    m_indexWalked = offset + static_cast<size_t>(size);
+    const int32_t recordId = LoadI32(p + 8);
+    // Only the first record of an id can be found.
+    if (recordId != id && IndexedAt(recordId, 0) != kNotIndexed) continue;
+    AddToIndex(recordId, offset);
+    if (recordId == id) {
+      m_indexHint = m_index.size();
+      return offset;
     }
-    offset += static_cast<size_t>(size);
   }
-  return std::nullopt;
+  if (!report) return kNotIndexed;
+  // The walk stopped before the id: at a record of another version, or at a record whose size
+  // stops it (a size of 0 ends the records; any other such size is damage).
+  const size_t stop = m_indexWalked;
+  if (m_indexStop == WalkStop::BadVersion) {
+    ReportBadVersion(stop);
+  } else if (stop < length && length - stop >= kVarHeaderSize) {
+    const int32_t size = LoadI32(data + stop + 12);
+    if (size != 0)
+      TraceDamagedRecord(stop + 12, size < 0 ? "negative record size"
+                                    : static_cast<size_t>(size) < kVarHeaderSize ? "record smaller than its header"
+                                                                                 : "record runs past the chunk's data");
+  }
+  return kNotIndexed;
+}
+
+std::optional<DataVar> CDataChunk::Find(int32_t id, bool report) const {
+  const size_t offset = FindOffset(id, report);
+  if (offset == SIZE_MAX) return std::nullopt;
+  DataVar var;
+  ReadRecord(offset, var);
+  return var;
 }
 
 std::optional<DataVar> CDataChunk::FindVariable(int32_t id) const { return Find(id, true); }
@@ -297,22 +420,36 @@ BOOL CDataChunk::ExpandBuffer(uint32_t need) {
   return 1;
 }
 
-BOOL CDataChunk::AddVariable(std::span<const uint8_t> record) {
-  if (record.size() < kVarHeaderSize || static_cast<size_t>(LoadI32(record.data() + 12)) != record.size())
-    return 0;
+uint8_t* CDataChunk::GrowBy(size_t size) {
   SetModified(1);
   size_t length = Length();
   size_t capacity = m_pData ? static_cast<size_t>(GetCapacity()) : 0;
-  if (capacity < length + record.size()) {
+  if (capacity < length + size) {
     // The data length is a 32-bit field: a chunk never grows past it.
-    if (record.size() > static_cast<size_t>(INT32_MAX) - length ||
-        !ExpandBuffer(static_cast<uint32_t>(record.size()))) {
+    if (size > static_cast<size_t>(INT32_MAX) - length || !ExpandBuffer(static_cast<uint32_t>(size))) {
       AppMessageBox(kMsgFile + 4, "Can't Add Data Variable.\nOut of Memory", platform::kMbIconStop);
-      return 0;
+      return nullptr;
     }
   }
-  std::memcpy(Data() + length, record.data(), record.size());
-  SetField(kDataLength, static_cast<int32_t>(length + record.size()));
+  SetField(kDataLength, static_cast<int32_t>(length + size));
+  return Data() + length;
+}
+
+BOOL CDataChunk::AddVariable(std::span<const uint8_t> record) {
+  if (record.size() < kVarHeaderSize || static_cast<size_t>(LoadI32(record.data() + 12)) != record.size())
+    return 0;
+  uint8_t* at = GrowBy(record.size());
+  if (!at) return 0;
+  std::memcpy(at, record.data(), record.size());
+  return 1;
+}
+
+BOOL CDataChunk::AppendRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value,
+                              size_t n) {
+  // Written straight into the buffer: records are made for every value an object sets.
+  uint8_t* at = GrowBy(size);
+  if (!at) return 0;
+  WriteRecord(at, tag, id, size, type, value, n);
   return 1;
 }
 
@@ -325,6 +462,7 @@ BOOL CDataChunk::DeleteVariable(int32_t id) {
   size_t after = var->offset + size;
   std::memmove(Data() + var->offset, Data() + after, length - after);
   length -= size;
+  ForgetIndex();
   SetField(kDataLength, static_cast<int32_t>(length));
   std::memset(Data() + length, 0, static_cast<size_t>(GetCapacity()) - length);
   return 1;
@@ -334,9 +472,13 @@ BOOL CDataChunk::DeleteVariable(int32_t id) {
 // Typed values
 
 BOOL CDataChunk::GetInt(int32_t id, int32_t& value) const {
-  std::optional<DataVar> var = FindVariable(id);
-  if (!var || var->type != DC_DATA_INT || !ValueFits(*var, 4)) return 0;
-  value = LoadI32(var->value);
+  // Read where the record lies, without a copy of its header: objects read dozens of integers
+  // each as a page loads. The walk has checked the record's size against the data.
+  const size_t offset = FindOffset(id, true);
+  if (offset == kNotIndexed) return 0;
+  const uint8_t* p = m_pData.get() + offset;
+  if (LoadI32(p + 16) != DC_DATA_INT || static_cast<size_t>(LoadI32(p + 12)) < kVarHeaderSize + 4) return 0;
+  value = LoadI32(p + kVarHeaderSize);
   return 1;
 }
 
@@ -355,10 +497,9 @@ BOOL CDataChunk::SetInt(int32_t id, int32_t value) {
     }
     return 1;
   }
-  corvane::ByteWriter w;
-  w.i32le(value);
-  return AddVariable(MakeRecord("INT", id, kIntRecordSize, DC_DATA_INT,
-                                reinterpret_cast<const uint8_t*>(w.str().data()), 4));
+  uint8_t bytes[4];
+  StoreI32(bytes, value);
+  return AppendRecord("INT", id, kIntRecordSize, DC_DATA_INT, bytes, 4);
 }
 
 BOOL CDataChunk::GetDouble(int32_t id, double& value) const {
@@ -383,7 +524,7 @@ BOOL CDataChunk::SetDouble(int32_t id, double value) {
     }
     return 1;
   }
-  return AddVariable(MakeRecord("DBL", id, kDoubleRecordSize, DC_DATA_DOUBLE, bytes, 8));
+  return AppendRecord("DBL", id, kDoubleRecordSize, DC_DATA_DOUBLE, bytes, 8);
 }
 
 BOOL CDataChunk::SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n) {

@@ -9,6 +9,7 @@
 // the record size. The header's CRC covers the data only and is brought up to date by the
 // writers (UpdateCRC(1)); setting values leaves it stale.
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,10 @@ class CDataChunk {
   CDataChunk(const CDataChunk& other);
   // Frees the own buffer, then copies the source's header image and its whole buffer.
   CDataChunk& operator=(const CDataChunk& source);
+  // As the copy, but takes the source's buffer; the source is left empty (as Empty() leaves
+  // it), with its header image otherwise unchanged.
+  CDataChunk(CDataChunk&& other) noexcept;
+  CDataChunk& operator=(CDataChunk&& source) noexcept;
 
   // What the destructor does: frees the buffer (capacity 0, length 0, base id -1) so the chunk
   // can be refilled.
@@ -172,6 +177,15 @@ class CDataChunk {
   };
   LoadReports& Reports() const;
   std::optional<DataVar> Find(int32_t id, bool report) const;
+  // The offset of the first record with id in the walk, or npos. The walk's records are
+  // indexed as it goes (see m_index), so that a look-up does not walk again from the start.
+  size_t FindOffset(int32_t id, bool report) const;
+  void ForgetIndex() const;
+  // Makes room for size more bytes of data (marking the chunk modified) and gives where they
+  // start; null, reported, when the chunk cannot grow.
+  uint8_t* GrowBy(size_t size);
+  // Appends a record made of the header fields and value; its padding is zeroed.
+  BOOL AppendRecord(const char (&tag)[4], int32_t id, size_t size, int32_t type, const uint8_t* value, size_t n);
   BOOL SetBytes(int32_t id, int32_t type, const uint8_t* bytes, size_t n);
   // The stored form: header size bytes of the header image (padded with zeros past 64), then
   // the data.
@@ -190,6 +204,28 @@ class CDataChunk {
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
   // however many look-ups and copies meet it.
   mutable std::shared_ptr<LoadReports> m_reports;
+
+  // What the record walk from the start of the data has met so far: the first record of each id
+  // in walk order (a later record of the same id is never found), and where and why the walk
+  // stopped. A walk that ran out of data goes on from there when the data grows; one that met a
+  // record of another version or a record that does not fit stays stopped. Changing a value in
+  // place keeps the index; deleting, loading or copying data starts it afresh.
+  struct IndexEntry {
+    int32_t id;
+    uint32_t offset;
+  };
+  enum class WalkStop : uint8_t { OutOfData, BadVersion, Damaged };
+  mutable std::vector<IndexEntry> m_index;
+  mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
+  mutable WalkStop m_indexStop = WalkStop::OutOfData;
+  mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
+  mutable size_t m_indexHint = 0;        // where the next look-up starts: look-ups tend to follow the records
+  // Beyond a few dozen records (a book's chunk holds thousands) the index is also hashed by id:
+  // open addressing, a power-of-two number of slots at most half full, each slot the entry's
+  // position plus one (0 for a free slot).
+  mutable std::vector<uint32_t> m_indexSlots;
+  size_t IndexedAt(int32_t id, size_t from) const;
+  void AddToIndex(int32_t id, size_t offset) const;
 };
 
 // The window layer installs the chunk list dialog; without one the request is answered headless

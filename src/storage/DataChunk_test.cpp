@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -567,4 +569,165 @@ TEST(DataChunk, ADamagedRecordIsTracedWithWhereItGoesWrong) {
     monitor.ExpectNextFrom("CDataChunk: chunk", expected);
     monitor.ExpectNextFrom("CDataChunk: chunk", "");  // one trace per load
   }
+}
+
+namespace {
+
+// The data of n integer records with ids from first on, each holding its id times 2.
+std::string IntRun(int32_t first, int32_t n) {
+  std::string data;
+  for (int32_t id = first; id < first + n; ++id) data += IntRecord(id, id * 2);
+  return data;
+}
+
+}  // namespace
+
+// A look-up finds the first record of its id in a walk from the start and nothing past where the
+// walk stops, whatever look-ups came before it and in whatever order: each case is looked up in
+// its order, backwards, and then all of it again.
+TEST(DataChunk, LookUpsFollowTheWalkWhateverTheirOrder) {
+  struct LookUp {
+    int32_t id;
+    std::optional<int32_t> value;  // none: the look-up fails
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<LookUp> lookUps;
+  };
+  const Case cases[] = {
+      {"a later record of the same id is never found",
+       IntRecord(5, 1) + IntRecord(7, 2) + IntRecord(5, 3) + IntRecord(9, 4),
+       {{5, 1}, {7, 2}, {9, 4}, {6, std::nullopt}}},
+      {"ids out of order, each twice",
+       IntRecord(50, 1) + IntRecord(10, 2) + IntRecord(50, 3) + IntRecord(10, 4) + IntRecord(30, 5),
+       {{50, 1}, {10, 2}, {30, 5}, {40, std::nullopt}}},
+      {"the first record of an id is a text",
+       Record("STR", 0, 3, 48, DC_DATA_PCH, 4, std::string("abc\0", 4), 48) + IntRecord(3, 33) + IntRecord(4, 44),
+       {{3, std::nullopt}, {4, 44}}},
+      {"many records, a copy of an early id at the end",
+       IntRun(100, 40) + IntRecord(103, -1) + IntRecord(140, 7),
+       {{103, 206}, {140, 7}, {139, 278}, {100, 200}, {99, std::nullopt}, {141, std::nullopt}}},
+      {"many records, ids falling",
+       [] {
+         std::string data;
+         for (int32_t id = 200; id > 120; --id) data += IntRecord(id, id * 2);
+         return data + IntRecord(150, 0) + IntRecord(5, 55);
+       }(),
+       {{150, 300}, {5, 55}, {121, 242}, {200, 400}, {120, std::nullopt}, {201, std::nullopt}}},
+      {"a record smaller than its header ends the walk",
+       IntRecord(1, 10) + Record("INT", 0, 2, 12, DC_DATA_INT, 4, "\2\0\0\0", 32) + IntRecord(3, 30),
+       {{1, 10}, {2, std::nullopt}, {3, std::nullopt}}},
+      {"a record running past the data ends the walk",
+       IntRun(1, 35) + Record("INT", 0, 40, 1000, DC_DATA_INT, 4, "\2\0\0\0", 32) + IntRecord(41, 41),
+       {{1, 2}, {35, 70}, {40, std::nullopt}, {41, std::nullopt}}},
+      {"bytes too few for a record header end the walk",
+       IntRecord(1, 10) + std::string("INT\0\0\0\0\0\4\0\0\0", 12),
+       {{1, 10}, {0, std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<LookUp> order = c.lookUps;
+    std::vector<LookUp> backwards(c.lookUps.rbegin(), c.lookUps.rend());
+    order.insert(order.end(), backwards.begin(), backwards.end());
+    order.insert(order.end(), c.lookUps.begin(), c.lookUps.end());
+    CDataChunk chunk = Loaded(c.data);
+    for (const LookUp& l : order) {
+      int32_t v = -12345;
+      EXPECT_EQ(chunk.GetInt(l.id, v) != 0, l.value.has_value()) << c.what << ", id " << l.id;
+      if (l.value) {
+        EXPECT_EQ(v, *l.value) << c.what << ", id " << l.id;
+      }
+    }
+  }
+}
+
+// A record that ran past the data is complete once more data is appended: the walk then goes
+// through it, and the appended record lies inside it.
+TEST(DataChunk, AppendedDataCompletesARecordThatRanPastTheEnd) {
+  const std::string data = IntRecord(1, 10) + Record("INT", 0, 4, 64, DC_DATA_INT, 4, "\x2a\0\0\0", 32);
+  CDataChunk c = Loaded(data);
+  int32_t v = 0;
+  EXPECT_FALSE(c.GetInt(4, v));
+  EXPECT_TRUE(c.GetInt(1, v));
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1}));
+
+  const std::string appended = IntRecord(9, 99);
+  ASSERT_TRUE(c.AddVariable(std::span(reinterpret_cast<const uint8_t*>(appended.data()), appended.size())));
+  EXPECT_EQ(DataOf(c), data + appended);
+  ASSERT_TRUE(c.GetInt(4, v));
+  EXPECT_EQ(v, 42);
+  EXPECT_FALSE(c.GetInt(9, v));
+  EXPECT_EQ(c.GetVariableIds(), (std::vector<uint32_t>{1, 4}));
+
+  // Set again, id 9 is a record of its own after the long one.
+  ASSERT_TRUE(c.SetInt(9, 5));
+  EXPECT_EQ(DataOf(c), data + appended + IntRecord(9, 5));
+  ASSERT_TRUE(c.GetInt(9, v));
+  EXPECT_EQ(v, 5);
+}
+
+// Deleting moves the records after the gap; look-ups made before still find the right records.
+TEST(DataChunk, LookUpsAfterDeletesAndReplacements) {
+  for (int32_t count : {5, 40}) {
+    CDataChunk c = Loaded(IntRun(0, count));
+    int32_t v = 0;
+    for (int32_t id = count - 1; id >= 0; --id) ASSERT_TRUE(c.GetInt(id, v));
+    ASSERT_TRUE(c.DeleteVariable(2));
+    std::string expected = IntRun(0, 2) + IntRun(3, count - 3);
+    EXPECT_EQ(DataOf(c), expected) << count;
+    EXPECT_FALSE(c.GetInt(2, v)) << count;
+    for (int32_t id = 0; id < count; ++id) {
+      if (id == 2) continue;
+      ASSERT_TRUE(c.GetInt(id, v)) << count << " " << id;
+      EXPECT_EQ(v, id * 2) << count << " " << id;
+    }
+    // A text replaced by a longer one goes to the end.
+    ASSERT_TRUE(c.SetString(count, "abc"));
+    ASSERT_TRUE(c.SetInt(2, 77));
+    ASSERT_TRUE(c.SetString(count, "a longer text"));
+    EXPECT_EQ(DataOf(c), expected + IntRecord(2, 77) +
+                             Record("STR", 0, count, 48, DC_DATA_PCH, 14, std::string("a longer text\0", 14), 48))
+        << count;
+    ASSERT_TRUE(c.SetInt(count - 1, 1));  // in place
+    EXPECT_EQ(c.GetString(count), "a longer text");
+    ASSERT_TRUE(c.GetInt(2, v));
+    EXPECT_EQ(v, 77);
+    ASSERT_TRUE(c.GetInt(count - 1, v));
+    EXPECT_EQ(v, 1);
+  }
+}
+
+TEST(DataChunk, MoveTakesTheBufferAndLeavesTheSourceEmpty) {
+  const std::string data = IntRun(1, 3) + Record("STR", 0, 8, 48, DC_DATA_PCH, 4, std::string("abc\0", 4), 48);
+  CDataChunk a = Loaded(data);
+  int32_t v = 0;
+  ASSERT_TRUE(a.GetInt(3, v));
+  const std::array<uint8_t, CDataChunk::kHeaderImageSize> header = a.GetHeaderImage();
+  const uint8_t* buffer = a.GetData();
+
+  CDataChunk b(std::move(a));
+  EXPECT_EQ(b.GetHeaderImage(), header);
+  EXPECT_EQ(b.GetData(), buffer);
+  EXPECT_EQ(DataOf(b), data);
+  ASSERT_TRUE(b.GetInt(2, v));
+  EXPECT_EQ(v, 4);
+  EXPECT_EQ(b.GetString(8), "abc");
+
+  // The source is as Empty() leaves a chunk, and can be filled again.
+  EXPECT_FALSE(a.HasBuffer());  // NOLINT(bugprone-use-after-move): the moved-from state is specified
+  EXPECT_EQ(a.GetDataLength(), 0);
+  EXPECT_EQ(a.GetCapacity(), 0);
+  EXPECT_EQ(a.GetBaseId(), -1);
+  EXPECT_EQ(a.GetName(), "TEST");
+  EXPECT_FALSE(a.GetInt(2, v));
+  ASSERT_TRUE(a.SetInt(2, 9));
+  EXPECT_EQ(DataOf(a), IntRecord(2, 9));
+
+  CDataChunk c;
+  c.SetInt(5, 5);
+  c = std::move(b);
+  EXPECT_EQ(DataOf(c), data);
+  EXPECT_FALSE(c.GetInt(5, v));
+  ASSERT_TRUE(c.GetInt(1, v));
+  EXPECT_EQ(v, 2);
 }

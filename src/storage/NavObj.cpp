@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/ChildIds.h"
 #include "foundation/Numbers.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtil.h"
@@ -179,10 +180,23 @@ std::string CNavObjBase::GetPageFileName(int32_t i) const {
   const CNavPageEntry& e = m_entries[i];
   int32_t d0, d1, d2, d3;
   e.m_guid.GetAsInts(d0, d1, d2, d3);
-  auto u = [](int32_t v) { return static_cast<unsigned>(static_cast<uint32_t>(v)); };
-  if (d2 != 0 || d3 != 0)
-    return FormatText("%08X%08X%08X%08X%08X.PG", u(e.m_nBookId), u(d0), u(d1), u(d2), u(d3));
-  return FormatText("%08X%08X%08X.PG", u(e.m_nBookId), u(d0), u(d1));
+  // Each value as eight upper-case hexadecimal digits; made without a format, as every page of
+  // every book is named this way whenever a test is assembled.
+  std::string name;
+  name.reserve(43);
+  auto put = [&name](int32_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (int shift = 24; shift >= 0; shift -= 8) ascii::AppendHex(name, static_cast<unsigned char>(u >> shift));
+  };
+  put(e.m_nBookId);
+  put(d0);
+  put(d1);
+  if (d2 != 0 || d3 != 0) {
+    put(d2);
+    put(d3);
+  }
+  name += ".PG";
+  return name;
 }
 
 BOOL CNavObjBase::IsValidPage(int32_t i) const {
@@ -450,12 +464,14 @@ void CNavObjBase::KeepOpenQuestionPagesOnly() {
 BOOL CNavObjBase::CountQuestions() {
   m_scoreRecord.RemoveAll();
   m_scoreRecord.m_nCounter = 0;
+  bool counted = false;
   for (int32_t i = 0; i < m_nPageCount; ++i) {
     if (m_entries[i].IsEmpty()) continue;
-    auto page = std::make_unique<CPage>(nullptr, this, m_entries[i].m_guid, GetPageFileName(i), m_pPmtFile,
-                                        m_entries[i].m_nBookId);
-    page->CountQuestions();
+    CPage::CountPageQuestions(m_pPmtFile, GetPageFileName(i), this, m_entries[i].m_nBookId, m_entries[i].m_guid);
+    counted = true;
   }
+  // The page windows' ids start again from the first, as they do whenever a page is made.
+  if (counted) ResetChildIds();
   return 1;
 }
 

@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -43,6 +46,42 @@ std::string HeaderName(std::span<const uint8_t> stream, size_t offset) {
     name += c;
   }
   return name;
+}
+
+// A compressed page: after its mark, the inflated and the packed size (32 bits each), then the
+// packed data. read gives the bytes after the mark in order (fewer at the end of the file);
+// length is the whole file's. Refused, reported, when the sizes or the data do not hold.
+template <class Read>
+CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileName) {
+  auto refuse = [&fileName] {
+    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
+    return nullptr;
+  };
+  uint8_t sizes[8];
+  if (read(sizes, sizeof sizes) != sizeof sizes) return refuse();
+  corvane::ByteReader r(sizes, sizeof sizes);
+  uint32_t unpacked = r.u32le();
+  uint32_t packed = r.u32le();
+  // The packed data must lie inside the sub-file, and the stored size must be one the data
+  // can inflate to.
+  constexpr uint64_t kHeader = 9;
+  if (length < kHeader || packed > length - kHeader) return refuse();
+  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > CPage::kMaxInflatedPageBytes)
+    return refuse();
+
+  std::vector<uint8_t> data;
+  CPageBufferPtr buffer;
+  try {
+    data.resize(packed);
+    buffer = std::make_unique<CPageBuffer>(unpacked);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (read(data.data(), packed) != packed) return refuse();
+  uLongf produced = unpacked;
+  int rc = uncompress(buffer->Data(), &produced, data.data(), packed);
+  if (rc != Z_OK || produced != unpacked) return refuse();
+  return buffer;
 }
 
 }  // namespace
@@ -127,75 +166,64 @@ BOOL CPage::UpdateDataChunk(BOOL save) {
 
 // ----- Reading the page file --------------------------------------------------------------------
 
-CPageBufferPtr CPage::LoadPageFileToBuffer() {
+CPageBufferPtr CPage::LoadPageFileToBuffer() { return ReadPageFile(m_pPmtFile, m_strPageFileName); }
+
+CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
   CTraceBracket trace("CPage::LoadPageFileToBuffer()");
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
-  if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, m_strPageFileName, CFile::modeRead)) {
-    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", m_strPageFileName.c_str());
+  if (!pmt || !file.OpenInCourse(pmt, fileName, CFile::modeRead)) {
+    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", fileName.c_str());
     return nullptr;
   }
   CFileStatus status;
   if (!file.GetStatus(status)) {
-    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.",
-                   m_strPageFileName.c_str());
+    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.", fileName.c_str());
     return nullptr;
   }
-  uint64_t length = status.m_size;
-  uint8_t first = 0;
-  if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length);
-
-  file.Seek(0, CFile::begin);
+  const size_t length = static_cast<size_t>(status.m_size);
+  // The whole file in one read (each read of a course's sub-file goes to the disk): a page stored
+  // as it is needs nothing more, and a compressed one is inflated from the same bytes.
   CPageBufferPtr buffer;
   try {
-    buffer = std::make_unique<CPageBuffer>(static_cast<size_t>(length));
+    buffer = std::make_unique<CPageBuffer>(length);
   } catch (const std::bad_alloc&) {
+  }
+  if (!buffer) {
+    // Too large to hold whole: a compressed page, whose packed data is smaller, is still read.
+    uint8_t first = 0;
+    if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName);
     AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
     return nullptr;
   }
-  size_t got = file.Read(buffer->Data(), static_cast<size_t>(length));
-  // A short read leaves zeros, which end the chunk walk.
-  (void)got;
+  const size_t got = std::min(file.Read(buffer->Data(), length), length);
   file.Close();
-  return buffer;
-}
-
-CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length) {
-  auto refuse = [this] {
-    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", m_strPageFileName.c_str());
-    return nullptr;
-  };
-  uint8_t sizes[8];
-  if (file.Read(sizes, sizeof sizes) != sizeof sizes) return refuse();
-  corvane::ByteReader r(sizes, sizeof sizes);
-  uint32_t unpacked = r.u32le();
-  uint32_t packed = r.u32le();
-  // The packed data must lie inside the sub-file, and the stored size must be one the data
-  // can inflate to.
-  constexpr uint64_t kHeader = 9;
-  if (length < kHeader || packed > length - kHeader) return refuse();
-  if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > kMaxInflatedPageBytes)
-    return refuse();
-
-  std::vector<uint8_t> data;
-  CPageBufferPtr buffer;
-  try {
-    data.resize(packed);
-    buffer = std::make_unique<CPageBuffer>(unpacked);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  if (got >= 1 && buffer->Data()[0] == '!') {
+    size_t at = 1;
+    auto fromBuffer = [&buffer, &at, got](void* to, size_t n) {
+      const size_t k = std::min(n, got - at);
+      std::memcpy(to, buffer->Data() + at, k);
+      at += k;
+      return k;
+    };
+    return InflatePage(fromBuffer, length, fileName);
   }
-  if (file.Read(data.data(), packed) != packed) return refuse();
-  file.Close();
-  uLongf produced = unpacked;
-  int rc = uncompress(buffer->Data(), &produced, data.data(), packed);
-  if (rc != Z_OK || produced != unpacked) return refuse();
+  // A short read leaves zeros, which end the chunk walk.
+  std::memset(buffer->Data() + got, 0, length - got);
   return buffer;
 }
 
-void CPage::ReportBadChunk(const PageChunkWalk& walk) const {
+CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName) {
+  CPageBufferPtr buffer = InflatePage([&file](void* to, size_t n) { return file.Read(to, n); }, length, fileName);
+  file.Close();
+  return buffer;
+}
+
+void CPage::ReportBadChunk(const PageChunkWalk& walk) const { ReportBadChunk(m_strPageFileName, walk); }
+
+void CPage::ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk) {
   if (!walk.bad) return;
-  Trace("CPage: page %s: chunk %s at offset %zu of the page %s, damaged at %s", m_strPageFileName.c_str(),
+  Trace("CPage: page %s: chunk %s at offset %zu of the page %s, damaged at %s", fileName.c_str(),
         walk.badName.c_str(), walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page",
         walk.badWhere.c_str());
   AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
@@ -220,15 +248,17 @@ void CPage::Load() {
   PageChunkWalk walk = WalkPageBuffer(*buffer);
   buffer.reset();
 
+  // Each chunk goes to at most one object, which takes it over (its data is not copied); a
+  // chunk taken in one pass has no buffer left and the later passes skip it.
   for (const auto& chunk : walk.chunks) {
     SlowMotionPause();
-    LoadPassOneChunk(*chunk);
+    if (chunk->HasBuffer()) LoadPassOneChunk(*chunk);
   }
   ReportBadChunk(walk);
 
   for (const auto& chunk : walk.chunks) {
     SlowMotionPause();
-    LoadQuestionChunk(*chunk);
+    if (chunk->HasBuffer()) LoadQuestionChunk(*chunk);
   }
   ReportBadChunk(walk);
 
@@ -242,10 +272,10 @@ void CPage::Load() {
   m_bLoaded = 1;
 }
 
-void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
+void CPage::LoadPassOneChunk(CDataChunk& chunk) {
   const std::string name = chunk.GetName();
   if (name == "PAGEDATA") {
-    m_pageData = chunk;
+    m_pageData = std::move(chunk);
     m_pageData.SetModified(0);
     UpdateDataChunk(0);
   } else if (name == "IMAGE") {
@@ -253,7 +283,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "BKGIMG") {
     CImage* image = InsertBackgroundImage(0, chunk.GetString(25), &chunk);
     if (!image) return;
-    image->GetDataChunk() = chunk;
+    image->GetDataChunk() = std::move(chunk);
     image->GetDataChunk().SetModified(0);
     image->UpdateDataChunk(0);
     image->ReloadImage();
@@ -263,7 +293,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "GRADIENT") {
     CGradientWnd* gradient = InsertGradient(0);
     if (!gradient) return;
-    gradient->GetDataChunk() = chunk;
+    gradient->GetDataChunk() = std::move(chunk);
     gradient->GetDataChunk().SetModified(0);
     gradient->UpdateDataChunk(0);
     CRect client = ClientRect();
@@ -271,7 +301,7 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   } else if (name == "VIDEO") {
     CVideoWnd* video = InsertVideo(0, chunk.GetString(25), 1, 4);
     if (!video) return;
-    video->GetDataChunk() = chunk;
+    video->GetDataChunk() = std::move(chunk);
     video->GetDataChunk().SetModified(0);
     video->UpdateDataChunk(0);
     video->LoadMedia();
@@ -292,34 +322,35 @@ void CPage::LoadPassOneChunk(const CDataChunk& chunk) {
   }
 }
 
-CImage* CPage::LoadImageChunk(const CDataChunk& chunk) {
+CImage* CPage::LoadImageChunk(CDataChunk& chunk) {
   CImage* image = InsertImage(0, chunk.GetString(25), 1, 2);
   if (!image) return nullptr;
-  image->GetDataChunk() = chunk;
+  image->GetDataChunk() = std::move(chunk);
   image->GetDataChunk().SetModified(0);
   image->UpdateDataChunk(0);
   image->ReloadImage();
   return image;
 }
 
-CFunctionButton* CPage::LoadFunctionButtonChunk(const CDataChunk& chunk) {
-  CFunctionButton* button = InsertFunctionButton(0, -1, 0);
+CFunctionButton* CPage::LoadFunctionButtonChunk(CDataChunk& chunk) {
+  // Writing the new button's values into its chunk would be thrown away by the copy below.
+  CFunctionButton* button = AddFunctionButton(0, 0);
   if (!button) return nullptr;
-  button->GetDataChunk() = chunk;
+  button->GetDataChunk() = std::move(chunk);
   button->GetDataChunk().SetModified(0);
   button->UpdateDataChunk(0);
   return button;
 }
 
-CQuestionBase* CPage::LoadHostChunk(int32_t kind, const CDataChunk& chunk) {
+CQuestionBase* CPage::LoadHostChunk(int32_t kind, CDataChunk& chunk) {
   CQuestionBase* host = InsertQuestionObject(kind, 0);
   if (!host) return nullptr;
-  host->SetDataChunk(chunk);
+  host->SetDataChunk(std::move(chunk));
   host->UpdateDataChunk(0);
   return host;
 }
 
-void CPage::LoadQuestionChunk(const CDataChunk& chunk) {
+void CPage::LoadQuestionChunk(CDataChunk& chunk) {
   const std::string name = chunk.GetName();
   int32_t kind = QuestionKindOfChunk(name);
   const QuestionKindInfo* info = GetQuestionKindInfo(kind);
@@ -349,13 +380,14 @@ void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
     if (!own) return;
     buffer = own.get();
   }
-  LoadEditorChunks(WalkPageBuffer(*buffer));
+  PageChunkWalk walk = WalkPageBuffer(*buffer);
+  LoadEditorChunks(walk);
 }
 
-void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
+void CPage::LoadEditorChunks(PageChunkWalk& walk) {
   CTraceBracket trace("CPage::LoadEditorsOnly()");
   for (const auto& chunk : walk.chunks) {
-    if (chunk->GetName() != "TERTEXT") continue;
+    if (!chunk->HasBuffer() || chunk->GetName() != "TERTEXT") continue;
     int32_t x = 0, y = 0, w = 0, h = 0, transparent = 0;
     chunk->GetInt(0, x);
     chunk->GetInt(1, y);
@@ -364,7 +396,7 @@ void CPage::LoadEditorChunks(const PageChunkWalk& walk) {
     chunk->GetInt(CEditor::kTransparentVariable, transparent);
     CEditor* editor = InsertEditor(0, x, y, w, h, transparent);
     if (!editor) continue;
-    editor->GetDataChunk() = *chunk;
+    editor->GetDataChunk() = std::move(*chunk);
     editor->GetDataChunk().SetModified(0);
     editor->UpdateDataChunk(0, 0);
   }
@@ -410,8 +442,11 @@ void CPage::DeleteAllObjects() {
 
 // ----- Other readers of the page file -----------------------------------------------------------
 
-void CPage::CountQuestions() {
-  CPageBufferPtr buffer = LoadPageFileToBuffer();
+void CPage::CountQuestions() { CountPageQuestions(m_pPmtFile, m_strPageFileName, m_pBook, m_nBookId, m_guid); }
+
+void CPage::CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavObjBase* book, int32_t bookId,
+                               const CGuid& guid) {
+  CPageBufferPtr buffer = ReadPageFile(pmt, fileName);
   if (!buffer) {
     AppMessageBox(kMsgFile + 6, "Error: Can't load page to count questions.", platform::kMbIconStop);
     return;
@@ -428,11 +463,11 @@ void CPage::CountQuestions() {
     for (int k = 0; k < 4; ++k) chunk->GetInt(13022 + k, d[k]);
     CGuid questionGuid;
     questionGuid.SetFromInts(d[0], d[1], d[2], d[3]);
-    if (m_pBook)
-      m_pBook->AddQuestionRecord(m_nBookId, m_guid, questionId, questionGuid,
-                                 chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
+    if (book)
+      book->AddQuestionRecord(bookId, guid, questionId, questionGuid,
+                              chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
   }
-  ReportBadChunk(walk);
+  ReportBadChunk(fileName, walk);
 }
 
 std::unique_ptr<std::vector<std::string>> CPage::GetMediaFileNames() {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,16 +44,21 @@ enum : int32_t {
 class CPageBuffer {
  public:
   static constexpr size_t kPadding = 32;
-  explicit CPageBuffer(size_t length) : m_bytes(length + kPadding, 0), m_length(length) {}
-  uint8_t* Data() { return m_bytes.data(); }
-  const uint8_t* Data() const { return m_bytes.data(); }
+  // The padding is zeroed; the stream's bytes are left for the reader to fill (a page is read
+  // whenever it is shown, so its bytes are not written twice).
+  explicit CPageBuffer(size_t length)
+      : m_bytes(new uint8_t[length + kPadding]), m_length(length) {
+    std::memset(m_bytes.get() + length, 0, kPadding);
+  }
+  uint8_t* Data() { return m_bytes.get(); }
+  const uint8_t* Data() const { return m_bytes.get(); }
   // The stream's length, without the padding.
   size_t Length() const { return m_length; }
   // The stream with its padding, as the chunk walk reads it.
-  std::span<const uint8_t> Stream() const { return m_bytes; }
+  std::span<const uint8_t> Stream() const { return {m_bytes.get(), m_length + kPadding}; }
 
  private:
-  std::vector<uint8_t> m_bytes;
+  std::unique_ptr<uint8_t[]> m_bytes;
   size_t m_length;
 };
 using CPageBufferPtr = std::unique_ptr<CPageBuffer>;
@@ -114,6 +120,9 @@ class CPage {
   void DeleteAllObjects();
   // Hands one question record per question chunk of the page file to the book.
   void CountQuestions();
+  // The same for a page file named by its course and name, without making a page.
+  static void CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavObjBase* book, int32_t bookId,
+                                 const CGuid& guid);
   // The file names the page's chunks refer to (a name may come more than once).
   std::unique_ptr<std::vector<std::string>> GetMediaFileNames();
   CEditor* GetFirstEditor() const { return m_editors[0].get(); }
@@ -207,16 +216,22 @@ class CPage {
   }
 
   // The page file's bytes from the course; null when it cannot be read (reported).
-  CPageBufferPtr ReadCompressed(CAppFile& file, uint64_t length);
+  static CPageBufferPtr ReadPageFile(CPmtFile* pmt, const std::string& fileName);
+  static CPageBufferPtr ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName);
   // Reports the chunk a walk ended at.
   void ReportBadChunk(const PageChunkWalk& walk) const;
+  static void ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk);
   void SlowMotionPause() const;
-  void LoadPassOneChunk(const CDataChunk& chunk);
-  void LoadQuestionChunk(const CDataChunk& chunk);
-  CImage* LoadImageChunk(const CDataChunk& chunk);
-  CFunctionButton* LoadFunctionButtonChunk(const CDataChunk& chunk);
-  CQuestionBase* LoadHostChunk(int32_t kind, const CDataChunk& chunk);
-  void LoadEditorChunks(const PageChunkWalk& walk);
+  // The loaders take over the chunk they make an object of (it is left without a buffer).
+  void LoadPassOneChunk(CDataChunk& chunk);
+  void LoadQuestionChunk(CDataChunk& chunk);
+  CImage* LoadImageChunk(CDataChunk& chunk);
+  CFunctionButton* LoadFunctionButtonChunk(CDataChunk& chunk);
+  // A new button made, its window created and put in the table, its chunk not yet written:
+  // an insert writes the button's values into it, a load replaces it with the stored one.
+  CFunctionButton* AddFunctionButton(BOOL interactive, BOOL show);
+  CQuestionBase* LoadHostChunk(int32_t kind, CDataChunk& chunk);
+  void LoadEditorChunks(PageChunkWalk& walk);
   void ShowEditors();
   CRect ClientRect() const;
   uint32_t DefaultBackgroundColour() const;

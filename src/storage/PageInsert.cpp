@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -270,6 +271,12 @@ CVideoWnd* CPage::InsertVideo(BOOL interactive, const std::string& fileName, BOO
 
 CFunctionButton* CPage::InsertFunctionButton(BOOL interactive, int32_t actionId, BOOL show) {
   (void)actionId;
+  CFunctionButton* button = AddFunctionButton(interactive, show);
+  if (button) button->UpdateDataChunk(1);
+  return button;
+}
+
+CFunctionButton* CPage::AddFunctionButton(BOOL interactive, BOOL show) {
   if (m_nButtons + 1 >= kMaxButtons) {
     AppMessageBox(kMsgFile + 8, "Can't add any more function buttons.", platform::kMbIconStop);
     return nullptr;
@@ -308,7 +315,6 @@ CFunctionButton* CPage::InsertFunctionButton(BOOL interactive, int32_t actionId,
   result->MoveWindow(rect, false);
   result->SetWindowPos(ZOrder::Top);
   if (show == 1) result->SetShowState(SW_SHOW);
-  result->UpdateDataChunk(1);
   return result;
 }
 
@@ -349,8 +355,9 @@ void CPage::RenumberEditors(CEditor* selected) {
   for (int32_t i = 0; i < m_nEditors; ++i) {
     CEditor* editor = m_editors[static_cast<size_t>(i)].get();
     if (!editor) continue;
-    editor->m_strName = editor == selected ? FormatMessageText("%u - Selected", static_cast<unsigned>(i))
-                                           : FormatMessageText("%u", static_cast<unsigned>(i));
+    // Every box is renamed at every insert: the number is made without a format.
+    editor->m_strName = std::to_string(i);
+    if (editor == selected) editor->m_strName += " - Selected";
     editor->SetWindowText(editor->m_strName);
   }
 }

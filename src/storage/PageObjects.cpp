@@ -1,5 +1,8 @@
 #include "storage/PageObjects.h"
 
+#include <array>
+#include <string_view>
+
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
 #include "storage/CorvaneDoc.h"
@@ -399,9 +402,16 @@ const QuestionKindInfo* GetQuestionKindInfo(int32_t kind) {
 }
 
 int32_t QuestionKindOfChunk(const std::string& chunkName) {
+  // Every chunk of every page is asked about when a test is assembled: the names are measured
+  // once.
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, kQuestionKindCount> names{};
+    for (int32_t k = 0; k < kQuestionKindCount; ++k) names[static_cast<size_t>(k)] = kQuestionKinds[k].chunkName;
+    return names;
+  }();
   if (chunkName.empty()) return -1;
   for (int32_t k = 0; k < kQuestionKindCount; ++k)
-    if (chunkName == kQuestionKinds[k].chunkName) return k;
+    if (chunkName == kNames[static_cast<size_t>(k)]) return k;
   return -1;
 }
 
@@ -452,6 +462,10 @@ BOOL CQuestionBase::Create(const std::string& className, const std::string& wind
 
 void CQuestionBase::SetDataChunk(const CDataChunk& chunk) {
   if (m_pChild) m_pChild->GetDataChunk() = chunk;
+}
+
+void CQuestionBase::SetDataChunk(CDataChunk&& chunk) {
+  if (m_pChild) m_pChild->GetDataChunk() = std::move(chunk);
 }
 
 BOOL CQuestionBase::UpdateDataChunk(BOOL save) {

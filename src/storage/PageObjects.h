@@ -457,6 +457,7 @@ class CQuestionBase : public CPageObject {
                       int32_t id);
   // Copies a loaded chunk into the child's chunk.
   void SetDataChunk(const CDataChunk& chunk);
+  void SetDataChunk(CDataChunk&& chunk);
   // The host's rectangle and the child's data; reading clamps the size (negative: 200, below
   // 25: 25, above 1280: 400) and a negative position (10).
   BOOL UpdateDataChunk(BOOL save) override;

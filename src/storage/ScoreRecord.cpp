@@ -122,7 +122,7 @@ BOOL CScoreRecord::AddResult(int32_t bookId, const CGuid& pageGuid, int32_t ques
   result.m_nEdition = edition;
   result.m_nCategory = category;
   if (m_results.empty()) m_nCounter = 0;
-  BOOL existed = FindResultByQuestion(result) >= 0 ? 1 : 0;
+  BOOL existed = HoldsQuestion(questionGuid) ? 1 : 0;
   if (existed) ++m_nCounter;
   Add(result);
   return existed;
@@ -138,6 +138,7 @@ BOOL CScoreRecord::RemoveResult(const CQuestionResult& result) {
   const int32_t i = FindResult(result);
   if (i < 0) return 0;
   m_results.erase(m_results.begin() + i);
+  ++m_revision;
   return 1;
 }
 
@@ -145,9 +146,32 @@ void CScoreRecord::SetObjectTagAll(int32_t bookId) {
   for (CQuestionResult& r : m_results) r.SetObjectTag(bookId);
 }
 
+bool CScoreRecord::HoldsQuestion(const CGuid& question) {
+  static_assert(sizeof(GuidValue) == sizeof(QuestionKey), "an identifier is 16 bytes without padding");
+  auto keyOf = [](const CGuid& guid) {
+    uint64_t words[2];
+    std::memcpy(words, &guid.Value(), sizeof words);
+    return QuestionKey{words[0], words[1]};
+  };
+  if (m_questionsRevision != m_revision || m_questionsKept > m_results.size()) {
+    m_questionKeys.clear();
+    m_questionsKept = 0;
+    m_questionsRevision = m_revision;
+  }
+  for (; m_questionsKept < m_results.size(); ++m_questionsKept)
+    m_questionKeys.insert(keyOf(m_results[m_questionsKept].GetQuestionGuid()));
+  return m_questionKeys.contains(keyOf(question));
+}
+
 int32_t CScoreRecord::FindResultByQuestion(const CQuestionResult& result) const {
-  for (size_t i = 0; i < m_results.size(); ++i)
-    if (m_results[i].GetQuestionGuid() == result.GetQuestionGuid()) return static_cast<int32_t>(i);
+  // Every question of a book is looked for among those counted before it when a test is
+  // assembled: the identifiers are compared as the 16 bytes they are, without a call each.
+  static_assert(sizeof(GuidValue) == 16, "an identifier is 16 bytes without padding");
+  const GuidValue& wanted = result.GetQuestionGuid().Value();
+  for (size_t i = 0; i < m_results.size(); ++i) {
+    if (std::memcmp(&m_results[i].GetQuestionGuid().Value(), &wanted, sizeof wanted) == 0)
+      return static_cast<int32_t>(i);
+  }
   return -1;
 }
 

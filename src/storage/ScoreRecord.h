@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Bool.h"
@@ -96,15 +97,24 @@ class CQuestionResultArray {
  public:
   int32_t GetSize() const { return static_cast<int32_t>(m_results.size()); }
   const CQuestionResult& GetAt(int32_t i) const { return m_results.at(static_cast<size_t>(i)); }
-  void SetAt(int32_t i, const CQuestionResult& result) { m_results.at(static_cast<size_t>(i)) = result; }
+  void SetAt(int32_t i, const CQuestionResult& result) {
+    m_results.at(static_cast<size_t>(i)) = result;
+    ++m_revision;
+  }
   int32_t Add(const CQuestionResult& result) {
     m_results.push_back(result);
     return GetSize() - 1;
   }
-  void RemoveAll() { m_results.clear(); }
+  void RemoveAll() {
+    m_results.clear();
+    ++m_revision;
+  }
 
  protected:
   std::vector<CQuestionResult> m_results;
+  // Counts every change to the results other than an append, so that what is kept about them
+  // can tell whether it still holds.
+  uint64_t m_revision = 0;
 };
 
 class CScoreRecord : public CQuestionResultArray {
@@ -173,4 +183,22 @@ class CScoreRecord : public CQuestionResultArray {
  private:
   BOOL m_bScoreWritten = 0;
   BOOL m_bWriteResult = 0;
+
+  // Whether a result of the question is held. The question identifiers of the results are kept
+  // in a set as the results grow, so that adding every question of a book (as assembling a test
+  // does) does not compare each with all before it; the set is made again after any other change.
+  bool HoldsQuestion(const CGuid& question);
+  struct QuestionKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool operator==(const QuestionKey&) const = default;
+  };
+  struct QuestionKeyHash {
+    size_t operator()(const QuestionKey& key) const {
+      return static_cast<size_t>(key.low * 0x9E3779B97F4A7C15ull ^ key.high);
+    }
+  };
+  std::unordered_set<QuestionKey, QuestionKeyHash> m_questionKeys;
+  size_t m_questionsKept = 0;
+  uint64_t m_questionsRevision = 0;
 };

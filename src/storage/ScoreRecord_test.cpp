@@ -24,6 +24,37 @@ TEST(ScoreRecord, AddResultAppendsAndCountsRepeatedQuestions) {
   EXPECT_EQ(record.GetAt(2).GetReportName(), "Q1 again");
 }
 
+// A question counts as repeated exactly while a result of it is held, through replacements,
+// removals and clearing, in a record of many results.
+TEST(ScoreRecord, RepeatedQuestionsAfterEveryKindOfChange) {
+  CScoreRecord record;
+  for (int32_t q = 1; q <= 300; ++q) ASSERT_FALSE(record.AddResult(1, G(100), q, G(q), "q", 1, 0)) << q;
+  EXPECT_TRUE(record.AddResult(1, G(100), 7, G(7), "again", 1, 0));
+  EXPECT_EQ(record.m_nCounter, 1);
+
+  CQuestionResult replaced = record.GetAt(4);  // the result of question 5
+  ASSERT_EQ(replaced.GetQuestionGuid(), G(5));
+  replaced.CopyQuestionId(G(1000));
+  record.SetAt(4, replaced);
+  EXPECT_FALSE(record.AddResult(1, G(100), 5, G(5), "q", 1, 0)) << "question 5 is no longer held";
+  EXPECT_TRUE(record.AddResult(1, G(100), 1000, G(1000), "q", 1, 0));
+  EXPECT_EQ(record.m_nCounter, 2);
+
+  CQuestionResult removed = record.GetAt(8);  // the result of question 9
+  ASSERT_EQ(removed.GetQuestionGuid(), G(9));
+  ASSERT_TRUE(record.RemoveResult(removed));
+  EXPECT_FALSE(record.AddResult(1, G(100), 9, G(9), "q", 1, 0));
+  EXPECT_TRUE(record.AddResult(1, G(100), 9, G(9), "q", 1, 0));
+  EXPECT_EQ(record.m_nCounter, 3);
+
+  CScoreRecord copy = record;
+  EXPECT_TRUE(copy.AddResult(1, G(100), 300, G(300), "q", 1, 0));
+  record.RemoveAll();
+  EXPECT_FALSE(record.AddResult(1, G(100), 300, G(300), "q", 1, 0));
+  EXPECT_EQ(record.m_nCounter, 0) << "the first result starts the counter";
+  EXPECT_EQ(record.GetSize(), 1);
+}
+
 TEST(ScoreRecord, UnscoredResultsOfAPage) {
   CScoreRecord record;
   record.AddResult(1, G(100), 1000, G(1), "a", 1, 0);

@@ -41,6 +41,9 @@ CImageWindow::CImageWindow(QWidget* parent, CImage& image) : platform::WindowBas
 }
 
 QImage CImageWindow::Backdrop(const QRect& rect) const {
+  // While an effect plays the window shows its frames, and before it starts what lay beneath; a
+  // marker is drawn over that, as over the picture once the effect is over.
+  if ((m_bPlaying || m_bQueued) && m_before.size() == size()) return m_before.copy(rect);
   if (!m_pShown || m_pShown->Empty()) return {};
   const QImage shown(reinterpret_cast<const uchar*>(m_pShown->argb.data()), m_pShown->width, m_pShown->height,
                      m_pShown->width * 4, QImage::Format_RGB32);
@@ -129,8 +132,8 @@ void CImageWindow::PlayTransition() {
   m_bPlaying = true;
   m_pShown = nullptr;
   if (!m_backing) m_backing = std::make_unique<platform::BackingImage>(this);
-  QImage shown = m_before;
-  CWindowTransitionScreen screen(shown, *m_backing);
+  // The frames are drawn on the picture of what lay beneath, which the markers then draw over.
+  CWindowTransitionScreen screen(m_before, *m_backing);
   screen.Present(CRect(0, 0, width(), height()));
   m_image.PlayTransition(screen, width(), height());
   m_nPresents += screen.Presents();

@@ -59,7 +59,7 @@ class CImageWindow : public platform::WindowBase<QWidget>, public platform::Comm
   std::map<unsigned, uint64_t> m_effectTimerSerials;  // of the effects' timers this window runs
   const corvane::Surface* m_pShown = nullptr;  // what the last paint showed
   std::unique_ptr<platform::BackingImage> m_backing;  // the frames of a playing transition
-  QImage m_before;  // what the window showed before its transition
+  QImage m_before;  // what the window shows before its transition, then its frames
   bool m_bQueued = false;
   bool m_bPlaying = false;
   int m_nPresents = 0;

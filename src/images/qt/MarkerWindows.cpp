@@ -60,7 +60,10 @@ CTextMarkerWindow::CTextMarkerWindow(QWidget* parent, const CMarkerWindow& recor
     : QWidget(parent), m_record(record), m_backdrop(std::move(backdrop)) {
   // A marker takes no input: clicks go through to the picture and its hotspots.
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Not an opaque widget: the marker draws over what the image's window last painted beneath it,
+  // so that window must paint first wherever a marker is painted. Qt leaves the area under an
+  // opaque child out of its parent's painting; a marker shown or exposed on its own (as happens
+  // when a window manager maps the frame) would then find nothing painted yet beneath it.
   hide();
 }
 
