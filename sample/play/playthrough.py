@@ -513,6 +513,7 @@ def play_video_demo(p):
             raise AssertionError('the video kept playing after its button was clicked')
         time.sleep(0.5)
         stopped = still()
+    no_message('once the video stood still')
     share, number = nearest_frame(stopped, video, 40, 30, step=1)
     if share > 0.01:
         p.s.save(stopped, 'video-stopped.ppm')
