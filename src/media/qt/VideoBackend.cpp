@@ -16,6 +16,9 @@ namespace media {
 
 namespace {
 
+// Errors of a file that had played, taken up again before it is given up as stopped.
+constexpr int kMaxRecoveries = 3;
+
 VideoBackendMaker& Maker() {
   static VideoBackendMaker maker;
   return maker;
@@ -82,6 +85,16 @@ CQtVideoBackend::CQtVideoBackend()
                        Fail();
                        return;
                      }
+                     if (m_bRecovering) return;
+                     // The library's pipeline can stop a file it has been playing with an
+                     // internal stream error (seen on a busy machine, with several clips at
+                     // once). The file was good a moment ago: it is opened again and carries on
+                     // where it stood, a few times in a row at most; one that keeps failing stops.
+                     if (m_nRecoveries < kMaxRecoveries) {
+                       ++m_nRecoveries;
+                       Recover();
+                       return;
+                     }
                      m_state = State::kStopped;
                      if (onError) onError(m_strError);
                    });
@@ -96,6 +109,31 @@ CQtVideoBackend::~CQtVideoBackend() {
   m_player->stop();
   m_player->setVideoSink(nullptr);
   m_player->setAudioOutput(nullptr);
+}
+
+void CQtVideoBackend::Recover() {
+  m_bRecovering = true;
+  const int64_t at = Position();
+  // Not from inside the library's own report: the source is changed once that has returned.
+  QTimer::singleShot(0, m_player.get(), [this, at] {
+    if (!m_bRecovering || !m_bOpen) return;
+    const QUrl source = m_player->source();
+    m_bLoaded = false;
+    m_nPendingSeek = at;
+    m_bOpening = true;
+    m_player->setSource(QUrl());
+    m_player->setSource(source);
+    m_bOpening = false;
+    m_bRecovering = false;
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    if (status == QMediaPlayer::InvalidMedia) {
+      if (m_strError.empty()) m_strError = "The file cannot be played.";
+      m_state = State::kStopped;
+      if (onError) onError(m_strError);
+      return;
+    }
+    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) OnLoaded();
+  });
 }
 
 bool CQtVideoBackend::Open(const std::string& path) {
@@ -154,6 +192,8 @@ void CQtVideoBackend::OnLoaded() {
 void CQtVideoBackend::Close() {
   m_bOpen = false;
   m_bLoaded = false;
+  m_bRecovering = false;
+  m_nRecoveries = 0;
   m_nPendingSeek = 0;
   m_nOrigin = 0;
   m_state = State::kStopped;
@@ -210,7 +250,9 @@ int64_t CQtVideoBackend::Position() const {
 int64_t CQtVideoBackend::Duration() const { return m_bOpen ? m_player->duration() : 0; }
 
 void CQtVideoBackend::OnStatus(int status) {
-  if (!m_bOpen || m_bOpening) return;
+  // While a failed stream waits to be opened again, the library's "invalid" that follows its
+  // error is no verdict on the file.
+  if (!m_bOpen || m_bOpening || m_bRecovering) return;
   switch (status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia: OnLoaded(); return;
@@ -221,6 +263,7 @@ void CQtVideoBackend::OnStatus(int status) {
       Fail();
       return;
     case QMediaPlayer::EndOfMedia:
+      m_nRecoveries = 0;
       m_state = State::kStopped;
       if (onEnd) onEnd();
       return;

@@ -82,6 +82,8 @@ class CQtVideoBackend : public CVideoBackend {
   void OnLoaded();
   // The file cannot be played after all: closed, and the owner told.
   void Fail();
+  // A file that was read and played stopped with an error: opened again where it stood.
+  void Recover();
   void TakeFrame();
   void Known() {
     if (onKnown) onKnown();
@@ -93,6 +95,8 @@ class CQtVideoBackend : public CVideoBackend {
   bool m_bOpen = false;
   bool m_bLoaded = false;    // the library has read the file
   bool m_bOpening = false;   // inside Open, handing the file over
+  bool m_bRecovering = false;  // between a playing file's error and its opening again
+  int m_nRecoveries = 0;       // since the file last played to its end
   int64_t m_nPendingSeek = 0;  // where the device stands until the file is read
   State m_state = State::kStopped;
   double m_dFrameRate = 0;
