@@ -107,6 +107,7 @@ CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
   m_header = source.m_header;
   m_pData = std::move(source.m_pData);
   m_reports = std::move(source.m_reports);
+  m_loaded = source.m_loaded;
   m_index = std::move(source.m_index);
   m_indexWalked = source.m_indexWalked;
   m_indexStop = source.m_indexStop;
@@ -117,6 +118,7 @@ CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
   source.SetField(kCapacity, 0);
   source.SetField(kDataLength, 0);
   source.SetField(kBaseId, -1);
+  source.m_loaded = false;
   source.ForgetIndex();
   return *this;
 }
@@ -136,12 +138,16 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(copy);
+  // The copy shares the loaded data's reports, so they are made now if none was yet.
+  if (source.m_loaded && !source.m_reports) source.m_reports = std::make_shared<LoadReports>();
   m_reports = source.m_reports;
+  m_loaded = source.m_loaded;
   return *this;
 }
 
 void CDataChunk::Empty() {
   m_reports.reset();
+  m_loaded = false;
   ForgetIndex();
   if (!m_pData) return;
   m_pData.reset();
@@ -198,7 +204,9 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   ForgetIndex();
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
-  m_reports = std::make_shared<LoadReports>();
+  // Nothing of this load is reported yet: a copy made before it keeps its own reports.
+  m_reports.reset();
+  m_loaded = true;
   return 1;
 }
 
@@ -325,10 +333,6 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
   // data appended later may complete).
   const size_t length = Length();
   const uint8_t* data = m_pData.get();
-  // Room for as many records as the data could hold of the smallest kind (an integer's), within
-  // reason, so that the index is allocated once as it fills.
-  if (m_index.empty() && m_indexStop == WalkStop::OutOfData)
-    m_index.reserve(std::clamp<size_t>(length / kIntRecordSize + 4, 16, 256));
   while (m_indexStop == WalkStop::OutOfData) {
     const size_t offset = m_indexWalked;
     if (offset >= length || length - offset < kVarHeaderSize) break;

@@ -8,6 +8,7 @@
 // record size, type, data size, the marker "--->") followed by the value and zero bytes up to
 // the record size. The header's CRC covers the data only and is brought up to date by the
 // writers (UpdateCRC(1)); setting values leaves it stale.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -203,7 +204,11 @@ class CDataChunk {
   int m_crcReported = 0;
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
   // however many look-ups and copies meet it.
+  // Made at the first report or the first copy, not at every load: most chunks are never
+  // copied and never damaged.
   mutable std::shared_ptr<LoadReports> m_reports;
+  // The chunk holds loaded data (LoadStored) whose reports its copies share.
+  bool m_loaded = false;
 
   // What the record walk from the start of the data has met so far: the first record of each id
   // in walk order (a later record of the same id is never found), and where and why the walk
@@ -215,7 +220,46 @@ class CDataChunk {
     uint32_t offset;
   };
   enum class WalkStop : uint8_t { OutOfData, BadVersion, Damaged };
-  mutable std::vector<IndexEntry> m_index;
+  // The entries in walk order. A page object's chunk holds a few dozen records at most, so the
+  // first entries lie inside the chunk and only a larger chunk's index goes to the heap.
+  class IndexEntries {
+   public:
+    static constexpr size_t kInline = 32;
+    IndexEntries() = default;
+    IndexEntries(IndexEntries&& other) noexcept { *this = std::move(other); }
+    IndexEntries& operator=(IndexEntries&& other) noexcept {
+      m_count = other.m_count;
+      if (other.m_heap.empty()) std::copy(other.m_inline.begin(), other.m_inline.begin() + m_count, m_inline.begin());
+      m_heap = std::move(other.m_heap);
+      other.clear();
+      return *this;
+    }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const IndexEntry& operator[](size_t i) const { return m_heap.empty() ? m_inline[i] : m_heap[i]; }
+    void push_back(IndexEntry entry) {
+      if (m_heap.empty() && m_count < kInline) {
+        m_inline[m_count++] = entry;
+        return;
+      }
+      if (m_heap.empty()) {
+        m_heap.reserve(2 * kInline);
+        m_heap.assign(m_inline.begin(), m_inline.begin() + m_count);
+      }
+      m_heap.push_back(entry);
+      ++m_count;
+    }
+    void clear() {
+      m_heap.clear();  // its room stays for a large chunk indexed again
+      m_count = 0;
+    }
+
+   private:
+    std::array<IndexEntry, kInline> m_inline;
+    std::vector<IndexEntry> m_heap;  // all the entries, once there are more than fit inside
+    size_t m_count = 0;
+  };
+  mutable IndexEntries m_index;
   mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
   mutable WalkStop m_indexStop = WalkStop::OutOfData;
   mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
