@@ -112,7 +112,6 @@ CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
   m_indexWalked = source.m_indexWalked;
   m_indexStop = source.m_indexStop;
   m_indexMaxId = source.m_indexMaxId;
-  m_indexHint = source.m_indexHint;
   m_indexSlots = std::move(source.m_indexSlots);
   // The source is left as Empty() leaves a chunk.
   source.SetField(kCapacity, 0);
@@ -268,13 +267,10 @@ void CDataChunk::ForgetIndex() const {
   m_indexWalked = 0;
   m_indexStop = WalkStop::OutOfData;
   m_indexMaxId = INT32_MIN;
-  m_indexHint = 0;
 }
 
 namespace {
 constexpr size_t kNotIndexed = SIZE_MAX;
-// Up to this many records the index is searched in order from the hint.
-constexpr size_t kLinearIndex = 32;
 
 size_t SlotOf(int32_t id, size_t mask) {
   uint32_t h = static_cast<uint32_t>(id) * 0x9E3779B1u;
@@ -282,7 +278,7 @@ size_t SlotOf(int32_t id, size_t mask) {
 }
 }  // namespace
 
-size_t CDataChunk::IndexedAt(int32_t id, size_t from) const {
+size_t CDataChunk::IndexedAt(int32_t id) const {
   if (id > m_indexMaxId) return kNotIndexed;
   if (!m_indexSlots.empty()) {
     const size_t mask = m_indexSlots.size() - 1;
@@ -292,20 +288,32 @@ size_t CDataChunk::IndexedAt(int32_t id, size_t from) const {
       if (m_index[at - 1].id == id) return at - 1;
     }
   }
-  const size_t count = m_index.size();
-  size_t i = from < count ? from : 0;
-  for (size_t k = 0; k < count; ++k) {
-    if (m_index[i].id == id) return i;
-    if (++i == count) i = 0;
+  // Sorted by id: most look-ups of a page object ask for ids its chunk does not hold.
+  size_t low = 0;
+  size_t high = m_index.size();
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (m_index[mid].id < id)
+      low = mid + 1;
+    else
+      high = mid;
   }
-  return kNotIndexed;
+  return low < m_index.size() && m_index[low].id == id ? low : kNotIndexed;
 }
 
 void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
-  m_index.push_back({id, static_cast<uint32_t>(offset)});
+  const IndexEntry entry{id, static_cast<uint32_t>(offset)};
+  if (m_index.size() < IndexEntries::kInline) {
+    // Records mostly come in rising order of id: the place is usually the end.
+    size_t at = m_index.size();
+    while (at > 0 && m_index[at - 1].id > id) --at;
+    m_index.insertSorted(entry, at);
+    m_indexMaxId = std::max(m_indexMaxId, id);
+    return;
+  }
+  m_index.push_back(entry);
   m_indexMaxId = std::max(m_indexMaxId, id);
   const size_t count = m_index.size();
-  if (count <= kLinearIndex) return;
   auto place = [this](size_t position) {
     const size_t mask = m_indexSlots.size() - 1;
     size_t slot = SlotOf(m_index[position].id, mask);
@@ -316,17 +324,14 @@ void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
     place(count - 1);
     return;
   }
-  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * kLinearIndex), 0);
+  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * IndexEntries::kInline), 0);
   for (size_t position = 0; position < count; ++position) place(position);
 }
 
 size_t CDataChunk::FindOffset(int32_t id, bool report) const {
   // The records walked so far come first; a look-up usually wants the record after the last
   // one found.
-  if (size_t i = IndexedAt(id, m_indexHint); i != kNotIndexed) {
-    m_indexHint = i + 1;
-    return m_index[i].offset;
-  }
+  if (size_t i = IndexedAt(id); i != kNotIndexed) return m_index[i].offset;
   // Then the walk goes on where it stopped. It stops where a look-up walking from the start
   // would stop: at fewer bytes left than a record header, at a record of another version, at a
   // record size smaller than a record header, or at a record running past the data (which more
@@ -350,12 +355,9 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
     m_indexWalked = offset + static_cast<size_t>(size);
     const int32_t recordId = LoadI32(p + 8);
     // Only the first record of an id can be found.
-    if (recordId != id && IndexedAt(recordId, 0) != kNotIndexed) continue;
+    if (recordId != id && IndexedAt(recordId) != kNotIndexed) continue;
     AddToIndex(recordId, offset);
-    if (recordId == id) {
-      m_indexHint = m_index.size();
-      return offset;
-    }
+    if (recordId == id) return offset;
   }
   if (!report) return kNotIndexed;
   // The walk stopped before the id: at a record of another version, or at a record whose size

@@ -237,6 +237,12 @@ class CDataChunk {
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     const IndexEntry& operator[](size_t i) const { return m_heap.empty() ? m_inline[i] : m_heap[i]; }
+    // Inside the chunk the entries are kept in order of id (at most kInline of them).
+    void insertSorted(IndexEntry entry, size_t at) {
+      std::copy_backward(m_inline.begin() + at, m_inline.begin() + m_count, m_inline.begin() + m_count + 1);
+      m_inline[at] = entry;
+      ++m_count;
+    }
     void push_back(IndexEntry entry) {
       if (m_heap.empty() && m_count < kInline) {
         m_inline[m_count++] = entry;
@@ -263,12 +269,13 @@ class CDataChunk {
   mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
   mutable WalkStop m_indexStop = WalkStop::OutOfData;
   mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
-  mutable size_t m_indexHint = 0;        // where the next look-up starts: look-ups tend to follow the records
-  // Beyond a few dozen records (a book's chunk holds thousands) the index is also hashed by id:
-  // open addressing, a power-of-two number of slots at most half full, each slot the entry's
-  // position plus one (0 for a free slot).
+  // Up to IndexEntries::kInline records the entries are sorted by id and searched by halves. Beyond that
+  // (a book's chunk holds thousands) they are hashed by id: open addressing, a power-of-two
+  // number of slots at most half full, each slot the entry's position plus one (0 for a free
+  // slot).
   mutable std::vector<uint32_t> m_indexSlots;
-  size_t IndexedAt(int32_t id, size_t from) const;
+  // The entry's position, or SIZE_MAX.
+  size_t IndexedAt(int32_t id) const;
   void AddToIndex(int32_t id, size_t offset) const;
 };
 
