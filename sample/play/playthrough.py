@@ -10,6 +10,8 @@ Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen
 import glob
 import os
 import re
+import shutil
+import subprocess
 import sys
 import time
 
@@ -101,6 +103,25 @@ class Play:
             raise AssertionError('%s at %d,%d size %dx%d reaches off the screen' % (what, x, y, w, h))
         return x, y, w, h
 
+    def check_centred(self, window, what, main=None):
+        """A dialog on the screen, centred across the player's window (when it is narrower)."""
+        main = main or self.s.geometry(self.s.main_window())
+        x, y, w, h = self.check_on_screen(window, what)
+        if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
+            raise AssertionError('%s is not centred across its owner: %s over %s' % (what, (x, y, w, h), main))
+        return x, y, w, h
+
+    def clear_cache(self, course):
+        """Removes the course's media cache (the folder named like the course) that a killed run
+        may have left: a stale index there would spoil this run's clips."""
+        shutil.rmtree(os.path.splitext(course)[0], ignore_errors=True)
+
+    def check_cache_cleared(self, course):
+        """After a run that quit normally the course's media cache is gone, with whatever it held."""
+        folder = os.path.splitext(course)[0]
+        if os.path.exists(folder):
+            raise AssertionError('the player quit and left %s holding %s' % (folder, sorted(os.listdir(folder))))
+
     def finish(self):
         self.s.close()
 
@@ -156,10 +177,7 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
     """The login answered with "Smith", both test pages passed with their buttons, the test ended
     unanswered through Questions Left, the Score window shown and closed, the tracking file read."""
     login = p.s.wait_window('Login')
-    main = p.s.geometry(p.s.main_window())
-    x, y, w, h = p.check_on_screen(login, 'the Login window')
-    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
-        raise AssertionError('the Login window is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.check_centred(login, 'the Login window')
     p.s.type('Smith', login)
     p.s.key('Return')
     p.s.wait_for('the first test page', page_colour_at(600, 20, first_colour))
@@ -334,9 +352,7 @@ def play_opened_from_the_menu(p):
     time.sleep(0.3)
     p.s.key('r')
     setup = p.s.wait_window('Print Setup')
-    x, y, w, h = p.check_on_screen(setup, 'the Print Setup window')
-    if w <= main[2] and abs((x + w // 2) - (main[0] + main[2] // 2)) > 2:
-        raise AssertionError('Print Setup is not centred across its owner: %s over %s' % ((x, y, w, h), main))
+    p.check_centred(setup, 'the Print Setup window', main)
     p.s.xdotool('windowfocus', '--sync', setup)
     p.s.key('Escape')
     deadline = time.time() + 5
@@ -402,6 +418,351 @@ def play_tour(p):
     p.s.wait_for('the test page', page_colour_at(630, 20, 0x00E0E0FF))
     p.s.click(130, 156)  # "Start the test"
     take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
+
+
+def clip_frames(clip, width, height):
+    """Every frame of a clip as ffmpeg decodes it, scaled to width x height by repeating pixels."""
+    raw = subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-i', clip, '-vf',
+                          'scale=%d:%d:flags=neighbor' % (width, height), '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
+                         stdout=subprocess.PIPE, timeout=60).stdout
+    size = width * height * 3
+    frames = [screen.Image(width, height, raw[i:i + size]) for i in range(0, len(raw) - size + 1, size)]
+    if not frames:
+        raise AssertionError('ffmpeg decoded no frame of ' + clip)
+    return frames
+
+
+def nearest_frame(shot, frames, x, y, area=None, step=2):
+    """(share of differing pixels, frame number) of the clip frame that the screen shows best at
+    x, y; area (left, top, width, height) limits the comparison to a part of the frame."""
+    left, top, width, height = area or (0, 0, frames[0].width, frames[0].height)
+    best = (1.0, -1)
+    for number, frame in enumerate(frames):
+        bad = total = 0
+        for fy in range(top, top + height, step):
+            for fx in range(left, left + width, step):
+                total += 1
+                if not close(shot.pixel(x + fx, y + fy), frame.pixel(fx, fy), 40):
+                    bad += 1
+        best = min(best, (bad / total, number))
+    return best
+
+
+def play_video_demo(p):
+    """The video plays by itself and repeats; its play bar's button stops it on a frame of the
+    clip and starts it again; the page's stretched background and the button's face play the clip
+    on their own."""
+    course = p.course('video-demo')
+    p.clear_cache(course)
+    clip = os.path.join(p.built, 'video-demo-files', 'pattern.avi')
+    # The description's places: the video 40 30 240 206 (the 160 x 120 clip at 1.5 times its size
+    # over its play bar), the background stretched to the 640 x 480 page, the button 40 280 200 140.
+    video = clip_frames(clip, 240, 180)
+    page = clip_frames(clip, 640, 480)
+    stop = (52, 222)  # the play bar's button
+    right_side = (290, 0, 350, 480)  # of the page, which nothing covers
+
+    def plays_the_clip(shot, what, background=True):
+        for name, frames, at, area, step in (('the video', video, (40, 30), None, 2),
+                                             ('the background', page, (0, 0), right_side, 5))[:1 + background]:
+            share, number = nearest_frame(shot, frames, at[0], at[1], area, step)
+            if share > 0.02:
+                p.s.save(shot, 'video-screen.ppm')
+                raise AssertionError('%s: %s shows no frame of the clip (the nearest, %d, differs in %.1f%% '
+                                     'of its pixels)' % (what, name, number, 100 * share))
+    own = p.own_rendering(course, 4000)
+    p.check_cache_cleared(course)
+    # The background's first frame may come later than the video's on a busy machine.
+    plays_the_clip(own, 'the player\'s own picture', background=False)
+    p.start(course)
+
+    def no_message(when):
+        # The player's messages (a clip that failed to open or to play) come in its own name.
+        if p.s.windows('Halvenworks'):
+            p.s.save(p.s.capture(), 'video-message.ppm')
+            raise AssertionError('%s: a message of the player stands over the videos; player log:\n%s'
+                                 % (when, p.s.player_log()))
+    try:
+        p.s.wait_for('the video page', lambda shot: nearest_frame(shot, video, 40, 30, step=6)[0] < 0.05, timeout=15)
+    except AssertionError:
+        no_message('while the page opened')
+        raise
+    time.sleep(0.3)
+    p.same_as_own(p.s.capture(), own, 28, 26, 'the play bar\'s button', at=(40, 210))
+    shots = []
+    for moment in range(3):
+        shots.append(p.s.capture())
+        plays_the_clip(shots[-1], 'while playing, moment %d' % moment)
+        time.sleep(0.4)
+    for (a, b), (name, area) in zip(((0, 1), (1, 2), (0, 2)), (('video', (40, 30, 240, 180)),
+                                                                 ('background', right_side),
+                                                                 ('button\'s face', (50, 290, 180, 120)))):
+        if differing(shots[a], shots[b], *area[:2], *area) < 100:
+            raise AssertionError('the %s shows the same picture %.1f s later' % (name, 0.4 * (b - a)))
+    p.s.click(*stop)
+    time.sleep(0.6)
+
+    def still(previous=[None]):
+        shot = p.s.capture()
+        before, previous[0] = previous[0], shot
+        return shot if before and differing(before, shot, 40, 30, 40, 30, 240, 180) == 0 else None
+    deadline = time.time() + 5
+    stopped = still()
+    while not stopped:
+        if time.time() > deadline:
+            raise AssertionError('the video kept playing after its button was clicked')
+        time.sleep(0.5)
+        stopped = still()
+    no_message('once the video stood still')
+    share, number = nearest_frame(stopped, video, 40, 30, step=1)
+    if share > 0.01:
+        p.s.save(stopped, 'video-stopped.ppm')
+        raise AssertionError('the stopped video differs from the nearest frame of the clip (%d) in %.1f%% of its '
+                             'pixels' % (number, 100 * share))
+    later = p.s.wait_for('the background playing on while the video stands still',
+                         lambda shot: differing(stopped, shot, *right_side[:2], *right_side) >= 100, timeout=5)
+    if differing(stopped, later, 40, 30, 40, 30, 240, 180):
+        raise AssertionError('the stopped video moved')
+    p.s.click(*stop)
+    p.s.wait_for('the video playing again',
+                 lambda shot: differing(stopped, shot, 40, 30, 40, 30, 240, 180) > 100, timeout=5)
+    no_message('at the end')
+
+
+def play_audio_demo(p):
+    """The page's timed buttons play the tone and then the melody by themselves and open Audio
+    Playback, whose Play button plays the tone again; the Tone button plays it once more. What
+    reaches a private sound server is recorded: the description's tone is 440 Hz for 1000 ms, its
+    melody four quarter notes at 120 beats a minute (two seconds)."""
+    course = p.course('audio-demo')
+    p.clear_cache(course)
+    own = p.own_rendering(course, 2500)
+    try:
+        sound = screen.SoundServer(p.s.folder)
+        sound.record()
+    except screen.Skip as why:
+        print('the sound is not checked: %s' % why)
+        sound = None
+    try:
+        p.s.start(p.player, [course], sound.env() if sound else None)
+        p.s.wait_for('the sounds page', page_colour_at(600, 300, 0x00E0F0FF))
+        time.sleep(0.3)
+        p.same_as_own(p.s.capture(), own, 640, 480, 'the sounds page')
+
+        def check_tone(heard, what):
+            start, length, crossings = heard
+            if not 0.9 <= length <= 1.2 or abs(crossings - 880) > 20:
+                raise AssertionError('%s: %.2f s at %.0f swings a second, not the 1 s tone of 440 Hz'
+                                     % (what, length, crossings))
+        playback = p.s.wait_window('Audio Playback', timeout=25)
+        x, y, w, h = p.check_centred(playback, 'Audio Playback')
+        heard = sound.wait_sounds(2) if sound else []
+        if sound:
+            if len(heard) != 2:
+                raise AssertionError('before Audio Playback opened, %d sounds were heard, not the tone and the melody: %s'
+                                     % (len(heard), heard))
+            check_tone(heard[0], 'the first sound')
+            if heard[1][0] < heard[0][0] + heard[0][1] or not 1.9 <= heard[1][1] <= 3.0:
+                raise AssertionError('the melody: %.2f s long, %.2f s after the tone began' % (heard[1][1], heard[1][0] - heard[0][0]))
+        # Its Play button (where it shows on the screen) plays the file; the Stop button is
+        # enabled while it plays.
+        stop_button = (x + 226, y + 122, 72, 22)
+        before = p.s.capture()
+        p.s.click(x + 178, y + 132)
+        p.s.wait_for('Stop enabled while Audio Playback plays',
+                     lambda shot: differing(before, shot, *stop_button[:2], *stop_button) > 20, timeout=5)
+        if sound:
+            now = sound.wait_sounds(len(heard) + 1)
+            if len(now) != len(heard) + 1:
+                raise AssertionError('Play in Audio Playback: %d new sounds heard' % (len(now) - len(heard)))
+            check_tone(now[-1], 'Audio Playback')
+            heard = now
+        p.s.click(x + 338, y + 181)  # OK
+        p.s.wait_gone('Audio Playback')
+        p.s.wait_for('the page again without the dialog', lambda shot: differing(shot, own, x, y, x, y, w, h) < 0.002 * w * h)
+        p.s.click(120, 156)  # Tone
+        if sound:
+            now = sound.wait_sounds(len(heard) + 1)
+            if len(now) != len(heard) + 1:
+                raise AssertionError('the Tone button: %d new sounds heard' % (len(now) - len(heard)))
+            check_tone(now[-1], 'the Tone button')
+    finally:
+        if sound:
+            sound.close()
+
+
+def count_marks(shot, x, y, width, height, dark=300, tall=6):
+    """The most separate dark marks in one row of an area (each glyph of a row of asterisks has a
+    dark core); a text cursor, dark in many rows of one column, does not count."""
+    def is_dark(px, py):
+        return sum(shot.pixel(px, py)) < dark
+    cursor = {px for px in range(x, x + width) if sum(is_dark(px, py) for py in range(y, y + height)) >= tall}
+    most = 0
+    for py in range(y, y + height):
+        marks, inside = 0, False
+        for px in range(x, x + width):
+            now = is_dark(px, py) and px not in cursor
+            marks += now and not inside
+            inside = now
+        most = max(most, marks)
+    return most
+
+
+def ink_picture(shot, x, y, width, height, dark=450):
+    """The darkness (0 white, 1 black) of the pixels inside the box round the dark ones of an area."""
+    cols = [px for px in range(x, x + width) if any(sum(shot.pixel(px, py)) < dark for py in range(y, y + height))]
+    rows = [py for py in range(y, y + height) if any(sum(shot.pixel(px, py)) < dark for px in range(x, x + width))]
+    if not cols:
+        return [[0.0]]
+    return [[1 - sum(shot.pixel(px, py)) / 765 for px in range(cols[0], cols[-1] + 1)] for py in range(rows[0], rows[-1] + 1)]
+
+
+def read_caption(shot, area, words):
+    """Which of words an area of the screen shows, as a reader tells them apart: each word drawn by
+    ImageMagick in the desktop's sans-serif font at the size of the player's captions is laid over
+    the area's writing, and the one that covers it best must be far better than the next."""
+    seen = ink_picture(shot, *area)
+    scores = []
+    for text in words:
+        data = subprocess.run(['convert', '-background', 'white', '-fill', 'black', '-font', 'DejaVu-Sans',
+                               '-pointsize', '12', 'label:' + text, '-trim', '+repage', '-depth', '8', 'ppm:-'],
+                              stdout=subprocess.PIPE, timeout=30).stdout
+        drawn = screen.read_ppm(data)
+        written = ink_picture(drawn, 0, 0, drawn.width, drawn.height, 765)
+        height, width = max(len(seen), len(written)), max(len(seen[0]), len(written[0]))
+
+        def at(picture, x, y):
+            x -= (width - len(picture[0])) // 2
+            y -= (height - len(picture)) // 2
+            return picture[y][x] if 0 <= y < len(picture) and 0 <= x < len(picture[0]) else 0.0
+        scores.append((sum(abs(at(seen, x, y) - at(written, x, y)) for y in range(height) for x in range(width))
+                       / (width * height), text))
+    scores.sort()
+    if scores[0][0] > 0.2 or scores[1][0] < scores[0][0] + 0.08:
+        raise AssertionError('the caption at %s cannot be read: %s' % (area, scores))
+    return scores[0][1]
+
+
+def play_answers_demo(p):
+    """A wrong password is refused with a message and "Swordfish" (the description's "sword*") is
+    taken, each typed as asterisks; the learner pairs the five countries with capitals and a line
+    for each pair appears on the panel between the columns; the score display at the foot keeps
+    saying what it says outside a test."""
+    course = p.course('answers-demo')
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    p.s.wait_for('the answers page', page_colour_at(630, 470, 0x00FFF0E0))
+    time.sleep(0.3)
+    # Both columns of pairs are shuffled anew in every run: their captions are left out.
+    still_parts = ((0, 0, 640, 88), (270, 95, 95, 210), (0, 310, 640, 170))
+    for area in still_parts:
+        p.same_as_own(p.s.capture(), own, area[2], area[3], 'the page at %d,%d' % area[:2], at=area[:2])
+    entry = (32, 34, 200, 20)  # inside the fill-in-the-blank question's field
+    main = p.s.geometry(p.s.main_window())
+
+    def answer(text):
+        p.s.click(140, 44)
+        p.s.key('ctrl+a', 'BackSpace')
+        p.s.type(text)
+        p.s.wait_for('%d asterisks for "%s"' % (len(text), text),
+                     lambda shot: count_marks(shot, *entry) == len(text), timeout=5)
+        p.s.key('Return')
+    answer('tuna')
+    told = p.s.wait_window('Halvenworks')
+    p.check_centred(told, 'the message of a wrong answer', main)
+    p.s.save(p.s.capture(), 'answers-wrong.ppm')
+    p.s.xdotool('windowfocus', '--sync', told)
+    p.s.key('Return')
+    answer('Swordfish')
+    deadline = time.time() + 2
+    while time.time() < deadline:
+        if p.s.windows('Halvenworks'):
+            p.s.save(p.s.capture(), 'answers-refused.ppm')
+            raise AssertionError('"Swordfish" was refused')
+        time.sleep(0.1)
+    # The learner reads both columns and pairs each country with its capital, but swaps the
+    # capitals of the first two countries of the description.
+    pairs = re.findall(r'pair "(\w+)" "(\w+)"', open(os.path.join(p.source, 'answers-demo.course')).read())
+    capital = dict(pairs)
+    wrong = {pairs[0][0]: pairs[1][1], pairs[1][0]: pairs[0][1]}
+    rows = [117 + 41 * i for i in range(5)]  # the centres of the five rows of pairs
+    shot = p.s.capture()
+    countries = [read_caption(shot, (32, row - 10, 234, 20), list(capital)) for row in rows]
+    capitals = [read_caption(shot, (371, row - 10, 234, 20), list(capital.values())) for row in rows]
+    if sorted(countries) != sorted(capital) or sorted(capitals) != sorted(capital.values()):
+        raise AssertionError('the columns read %s and %s' % (countries, capitals))
+    lights = [shot.pixel(277, row) for row in rows]
+    lines = []
+    for left, country in enumerate(countries):
+        right = capitals.index(wrong.get(country, capital[country]))
+        before = p.s.capture()
+        p.s.click(150, rows[left])
+        p.s.click(488, rows[right])
+        # The line from the country's row at the panel's left edge to the capital's row at its
+        # right edge: changed from the panel's white at five points along it (where no earlier
+        # line crosses).
+        points = [(286 + (362 - 286) * k // 6, rows[left] + (rows[right] - rows[left]) * k // 6) for k in range(1, 6)]
+        points = [(x, y) for x, y in points if sum(before.pixel(x, y)) > 700]
+        if len(points) < 3:
+            raise AssertionError('earlier lines cover the way from %s to %s' % (country, capitals[right]))
+        lines.append((country, points))
+
+        def drawn(shot):
+            return all(max(sum(abs(a - b) for a, b in zip(shot.pixel(x + dx, y + dy), before.pixel(x, y)))
+                           for dx in (-1, 0, 1) for dy in (-1, 0, 1)) > 200 for x, y in points)
+        shot = p.s.wait_for('the line from %s to %s' % (country, capitals[right]), drawn, timeout=5)
+        if close(shot.pixel(277, rows[left]), lights[left], 40):
+            p.s.save(shot, 'answers-pairs.ppm')
+            raise AssertionError('the light beside %s did not change when it was paired' % country)
+    # With the last pair the question is answered: the lines of the two swapped pairs show in
+    # another colour than those of the three right ones.
+    time.sleep(0.5)
+    shot = p.s.capture()
+    p.s.save(shot, 'answers-end.ppm')
+
+    def line_colour(points):
+        """The colour of most of a line's points (a later line may cross one of them)."""
+        found = [min((shot.pixel(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)), key=sum) for x, y in points]
+        return max(found, key=lambda c: sum(close(c, other, 40) for other in found))
+    colours = {country: line_colour(points) for country, points in lines}
+    right_ones = [colours[c] for c in capital if c not in wrong]
+    wrong_ones = [colours[c] for c in wrong]
+    if not all(close(c, right_ones[0], 40) for c in right_ones) or not all(close(c, wrong_ones[0], 40) for c in wrong_ones) \
+            or close(right_ones[0], wrong_ones[0], 40):
+        raise AssertionError('the lines of the right pairs %s and of the swapped ones %s' % (right_ones, wrong_ones))
+    p.same_as_own(shot, own, 600, 50, 'the score display', at=(20, 410))
+
+
+def play_web_demo(p):
+    """The local page shows in the browser object as in the player's own picture; its link leads
+    nowhere while hypertext jumps are off; a right click on the streaming media object and on the
+    browser opens each one's properties over the page, and Escape closes them."""
+    course = p.course('web-demo')
+    p.clear_cache(course)
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    # The web page's heading (#c00000) inside the browser object at 20 20 600 300; the engine
+    # starts with the page, slowly on a busy machine.
+    p.s.wait_for('the web page', lambda shot: close(shot.pixel(40, 60), (0xC0, 0, 0), 40), timeout=100)
+    time.sleep(0.5)
+    page = p.s.capture()
+    p.same_as_own(page, own, 640, 480, 'the web page')
+    p.s.click(510, 129)  # "try this one"
+    time.sleep(1.5)
+    p.same_as_own(p.s.capture(), page, 600, 300, 'the browser after its link was clicked', at=(20, 20))
+    if p.s.opened():
+        raise AssertionError('the link opened %s' % p.s.opened())
+    main = p.s.geometry(p.s.main_window())
+    for place, title in (((100, 400), 'Streaming Media Properties'), ((300, 250), 'Configure Web Browser Window')):
+        p.s.click(*place, button=3)
+        dialog = p.s.wait_window(title)
+        p.check_centred(dialog, title, main)
+        p.s.save(p.s.capture(), title.split()[0].lower() + '.ppm')
+        p.s.xdotool('windowfocus', '--sync', dialog)
+        p.s.key('Escape')
+        p.s.wait_gone(title)
+        p.s.wait_for('the page again without %s' % title,
+                     lambda shot: differing(shot, page, 0, 0, 0, 0, 640, 480) < 0.002 * 640 * 480)
 
 
 def ink(shot, x, y, width, height):
@@ -707,6 +1068,10 @@ SCENARIOS = {
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,
+    'video-demo': play_video_demo,
+    'audio-demo': play_audio_demo,
+    'answers-demo': play_answers_demo,
+    'web-demo': play_web_demo,
 }
 
 

@@ -200,8 +200,11 @@ class Screen:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % os.path.join(self.folder, 'opened.txt'))
         os.chmod(opener, 0o755)
         env = self.player_env()
-        if extra:
-            env.update(extra)
+        for key, value in (extra or {}).items():
+            if value is None:
+                env.pop(key, None)  # left out, as if never set
+            else:
+                env[key] = value
         self.player = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
                                        stderr=open(self.log, 'ab'))
         return self.player
@@ -318,6 +321,106 @@ class Screen:
             self.xvfb.kill()
             self.xvfb.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class SoundServer:
+    """A private PulseAudio with a null sink, its own runtime folder and socket, and parec recording
+    what reaches the sink: what a learner would hear, as samples."""
+    RATE = 44100
+
+    def __init__(self, folder):
+        for tool in ('pulseaudio', 'parec'):
+            if not shutil.which(tool):
+                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+        self.folder = os.path.join(folder, 'pulse')
+        os.makedirs(self.folder, 0o700)
+        self.socket = os.path.join(self.folder, 'native')
+        self.recorder = None
+        self.recording = os.path.join(self.folder, 'heard.raw')
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, HOME=self.folder)
+        self.server = subprocess.Popen(
+            ['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+             '--load=module-native-protocol-unix auth-anonymous=1 socket=' + self.socket,
+             '--load=module-null-sink sink_name=capture format=s16le rate=%d channels=2' % self.RATE],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline and self.server.poll() is None and not os.path.exists(self.socket):
+            time.sleep(0.05)
+        if self.server.poll() is not None or not os.path.exists(self.socket):
+            self.close()
+            raise Skip('PulseAudio did not start')
+
+    def env(self):
+        """What a program needs to play into this server (and not into a null output of its own)."""
+        return {'PULSE_SERVER': 'unix:' + self.socket, 'XDG_RUNTIME_DIR': self.folder, 'CORVANE_AUDIO_OUTPUT': None}
+
+    def record(self):
+        env = dict(os.environ, PULSE_SERVER='unix:' + self.socket, XDG_RUNTIME_DIR=self.folder)
+        self.recorder = subprocess.Popen(['parec', '--device=capture.monitor', '--format=s16le', '--rate=%d' % self.RATE,
+                                          '--channels=2', '--raw'], env=env,
+                                         stdout=open(self.recording, 'wb'), stderr=subprocess.DEVNULL)
+        # Connected once the sink's silence reaches the file: what played before would be missing.
+        deadline = time.time() + 10
+        while os.path.getsize(self.recording) < 4 * self.RATE // 10:
+            if time.time() > deadline or self.recorder.poll() is not None:
+                raise AssertionError('parec recorded nothing')
+            time.sleep(0.05)
+
+    def heard(self):
+        """The left channel recorded so far."""
+        data = open(self.recording, 'rb').read()
+        return [s for s in struct.unpack('<%dh' % (len(data) // 4 * 2), data[:len(data) // 4 * 4])][::2]
+
+    def sounds(self, samples=None, quiet=200, gap=0.15):
+        """The sounds heard so far (or in samples), each (start, length) in seconds, with its
+        number of swings a second between below -quiet and above quiet (twice its pitch for a pure
+        tone); silences shorter than gap join."""
+        samples = self.heard() if samples is None else samples
+        found, start, last = [], None, None
+        for i, s in enumerate(samples):
+            if abs(s) > quiet:
+                if start is None or i - last > gap * self.RATE:
+                    if start is not None:
+                        found.append((start, last))
+                    start = i
+                last = i
+        if start is not None:
+            found.append((start, last))
+        result = []
+        for a, b in found:
+            swings, side = 0, None
+            for s in samples[a:b + 1]:
+                if abs(s) > quiet:
+                    if side is not None and (s > 0) != side:
+                        swings += 1
+                    side = s > 0
+            length = (b - a + 1) / self.RATE
+            result.append((a / self.RATE, length, swings / length))
+        return result
+
+    def wait_sounds(self, count, timeout=10, quiet_after=0.4):
+        """The sounds heard once there are count of them and the last has been over for a while
+        (parec writes what it records in bursts, behind the player)."""
+        deadline = time.time() + timeout
+        while True:
+            samples = self.heard()
+            found = self.sounds(samples)
+            recorded = len(samples) / self.RATE
+            if len(found) >= count and recorded >= found[-1][0] + found[-1][1] + quiet_after:
+                return found
+            if time.time() > deadline:
+                return found
+            time.sleep(0.2)
+
+    def close(self):
+        for proc in (self.recorder, self.server):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
 
 
 def colour(bgr):
