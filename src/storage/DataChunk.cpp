@@ -289,25 +289,24 @@ size_t CDataChunk::IndexedAt(int32_t id) const {
     }
   }
   // Sorted by id: most look-ups of a page object ask for ids its chunk does not hold.
+  const IndexEntry* sorted = m_index.sortedInline();
+  const size_t count = m_index.size();
   size_t low = 0;
-  size_t high = m_index.size();
+  size_t high = count;
   while (low < high) {
     const size_t mid = (low + high) / 2;
-    if (m_index[mid].id < id)
+    if (sorted[mid].id < id)
       low = mid + 1;
     else
       high = mid;
   }
-  return low < m_index.size() && m_index[low].id == id ? low : kNotIndexed;
+  return low < count && sorted[low].id == id ? low : kNotIndexed;
 }
 
 void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
   const IndexEntry entry{id, static_cast<uint32_t>(offset)};
   if (m_index.size() < IndexEntries::kInline) {
-    // Records mostly come in rising order of id: the place is usually the end.
-    size_t at = m_index.size();
-    while (at > 0 && m_index[at - 1].id > id) --at;
-    m_index.insertSorted(entry, at);
+    m_index.insertSorted(entry);
     m_indexMaxId = std::max(m_indexMaxId, id);
     return;
   }

@@ -237,12 +237,16 @@ class CDataChunk {
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     const IndexEntry& operator[](size_t i) const { return m_heap.empty() ? m_inline[i] : m_heap[i]; }
-    // Inside the chunk the entries are kept in order of id (at most kInline of them).
-    void insertSorted(IndexEntry entry, size_t at) {
-      std::copy_backward(m_inline.begin() + at, m_inline.begin() + m_count, m_inline.begin() + m_count + 1);
+    // Inside the chunk the entries are kept in order of id (at most kInline of them). Records
+    // mostly come in rising order of id: the place is usually the end.
+    void insertSorted(IndexEntry entry) {
+      size_t at = m_count;
+      for (; at > 0 && m_inline[at - 1].id > entry.id; --at) m_inline[at] = m_inline[at - 1];
       m_inline[at] = entry;
       ++m_count;
     }
+    // The entries while they lie inside the chunk, sorted by id.
+    const IndexEntry* sortedInline() const { return m_inline.data(); }
     void push_back(IndexEntry entry) {
       if (m_heap.empty() && m_count < kInline) {
         m_inline[m_count++] = entry;
