@@ -328,8 +328,7 @@ void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
 }
 
 size_t CDataChunk::FindOffset(int32_t id, bool report) const {
-  // The records walked so far come first; a look-up usually wants the record after the last
-  // one found.
+  // The records walked so far come first.
   if (size_t i = IndexedAt(id); i != kNotIndexed) return m_index[i].offset;
   // Then the walk goes on where it stopped. It stops where a look-up walking from the start
   // would stop: at fewer bytes left than a record header, at a record of another version, at a

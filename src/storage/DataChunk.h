@@ -203,9 +203,8 @@ class CDataChunk {
   std::unique_ptr<uint8_t[]> m_pData;
   int m_crcReported = 0;
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
-  // however many look-ups and copies meet it.
-  // Made at the first report or the first copy, not at every load: most chunks are never
-  // copied and never damaged.
+  // however many look-ups and copies meet it. Made at the first report or the first copy, not
+  // at every load: most chunks are never copied and never damaged.
   mutable std::shared_ptr<LoadReports> m_reports;
   // The chunk holds loaded data (LoadStored) whose reports its copies share.
   bool m_loaded = false;
@@ -220,8 +219,9 @@ class CDataChunk {
     uint32_t offset;
   };
   enum class WalkStop : uint8_t { OutOfData, BadVersion, Damaged };
-  // The entries in walk order. A page object's chunk holds a few dozen records at most, so the
-  // first entries lie inside the chunk and only a larger chunk's index goes to the heap.
+  // A page object's chunk holds a few dozen records at most, so the first entries lie inside
+  // the chunk, sorted by id; a larger chunk's entries go to the heap, in walk order from the
+  // first one past them.
   class IndexEntries {
    public:
     static constexpr size_t kInline = 32;
@@ -273,10 +273,9 @@ class CDataChunk {
   mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
   mutable WalkStop m_indexStop = WalkStop::OutOfData;
   mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
-  // Up to IndexEntries::kInline records the entries are sorted by id and searched by halves. Beyond that
-  // (a book's chunk holds thousands) they are hashed by id: open addressing, a power-of-two
-  // number of slots at most half full, each slot the entry's position plus one (0 for a free
-  // slot).
+  // Up to IndexEntries::kInline records the entries are searched by halves. Beyond that (a
+  // book's chunk holds thousands) they are hashed by id: open addressing, a power-of-two number
+  // of slots at most half full, each slot the entry's position plus one (0 for a free slot).
   mutable std::vector<uint32_t> m_indexSlots;
   // The entry's position, or SIZE_MAX.
   size_t IndexedAt(int32_t id) const;
