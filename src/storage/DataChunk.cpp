@@ -107,16 +107,17 @@ CDataChunk& CDataChunk::operator=(CDataChunk&& source) noexcept {
   m_header = source.m_header;
   m_pData = std::move(source.m_pData);
   m_reports = std::move(source.m_reports);
+  m_loaded = source.m_loaded;
   m_index = std::move(source.m_index);
   m_indexWalked = source.m_indexWalked;
   m_indexStop = source.m_indexStop;
   m_indexMaxId = source.m_indexMaxId;
-  m_indexHint = source.m_indexHint;
   m_indexSlots = std::move(source.m_indexSlots);
   // The source is left as Empty() leaves a chunk.
   source.SetField(kCapacity, 0);
   source.SetField(kDataLength, 0);
   source.SetField(kBaseId, -1);
+  source.m_loaded = false;
   source.ForgetIndex();
   return *this;
 }
@@ -136,12 +137,16 @@ CDataChunk& CDataChunk::operator=(const CDataChunk& source) {
   Empty();
   m_header = source.m_header;
   m_pData = std::move(copy);
+  // The copy shares the loaded data's reports, so they are made now if none was yet.
+  if (source.m_loaded && !source.m_reports) source.m_reports = std::make_shared<LoadReports>();
   m_reports = source.m_reports;
+  m_loaded = source.m_loaded;
   return *this;
 }
 
 void CDataChunk::Empty() {
   m_reports.reset();
+  m_loaded = false;
   ForgetIndex();
   if (!m_pData) return;
   m_pData.reset();
@@ -198,7 +203,9 @@ BOOL CDataChunk::LoadStored(std::span<const uint8_t> headerImage, std::span<cons
   ForgetIndex();
   SetField(kCapacity, static_cast<int32_t>(allocated));
   m_crcReported = 0;
-  m_reports = std::make_shared<LoadReports>();
+  // Nothing of this load is reported yet: a copy made before it keeps its own reports.
+  m_reports.reset();
+  m_loaded = true;
   return 1;
 }
 
@@ -260,13 +267,10 @@ void CDataChunk::ForgetIndex() const {
   m_indexWalked = 0;
   m_indexStop = WalkStop::OutOfData;
   m_indexMaxId = INT32_MIN;
-  m_indexHint = 0;
 }
 
 namespace {
 constexpr size_t kNotIndexed = SIZE_MAX;
-// Up to this many records the index is searched in order from the hint.
-constexpr size_t kLinearIndex = 32;
 
 size_t SlotOf(int32_t id, size_t mask) {
   uint32_t h = static_cast<uint32_t>(id) * 0x9E3779B1u;
@@ -274,7 +278,7 @@ size_t SlotOf(int32_t id, size_t mask) {
 }
 }  // namespace
 
-size_t CDataChunk::IndexedAt(int32_t id, size_t from) const {
+size_t CDataChunk::IndexedAt(int32_t id) const {
   if (id > m_indexMaxId) return kNotIndexed;
   if (!m_indexSlots.empty()) {
     const size_t mask = m_indexSlots.size() - 1;
@@ -284,20 +288,31 @@ size_t CDataChunk::IndexedAt(int32_t id, size_t from) const {
       if (m_index[at - 1].id == id) return at - 1;
     }
   }
+  // Sorted by id: most look-ups of a page object ask for ids its chunk does not hold.
+  const IndexEntry* sorted = m_index.sortedInline();
   const size_t count = m_index.size();
-  size_t i = from < count ? from : 0;
-  for (size_t k = 0; k < count; ++k) {
-    if (m_index[i].id == id) return i;
-    if (++i == count) i = 0;
+  size_t low = 0;
+  size_t high = count;
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (sorted[mid].id < id)
+      low = mid + 1;
+    else
+      high = mid;
   }
-  return kNotIndexed;
+  return low < count && sorted[low].id == id ? low : kNotIndexed;
 }
 
 void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
-  m_index.push_back({id, static_cast<uint32_t>(offset)});
+  const IndexEntry entry{id, static_cast<uint32_t>(offset)};
+  if (m_index.size() < IndexEntries::kInline) {
+    m_index.insertSorted(entry);
+    m_indexMaxId = std::max(m_indexMaxId, id);
+    return;
+  }
+  m_index.push_back(entry);
   m_indexMaxId = std::max(m_indexMaxId, id);
   const size_t count = m_index.size();
-  if (count <= kLinearIndex) return;
   auto place = [this](size_t position) {
     const size_t mask = m_indexSlots.size() - 1;
     size_t slot = SlotOf(m_index[position].id, mask);
@@ -308,27 +323,19 @@ void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
     place(count - 1);
     return;
   }
-  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * kLinearIndex), 0);
+  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * IndexEntries::kInline), 0);
   for (size_t position = 0; position < count; ++position) place(position);
 }
 
 size_t CDataChunk::FindOffset(int32_t id, bool report) const {
-  // The records walked so far come first; a look-up usually wants the record after the last
-  // one found.
-  if (size_t i = IndexedAt(id, m_indexHint); i != kNotIndexed) {
-    m_indexHint = i + 1;
-    return m_index[i].offset;
-  }
+  // The records walked so far come first.
+  if (size_t i = IndexedAt(id); i != kNotIndexed) return m_index[i].offset;
   // Then the walk goes on where it stopped. It stops where a look-up walking from the start
   // would stop: at fewer bytes left than a record header, at a record of another version, at a
   // record size smaller than a record header, or at a record running past the data (which more
   // data appended later may complete).
   const size_t length = Length();
   const uint8_t* data = m_pData.get();
-  // Room for as many records as the data could hold of the smallest kind (an integer's), within
-  // reason, so that the index is allocated once as it fills.
-  if (m_index.empty() && m_indexStop == WalkStop::OutOfData)
-    m_index.reserve(std::clamp<size_t>(length / kIntRecordSize + 4, 16, 256));
   while (m_indexStop == WalkStop::OutOfData) {
     const size_t offset = m_indexWalked;
     if (offset >= length || length - offset < kVarHeaderSize) break;
@@ -346,12 +353,9 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
     m_indexWalked = offset + static_cast<size_t>(size);
     const int32_t recordId = LoadI32(p + 8);
     // Only the first record of an id can be found.
-    if (recordId != id && IndexedAt(recordId, 0) != kNotIndexed) continue;
+    if (recordId != id && IndexedAt(recordId) != kNotIndexed) continue;
     AddToIndex(recordId, offset);
-    if (recordId == id) {
-      m_indexHint = m_index.size();
-      return offset;
-    }
+    if (recordId == id) return offset;
   }
   if (!report) return kNotIndexed;
   // The walk stopped before the id: at a record of another version, or at a record whose size

@@ -8,6 +8,7 @@
 // record size, type, data size, the marker "--->") followed by the value and zero bytes up to
 // the record size. The header's CRC covers the data only and is brought up to date by the
 // writers (UpdateCRC(1)); setting values leaves it stale.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -202,8 +203,11 @@ class CDataChunk {
   std::unique_ptr<uint8_t[]> m_pData;
   int m_crcReported = 0;
   // Shared by the copies of one loaded chunk, so a damaged record is reported once per load
-  // however many look-ups and copies meet it.
+  // however many look-ups and copies meet it. Made at the first report or the first copy, not
+  // at every load: most chunks are never copied and never damaged.
   mutable std::shared_ptr<LoadReports> m_reports;
+  // The chunk holds loaded data (LoadStored) whose reports its copies share.
+  bool m_loaded = false;
 
   // What the record walk from the start of the data has met so far: the first record of each id
   // in walk order (a later record of the same id is never found), and where and why the walk
@@ -215,16 +219,66 @@ class CDataChunk {
     uint32_t offset;
   };
   enum class WalkStop : uint8_t { OutOfData, BadVersion, Damaged };
-  mutable std::vector<IndexEntry> m_index;
+  // A page object's chunk holds a few dozen records at most, so the first entries lie inside
+  // the chunk, sorted by id; a larger chunk's entries go to the heap, in walk order from the
+  // first one past them.
+  class IndexEntries {
+   public:
+    static constexpr size_t kInline = 32;
+    IndexEntries() = default;
+    IndexEntries(IndexEntries&& other) noexcept { *this = std::move(other); }
+    IndexEntries& operator=(IndexEntries&& other) noexcept {
+      m_count = other.m_count;
+      if (other.m_heap.empty()) std::copy(other.m_inline.begin(), other.m_inline.begin() + m_count, m_inline.begin());
+      m_heap = std::move(other.m_heap);
+      other.clear();
+      return *this;
+    }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const IndexEntry& operator[](size_t i) const { return m_heap.empty() ? m_inline[i] : m_heap[i]; }
+    // Inside the chunk the entries are kept in order of id (at most kInline of them). Records
+    // mostly come in rising order of id: the place is usually the end.
+    void insertSorted(IndexEntry entry) {
+      size_t at = m_count;
+      for (; at > 0 && m_inline[at - 1].id > entry.id; --at) m_inline[at] = m_inline[at - 1];
+      m_inline[at] = entry;
+      ++m_count;
+    }
+    // The entries while they lie inside the chunk, sorted by id.
+    const IndexEntry* sortedInline() const { return m_inline.data(); }
+    void push_back(IndexEntry entry) {
+      if (m_heap.empty() && m_count < kInline) {
+        m_inline[m_count++] = entry;
+        return;
+      }
+      if (m_heap.empty()) {
+        m_heap.reserve(2 * kInline);
+        m_heap.assign(m_inline.begin(), m_inline.begin() + m_count);
+      }
+      m_heap.push_back(entry);
+      ++m_count;
+    }
+    void clear() {
+      m_heap.clear();  // its room stays for a large chunk indexed again
+      m_count = 0;
+    }
+
+   private:
+    std::array<IndexEntry, kInline> m_inline;
+    std::vector<IndexEntry> m_heap;  // all the entries, once there are more than fit inside
+    size_t m_count = 0;
+  };
+  mutable IndexEntries m_index;
   mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
   mutable WalkStop m_indexStop = WalkStop::OutOfData;
   mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
-  mutable size_t m_indexHint = 0;        // where the next look-up starts: look-ups tend to follow the records
-  // Beyond a few dozen records (a book's chunk holds thousands) the index is also hashed by id:
-  // open addressing, a power-of-two number of slots at most half full, each slot the entry's
-  // position plus one (0 for a free slot).
+  // Up to IndexEntries::kInline records the entries are searched by halves. Beyond that (a
+  // book's chunk holds thousands) they are hashed by id: open addressing, a power-of-two number
+  // of slots at most half full, each slot the entry's position plus one (0 for a free slot).
   mutable std::vector<uint32_t> m_indexSlots;
-  size_t IndexedAt(int32_t id, size_t from) const;
+  // The entry's position, or SIZE_MAX.
+  size_t IndexedAt(int32_t id) const;
   void AddToIndex(int32_t id, size_t offset) const;
 };
 

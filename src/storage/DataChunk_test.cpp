@@ -624,6 +624,25 @@ TEST(DataChunk, LookUpsFollowTheWalkWhateverTheirOrder) {
       {"bytes too few for a record header end the walk",
        IntRecord(1, 10) + std::string("INT\0\0\0\0\0\4\0\0\0", 12),
        {{1, 10}, {0, std::nullopt}}},
+      {"thirty-two ids in mixed order, copies of some, then more records",
+       [] {
+         std::string data;
+         for (int32_t k = 0; k < 32; ++k) data += IntRecord((k * 7) % 32 - 3, k);
+         data += IntRecord(4, -4) + IntRecord(-3, -3);
+         for (int32_t id = 40; id > 30; --id) data += IntRecord(id, id + 1000);
+         return data + IntRecord(0, -100) + IntRecord(41, 41);
+       }(),
+       // (k * 7) % 32 - 3 runs through -3..28 once: id 4 at k = 1, id -3 at k = 0, id 0 at k = 5,
+       // id 28 at k = 9.
+       {{4, 1}, {-3, 0}, {0, 5}, {28, 9}, {29, std::nullopt}, {31, 1031}, {40, 1040}, {41, 41}, {-4, std::nullopt},
+        {42, std::nullopt}}},
+      {"thirty-two ids falling, the last of them the lowest",
+       [] {
+         std::string data;
+         for (int32_t id = 32; id > 0; --id) data += IntRecord(id, id * 3);
+         return data + IntRecord(16, 0);
+       }(),
+       {{1, 3}, {32, 96}, {16, 48}, {0, std::nullopt}, {33, std::nullopt}}},
   };
   for (const Case& c : cases) {
     std::vector<LookUp> order = c.lookUps;
@@ -631,13 +650,21 @@ TEST(DataChunk, LookUpsFollowTheWalkWhateverTheirOrder) {
     order.insert(order.end(), backwards.begin(), backwards.end());
     order.insert(order.end(), c.lookUps.begin(), c.lookUps.end());
     CDataChunk chunk = Loaded(c.data);
-    for (const LookUp& l : order) {
-      int32_t v = -12345;
-      EXPECT_EQ(chunk.GetInt(l.id, v) != 0, l.value.has_value()) << c.what << ", id " << l.id;
-      if (l.value) {
-        EXPECT_EQ(v, *l.value) << c.what << ", id " << l.id;
+    auto lookUp = [&c, &order](const CDataChunk& from, const char* how) {
+      for (const LookUp& l : order) {
+        int32_t v = -12345;
+        EXPECT_EQ(from.GetInt(l.id, v) != 0, l.value.has_value()) << c.what << how << ", id " << l.id;
+        if (l.value) {
+          EXPECT_EQ(v, *l.value) << c.what << how << ", id " << l.id;
+        }
       }
-    }
+    };
+    lookUp(chunk, "");
+    // What the look-ups learnt goes with the chunk when it is moved, and a copy learns afresh.
+    CDataChunk moved = std::move(chunk);
+    lookUp(moved, " (moved)");
+    CDataChunk copy = moved;
+    lookUp(copy, " (copied)");
   }
 }
 

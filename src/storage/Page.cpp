@@ -29,6 +29,9 @@ constexpr uint32_t kMsgFile = 72000;
 // that cannot be reached, whatever the stream holds.
 constexpr uint64_t kMaxInflateRatio = 1040;
 
+// Room for the chunks of a page with a hundred objects before the list grows.
+constexpr size_t kPageChunksReserved = 128;
+
 int32_t g_screenPaletteSize = 0;
 
 HotspotMediaNameReader& HotspotReader() {
@@ -90,19 +93,18 @@ void SetHotspotMediaNameReader(HotspotMediaNameReader reader) { HotspotReader() 
 
 PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
   PageChunkWalk walk;
+  // The chunks lie side by side, not one allocation each: a page holds about a hundred.
+  walk.chunks.reserve(kPageChunksReserved);
   CChunkStreamReader reader(buffer.Stream());
   for (;;) {
-    auto chunk = std::make_unique<CDataChunk>();
+    CDataChunk& chunk = walk.chunks.emplace_back();
     size_t at = reader.Offset();
-    CChunkStreamReader::Result r = reader.Next(*chunk);
-    if (r == CChunkStreamReader::kChunk) {
-      walk.chunks.push_back(std::move(chunk));
-      continue;
-    }
+    CChunkStreamReader::Result r = reader.Next(chunk);
+    if (r == CChunkStreamReader::kChunk) continue;
     if (r == CChunkStreamReader::kBadCrc) {
       walk.bad = true;
       walk.badCrc = true;
-      walk.badName = chunk->GetName();
+      walk.badName = chunk.GetName();
       walk.badOffset = at;
       walk.badWhere = reader.Damage();
     } else if (r == CChunkStreamReader::kDamaged) {
@@ -111,6 +113,8 @@ PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
       walk.badOffset = at;
       walk.badWhere = reader.Damage();
     }
+    // Where the walk ended is no chunk of the page.
+    walk.chunks.pop_back();
     return walk;
   }
 }
@@ -250,15 +254,15 @@ void CPage::Load() {
 
   // Each chunk goes to at most one object, which takes it over (its data is not copied); a
   // chunk taken in one pass has no buffer left and the later passes skip it.
-  for (const auto& chunk : walk.chunks) {
+  for (auto& chunk : walk.chunks) {
     SlowMotionPause();
-    if (chunk->HasBuffer()) LoadPassOneChunk(*chunk);
+    if (chunk.HasBuffer()) LoadPassOneChunk(chunk);
   }
   ReportBadChunk(walk);
 
-  for (const auto& chunk : walk.chunks) {
+  for (auto& chunk : walk.chunks) {
     SlowMotionPause();
-    if (chunk->HasBuffer()) LoadQuestionChunk(*chunk);
+    if (chunk.HasBuffer()) LoadQuestionChunk(chunk);
   }
   ReportBadChunk(walk);
 
@@ -386,17 +390,17 @@ void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
 
 void CPage::LoadEditorChunks(PageChunkWalk& walk) {
   CTraceBracket trace("CPage::LoadEditorsOnly()");
-  for (const auto& chunk : walk.chunks) {
-    if (!chunk->HasBuffer() || chunk->GetName() != "TERTEXT") continue;
+  for (auto& chunk : walk.chunks) {
+    if (!chunk.HasBuffer() || chunk.GetName() != "TERTEXT") continue;
     int32_t x = 0, y = 0, w = 0, h = 0, transparent = 0;
-    chunk->GetInt(0, x);
-    chunk->GetInt(1, y);
-    chunk->GetInt(2, w);
-    chunk->GetInt(3, h);
-    chunk->GetInt(CEditor::kTransparentVariable, transparent);
+    chunk.GetInt(0, x);
+    chunk.GetInt(1, y);
+    chunk.GetInt(2, w);
+    chunk.GetInt(3, h);
+    chunk.GetInt(CEditor::kTransparentVariable, transparent);
     CEditor* editor = InsertEditor(0, x, y, w, h, transparent);
     if (!editor) continue;
-    editor->GetDataChunk() = std::move(*chunk);
+    editor->GetDataChunk() = std::move(chunk);
     editor->GetDataChunk().SetModified(0);
     editor->UpdateDataChunk(0, 0);
   }
@@ -453,19 +457,19 @@ void CPage::CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavO
   }
   PageChunkWalk walk = WalkPageBuffer(*buffer);
   for (const auto& chunk : walk.chunks) {
-    const QuestionKindInfo* info = GetQuestionKindInfo(QuestionKindOfChunk(chunk->GetName()));
+    const QuestionKindInfo* info = GetQuestionKindInfo(QuestionKindOfChunk(chunk.GetName()));
     if (!info || !info->isQuestion) continue;
     int32_t questionId = -1, edition = 1, category = 0;
-    chunk->GetInt(13002, questionId);
-    chunk->GetInt(13019, edition);
-    chunk->GetInt(13006, category);
+    chunk.GetInt(13002, questionId);
+    chunk.GetInt(13019, edition);
+    chunk.GetInt(13006, category);
     int32_t d[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) chunk->GetInt(13022 + k, d[k]);
+    for (int k = 0; k < 4; ++k) chunk.GetInt(13022 + k, d[k]);
     CGuid questionGuid;
     questionGuid.SetFromInts(d[0], d[1], d[2], d[3]);
     if (book)
       book->AddQuestionRecord(bookId, guid, questionId, questionGuid,
-                              chunk->GetString(CQuestionBase::kQuestionNameVariable), edition, category);
+                              chunk.GetString(CQuestionBase::kQuestionNameVariable), edition, category);
   }
   ReportBadChunk(fileName, walk);
 }
@@ -480,17 +484,17 @@ std::unique_ptr<std::vector<std::string>> CPage::GetMediaFileNames() {
     if (!text.empty()) names->push_back(text);
   };
   for (const auto& chunk : walk.chunks) {
-    for (uint32_t uid : chunk->GetVariableIds()) {
+    for (uint32_t uid : chunk.GetVariableIds()) {
       int32_t id = static_cast<int32_t>(uid);
       if (id >= 25 && id <= 27) {
-        addNamed(*chunk, id);
+        addNamed(chunk, id);
       } else if (id == 10100) {
         int32_t size = 0;
         const uint8_t* data = nullptr;
-        if (HotspotReader() && chunk->GetCharArray(id, &size, &data) && size > 0)
+        if (HotspotReader() && chunk.GetCharArray(id, &size, &data) && size > 0)
           for (std::string& n : HotspotReader()(data, static_cast<size_t>(size))) names->push_back(std::move(n));
-      } else if (auto var = chunk->FindVariable(id); var && var->type == DC_DATA_SUBCHUNK) {
-        if (auto sub = chunk->GetDataChunk(id))
+      } else if (auto var = chunk.FindVariable(id); var && var->type == DC_DATA_SUBCHUNK) {
+        if (auto sub = chunk.GetDataChunk(id))
           for (int32_t k = 25; k <= 27; ++k) addNamed(*sub, k);
       }
     }
@@ -514,7 +518,7 @@ BOOL CPage::WriteTemplateText(CFile* out, int indent, uint32_t flags) {
   m_pageData.WriteTemplateText(out, recurse, 0, indent + 2);
   if (CPageBufferPtr buffer = LoadPageFileToBuffer()) {
     PageChunkWalk walk = WalkPageBuffer(*buffer);
-    for (const auto& chunk : walk.chunks) chunk->WriteTemplateText(out, recurse, 1, indent + 2);
+    for (const auto& chunk : walk.chunks) chunk.WriteTemplateText(out, recurse, 1, indent + 2);
     ReportBadChunk(walk);
   }
   put(blanks + "};\n");

@@ -67,7 +67,7 @@ using CPageBufferPtr = std::unique_ptr<CPageBuffer>;
 // does not match, or whose lengths run past the buffer, ends there; that chunk's name is kept
 // so that every pass can report it.
 struct PageChunkWalk {
-  std::vector<std::unique_ptr<CDataChunk>> chunks;
+  std::vector<CDataChunk> chunks;
   bool bad = false;
   std::string badName;
   // Where the bad chunk starts in the page's stream, and whether its check value failed (else
