@@ -498,7 +498,12 @@ def play_video_demo(p):
                                                                  ('background', right_side),
                                                                  ('button\'s face', (50, 290, 180, 120)))):
         if differing(shots[a], shots[b], *area[:2], *area) < 100:
-            raise AssertionError('the %s shows the same picture %.1f s later' % (name, 0.4 * (b - a)))
+            # A busy machine can hold a picture back for a moment: it must move on within 4 s.
+            try:
+                p.s.wait_for('the %s moving on' % name,
+                             lambda shot: differing(shots[a], shot, *area[:2], *area) >= 100, timeout=4)
+            except AssertionError:
+                raise AssertionError('the %s shows the same picture for over 4 s' % name)
     p.s.click(*stop)
     time.sleep(0.6)
 

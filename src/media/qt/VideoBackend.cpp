@@ -81,11 +81,11 @@ CQtVideoBackend::CQtVideoBackend()
                      if (!m_bOpen) return;
                      // A file that could not be read is closed; one that fails while playing
                      // only stops.
-                     if (!m_bLoaded) {
+                     if (m_bRecovering) return;
+                     if (!m_bLoaded && !m_bWasRead) {
                        Fail();
                        return;
                      }
-                     if (m_bRecovering) return;
                      // The library's pipeline can stop a file it has been playing with an
                      // internal stream error (seen on a busy machine, with several clips at
                      // once). The file was good a moment ago: it is opened again and carries on
@@ -127,6 +127,12 @@ void CQtVideoBackend::Recover() {
     m_bRecovering = false;
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
     if (status == QMediaPlayer::InvalidMedia) {
+      // The same again at once: tried once more while tries are left, else it stops.
+      if (m_nRecoveries < kMaxRecoveries) {
+        ++m_nRecoveries;
+        Recover();
+        return;
+      }
       if (m_strError.empty()) m_strError = "The file cannot be played.";
       m_state = State::kStopped;
       if (onError) onError(m_strError);
@@ -163,6 +169,7 @@ bool CQtVideoBackend::Open(const std::string& path) {
 void CQtVideoBackend::OnLoaded() {
   if (m_bLoaded) return;
   m_bLoaded = true;
+  m_bWasRead = true;
   const QMediaMetaData meta = m_player->metaData();
   m_dFrameRate = meta.value(QMediaMetaData::VideoFrameRate).toReal();
   const QSize size = meta.value(QMediaMetaData::Resolution).toSize();
@@ -193,6 +200,7 @@ void CQtVideoBackend::Close() {
   m_bOpen = false;
   m_bLoaded = false;
   m_bRecovering = false;
+  m_bWasRead = false;
   m_nRecoveries = 0;
   m_nPendingSeek = 0;
   m_nOrigin = 0;
@@ -257,6 +265,11 @@ void CQtVideoBackend::OnStatus(int status) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia: OnLoaded(); return;
     case QMediaPlayer::InvalidMedia:
+      if (m_bWasRead && m_nRecoveries < kMaxRecoveries) {
+        ++m_nRecoveries;
+        Recover();
+        return;
+      }
       // The file turned out to be nothing the library plays: the open failed after all.
       if (m_strError.empty()) m_strError = m_player->errorString().toStdString();
       if (m_strError.empty()) m_strError = "The file cannot be played.";

@@ -97,6 +97,7 @@ class CQtVideoBackend : public CVideoBackend {
   bool m_bOpening = false;   // inside Open, handing the file over
   bool m_bRecovering = false;  // between a playing file's error and its opening again
   int m_nRecoveries = 0;       // since the file last played to its end
+  bool m_bWasRead = false;     // the library has read this file once since it was opened
   int64_t m_nPendingSeek = 0;  // where the device stands until the file is read
   State m_state = State::kStopped;
   double m_dFrameRate = 0;
