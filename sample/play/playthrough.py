@@ -1061,7 +1061,40 @@ def still_page(name, page_colour, probe):
     return play
 
 
+def play_sample(p):
+    """The plain sample course (run.sh's course where the tour could not be made): five pages in two
+    books, each with its text at 40,40 560 x 300 and a button at 520,400 80 x 28; the first page is
+    the player's own picture of it, Next turns each page, and the last page's First goes back to
+    the first page of its book."""
+    course = p.course('sample')
+    own = p.own_rendering(course, 2500)
+    p.start(course)
+    text = (40, 40, 560, 300)
+    first = p.s.wait_for('the first page as the player draws it',
+                         lambda shot: differing(shot, own, 0, 0, 0, 0, 640, 480) <= 0.002 * 640 * 480, timeout=15)
+    pages = [first]
+    for turn in range(4):
+        time.sleep(0.3)
+        p.s.click(560, 414)
+        # A page that differs in its text from every page before it, then holds still.
+        shot = p.s.wait_for('page %d after Next' % (turn + 2),
+                            lambda shot: all(differing(shot, seen, *text[:2], *text) > 200 for seen in pages),
+                            timeout=10)
+        time.sleep(0.5)
+        still = p.s.capture()
+        if differing(shot, still, *text[:2], *text) > 0:
+            p.s.save(still, 'screen.ppm')
+            raise AssertionError('page %d did not hold still' % (turn + 2))
+        pages.append(still)
+    # The last page's First goes to the first page of its book, the second book's opening page.
+    time.sleep(0.3)
+    p.s.click(560, 414)
+    p.s.wait_for('the second book\'s first page again after First',
+                 lambda shot: differing(shot, pages[3], 0, 0, 0, 0, 640, 480) == 0, timeout=10)
+
+
 SCENARIOS = {
+    'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
     'questions-demo': still_page('questions-demo', 0x00FFF0E0, (630, 470)),
     'tour': play_tour,

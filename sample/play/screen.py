@@ -115,6 +115,25 @@ def owns_display(server, number):
         return False
 
 
+def display_in_use(number):
+    """Whether a live X server holds the display. A lock left by a server that was killed names a
+    process that is gone: the next server clears it and takes the display."""
+    try:
+        with open('/tmp/.X%d-lock' % number) as lock:
+            pid = int(lock.read().strip())
+    except FileNotFoundError:
+        return os.path.exists('/tmp/.X11-unix/X%d' % number)
+    except (OSError, ValueError):
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
 class Screen:
     """Xvfb on a display number nobody uses, with the player's environment kept private."""
 
@@ -125,7 +144,7 @@ class Screen:
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
         self.xvfb = None
         for number in range(400 + os.getpid() % 300, 1000):
-            if os.path.exists('/tmp/.X11-unix/X%d' % number) or os.path.exists('/tmp/.X%d-lock' % number):
+            if display_in_use(number):
                 continue
             proc = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '%dx%dx24' % (width, height),
                                      '-nolisten', 'tcp', '-noreset'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -318,8 +337,13 @@ class Screen:
             self.manager.kill()
             self.manager.wait()
         if self.xvfb:
-            self.xvfb.kill()
-            self.xvfb.wait()
+            # Asked to end, the server takes its lock and socket away with it; killed, it leaves them.
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
