@@ -2,15 +2,19 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
+#include <chrono>
+#include <deque>
 
 namespace media {
 
@@ -100,15 +104,94 @@ CQtVideoBackend::CQtVideoBackend()
                    });
 }
 
+namespace {
+
+// The library's picture thread hands this thread each decoded picture and waits up to 300 ms for
+// it to be taken, and up to a second for the picture format to be taken while the file is read.
+// Stopping a player waits for that thread, so a player stopped at once while it plays or reads
+// holds this thread that long: the clips of a page that goes, each in turn, for seconds. A player
+// that goes is therefore silenced and paused at once, and stopped later from the event loop, one
+// a turn, once it has read its file (or given up reading); the pictures it hands over meanwhile
+// are taken between the turns. What is left when the application ends is stopped then.
+struct RetiredPlayer {
+  std::unique_ptr<QMediaPlayer> player;
+  std::unique_ptr<QVideoSink> sink;
+  std::unique_ptr<QAudioOutput> audio;
+  std::chrono::steady_clock::time_point since;
+};
+
+// How long a retired player may go on reading its file before it is stopped all the same.
+constexpr std::chrono::milliseconds kRetiredReadingTime{3000};
+constexpr std::chrono::milliseconds kRetiredSettlingTime{40};
+constexpr int kRetiredPollMs = 20;
+
+std::deque<RetiredPlayer>& RetiredPlayers() {
+  static std::deque<RetiredPlayer> players;
+  return players;
+}
+
+void EndPlayer(RetiredPlayer& retired) {
+  retired.player->stop();
+  retired.player->setVideoSink(nullptr);
+  retired.player->setAudioOutput(nullptr);
+  retired.player.reset();
+}
+
+void EndRetiredPlayers() {
+  while (!RetiredPlayers().empty()) {
+    RetiredPlayer retired = std::move(RetiredPlayers().front());
+    RetiredPlayers().pop_front();
+    EndPlayer(retired);
+  }
+}
+
+// Not yet to be stopped: paused a moment ago (a picture its thread decoded before the pause may
+// still be on its way), or still reading its file.
+bool NotYetToStop(const RetiredPlayer& retired) {
+  const auto age = std::chrono::steady_clock::now() - retired.since;
+  if (age < kRetiredSettlingTime) return true;
+  const QMediaPlayer::MediaStatus status = retired.player->mediaStatus();
+  return (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::StalledMedia) && age < kRetiredReadingTime;
+}
+
+void EndOneRetiredPlayer() {
+  std::deque<RetiredPlayer>& players = RetiredPlayers();
+  const auto ready = std::find_if(players.begin(), players.end(), [](const RetiredPlayer& r) { return !NotYetToStop(r); });
+  const bool ended = ready != players.end();
+  if (ended) {
+    RetiredPlayer retired = std::move(*ready);
+    players.erase(ready);
+    EndPlayer(retired);
+  }
+  if (!players.empty()) QTimer::singleShot(ended ? 0 : kRetiredPollMs, QCoreApplication::instance(), EndOneRetiredPlayer);
+}
+
+void RetirePlayer(RetiredPlayer retired) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    EndPlayer(retired);
+    return;
+  }
+  if (retired.audio) retired.audio->setMuted(true);
+  if (retired.player->playbackState() == QMediaPlayer::PlayingState) retired.player->pause();
+  retired.since = std::chrono::steady_clock::now();
+  static const bool atExit = (qAddPostRoutine(EndRetiredPlayers), true);
+  (void)atExit;
+  RetiredPlayers().push_back(std::move(retired));
+  if (RetiredPlayers().size() == 1) QTimer::singleShot(kRetiredPollMs, app, EndOneRetiredPlayer);
+}
+
+}  // namespace
+
+size_t RetiredVideoPlayers() { return RetiredPlayers().size(); }
+
 CQtVideoBackend::~CQtVideoBackend() {
   onEnd = nullptr;
   onError = nullptr;
   onKnown = nullptr;
   onFrame = nullptr;
   for (const QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
-  m_player->stop();
-  m_player->setVideoSink(nullptr);
-  m_player->setAudioOutput(nullptr);
+  RetirePlayer({std::move(m_player), std::move(m_sink), std::move(m_audio), {}});
 }
 
 void CQtVideoBackend::Recover() {

@@ -52,6 +52,9 @@ class CVideoBackend : public CAviDevice {
   QPointer<QWidget> m_view;
 };
 
+// Players of back ends that went and are still to be stopped (see the back end's destructor).
+size_t RetiredVideoPlayers();
+
 // Open only checks that the file is there and hands it to the multimedia library; the library reads
 // it in its own threads and tells the rest later (onKnown, or onError for a file it cannot play).
 // No request waits for it: a wait would have to run the event loop, and timers and posted

@@ -6,9 +6,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,26 +107,89 @@ TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClip
     view->page.show();
     std::vector<std::unique_ptr<::CVideoWnd>> videos;
     for (int i = 0; i < 6; ++i) videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
-    // Stands for the timed "next page" of a button: it replaces the page, videos and all.
-    bool replaced = false;
-    QTimer::singleShot(0, [&] {
+    // Stands for the timed "next page" of a button: it replaces the page, videos and all. Half
+    // the runs replace it at the first turn of the event loop, while its clips are being read;
+    // the other half let the clips be read and play first.
+    const bool playFirst = run % 2 == 1;
+    bool loopRan = false, replaced = false;
+    auto replace = [&] {
       videos.clear();
       replaced = true;
+    };
+    QTimer::singleShot(0, [&] {
+      loopRan = true;
+      if (!playFirst) replace();
     });
     for (size_t i = 0; i < videos.size(); ++i) {
       ASSERT_NE(videos[i], nullptr) << run;
       EXPECT_EQ(videos[i]->LoadMedia(), 0) << run;
-      ASSERT_FALSE(replaced) << "the page went while its video " << i << " was being opened, run " << run;
+      ASSERT_FALSE(loopRan) << "the event loop ran while video " << i << " was being opened, run " << run;
     }
-    if (run % 2 == 1) {
-      // Half the runs let the clips be read and play before the page goes.
+    if (playFirst) {
       EXPECT_TRUE(testing_support::RunUntil([&] {
         for (const auto& v : videos)
-          if (!v || !v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
+          if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
         return true;
       }, 10000)) << run;
+      ASSERT_EQ(videos.size(), 6u) << run;
+      QTimer::singleShot(0, replace);
     }
     EXPECT_TRUE(testing_support::RunUntil([&] { return replaced; }, 10000)) << run;
+    view.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The largest time the event loop was held between the ticks of a 5 ms timer while `work` ran
+// and then until `done`.
+qint64 LongestHold(const std::function<void()>& work, const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  tick.start();
+  QTimer::singleShot(0, [&] {
+    last = clock.elapsed();
+    work();
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  testing_support::RunUntil([&] { return clock.elapsed() > 50 && done(); }, 20000);
+  return std::max(longest, clock.elapsed() - last);
+}
+
+// A page whose clips play goes (and one whose clips are still being read): its players are
+// stopped without holding the event loop for each clip in turn. The library's picture thread
+// waits up to 300 ms for each picture it hands over, so six playing clips stopped one after the
+// other held it for seconds.
+TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
+  const std::string dir = testenv::MakeTempDir("clip-going");
+  const std::string clip = dir + "/clip.avi";
+  ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
+  for (const bool playFirst : {true, true, false}) {
+    auto view = std::make_unique<ClipView>();
+    view->page.show();
+    std::vector<std::unique_ptr<::CVideoWnd>> videos;
+    for (int i = 0; i < 6; ++i) {
+      videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
+      ASSERT_NE(videos.back(), nullptr);
+      ASSERT_EQ(videos.back()->LoadMedia(), 0);
+    }
+    if (playFirst) {
+      ASSERT_TRUE(testing_support::RunUntil([&] {
+        for (const auto& v : videos)
+          if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
+        return true;
+      }, 10000));
+    }
+    const qint64 held = LongestHold([&] { videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
+    EXPECT_EQ(RetiredVideoPlayers(), 0u) << "every player that went is stopped in the end";
+    EXPECT_LT(held, 250) << (playFirst ? "playing" : "reading") << " clips held the event loop";
     view.reset();
     QCoreApplication::processEvents();
   }
