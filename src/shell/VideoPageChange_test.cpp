@@ -8,7 +8,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 #include "media/VideoWnd.h"
+#include "media/qt/VideoBackend.h"
 #include "shell/ViewTestSupport.h"
 
 namespace {
@@ -21,9 +24,9 @@ bool MakePageChangeClip(const std::string& path) {
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Pages 1 and 2: six videos that play by themselves and a hidden button whose "next page" starts
-// at tick 0; page 3 ends the run.
-std::string PageChangeCourse(const std::string& folder) {
+// Pages 1 and 2: six videos that play by themselves and repeat, and (unless left out) a hidden
+// button whose "next page" starts at tick 0; page 3 ends the run.
+std::string PageChangeCourse(const std::string& folder, bool nextButton = true) {
   std::string text =
       "settings\n  width 640\n  height 480\n  screen-size 0\nend\n"
       "subfile clip.avi file clip.avi\n"
@@ -34,9 +37,11 @@ std::string PageChangeCourse(const std::string& folder) {
       text += "    video\n      place " + std::to_string(10 + 100 * i) + " 10 90 80\n      auto-play 1\n"
               "      repeat 1\n      file clip.avi\n    end\n";
     }
-    text +=
-        "    chunk FCNBT base 100\n      int 0 520\n      int 1 400\n      int 2 80\n      int 3 28\n      int 113 0\n"
-        "      text 116 \"Next\"\n      action\n        id 258\n        start 0\n      end\n    end\n  end\n";
+    if (nextButton)
+      text +=
+          "    chunk FCNBT base 100\n      int 0 520\n      int 1 400\n      int 2 80\n      int 3 28\n      int 113 0\n"
+          "      text 116 \"Next\"\n      action\n        id 258\n        start 0\n      end\n    end\n";
+    text += "  end\n";
   }
   text += "  page\n    title \"End\"\n  end\nend\n";
   coursebuilder::CourseBuilder builder;
@@ -84,6 +89,58 @@ TEST(VideoPageChange, PagesOfPlayingVideosLeftAtOnceTwentyTimesWithoutACrash) {
   }
   // Every run was driven by the ticks, not only by the button's own one-second timer.
   EXPECT_GE(ticks, 20);
+}
+
+// A page whose six clips play is left for the next: the program is not held while the clips
+// stop. (The library waits up to 300 ms for each picture it hands over, and stopping a playing
+// clip waits for that: six clips stopped in turn held the program for seconds.)
+TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
+  const std::string folder = testenv::MakeTempDir("video-page-left");
+  ASSERT_TRUE(MakePageChangeClip(folder + "/clip.avi"));
+  const std::string path = PageChangeCourse(folder, false);
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  viewtest::OpenCourse course(path);
+  ASSERT_TRUE(course.opened);
+  course.view.resize(640, 480);
+  course.view.show();
+  course.ShowFirst();
+  course.Drain();
+  ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0}));
+  QElapsedTimer playing;
+  ASSERT_TRUE(testing_support::RunUntil([&] {
+    CPage* page = course.view.GetCurrentPage();
+    for (int32_t i = 0; i < 6; ++i) {
+      CVideoWnd* video = page ? page->GetVideo(i) : nullptr;
+      if (!video || !video->IsPlaying()) {
+        playing.invalidate();
+        return false;
+      }
+    }
+    if (!playing.isValid()) playing.start();
+    return playing.elapsed() > 500;
+  }, 10000));
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, longest = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  tick.start();
+  QTimer::singleShot(0, [&] {
+    last = clock.elapsed();
+    course.view.OnPageNext();
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  EXPECT_TRUE(testing_support::RunUntil(
+      [&] { return course.Position().second == 1 && media::RetiredVideoPlayers() == 0 && clock.elapsed() > 100; }, 10000));
+  tick.stop();
+  EXPECT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 1}));
+  EXPECT_LT(longest, 250) << "leaving the page held the program";
 }
 
 }  // namespace
