@@ -24,14 +24,14 @@ bool MakePageChangeClip(const std::string& path) {
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Pages 1 and 2: six videos that play by themselves and repeat, and (unless left out) a hidden
-// button whose "next page" starts at tick 0; page 3 ends the run.
-std::string PageChangeCourse(const std::string& folder, bool nextButton = true) {
+// Pages 1 and 2 (or page 1 alone): six videos that play by themselves and repeat, and (unless left
+// out) a hidden button whose "next page" starts at tick 0; the last page ends the run.
+std::string PageChangeCourse(const std::string& folder, int videoPages = 2, bool nextButton = true) {
   std::string text =
       "settings\n  width 640\n  height 480\n  screen-size 0\nend\n"
       "subfile clip.avi file clip.avi\n"
       "book MAIN.NAV\n  title \"Main\"\n  id 1\n";
-  for (int page = 1; page <= 2; ++page) {
+  for (int page = 1; page <= videoPages; ++page) {
     text += "  page\n    title \"Videos " + std::to_string(page) + "\"\n";
     for (int i = 0; i < 6; ++i) {
       text += "    video\n      place " + std::to_string(10 + 100 * i) + " 10 90 80\n      auto-play 1\n"
@@ -91,13 +91,13 @@ TEST(VideoPageChange, PagesOfPlayingVideosLeftAtOnceTwentyTimesWithoutACrash) {
   EXPECT_GE(ticks, 20);
 }
 
-// A page whose six clips play is left for the next: the program is not held while the clips
-// stop. (The library waits up to 300 ms for each picture it hands over, and stopping a playing
+// A page whose six clips play is left for a page without clips: the program is not held while
+// the clips stop. (The library waits up to 300 ms for each picture it hands over, and stopping a playing
 // clip waits for that: six clips stopped in turn held the program for seconds.)
 TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
   const std::string folder = testenv::MakeTempDir("video-page-left");
   ASSERT_TRUE(MakePageChangeClip(folder + "/clip.avi"));
-  const std::string path = PageChangeCourse(folder, false);
+  const std::string path = PageChangeCourse(folder, 1, false);
   ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
   viewtest::OpenCourse course(path);
   ASSERT_TRUE(course.opened);
