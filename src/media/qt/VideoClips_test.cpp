@@ -195,6 +195,33 @@ TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
   }
 }
 
+// The program is busy for a while right after a page's clips were opened (a large picture of the
+// same page, a slow machine): the library's picture threads wait for it to take their pictures'
+// format and give up after a second. The clips still show their pictures once it is free.
+TEST(ClipOpen, ClipsOpenedJustBeforeTheProgramIsBusyStillShowTheirPictures) {
+  const std::string dir = testenv::MakeTempDir("clip-busy");
+  const std::string clip = dir + "/clip.avi";
+  ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
+  auto view = std::make_unique<ClipView>();
+  view->page.show();
+  std::vector<std::unique_ptr<::CVideoWnd>> videos;
+  for (int i = 0; i < 6; ++i) {
+    videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
+    ASSERT_NE(videos.back(), nullptr);
+    ASSERT_EQ(videos.back()->LoadMedia(), 0);
+  }
+  QThread::msleep(1500);
+  EXPECT_TRUE(testing_support::RunUntil([&] {
+    for (const auto& v : videos)
+      if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
+    return true;
+  }, 10000));
+  for (size_t i = 0; i < videos.size(); ++i)
+    EXPECT_FALSE(WindowOfVideo(*videos[i])->Video().Frame().isNull()) << "video " << i << " shows no picture";
+  videos.clear();
+  testing_support::RunUntil([] { return RetiredVideoPlayers() == 0; }, 10000);
+}
+
 struct ClipKind {
   const char* file;
   QStringList coding;
