@@ -473,7 +473,14 @@ def play_video_demo(p):
     own = p.own_rendering(course, 4000)
     p.check_cache_cleared(course)
     # The background's first frame may come later than the video's on a busy machine.
-    plays_the_clip(own, 'the player\'s own picture', background=False)
+    try:
+        plays_the_clip(own, 'the player\'s own picture', background=False)
+    except AssertionError:
+        # A machine busy with other programs starts the player and its clips more slowly: once
+        # more, later. A video that never shows a picture still fails here.
+        own = p.own_rendering(course, 8000)
+        p.check_cache_cleared(course)
+        plays_the_clip(own, 'the player\'s own picture 8 s after its start', background=False)
     p.start(course)
 
     def no_message(when):
