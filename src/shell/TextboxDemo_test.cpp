@@ -48,9 +48,7 @@ TEST(TextboxDemo, BoxesAppearAsSetAndTheLinksAct) {
   ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
   viewtest::OpenCourse course(path);
   ASSERT_TRUE(course.opened);
-  course.view.resize(640, 480);
-  course.view.show();
-  course.ShowFirst();
+  course.ShowAt(640, 480);
   ASSERT_EQ(course.view.GetCurrentPage()->GetEditorCount(), 4);
   richtext::CEditor* a = Box(course, 0);
   richtext::CEditor* c = Box(course, 2);

@@ -92,8 +92,8 @@ TEST(VideoPageChange, PagesOfPlayingVideosLeftAtOnceTwentyTimesWithoutACrash) {
 }
 
 // A page whose six clips play is left for a page without clips: the program is not held while
-// the clips stop. (The library waits up to 300 ms for each picture it hands over, and stopping a playing
-// clip waits for that: six clips stopped in turn held the program for seconds.)
+// the clips stop. (The library waits up to 300 ms for each picture it hands over, and stopping a
+// playing clip waits for that: six clips stopped in turn held the program for seconds.)
 TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
   const std::string folder = testenv::MakeTempDir("video-page-left");
   ASSERT_TRUE(MakePageChangeClip(folder + "/clip.avi"));
@@ -101,9 +101,7 @@ TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
   ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
   viewtest::OpenCourse course(path);
   ASSERT_TRUE(course.opened);
-  course.view.resize(640, 480);
-  course.view.show();
-  course.ShowFirst();
+  course.ShowAt(640, 480);
   course.Drain();
   ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0}));
   QElapsedTimer playing;
@@ -120,27 +118,11 @@ TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
     return playing.elapsed() > 500;
   }, 10000));
 
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longest = 0;
-  QTimer tick;
-  tick.setInterval(5);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start();
-  QTimer::singleShot(0, [&] {
-    last = clock.elapsed();
-    course.view.OnPageNext();
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  EXPECT_TRUE(testing_support::RunUntil(
-      [&] { return course.Position().second == 1 && media::RetiredVideoPlayers() == 0 && clock.elapsed() > 100; }, 10000));
-  tick.stop();
+  const qint64 held = testing_support::LongestHold(
+      [&] { course.view.OnPageNext(); },
+      [&] { return course.Position().second == 1 && media::RetiredVideoPlayers() == 0; }, 10000);
   EXPECT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 1}));
-  EXPECT_LT(longest, 250) << "leaving the page held the program";
+  EXPECT_LT(held, 250) << "leaving the page held the program";
 }
 
 }  // namespace

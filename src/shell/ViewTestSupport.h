@@ -142,6 +142,12 @@ struct OpenCourse : CourseInView<TestView> {
   using CourseInView<TestView>::CourseInView;
   // Shows the first page the way timer 1 does.
   void ShowFirst() { view.Tick(CCorvaneView::kFirstPageTimer); }
+  // The view at the given size on the screen, and its first page.
+  void ShowAt(int width, int height) {
+    view.resize(width, height);
+    view.show();
+    ShowFirst();
+  }
   // Runs what was posted to the view so far.
   void Drain() {
     bool reached = false;

@@ -6,12 +6,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +95,13 @@ CMciWindow* WindowOfVideo(::CVideoWnd& video) {
   return window ? dynamic_cast<CMciWindow*>(window->Widget()) : nullptr;
 }
 
+// Every video of the page plays and shows a picture.
+bool AllPlayWithPictures(const std::vector<std::unique_ptr<::CVideoWnd>>& videos) {
+  for (const auto& v : videos)
+    if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
+  return true;
+}
+
 TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClipsAreRead) {
   const std::string dir = testenv::MakeTempDir("clip-open");
   const std::string clip = dir + "/clip.avi";
@@ -126,11 +130,7 @@ TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClip
       ASSERT_FALSE(loopRan) << "the event loop ran while video " << i << " was being opened, run " << run;
     }
     if (playFirst) {
-      EXPECT_TRUE(testing_support::RunUntil([&] {
-        for (const auto& v : videos)
-          if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
-        return true;
-      }, 10000)) << run;
+      EXPECT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(videos); }, 10000)) << run;
       ASSERT_EQ(videos.size(), 6u) << run;
       QTimer::singleShot(0, replace);
     }
@@ -140,27 +140,18 @@ TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClip
   }
 }
 
-// The largest time the event loop was held between the ticks of a 5 ms timer while `work` ran
-// and then until `done`.
-qint64 LongestHold(const std::function<void()>& work, const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = 0, longest = 0;
-  QTimer tick;
-  tick.setInterval(5);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  tick.start();
-  QTimer::singleShot(0, [&] {
-    last = clock.elapsed();
-    work();
-    longest = std::max(longest, clock.elapsed() - last);
-    last = clock.elapsed();
-  });
-  testing_support::RunUntil([&] { return clock.elapsed() > 50 && done(); }, 20000);
-  return std::max(longest, clock.elapsed() - last);
+// A page of six videos of `clip` that play by themselves, shown and each opened.
+struct SixVideoPage {
+  std::unique_ptr<ClipView> view = std::make_unique<ClipView>();
+  std::vector<std::unique_ptr<::CVideoWnd>> videos;
+};
+bool OpenSixVideos(const std::string& clip, SixVideoPage& page) {
+  page.view->page.show();
+  for (int i = 0; i < 6; ++i) {
+    page.videos.push_back(PageVideoOf(*page.view, clip, 1, 10 + i));
+    if (!page.videos.back() || page.videos.back()->LoadMedia() != 0) return false;
+  }
+  return true;
 }
 
 // A page whose clips play goes (and one whose clips are still being read): its players are
@@ -172,25 +163,16 @@ TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
   const std::string clip = dir + "/clip.avi";
   ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
   for (const bool playFirst : {true, true, false}) {
-    auto view = std::make_unique<ClipView>();
-    view->page.show();
-    std::vector<std::unique_ptr<::CVideoWnd>> videos;
-    for (int i = 0; i < 6; ++i) {
-      videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
-      ASSERT_NE(videos.back(), nullptr);
-      ASSERT_EQ(videos.back()->LoadMedia(), 0);
-    }
+    SixVideoPage page;
+    ASSERT_TRUE(OpenSixVideos(clip, page));
     if (playFirst) {
-      ASSERT_TRUE(testing_support::RunUntil([&] {
-        for (const auto& v : videos)
-          if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
-        return true;
-      }, 10000));
+      ASSERT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(page.videos); }, 10000));
     }
-    const qint64 held = LongestHold([&] { videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
+    const qint64 held =
+        testing_support::LongestHold([&] { page.videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
     EXPECT_EQ(RetiredVideoPlayers(), 0u) << "every player that went is stopped in the end";
     EXPECT_LT(held, 250) << (playFirst ? "playing" : "reading") << " clips held the event loop";
-    view.reset();
+    page.view.reset();
     QCoreApplication::processEvents();
   }
 }
@@ -202,23 +184,13 @@ TEST(ClipOpen, ClipsOpenedJustBeforeTheProgramIsBusyStillShowTheirPictures) {
   const std::string dir = testenv::MakeTempDir("clip-busy");
   const std::string clip = dir + "/clip.avi";
   ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
-  auto view = std::make_unique<ClipView>();
-  view->page.show();
-  std::vector<std::unique_ptr<::CVideoWnd>> videos;
-  for (int i = 0; i < 6; ++i) {
-    videos.push_back(PageVideoOf(*view, clip, 1, 10 + i));
-    ASSERT_NE(videos.back(), nullptr);
-    ASSERT_EQ(videos.back()->LoadMedia(), 0);
-  }
+  SixVideoPage page;
+  ASSERT_TRUE(OpenSixVideos(clip, page));
   QThread::msleep(1500);
-  EXPECT_TRUE(testing_support::RunUntil([&] {
-    for (const auto& v : videos)
-      if (!v->IsPlaying() || !WindowOfVideo(*v) || WindowOfVideo(*v)->Video().Frame().isNull()) return false;
-    return true;
-  }, 10000));
-  for (size_t i = 0; i < videos.size(); ++i)
-    EXPECT_FALSE(WindowOfVideo(*videos[i])->Video().Frame().isNull()) << "video " << i << " shows no picture";
-  videos.clear();
+  EXPECT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(page.videos); }, 10000));
+  for (size_t i = 0; i < page.videos.size(); ++i)
+    EXPECT_FALSE(WindowOfVideo(*page.videos[i])->Video().Frame().isNull()) << "video " << i << " shows no picture";
+  page.videos.clear();
   testing_support::RunUntil([] { return RetiredVideoPlayers() == 0; }, 10000);
 }
 
