@@ -38,6 +38,15 @@ void FillTransitionBackdrop(QWidget* widget, QColor colour) {
   widget->setAutoFillBackground(true);
 }
 
+// The picture at path loaded into image, to appear through a short effect of the given type.
+bool LoadWithEffect(images::CImage& image, const std::string& path, int32_t type = 2) {
+  if (image.LoadImage(path) != 1) return false;
+  image.m_transition.m_nType = type;
+  image.m_transition.m_nSubtype = 4;
+  image.m_transition.m_dDuration = 0.12;
+  return true;
+}
+
 class ImageTransition : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,10 +68,7 @@ TEST_F(ImageTransition, FirstPaintPlaysTheEffectFrameByFrameAndEndsOnThePicture)
     page.resize(120, 90);
     FillTransitionBackdrop(&page, kTransitionPageColour);
     images::CImage image(nullptr);
-    ASSERT_EQ(image.LoadImage(path), 1);
-    image.m_transition.m_nType = type;
-    image.m_transition.m_nSubtype = 4;
-    image.m_transition.m_dDuration = 0.12;
+    ASSERT_TRUE(LoadWithEffect(image, path, type));
     auto* window = new images::CImageWindow(&page, image);
     window->setGeometry(20, 15, kPictureW, kPictureH);
     ASSERT_TRUE(image.TransitionDue());
@@ -102,10 +108,7 @@ TEST_F(ImageTransition, TheFirstPaintShowsTheWindowsBeneathTheImage) {
   left->setGeometry(0, 0, 60, 90);
   FillTransitionBackdrop(left, QColor(0xC0, 0x30, 0x20));
   images::CImage image(nullptr);
-  ASSERT_EQ(image.LoadImage(path), 1);
-  image.m_transition.m_nType = 2;
-  image.m_transition.m_nSubtype = 4;
-  image.m_transition.m_dDuration = 0.12;
+  ASSERT_TRUE(LoadWithEffect(image, path));
   auto* window = new images::CImageWindow(&page, image);
   window->setGeometry(20, 15, kPictureW, kPictureH);
   // Above the image: not beneath it, so not in the picture.
@@ -129,10 +132,7 @@ TEST_F(ImageTransition, TransparentMarkersShowEachFrameOfTheEffect) {
   page.resize(120, 90);
   FillTransitionBackdrop(&page, kTransitionPageColour);
   images::CImage image(nullptr);
-  ASSERT_EQ(image.LoadImage(path), 1);
-  image.m_transition.m_nType = 2;
-  image.m_transition.m_nSubtype = 4;
-  image.m_transition.m_dDuration = 0.12;
+  ASSERT_TRUE(LoadWithEffect(image, path));
   image.m_bScale = image.m_bAspect = 1;
   image.MoveWindow(CRect(20, 15, 20 + kPictureW, 15 + kPictureH), false);
   auto* window = new images::CImageWindow(&page, image);
