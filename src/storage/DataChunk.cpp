@@ -280,51 +280,27 @@ size_t SlotOf(int32_t id, size_t mask) {
 
 size_t CDataChunk::IndexedAt(int32_t id) const {
   if (id > m_indexMaxId) return kNotIndexed;
-  if (!m_indexSlots.empty()) {
-    const size_t mask = m_indexSlots.size() - 1;
-    for (size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
-      const uint32_t at = m_indexSlots[slot];
-      if (at == 0) return kNotIndexed;
-      if (m_index[at - 1].id == id) return at - 1;
-    }
+  if (m_index.inside()) return m_index.firstInside(id);
+  const size_t mask = m_indexSlots.size() - 1;
+  for (size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
+    const uint32_t at = m_indexSlots[slot];
+    if (at == 0) return kNotIndexed;
+    if (m_index[at - 1].id == id) return at - 1;
   }
-  // Sorted by id: most look-ups of a page object ask for ids its chunk does not hold.
-  const IndexEntry* sorted = m_index.sortedInline();
-  const size_t count = m_index.size();
-  size_t low = 0;
-  size_t high = count;
-  while (low < high) {
-    const size_t mid = (low + high) / 2;
-    if (sorted[mid].id < id)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low < count && sorted[low].id == id ? low : kNotIndexed;
 }
 
-void CDataChunk::AddToIndex(int32_t id, size_t offset) const {
-  const IndexEntry entry{id, static_cast<uint32_t>(offset)};
-  if (m_index.size() < IndexEntries::kInline) {
-    m_index.insertSorted(entry);
-    m_indexMaxId = std::max(m_indexMaxId, id);
-    return;
-  }
-  m_index.push_back(entry);
-  m_indexMaxId = std::max(m_indexMaxId, id);
+void CDataChunk::HashIndexFrom(size_t first) const {
   const size_t count = m_index.size();
-  auto place = [this](size_t position) {
-    const size_t mask = m_indexSlots.size() - 1;
+  if (count * 2 > m_indexSlots.size()) {
+    m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * IndexEntries::kInline), 0);
+    first = 0;
+  }
+  const size_t mask = m_indexSlots.size() - 1;
+  for (size_t position = first; position < count; ++position) {
     size_t slot = SlotOf(m_index[position].id, mask);
     while (m_indexSlots[slot] != 0) slot = (slot + 1) & mask;
     m_indexSlots[slot] = static_cast<uint32_t>(position + 1);
-  };
-  if (count * 2 <= m_indexSlots.size()) {
-    place(count - 1);
-    return;
   }
-  m_indexSlots.assign(std::max<size_t>(m_indexSlots.size() * 2, 4 * IndexEntries::kInline), 0);
-  for (size_t position = 0; position < count; ++position) place(position);
 }
 
 size_t CDataChunk::FindOffset(int32_t id, bool report) const {
@@ -333,7 +309,8 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
   // Then the walk goes on where it stopped. It stops where a look-up walking from the start
   // would stop: at fewer bytes left than a record header, at a record of another version, at a
   // record size smaller than a record header, or at a record running past the data (which more
-  // data appended later may complete).
+  // data appended later may complete). Every record walked is written down, a later one of an
+  // id already met as well: look-ups take the first.
   const size_t length = Length();
   const uint8_t* data = m_pData.get();
   while (m_indexStop == WalkStop::OutOfData) {
@@ -352,9 +329,9 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
     if (static_cast<size_t>(size) > length - offset) break;
     m_indexWalked = offset + static_cast<size_t>(size);
     const int32_t recordId = LoadI32(p + 8);
-    // Only the first record of an id can be found.
-    if (recordId != id && IndexedAt(recordId) != kNotIndexed) continue;
-    AddToIndex(recordId, offset);
+    m_indexMaxId = std::max(m_indexMaxId, recordId);
+    if (!m_index.push_back({recordId, static_cast<uint32_t>(offset)})) HashIndexFrom(m_index.size() - 1);
+    // The id was not among the records before this one: this is its first.
     if (recordId == id) return offset;
   }
   if (!report) return kNotIndexed;

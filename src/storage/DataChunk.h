@@ -209,19 +209,19 @@ class CDataChunk {
   // The chunk holds loaded data (LoadStored) whose reports its copies share.
   bool m_loaded = false;
 
-  // What the record walk from the start of the data has met so far: the first record of each id
-  // in walk order (a later record of the same id is never found), and where and why the walk
-  // stopped. A walk that ran out of data goes on from there when the data grows; one that met a
-  // record of another version or a record that does not fit stays stopped. Changing a value in
-  // place keeps the index; deleting, loading or copying data starts it afresh.
+  // What the record walk from the start of the data has met so far: every record in walk order
+  // (a look-up takes the first record of its id, so a later record of the same id is never
+  // found), and where and why the walk stopped. A walk that ran out of data goes on from there
+  // when the data grows; one that met a record of another version or a record that does not fit
+  // stays stopped. Changing a value in place keeps the index; deleting, loading or copying data
+  // starts it afresh.
   struct IndexEntry {
     int32_t id;
     uint32_t offset;
   };
   enum class WalkStop : uint8_t { OutOfData, BadVersion, Damaged };
   // A page object's chunk holds a few dozen records at most, so the first entries lie inside
-  // the chunk, sorted by id; a larger chunk's entries go to the heap, in walk order from the
-  // first one past them.
+  // the chunk; a larger chunk's entries go to the heap.
   class IndexEntries {
    public:
     static constexpr size_t kInline = 32;
@@ -235,22 +235,21 @@ class CDataChunk {
       return *this;
     }
     size_t size() const { return m_count; }
-    bool empty() const { return m_count == 0; }
+    bool inside() const { return m_heap.empty(); }
     const IndexEntry& operator[](size_t i) const { return m_heap.empty() ? m_inline[i] : m_heap[i]; }
-    // Inside the chunk the entries are kept in order of id (at most kInline of them). Records
-    // mostly come in rising order of id: the place is usually the end.
-    void insertSorted(IndexEntry entry) {
-      size_t at = m_count;
-      for (; at > 0 && m_inline[at - 1].id > entry.id; --at) m_inline[at] = m_inline[at - 1];
-      m_inline[at] = entry;
-      ++m_count;
+    // While the entries lie inside the chunk: the position of the first entry of id, or
+    // SIZE_MAX. A page object's few records are compared one by one, in walk order, which keeps
+    // adding an entry as cheap as writing it down.
+    size_t firstInside(int32_t id) const {
+      for (size_t i = 0; i < m_count; ++i)
+        if (m_inline[i].id == id) return i;
+      return SIZE_MAX;
     }
-    // The entries while they lie inside the chunk, sorted by id.
-    const IndexEntry* sortedInline() const { return m_inline.data(); }
-    void push_back(IndexEntry entry) {
+    // Adds an entry; false when this one went to the heap (the caller hashes it).
+    bool push_back(IndexEntry entry) {
       if (m_heap.empty() && m_count < kInline) {
         m_inline[m_count++] = entry;
-        return;
+        return true;
       }
       if (m_heap.empty()) {
         m_heap.reserve(2 * kInline);
@@ -258,6 +257,7 @@ class CDataChunk {
       }
       m_heap.push_back(entry);
       ++m_count;
+      return false;
     }
     void clear() {
       m_heap.clear();  // its room stays for a large chunk indexed again
@@ -273,13 +273,16 @@ class CDataChunk {
   mutable size_t m_indexWalked = 0;      // where the walk goes on (or stopped)
   mutable WalkStop m_indexStop = WalkStop::OutOfData;
   mutable int32_t m_indexMaxId = INT32_MIN;  // no id above it is in the index
-  // Up to IndexEntries::kInline records the entries are searched by halves. Beyond that (a
-  // book's chunk holds thousands) they are hashed by id: open addressing, a power-of-two number
-  // of slots at most half full, each slot the entry's position plus one (0 for a free slot).
+  // Beyond IndexEntries::kInline records (a book's chunk holds thousands) the entries are
+  // hashed by id: open addressing, a power-of-two number of slots at most half full, each slot
+  // the entry's position plus one (0 for a free slot). Entries are placed in walk order, so the
+  // first entry of an id lies before any later one on the id's probe sequence.
   mutable std::vector<uint32_t> m_indexSlots;
-  // The entry's position, or SIZE_MAX.
+  // The position of the first entry of id, or SIZE_MAX.
   size_t IndexedAt(int32_t id) const;
-  void AddToIndex(int32_t id, size_t offset) const;
+  // Hashes the entries from position first on, growing the slots when they would be more than
+  // half full.
+  void HashIndexFrom(size_t first) const;
 };
 
 // The window layer installs the chunk list dialog; without one the request is answered headless

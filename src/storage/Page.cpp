@@ -398,7 +398,8 @@ void CPage::LoadEditorChunks(PageChunkWalk& walk) {
     chunk.GetInt(2, w);
     chunk.GetInt(3, h);
     chunk.GetInt(CEditor::kTransparentVariable, transparent);
-    CEditor* editor = InsertEditor(0, x, y, w, h, transparent);
+    // Writing the new box's values into its chunk would be thrown away by the copy below.
+    CEditor* editor = AddEditor(x, y, w, h, transparent);
     if (!editor) continue;
     editor->GetDataChunk() = std::move(chunk);
     editor->GetDataChunk().SetModified(0);

@@ -231,6 +231,9 @@ class CPage {
   // an insert writes the button's values into it, a load replaces it with the stored one.
   CFunctionButton* AddFunctionButton(BOOL interactive, BOOL show);
   CQuestionBase* LoadHostChunk(int32_t kind, CDataChunk& chunk);
+  // As AddFunctionButton, for a text box: made, created and put in the table (the boxes
+  // renumbered), its chunk not yet written.
+  CEditor* AddEditor(int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent);
   void LoadEditorChunks(PageChunkWalk& walk);
   void ShowEditors();
   CRect ClientRect() const;

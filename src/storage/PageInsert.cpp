@@ -320,6 +320,17 @@ CFunctionButton* CPage::AddFunctionButton(BOOL interactive, BOOL show) {
 
 CEditor* CPage::InsertEditor(BOOL interactive, int32_t x, int32_t y, int32_t width, int32_t height,
                              BOOL transparent) {
+  CEditor* editor = AddEditor(x, y, width, height, transparent);
+  if (!editor) return nullptr;
+  editor->UpdateDataChunk(1, 1);
+  if (interactive) {
+    editor->UpdateDataChunk(0, 0);
+    editor->ShowEditor(SW_SHOW);
+  }
+  return editor;
+}
+
+CEditor* CPage::AddEditor(int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent) {
   CTraceBracket trace("Editor::InsertEditor()");
   if (m_nEditors + 1 >= kMaxEditors) {
     AppMessageBox(kMsgFile + 9, "Too Many Text Edit Windows", platform::kMbIconStop);
@@ -337,11 +348,6 @@ CEditor* CPage::InsertEditor(BOOL interactive, int32_t x, int32_t y, int32_t wid
     editor.reset();
     AppMessageBox(kMsgFile + 10, "Editor Creation Failed.", platform::kMbIconStop);
     return nullptr;
-  }
-  editor->UpdateDataChunk(1, 1);
-  if (interactive) {
-    editor->UpdateDataChunk(0, 0);
-    editor->ShowEditor(SW_SHOW);
   }
   CEditor* result = editor.get();
   m_editors[static_cast<size_t>(m_nEditors)] = std::move(editor);
