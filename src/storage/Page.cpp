@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -278,13 +279,16 @@ void CPage::Load() {
 
 void CPage::LoadPassOneChunk(CDataChunk& chunk) {
   const std::string name = chunk.GetName();
-  if (name == "PAGEDATA") {
+  // Compared as views: a name of another length is passed over without comparing its bytes,
+  // and every chunk of a page goes down this list.
+  using namespace std::string_view_literals;
+  if (name == "PAGEDATA"sv) {
     m_pageData = std::move(chunk);
     m_pageData.SetModified(0);
     UpdateDataChunk(0);
-  } else if (name == "IMAGE") {
+  } else if (name == "IMAGE"sv) {
     LoadImageChunk(chunk);
-  } else if (name == "BKGIMG") {
+  } else if (name == "BKGIMG"sv) {
     CImage* image = InsertBackgroundImage(0, chunk.GetString(25), &chunk);
     if (!image) return;
     image->GetDataChunk() = std::move(chunk);
@@ -294,7 +298,7 @@ void CPage::LoadPassOneChunk(CDataChunk& chunk) {
     CRect client = ClientRect();
     image->MoveWindow(CRect(0, 0, client.Width(), client.Height()), true);
     image->InvalidateWindow(true);
-  } else if (name == "GRADIENT") {
+  } else if (name == "GRADIENT"sv) {
     CGradientWnd* gradient = InsertGradient(0);
     if (!gradient) return;
     gradient->GetDataChunk() = std::move(chunk);
@@ -302,24 +306,24 @@ void CPage::LoadPassOneChunk(CDataChunk& chunk) {
     gradient->UpdateDataChunk(0);
     CRect client = ClientRect();
     gradient->MoveWindow(CRect(0, 0, client.Width(), client.Height()), false);
-  } else if (name == "VIDEO") {
+  } else if (name == "VIDEO"sv) {
     CVideoWnd* video = InsertVideo(0, chunk.GetString(25), 1, 4);
     if (!video) return;
     video->GetDataChunk() = std::move(chunk);
     video->GetDataChunk().SetModified(0);
     video->UpdateDataChunk(0);
     video->LoadMedia();
-  } else if (name == "FCNBT") {
+  } else if (name == "FCNBT"sv) {
     LoadFunctionButtonChunk(chunk);
-  } else if (name == "SCORE") {
+  } else if (name == "SCORE"sv) {
     // Shown like every other host read from a page: a score display left hidden would never be
     // seen at all.
     CQuestionBase* host = LoadHostChunk(kQuestionScoreDisplay, chunk);
     if (!host) return;
     host->Redraw(0);
     host->ShowWindow(host->IsHidden() ? SW_HIDE : SW_SHOW);
-  } else if (name == "EXPLORER" || name == "WEBMEDIA") {
-    CQuestionBase* host = LoadHostChunk(name == "EXPLORER" ? kQuestionWebBrowser : kQuestionStreamingMedia, chunk);
+  } else if (name == "EXPLORER"sv || name == "WEBMEDIA"sv) {
+    CQuestionBase* host = LoadHostChunk(name == "EXPLORER"sv ? kQuestionWebBrowser : kQuestionStreamingMedia, chunk);
     if (!host) return;
     host->Redraw(0);
     host->ShowWindow(SW_SHOW);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -113,7 +114,7 @@ CImage* CPage::InsertImage(BOOL interactive, const std::string& fileName, BOOL a
     if (CheckMediaFits(name) != 1) return nullptr;
   }
   // The extension with its dot, lower-cased, must be one of the list.
-  if (std::string(kImageExtensions).find(ascii::Lower(GetPathExtension(name))) == std::string::npos) {
+  if (std::string_view(kImageExtensions).find(ascii::Lower(GetPathExtension(name))) == std::string_view::npos) {
     AppMessageBox(kMsgFile + 4, "Invalid Media Type", platform::kMbIconStop);
     return nullptr;
   }
