@@ -636,6 +636,16 @@ TEST(DataChunk, LookUpsFollowTheWalkWhateverTheirOrder) {
        // id 28 at k = 9.
        {{4, 1}, {-3, 0}, {0, 5}, {28, 9}, {29, std::nullopt}, {31, 1031}, {40, 1040}, {41, 41}, {-4, std::nullopt},
         {42, std::nullopt}}},
+      {"copies among the first thirty-two records, then more than thirty-two",
+       [] {
+         std::string data = IntRun(1, 20) + IntRecord(5, -5) + IntRecord(10, -10) + IntRun(21, 20);
+         return data + IntRecord(30, -30) + IntRecord(5, -55);
+       }(),
+       {{5, 10}, {10, 20}, {30, 60}, {40, 80}, {1, 2}, {20, 40}, {21, 42}, {0, std::nullopt},
+        {41, std::nullopt}}},
+      {"thirty-two records, the last a copy of the first",
+       IntRun(1, 31) + IntRecord(1, -1),
+       {{1, 2}, {31, 62}, {32, std::nullopt}, {0, std::nullopt}}},
       {"thirty-two ids falling, the last of them the lowest",
        [] {
          std::string data;
