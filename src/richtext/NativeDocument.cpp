@@ -44,6 +44,29 @@ void TerDocument::Report(const std::string& caption, const std::string& text) co
   if (report) report(caption, text);
 }
 
+void MarkShownFonts(std::vector<uint16_t>& ids, uint16_t last, uint8_t* used) {
+  // Formats change a few times a line, so most stretches of 16 characters carry one id throughout:
+  // such a stretch is one compare of its 16 ids at once and one store, not 16 stores.
+  constexpr size_t kStretch = 16;
+  auto mark = [&](uint16_t& id) {
+    if (id > last) id = 0;
+    used[id] = 1;
+  };
+  uint16_t* p = ids.data();
+  const size_t n = ids.size();
+  size_t i = 0;
+  for (; i + kStretch <= n; i += kStretch) {
+    uint16_t differ = 0;
+    for (size_t k = 0; k < kStretch; ++k) differ |= static_cast<uint16_t>(p[i + k] ^ p[i]);
+    if (differ == 0 && p[i] <= last) {
+      used[p[i]] = 1;
+      continue;
+    }
+    for (size_t k = 0; k < kStretch; ++k) mark(p[i + k]);
+  }
+  for (; i < n; ++i) mark(p[i]);
+}
+
 void RecomputeSections(TerDocument& doc) {
   // A section runs from the line after the previous break to the line carrying its own break;
   // the section that no break names runs to the end.

@@ -132,38 +132,18 @@ void PutTable(ByteWriter& w, const std::vector<R>& table, Fields fields) {
   for (const R& r : table) PutRecord(w, r, fields);
 }
 
-// Marks the ids of a line's characters in used (a byte for every possible id). Formats change a
-// few times a line, so most stretches of 16 characters have one id throughout: such a stretch is
-// one compare of 16 ids at once and one store, not 16 stores.
-void MarkIds(const std::vector<uint16_t>& ids, uint8_t* used) {
-  constexpr size_t kStretch = 16;
-  const uint16_t* p = ids.data();
-  const size_t n = ids.size();
-  size_t i = 0;
-  for (; i + kStretch <= n; i += kStretch) {
-    uint16_t differ = 0;
-    for (size_t k = 0; k < kStretch; ++k) differ |= static_cast<uint16_t>(p[i + k] ^ p[i]);
-    if (differ == 0) {
-      used[p[i]] = 1;
-      continue;
-    }
-    for (size_t k = 0; k < kStretch; ++k) used[p[i + k]] = 1;
-  }
-  for (; i < n; ++i) used[p[i]] = 1;
-}
-
 // Fonts that hold pictures stay in use only while a character still shows them.
 void MarkUsedPictures(TerDocument& doc) {
   // A document without pictures (most of them) has nothing to mark.
   if (std::none_of(doc.fonts.begin(), doc.fonts.end(), IsPicture)) return;
-  // A byte for every id a character can carry, so that an id past the table needs no test of its
-  // own: it marks a byte no font looks at.
+  // A byte for every id a character can carry: the writer keeps every id as it is, and an id past
+  // the table marks a byte no font looks at.
   std::vector<uint8_t> used(size_t{UINT16_MAX} + 1, 0);
-  for (const TerLine& line : doc.lines) {
+  for (TerLine& line : doc.lines) {
     if (line.compacted)
       used[line.format] = 1;
     else
-      MarkIds(line.formats, used.data());
+      MarkShownFonts(line.formats, UINT16_MAX, used.data());
   }
   for (size_t i = 0; i < doc.fonts.size(); ++i)
     if (IsPicture(doc.fonts[i])) doc.fonts[i].inUse = i < used.size() && used[i] != 0;
