@@ -382,6 +382,7 @@ TEST(NativeReader, IdsAnywhereInALineAreHeldToTheFontTable) {
     uint16_t id;
   };
   for (Case c : {Case{"past the table over sixteen characters", 16, 32, 7},
+                 Case{"past the table over the second half of sixteen characters", 24, 32, 7},
                  Case{"past the table on one character among others", 20, 21, 300},
                  Case{"past the table on the last character", kLength - 1, kLength, 3},
                  Case{"the picture font over sixteen characters", 16, 32, 2},

@@ -209,6 +209,7 @@ TEST(NativeWriter, PictureFontIsKeptOnlyWhileACharacterShowsIt) {
     size_t from, to;  // the characters [from, to) carry the picture font's id
   };
   for (Case c : {Case{"one character among others", 20, 21}, Case{"the first character", 0, 1},
+                 Case{"the second half of sixteen characters", 24, 32},
                  Case{"sixteen characters", 16, 32}, Case{"the last character", kLength - 1, kLength},
                  Case{"no character", 0, 0}}) {
     TerDocument doc;
