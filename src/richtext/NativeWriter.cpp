@@ -184,7 +184,7 @@ void PutTextPart(const TerDocument& doc, int format, bool toFile, std::string& o
   }
 }
 
-// The binary section and the trailer, appended to w. Between parts spill(w, false) may hand the
+// The binary section and the trailer, appended to w. Between parts spill(w) may hand the
 // bytes so far on and clear w; false from it means they could not go anywhere, and the line
 // formats stop there.
 template <class Spill>
