@@ -33,6 +33,8 @@ packages+=(python3-aiosmtpd postfix)
 packages+=(vsftpd)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
+# A test program that hangs writes the stacks of its threads before it is ended: gdb takes them.
+packages+=(gdb)
 # The locale sources the tests compile a Turkish locale from (letter case that is not ASCII's).
 packages+=(locales)
 missing=()

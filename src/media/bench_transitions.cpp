@@ -33,7 +33,9 @@ class SkippingTime : public media::TransitionTimeSource {
 };
 
 // The screen whose presents copy the changed areas to a second surface, as a window's repaint
-// brings them to the display.
+// brings them to the display. An area as wide as the surface is one block of memory and is copied
+// in one piece, as the plain copy it is compared with is: copied a row at a time, a whole-picture
+// present measured 1.3 plain copies for the same bytes, a cost of this stand-in, not of an effect.
 class CopyingScreen : public CTransitionScreen {
  public:
   CopyingScreen(int32_t w, int32_t h) : rows(w, h, 0xFF336699u), shown(w, h) {}
@@ -46,6 +48,10 @@ class CopyingScreen : public CTransitionScreen {
     const int64_t start = SteadyNs();
     ++presents;
     for (const CRect& area : changed) {
+      if (area.left == 0 && area.Width() == rows.width) {
+        std::memcpy(shown.Line(area.top), rows.Line(area.top), static_cast<size_t>(area.Width()) * area.Height() * 4);
+        continue;
+      }
       for (int32_t y = area.top; y < area.bottom; ++y)
         std::memcpy(shown.Line(y) + area.left, rows.Line(y) + area.left, static_cast<size_t>(area.Width()) * 4);
     }

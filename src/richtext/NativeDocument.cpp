@@ -44,6 +44,34 @@ void TerDocument::Report(const std::string& caption, const std::string& text) co
   if (report) report(caption, text);
 }
 
+void MarkShownFonts(std::vector<uint16_t>& ids, uint16_t last, uint8_t* used) {
+  // Formats change a few times a line, so nearly every stretch of 16 characters carries one id, or
+  // the id of its first character and then that of its last: such a stretch is one compare of its
+  // 16 ids at once and two stores, not 16 stores, and the test of it comes out the same way
+  // stretch after stretch.
+  constexpr size_t kStretch = 16;
+  auto mark = [&](uint16_t& id) {
+    if (id > last) id = 0;
+    used[id] = 1;
+  };
+  uint16_t* p = ids.data();
+  const size_t n = ids.size();
+  size_t i = 0;
+  for (; i + kStretch <= n; i += kStretch) {
+    const uint16_t first = p[i];
+    const uint16_t end = p[i + kStretch - 1];
+    uint16_t other = 0;
+    for (size_t k = 0; k < kStretch; ++k) other |= static_cast<uint16_t>((p[i + k] != first) & (p[i + k] != end));
+    if (other == 0 && first <= last && end <= last) {
+      used[first] = 1;
+      used[end] = 1;
+      continue;
+    }
+    for (size_t k = 0; k < kStretch; ++k) mark(p[i + k]);
+  }
+  for (; i < n; ++i) mark(p[i]);
+}
+
 void RecomputeSections(TerDocument& doc) {
   // A section runs from the line after the previous break to the line carrying its own break;
   // the section that no break names runs to the end.

@@ -286,6 +286,10 @@ struct TerLine {
   bool operator==(const TerLine&) const = default;
 };
 
+// Sets used[id] for the font of every character carrying the ids, after turning each id above
+// last into 0 (the default font); used holds at least last + 1 bytes.
+void MarkShownFonts(std::vector<uint16_t>& ids, uint16_t last, uint8_t* used);
+
 // Where messages go: a caption (the routine that reports) and the text.
 using DocReport = std::function<void(const std::string& caption, const std::string& text)>;
 // Shows each message in a message box titled with its caption.

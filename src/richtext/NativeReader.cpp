@@ -109,16 +109,14 @@ class CfmtReader {
     std::vector<uint8_t> used(doc_.fonts.size(), 0);
     used[0] = 1;
     const size_t fonts = doc_.fonts.size();
+    const auto last = static_cast<uint16_t>(std::min<size_t>(fonts, size_t{UINT16_MAX} + 1) - 1);
     for (TerLine& line : doc_.lines) {
       if (line.compacted) {
         if (line.format >= fonts) line.format = 0;
         used[line.format] = 1;
         continue;
       }
-      for (uint16_t& id : line.formats) {
-        id = id < fonts ? id : 0;
-        used[id] = 1;
-      }
+      MarkShownFonts(line.formats, last, used.data());
     }
     // Frames chained from a used animated picture are used too; a chain that comes back on itself
     // ends there.

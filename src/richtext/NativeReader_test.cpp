@@ -372,6 +372,41 @@ TEST(NativeReader, FormatIdsAbove449AndFontTablesAbove450) {
   EXPECT_EQ(doc.tags.size(), 2u);
 }
 
+// An id past the font table reads as 0 wherever in a line it stands, and a font stays in use
+// while any character shows it: over a stretch of characters, among others, at the line's end.
+TEST(NativeReader, IdsAnywhereInALineAreHeldToTheFontTable) {
+  constexpr size_t kLength = 40;
+  struct Case {
+    const char* what;
+    size_t from, to;  // the characters [from, to) carry id, the others font 1
+    uint16_t id;
+  };
+  for (Case c : {Case{"past the table over sixteen characters", 16, 32, 7},
+                 Case{"past the table over the second half of sixteen characters", 24, 32, 7},
+                 Case{"past the table on one character among others", 20, 21, 300},
+                 Case{"past the table on the last character", kLength - 1, kLength, 3},
+                 Case{"the picture font over sixteen characters", 16, 32, 2},
+                 Case{"the picture font on the last character", kLength - 1, kLength, 2}}) {
+    OldDocument d = BaseDocument();
+    OldLine& line = d.lines[1];
+    line.text.assign(kLength, 'a');
+    line.tags.clear();
+    line.ids.assign(kLength, 1);
+    for (size_t i = c.from; i < c.to; ++i) line.ids[i] = c.id;
+    CollectingDocument doc;
+    ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(EncodeOld(d, 25)), "", false), 1)
+        << c.what;
+    EXPECT_TRUE(doc.messages.empty()) << c.what;
+    std::vector<uint16_t> want(kLength, 1);
+    for (size_t i = c.from; i < c.to; ++i) want[i] = c.id < 3 ? c.id : 0;
+    EXPECT_EQ(doc.lines[1].formats, want) << c.what;
+    ASSERT_EQ(doc.fonts.size(), 3u) << c.what;
+    EXPECT_TRUE(doc.fonts[0].inUse) << c.what;
+    EXPECT_EQ(doc.fonts[2].inUse, c.id == 2) << c.what;
+    EXPECT_EQ(doc.fonts[2].picture.image, c.id == 2 ? "IMGB" : "") << c.what;
+  }
+}
+
 TEST(NativeReader, UnusedFontsAreDropped) {
   OldDocument d = BaseDocument();
   d.lines[1].ids = {1};  // the picture font 2 is no longer shown

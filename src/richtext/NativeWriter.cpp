@@ -1,8 +1,10 @@
 #include "richtext/NativeWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "foundation/ByteReader.h"
@@ -132,32 +134,34 @@ void PutTable(ByteWriter& w, const std::vector<R>& table, Fields fields) {
 
 // Fonts that hold pictures stay in use only while a character still shows them.
 void MarkUsedPictures(TerDocument& doc) {
-  std::vector<bool> used(doc.fonts.size(), false);
-  for (const TerLine& line : doc.lines) {
-    if (line.compacted) {
-      if (line.format < used.size()) used[line.format] = true;
-    } else {
-      for (uint16_t id : line.formats)
-        if (id < used.size()) used[id] = true;
-    }
+  // A document without pictures (most of them) has nothing to mark.
+  if (std::none_of(doc.fonts.begin(), doc.fonts.end(), IsPicture)) return;
+  // A byte for every id a character can carry: the writer keeps every id as it is, and an id past
+  // the table marks a byte no font looks at.
+  std::vector<uint8_t> used(size_t{UINT16_MAX} + 1, 0);
+  for (TerLine& line : doc.lines) {
+    if (line.compacted)
+      used[line.format] = 1;
+    else
+      MarkShownFonts(line.formats, UINT16_MAX, used.data());
   }
   for (size_t i = 0; i < doc.fonts.size(); ++i)
-    if (IsPicture(doc.fonts[i])) doc.fonts[i].inUse = used[i];
+    if (IsPicture(doc.fonts[i])) doc.fonts[i].inUse = i < used.size() && used[i] != 0;
 }
 
-std::string LineEnd(const TerDocument& doc, bool toFile) { return doc.crlf || toFile ? "\r\n" : "\r"; }
+std::string_view LineEnd(const TerDocument& doc, bool toFile) { return doc.crlf || toFile ? "\r\n" : "\r"; }
 
-// The text part of a save in the given format.
-std::string TextPart(const TerDocument& doc, int format, bool toFile) {
-  std::string end = LineEnd(doc, toFile);
-  std::string out;
-  if (format == kFormatNative) {
-    // Sized once: a document of megabytes would otherwise be copied over each time it outgrew
-    // the string.
-    size_t size = 0;
-    for (const TerLine& line : doc.lines) size += line.text.size() + end.size();
-    out.reserve(size);
-  }
+// The bytes of the text part in the native format.
+size_t NativeTextSize(const TerDocument& doc, bool toFile) {
+  const size_t end = LineEnd(doc, toFile).size();
+  size_t size = kSignatureSize + end;
+  for (const TerLine& line : doc.lines) size += line.text.size() + end;
+  return size;
+}
+
+// Appends the text part of a save in the given format.
+void PutTextPart(const TerDocument& doc, int format, bool toFile, std::string& out) {
+  std::string_view end = LineEnd(doc, toFile);
   for (const TerLine& line : doc.lines) {
     if (format == kFormatNative) {
       out += line.text;
@@ -178,7 +182,84 @@ std::string TextPart(const TerDocument& doc, int format, bool toFile) {
     out += kSignature;
     out += end;
   }
-  return out;
+}
+
+// The binary section and the trailer, appended to w. Between parts spill(w) may hand the
+// bytes so far on and clear w; false from it means they could not go anywhere, and the line
+// formats stop there.
+template <class Spill>
+void PutCfmt(TerDocument& doc, ByteWriter& w, Spill spill) {
+  bool ok = true;
+  for (size_t i = 0; i < doc.lines.size() && ok; ++i) {
+    CompactLineFormats(doc, i);
+    const TerLine& line = doc.lines[i];
+    if (line.compacted) {
+      w.u32le(1);
+      w.u16le(line.format);
+    } else {
+      w.u32le(static_cast<uint32_t>(line.text.size()));
+      if (std::endian::native == std::endian::little && line.formats.size() == line.text.size()) {
+        w.bytes({reinterpret_cast<const char*>(line.formats.data()), 2 * line.formats.size()});
+      } else {
+        for (size_t c = 0; c < line.text.size(); ++c) w.u16le(line.FormatAt(c));
+      }
+    }
+    ok = spill(w);
+  }
+  w.u8(kSeparator);
+  PutLineRuns(doc, w, HasTags, [&](const TerLine& l) {
+    for (size_t c = 0; c < l.text.size(); ++c) w.u16le(c < l.tags.size() ? l.tags[c] : 0);
+  });
+  w.u8(kSeparator);
+  PutLineRuns(doc, w, HasLead, [&](const TerLine& l) {
+    for (size_t c = 0; c < l.text.size(); ++c) w.u8(c < l.lead.size() ? static_cast<uint8_t>(l.lead[c]) : 0);
+  });
+  w.u8(kSeparator);
+  spill(w);
+  w.u16le(static_cast<uint16_t>(doc.fonts.size()));
+  for (const FontRecord& f : doc.fonts) {
+    PutFont(doc, f, w);
+    spill(w);
+  }
+  w.u8(kSeparator);
+  for (const TerLine& line : doc.lines) {
+    w.u32le(line.para);
+    w.u32le(line.cell);
+    w.u32le(line.frame);
+  }
+  spill(w);
+  PutTable(w, doc.paras, [](auto& io, auto& r) { ParaFields(io, r); });
+  PutTable(w, doc.tabs, [](auto& io, auto& r) { TabFields(io, r); });
+  PutTable(w, doc.sections, [](auto& io, auto& r) { SectionFields(io, r); });
+  PutTable(w, doc.rows, [](auto& io, auto& r) { RowFields(io, r); });
+  PutTable(w, doc.cells, [](auto& io, auto& r) { CellFields(io, r); });
+  PutTable(w, doc.frames, [](auto& io, auto& r) { FrameFields(io, r); });
+  PutTable(w, doc.styles, [](auto& io, auto& r) { StyleFields(io, r); });
+  PutTable(w, doc.bullets, [](auto& io, auto& r) { BulletFields(io, r); });
+  spill(w);
+  w.u8(kSeparator);
+  w.u32le(static_cast<uint32_t>(doc.tags.size()));
+  for (const TagRecord& t : doc.tags) {
+    PutRecord(w, t, [](auto& io, auto& r) { TagFields(io, r); });
+    w.u32le(static_cast<uint32_t>(t.name.size()));
+    w.bytes(t.name);
+    w.u32le(0);
+    w.u32le(static_cast<uint32_t>(t.text.size()));
+    w.bytes(t.text);
+  }
+
+  doc.fileInfo.fill(0);
+  ByteWriter info;
+  info.u8(0xBA);
+  info.u8(0x28);
+  info.u8(kNativeVersion);
+  info.i32le(static_cast<int32_t>(std::lround(doc.paperHeight * 1440.0)));
+  info.i32le(static_cast<int32_t>(std::lround(doc.paperWidth * 1440.0)));
+  info.i32le(doc.paperSize);
+  info.i32le(doc.orientation);
+  std::copy(info.str().begin(), info.str().end(), doc.fileInfo.begin());
+  w.u8(kTablesEnd);
+  w.bytes(std::string_view(reinterpret_cast<const char*>(doc.fileInfo.data()), doc.fileInfo.size()));
 }
 
 }  // namespace
@@ -208,8 +289,9 @@ void CompactLineFormats(TerDocument& doc, size_t index) {
     return;
   }
   if (line.formats.empty()) return;
-  for (uint16_t id : line.formats)
-    if (id != line.formats[0]) return;
+  // Every id equals the first exactly when each equals the one after it: one compare of the ids
+  // against themselves shifted by one.
+  if (std::memcmp(line.formats.data(), line.formats.data() + 1, 2 * (line.formats.size() - 1)) != 0) return;
   line.format = line.formats[0];
   line.formats.clear();
   line.compacted = true;
@@ -235,83 +317,17 @@ size_t ComputeNativeSize(TerDocument& doc) {
 }
 
 int SaveCfmt(TerDocument& doc, NativeSink& sink) {
+  // The bytes go on in pieces of some tens of kilobytes: few writes, and a piece that stays in
+  // the cache while it is copied.
+  constexpr size_t kPieceBytes = 64 * 1024;
   bool ok = true;
   auto flush = [&](ByteWriter& w) {
     if (ok && !WriteNativeBytes(sink, w.str())) ok = false;
     w.str().clear();
+    return ok;
   };
   ByteWriter w;
-  for (size_t i = 0; i < doc.lines.size() && ok; ++i) {
-    CompactLineFormats(doc, i);
-    const TerLine& line = doc.lines[i];
-    if (line.compacted) {
-      w.u32le(1);
-      w.u16le(line.format);
-    } else {
-      w.u32le(static_cast<uint32_t>(line.text.size()));
-      if (std::endian::native == std::endian::little && line.formats.size() == line.text.size()) {
-        w.bytes({reinterpret_cast<const char*>(line.formats.data()), 2 * line.formats.size()});
-      } else {
-        for (size_t c = 0; c < line.text.size(); ++c) w.u16le(line.FormatAt(c));
-      }
-    }
-    flush(w);
-  }
-  w.u8(kSeparator);
-  PutLineRuns(doc, w, HasTags, [&](const TerLine& l) {
-    for (size_t c = 0; c < l.text.size(); ++c) w.u16le(c < l.tags.size() ? l.tags[c] : 0);
-  });
-  w.u8(kSeparator);
-  PutLineRuns(doc, w, HasLead, [&](const TerLine& l) {
-    for (size_t c = 0; c < l.text.size(); ++c) w.u8(c < l.lead.size() ? static_cast<uint8_t>(l.lead[c]) : 0);
-  });
-  w.u8(kSeparator);
-  flush(w);
-  w.u16le(static_cast<uint16_t>(doc.fonts.size()));
-  for (const FontRecord& f : doc.fonts) {
-    PutFont(doc, f, w);
-    flush(w);
-  }
-  w.u8(kSeparator);
-  for (const TerLine& line : doc.lines) {
-    w.u32le(line.para);
-    w.u32le(line.cell);
-    w.u32le(line.frame);
-  }
-  flush(w);
-  PutTable(w, doc.paras, [](auto& io, auto& r) { ParaFields(io, r); });
-  PutTable(w, doc.tabs, [](auto& io, auto& r) { TabFields(io, r); });
-  PutTable(w, doc.sections, [](auto& io, auto& r) { SectionFields(io, r); });
-  PutTable(w, doc.rows, [](auto& io, auto& r) { RowFields(io, r); });
-  PutTable(w, doc.cells, [](auto& io, auto& r) { CellFields(io, r); });
-  PutTable(w, doc.frames, [](auto& io, auto& r) { FrameFields(io, r); });
-  PutTable(w, doc.styles, [](auto& io, auto& r) { StyleFields(io, r); });
-  PutTable(w, doc.bullets, [](auto& io, auto& r) { BulletFields(io, r); });
-  flush(w);
-  w.u8(kSeparator);
-  w.u32le(static_cast<uint32_t>(doc.tags.size()));
-  for (const TagRecord& t : doc.tags) {
-    PutRecord(w, t, [](auto& io, auto& r) { TagFields(io, r); });
-    w.u32le(static_cast<uint32_t>(t.name.size()));
-    w.bytes(t.name);
-    w.u32le(0);
-    w.u32le(static_cast<uint32_t>(t.text.size()));
-    w.bytes(t.text);
-  }
-  flush(w);
-
-  doc.fileInfo.fill(0);
-  ByteWriter info;
-  info.u8(0xBA);
-  info.u8(0x28);
-  info.u8(kNativeVersion);
-  info.i32le(static_cast<int32_t>(std::lround(doc.paperHeight * 1440.0)));
-  info.i32le(static_cast<int32_t>(std::lround(doc.paperWidth * 1440.0)));
-  info.i32le(doc.paperSize);
-  info.i32le(doc.orientation);
-  std::copy(info.str().begin(), info.str().end(), doc.fileInfo.begin());
-  w.u8(kTablesEnd);
-  w.bytes(std::string_view(reinterpret_cast<const char*>(doc.fileInfo.data()), doc.fileInfo.size()));
+  PutCfmt(doc, w, [&](ByteWriter& part) { return part.size() < kPieceBytes || flush(part); });
   flush(w);
   if (!ok) {
     doc.Report("Error", "Save not complete!");
@@ -329,22 +345,27 @@ int TerSave(TerDocument& doc, const std::string& path, bool toFile) {
     doc.Report("TerSave", "RTF output is not available.");
     return 0;
   }
-  std::string text = TextPart(doc, format, toFile);
-  if (format != kFormatNative && text.empty()) text = LineEnd(doc, toFile);
-
   if (!toFile) {
-    size_t size = text.size();
-    if (format == kFormatNative) size += ComputeNativeSize(doc);
-    auto block = std::make_shared<std::string>(size, '\0');
-    NativeSink sink{block.get(), 0, nullptr};
-    if (!WriteNativeBytes(sink, text)) return 0;
-    if (format == kFormatNative && !SaveCfmt(doc, sink)) return 0;
-    block->resize(sink.offset);
-    doc.block = std::move(block);
+    // The block is written in place: sized once for the whole save, never copied from a part
+    // written elsewhere.
+    ByteWriter w;
+    if (format == kFormatNative) {
+      w.str().reserve(NativeTextSize(doc, false) + ComputeNativeSize(doc));
+      PutTextPart(doc, format, false, w.str());
+      PutCfmt(doc, w, [](ByteWriter&) { return true; });
+    } else {
+      PutTextPart(doc, format, false, w.str());
+      if (w.str().empty()) w.str() = LineEnd(doc, false);
+    }
+    doc.block = std::make_shared<const std::string>(std::move(w.str()));
     doc.modified = false;
     return 1;
   }
 
+  std::string text;
+  if (format == kFormatNative) text.reserve(NativeTextSize(doc, true));
+  PutTextPart(doc, format, true, text);
+  if (text.empty()) text = LineEnd(doc, true);
   std::string backup = BackupName(path);
   bool hadFile = access(path.c_str(), F_OK) == 0;
   if (hadFile) {

@@ -199,6 +199,63 @@ TEST(NativeWriter, GifLinkedPictureStoresNameButNoBitsAndNoAnimation) {
   EXPECT_EQ(block->substr(name + 9, 20), U32(0) + U32(0) + U32(0) + U32(0) + U32(0));
 }
 
+// A picture font stays in the stored table, with its picture block, while any character carries
+// its id, wherever in a line that character sits: in a stretch of other ids, filling a stretch, at
+// the line's tail; with no such character it is stored as an unused (default) font.
+TEST(NativeWriter, PictureFontIsKeptOnlyWhileACharacterShowsIt) {
+  constexpr size_t kLength = 40;
+  struct Case {
+    const char* what;
+    size_t from, to;  // the characters [from, to) carry the picture font's id
+  };
+  for (Case c : {Case{"one character among others", 20, 21}, Case{"the first character", 0, 1},
+                 Case{"the second half of sixteen characters", 24, 32},
+                 Case{"sixteen characters", 16, 32}, Case{"the last character", kLength - 1, kLength},
+                 Case{"no character", 0, 0}}) {
+    TerDocument doc;
+    doc.report = nullptr;
+    FontRecord pic;
+    pic.style = kStylePicture;
+    pic.picture.heightPt = 20;
+    pic.picture.widthPt = 30;
+    pic.picture.image = "PICBITS";
+    pic.picture.info = "INF";
+    pic.inUse = true;
+    doc.fonts.push_back(pic);
+    TerLine& line = doc.lines[0];
+    line.text.assign(kLength, 'a');
+    line.compacted = false;
+    line.formats.assign(kLength, 0);
+    for (size_t i = c.from; i < c.to; ++i) {
+      line.text[i] = kPictureChar;
+      line.formats[i] = 1;
+    }
+    auto block = SaveDocumentToBlock(doc);
+    ASSERT_TRUE(block) << c.what;
+    // A line of one id throughout is stored as that one id.
+    std::string want = U32(1) + U16(0);
+    if (c.to > c.from) {
+      want = U32(kLength);
+      for (size_t i = 0; i < kLength; ++i) want += U16(i >= c.from && i < c.to ? 1 : 0);
+    }
+    want += Sep() + U32(0) + U32(1) + Sep() + U32(0) + U32(1) + Sep() + U16(2);
+    std::string unused = Rec(120, {{4, 10}, {64, 0xFFFFFF}, {80, 1}});
+    Put(unused, 8, "Arial");
+    want += unused;
+    if (c.to > c.from) {
+      std::string font = Rec(120, {{0, 0x80}, {4, 10}, {64, 0xFFFFFF}, {80, 1}});
+      Put(font, 8, "Arial");
+      // Height, width, image size, info size, the bits, no animation.
+      want += font + U32(20) + U32(30) + U32(7) + U32(3) + "PICBITS" + "INF" + U32(0);
+    } else {
+      want += unused;
+    }
+    want += Sep();
+    size_t at = block->find(Sig()) + Sig().size();
+    EXPECT_EQ(block->substr(at, want.size()), want) << c.what;
+  }
+}
+
 TEST(NativeWriter, WriteNativeBytesRefusesToPassTheBlockEnd) {
   std::string block(4, '\0');
   NativeSink sink{&block, 0, nullptr};

@@ -1,12 +1,18 @@
 #include "testsupport/TestEnv.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +41,95 @@ std::string& Root() {
   return scratch.root;
 }
 std::atomic<int> counter{0};
+
+// The watchdog. Everything its signal handler uses is made beforehand: in the handler only
+// async-signal-safe calls are allowed (write, prctl, _Fork, execv, waitpid, _exit).
+char g_hangMessage[768] = "";
+char g_pidText[24] = "";
+// Lists the threads of the process given as $1 with their state and where in the kernel they
+// wait, then has gdb write every thread's stack (held to 60 s, so a gdb that cannot attach does
+// not outlast the test's time).
+constexpr char kStackScript[] = R"sh(
+echo "[watchdog] threads: id, name, state, waiting in"
+for t in /proc/$1/task/*; do
+  echo "  ${t##*/} $(cat "$t/comm") $(sed 's/.*) \([A-Za-z]\).*/\1/' "$t/stat") $(cat "$t/wchan")"
+done
+if command -v gdb >/dev/null 2>&1; then
+  timeout -s KILL 60 gdb -p "$1" --batch -nx -q -ex 'set pagination off' -ex 'thread apply all bt 40' 2>&1
+else
+  echo "[watchdog] gdb is not installed: no stacks"
+fi
+echo "[watchdog] the test ends here"
+)sh";
+char* g_stackArgv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(kStackScript),
+                       const_cast<char*>("watchdog"), g_pidText, nullptr};
+
+void WriteAll(const char* text) {
+  for (size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = ::write(2, text, left);
+    if (n <= 0 && errno != EINTR) return;
+    if (n > 0) {
+      text += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+}
+
+void OnHang(int) {
+  WriteAll(g_hangMessage);
+  // gdb, a child of this process, may then attach to it where the kernel holds ptrace to
+  // ancestors only.
+  ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+  const pid_t child = ::_Fork();
+  if (child == 0) {
+    ::dup2(2, 1);
+    ::execv("/bin/sh", g_stackArgv);
+    ::_exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::_exit(kHangExitStatus);
+}
+
+// Keeps the message naming the running test up to date.
+class HangMessage : public ::testing::EmptyTestEventListener {
+ public:
+  explicit HangMessage(unsigned seconds) : m_seconds(seconds) { Set("outside any test"); }
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    Set(std::string(info.test_suite_name()) + "." + info.name());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { Set("outside any test"); }
+
+ private:
+  void Set(const std::string& running) {
+    std::snprintf(g_hangMessage, sizeof g_hangMessage,
+                  "\n[watchdog] the test program is still running after %u s, in %s: taken to hang\n", m_seconds,
+                  running.c_str());
+  }
+  unsigned m_seconds;
+};
 }  // namespace
+
+void StartWatchdog() {
+  unsigned seconds = 240;
+  if (const char* set = std::getenv("CORVANE_TEST_STACKS_AFTER")) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(set, &end, 10);
+    if (end == set || *end != '\0' || value > UINT_MAX) return;  // unreadable: no watchdog
+    seconds = static_cast<unsigned>(value);
+  }
+  if (seconds == 0) return;
+  std::snprintf(g_pidText, sizeof g_pidText, "%ld", static_cast<long>(::getpid()));
+  ::testing::UnitTest::GetInstance()->listeners().Append(new HangMessage(seconds));
+  struct sigaction action {};
+  action.sa_handler = OnHang;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::alarm(seconds);
+}
 
 void Prepare() {
   if (!Root().empty()) return;

@@ -43,4 +43,13 @@ class TurkishLocale {
 // folder at a scratch folder of this process.
 void Prepare();
 
+// A test program still running `CORVANE_TEST_STACKS_AFTER` seconds after it started (240 unless
+// set; 0 turns the watchdog off) is taken to hang. The watchdog writes to standard error which
+// test was running, the state of every thread and, through gdb attached to the process, every
+// thread's stack; then it ends the program with status 124. CTest's own timeout (300 s) would end
+// it without a word, and a hang seen once on a machine nobody watches would leave nothing behind.
+// Called by the test mains.
+constexpr int kHangExitStatus = 124;
+void StartWatchdog();
+
 }  // namespace testenv

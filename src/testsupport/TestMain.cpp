@@ -5,5 +5,6 @@
 int main(int argc, char** argv) {
   testenv::Prepare();
   ::testing::InitGoogleTest(&argc, argv);
+  testenv::StartWatchdog();
   return RUN_ALL_TESTS();
 }

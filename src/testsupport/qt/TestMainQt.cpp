@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testenv::StartWatchdog();
   return RUN_ALL_TESTS();
 }
