@@ -309,8 +309,8 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
   // Then the walk goes on where it stopped. It stops where a look-up walking from the start
   // would stop: at fewer bytes left than a record header, at a record of another version, at a
   // record size smaller than a record header, or at a record running past the data (which more
-  // data appended later may complete). Every record walked is written down, a later one of an
-  // id already met as well: look-ups take the first.
+  // data appended later may complete). While the entries lie inside the chunk every record
+  // walked is written down, a later one of an id already met as well: look-ups take the first.
   const size_t length = Length();
   const uint8_t* data = m_pData.get();
   while (m_indexStop == WalkStop::OutOfData) {
@@ -329,8 +329,12 @@ size_t CDataChunk::FindOffset(int32_t id, bool report) const {
     if (static_cast<size_t>(size) > length - offset) break;
     m_indexWalked = offset + static_cast<size_t>(size);
     const int32_t recordId = LoadI32(p + 8);
-    m_indexMaxId = std::max(m_indexMaxId, recordId);
-    if (!m_index.push_back({recordId, static_cast<uint32_t>(offset)})) HashIndexFrom(m_index.size() - 1);
+    // Once the entries are hashed only the first record of an id is written down: copies of one
+    // id in a damaged chunk would otherwise make its probe sequence as long as they are many.
+    if (m_index.size() < IndexEntries::kInline || IndexedAt(recordId) == kNotIndexed) {
+      m_indexMaxId = std::max(m_indexMaxId, recordId);
+      if (!m_index.push_back({recordId, static_cast<uint32_t>(offset)})) HashIndexFrom(m_index.size() - 1);
+    }
     // The id was not among the records before this one: this is its first.
     if (recordId == id) return offset;
   }

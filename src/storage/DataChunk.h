@@ -209,9 +209,10 @@ class CDataChunk {
   // The chunk holds loaded data (LoadStored) whose reports its copies share.
   bool m_loaded = false;
 
-  // What the record walk from the start of the data has met so far: every record in walk order
+  // What the record walk from the start of the data has met so far: the records in walk order
   // (a look-up takes the first record of its id, so a later record of the same id is never
-  // found), and where and why the walk stopped. A walk that ran out of data goes on from there
+  // found; beyond the entries inside the chunk only the first of an id is kept), and where and
+  // why the walk stopped. A walk that ran out of data goes on from there
   // when the data grows; one that met a record of another version or a record that does not fit
   // stays stopped. Changing a value in place keeps the index; deleting, loading or copying data
   // starts it afresh.

@@ -643,6 +643,13 @@ TEST(DataChunk, LookUpsFollowTheWalkWhateverTheirOrder) {
        }(),
        {{5, 10}, {10, 20}, {30, 60}, {40, 80}, {1, 2}, {20, 40}, {21, 42}, {0, std::nullopt},
         {41, std::nullopt}}},
+      {"a hundred copies of one id, then another id",
+       [] {
+         std::string data;
+         for (int32_t k = 0; k < 100; ++k) data += IntRecord(7, k);
+         return data + IntRecord(8, 8) + IntRecord(7, -7);
+       }(),
+       {{7, 0}, {8, 8}, {9, std::nullopt}, {6, std::nullopt}}},
       {"thirty-two records, the last a copy of the first",
        IntRun(1, 31) + IntRecord(1, -1),
        {{1, 2}, {31, 62}, {32, std::nullopt}, {0, std::nullopt}}},
