@@ -144,6 +144,11 @@ int CTraceChannel::HasKey(int32_t key) const {
   return 0;
 }
 
+void CTraceChannel::LookAgain() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_silent = 0;
+}
+
 unsigned CTraceChannel::SearchCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_searches;

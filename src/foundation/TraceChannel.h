@@ -30,6 +30,9 @@ class CTraceChannel {
 
   // 1 when a monitor listens at the named endpoint; the first failure makes the channel silent.
   int FindMonitor();
+  // Lifts the silence: the next trace looks for the monitor again, as a new channel's first
+  // does. For a monitor started (or named) after the channel gave up looking.
+  void LookAgain();
   // Sends the current text to the monitor last found; 1 when the monitor took the whole
   // record, 0 when it did not.
   int Send();

@@ -71,6 +71,14 @@ TEST_F(TraceChannelTest, MonitorStartedLaterIsNotNoticed) {
   CTraceChannel fresh;
   EXPECT_EQ(Trace(fresh, "after"), 1);
   EXPECT_EQ(monitor.ReceiveText(), "after");
+
+  // The silent one finds it once told to look again, and only then.
+  EXPECT_EQ(Trace(channel, "still silent"), 0);
+  channel.LookAgain();
+  EXPECT_EQ(Trace(channel, "looked again"), 1);
+  EXPECT_EQ(monitor.ReceiveText(), "looked again");
+  EXPECT_FALSE(monitor.Receive().has_value());
+  EXPECT_EQ(channel.SearchCount(), 2u);
 }
 
 TEST_F(TraceChannelTest, SendsOneRecordPerTraceWithTextAndZero) {

@@ -13,20 +13,25 @@
 #include <string_view>
 
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 
 namespace testing_support {
 
-// Points CORVANE_TRACE_MONITOR at a path for the life of the object.
+// Points CORVANE_TRACE_MONITOR at a path for the life of the object. The process's channel
+// looks for the monitor afresh at both ends: an earlier test of the same program may have left
+// it silent, having found no monitor.
 class MonitorEnv {
  public:
   explicit MonitorEnv(const std::string* path) {
     if (const char* old = std::getenv("CORVANE_TRACE_MONITOR")) saved_ = old;
     if (path) ::setenv("CORVANE_TRACE_MONITOR", path->c_str(), 1);
     else ::unsetenv("CORVANE_TRACE_MONITOR");
+    GlobalTraceChannel().LookAgain();
   }
   ~MonitorEnv() {
     if (saved_) ::setenv("CORVANE_TRACE_MONITOR", saved_->c_str(), 1);
     else ::unsetenv("CORVANE_TRACE_MONITOR");
+    GlobalTraceChannel().LookAgain();
   }
 
  private:
