@@ -69,7 +69,8 @@ CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileNa
   // The packed data must lie inside the sub-file, and the stored size must be one the data
   // can inflate to.
   constexpr uint64_t kHeader = 9;
-  if (length < kHeader || packed > length - kHeader) return refuse();
+  // No zlib stream is empty (and an empty read would be asked to write at no buffer).
+  if (length < kHeader || packed == 0 || packed > length - kHeader) return refuse();
   if (unpacked > static_cast<uint64_t>(packed) * kMaxInflateRatio + 64 || unpacked > CPage::kMaxInflatedPageBytes)
     return refuse();
 
@@ -403,7 +404,7 @@ void CPage::LoadEditorChunks(PageChunkWalk& walk) {
     chunk.GetInt(3, h);
     chunk.GetInt(CEditor::kTransparentVariable, transparent);
     // Writing the new box's values into its chunk would be thrown away by the copy below.
-    CEditor* editor = AddEditor(x, y, w, h, transparent);
+    CEditor* editor = AddEditor(0, x, y, w, h, transparent, 0);
     if (!editor) continue;
     editor->GetDataChunk() = std::move(chunk);
     editor->GetDataChunk().SetModified(0);

@@ -231,9 +231,12 @@ class CPage {
   // an insert writes the button's values into it, a load replaces it with the stored one.
   CFunctionButton* AddFunctionButton(BOOL interactive, BOOL show);
   CQuestionBase* LoadHostChunk(int32_t kind, CDataChunk& chunk);
-  // As AddFunctionButton, for a text box: made, created and put in the table (the boxes
-  // renumbered), its chunk not yet written.
-  CEditor* AddEditor(int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent);
+  // A text box made, created and put in the table (the boxes renumbered). With writeChunk the
+  // new box's values are first written into its chunk (and an interactive insert reads them back
+  // and shows the box), as an insert does; a box read from a page writes nothing, its chunk is
+  // replaced by the stored one.
+  CEditor* AddEditor(BOOL interactive, int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent,
+                     BOOL writeChunk);
   void LoadEditorChunks(PageChunkWalk& walk);
   void ShowEditors();
   CRect ClientRect() const;

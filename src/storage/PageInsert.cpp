@@ -321,17 +321,11 @@ CFunctionButton* CPage::AddFunctionButton(BOOL interactive, BOOL show) {
 
 CEditor* CPage::InsertEditor(BOOL interactive, int32_t x, int32_t y, int32_t width, int32_t height,
                              BOOL transparent) {
-  CEditor* editor = AddEditor(x, y, width, height, transparent);
-  if (!editor) return nullptr;
-  editor->UpdateDataChunk(1, 1);
-  if (interactive) {
-    editor->UpdateDataChunk(0, 0);
-    editor->ShowEditor(SW_SHOW);
-  }
-  return editor;
+  return AddEditor(interactive, x, y, width, height, transparent, 1);
 }
 
-CEditor* CPage::AddEditor(int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent) {
+CEditor* CPage::AddEditor(BOOL interactive, int32_t x, int32_t y, int32_t width, int32_t height, BOOL transparent,
+                          BOOL writeChunk) {
   CTraceBracket trace("Editor::InsertEditor()");
   if (m_nEditors + 1 >= kMaxEditors) {
     AppMessageBox(kMsgFile + 9, "Too Many Text Edit Windows", platform::kMbIconStop);
@@ -349,6 +343,14 @@ CEditor* CPage::AddEditor(int32_t x, int32_t y, int32_t width, int32_t height, B
     editor.reset();
     AppMessageBox(kMsgFile + 10, "Editor Creation Failed.", platform::kMbIconStop);
     return nullptr;
+  }
+  // Written (and shown) before the box joins the page's boxes, inside the insert's bracket.
+  if (writeChunk) {
+    editor->UpdateDataChunk(1, 1);
+    if (interactive) {
+      editor->UpdateDataChunk(0, 0);
+      editor->ShowEditor(SW_SHOW);
+    }
   }
   CEditor* result = editor.get();
   m_editors[static_cast<size_t>(m_nEditors)] = std::move(editor);

@@ -5,11 +5,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "foundation/ByteReader.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/NavObj.h"
 #include "storage/StorageTestSupport.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -446,6 +451,8 @@ TEST(Page, DamagedCompressedPagesAreReportedAndLeftUnloaded) {
       {"not a zlib stream", CompressedForm(u, c, std::string(packed.size(), 'x')), false},
       {"a size no stream can reach", CompressedForm(0xFFFFFFF0u, c, packed), false},
       {"sizes cut short", "!\x10\x00", false},
+      // Small enough a size for no bytes, but no zlib stream is empty.
+      {"no packed bytes", CompressedForm(10, 0, ""), false},
       // A real stream, but of more than any page holds: refused before its buffer is made.
       {"inflates past the ceiling",
        coursebuilder::CompressPageStream(std::string(CPage::kMaxInflatedPageBytes + 1, '\0')), false},
@@ -577,6 +584,84 @@ TEST(Page, TextBoxCaptionsAndRemoval) {
   EXPECT_EQ(page.GetEditor(2), nullptr);
   page.RenumberEditors(third);
   EXPECT_EQ(third->m_strName, "1 - Selected");
+}
+
+// A text box that notes what is done to it and, once the page is known, the page's box count and
+// the first box's caption at that moment.
+struct NotingTextBox : CEditor {
+  using CEditor::CEditor;
+  static inline CPage* page = nullptr;
+  static inline std::vector<std::string> noted;
+  void Note(const char* what) {
+    if (!page) {
+      noted.push_back(what);
+      return;
+    }
+    CEditor* first = page->GetEditor(0);
+    noted.push_back(std::string(what) + " count " + std::to_string(page->GetEditorCount()) + " first [" +
+                    (first ? first->m_strName : std::string("-")) + "]");
+  }
+  BOOL UpdateDataChunk(BOOL save, BOOL flag) override {
+    Note(save ? "write" : "read");
+    return CEditor::UpdateDataChunk(save, flag);
+  }
+  void ShowEditor(int command) override {
+    Note("show");
+    CEditor::ShowEditor(command);
+  }
+};
+
+// An inserted box writes its values into its chunk (and an interactive insert reads them back and
+// shows the box) before it joins the page's boxes and they are renumbered, all inside the insert's
+// trace bracket; a box read from the page is made without writing anything into its chunk, which
+// the stored one replaces.
+TEST(Page, InsertedTextBoxIsWrittenBeforeItJoinsThePage) {
+  GetPageObjectFactories().editor = [](CModelView* view, CPmtFile* pmt) {
+    return std::make_unique<NotingTextBox>(view, pmt);
+  };
+  PageFixture f;
+  ASSERT_TRUE(f.Open({Page({TextChunk("a")})}));
+  NotingTextBox::page = nullptr;
+  NotingTextBox::noted.clear();
+  CPage& page = f.Load();
+  NotingTextBox::page = &page;
+  EXPECT_EQ(NotingTextBox::noted, (std::vector<std::string>{"read", "show"}));
+  // Listened to from here on: the course's making and loading trace more than a monitor's queue
+  // holds.
+  const std::string path = testenv::MakeTempDir("editor-trace") + "/monitor";
+  testing_support::TestMonitor monitor(path);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&path);
+  // The traces of the insert bracket and of the chunk's buffer, in order.
+  auto traced = [&monitor] {
+    std::vector<std::string> texts;
+    while (std::optional<std::string> text = monitor.ReceiveText())
+      if (text->find("InsertEditor") != std::string::npos || text->find("ExpandBuffer") != std::string::npos)
+        texts.push_back(*text);
+    return texts;
+  };
+  traced();
+  const std::vector<std::string> bracket{"-[ Editor::InsertEditor()", "-[ CDataChunk::ExpandBuffer",
+                                         "]- CDataChunk::ExpandBuffer", "]- Editor::InsertEditor()"};
+  struct Case {
+    BOOL interactive;
+    std::vector<std::string> noted;
+  };
+  const Case cases[] = {
+      {1, {"write count 1 first []", "read count 1 first []", "show count 1 first []"}},
+      {0, {"write count 2 first [0]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interactive);
+    NotingTextBox::noted.clear();
+    ASSERT_NE(page.InsertEditor(c.interactive, 5, 6, 70, 80, 0), nullptr);
+    EXPECT_EQ(NotingTextBox::noted, c.noted);
+    EXPECT_EQ(traced(), bracket);
+  }
+  EXPECT_EQ(page.GetEditorCount(), 3);
+  EXPECT_EQ(page.GetEditor(1)->m_strName, "1");
+  NotingTextBox::page = nullptr;
+  GetPageObjectFactories().editor = nullptr;
 }
 
 TEST(Page, DroppedFilesGoToTheirObjectKind) {
