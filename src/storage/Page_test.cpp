@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -616,6 +617,15 @@ struct NotingTextBox : CEditor {
 // trace bracket; a box read from the page is made without writing anything into its chunk, which
 // the stored one replaces.
 TEST(Page, InsertedTextBoxIsWrittenBeforeItJoinsThePage) {
+  // The maker and the noted page go back as they were however the test ends, so that a failed
+  // check here does not change what later tests of the program make.
+  struct Restore {
+    std::function<std::unique_ptr<CEditor>(CModelView*, CPmtFile*)> editor = GetPageObjectFactories().editor;
+    ~Restore() {
+      GetPageObjectFactories().editor = editor;
+      NotingTextBox::page = nullptr;
+    }
+  } restore;
   GetPageObjectFactories().editor = [](CModelView* view, CPmtFile* pmt) {
     return std::make_unique<NotingTextBox>(view, pmt);
   };
@@ -660,8 +670,6 @@ TEST(Page, InsertedTextBoxIsWrittenBeforeItJoinsThePage) {
   }
   EXPECT_EQ(page.GetEditorCount(), 3);
   EXPECT_EQ(page.GetEditor(1)->m_strName, "1");
-  NotingTextBox::page = nullptr;
-  GetPageObjectFactories().editor = nullptr;
 }
 
 TEST(Page, DroppedFilesGoToTheirObjectKind) {
