@@ -711,11 +711,13 @@ def play_answers_demo(p):
         p.s.click(150, rows[left])
         p.s.click(488, rows[right])
         # The line from the country's row at the panel's left edge to the capital's row at its
-        # right edge: changed from the panel's white at five points along it (where no earlier
-        # line crosses).
-        points = [(286 + (362 - 286) * k // 6, rows[left] + (rows[right] - rows[left]) * k // 6) for k in range(1, 6)]
+        # right edge: changed from the panel's white at eleven points along it, leaving out those
+        # an earlier line crosses. However the columns are shuffled, at least seven of them stay
+        # clear (earlier lines may cross at several of the points at once).
+        points = [(286 + (362 - 286) * k // 12, rows[left] + (rows[right] - rows[left]) * k // 12) for k in range(1, 12)]
         points = [(x, y) for x, y in points if sum(before.pixel(x, y)) > 700]
-        if len(points) < 3:
+        if len(points) < 5:
+            p.s.save(before, 'answers-covered.ppm')
             raise AssertionError('earlier lines cover the way from %s to %s' % (country, capitals[right]))
         lines.append((country, points))
 
