@@ -10,13 +10,15 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
 # Pictures made and decoded by another program, the oracle of the picture tests, and captures of
 # the real Xvfb screen (import -window root) in the play-through tests.
 packages+=(imagemagick)
-# A window manager on that screen (openbox), and xprop/xwininfo to see it has taken the screen and
-# where it put the player's window.
-packages+=(openbox x11-utils)
+# A window manager on that screen (openbox), xprop/xwininfo to see it has taken the screen and
+# where it put the player's window, and XFixes to hide the pointer where the screen's frame buffer
+# is read directly.
+packages+=(openbox x11-utils libxfixes3)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)
-# Video playback: Qt Multimedia over GStreamer, and ffmpeg to make test clips.
-packages+=(qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
+# Video playback: Qt Multimedia over GStreamer (GObject's headers for the hook on its stream
+# reports), and ffmpeg to make test clips.
+packages+=(qt6-multimedia-dev libglib2.0-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg)
 # Sound: wave decoding, MIDI synthesis with its SoundFont, and sox for tests.
 packages+=(libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox)
 # A real sound server for the sound tests: a private PulseAudio with a null sink, recorded by parec.

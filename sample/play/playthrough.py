@@ -50,18 +50,27 @@ class Play:
     def watch_pages(self, probe, order, timeout=10):
         """Captures the screen until the pages of colours order (0x00BBGGRR) have shown at probe one
         after the other, the last one included; a page of another of these colours in between is a
-        fault. The captures of each page, by its colour."""
+        fault. The captures of each page, by its colour: the first dozen and the last.
+
+        The screen is captured every 20 ms or so (a page that leaves by itself shows for a second),
+        each capture a few milliseconds where the X server's frame buffer is read."""
         shots = {c: [] for c in order}
+
+        def keep(page, shot):
+            if len(shots[page]) < 12:
+                shots[page].append(shot)
+            else:
+                shots[page][-1] = shot
         at = 0
         deadline = time.time() + timeout
         while at < len(order):
             shot = self.s.capture()
             seen = shot.pixel(*probe)
             if close(seen, colour(order[at])):
-                shots[order[at]].append(shot)
+                keep(order[at], shot)
                 at += 1
             elif at and close(seen, colour(order[at - 1])):
-                shots[order[at - 1]].append(shot)
+                keep(order[at - 1], shot)
             elif any(close(seen, colour(c)) for c in order):
                 self.s.save(shot, 'failed.ppm')
                 raise AssertionError('the page of colour %s showed where the page of colour %06X was due'
@@ -70,12 +79,13 @@ class Play:
                 self.s.save(shot, 'failed.ppm')
                 raise AssertionError('the page of colour %06X did not show (the screen shows %s at %s); '
                                      'player log:\n%s' % (order[at], seen, probe, self.s.player_log()))
+            time.sleep(0.02)
         # The last page was caught the moment it showed: watch on for a moment so that it is drawn
         # whole.
         time.sleep(0.3)
         shot = self.s.capture()
         if close(shot.pixel(*probe), colour(order[-1])):
-            shots[order[-1]].append(shot)
+            keep(order[-1], shot)
         return shots
 
     def start(self, course):

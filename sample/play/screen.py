@@ -1,7 +1,10 @@
 """A real X screen for the play-through tests: a private Xvfb, the player started on it, xdotool
-for clicks and keys, and captures of what the X server shows (import -window root), read here
-from their PPM bytes. Pictures the player writes itself (PNG) are decoded here too, from the
-format, so no comparison goes through the player's own code."""
+for clicks and keys, and captures of what the X server shows: its frame buffer, which Xvfb keeps
+in a file (an XWD image), read here from the format with the pointer hidden, or else the screen
+as import -window root gives it, read from its PPM bytes. Pictures the player writes itself (PNG)
+are decoded here too, from the format, so no comparison goes through the player's own code."""
+import ctypes
+import ctypes.util
 import os
 import shutil
 import struct
@@ -105,6 +108,85 @@ def close(a, b, tolerance=8):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+def read_xwd(data):
+    """The picture of an XWD file of 24-bit TrueColor pixels held in 32 bits (the frame buffer Xvfb
+    keeps with -fbdir): the header's 25 big-endian fields, the window's name, the colour map's
+    12-byte entries, then the rows."""
+    if len(data) < 100:
+        raise ValueError('short XWD header')
+    (header_size, version, pixmap_format, depth, width, height, _, byte_order, _, _, _, bits, line,
+     _, red, green, blue, _, _, colours) = struct.unpack('>20I', data[:80])
+    if version != 7 or pixmap_format != 2 or depth != 24 or bits != 32 or line < width * 4:
+        raise ValueError('not a 24-bit XWD image in 32-bit pixels')
+    start = header_size + colours * 12
+    if len(data) < start + line * height:
+        raise ValueError('short XWD image')
+    # Each pixel's four bytes in memory order: which one holds red, green and blue.
+    shifts = {mask: [0xFF << 8 * k for k in range(4)].index(mask) for mask in (red, green, blue)
+              if mask in [0xFF << 8 * k for k in range(4)]}
+    if len(shifts) != 3:
+        raise ValueError('XWD colour masks %x %x %x' % (red, green, blue))
+    place = {mask: shifts[mask] if byte_order == 0 else 3 - shifts[mask] for mask in shifts}
+    rows = data[start:start + line * height]
+    if line != width * 4:
+        rows = b''.join(rows[y * line:y * line + width * 4] for y in range(height))
+    rgb = bytearray(width * height * 3)
+    for channel, mask in enumerate((red, green, blue)):
+        rgb[channel::3] = rows[place[mask]::4]
+    return Image(width, height, bytes(rgb))
+
+
+def hide_pointer(display):
+    """Hides the pointer on the whole screen for as long as the connection returned stays open
+    (None when the X libraries are missing): Xvfb draws the pointer into its frame buffer, which
+    import's captures leave out."""
+    try:
+        x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+        fixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
+    except OSError:
+        return None
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    fixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    fixes.XFixesHideCursor.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return None
+    major, minor = ctypes.c_int(4), ctypes.c_int(0)
+    if not fixes.XFixesQueryVersion(connection, ctypes.byref(major), ctypes.byref(minor)) or major.value < 4:
+        x11.XCloseDisplay(connection)
+        return None
+    fixes.XFixesHideCursor(connection, x11.XDefaultRootWindow(connection))
+    x11.XSync(connection, 0)
+    return x11, connection
+
+
+def draw_bars(x11, connection, width, height, clear=False):
+    """Bars of red, green, blue and two greys across the empty screen (the root window), or the
+    screen cleared to its background again."""
+    root = x11.XDefaultRootWindow(connection)
+    if clear:
+        x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XClearWindow(connection, root)
+    else:
+        x11.XCreateGC.restype = ctypes.c_void_p
+        x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+        x11.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_int] * 2 \
+            + [ctypes.c_uint] * 2
+        x11.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        gc = x11.XCreateGC(connection, root, 0, None)
+        for i, pixel in enumerate((0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFEDCBA)):
+            x11.XSetForeground(connection, gc, pixel)
+            x11.XFillRectangle(connection, root, gc, i * width // 5, i * height // 10, width // 5, height // 2)
+        x11.XFreeGC(connection, gc)
+    x11.XSync(connection, 0)
+
+
 def owns_display(server, number):
     """Whether this X server holds the display's lock. Two tests that start a server on the same
     free number at once both reach the one that won, and the loser's exits a moment later."""
@@ -146,8 +228,11 @@ class Screen:
         for number in range(400 + os.getpid() % 300, 1000):
             if display_in_use(number):
                 continue
+            frames = os.path.join(self.folder, 'frame-buffer')
+            os.makedirs(frames, exist_ok=True)
             proc = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '%dx%dx24' % (width, height),
-                                     '-nolisten', 'tcp', '-noreset'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     '-nolisten', 'tcp', '-noreset', '-fbdir', frames],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.display = ':%d' % number
             deadline = time.time() + 10
             while time.time() < deadline and proc.poll() is None:
@@ -163,6 +248,22 @@ class Screen:
                 proc.wait()
         if not self.xvfb:
             raise Skip('Xvfb did not start on any free display')
+        # The frame buffer is read directly (a few milliseconds, where import takes a tenth of a
+        # second or, on a busy machine, most of one) once the pointer is hidden and a reading
+        # matches import's capture of the same screen; else every capture is import's.
+        # It is checked on bars of red, green, blue and grey drawn on the empty screen for it.
+        self.frame_buffer, self.pointer_hidden = None, hide_pointer(self.display)
+        if self.pointer_hidden:
+            path = os.path.join(frames, 'Xvfb_screen0')
+            x11, connection = self.pointer_hidden
+            draw_bars(x11, connection, width, height)
+            try:
+                seen = self.import_capture()
+                if read_xwd(open(path, 'rb').read()).rgb == seen.rgb and len(set(seen.rgb)) > 3:
+                    self.frame_buffer = path
+            except (OSError, ValueError):
+                pass
+            draw_bars(x11, connection, width, height, clear=True)
         self.player = None
         self.manager = None
         self.log = os.path.join(self.folder, 'player.log')
@@ -301,6 +402,21 @@ class Screen:
         self.xdotool('type', '--delay', 40, text)
 
     def capture(self):
+        """What the screen shows. A reading of the frame buffer can fall while the server draws
+        into it: two readings that agree are taken (import's capture is a single request, which
+        the server never interleaves with drawing)."""
+        if self.frame_buffer:
+            last = None
+            for _ in range(5):
+                with open(self.frame_buffer, 'rb') as f:
+                    data = f.read()
+                if data == last:
+                    break
+                last = data
+            return read_xwd(last)
+        return self.import_capture()
+
+    def import_capture(self):
         data = subprocess.run(['import', '-window', 'root', '-depth', '8', 'ppm:-'], env=self.env(), stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, timeout=30).stdout
         if not data:
@@ -330,6 +446,10 @@ class Screen:
         return open(self.log, errors='replace').read() if os.path.exists(self.log) else ''
 
     def close(self):
+        if getattr(self, 'pointer_hidden', None):
+            x11, connection = self.pointer_hidden
+            x11.XCloseDisplay(connection)
+            self.pointer_hidden = None
         if self.player and self.player.poll() is None:
             self.player.kill()
             self.player.wait()

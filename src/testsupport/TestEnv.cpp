@@ -47,15 +47,16 @@ std::atomic<int> counter{0};
 char g_hangMessage[768] = "";
 char g_pidText[24] = "";
 // Lists the threads of the process given as $1 with their state and where in the kernel they
-// wait, then has gdb write every thread's stack (held to 60 s, so a gdb that cannot attach does
-// not outlast the test's time).
+// wait, then has gdb write every thread's innermost calls and the main thread's outermost ones
+// (held to 60 s, so a gdb that cannot attach does not outlast the test's time).
 constexpr char kStackScript[] = R"sh(
 echo "[watchdog] threads: id, name, state, waiting in"
 for t in /proc/$1/task/*; do
   echo "  ${t##*/} $(cat "$t/comm") $(sed 's/.*) \([A-Za-z]\).*/\1/' "$t/stat") $(cat "$t/wchan")"
 done
 if command -v gdb >/dev/null 2>&1; then
-  timeout -s KILL 60 gdb -p "$1" --batch -nx -q -ex 'set pagination off' -ex 'thread apply all bt 40' 2>&1
+  timeout -s KILL 60 gdb -p "$1" --batch -nx -q -ex 'set pagination off' -ex 'thread apply all bt 40' \
+    -ex 'echo [watchdog] where the first thread came from, outermost first\n' -ex 'thread 1' -ex 'bt -80' 2>&1
 else
   echo "[watchdog] gdb is not installed: no stacks"
 fi

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <deque>
 
+#include "media/qt/StreamGate.h"
+
 namespace media {
 
 namespace {
@@ -71,6 +73,7 @@ void CVideoBackend::PutDestination(const CRect* rect) {
 CQtVideoBackend::CQtVideoBackend()
     : m_player((PrepareMediaLibrary(), std::make_unique<QMediaPlayer>())), m_sink(std::make_unique<QVideoSink>()) {
   m_player->setVideoSink(m_sink.get());
+  InstallMediaStreamReportGate();
   // Machines without a sound card still play the pictures.
   if (!QMediaDevices::audioOutputs().isEmpty()) {
     m_audio = std::make_unique<QAudioOutput>();
@@ -205,7 +208,10 @@ void CQtVideoBackend::Recover() {
     m_nPendingSeek = at;
     m_bOpening = true;
     m_player->setSource(QUrl());
-    m_player->setSource(source);
+    {
+      const StreamReportsHeld held;
+      m_player->setSource(source);
+    }
     m_bOpening = false;
     m_bRecovering = false;
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
@@ -236,7 +242,10 @@ bool CQtVideoBackend::Open(const std::string& path) {
   m_bOpen = true;
   // The library may answer while the source is set; that answer is read below, not reported.
   m_bOpening = true;
-  m_player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  {
+    const StreamReportsHeld held;
+    m_player->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+  }
   m_bOpening = false;
   const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
   if (!m_bOpen || status == QMediaPlayer::InvalidMedia) {
