@@ -122,17 +122,16 @@ def read_xwd(data):
     if len(data) < start + line * height:
         raise ValueError('short XWD image')
     # Each pixel's four bytes in memory order: which one holds red, green and blue.
-    shifts = {mask: [0xFF << 8 * k for k in range(4)].index(mask) for mask in (red, green, blue)
-              if mask in [0xFF << 8 * k for k in range(4)]}
-    if len(shifts) != 3:
+    bytes_of = [0xFF << 8 * k for k in range(4)]
+    if not all(mask in bytes_of for mask in (red, green, blue)):
         raise ValueError('XWD colour masks %x %x %x' % (red, green, blue))
-    place = {mask: shifts[mask] if byte_order == 0 else 3 - shifts[mask] for mask in shifts}
     rows = data[start:start + line * height]
     if line != width * 4:
         rows = b''.join(rows[y * line:y * line + width * 4] for y in range(height))
     rgb = bytearray(width * height * 3)
     for channel, mask in enumerate((red, green, blue)):
-        rgb[channel::3] = rows[place[mask]::4]
+        place = bytes_of.index(mask)
+        rgb[channel::3] = rows[place if byte_order == 0 else 3 - place::4]
     return Image(width, height, bytes(rgb))
 
 
@@ -151,6 +150,13 @@ def hide_pointer(display):
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCreateGC.restype = ctypes.c_void_p
+    x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+    x11.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_int] * 2 \
+        + [ctypes.c_uint] * 2
+    x11.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
     fixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
     fixes.XFixesHideCursor.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     connection = x11.XOpenDisplay(display.encode())
@@ -167,18 +173,11 @@ def hide_pointer(display):
 
 def draw_bars(x11, connection, width, height, clear=False):
     """Bars of red, green, blue and two greys across the empty screen (the root window), or the
-    screen cleared to its background again."""
+    screen cleared to its background again (x11 and connection as hide_pointer gives them)."""
     root = x11.XDefaultRootWindow(connection)
     if clear:
-        x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XClearWindow(connection, root)
     else:
-        x11.XCreateGC.restype = ctypes.c_void_p
-        x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
-        x11.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
-        x11.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_int] * 2 \
-            + [ctypes.c_uint] * 2
-        x11.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
         gc = x11.XCreateGC(connection, root, 0, None)
         for i, pixel in enumerate((0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFEDCBA)):
             x11.XSetForeground(connection, gc, pixel)
@@ -225,11 +224,11 @@ class Screen:
                 raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
         self.xvfb = None
+        frames = os.path.join(self.folder, 'frame-buffer')
+        os.makedirs(frames)
         for number in range(400 + os.getpid() % 300, 1000):
             if display_in_use(number):
                 continue
-            frames = os.path.join(self.folder, 'frame-buffer')
-            os.makedirs(frames, exist_ok=True)
             proc = subprocess.Popen(['Xvfb', ':%d' % number, '-screen', '0', '%dx%dx24' % (width, height),
                                      '-nolisten', 'tcp', '-noreset', '-fbdir', frames],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
