@@ -35,6 +35,8 @@ packages+=(python3-aiosmtpd postfix)
 packages+=(vsftpd)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
+# The course format's description is checked as a CommonMark renderer shows it.
+packages+=(cmark)
 # A test program that hangs writes the stacks of its threads before it is ended: gdb takes them.
 packages+=(gdb)
 # The locale sources the tests compile a Turkish locale from (letter case that is not ASCII's).
