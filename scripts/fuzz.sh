@@ -63,6 +63,8 @@ chunkfile DOCS.DAT
     end
   end
 end
+book DOCS.NAV
+end
 COURSE
   "$tool" "$work/documents.course" "$work/documents.vcc"
   "$build/tools/docdump/corvane-docdump" --extract "$out" "$work/documents.vcc"
@@ -98,8 +100,13 @@ audio_seeds() {
 subfile mono8.wav tone 8000 1 8 20
 subfile stereo16.wav tone 22050 2 16 10
 subfile deep24.wav tone 44100 2 24 5
+booklist none
+book SEEDS.NAV
+end
 COURSE
   "$tool" --dump-subfiles "$out" "$work/audio.course" "$work/audio.vcc"
+  # A course needs a book; its file is no seed of the wave reader.
+  rm -f "$out/SEEDS.NAV"
 }
 mkdir -p "$seeds/courses" "$seeds/subfiles"
 # Small geometries keep the seeds small and make the chains long.

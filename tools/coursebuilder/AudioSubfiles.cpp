@@ -60,7 +60,7 @@ bool AudioSubfileBytes(const std::string& kind, const std::vector<std::string>& 
     uint32_t rate, channels, bits, ms;
     if (words.size() != 4 || !Number(words[0], 1000, 192000, rate) || !Number(words[1], 1, 2, channels) ||
         !Number(words[2], 8, 32, bits) || bits % 8 != 0 || !Number(words[3], 1, 60000, ms)) {
-      error = "expected: subfile NAME tone RATE CHANNELS(1-2) BITS(8,16,24,32) MILLISECONDS";
+      error = "expected: subfile NAME tone RATE(1000-192000) CHANNELS(1-2) BITS(8,16,24,32) MILLISECONDS(1-60000)";
       return false;
     }
     bytes = ToneWave(rate, static_cast<uint16_t>(channels), static_cast<uint16_t>(bits), ms);
@@ -69,7 +69,7 @@ bool AudioSubfileBytes(const std::string& kind, const std::vector<std::string>& 
   if (kind == "melody") {
     uint32_t notes, bpm;
     if (words.size() != 2 || !Number(words[0], 1, 1000, notes) || !Number(words[1], 20, 400, bpm)) {
-      error = "expected: subfile NAME melody NOTES BPM";
+      error = "expected: subfile NAME melody NOTES(1-1000) BPM(20-400)";
       return false;
     }
     bytes = MelodyMidi(static_cast<int>(notes), static_cast<int>(bpm));

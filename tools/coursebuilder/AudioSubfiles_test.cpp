@@ -14,7 +14,8 @@ TEST(AudioSubfiles, ToneAndMelodyWordsMakeTheirFilesOrSayWhatIsWrong) {
     std::string head;  // their first bytes
     std::string error;
   };
-  const std::string toneUsage = "expected: subfile NAME tone RATE CHANNELS(1-2) BITS(8,16,24,32) MILLISECONDS";
+  const std::string toneUsage =
+      "expected: subfile NAME tone RATE(1000-192000) CHANNELS(1-2) BITS(8,16,24,32) MILLISECONDS(1-60000)";
   const std::vector<Case> cases = {
       // 0.1 s of 8 kHz 16-bit stereo: 800 frames of 4 bytes behind a 44-byte header.
       {"tone", {"8000", "2", "16", "100"}, true, 44 + 3200, "RIFF", ""},
@@ -23,7 +24,7 @@ TEST(AudioSubfiles, ToneAndMelodyWordsMakeTheirFilesOrSayWhatIsWrong) {
       {"tone", {"8000", "1", "8"}, false, 0, "", toneUsage},
       // Header, tempo, program change, 4 notes of 9 bytes and the end of the track.
       {"melody", {"4", "120"}, true, 22 + 7 + 3 + 4 * 9 + 4, "MThd", ""},
-      {"melody", {"x", "120"}, false, 0, "", "expected: subfile NAME melody NOTES BPM"},
+      {"melody", {"x", "120"}, false, 0, "", "expected: subfile NAME melody NOTES(1-1000) BPM(20-400)"},
       {"noise", {"1"}, false, 0, "", ""},
   };
   for (const Case& c : cases) {

@@ -34,7 +34,7 @@ book ONE.NAV
   page
     guid 1 2 3 4
     button
-      place 10 20 0 30
+      place 10 20 90 30
       caption "&Onward"
       border 3
       show-in-reader 0
@@ -59,7 +59,7 @@ end
   FunctionButtonRecord expected;
   expected.m_nX = 10;
   expected.m_nY = 20;
-  expected.m_nWidth = 100;  // a stored width of 0 reads as 100
+  expected.m_nWidth = 90;
   expected.m_nHeight = 30;
   expected.m_bShowInReader = 0;
   expected.m_strFaceImage = "arrow.bmp";
@@ -69,7 +69,7 @@ end
   EXPECT_EQ(record, expected);
   int32_t width = -1;
   EXPECT_TRUE(buttons[0].GetInt(fcnbt::DC_APP_WIDTH, width));
-  EXPECT_EQ(width, 0);
+  EXPECT_EQ(width, 90);
   CAction action;
   action.UpdateDataChunk(0, &buttons[0]);
   EXPECT_EQ(action.m_nActionId, 258);
@@ -110,6 +110,9 @@ TEST(ButtonBlock, WrongLinesAreReported) {
       {"place 1 2 3", "t.course:5: expected: place X Y WIDTH HEIGHT"},
       {"border", "t.course:5: expected: border N"},
       {"colour 3", "t.course:5: unknown line \"colour\" in a button"},
+      {"show-in-reader 2", "t.course:5: show-in-reader is 0 or 1"},
+      {"caption \"Go\\x00on\"", "t.course:5: a caption or tool tip cannot hold a NUL byte (\\x00)"},
+      {"tool-tip \"Go\\x00on\"", "t.course:5: a caption or tool tip cannot hold a NUL byte (\\x00)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -123,6 +123,10 @@ namespace {
 
 constexpr int kMaxChunkDepth = 32;
 constexpr size_t kMaxChunkName = 11;
+// The largest page side: the coordinates of a page and its objects are 16-bit on the screen.
+constexpr int32_t kMaxPageSide = 32767;
+// The variable of a picture object's file name.
+constexpr int32_t kPictureFileVariable = 25;
 
 struct Word {
   std::string text;
@@ -290,6 +294,7 @@ class Parser {
   const std::vector<ParseError>& Errors() const { return m_errors; }
   const DescriptionChecks& Checks() const { return m_checks; }
   bool Unchecked() const { return m_unchecked; }
+  int32_t Books() const { return m_books; }
 
   void Run() {
     while (m_pos < m_lines.size()) {
@@ -439,15 +444,22 @@ class Parser {
     }
   }
 
-  // Whether the line opens a block inside parent: a test's book rows are lines of their own.
+  // Whether the line opens a block inside parent, as the readers take it: the lines of an action
+  // (its "book N", "question TEXT") and of a document (its "link N TEXT" runs) never open one; a
+  // "book" opens one only at the top level (a test's book rows are lines of their own), and a
+  // "link" only bare, as a text box's action block.
   static bool OpensBlock(const Line& l, const std::string& parent) {
     static const std::set<std::string> kOpening = {
         "action",  "background-image", "book",    "button",       "chunk",       "chunkfile",
         "document", "gradient",        "hotspot", "image",        "link",        "login-config",
         "login-users", "marker",       "page",    "question",     "settings",    "streaming-media",
         "sub",     "test",             "textbox", "video",        "widget",      "browser"};
+    if (parent == "action" || parent == "link" || parent == "document") return false;
     if (l.words[0].quoted || !kOpening.count(l.words[0].text)) return false;
-    return !(parent == "test" && l.words[0].text == "book");
+    const std::string& k = l.words[0].text;
+    if (k == "book") return parent.empty();
+    if (k == "link") return l.words.size() == 1;
+    return true;
   }
 
   // Passes over the lines of the block that l opens, up to its "end", nested blocks included.
@@ -480,6 +492,7 @@ class Parser {
     ImageOverlays overlays;
     Block(open, keyword, [&](const Line& l) {
       if (keyword != "gradient" && OverlayBlock(l, overlays)) return;
+      if (!IsPictureField(keyword, Keyword(l))) Throw(l.number, UnknownPictureField(keyword, Keyword(l)));
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
@@ -985,6 +998,9 @@ class Parser {
           if (f.intField) {
             Args(l, 1, 1, (k + " N").c_str());
             s.*f.intField = Int(l, 1);
+            // The page's size: the player lays every page out in it.
+            if ((k == "width" || k == "height") && (s.*f.intField < 1 || s.*f.intField > kMaxPageSide))
+              Throw(l.number, "the page " + k + " must be from 1 to " + std::to_string(kMaxPageSide) + " pixels");
           } else {
             Args(l, 1, 1, (k + " TEXT").c_str());
             s.*f.textField = l.words[1].text;
@@ -1073,13 +1089,22 @@ class Parser {
     Block(open, "page", [&](const Line& l) {
       const size_t objects = page.objects.size();
       PageLine(l, page, keys, pictureChunk, pictureBase);
-      if (!Checking() || page.objects.size() != objects + 1 || Keyword(l) == "chunk" || Keyword(l) == "template") return;
-      // A page object described by its fields: its rectangle against the page.
-      const CDataChunk& object = page.objects.back();
-      const char* word = ObjectWord(object.GetName());
-      int32_t r[4];
-      if (word && object.GetInt(0, r[0]) && object.GetInt(1, r[1]) && object.GetInt(2, r[2]) && object.GetInt(3, r[3]))
-        m_checks.Object(l.number, word, r[0], r[1], r[2], r[3]);
+      if (!Checking() || Keyword(l) == "chunk") return;
+      // Each page object described by its fields, or taken from a template file (named in the
+      // messages): its rectangle against the page, and a template's pictures, which the page's
+      // own picture blocks check as they read them.
+      const bool fromTemplate = Keyword(l) == "template";
+      const std::string origin = fromTemplate ? " of the template \"" + l.words[1].text + "\"" : "";
+      for (size_t i = objects; i < page.objects.size(); ++i) {
+        const CDataChunk& object = page.objects[i];
+        const char* word = ObjectWord(object.GetName());
+        int32_t r[4];
+        if (word && object.GetInt(0, r[0]) && object.GetInt(1, r[1]) && object.GetInt(2, r[2]) && object.GetInt(3, r[3]))
+          m_checks.Object(l.number, word + origin, r[0], r[1], r[2], r[3]);
+        const std::string picture = object.GetString(kPictureFileVariable);
+        if (fromTemplate && (object.GetName() == "IMAGE" || object.GetName() == "BKGIMG") && !picture.empty())
+          m_checks.File(l.number, "picture" + origin, picture);
+      }
     });
     return guidGiven;
   }
@@ -1104,7 +1129,8 @@ class Parser {
       Args(l, 1, 1, "template FILE");
       std::vector<CDataChunk> chunks;
       std::string why;
-      if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why)) Throw(l.number, why);
+      if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why))
+        Throw(l.number, "the template \"" + l.words[1].text + "\": " + why);
       for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
       return;
     }
@@ -1139,11 +1165,17 @@ class Parser {
 }  // namespace
 
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                            CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings) {
+                            CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings,
+                            bool wholeCourse) {
   // A jump may name a page described further down, so the first reading only learns the page
   // titles; the second one builds the course and finds what is wrong.
   std::vector<ParseError> found;
-  std::vector<Line> lines = SplitLines(text, found);
+  // Editors that save UTF-8 may put a byte-order mark in front; it is no part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string_view body =
+      std::string_view(text).substr(std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+  std::vector<Line> lines = SplitLines(std::string(body), found);
+  const bool empty = lines.empty() && found.empty();
   CourseBuilder scratch;
   scratch.SetAutoBookList(false);
   Parser first(lines, baseDir, scratch, nullptr);
@@ -1151,6 +1183,14 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
   Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
   parser.Run();
   found.insert(found.end(), parser.Errors().begin(), parser.Errors().end());
+  // A course without a book plays as an empty window: refused, at the description's last line.
+  if (wholeCourse && parser.Books() == 0 && found.empty()) {
+    const int last = static_cast<int>(std::count(body.begin(), body.end(), '\n')) + (body.ends_with('\n') ? 0 : 1);
+    found.push_back({std::max(last, 1), empty ? "the description is empty: a course needs at least one book "
+                                                        "(book FILE-NAME ... end)"
+                                                      : "the description has no book: a course needs at least one "
+                                                        "(book FILE-NAME ... end)"});
+  }
   std::set<std::string> names;
   for (const Subfile& s : builder.Subfiles()) names.insert(s.name);
   std::vector<DescriptionFinding> faults, doubts;
@@ -1177,7 +1217,7 @@ bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std:
   std::string text(std::istreambuf_iterator<char>(in), {});
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  return ParseCourseDescription(text, path, folder.string(), builder, error, warnings);
+  return ParseCourseDescription(text, path, folder.string(), builder, error, warnings, true);
 }
 
 }  // namespace coursebuilder

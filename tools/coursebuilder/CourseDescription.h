@@ -16,10 +16,13 @@ namespace coursebuilder {
 // were right: it is not a course to write. warnings, when given, receives
 // "<fileName>:<line>: warning: <message>" lines for what the player copes with but an author
 // most likely did not mean (an object reaching outside the page, a caption wider than its button).
+// wholeCourse: the description must make a course a learner can open, with at least one book
+// (tests may describe only the parts they read).
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                            CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings = nullptr);
+                            CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings = nullptr,
+                            bool wholeCourse = false);
 
-// Reads the description file at path (files it names are read from its folder).
+// Reads the description file at path (files it names are read from its folder): a whole course.
 bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error,
                            std::vector<std::string>* warnings = nullptr);
 

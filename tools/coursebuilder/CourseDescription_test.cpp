@@ -324,12 +324,61 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
        "t.course:1: the sub-file \"000000010000000100000002.PG\" is given twice"},
       {"book A.NAV\n  pages\nend\n", "t.course:2: unknown line \"pages\" in a book"},
       {"\"book\" A.NAV\n", "t.course:1: a line starts with a keyword, not a quoted text"},
+      {"settings\n  width 0\nend\nbook A.NAV\nend\n", "t.course:2: the page width must be from 1 to 32767 pixels"},
+      {"settings\n  height -5\nend\nbook A.NAV\nend\n", "t.course:2: the page height must be from 1 to 32767 pixels"},
+      {"book A.NAV\n  page\n    question MC\n      answer right 1 x\n    end\n  end\nend\n",
+       "t.course:4: unknown answer type \"right\" (expected correct, incorrect, survey or a number)"},
   };
   for (const Case& c : cases) {
     CourseBuilder builder;
     std::string error;
     EXPECT_FALSE(Parse(c.text, builder, error)) << c.text;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error << "\nwanted: " << c.message;
+  }
+}
+
+// A description the tool turns into a course must give the learner a book to open; one without
+// plays as an empty window.
+TEST(CourseDescription, AWholeCourseNeedsABook) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" when it builds
+  } cases[] = {
+      {"", "t.course:1: the description is empty: a course needs at least one book (book FILE-NAME ... end)"},
+      {"# only a comment\n\n", "t.course:2: the description is empty: a course needs at least one book (book FILE-NAME ... end)"},
+      {"settings\nend\nsubfile a text x\n", "t.course:3: the description has no book: a course needs at least one (book FILE-NAME ... end)"},
+      {"subfile a text x\nbook A.NAV\nend\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CourseBuilder whole, part;
+    std::string error;
+    EXPECT_EQ(ParseCourseDescription(c.text, "t.course", "", whole, error, nullptr, true), c.error[0] == 0);
+    EXPECT_EQ(error, c.error);
+    // A test's description of only the parts it reads still builds.
+    EXPECT_TRUE(ParseCourseDescription(c.text, "t.course", "", part, error)) << error;
+  }
+  // The command-line tool reads whole courses.
+  const std::string dir = testenv::MakeTempDir("nobook");
+  testenv::WriteFileBytes(dir + "/none.course", "settings\nend\n");
+  CourseBuilder loaded;
+  std::string error;
+  EXPECT_FALSE(LoadCourseDescription(dir + "/none.course", loaded, error));
+  EXPECT_EQ(error, dir + "/none.course:2: the description has no book: a course needs at least one (book FILE-NAME ... end)");
+}
+
+// Editors that save UTF-8 may begin the file with a byte-order mark: the description reads as
+// without it.
+TEST(CourseDescription, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  const std::string text = "book A.NAV\n  page\n    title \"Start\"\n  end\nend\n";
+  CourseBuilder plain, marked;
+  std::string error;
+  ASSERT_TRUE(Parse(text, plain, error)) << error;
+  ASSERT_TRUE(Parse("\xEF\xBB\xBF" + text, marked, error)) << error;
+  ASSERT_EQ(marked.Subfiles().size(), plain.Subfiles().size());
+  for (size_t i = 0; i < plain.Subfiles().size(); ++i) {
+    EXPECT_EQ(marked.Subfiles()[i].name, plain.Subfiles()[i].name);
+    EXPECT_EQ(marked.Subfiles()[i].bytes, plain.Subfiles()[i].bytes) << plain.Subfiles()[i].name;
   }
 }
 
@@ -369,7 +418,7 @@ TEST(CourseDescription, IncludedFilesStayInsideTheDescriptionsFolder) {
   std::ofstream(root + "/course/media/pic.bmp", std::ios::binary) << std::string("BM\0\x01", 4);
   std::ofstream(root + "/secret/key.txt") << "secret";
   fs::create_symlink(root + "/secret/key.txt", root + "/course/media/link.txt");
-  std::ofstream(root + "/course/c.course") << "subfile \"C:\\\\pics\\\\pic.bmp\" file media/pic.bmp\n";
+  std::ofstream(root + "/course/c.course") << "subfile \"C:\\\\pics\\\\pic.bmp\" file media/pic.bmp\nbook A.NAV\nend\n";
 
   CourseBuilder builder;
   std::string error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Ascii.h"
 #include "storage/Action.h"
 
 namespace coursebuilder {
@@ -25,6 +26,39 @@ std::string ActionName(int32_t id) {
   for (const ActionTableEntry* row = ActionTable; row->id != -1; ++row)
     if (row->id == id) return std::to_string(id) + " (" + row->description + ")";
   return std::to_string(id);
+}
+
+// What an action reads from its block besides its id, in the words of its line; nullptr when
+// its id is all it needs.
+const char* WhatTheActionNeeds(int32_t id) {
+  switch (id) {
+    case kActionJump:
+    case kActionJumpAndReturn: return "the page it goes to (jump TITLE)";
+    case kActionAudio:
+    case kActionAudioDialog: return "a sound file (media NAME)";
+    case kActionVideo:
+    case kActionSystemVideo: return "a video file (media NAME)";
+    case kActionImage: return "a picture file (media NAME)";
+    case kActionInternalDocument: return "a document file (media NAME)";
+    case kActionPopupText:
+    case kActionExtendedText: return "its text (text TEXT)";
+    case kActionExternal:
+    case kActionOpenCourseFile:
+    case kActionWeb: return "what it opens (target TEXT)";
+    case kActionSelectAnswer: return "the answer it presses (question TEXT, answer TEXT)";
+    case kActionTest: return "the test it starts (nav-object NAME.TST)";
+    default: return nullptr;
+  }
+}
+
+// A MIDI file by its name (.mid, .midi, .rmi in any case).
+bool IsMidiName(const std::string& name) {
+  const std::string lower = ascii::Lower(name);
+  for (const char* ending : {".mid", ".midi", ".rmi"}) {
+    const std::string_view e = ending;
+    if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+  }
+  return false;
 }
 
 void SortByLine(std::vector<DescriptionFinding>& findings) {
@@ -52,12 +86,17 @@ int32_t EstimatedCaptionWidth(const std::string& caption) {
 
 void DescriptionChecks::ActionId(int line, int32_t id) {
   if (!IsKnownActionId(id))
-    Error(line, "there is no action " + std::to_string(id) + " (FORMAT.md lists the action ids)");
+    return Error(line, "there is no action " + std::to_string(id) + " (FORMAT.md lists the action ids)");
+  // An answer's actions are ids alone: one that needs more would fail in the player.
+  if (const char* needs = WhatTheActionNeeds(id))
+    Error(line, "action " + ActionName(id) + " needs " + needs +
+                    ", which an answer's actions cannot give (an action block of a button, hotspot or link can)");
 }
 
 void DescriptionChecks::Action(const ActionReferences& a) {
   const int idLine = a.idLine ? a.idLine : a.line;
-  if (!IsKnownActionId(a.id)) return ActionId(idLine, a.id);
+  if (!IsKnownActionId(a.id))
+    return Error(idLine, "there is no action " + std::to_string(a.id) + " (FORMAT.md lists the action ids)");
   const char* mediaWhat = nullptr;
   switch (a.id) {
     case kActionAudio:
@@ -68,6 +107,10 @@ void DescriptionChecks::Action(const ActionReferences& a) {
     case kActionInternalDocument: mediaWhat = "document"; break;
     default: break;
   }
+  if (a.id == kActionAudioDialog && IsMidiName(a.media))
+    return Error(a.mediaLine ? a.mediaLine : a.line,
+                 "action 3 (Play audio with controls) plays wave files only; action 4 (Play audio file) plays "
+                 "the MIDI file " + Quoted(a.media));
   if (mediaWhat) {
     if (a.media.empty())
       Error(idLine, "action " + ActionName(a.id) + " needs a " + mediaWhat + " file (media NAME)");
@@ -130,6 +173,11 @@ void DescriptionChecks::Check(const std::function<bool(const std::string&)>& has
   for (const FileRef& b : m_testBooks)
     if (!m_bookFiles.count(b.name))
       errors.push_back({b.line, "the test draws on the book " + Quoted(b.name) + ", which is not described"});
+  for (const Rect& r : m_objects)
+    if (r.width <= 0 || r.height <= 0)
+      errors.push_back({r.line, "the " + r.what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " sized " +
+                                    std::to_string(r.width) + " x " + std::to_string(r.height) +
+                                    " has no room: its width and height must be at least 1"});
   for (const PageRef& p : m_pageRefs) {
     if (!m_bookIds.count(p.bookId)) {
       errors.push_back({p.line, "no book has the id " + std::to_string(p.bookId)});
@@ -144,6 +192,7 @@ void DescriptionChecks::Check(const std::function<bool(const std::string&)>& has
 
   warnings.clear();
   for (const Rect& r : m_objects) {
+    if (r.width <= 0 || r.height <= 0) continue;  // refused above
     const int64_t right = int64_t{r.x} + r.width, bottom = int64_t{r.y} + r.height;
     if (r.x >= 0 && r.y >= 0 && right <= m_pageWidth && bottom <= m_pageHeight) continue;
     warnings.push_back({r.line, "the " + r.what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) +

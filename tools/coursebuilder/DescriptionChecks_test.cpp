@@ -38,6 +38,12 @@ CheckedResult CheckedParse(const std::string& text, const std::string& baseDir =
   return r;
 }
 
+// What the builder says after an unknown line in an image: the fields FORMAT.md lists for it.
+const std::string kImageFieldList =
+    " (expected file, x, y, width, height, window-state, border, stretch-mode, scale, center, aspect, tile, "
+    "auto-play, auto-resize, loop, transition, direction, random, duration: one field a line, FORMAT.md says what "
+    "each does)";
+
 TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
   struct Case {
     const char* what;
@@ -71,6 +77,21 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
       {"an answer's action id that does not exist",
        CheckedPage("    question MC\n      answer correct 1 Yes actions 258 -2 777\n      answer incorrect 0 No\n    end\n"),
        "c.course:6: there is no action 777 (FORMAT.md lists the action ids)"},
+      {"answers' actions that need what an answer cannot give",
+       CheckedPage("    question MC\n      answer correct 1 Yes actions 260 -2 -2\n      answer incorrect 0 No actions 0 -2 4\n"
+                   "      answer incorrect 0 Maybe actions 258 2 -2\n    end\n"),
+       "c.course:6: action 260 (Jump to a test and return) needs the test it starts (nav-object NAME.TST), which an "
+       "answer's actions cannot give (an action block of a button, hotspot or link can)\n"
+       "c.course:7: action 0 (Jump to a page) needs the page it goes to (jump TITLE), which an answer's actions "
+       "cannot give (an action block of a button, hotspot or link can)\n"
+       "c.course:7: action 4 (Play audio file) needs a sound file (media NAME), which an answer's actions cannot "
+       "give (an action block of a button, hotspot or link can)\n"
+       "c.course:8: action 2 (Display a popup text window) needs its text (text TEXT), which an answer's actions "
+       "cannot give (an action block of a button, hotspot or link can)"},
+      {"a MIDI file for the audio dialog, which plays waves",
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 3\n        media tune.mid\n      end\n    end\n"),
+       "c.course:9: action 3 (Play audio with controls) plays wave files only; action 4 (Play audio file) plays the "
+       "MIDI file \"tune.mid\""},
       {"a jump to a book that is not described",
        CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 0\n        book 7\n"
                    "        page-guid 1 2 3 4\n      end\n    end\n"),
@@ -89,12 +110,23 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
        "settings\nend\n" +
            CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 258\n      end\n    textbox\n    end\n"),
        "c.course:7: the button begun here has no \"end\""},
+      {"a bad text box line whose block holds a document's link and a link block",
+       CheckedPage("    textbox 5\n      document\n        run \"Read \"\n        link 0 \"more\"\n      end\n"
+                   "      link\n        id 2\n        text \"A popup note.\"\n      end\n    end\n"
+                   "    image\n      size 4\n    end\n"),
+       "c.course:5: expected: textbox\n"
+       "c.course:16: unknown line \"size\" in an image" + kImageFieldList},
+      {"a bad button line whose action holds book and question lines",
+       CheckedPage("    button 3\n      place 0 0 90 30\n      action\n        id 0\n        book 1\n"
+                   "        page-guid 1 2 3 4\n        question Q\n      end\n    end\n    image\n      size 4\n    end\n"),
+       "c.course:5: expected: button\n"
+       "c.course:15: unknown line \"size\" in an image" + kImageFieldList},
       {"every fault in one run",
        CheckedPage("    button\n      place 0 0 90 30\n      colour 3\n      action\n        id 9999\n      end\n    end\n"
                    "    image\n      file a.bmp\n      size 4\n    end\n    question ESSAY\n      answer correct 1 x\n    end\n"),
        "c.course:7: unknown line \"colour\" in a button (expected place, caption, border, show-in-reader, face, "
        "tool-tip, wide-caption, action or end)\n"
-       "c.course:14: unknown line \"size\" in an image\n"
+       "c.course:14: unknown line \"size\" in an image" + kImageFieldList + "\n"
        "c.course:16: unknown question kind \"ESSAY\" (expected MC, TF, ORDER, MMC, FIB, MATCH or SCORE)\n"
        "c.course:9: there is no action 9999 (FORMAT.md lists the action ids)\n"
        "c.course:13: the picture \"a.bmp\" is neither a sub-file of the course nor a file on disk"},

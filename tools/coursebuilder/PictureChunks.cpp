@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 namespace coursebuilder {
 namespace {
@@ -26,6 +27,11 @@ constexpr Field kGradientFields[] = {
     {"solid-colour", 17005, 'i'}, {"type", 17006, 'i'}, {"file", 25, 's'},
 };
 
+std::span<const Field> FieldsOf(const std::string& keyword) {
+  if (keyword == "gradient") return kGradientFields;
+  return kImageFields;
+}
+
 }  // namespace
 
 bool PictureChunkOf(const std::string& keyword, std::string& chunkName, int32_t& baseId) {
@@ -44,30 +50,40 @@ bool PictureChunkOf(const std::string& keyword, std::string& chunkName, int32_t&
 
 bool SetPictureField(const std::string& keyword, const std::string& field, const std::string& value, CDataChunk& chunk,
                      std::string& error) {
-  const bool gradient = keyword == "gradient";
-  const Field* begin = gradient ? std::begin(kGradientFields) : std::begin(kImageFields);
-  const Field* end = gradient ? std::end(kGradientFields) : std::end(kImageFields);
-  for (const Field* f = begin; f != end; ++f) {
-    if (field != f->name) continue;
-    if (f->type == 's') return chunk.SetString(f->id, value) != 0;
+  for (const Field& f : FieldsOf(keyword)) {
+    if (field != f.name) continue;
+    if (f.type == 's') return chunk.SetString(f.id, value) != 0;
     const char* first = value.data();
     const char* last = value.data() + value.size();
-    if (f->type == 'd') {
+    if (f.type == 'd') {
       double v = 0;
       const auto r = std::from_chars(first, last, v);
-      if (r.ec == std::errc() && r.ptr == last) return chunk.SetDouble(f->id, v) != 0;
+      if (r.ec == std::errc() && r.ptr == last) return chunk.SetDouble(f.id, v) != 0;
     } else {
       int64_t v = 0;
       const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
       const auto r = std::from_chars(first + (hex ? 2 : 0), last, v, hex ? 16 : 10);
       if (r.ec == std::errc() && r.ptr == last && v >= INT32_MIN && v <= UINT32_MAX)
-        return chunk.SetInt(f->id, static_cast<int32_t>(static_cast<uint32_t>(v))) != 0;
+        return chunk.SetInt(f.id, static_cast<int32_t>(static_cast<uint32_t>(v))) != 0;
     }
     error = "\"" + value + "\" is not a number";
     return false;
   }
-  error = "unknown line \"" + field + "\" in " + (keyword == "image" ? "an " : "a ") + keyword;
+  error = UnknownPictureField(keyword, field);
   return false;
+}
+
+bool IsPictureField(const std::string& keyword, const std::string& field) {
+  for (const Field& f : FieldsOf(keyword))
+    if (field == f.name) return true;
+  return false;
+}
+
+std::string UnknownPictureField(const std::string& keyword, const std::string& field) {
+  std::string names;
+  for (const Field& f : FieldsOf(keyword)) names += std::string(names.empty() ? "" : ", ") + f.name;
+  return "unknown line \"" + field + "\" in " + (keyword == "image" ? "an " : "a ") + keyword + " (expected " +
+         names + ": one field a line, FORMAT.md says what each does)";
 }
 
 }  // namespace coursebuilder

@@ -14,5 +14,9 @@ bool PictureChunkOf(const std::string& keyword, std::string& chunkName, int32_t&
 // reason for an unknown field or a value that is no number.
 bool SetPictureField(const std::string& keyword, const std::string& field, const std::string& value, CDataChunk& chunk,
                      std::string& error);
+// Whether the block ("image", "background-image", "gradient") has a field of that name.
+bool IsPictureField(const std::string& keyword, const std::string& field);
+// The message for a line that is no field of the block, with the fields it has.
+std::string UnknownPictureField(const std::string& keyword, const std::string& field);
 
 }  // namespace coursebuilder

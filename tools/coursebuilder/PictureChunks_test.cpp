@@ -107,6 +107,9 @@ TEST(PictureChunks, BadFieldsNameTheirLine) {
       {"book A.NAV\n page\n  gradient\n   bands many\n  end\n end\nend\n", "t.course:4: \"many\" is not a number"},
       {"book A.NAV\n page\n  gradient\n   tile 1\n  end\n end\nend\n", "t.course:4: unknown line \"tile\" in a gradient"},
       {"book A.NAV\n page\n  image\n   scale\n  end\n end\nend\n", "t.course:4: expected: scale VALUE"},
+      // A line of other objects names the image's own fields, not a value it would take.
+      {"book A.NAV\n page\n  image\n   place 0 0 10 10\n  end\n end\nend\n",
+       "t.course:4: unknown line \"place\" in an image (expected file, x, y, width, height,"},
       {"book A.NAV\n page\n  image 3\n  end\n end\nend\n", "t.course:3: expected: image"},
       {"book A.NAV\n page\n  image\n   duration 1\n   duration x\n  end\n end\nend\n", "t.course:5: \"x\" is not a number"},
   };

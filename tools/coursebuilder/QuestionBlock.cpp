@@ -43,6 +43,13 @@ constexpr ScoreItemWord kScoreItemWords[] = {
     {"title", kScoreTitle},          {"total", kScoreTotalQuestions},
 };
 
+// Whether the word can be an answer's type: one of the three names, or a number (read later).
+bool IsAnswerTypeWord(const std::string& word) {
+  if (word == "incorrect" || word == "correct" || word == "survey") return true;
+  const size_t digits = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+  return word.size() > digits && word[digits] >= '0' && word[digits] <= '9';
+}
+
 int32_t AnswerType(const std::string& word, const std::function<int32_t(size_t)>& number) {
   if (word == "incorrect") return kAnswerIncorrect;
   if (word == "correct") return kAnswerCorrect;
@@ -216,6 +223,8 @@ std::string QuestionBlock::Answer(const std::vector<std::string>& words, const s
     return "a MATCH question takes pair lines, not answers";
   }
   if (words.size() < 4) return "expected: answer TYPE POINTS TEXT [id TIME RANDOM] [actions JUMP FEEDBACK FEEDBACK2]";
+  if (!IsAnswerTypeWord(words[1]))
+    return "unknown answer type \"" + words[1] + "\" (expected correct, incorrect, survey or a number)";
   if (m_nAnswers == most) return "a " + m_chunkName + " question holds at most " + std::to_string(most) + " answers";
   CQuestionAnswer& a = answers[m_nAnswers];
   Prepare(a, line, m_nAnswers);

@@ -46,7 +46,7 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
       font-colour 0xFF
       guid 7 8 9 10
       columns 2
-      answer correct 10 "Paris" actions 258 4 2
+      answer correct 10 "Paris" actions 258 15 513
       answer incorrect 0 "Lyon" id 975000000 4660
       answer survey 1 "Not sure"
     end
@@ -104,8 +104,8 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
   EXPECT_EQ(mc.m_answers[0].m_nType, kAnswerCorrect);
   EXPECT_EQ(mc.m_answers[0].m_nPoints, 10);
   EXPECT_EQ(mc.m_answers[0].m_jumpAction.m_nActionId, kActionNextPage);
-  EXPECT_EQ(mc.m_answers[0].m_feedbackAction1.m_nActionId, kActionAudio);
-  EXPECT_EQ(mc.m_answers[0].m_feedbackAction2.m_nActionId, kActionPopupText);
+  EXPECT_EQ(mc.m_answers[0].m_feedbackAction1.m_nActionId, kActionIndex);
+  EXPECT_EQ(mc.m_answers[0].m_feedbackAction2.m_nActionId, kActionContents);
   EXPECT_EQ(mc.m_answers[1].GetAnswerId(), "3A1D51C000001234");
   EXPECT_EQ(mc.m_answers[1].m_jumpAction.m_nActionId, kActionNothing);
   EXPECT_EQ(mc.m_answers[2].m_nType, kAnswerSurvey);

@@ -25,7 +25,8 @@ TEST(TemplatePage, ObjectsComeFromTheTemplate) {
   }
   CourseBuilder builder;
   std::string error;
-  ASSERT_TRUE(ParseCourseDescription("book MAIN.NAV\n  page\n    title \"T\"\n    template page.cxf\n  end\nend\n",
+  ASSERT_TRUE(ParseCourseDescription("subfile title.bmp text x\nbook MAIN.NAV\n  page\n    title \"T\"\n"
+                                     "    template page.cxf\n  end\nend\n",
                                      "t.course", dir, builder, error))
       << error;
   const std::vector<Subfile> subfiles = builder.Subfiles();
@@ -43,10 +44,25 @@ TEST(TemplatePage, ObjectsComeFromTheTemplate) {
   EXPECT_EQ(x, 12);
   EXPECT_EQ(chunks[1].GetString(25), "title.bmp");
 
+  // The template's objects are checked as the page's own are, and the messages name it.
+  {
+    std::ofstream out(dir + "/flat.cxf", std::ios::binary);
+    out << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{\n"
+           "  OBJECT:IMAGE{ XPOS=12; YPOS=10; WIDTH=0; HEIGHT=20; MEDIA=\"missing.bmp\"; };\n};};};\n";
+  }
+  CourseBuilder flat;
+  EXPECT_FALSE(ParseCourseDescription("book MAIN.NAV\n  page\n    template flat.cxf\n  end\nend\n", "t.course", dir,
+                                      flat, error));
+  EXPECT_EQ(error,
+            "t.course:3: the picture of the template \"flat.cxf\" \"missing.bmp\" is neither a sub-file of the course "
+            "nor a file on disk\n"
+            "t.course:3: the picture of the template \"flat.cxf\" at 12,10 sized 0 x 20 has no room: its width and "
+            "height must be at least 1");
+
   CourseBuilder other;
   EXPECT_FALSE(ParseCourseDescription("book MAIN.NAV\n  page\n    template bad.cxf\n  end\nend\n", "t.course", dir,
                                       other, error));
-  EXPECT_EQ(error, "t.course:3: template error 4 on its line 2: 'OBJECT' expected");
+  EXPECT_EQ(error, "t.course:3: the template \"bad.cxf\": template error 4 on its line 2: 'OBJECT' expected");
 }
 
 }  // namespace coursebuilder

@@ -36,6 +36,8 @@ std::string TextBoxBlock::Line(const std::vector<std::string>& words, const std:
     if (k != f.keyword) continue;
     if (args != 1) return "expected: " + k + " N";
     m_ints[f.id] = number(1);
+    if (f.id == richtext::kTextBoxTransparent && m_ints[f.id] != 0 && m_ints[f.id] != 1)
+      return "transparent is 0 or 1";
     return {};
   }
   return "unknown line \"" + k +

@@ -163,6 +163,7 @@ TEST(TextBoxBlock, WrongLinesAreReported) {
       {"place 1 2 3", "t.course:5: expected: place X Y WIDTH HEIGHT"},
       {"delay", "t.course:5: expected: delay N"},
       {"colour 3", "t.course:5: unknown line \"colour\" in a textbox"},
+      {"transparent 2", "t.course:5: transparent is 0 or 1"},
       {"document\n        link 0 \"x\"\n      end", "t.course:6: there is no link 0"},
       {"link\n        id 0\n      end\n      document\n        link 1 \"x\"\n      end",
        "t.course:9: there is no link 1"},
