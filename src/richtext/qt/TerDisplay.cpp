@@ -26,6 +26,7 @@ namespace {
 // A table's grid: beyond these its rows are laid out one by one.
 constexpr size_t kMaxTableColumns = 64;
 constexpr size_t kMaxTableCells = 16384;
+constexpr int kTableBorder = 1;
 
 // A stored bitmap larger than this is not decoded; a framed box stands in for it.
 constexpr int64_t kMaxStoredBitmapPixels = 16 * 1024 * 1024;
@@ -185,10 +186,20 @@ class Filler {
     std::vector<const struct Paragraph*> paras;
   };
   using TableRow = std::vector<TableCell>;
+  // The columns of a run of rows: the union of their cells' edges, and their widest row.
+  struct GridShape {
+    std::set<int32_t> edges;
+    size_t widest = 0;
+    size_t EdgeColumns() const { return edges.size() > 1 ? edges.size() - 1 : 0; }
+    // Cells without a usable record still get a column each.
+    size_t Columns() const { return std::max(EdgeColumns(), widest); }
+  };
   std::pair<int32_t, int32_t> Edges(const TableCell& c) const;
-  // Lays the rows out as one table; false (and nothing inserted) when they need more columns or
-  // cells than a table may have.
-  bool Grid(const TableRow* rows, size_t count);
+  void AddRow(GridShape& shape, const TableRow& row) const;
+  // How many of the rows, from the first, one table can hold (at least one).
+  size_t StripRows(const TableRow* rows, size_t count) const;
+  // Lays the rows out as one table; a strip joined to the one above continues it.
+  void Grid(const TableRow* rows, size_t count, bool joined);
 
   void Bullet(const ParaRecord& para, const struct Paragraph& p) {
     if (!(para.flags & kParaBullet)) {
@@ -318,8 +329,9 @@ class Filler {
 
 // A table is the run of cell paragraphs up to the last row end; its columns are the union of the
 // cells' twip edges, so a cell wider than its neighbours above spans several columns. Rows whose
-// edges never line up would make that union grow with every row (and the grid with its square):
-// past the caps each row is laid out as a table of its own.
+// edges never line up would make that union grow with every row (and the grid with its square),
+// and a long table is slow to lay out as one: past the caps the rows go into strips, each as many
+// rows as a table may hold, laid one straight under the other so that they read as one table.
 void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   std::vector<TableRow> rows(1);
   TableCell cell;
@@ -340,9 +352,11 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   }
   if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
   if (rows.back().empty()) rows.pop_back();
-  if (rows.empty()) return;
-  if (!Grid(rows.data(), rows.size()))
-    for (size_t r = 0; r < rows.size(); ++r) Grid(&rows[r], 1);
+  for (size_t first = 0; first < rows.size();) {
+    const size_t count = StripRows(&rows[first], rows.size() - first);
+    Grid(&rows[first], count, first != 0);
+    first += count;
+  }
 }
 
 std::pair<int32_t, int32_t> Filler::Edges(const TableCell& c) const {
@@ -352,31 +366,43 @@ std::pair<int32_t, int32_t> Filler::Edges(const TableCell& c) const {
   return {r.left, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX))};
 }
 
-bool Filler::Grid(const TableRow* rows, size_t count) {
-  std::set<int32_t> edgeSet;
-  size_t widest = 0;
-  for (size_t r = 0; r < count; ++r) {
-    widest = std::max(widest, rows[r].size());
-    for (const TableCell& c : rows[r]) {
-      auto [l, rt] = Edges(c);
-      edgeSet.insert(l);
-      edgeSet.insert(rt);
-    }
+void Filler::AddRow(GridShape& shape, const TableRow& row) const {
+  shape.widest = std::max(shape.widest, row.size());
+  for (const TableCell& c : row) {
+    auto [l, rt] = Edges(c);
+    shape.edges.insert(l);
+    shape.edges.insert(rt);
   }
-  const size_t edgeColumns = edgeSet.size() > 1 ? edgeSet.size() - 1 : 0;
-  // Cells without a usable record still get a column each.
-  size_t columns = std::max(edgeColumns, widest);
-  if (count > 1 && (columns > kMaxTableColumns || columns * count > kMaxTableCells)) return false;
-  const bool byEdges = edgeSet.size() >= 2 && edgeColumns == columns && columns <= kMaxTableColumns;
+}
+
+size_t Filler::StripRows(const TableRow* rows, size_t count) const {
+  GridShape shape;
+  for (size_t r = 0; r < count; ++r) {
+    AddRow(shape, rows[r]);
+    const size_t columns = shape.Columns();
+    if (r > 0 && (columns > kMaxTableColumns || columns * (r + 1) > kMaxTableCells)) return r;
+  }
+  return count;
+}
+
+void Filler::Grid(const TableRow* rows, size_t count, bool joined) {
+  GridShape shape;
+  for (size_t r = 0; r < count; ++r) AddRow(shape, rows[r]);
+  size_t columns = shape.Columns();
+  const bool byEdges = shape.edges.size() >= 2 && shape.EdgeColumns() == columns && columns <= kMaxTableColumns;
   // A single row wider than the cap keeps its text: the cells past it go into the last column.
   columns = std::min(columns, kMaxTableColumns);
-  std::vector<int32_t> cols(edgeSet.begin(), edgeSet.end());
+  std::vector<int32_t> cols(shape.edges.begin(), shape.edges.end());
 
   QTextTableFormat tf;
   tf.setCellPadding(2);
   tf.setCellSpacing(0);
-  tf.setBorder(1);
+  tf.setBorder(kTableBorder);
   tf.setBorderCollapse(true);
+  // Each table keeps its border and half its grid line clear above and below its rows; a strip
+  // that continues another moves up over both, so that the rows' shared line is drawn once and
+  // the rows follow each other as within one table.
+  if (joined) tf.setTopMargin(-2 * (kTableBorder + (kTableBorder + 1) / 2));
   if (byEdges) {
     QList<QTextLength> widths;
     for (size_t i = 0; i + 1 < cols.size(); ++i)
@@ -384,7 +410,7 @@ bool Filler::Grid(const TableRow* rows, size_t count) {
     tf.setColumnWidthConstraints(widths);
   }
   const int ncols = static_cast<int>(columns);
-  cursor_.insertBlock(QTextBlockFormat());
+  if (!joined) cursor_.insertBlock(QTextBlockFormat());
   QTextTable* table = cursor_.insertTable(static_cast<int>(count), ncols, tf);
   for (size_t r = 0; r < count; ++r) {
     int col = 0;
@@ -424,7 +450,6 @@ bool Filler::Grid(const TableRow* rows, size_t count) {
   }
   cursor_ = table->lastCursorPosition();
   cursor_.movePosition(QTextCursor::NextBlock);
-  return true;
 }
 
 }  // namespace

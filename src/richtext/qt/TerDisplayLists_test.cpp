@@ -3,6 +3,7 @@
 // lists and where their text stands.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -216,6 +217,48 @@ TEST(TerDisplayBounds, RowsWhoseEdgesNeverLineUpDoNotMakeASquareGrid) {
     if (!text.contains("r0") || !text.contains("r1499") || !text.endsWith("after")) return 4;
     return 0;
   });
+}
+
+// The top of each row's first cell, for rows of four cells that line up, each cell reading "r"
+// and the row's number; empty when a row is missing or out of order.
+std::vector<qreal> LongTableRowTops(int rows) {
+  std::string rtf = "{\\rtf1 before\\par ";
+  for (int i = 0; i < rows; ++i) {
+    rtf += "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl";
+    for (int c = 0; c < 4; ++c) rtf += " r" + std::to_string(i) + "\\cell";
+    rtf += "\\row\n";
+  }
+  rtf += "\\pard after\\par}";
+  TerDocument doc;
+  RtfRead(doc, rtf);
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  out.setTextWidth(600);
+  out.size();
+  std::vector<qreal> tops;
+  for (QTextFrame* child : out.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(child);
+    if (!table) continue;
+    for (int r = 0; r < table->rows(); ++r) {
+      const QTextBlock first = table->cellAt(r, 0).firstCursorPosition().block();
+      if (first.text() != QString("r%1").arg(tops.size())) return {};
+      tops.push_back(out.documentLayout()->blockBoundingRect(first).top());
+    }
+  }
+  return tops.size() == static_cast<size_t>(rows) ? tops : std::vector<qreal>{};
+}
+
+// 4,200 rows of four cells: more cells than one table of the page holds. Every row is shown, in
+// order, each under the one before at the distance rows of a short table keep, also where one of
+// the long table's strips ends and the next begins.
+TEST(TerDisplayBounds, RowsOfALongTableFollowEachOtherAcrossItsStrips) {
+  const std::vector<qreal> shortTable = LongTableRowTops(3);
+  ASSERT_EQ(shortTable.size(), 3u);
+  const qreal pitch = shortTable[1] - shortTable[0];
+  ASSERT_GT(pitch, 0);
+  const std::vector<qreal> tops = LongTableRowTops(4200);
+  ASSERT_EQ(tops.size(), 4200u);
+  for (size_t i = 1; i < tops.size(); ++i) ASSERT_EQ(tops[i] - tops[i - 1], pitch) << "above row " << i;
 }
 
 // Letters of other code pages show as themselves: Czech from the document's page 1250, Russian
