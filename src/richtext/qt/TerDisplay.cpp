@@ -165,10 +165,51 @@ QTextBlockFormat BlockFormat(const TerDocument& doc, const ParaRecord& p) {
   return fmt;
 }
 
+// The pictures one document shows. Each picture record is made into one image however many
+// characters show it, and the images of all of them hold at most kMaxDocumentPicturePixels
+// together: when the records shown ask for more at their display sizes, every one is made smaller
+// by the same share and drawn at its display size, so the text stands where it would.
+class ShownPictures {
+ public:
+  ShownPictures(const TerDocument& doc, const std::vector<Paragraph>& paras, const TerDisplayOptions& options)
+      : doc_(doc) {
+    std::set<uint16_t> shown;
+    for (const Paragraph& p : paras)
+      for (auto [b, id] : p.chars)
+        if (b == static_cast<uint8_t>(kPictureChar) && IsShownPicture(FontOf(doc, id), options)) shown.insert(id);
+    double asked = 0;
+    for (uint16_t id : shown) {
+      const QSize size = PictureDisplaySize(FontOf(doc, id));
+      asked += static_cast<double>(size.width()) * size.height();
+    }
+    if (asked > kMaxDocumentPicturePixels) share_ = std::sqrt(kMaxDocumentPicturePixels / asked);
+  }
+
+  static bool IsShownPicture(const FontRecord& f, const TerDisplayOptions& options) {
+    return (f.style & kStylePicture) && (options.showHidden || !(f.style & kStyleHidden));
+  }
+
+  // The image of the picture font id, made at its first use.
+  const QImage& Image(uint16_t id) {
+    auto it = made_.find(id);
+    if (it != made_.end()) return it->second;
+    const FontRecord& f = FontOf(doc_, id);
+    const QSize shown = PictureDisplaySize(f);
+    const QSize size(std::max(1, static_cast<int>(shown.width() * share_)),
+                     std::max(1, static_cast<int>(shown.height() * share_)));
+    return made_.emplace(id, PictureImage(f, size)).first->second;
+  }
+
+ private:
+  const TerDocument& doc_;
+  double share_ = 1.0;
+  std::map<uint16_t, QImage> made_;
+};
+
 class Filler {
  public:
-  Filler(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options)
-      : doc_(doc), cursor_(&out), options_(options) {}
+  Filler(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options, ShownPictures& pictures)
+      : doc_(doc), out_(out), cursor_(&out), options_(options), pictures_(pictures) {}
 
   void Paragraph(const struct Paragraph& p, bool first) {
     const ParaRecord& para = ParaOf(doc_, p.para);
@@ -287,7 +328,7 @@ class Filler {
       if (b == static_cast<uint8_t>(kPictureChar) && (f.style & kStylePicture)) {
         flush();
         record(cursor_.position(), {p.where[c]});
-        cursor_.insertImage(PictureImage(f));
+        Picture(id, f);
         hidden.clear();
         continue;
       }
@@ -312,6 +353,19 @@ class Filler {
     flush();
   }
 
+  // Every character showing one picture record shows the same image, handed to the document once.
+  void Picture(uint16_t id, const FontRecord& f) {
+    const QString name = QStringLiteral("ter-picture-%1").arg(id);
+    if (pictureNames_.insert(id).second)
+      out_.addResource(QTextDocument::ImageResource, QUrl(name), pictures_.Image(id));
+    const QSize size = PictureDisplaySize(f);
+    QTextImageFormat fmt;
+    fmt.setName(name);
+    fmt.setWidth(size.width());
+    fmt.setHeight(size.height());
+    cursor_.insertImage(fmt);
+  }
+
   const QTextCharFormat& Format(uint16_t id) {
     auto it = formats_.find(id);
     if (it == formats_.end()) it = formats_.emplace(id, CharFormat(FontOf(doc_, id))).first;
@@ -320,8 +374,11 @@ class Filler {
 
   std::map<uint16_t, QTextCharFormat> formats_;
   const TerDocument& doc_;
+  QTextDocument& out_;
   QTextCursor cursor_;
   const TerDisplayOptions& options_;
+  ShownPictures& pictures_;
+  std::set<uint16_t> pictureNames_;  // the picture records already handed to out_
   int32_t number_ = 0;
   int32_t listId_ = -1;  // the numbered list of the paragraph before, -1 after any other paragraph
   bool counted_ = false;
@@ -508,22 +565,32 @@ QSize PictureDisplaySize(const FontRecord& font) {
   return QSize(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
 }
 
-QImage PictureImage(const FontRecord& font) {
+QImage PictureImage(const FontRecord& font) { return PictureImage(font, PictureDisplaySize(font)); }
+
+QImage PictureImage(const FontRecord& font, QSize size) {
   const PictureData& pic = font.picture;
-  const QSize size = PictureDisplaySize(font);
   const int w = size.width();
   const int h = size.height();
+  // A bitmap becomes a bitmap file in memory, and PNG and JPEG pictures are one already, so that
+  // Qt's own readers check every size in them.
+  std::vector<uint8_t> file;
+  QByteArray bytes;
+  const char* format = nullptr;
   if (font.pictureKind == 0 && !pic.info.empty()) {
-    // A bitmap file in memory lets Qt's own reader check every size in it.
     std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
     dib.insert(dib.end(), pic.image.begin(), pic.image.end());
-    const std::vector<uint8_t> file = corvane::MakeBmpFileImage(dib);
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
-                                                     static_cast<qsizetype>(file.size()));
-    // The bitmap's own header is bounded too before its pixels are made.
+    file = corvane::MakeBmpFileImage(dib);
+    bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    format = "BMP";
+  } else if (font.pictureKind == kPicturePng || font.pictureKind == kPictureJpeg) {
+    bytes = QByteArray::fromRawData(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    format = font.pictureKind == kPicturePng ? "PNG" : "JPEG";
+  }
+  if (format) {
+    // The picture's own header is bounded too before its pixels are made.
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer, "BMP");
+    QImageReader reader(&buffer, format);
     const QSize stored = reader.size();
     QImage image;
     if (stored.isValid() && static_cast<int64_t>(stored.width()) * stored.height() <= kMaxStoredBitmapPixels &&
@@ -533,7 +600,8 @@ QImage PictureImage(const FontRecord& font) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
   image.fill(Qt::transparent);
-  if (font.pictureKind != 0 && InstalledMetafilePainter() && InstalledMetafilePainter()(pic, font.pictureKind, image))
+  if (!format && font.pictureKind != 0 && InstalledMetafilePainter() &&
+      InstalledMetafilePainter()(pic, font.pictureKind, image))
     return image;
   image.fill(Qt::white);
   QPainter p(&image);
@@ -562,7 +630,8 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
   for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (old->property("terFlags").isValid()) delete old;
   const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
-  Filler filler(doc, out, options);
+  ShownPictures pictures(doc, paras, options);
+  Filler filler(doc, out, options, pictures);
   // Paragraphs of a frame stand at the frame's place, not in the flow; the frame is anchored to
   // the block that follows them.
   std::map<uint32_t, std::vector<struct Paragraph>> framed;
@@ -606,7 +675,7 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
     if (text == framed.end()) continue;
     TerDisplayOptions frameOptions = options;
     frameOptions.positions = nullptr;
-    Filler inside(doc, *frame, frameOptions);
+    Filler inside(doc, *frame, frameOptions, pictures);
     for (size_t i = 0; i < text->second.size(); ++i) inside.Paragraph(text->second[i], i == 0);
   }
 }
