@@ -34,6 +34,10 @@ enum : uint8_t {
 // The character a picture stands on in line text; its format id names the picture's font.
 inline constexpr char kPictureChar = 0x01;
 
+// Picture kinds a picture font holds besides the stored records' own (0 a bitmap, 1, 3 and 9
+// metafiles): pictures an RTF text stores as PNG or JPEG keep their compressed bytes as the image.
+enum : int32_t { kPicturePng = 0x100, kPictureJpeg = 0x101 };
+
 // Record separators of the binary section.
 enum : uint8_t { kSeparator = 0xBF, kOldFontSeparator = 0xBE, kTablesEnd = 0xBA };
 

@@ -46,7 +46,7 @@ struct CellDef {
 };
 
 struct PictState {
-  int32_t kind = -1;  // 0 DIB, 1 WMF, 9 EMF, -1 not one we keep
+  int32_t kind = -1;  // 0 DIB, 1 WMF, 9 EMF, kPicturePng, kPictureJpeg, -1 not one we keep
   int32_t picw = 0, pich = 0, goalw = 0, goalh = 0;
   std::string data;
   int pendingNibble = -1;
@@ -506,6 +506,8 @@ class RtfParser {
     if (w == "dibitmap") pict_.kind = 0;
     else if (w == "wmetafile") pict_.kind = 1;
     else if (w == "emfblip") pict_.kind = 9;
+    else if (w == "pngblip") pict_.kind = kPicturePng;
+    else if (w == "jpegblip") pict_.kind = kPictureJpeg;
     else if (w == "picw") pict_.picw = p;
     else if (w == "pich") pict_.pich = p;
     else if (w == "picwgoal") pict_.goalw = p;

@@ -149,10 +149,11 @@ TEST(RtfReader, SmallTextsAndTheModelsTheyGive) {
          EXPECT_EQ(d.rows[static_cast<size_t>(d.cells[d.lines[3].cell].rowId)].prevRow,
                    d.cells[d.lines[0].cell].rowId);
        }},
-      {"a bitmap, a metafile and an enhanced metafile",
+      {"a bitmap, a metafile, an enhanced metafile, a PNG and a JPEG",
        "{\\rtf1 x{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 " + SmallDibHex() +
-           "}{\\pict\\wmetafile8\\picwgoal200\\pichgoal100 0102 0304}{\\pict\\emfblip 0a0b}{\\pict\\pngblip 00}\\par}",
-       {"x\x01\x01\x01\x15"},
+           "}{\\pict\\wmetafile8\\picwgoal200\\pichgoal100 0102 0304}{\\pict\\emfblip 0a0b}{\\pict\\pngblip 89504e47}"
+           "{\\pict\\jpegblip\\picw4\\pich2 ffd8ffe0}\\par}",
+       {"x\x01\x01\x01\x01\x01\x15"},
        [](const TerDocument& d) {
          const FontRecord& dib = FontOf(d, 0, 1);
          EXPECT_EQ(dib.style, kStylePicture);
@@ -166,6 +167,12 @@ TEST(RtfReader, SmallTextsAndTheModelsTheyGive) {
          EXPECT_EQ(wmf.picture.image, "\x01\x02\x03\x04");
          EXPECT_EQ(FontOf(d, 0, 3).pictureKind, 9);
          EXPECT_EQ(FontOf(d, 0, 3).picture.image, "\x0a\x0b");
+         // PNG and JPEG pictures keep their compressed bytes for the display to decode.
+         EXPECT_EQ(FontOf(d, 0, 4).pictureKind, kPicturePng);
+         EXPECT_EQ(FontOf(d, 0, 4).picture.image, "\x89PNG");
+         EXPECT_EQ(FontOf(d, 0, 5).pictureKind, kPictureJpeg);
+         EXPECT_EQ(FontOf(d, 0, 5).picture.image, "\xff\xd8\xff\xe0");
+         EXPECT_EQ(FontOf(d, 0, 5).picture.widthPt, 3u);  // four pixels, 15 twips each
        }},
       {"field results",
        "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul here}}} now\\par}",

@@ -26,6 +26,7 @@ namespace {
 // A table's grid: beyond these its rows are laid out one by one.
 constexpr size_t kMaxTableColumns = 64;
 constexpr size_t kMaxTableCells = 16384;
+constexpr int kTableBorder = 1;
 
 // A stored bitmap larger than this is not decoded; a framed box stands in for it.
 constexpr int64_t kMaxStoredBitmapPixels = 16 * 1024 * 1024;
@@ -164,10 +165,51 @@ QTextBlockFormat BlockFormat(const TerDocument& doc, const ParaRecord& p) {
   return fmt;
 }
 
+// The pictures one document shows. Each picture record is made into one image however many
+// characters show it, and the images of all of them hold at most kMaxDocumentPicturePixels
+// together: when the records shown ask for more at their display sizes, every one is made smaller
+// by the same share and drawn at its display size, so the text stands where it would.
+class ShownPictures {
+ public:
+  ShownPictures(const TerDocument& doc, const std::vector<Paragraph>& paras, const TerDisplayOptions& options)
+      : doc_(doc) {
+    std::set<uint16_t> shown;
+    for (const Paragraph& p : paras)
+      for (auto [b, id] : p.chars)
+        if (b == static_cast<uint8_t>(kPictureChar) && IsShownPicture(FontOf(doc, id), options)) shown.insert(id);
+    double asked = 0;
+    for (uint16_t id : shown) {
+      const QSize size = PictureDisplaySize(FontOf(doc, id));
+      asked += static_cast<double>(size.width()) * size.height();
+    }
+    if (asked > kMaxDocumentPicturePixels) share_ = std::sqrt(kMaxDocumentPicturePixels / asked);
+  }
+
+  static bool IsShownPicture(const FontRecord& f, const TerDisplayOptions& options) {
+    return (f.style & kStylePicture) && (options.showHidden || !(f.style & kStyleHidden));
+  }
+
+  // The image of the picture font id, made at its first use.
+  const QImage& Image(uint16_t id) {
+    auto it = made_.find(id);
+    if (it != made_.end()) return it->second;
+    const FontRecord& f = FontOf(doc_, id);
+    const QSize shown = PictureDisplaySize(f);
+    const QSize size(std::max(1, static_cast<int>(shown.width() * share_)),
+                     std::max(1, static_cast<int>(shown.height() * share_)));
+    return made_.emplace(id, PictureImage(f, size)).first->second;
+  }
+
+ private:
+  const TerDocument& doc_;
+  double share_ = 1.0;
+  std::map<uint16_t, QImage> made_;
+};
+
 class Filler {
  public:
-  Filler(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options)
-      : doc_(doc), cursor_(&out), options_(options) {}
+  Filler(const TerDocument& doc, QTextDocument& out, const TerDisplayOptions& options, ShownPictures& pictures)
+      : doc_(doc), out_(out), cursor_(&out), options_(options), pictures_(pictures) {}
 
   void Paragraph(const struct Paragraph& p, bool first) {
     const ParaRecord& para = ParaOf(doc_, p.para);
@@ -185,10 +227,20 @@ class Filler {
     std::vector<const struct Paragraph*> paras;
   };
   using TableRow = std::vector<TableCell>;
+  // The columns of a run of rows: the union of their cells' edges, and their widest row.
+  struct GridShape {
+    std::set<int32_t> edges;
+    size_t widest = 0;
+    size_t EdgeColumns() const { return edges.size() > 1 ? edges.size() - 1 : 0; }
+    // Cells without a usable record still get a column each.
+    size_t Columns() const { return std::max(EdgeColumns(), widest); }
+  };
   std::pair<int32_t, int32_t> Edges(const TableCell& c) const;
-  // Lays the rows out as one table; false (and nothing inserted) when they need more columns or
-  // cells than a table may have.
-  bool Grid(const TableRow* rows, size_t count);
+  void AddRow(GridShape& shape, const TableRow& row) const;
+  // How many of the rows, from the first, one table can hold (at least one).
+  size_t StripRows(const TableRow* rows, size_t count) const;
+  // Lays the rows out as one table; a strip joined to the one above continues it.
+  void Grid(const TableRow* rows, size_t count, bool joined);
 
   void Bullet(const ParaRecord& para, const struct Paragraph& p) {
     if (!(para.flags & kParaBullet)) {
@@ -276,7 +328,7 @@ class Filler {
       if (b == static_cast<uint8_t>(kPictureChar) && (f.style & kStylePicture)) {
         flush();
         record(cursor_.position(), {p.where[c]});
-        cursor_.insertImage(PictureImage(f));
+        Picture(id, f);
         hidden.clear();
         continue;
       }
@@ -301,6 +353,19 @@ class Filler {
     flush();
   }
 
+  // Every character showing one picture record shows the same image, handed to the document once.
+  void Picture(uint16_t id, const FontRecord& f) {
+    const QString name = QStringLiteral("ter-picture-%1").arg(id);
+    if (pictureNames_.insert(id).second)
+      out_.addResource(QTextDocument::ImageResource, QUrl(name), pictures_.Image(id));
+    const QSize size = PictureDisplaySize(f);
+    QTextImageFormat fmt;
+    fmt.setName(name);
+    fmt.setWidth(size.width());
+    fmt.setHeight(size.height());
+    cursor_.insertImage(fmt);
+  }
+
   const QTextCharFormat& Format(uint16_t id) {
     auto it = formats_.find(id);
     if (it == formats_.end()) it = formats_.emplace(id, CharFormat(FontOf(doc_, id))).first;
@@ -309,8 +374,11 @@ class Filler {
 
   std::map<uint16_t, QTextCharFormat> formats_;
   const TerDocument& doc_;
+  QTextDocument& out_;
   QTextCursor cursor_;
   const TerDisplayOptions& options_;
+  ShownPictures& pictures_;
+  std::set<uint16_t> pictureNames_;  // the picture records already handed to out_
   int32_t number_ = 0;
   int32_t listId_ = -1;  // the numbered list of the paragraph before, -1 after any other paragraph
   bool counted_ = false;
@@ -318,8 +386,9 @@ class Filler {
 
 // A table is the run of cell paragraphs up to the last row end; its columns are the union of the
 // cells' twip edges, so a cell wider than its neighbours above spans several columns. Rows whose
-// edges never line up would make that union grow with every row (and the grid with its square):
-// past the caps each row is laid out as a table of its own.
+// edges never line up would make that union grow with every row (and the grid with its square),
+// and a long table is slow to lay out as one: past the caps the rows go into strips, each as many
+// rows as a table may hold, laid one straight under the other so that they read as one table.
 void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   std::vector<TableRow> rows(1);
   TableCell cell;
@@ -340,9 +409,11 @@ void Filler::Table(const std::vector<struct Paragraph>& paras, size_t& at) {
   }
   if (!cell.paras.empty()) rows.back().push_back(std::move(cell));
   if (rows.back().empty()) rows.pop_back();
-  if (rows.empty()) return;
-  if (!Grid(rows.data(), rows.size()))
-    for (size_t r = 0; r < rows.size(); ++r) Grid(&rows[r], 1);
+  for (size_t first = 0; first < rows.size();) {
+    const size_t count = StripRows(&rows[first], rows.size() - first);
+    Grid(&rows[first], count, first != 0);
+    first += count;
+  }
 }
 
 std::pair<int32_t, int32_t> Filler::Edges(const TableCell& c) const {
@@ -352,31 +423,43 @@ std::pair<int32_t, int32_t> Filler::Edges(const TableCell& c) const {
   return {r.left, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX))};
 }
 
-bool Filler::Grid(const TableRow* rows, size_t count) {
-  std::set<int32_t> edgeSet;
-  size_t widest = 0;
-  for (size_t r = 0; r < count; ++r) {
-    widest = std::max(widest, rows[r].size());
-    for (const TableCell& c : rows[r]) {
-      auto [l, rt] = Edges(c);
-      edgeSet.insert(l);
-      edgeSet.insert(rt);
-    }
+void Filler::AddRow(GridShape& shape, const TableRow& row) const {
+  shape.widest = std::max(shape.widest, row.size());
+  for (const TableCell& c : row) {
+    auto [l, rt] = Edges(c);
+    shape.edges.insert(l);
+    shape.edges.insert(rt);
   }
-  const size_t edgeColumns = edgeSet.size() > 1 ? edgeSet.size() - 1 : 0;
-  // Cells without a usable record still get a column each.
-  size_t columns = std::max(edgeColumns, widest);
-  if (count > 1 && (columns > kMaxTableColumns || columns * count > kMaxTableCells)) return false;
-  const bool byEdges = edgeSet.size() >= 2 && edgeColumns == columns && columns <= kMaxTableColumns;
+}
+
+size_t Filler::StripRows(const TableRow* rows, size_t count) const {
+  GridShape shape;
+  for (size_t r = 0; r < count; ++r) {
+    AddRow(shape, rows[r]);
+    const size_t columns = shape.Columns();
+    if (r > 0 && (columns > kMaxTableColumns || columns * (r + 1) > kMaxTableCells)) return r;
+  }
+  return count;
+}
+
+void Filler::Grid(const TableRow* rows, size_t count, bool joined) {
+  GridShape shape;
+  for (size_t r = 0; r < count; ++r) AddRow(shape, rows[r]);
+  size_t columns = shape.Columns();
+  const bool byEdges = shape.edges.size() >= 2 && shape.EdgeColumns() == columns && columns <= kMaxTableColumns;
   // A single row wider than the cap keeps its text: the cells past it go into the last column.
   columns = std::min(columns, kMaxTableColumns);
-  std::vector<int32_t> cols(edgeSet.begin(), edgeSet.end());
+  std::vector<int32_t> cols(shape.edges.begin(), shape.edges.end());
 
   QTextTableFormat tf;
   tf.setCellPadding(2);
   tf.setCellSpacing(0);
-  tf.setBorder(1);
+  tf.setBorder(kTableBorder);
   tf.setBorderCollapse(true);
+  // Each table keeps its border and half its grid line clear above and below its rows; a strip
+  // that continues another moves up over both, so that the rows' shared line is drawn once and
+  // the rows follow each other as within one table.
+  if (joined) tf.setTopMargin(-2 * (kTableBorder + (kTableBorder + 1) / 2));
   if (byEdges) {
     QList<QTextLength> widths;
     for (size_t i = 0; i + 1 < cols.size(); ++i)
@@ -384,7 +467,7 @@ bool Filler::Grid(const TableRow* rows, size_t count) {
     tf.setColumnWidthConstraints(widths);
   }
   const int ncols = static_cast<int>(columns);
-  cursor_.insertBlock(QTextBlockFormat());
+  if (!joined) cursor_.insertBlock(QTextBlockFormat());
   QTextTable* table = cursor_.insertTable(static_cast<int>(count), ncols, tf);
   for (size_t r = 0; r < count; ++r) {
     int col = 0;
@@ -424,7 +507,6 @@ bool Filler::Grid(const TableRow* rows, size_t count) {
   }
   cursor_ = table->lastCursorPosition();
   cursor_.movePosition(QTextCursor::NextBlock);
-  return true;
 }
 
 }  // namespace
@@ -483,22 +565,32 @@ QSize PictureDisplaySize(const FontRecord& font) {
   return QSize(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
 }
 
-QImage PictureImage(const FontRecord& font) {
+QImage PictureImage(const FontRecord& font) { return PictureImage(font, PictureDisplaySize(font)); }
+
+QImage PictureImage(const FontRecord& font, QSize size) {
   const PictureData& pic = font.picture;
-  const QSize size = PictureDisplaySize(font);
   const int w = size.width();
   const int h = size.height();
+  // A bitmap becomes a bitmap file in memory, and PNG and JPEG pictures are one already, so that
+  // Qt's own readers check every size in them.
+  std::vector<uint8_t> file;
+  QByteArray bytes;
+  const char* format = nullptr;
   if (font.pictureKind == 0 && !pic.info.empty()) {
-    // A bitmap file in memory lets Qt's own reader check every size in it.
     std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
     dib.insert(dib.end(), pic.image.begin(), pic.image.end());
-    const std::vector<uint8_t> file = corvane::MakeBmpFileImage(dib);
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()),
-                                                     static_cast<qsizetype>(file.size()));
-    // The bitmap's own header is bounded too before its pixels are made.
+    file = corvane::MakeBmpFileImage(dib);
+    bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    format = "BMP";
+  } else if (font.pictureKind == kPicturePng || font.pictureKind == kPictureJpeg) {
+    bytes = QByteArray::fromRawData(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    format = font.pictureKind == kPicturePng ? "PNG" : "JPEG";
+  }
+  if (format) {
+    // The picture's own header is bounded too before its pixels are made.
     QBuffer buffer;
     buffer.setData(bytes);
-    QImageReader reader(&buffer, "BMP");
+    QImageReader reader(&buffer, format);
     const QSize stored = reader.size();
     QImage image;
     if (stored.isValid() && static_cast<int64_t>(stored.width()) * stored.height() <= kMaxStoredBitmapPixels &&
@@ -508,7 +600,8 @@ QImage PictureImage(const FontRecord& font) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
   image.fill(Qt::transparent);
-  if (font.pictureKind != 0 && InstalledMetafilePainter() && InstalledMetafilePainter()(pic, font.pictureKind, image))
+  if (!format && font.pictureKind != 0 && InstalledMetafilePainter() &&
+      InstalledMetafilePainter()(pic, font.pictureKind, image))
     return image;
   image.fill(Qt::white);
   QPainter p(&image);
@@ -537,7 +630,8 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
   for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (old->property("terFlags").isValid()) delete old;
   const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
-  Filler filler(doc, out, options);
+  ShownPictures pictures(doc, paras, options);
+  Filler filler(doc, out, options, pictures);
   // Paragraphs of a frame stand at the frame's place, not in the flow; the frame is anchored to
   // the block that follows them.
   std::map<uint32_t, std::vector<struct Paragraph>> framed;
@@ -581,7 +675,7 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
     if (text == framed.end()) continue;
     TerDisplayOptions frameOptions = options;
     frameOptions.positions = nullptr;
-    Filler inside(doc, *frame, frameOptions);
+    Filler inside(doc, *frame, frameOptions, pictures);
     for (size_t i = 0; i < text->second.size(); ++i) inside.Paragraph(text->second[i], i == 0);
   }
 }

@@ -38,11 +38,16 @@ char32_t ShownChar(const FontRecord& font, uint8_t ch);
 // its document asks for.
 inline constexpr int kMaxPictureSide = 4096;
 inline constexpr int64_t kMaxPicturePixels = 4 * 1024 * 1024;
+// The images of all pictures one document shows hold at most this many pixels together: four of
+// the largest one picture may be shown at. A document whose pictures ask for more has each made
+// smaller by one share and drawn at its display size.
+inline constexpr int64_t kMaxDocumentPicturePixels = 4 * kMaxPicturePixels;
 // The size a stored picture is shown at: its display size in points, held to the bounds above.
 QSize PictureDisplaySize(const FontRecord& font);
-// A stored picture as an image of its display size: a DIB directly, anything else through the
-// metafile painter.
+// A stored picture as an image of its display size, or of the size given: a DIB, PNG or JPEG
+// decoded, anything else through the metafile painter.
 QImage PictureImage(const FontRecord& font);
+QImage PictureImage(const FontRecord& font, QSize size);
 // The character format a stored format shows as (without link colouring).
 QTextCharFormat CharFormatOf(const FontRecord& font);
 // Twips to pixels of a 96 dpi screen.

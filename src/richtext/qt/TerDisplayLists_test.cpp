@@ -3,6 +3,7 @@
 // lists and where their text stands.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,13 +11,16 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
+#include <set>
 
+#include "images/testing/MagickOracle.h"
 #include "richtext/DocumentAssembler.h"
 #include "richtext/NativeReader.h"
 #include "richtext/RtfReader.h"
 #include "richtext/qt/TerDisplay.h"
 #include "richtext/testing/BoundedChild.h"
 #include "richtext/testing/OldVersionEncoder.h"
+#include "testsupport/TestEnv.h"
 
 namespace richtext {
 namespace {
@@ -131,6 +135,17 @@ TEST(TerDisplayLists, TextAfterANumberOrBulletStandsAtTheHangingIndent) {
   }
 }
 
+// Bytes as the hexadecimal digits an RTF picture holds them in.
+std::string RtfHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (char c : bytes) {
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  return hex;
+}
+
 // A 1 x 1 bitmap of one colour: its header and its bits.
 std::string OnePixelHeader() { return Rec(40, {{0, 40}, {4, 1}, {8, 1}, {12, 1 | (24u << 16)}, {20, 4}}); }
 const std::string kOnePixelBits("\x30\x60\x90\x00", 4);  // blue 0x30, green 0x60, red 0x90
@@ -170,13 +185,8 @@ TEST(TerDisplayBounds, APictureIsNotShownLargerThanAPageCanHold) {
     nativeOut.size();
     if (int bad = CheckShownImages(nativeOut, 1)) return bad;
 
-    std::string hex;
-    for (char c : info + kOnePixelBits) {
-      static const char kDigits[] = "0123456789abcdef";
-      hex += kDigits[static_cast<uint8_t>(c) >> 4];
-      hex += kDigits[static_cast<uint8_t>(c) & 15];
-    }
-    const std::string rtf = "{\\rtf1{\\pict\\dibitmap0\\picw1\\pich1\\picwgoal2000000000\\pichgoal2000000000 " + hex + "}}";
+    const std::string rtf = "{\\rtf1{\\pict\\dibitmap0\\picw1\\pich1\\picwgoal2000000000\\pichgoal2000000000 " +
+                            RtfHex(info + kOnePixelBits) + "}}";
     TerDocument fromRtf;
     RtfRead(fromRtf, rtf);
     QTextDocument rtfOut;
@@ -185,6 +195,120 @@ TEST(TerDisplayBounds, APictureIsNotShownLargerThanAPageCanHold) {
     if (int bad = CheckShownImages(rtfOut, 1)) return 20 + bad;
     return 0;
   });
+}
+
+// The images of the pictures shown, one entry a picture character, each with the size the text
+// gives it.
+struct ShownImage {
+  QImage image;
+  QSizeF size;
+};
+std::vector<ShownImage> ShownImages(const QTextDocument& out) {
+  std::vector<ShownImage> shown;
+  for (QTextBlock b = out.begin(); b != out.end(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+      if (!f.isValid()) continue;
+      const QImage image = out.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+      for (int i = 0; i < it.fragment().length(); ++i)
+        shown.push_back({image, QSizeF(f.hasProperty(QTextFormat::ImageWidth) ? f.width() : image.width(),
+                                       f.hasProperty(QTextFormat::ImageHeight) ? f.height() : image.height())});
+    }
+  return shown;
+}
+
+// A 2,048 x 2,048 pixel PNG of the one-pixel bitmap's colour, as ImageMagick writes it.
+std::string MagickSquarePng() {
+  const std::string dir = testenv::MakeTempDir("budget");
+  if (!rastertest::RunMagick({"-size", "2048x2048", "xc:#906030", dir + "/square.png"}, dir)) return {};
+  return testenv::ReadFileBytes(dir + "/square.png");
+}
+
+// A picture record used a hundred times in a native document, and sixty pictures of an RTF text
+// (bitmaps and PNGs), each asking to be 2,048 pixels a side (1,536 points, 30,720 twips): every
+// use shows the picture in its colour at the size asked, the hundred uses show one image, and the
+// document's pictures fit in less memory than four of them at that size would take apart.
+TEST(TerDisplayBounds, TheDocumentsPicturesShareOneBudget) {
+  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const std::string png = MagickSquarePng();
+  ASSERT_FALSE(png.empty());
+  doctesting::ExpectWithinBounds(256ull << 20, 30, [&png] {
+    const QSizeF asked(2048, 2048);
+    OldDocument d = PlainListDocument();
+    std::string pictureFont = Rec(120, {{0, 0x80}, {4, 10}, {40, 0}, {48, 1}, {52, 1}, {64, 0xFFFFFF}, {80, 1}});
+    const std::string info = OnePixelHeader();
+    d.fonts.push_back({pictureFont, U32(1536) + U32(1536) + U32(4) + U32(40) + kOnePixelBits + info, U32(0)});
+    d.lines = {LineOf(std::string(100, '\x01') + "\x15", 0, std::vector<uint16_t>(101, 1))};
+    d.lines[0].ids.back() = 0;
+    const TerDocument native = ReadDocument(EncodeOld(d, 25));
+    QTextDocument nativeOut;
+    FillTextDocument(native, nativeOut, {});
+    nativeOut.size();
+    std::vector<ShownImage> shown = ShownImages(nativeOut);
+    if (shown.size() != 100) return 1;
+    std::set<qint64> images;
+    for (const ShownImage& s : shown) {
+      if (s.size != asked) return 2;
+      if (s.image.isNull() || s.image.pixelColor(s.image.width() / 2, s.image.height() / 2) != kOnePixelColour) return 3;
+      images.insert(s.image.cacheKey());
+    }
+    if (images.size() != 1) return 4;
+
+    std::string rtf = "{\\rtf1 ";
+    const std::string dibHex = RtfHex(info + kOnePixelBits);
+    const std::string pngHex = RtfHex(png);
+    for (int i = 0; i < 30; ++i) {
+      rtf += "{\\pict\\dibitmap0\\picw1\\pich1\\picwgoal30720\\pichgoal30720 " + dibHex + "}";
+      rtf += "{\\pict\\pngblip\\picw2048\\pich2048\\picwgoal30720\\pichgoal30720 " + pngHex + "}";
+    }
+    rtf += "\\par}";
+    TerDocument fromRtf;
+    RtfRead(fromRtf, rtf);
+    QTextDocument rtfOut;
+    FillTextDocument(fromRtf, rtfOut, {});
+    rtfOut.size();
+    shown = ShownImages(rtfOut);
+    if (shown.size() != 60) return 11;
+    for (const ShownImage& s : shown) {
+      if (s.size != asked) return 12;
+      if (s.image.isNull() || s.image.pixelColor(s.image.width() / 2, s.image.height() / 2) != kOnePixelColour) return 13;
+    }
+    return 0;
+  });
+}
+
+// A PNG and a JPEG that ImageMagick writes, stored in an RTF text as \\pngblip and \\jpegblip
+// pictures 600 x 540 twips (40 x 36 pixels) big: each shows at that size, pixel for pixel as
+// ImageMagick decodes the file.
+TEST(TerDisplayLists, RtfPngAndJpegPicturesShowAsTheirFilesHoldThem) {
+  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const std::string dir = testenv::MakeTempDir("blips");
+  for (const char* name : {"picture.png", "picture.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    ASSERT_TRUE(rastertest::RunMagick({"-size", "40x36", "-seed", "7", "plasma:", "-depth", "8", "-quality", "90", path}, dir))
+        << testenv::ReadFileBytes(dir + "/magick.log");
+    const std::string bytes = testenv::ReadFileBytes(path);
+    const bool png = std::string(name).ends_with(".png");
+    const std::string rtf = std::string("{\\rtf1 a{\\pict") + (png ? "\\pngblip" : "\\jpegblip") +
+                            "\\picw40\\pich36\\picwgoal600\\pichgoal540 " + RtfHex(bytes) + "}b\\par}";
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    const std::vector<ShownImage> shown = ShownImages(out);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].size, QSizeF(40, 36));
+    const QImage image = shown[0].image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(40, 36));
+    const rastertest::MagickFrame want = rastertest::MagickPixels(path, dir, 40, 36);
+    ASSERT_FALSE(want.rgba.empty());
+    int wrong = 0;
+    for (int y = 0; y < 36; ++y)
+      for (int x = 0; x < 40; ++x) wrong += (image.pixel(x, y) & 0xFFFFFF) != want.Rgb(x, y);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // 1,500 one-cell rows, each ending one twip further right: the union of their edges would be a
@@ -216,6 +340,48 @@ TEST(TerDisplayBounds, RowsWhoseEdgesNeverLineUpDoNotMakeASquareGrid) {
     if (!text.contains("r0") || !text.contains("r1499") || !text.endsWith("after")) return 4;
     return 0;
   });
+}
+
+// The top of each row's first cell, for rows of four cells that line up, each cell reading "r"
+// and the row's number; empty when a row is missing or out of order.
+std::vector<qreal> LongTableRowTops(int rows) {
+  std::string rtf = "{\\rtf1 before\\par ";
+  for (int i = 0; i < rows; ++i) {
+    rtf += "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl";
+    for (int c = 0; c < 4; ++c) rtf += " r" + std::to_string(i) + "\\cell";
+    rtf += "\\row\n";
+  }
+  rtf += "\\pard after\\par}";
+  TerDocument doc;
+  RtfRead(doc, rtf);
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  out.setTextWidth(600);
+  out.size();
+  std::vector<qreal> tops;
+  for (QTextFrame* child : out.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(child);
+    if (!table) continue;
+    for (int r = 0; r < table->rows(); ++r) {
+      const QTextBlock first = table->cellAt(r, 0).firstCursorPosition().block();
+      if (first.text() != QString("r%1").arg(tops.size())) return {};
+      tops.push_back(out.documentLayout()->blockBoundingRect(first).top());
+    }
+  }
+  return tops.size() == static_cast<size_t>(rows) ? tops : std::vector<qreal>{};
+}
+
+// 4,200 rows of four cells: more cells than one table of the page holds. Every row is shown, in
+// order, each under the one before at the distance rows of a short table keep, also where one of
+// the long table's strips ends and the next begins.
+TEST(TerDisplayBounds, RowsOfALongTableFollowEachOtherAcrossItsStrips) {
+  const std::vector<qreal> shortTable = LongTableRowTops(3);
+  ASSERT_EQ(shortTable.size(), 3u);
+  const qreal pitch = shortTable[1] - shortTable[0];
+  ASSERT_GT(pitch, 0);
+  const std::vector<qreal> tops = LongTableRowTops(4200);
+  ASSERT_EQ(tops.size(), 4200u);
+  for (size_t i = 1; i < tops.size(); ++i) ASSERT_EQ(tops[i] - tops[i - 1], pitch) << "above row " << i;
 }
 
 // Letters of other code pages show as themselves: Czech from the document's page 1250, Russian
