@@ -9,6 +9,7 @@
 
 #include "foundation/Random.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "foundation/Settings.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
@@ -153,6 +154,34 @@ TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
   EXPECT_EQ(FilesIn(dir_).size(), 1u);
   EXPECT_EQ(mails_.size(), 1u);
   EXPECT_EQ(uploads_.size(), 1u);
+}
+
+// A password written into the FTP address with characters a URL reserves: the failed upload is
+// told and traced with the host and path only.
+TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
+  const std::string monitorPath = dir_ + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  uploadResult_ = platform::kIdCancel;
+  options_.SendEmail = 0;
+  int run = 0;
+  for (const char* password : {"Se#cret9", "Se/cret9", "Se?cret9", "Se@cret9", "Se:cret9", "Se%cret9"}) {
+    SCOPED_TRACE(password);
+    // Each run writes a file of its own name, so the message names that file.
+    random_ = WriterCodes({run++});
+    record_ = CScoreRecord();
+    record_.StartTest();
+    options_.FtpAddress = std::string("ftp://learner:") + password + "@127.0.0.1:2121/in";
+    messages_->boxes.clear();
+    EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+    const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to ftp://127.0.0.1:2121/in/" + name + ".");
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
+    ASSERT_TRUE(traced);
+    EXPECT_EQ(*traced, "tracking file not uploaded to ftp://127.0.0.1:2121/in/" + name + "\n");
+  }
 }
 
 TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {

@@ -132,11 +132,25 @@ std::string UrlForDisplay(const std::string& url) {
   const size_t mark = url.find("://");
   if (mark == std::string::npos) return url;
   const size_t hostStart = mark + 3;
-  size_t authorityEnd = url.find_first_of("/?#", hostStart);
-  if (authorityEnd == std::string::npos) authorityEnd = url.size();
-  const size_t at = url.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-  if (at == std::string::npos || at < hostStart) return url;
-  return url.substr(0, hostStart) + url.substr(at + 1);
+  // An author may write a password into the address as it stands, with "/", "?", "#" or "@" in
+  // it, so the login cannot be told by where the address's parts would end. The login ends at
+  // the last "@" that a host (and port) follows up to the path; the text before it is a login
+  // when it holds no path mark, or a ":" before its first one.
+  size_t cut = std::string::npos;
+  for (size_t at = url.find('@', hostStart); at != std::string::npos; at = url.find('@', at + 1)) {
+    size_t hostEnd = url.find_first_of("/?#@", at + 1);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    if (hostEnd < url.size() && url[hostEnd] == '@') continue;
+    const std::string host = url.substr(at + 1, hostEnd - at - 1);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), [](char c) { return ValidServerChar(c) || c == ':'; }))
+      continue;
+    const std::string login = url.substr(hostStart, at - hostStart);
+    const size_t pathMark = login.find_first_of("/?#");
+    if (pathMark != std::string::npos && login.find(':') > pathMark) continue;
+    cut = at;
+  }
+  if (cut == std::string::npos) return url;
+  return url.substr(0, hostStart) + url.substr(cut + 1);
 }
 
 std::string EscapeUrlPath(const std::string& path) {
