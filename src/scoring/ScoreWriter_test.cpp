@@ -184,6 +184,31 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
   }
 }
 
+// A learner whose desktop writes a decimal comma: Python's csv module reads the written tracking
+// file with as many fields on the score line as the key line names and the percent with a point,
+// and the mailed report says the same.
+TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheirDecimalPointUnderACommaDecimalLocale) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  options_.IncludeKey = 1;
+  options_.SendFTP = 0;
+  record_.AddResult(1, CGuid(), 2, CGuid(), "Q2", 1, 0);
+  record_.AddResult(1, CGuid(), 3, CGuid(), "Q3", 1, 0);
+  record_.StartTest();  // one of three answered correctly
+  EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+  const std::string reader = dir_ + "/read.py";
+  ASSERT_TRUE(testenv::WriteFileBytes(reader,
+                                      "import csv, sys\n"
+                                      "rows = [r for r in csv.reader(open(sys.argv[1], newline='')) if r]\n"
+                                      "print(len(rows[0]), len(rows[1]), rows[0][20], rows[1][20])\n"));
+  const std::string out = dir_ + "/read.txt";
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/python3", {reader, record_.m_strTrackingPath}, out), 0)
+      << testenv::ReadFileBytes(out);
+  EXPECT_EQ(testenv::ReadFileBytes(out), "21 21 PercentCorrect 33.333333\n");
+  ASSERT_EQ(mails_.size(), 1u);
+  EXPECT_NE(mails_[0].message.find("\nPercent Correct:    33.33\n"), std::string::npos) << mails_[0].message;
+}
+
 TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {
   options_.EncryptData = 1;
   options_.SendEmail = options_.SendFTP = 0;
