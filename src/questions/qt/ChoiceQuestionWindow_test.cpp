@@ -114,57 +114,70 @@ bool PumpChoiceEventsUntil(Condition condition) {
 // A learner reads the retry box slowly: it stays up until the wrong press's action sequence has
 // ended (the answers have no actions, so that is the sequence timer's first turn). The question
 // must open again for the next attempt all the same.
+// The view of a page that may be inside a running test.
+class ChoiceTestView : public ChoicePageView {
+ public:
+  explicit ChoiceTestView(bool running) : m_running(running) {}
+  BOOL IsTestRunning() const override { return m_running ? 1 : 0; }
+
+ private:
+  bool m_running;
+};
+
 TEST(ChoiceQuestionWindow, OrderedRetryOpensTheAnswersAgainAfterASlowlyReadBox) {
   RealMessageBoxes real;
-  ChoicePageView view;
-  CQuestionBase* host = view.page->InsertQuestionObject(kQuestionOrdered, 0);
-  ASSERT_NE(host, nullptr);
-  CMCQuestionPage& page = ChoicePageOf(*host);
-  CMCQuestionData& q = page.Question();
-  q.m_nRandomized = 0;
-  q.m_nRetries = 2;
-  q.m_nAnswerCount = 3;
-  const char* texts[] = {"One", "Two", "Three"};
-  for (int i = 0; i < 3; ++i) {
-    q.m_answers[i].SetText(texts[i]);
-    q.m_answers[i].m_nPoints = 1;
-  }
-  page.UpdateDataChunk(1);
-  host->UpdateDataChunk(0);
-  host->ShowWindow(SW_SHOW);
-  view.Widget().show();
-  auto* window = dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
-  ASSERT_NE(window, nullptr);
+  for (const bool inTest : {false, true}) {
+    SCOPED_TRACE(inTest ? "inside a test" : "outside a test");
+    ChoiceTestView view(inTest);
+    CQuestionBase* host = view.page->InsertQuestionObject(kQuestionOrdered, 0);
+    ASSERT_NE(host, nullptr);
+    CMCQuestionPage& page = ChoicePageOf(*host);
+    CMCQuestionData& q = page.Question();
+    q.m_nRandomized = 0;
+    q.m_nRetries = 2;
+    q.m_nAnswerCount = 3;
+    const char* texts[] = {"One", "Two", "Three"};
+    for (int i = 0; i < 3; ++i) {
+      q.m_answers[i].SetText(texts[i]);
+      q.m_answers[i].m_nPoints = 1;
+    }
+    page.UpdateDataChunk(1);
+    host->UpdateDataChunk(0);
+    host->ShowWindow(SW_SHOW);
+    view.Widget().show();
+    auto* window = dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
+    ASSERT_NE(window, nullptr);
 
-  QString boxText;
-  bool sequenceEndedUnderTheBox = false;
-  QTimer reader;
-  QObject::connect(&reader, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || window->IsRunning(CMCQuestionPage::kSequenceTimer)) return;
+    QString boxText;
+    bool sequenceEndedUnderTheBox = false;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || window->IsRunning(CMCQuestionPage::kSequenceTimer)) return;
+      reader.stop();
+      boxText = box->text();
+      sequenceEndedUnderTheBox = true;
+      box->button(QMessageBox::Ok)->click();
+    });
+    reader.start(10);
+    window->Button(1)->click();  // "Two" before "One": wrong, with tries left
     reader.stop();
-    boxText = box->text();
-    sequenceEndedUnderTheBox = true;
-    box->button(QMessageBox::Ok)->click();
-  });
-  reader.start(10);
-  window->Button(1)->click();  // "Two" before "One": wrong, with tries left
-  reader.stop();
-  EXPECT_TRUE(sequenceEndedUnderTheBox);
-  EXPECT_EQ(boxText.toStdString(), CMCQuestionPage::kRetryText);
+    EXPECT_TRUE(sequenceEndedUnderTheBox);
+    EXPECT_EQ(boxText.toStdString(), CMCQuestionPage::kRetryText);
 
-  const bool reopened = PumpChoiceEventsUntil([&] {
-    for (int k = 0; k < 3; ++k)
-      if (!window->IsButtonEnabled(k)) return false;
-    return true;
-  });
-  EXPECT_TRUE(reopened) << "the answers stay locked after the retry box";
-  EXPECT_EQ(page.SequencePosition(), 0);
-  // The next attempt in the right order answers the question.
-  for (int k = 0; k < 3; ++k) window->Button(k)->click();
-  QApplication::processEvents();
-  EXPECT_EQ(page.SequencePosition(), 3);
-  EXPECT_TRUE(page.Result().IsDone());
+    const bool reopened = PumpChoiceEventsUntil([&] {
+      for (int k = 0; k < 3; ++k)
+        if (!window->IsButtonEnabled(k)) return false;
+      return true;
+    });
+    EXPECT_TRUE(reopened) << "the answers stay locked after the retry box";
+    EXPECT_EQ(page.SequencePosition(), 0);
+    // The next attempt in the right order answers the question.
+    for (int k = 0; k < 3; ++k) window->Button(k)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page.SequencePosition(), 3);
+    EXPECT_TRUE(page.Result().IsDone());
+  }
 }
 
 TEST(ChoiceQuestionWindow, HostFramesPaintTheirEdges) {
