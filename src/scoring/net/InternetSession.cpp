@@ -136,18 +136,17 @@ std::string UrlForDisplay(const std::string& url) {
   // it, so the login cannot be told by where the address's parts would end. The login ends at
   // the last "@" that a host (and port) follows up to the path; the text before it is a login
   // when it holds no path mark, or a ":" before its first one.
+  const size_t firstMark = url.find_first_of("/?#", hostStart);
+  const bool colonBeforeMark = url.find(':', hostStart) < firstMark;
   size_t cut = std::string::npos;
   for (size_t at = url.find('@', hostStart); at != std::string::npos; at = url.find('@', at + 1)) {
+    if (firstMark < at && !colonBeforeMark) break;  // an "@" of the path, as every later one
     size_t hostEnd = url.find_first_of("/?#@", at + 1);
     if (hostEnd == std::string::npos) hostEnd = url.size();
-    if (hostEnd < url.size() && url[hostEnd] == '@') continue;
-    const std::string host = url.substr(at + 1, hostEnd - at - 1);
-    if (host.empty() || !std::all_of(host.begin(), host.end(), [](char c) { return ValidServerChar(c) || c == ':'; }))
-      continue;
-    const std::string login = url.substr(hostStart, at - hostStart);
-    const size_t pathMark = login.find_first_of("/?#");
-    if (pathMark != std::string::npos && login.find(':') > pathMark) continue;
-    cut = at;
+    if (hostEnd == at + 1 || (hostEnd < url.size() && url[hostEnd] == '@')) continue;
+    if (std::all_of(url.begin() + static_cast<std::ptrdiff_t>(at + 1), url.begin() + static_cast<std::ptrdiff_t>(hostEnd),
+                    [](char c) { return ValidServerChar(c) || c == ':'; }))
+      cut = at;
   }
   if (cut == std::string::npos) return url;
   return url.substr(0, hostStart) + url.substr(cut + 1);
