@@ -178,9 +178,8 @@ double ParsePointDecimal(const char* text) {
   // from_chars takes a minus sign but not a plus.
   if (*text == '+' && text[1] != '-') ++text;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text, text + std::strlen(text), value);
-  (void)end;
-  return error == std::errc() ? value : 0.0;
+  const std::from_chars_result read = std::from_chars(text, text + std::strlen(text), value);
+  return read.ec == std::errc() ? value : 0.0;
 }
 
 int32_t RoundDown(int32_t value, int32_t step) {
