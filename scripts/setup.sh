@@ -39,7 +39,8 @@ packages+=(chromium)
 packages+=(cmark)
 # A test program that hangs writes the stacks of its threads before it is ended: gdb takes them.
 packages+=(gdb)
-# The locale sources the tests compile a Turkish locale from (letter case that is not ASCII's).
+# The locale sources the tests compile a Turkish locale (letter case that is not ASCII's) and a
+# German one (a comma as the decimal mark) from.
 packages+=(locales)
 missing=()
 for p in "${packages[@]}"; do
@@ -62,4 +63,8 @@ fi
 # the tests need not compile it themselves.
 if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'tr_TR.iso88599'; then
   localedef -i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9 || echo "setup: could not compile tr_TR.ISO-8859-9" >&2
+fi
+# The German locale of the score-file tests (numbers written with a decimal comma), likewise.
+if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "setup: could not compile de_DE.UTF-8" >&2
 fi

@@ -1,5 +1,7 @@
 #include "foundation/Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +161,25 @@ int32_t RateToPeriod(const char* text) {
 std::string PeriodToRateText(int32_t microseconds) {
   const double rate = microseconds == 0 ? 0.0 : 1000000.0 / microseconds;
   return FormatText("%.3f", rate);
+}
+
+std::string FixedPointText(double value, int decimals) {
+  // The longest fixed text of a double: 309 digits, a sign, a point and 17 decimals.
+  char text[340];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                          std::clamp(decimals, 0, 17));
+  if (error != std::errc()) return "0";
+  return std::string(text, end);
+}
+
+double ParsePointDecimal(const char* text) {
+  if (text == nullptr) return 0.0;
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  // from_chars takes a minus sign but not a plus.
+  if (*text == '+' && text[1] != '-') ++text;
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(text, text + std::strlen(text), value);
+  return read.ec == std::errc() ? value : 0.0;
 }
 
 int32_t RoundDown(int32_t value, int32_t step) {

@@ -32,6 +32,13 @@ int32_t ParseTimeCode(const char* text);
 int32_t RateToPeriod(const char* text);
 // "%.3f" of 1,000,000 / microseconds (0 for 0).
 std::string PeriodToRateText(int32_t microseconds);
+// The value with that many digits (0 to 17) after a decimal point, as "%.*f" writes it in the C
+// locale, whatever locale the process runs in: texts other programs read (score files, mail)
+// must not take the desktop's decimal comma.
+std::string FixedPointText(double value, int decimals);
+// The decimal number at the start of text (blanks and a "+" or "-" may come first) with a point
+// as its decimal mark, whatever the process's locale; 0 without one.
+double ParsePointDecimal(const char* text);
 // step * (value / step), or the value itself for step 0.
 int32_t RoundDown(int32_t value, int32_t step);
 // 1 when low <= value <= high.

@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -161,6 +169,38 @@ TEST(RatesAndPeriods, RoundTripAndLimits) {
   EXPECT_EQ(PeriodToRateText(40000), "25.000");
   EXPECT_EQ(PeriodToRateText(33367), "29.970");
   EXPECT_EQ(PeriodToRateText(0), "0.000");
+}
+
+// The C library's own "%.*f" and strtod in the C locale are the reference; under a locale
+// whose decimal mark is a comma the texts stay the same.
+TEST(PointDecimals, WriteAndReadAsTheCLocaleDoesWhateverTheLocale) {
+  const struct {
+    double value;
+    int decimals;
+  } values[] = {{0.0, 6}, {50.0, 6}, {200.0 / 3, 6}, {200.0 / 3, 2}, {-2.5, 1}, {0.125, 2}, {99.995, 2},
+                {1e21, 3}, {-0.0, 2}, {123456789.987654321, 9}, {7.0, 0}};
+  const char* texts[] = {"62.75", " \t+3.5e2xyz", "-0.001", "12", ".5", "1,5", "abc", "", "1e400", "-7.25e-3"};
+  char expected[400];
+  std::vector<std::string> written;
+  std::vector<double> read;
+  for (const auto& v : values) {
+    std::snprintf(expected, sizeof expected, "%.*f", v.decimals, v.value);
+    EXPECT_EQ(FixedPointText(v.value, v.decimals), expected) << v.value;
+    written.push_back(expected);
+  }
+  for (const char* text : texts) {
+    const double reference = std::strtod(text, nullptr);
+    // Past the range the C library gives infinity; a score file has no such number to read.
+    read.push_back(std::abs(reference) == HUGE_VAL ? 0.0 : reference);
+    EXPECT_EQ(ParsePointDecimal(text), read.back()) << text;
+  }
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  std::snprintf(expected, sizeof expected, "%.1f", 0.5);
+  ASSERT_STREQ(expected, "0,5") << "the locale does not write a decimal comma";
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(FixedPointText(values[i].value, values[i].decimals), written[i]) << values[i].value;
+  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(ParsePointDecimal(texts[i]), read[i]) << texts[i];
 }
 
 TEST(SmallArithmetic, RoundDownAndInRange) {

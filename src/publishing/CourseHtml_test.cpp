@@ -353,18 +353,20 @@ std::string CharCodesOf(const std::vector<std::string>& texts) {
 // Report and page names are the author's text: whatever they hold, each question registers
 // with its names as written (quotes dashed), and the script block stays whole.
 TEST_F(CourseHtmlInBrowser, NamesOfAnyTextRegisterTheirQuestions) {
-  const std::vector<std::string> names = {"ends in \\", "two\r\nlines", "a </script> inside", "x, y = z"};
+  const std::vector<std::string> names = {"ends in \\", "two\r\nlines", "a </script> inside", "x, y = z",
+                                          "<!--<script", "<!-- <script>"};
   CourseBuilder builder;
-  BookDef questions = QuestionBook("N.NAV", 9, {2, 2});
+  BookDef questions = QuestionBook("N.NAV", 9, {2, 2, 2});
   for (size_t i = 0; i < names.size(); ++i) questions.pages[i / 2].objects[i % 2].SetString(13008, names[i]);
   questions.pages[1].htmlName = "it's.htm";
+  questions.pages[2].htmlName = "third.htm";
   ASSERT_TRUE(builder.AddBook(questions));
   AddTestConfiguration(builder, {{1, "N.NAV", 0, 0}});
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
   const std::string firstPage = course.books.GetAt(0)->GetDefaultPageHtmlName(0);
   const std::string expectedNames = CharCodesOf(names);
-  const std::string expectedPages = CharCodesOf({firstPage, firstPage, "it's.htm", "it's.htm"});
+  const std::string expectedPages = CharCodesOf({firstPage, firstPage, "it's.htm", "it's.htm", "third.htm", "third.htm"});
   for (int strip : {0, 1}) {
     g_DebugStripJSWhiteSpace = strip;
     const std::string script = ScriptOf(course);

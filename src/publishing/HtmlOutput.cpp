@@ -204,17 +204,16 @@ void EscapeQuotes(std::string& text) {
 
 std::string EscapeJsString(const std::string& text) {
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (const char c : text) {
     switch (c) {
       case '\\': out += "\\\\"; break;
       case '"': out += "\\\""; break;
       case '\'': out += "\\'"; break;
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
-      case '<':
-        out += (i + 1 < text.size() && text[i + 1] == '/') ? "\\x3C" : "<";
-        break;
+      // Any "<" may start "</script" or "<!--", either of which changes where the page's
+      // script block ends.
+      case '<': out += "\\x3C"; break;
       default: out += c;
     }
   }

@@ -40,7 +40,8 @@ void ReplaceCharWithString(std::string& text, char c, const std::string& replace
 // A backslash before every double quote, then before every single quote.
 void EscapeQuotes(std::string& text);
 // Escapes a text for a JavaScript string literal in either quote kind inside an HTML SCRIPT
-// block: backslash, both quotes, line ends and "</" (which would close the block).
+// block: backslash, both quotes, line ends and every "<" (as \x3C: "</script" would close the
+// block, "<!--<script" would keep it open past its end tag).
 std::string EscapeJsString(const std::string& text);
 // A text for a quoted HTML attribute value or element content: "&", "<", ">", the double and
 // the single quote become character references.

@@ -195,6 +195,10 @@ TEST(HtmlOutput, SortAndTextConversion) {
 
 TEST(HtmlOutput, JsStringEscapes) {
   EXPECT_EQ(EscapeJsString("a\"b'c\\d</script>\n"), "a\\\"b\\'c\\\\d\\x3C/script>\\n");
+  // "<!--" followed by "<script" inside a script block keeps the block open past its own end
+  // tag: no "<" reaches the page as it is.
+  EXPECT_EQ(EscapeJsString("<!--<script>x</script>"), "\\x3C!--\\x3Cscript>x\\x3C/script>");
+  EXPECT_EQ(EscapeJsString("a < b <"), "a \\x3C b \\x3C");
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ book MAIN.NAV
       edition 4
     end
     question FIB
+      answer incorrect 0 "*"
       answer correct 5 "Paris"
     end
     question MATCH

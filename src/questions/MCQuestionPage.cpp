@@ -258,14 +258,16 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
         Finish();
       } else if (m_result.UseTry() > 0) {
         // The due answer's feedback plays while the buttons wait; the sequencing timer starts
-        // the sequence over once nothing runs any more.
+        // the sequence over once nothing runs any more. The timers keep running while the
+        // retry box is up and may end the sequence before it closes, so the restart is asked
+        // for before the box.
         ClearCurrentAnswer();
         SelectAnswer(std::clamp(m_nSequencePos, 0, kButtonCount - 1));
+        m_bRestartPending = true;
         if (m_pWindow) {
           for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->EnableButton(k, false);
           m_pWindow->ShowMessage(kRetryText, platform::kMbIconExclamation, "");
         }
-        m_bRestartPending = true;
         UpdateScoreEntry();
       } else {
         UpdateScoreEntry();

@@ -106,8 +106,11 @@ std::string TrackingFileText(const CScoreRecord& record, const CTrackingOptions&
          CsvField(LocalTimeText(record.m_tStartTime)) + ",";
   out += Printf("%lld,%lld,%lld,", static_cast<long long>(record.m_tStartTime), static_cast<long long>(record.m_tElapsed),
                 static_cast<long long>(record.m_tTimeLimit));
-  out += Printf("%u,%u,%d,%u,%f\r\n\r\n", record.m_nTotalQuestions, record.m_nAnsweredCorrectly, record.m_nTotalEarned,
-                record.m_nQuestionsSeen, record.m_dPercentCorrect);
+  // The percent keeps its decimal point whatever the learner's locale: a decimal comma would add
+  // a column the key line does not name.
+  out += Printf("%u,%u,%d,%u,", record.m_nTotalQuestions, record.m_nAnsweredCorrectly, record.m_nTotalEarned,
+                record.m_nQuestionsSeen) +
+         FixedPointText(record.m_dPercentCorrect, 6) + "\r\n\r\n";
   if (!options.ExtendedInfo) return out;
   if (options.IncludeKey) out += "\"PageGuid\",\"ReportName\",\"Correct\",\"EarnedPoints\",\"Seen\",\"Answered\",\"Value\"\r\n";
   for (int32_t i = 0; i < record.GetSize(); ++i) {
@@ -136,7 +139,7 @@ std::string ScoreReportText(const CScoreRecord& record) {
   out += Printf("Answered Correctly: %u\n", record.m_nAnsweredCorrectly);
   out += Printf("Points Earned:      %d\n", record.m_nTotalEarned);
   out += Printf("Questions Seen:     %u\n", record.m_nQuestionsSeen);
-  out += Printf("Percent Correct:    %0.2f\n", record.m_dPercentCorrect);
+  out += "Percent Correct:    " + FixedPointText(record.m_dPercentCorrect, 2) + "\n";
   return out;
 }
 

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/Random.h"
+#include "scoring/ScoreReport.h"
 #include "storage/ScrambledFile.h"
 #include "testsupport/TestEnv.h"
 
@@ -94,6 +97,53 @@ class FixedGenerator : public CRandomGenerator {
   std::vector<int> values_;
   size_t next_ = 0;
 };
+
+// One line of comma-separated values as a spreadsheet reads it: a field in double quotes may
+// hold commas, and a doubled quote inside stands for one.
+std::vector<std::string> SplitScoreCsvLine(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// A decimal number as a reader that knows only the point takes it: digits, one point, digits.
+// False for anything else (a comma, a second point, letters).
+bool ReadPointDecimal(const std::string& text, double& value) {
+  const size_t point = text.find('.');
+  if (text.empty() || point == std::string::npos || point == 0 || point + 1 == text.size()) return false;
+  value = 0;
+  double scale = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == point) continue;
+    if (text[i] < '0' || text[i] > '9') return false;
+    if (i < point) {
+      value = value * 10 + (text[i] - '0');
+    } else {
+      scale /= 10;
+      value += (text[i] - '0') * scale;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -326,4 +376,69 @@ TEST_F(ScoreFileTest, UnusableFoldersFallBackToThePrivateDataFolder) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// A learner whose desktop writes numbers with a decimal comma: every output of the test's end
+// still writes the percent with a point, so that the tracking file keeps as many columns as its
+// key line names and the mail and the Score window say the same as everywhere else.
+TEST_F(ScoreFileTest, EveryOutputWritesItsNumbersWithAPointUnderACommaDecimalLocale) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+  ASSERT_STREQ(probe, "0,5") << "the locale does not write a decimal comma";
+
+  const CScoreRecord r = SampleRecord();  // 2 of 3 answered correctly
+  const double percent = 200.0 / 3;
+  CTrackingOptions o;
+  o.IncludeKey = 1;
+  o.ExtendedInfo = 1;
+  const std::string tracking = TrackingFileText(r, o);
+  const size_t keyEnd = tracking.find("\r\n");
+  ASSERT_NE(keyEnd, std::string::npos);
+  const size_t scoreEnd = tracking.find("\r\n", keyEnd + 2);
+  ASSERT_NE(scoreEnd, std::string::npos);
+  const std::vector<std::string> key = SplitScoreCsvLine(tracking.substr(0, keyEnd));
+  const std::vector<std::string> score = SplitScoreCsvLine(tracking.substr(keyEnd + 2, scoreEnd - keyEnd - 2));
+  ASSERT_EQ(key.size(), 21u);
+  ASSERT_EQ(score.size(), key.size()) << tracking;
+  EXPECT_EQ(key[20], "PercentCorrect");
+  double read = 0;
+  ASSERT_TRUE(ReadPointDecimal(score[20], read)) << score[20];
+  EXPECT_NEAR(read, percent, 1e-6) << score[20];
+  EXPECT_EQ(score[19], "2") << "questions seen";
+
+  // The mailed report, the Score window's rows and the printed summary: two decimals, a point.
+  struct Output {
+    const char* what;
+    std::string text;
+    std::string label;
+    bool percentSign;
+  };
+  std::string row;
+  for (const CReportRow& each : ScoreSummaryRows(r))
+    if (!each.cells.empty() && each.cells[0] == "Percent Correct") row = each.cells.at(1);
+  std::string printed;
+  for (const std::string& line : PrintedSummaryLines(r))
+    if (line.rfind("Percent Correct", 0) == 0) printed = line;
+  const std::string mail = ScoreReportText(r);
+  const size_t mailAt = mail.find("Percent Correct:");
+  ASSERT_NE(mailAt, std::string::npos);
+  const Output outputs[] = {
+      {"mail", mail.substr(mailAt, mail.find('\n', mailAt) - mailAt), "Percent Correct:    ", false},
+      {"window row", row, "", true},
+      {"printed line", printed, "Percent Correct   : ", true},
+  };
+  for (const Output& out : outputs) {
+    ASSERT_EQ(out.text.rfind(out.label, 0), 0u) << out.what << ": " << out.text;
+    std::string number = out.text.substr(out.label.size());
+    if (out.percentSign) {
+      ASSERT_FALSE(number.empty());
+      EXPECT_EQ(number.back(), '%') << out.what;
+      number.pop_back();
+    }
+    ASSERT_TRUE(ReadPointDecimal(number, read)) << out.what << ": " << out.text;
+    EXPECT_EQ(number.size() - number.find('.'), 3u) << out.what << ": two decimals";
+    EXPECT_NEAR(read, percent, 0.005) << out.what;
+  }
 }

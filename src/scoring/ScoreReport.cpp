@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "foundation/Numbers.h"
+
 namespace {
 
 std::string Number(const char* format, auto value) {
@@ -77,7 +79,7 @@ std::vector<CReportRow> ScoreSummaryRows(const CScoreRecord& record) {
   const double percent = ScorePercent(record);
   rows.push_back({{"Total Questions", Number("%u", record.m_nTotalQuestions)}, record.m_nTotalQuestions});
   rows.push_back({{"Answered Correctly", Number("%u", record.m_nAnsweredCorrectly)}, record.m_nAnsweredCorrectly});
-  rows.push_back({{"Percent Correct", Number("%3.2f%%", percent)}, static_cast<int64_t>(percent)});
+  rows.push_back({{"Percent Correct", FixedPointText(percent, 2) + "%"}, static_cast<int64_t>(percent)});
   rows.push_back({{"Points Earned", Number("%d", record.m_nTotalEarned)}, record.m_nTotalEarned});
   rows.push_back({{"Questions Seen", Number("%u", record.m_nQuestionsSeen)}, record.m_nQuestionsSeen});
   rows.push_back({{"Start Time", StartTimeText(record.m_tStartTime)}, 0});
@@ -91,7 +93,7 @@ std::vector<std::string> PrintedSummaryLines(const CScoreRecord& record) {
     if (!record.m_loginValues[i].empty()) lines.push_back(Number("Field %zu           : ", i + 1) + record.m_loginValues[i]);
   lines.push_back(Number("Total Questions   : %u", record.m_nTotalQuestions));
   lines.push_back(Number("Answered Correctly: %u", record.m_nAnsweredCorrectly));
-  lines.push_back(Number("Percent Correct   : %3.2f%%", ScorePercent(record)));
+  lines.push_back("Percent Correct   : " + FixedPointText(ScorePercent(record), 2) + "%");
   lines.push_back(Number("Points Earned     : %d", record.m_nTotalEarned));
   lines.push_back(Number("Questions Seen    : %u", record.m_nQuestionsSeen));
   lines.push_back("Start Time        : " + StartTimeText(record.m_tStartTime));

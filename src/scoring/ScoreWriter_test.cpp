@@ -9,6 +9,7 @@
 
 #include "foundation/Random.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "foundation/Settings.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
@@ -153,6 +154,59 @@ TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
   EXPECT_EQ(FilesIn(dir_).size(), 1u);
   EXPECT_EQ(mails_.size(), 1u);
   EXPECT_EQ(uploads_.size(), 1u);
+}
+
+// A password written into the FTP address with characters a URL reserves: the failed upload is
+// told and traced with the host and path only.
+TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
+  const std::string monitorPath = dir_ + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  uploadResult_ = platform::kIdCancel;
+  options_.SendEmail = 0;
+  int run = 0;
+  for (const char* password : {"Se#cret9", "Se/cret9", "Se?cret9", "Se@cret9", "Se:cret9", "Se%cret9"}) {
+    SCOPED_TRACE(password);
+    // Each run writes a file of its own name, so the message names that file.
+    random_ = WriterCodes({run++});
+    record_ = CScoreRecord();
+    record_.StartTest();
+    options_.FtpAddress = std::string("ftp://learner:") + password + "@127.0.0.1:2121/in";
+    messages_->boxes.clear();
+    EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+    const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to ftp://127.0.0.1:2121/in/" + name + ".");
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
+    ASSERT_TRUE(traced);
+    EXPECT_EQ(*traced, "tracking file not uploaded to ftp://127.0.0.1:2121/in/" + name + "\n");
+  }
+}
+
+// A learner whose desktop writes a decimal comma: Python's csv module reads the written tracking
+// file with as many fields on the score line as the key line names and the percent with a point,
+// and the mailed report says the same.
+TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheirDecimalPointUnderACommaDecimalLocale) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  options_.IncludeKey = 1;
+  options_.SendFTP = 0;
+  record_.AddResult(1, CGuid(), 2, CGuid(), "Q2", 1, 0);
+  record_.AddResult(1, CGuid(), 3, CGuid(), "Q3", 1, 0);
+  record_.StartTest();  // one of three answered correctly
+  EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+  const std::string reader = dir_ + "/read.py";
+  ASSERT_TRUE(testenv::WriteFileBytes(reader,
+                                      "import csv, sys\n"
+                                      "rows = [r for r in csv.reader(open(sys.argv[1], newline='')) if r]\n"
+                                      "print(len(rows[0]), len(rows[1]), rows[0][20], rows[1][20])\n"));
+  const std::string out = dir_ + "/read.txt";
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/python3", {reader, record_.m_strTrackingPath}, out), 0)
+      << testenv::ReadFileBytes(out);
+  EXPECT_EQ(testenv::ReadFileBytes(out), "21 21 PercentCorrect 33.333333\n");
+  ASSERT_EQ(mails_.size(), 1u);
+  EXPECT_NE(mails_[0].message.find("\nPercent Correct:    33.33\n"), std::string::npos) << mails_[0].message;
 }
 
 TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {

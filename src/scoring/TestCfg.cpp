@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "foundation/Numbers.h"
 #include "foundation/TextUtil.h"
 #include "scoring/CourseText.h"
 
@@ -31,7 +32,8 @@ class CfgLines {
   }
   double Double() {
     const std::string line = Text();
-    return std::strtod(line.c_str(), nullptr);
+    // Stored with a point wherever the course was made, read the same whatever the locale.
+    return ParsePointDecimal(line.c_str());
   }
 
  private:
@@ -128,7 +130,7 @@ std::string CTestCfg::Format() const {
   line(m_strTitle);
   line(Flag(m_nRestrictToUsers));
   line(Flag(m_nShowCertificate));
-  line(FormatText("%f", m_dMinimumPercent));
+  line(FixedPointText(m_dMinimumPercent, 6));
   line(Flag(m_nShowScoreDialog));
   line(Flag(m_nAllowReview));
   line(FormatText("%i", m_nCertificateBookId));

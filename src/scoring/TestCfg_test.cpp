@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scoring/TestCourse_testing.h"
+#include "testsupport/TestEnv.h"
 
 namespace scoringtest {
 namespace {
@@ -125,6 +126,24 @@ TEST(TestCfgTest, SavedLinesAndRows) {
   none.SetCourseFile(&course.pmt);
   EXPECT_FALSE(none.Load("Q.TST"));
   EXPECT_FALSE(none.Save("Q.TST")) << "a course opened for reading takes no writes";
+}
+
+// The pass mark is stored with a decimal point whatever the desktop's numbers look like: a
+// course made elsewhere reads the same, and a course saved here reads the same elsewhere.
+TEST(TestCfgTest, PassMarkKeepsItsPointUnderACommaDecimalLocale) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  coursebuilder::CourseBuilder builder;
+  ASSERT_TRUE(builder.AddSubfile("P.TST", Lines({kTestCfgTagV2, "Pass", "0", "1", "62.75", "1", "1", "-1", "0", "0",
+                                                 "0", "0", "Cert", "0"})));
+  OpenedCourse course;
+  ASSERT_TRUE(course.Open(builder, true));
+  CTestCfg cfg;
+  cfg.SetCourseFile(&course.pmt);
+  ASSERT_TRUE(cfg.Load("P.TST"));
+  EXPECT_DOUBLE_EQ(cfg.m_dMinimumPercent, 62.75);
+  const std::string text = cfg.Format();
+  EXPECT_NE(text.find("\r\n62.750000\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

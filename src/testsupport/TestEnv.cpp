@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -208,33 +209,40 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return out.good();
 }
 
-TurkishLocale::TurkishLocale() {
-  static const char kName[] = "tr_TR.ISO-8859-9";
-  if (std::setlocale(LC_CTYPE, kName) == nullptr) {
+ScopedLocale::ScopedLocale(int category, const char* name, const char* definition, const char* charmap)
+    : m_category(category) {
+  if (std::setlocale(category, name) == nullptr) {
     // glibc looks in LOCPATH first; a locale compiled there serves every later switch too.
-    static const std::string folder = [] {
+    static std::map<std::string, std::string> compiled;
+    auto found = compiled.find(name);
+    if (found == compiled.end()) {
       const std::string dir = MakeTempDir("locale");
-      const int status = RunProgram("/usr/bin/localedef", {"-i", "tr_TR", "-f", "ISO-8859-9", dir + "/" + kName},
-                                    dir + "/localedef.log");
-      return status == 0 || status == 1 ? dir : std::string();  // 1: compiled with warnings
-    }();
-    if (folder.empty()) {
-      m_why = "localedef could not compile tr_TR in ISO-8859-9 (the locales package is missing)";
+      const int status =
+          RunProgram("/usr/bin/localedef", {"-i", definition, "-f", charmap, dir + "/" + name}, dir + "/localedef.log");
+      found = compiled.emplace(name, status == 0 || status == 1 ? dir : std::string()).first;  // 1: with warnings
+    }
+    if (found->second.empty()) {
+      m_why = std::string("localedef could not compile ") + definition + " in " + charmap +
+              " (the locales package is missing)";
       return;
     }
-    setenv("LOCPATH", folder.c_str(), 1);
-    const bool switched = std::setlocale(LC_CTYPE, kName) != nullptr;
+    setenv("LOCPATH", found->second.c_str(), 1);
+    const bool switched = std::setlocale(category, name) != nullptr;
     unsetenv("LOCPATH");
     if (!switched) {
-      m_why = "the compiled tr_TR.ISO-8859-9 locale does not load";
+      m_why = std::string("the compiled ") + name + " locale does not load";
       return;
     }
   }
   m_active = true;
 }
 
-TurkishLocale::~TurkishLocale() {
-  if (m_active) std::setlocale(LC_CTYPE, "C");
+ScopedLocale::~ScopedLocale() {
+  if (m_active) std::setlocale(m_category, "C");
 }
+
+TurkishLocale::TurkishLocale() : ScopedLocale(LC_CTYPE, "tr_TR.ISO-8859-9", "tr_TR", "ISO-8859-9") {}
+
+CommaDecimalLocale::CommaDecimalLocale() : ScopedLocale(LC_NUMERIC, "de_DE.UTF-8", "de_DE", "UTF-8") {}
 
 }  // namespace testenv

@@ -21,22 +21,37 @@ std::string ReadFileBytes(const std::string& path);
 // Replaces the file's contents with the bytes (the folder must exist); false when it cannot.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
-// Switches the process's character classes (LC_CTYPE) to Turkish in ISO-8859-9, where the case of
-// 'i' and 'I' is not ASCII's and bytes above 127 are letters, for the lifetime of the object,
-// then back to "C". When the system has no such locale it is compiled with localedef into a
-// private folder. Active() tells whether the switch worked; Why() says why not.
-class TurkishLocale {
+// Switches one part of the process's locale to a locale for the lifetime of the object, then
+// back to "C". When the system has no such locale it is compiled with localedef (from the
+// definition and character map named) into a private folder, once a run. Active() tells
+// whether the switch worked; Why() says why not.
+class ScopedLocale {
  public:
-  TurkishLocale();
-  ~TurkishLocale();
-  TurkishLocale(const TurkishLocale&) = delete;
-  TurkishLocale& operator=(const TurkishLocale&) = delete;
+  ScopedLocale(int category, const char* name, const char* definition, const char* charmap);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
   bool Active() const { return m_active; }
   const std::string& Why() const { return m_why; }
 
  private:
+  int m_category;
   bool m_active = false;
   std::string m_why;
+};
+
+// The character classes (LC_CTYPE) in Turkish ISO-8859-9, where the case of 'i' and 'I' is not
+// ASCII's and bytes above 127 are letters.
+class TurkishLocale : public ScopedLocale {
+ public:
+  TurkishLocale();
+};
+
+// Numbers (LC_NUMERIC) in German UTF-8, whose decimal mark is a comma, as a learner's desktop
+// may set it: what the program writes for other programs to read must not follow it.
+class CommaDecimalLocale : public ScopedLocale {
+ public:
+  CommaDecimalLocale();
 };
 
 // Called by the test mains before any test: points the profile and the private temporary

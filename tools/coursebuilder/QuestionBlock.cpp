@@ -226,9 +226,15 @@ std::string QuestionBlock::Answer(const std::vector<std::string>& words, const s
   if (!IsAnswerTypeWord(words[1]))
     return "unknown answer type \"" + words[1] + "\" (expected correct, incorrect, survey or a number)";
   if (m_nAnswers == most) return "a " + m_chunkName + " question holds at most " + std::to_string(most) + " answers";
+  const int32_t type = AnswerType(words[1], number);
+  // The player takes a blank's first answer when no other matches and never compares it with
+  // the entry: an answer meant to be typed there would mark every entry wrong.
+  if (m_chunkName == "FIB" && m_nAnswers == 0 && type != kAnswerIncorrect)
+    return "the first answer of a FIB question is the one taken when no other matches, never compared with "
+           "the entry: write it as incorrect (answer incorrect 0 \"*\") and the answers to compare after it";
   CQuestionAnswer& a = answers[m_nAnswers];
   Prepare(a, line, m_nAnswers);
-  a.m_nType = AnswerType(words[1], number);
+  a.m_nType = type;
   a.m_nPoints = number(2);
   a.SetText(words[3]);
   ++m_nAnswers;

@@ -65,6 +65,7 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
     question FIB
       masked 1
       match-mode 2
+      answer incorrect 0 "*"
       answer correct 3 "blue"
       answer correct 2 "navy"
     end
@@ -133,9 +134,10 @@ TEST(QuestionBlock, EachKindIsStoredAsItsRecordWritesIt) {
   EXPECT_EQ(fib.m_strName, "Fill in the Blank");
   EXPECT_EQ(fib.m_nMasked, 1);
   EXPECT_EQ(fib.m_nMatchMode, 2);
-  EXPECT_EQ(fib.m_answers[0].GetText(), "blue");
-  EXPECT_EQ(fib.m_answers[1].m_nPoints, 2);
-  EXPECT_EQ(fib.m_answers[2].GetText(), "") << "the given answers end the list";
+  EXPECT_EQ(fib.m_answers[0].GetText(), "*");
+  EXPECT_EQ(fib.m_answers[1].GetText(), "blue");
+  EXPECT_EQ(fib.m_answers[2].m_nPoints, 2);
+  EXPECT_EQ(fib.m_answers[3].GetText(), "") << "the given answers end the list";
 
   CMatchQuestionData match;
   match.UpdateDataChunk(0, &chunks[5]);
@@ -201,6 +203,10 @@ TEST(QuestionBlock, WrongLinesAreReported) {
       {"question MC\n pair a b\nend\n", "pair lines belong to a MATCH question"},
       {"question MATCH\n answer 1 1 a\nend\n", "a MATCH question takes pair lines"},
       {"question FIB\n columns 2\nend\n", "\"columns\" does not belong to a FIB question"},
+      // A blank's first answer is never compared with the entry.
+      {"question FIB\n answer correct 1 \"Seine\"\nend\n", "q.course:5: the first answer of a FIB question is"},
+      {"question FIB\n answer survey 0 \"*\"\n answer correct 1 x\nend\n", "never compared with the entry"},
+      {"question FIB\n answer 1 1 x\nend\n", "write it as incorrect (answer incorrect 0 \"*\")"},
       {"question MC\n answer 1 1\nend\n", "expected: answer TYPE POINTS TEXT"},
       {"question MC\n answer 1 1 a id 5\nend\n", "expected: answer TYPE POINTS TEXT"},
       {"question MATCH\n pair a b 1 actions 1 2 3\nend\n", "expected: pair LEFT RIGHT"},

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
 
 #include "foundation/qt/ObjectTracker.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
+#include "platform/qt/MessageBoxPresenter.h"
 #include "resources/DialogTemplates.h"
 #include "richtext/qt/TrackingButton.h"
 #include "storage/qt/PageOnWindowTestView.h"
@@ -67,6 +75,109 @@ TEST(ChoiceQuestionWindow, TwoOrderedPressesDisableTheirButtonsInTheView) {
   window->Button(0)->setEnabled(true);
   const QImage enabled = view.Widget().grab().toImage().copy(cell);
   EXPECT_NE(shot.copy(cell), enabled);
+}
+
+// The real message box in its own modal loop, with nobody answering in advance: the page's
+// timers keep running while it is up, as they do for a learner.
+class RealMessageBoxes {
+ public:
+  RealMessageBoxes() {
+    if (const char* old = std::getenv("CORVANE_AUTO_ANSWER")) saved_ = old;
+    ::unsetenv("CORVANE_AUTO_ANSWER");
+    platform::autoanswer::Reset();
+    platform::qt::InstallMessageBoxPresenter();
+  }
+  ~RealMessageBoxes() {
+    platform::SetMessageBoxPresenter(nullptr);
+    if (saved_) ::setenv("CORVANE_AUTO_ANSWER", saved_->c_str(), 1);
+    platform::autoanswer::Reset();
+  }
+  RealMessageBoxes(const RealMessageBoxes&) = delete;
+  RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Runs the event loop until the condition holds; false after a generous bound (a lock-up).
+template <class Condition>
+bool PumpChoiceEventsUntil(Condition condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > 10000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A learner reads the retry box slowly: it stays up until the wrong press's action sequence has
+// ended (the answers have no actions, so that is the sequence timer's first turn). The question
+// must open again for the next attempt all the same.
+// The view of a page that may be inside a running test.
+class ChoiceTestView : public ChoicePageView {
+ public:
+  explicit ChoiceTestView(bool running) : m_running(running) {}
+  BOOL IsTestRunning() const override { return m_running ? 1 : 0; }
+
+ private:
+  bool m_running;
+};
+
+TEST(ChoiceQuestionWindow, OrderedRetryOpensTheAnswersAgainAfterASlowlyReadBox) {
+  RealMessageBoxes real;
+  for (const bool inTest : {false, true}) {
+    SCOPED_TRACE(inTest ? "inside a test" : "outside a test");
+    ChoiceTestView view(inTest);
+    CQuestionBase* host = view.page->InsertQuestionObject(kQuestionOrdered, 0);
+    ASSERT_NE(host, nullptr);
+    CMCQuestionPage& page = ChoicePageOf(*host);
+    CMCQuestionData& q = page.Question();
+    q.m_nRandomized = 0;
+    q.m_nRetries = 2;
+    q.m_nAnswerCount = 3;
+    const char* texts[] = {"One", "Two", "Three"};
+    for (int i = 0; i < 3; ++i) {
+      q.m_answers[i].SetText(texts[i]);
+      q.m_answers[i].m_nPoints = 1;
+    }
+    page.UpdateDataChunk(1);
+    host->UpdateDataChunk(0);
+    host->ShowWindow(SW_SHOW);
+    view.Widget().show();
+    auto* window = dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
+    ASSERT_NE(window, nullptr);
+
+    QString boxText;
+    bool sequenceEndedUnderTheBox = false;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || window->IsRunning(CMCQuestionPage::kSequenceTimer)) return;
+      reader.stop();
+      boxText = box->text();
+      sequenceEndedUnderTheBox = true;
+      box->button(QMessageBox::Ok)->click();
+    });
+    reader.start(10);
+    window->Button(1)->click();  // "Two" before "One": wrong, with tries left
+    reader.stop();
+    EXPECT_TRUE(sequenceEndedUnderTheBox);
+    EXPECT_EQ(boxText.toStdString(), CMCQuestionPage::kRetryText);
+
+    const bool reopened = PumpChoiceEventsUntil([&] {
+      for (int k = 0; k < 3; ++k)
+        if (!window->IsButtonEnabled(k)) return false;
+      return true;
+    });
+    EXPECT_TRUE(reopened) << "the answers stay locked after the retry box";
+    EXPECT_EQ(page.SequencePosition(), 0);
+    // The next attempt in the right order answers the question.
+    for (int k = 0; k < 3; ++k) window->Button(k)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(page.SequencePosition(), 3);
+    EXPECT_TRUE(page.Result().IsDone());
+  }
 }
 
 TEST(ChoiceQuestionWindow, HostFramesPaintTheirEdges) {

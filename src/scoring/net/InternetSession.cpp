@@ -132,11 +132,24 @@ std::string UrlForDisplay(const std::string& url) {
   const size_t mark = url.find("://");
   if (mark == std::string::npos) return url;
   const size_t hostStart = mark + 3;
-  size_t authorityEnd = url.find_first_of("/?#", hostStart);
-  if (authorityEnd == std::string::npos) authorityEnd = url.size();
-  const size_t at = url.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-  if (at == std::string::npos || at < hostStart) return url;
-  return url.substr(0, hostStart) + url.substr(at + 1);
+  // An author may write a password into the address as it stands, with "/", "?", "#" or "@" in
+  // it, so the login cannot be told by where the address's parts would end. The login ends at
+  // the last "@" that a host (and port) follows up to the path; the text before it is a login
+  // when it holds no path mark, or a ":" before its first one.
+  const size_t firstMark = url.find_first_of("/?#", hostStart);
+  const bool colonBeforeMark = url.find(':', hostStart) < firstMark;
+  size_t cut = std::string::npos;
+  for (size_t at = url.find('@', hostStart); at != std::string::npos; at = url.find('@', at + 1)) {
+    if (firstMark < at && !colonBeforeMark) break;  // an "@" of the path, as every later one
+    size_t hostEnd = url.find_first_of("/?#@", at + 1);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    if (hostEnd == at + 1 || (hostEnd < url.size() && url[hostEnd] == '@')) continue;
+    if (std::all_of(url.begin() + static_cast<std::ptrdiff_t>(at + 1), url.begin() + static_cast<std::ptrdiff_t>(hostEnd),
+                    [](char c) { return ValidServerChar(c) || c == ':'; }))
+      cut = at;
+  }
+  if (cut == std::string::npos) return url;
+  return url.substr(0, hostStart) + url.substr(cut + 1);
 }
 
 std::string EscapeUrlPath(const std::string& path) {

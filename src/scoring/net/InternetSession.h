@@ -30,7 +30,10 @@ struct CInternetUrl {
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
 
 // The address as it may be shown or traced: a user name and password written into it are left
-// out ("ftp://user:pass@host/dir" gives "ftp://host/dir").
+// out ("ftp://user:pass@host/dir" gives "ftp://host/dir"), whatever characters the password
+// holds. The login runs to the last "@" followed by a host; with a ":" in the address before
+// its path, an "@" later in the path ("ftp://host:21/a@b.txt") is taken for the login's end too,
+// so that no password is ever shown.
 std::string UrlForDisplay(const std::string& url);
 
 // The object path written back for a URL: every byte outside the unreserved set and "/"

@@ -71,6 +71,35 @@ TEST(UrlForDisplay, LeavesTheLoginOut) {
   for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
 }
 
+// A password an author wrote into the address as it stands, holding any character a URL
+// reserves: the shown address starts at the host after the login's last "@", whatever the
+// login holds.
+TEST(UrlForDisplay, LeavesOutPasswordsHoldingAnyReservedCharacter) {
+  const std::string reserved = ":/?#[]@!$&'()*+,;=%";
+  const struct {
+    const char* before;  // scheme and user up to the password
+    const char* after;   // the host and what follows it
+  } addresses[] = {
+      {"ftp://learner:", "@127.0.0.1:2121/in/score.txt"},
+      {"ftp://learner:", "@127.0.0.1"},
+      {"FTP://learner:", "@127.0.0.1/in/"},
+      {"http://learner:", "@127.0.0.1:8080/in?x=1#top"},
+  };
+  for (const char c : reserved) {
+    for (const std::string& password : {std::string("Se") + c + "cret9", std::string(1, c) + "cret9" + c,
+                                        std::string("Se") + c + c + "cret9"}) {
+      for (const auto& a : addresses) {
+        const std::string url = a.before + password + a.after;
+        const std::string scheme = std::string(a.before).substr(0, std::string(a.before).find("://") + 3);
+        const std::string shown = UrlForDisplay(url);
+        EXPECT_EQ(shown, scheme + std::string(a.after).substr(1)) << url;
+        EXPECT_EQ(shown.find("cret9"), std::string::npos) << url;
+        EXPECT_EQ(shown.find("learner"), std::string::npos) << url;
+      }
+    }
+  }
+}
+
 TEST(ParseInternetUrl, RefusesWhatItCannotRead) {
   const char* const cases[] = {
       "",

@@ -106,6 +106,30 @@ TEST_F(RealServers, EightBitReportArrivesAsWrittenWithItsHeaders) {
   EXPECT_TRUE(attachment == bytes);
 }
 
+// The Date and Message-ID checks above read what our client wrote: a message sent without them
+// arrives without them.
+TEST_F(RealServers, PostfixAddsNoDateOrMessageIdOfItsOwn) {
+  ASSERT_NE(postfix, nullptr);
+  if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
+  const std::string script = scratch / "bare-headers.py";
+  smtptest::WriteFileText(script,
+                          "import smtplib, sys\n"
+                          "with smtplib.SMTP('127.0.0.1', int(sys.argv[1]), timeout=20) as s:\n"
+                          "    s.sendmail('learner@example.org', ['tutor@example.org'],\n"
+                          "               b'From: learner@example.org\\r\\nTo: tutor@example.org\\r\\n'\n"
+                          "               b'Subject: no date\\r\\n\\r\\nNo Date, no Message-ID.\\r\\n')\n"
+                          "print('sent')\n");
+  const size_t before = sink->Count();
+  const auto sent = smtptest::RunToEnd({smtptest::kPython, script, std::to_string(postfix->port())}, scratch);
+  ASSERT_TRUE(sent.has_value());
+  ASSERT_EQ(*sent, "sent\n") << postfix->Log();
+  ASSERT_TRUE(sink->WaitForMessages(before + 1, 20000)) << postfix->Log();
+  const std::string parsed = sink->Parsed();
+  EXPECT_NE(parsed.find("Subject: no date\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Date-ok: False\n"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("Message-ID-ok: False\n"), std::string::npos) << parsed;
+}
+
 TEST_F(RealServers, PostfixRefusingBareLineFeedsAcceptsTheMessage) {
   ASSERT_NE(postfix, nullptr);
   if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();

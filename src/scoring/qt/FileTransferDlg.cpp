@@ -166,8 +166,10 @@ void CFileTransferDlg::OnDownload() {
     StartFtp();
   else if (m_nService == kHttp)
     StartHttp();
-  else
+  else {
     AppMessageBox(kMsgUndefinedService, "Undefined Service Type.", platform::kMbOk | platform::kMbIconStop);
+    OnStartFailed();
+  }
 }
 
 void CFileTransferDlg::OnUpload() {
@@ -200,7 +202,10 @@ net::TransferCompletion CFileTransferDlg::CompletionReceiver() {
 }
 
 void CFileTransferDlg::StartFtp() {
-  if (!CreateSession()) return;
+  if (!CreateSession()) {
+    OnStartFailed();
+    return;
+  }
   if (!m_pFtp) m_pFtp = std::make_unique<net::CInternetTransfer>();
   m_pFtp->Setup(CompletionReceiver(), m_strLocalFileCopy, m_pSession, kTransferMessage, m_strPasswordCopy,
                 m_strUserNameCopy);
@@ -210,11 +215,15 @@ void CFileTransferDlg::StartFtp() {
     m_bTransfer = 1;
   } else {
     AppMessageBox(kMsgFtpStartFailed, "FTP File Request Failed.", platform::kMbOk);
+    OnStartFailed();
   }
 }
 
 void CFileTransferDlg::StartHttp() {
-  if (!CreateSession()) return;
+  if (!CreateSession()) {
+    OnStartFailed();
+    return;
+  }
   m_pHttp = std::make_unique<net::CHttpTransfer>();
   m_pHttp->Setup(CompletionReceiver(), m_strLocalFileCopy, m_pSession, kTransferMessage, m_strPasswordCopy,
                  m_strUserNameCopy);
@@ -223,7 +232,15 @@ void CFileTransferDlg::StartHttp() {
     m_bTransfer = 1;
   } else {
     AppMessageBox(kMsgHttpStartFailed, "File Request Failed.", platform::kMbOk);
+    OnStartFailed();
   }
+}
+
+void CFileTransferDlg::OnStartFailed() {
+  if (!m_bAutomatic || m_bEnding) return;
+  m_bEnding = true;
+  KillTimer(kTimerId);
+  EndDialog(platform::kIdCancel);
 }
 
 net::CTransferEngine* CFileTransferDlg::RunningEngine() const {

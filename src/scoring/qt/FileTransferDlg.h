@@ -80,6 +80,9 @@ class CFileTransferDlg : public CAppDialog {
   bool CreateSession();
   void StartFtp();
   void StartHttp();
+  // A transfer that could not start, after its message: the automatic dialog, which nobody may be
+  // there to cancel, ends with Cancel; the manual one stays for another try.
+  void OnStartFailed();
   net::TransferCompletion CompletionReceiver();
   // The engine of the service that was started last, if it is still there.
   net::CTransferEngine* RunningEngine() const;

@@ -190,6 +190,45 @@ TEST_F(FileTransferDialog, AutomaticModeSaysWhenTheUploadFailedAndEndsWithCancel
     EXPECT_EQ(Text(dlg, id).find("secret"), std::string::npos);
 }
 
+// A transfer that cannot even start (an address it cannot read, a service it does not know):
+// the automatic dialog says so once and ends by itself, as nobody may be there to press Cancel.
+TEST_F(FileTransferDialog, AutomaticTransferThatCannotStartEndsWithItsOneMessage) {
+  const struct {
+    const char* what;
+    int download;
+    std::string url;
+    const char* message;
+  } cases[] = {
+      {"upload, a password with # in the address", 0,
+       "ftp://learner:Se#cret9@" + FtpUrl("ftp://", "never.txt").substr(6), "FTP File Request Failed."},
+      {"upload, not an address", 0, "no address at all", "FTP File Request Failed."},
+      {"download, an unknown service", 1, "gopher://127.0.0.1/never.txt", "Undefined Service Type."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedMessages boxes;
+    CFileTransferDlg dlg;
+    PrepareUpload(dlg, "never.txt", "x", "learner");
+    dlg.m_strURL = c.url;
+    dlg.m_bAutomatic = 1;
+    dlg.m_bTransfer = c.download;
+    // A dialog that waits for a Cancel nobody presses is ended here, and the case fails.
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      stuck = true;
+      dlg.reject();
+    });
+    guard.start(20000);
+    EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+    EXPECT_FALSE(stuck) << "the dialog waited for Cancel";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, c.message);
+    EXPECT_FALSE(std::filesystem::exists(Remote("never.txt")));
+  }
+}
+
 TEST_F(FileTransferDialog, AutomaticModeCancelledEndsWithCancel) {
   CFileTransferDlg dlg;
   PrepareUpload(dlg, "auto-stalled.txt", PatternBytes(1000), "stall");

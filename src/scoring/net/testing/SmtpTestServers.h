@@ -418,7 +418,8 @@ class SinkServer {
 };
 
 // A private postfix: its own configuration, queue and log in a temporary folder, listening on
-// 127.0.0.1 only, refusing bare line feeds from every client and relaying all mail to relayPort.
+// 127.0.0.1 only, refusing bare line feeds from every client, adding no header a message lacks,
+// and relaying all mail to relayPort.
 class PostfixServer {
  public:
   explicit PostfixServer(uint16_t relayPort) {
@@ -478,7 +479,10 @@ class PostfixServer {
          << "smtp_dns_support_level = disabled\nsmtpd_peername_lookup = no\n"
          << "smtpd_forbid_bare_newline = reject\nsmtpd_forbid_bare_newline_exclusions =\n"
          << "smtpd_relay_restrictions = permit_mynetworks, reject\n"
-         << "alias_maps =\nalias_database =\nbiff = no\n";
+         << "alias_maps =\nalias_database =\nbiff = no\n"
+         // postfix would add a Date and a Message-ID of its own to mail from its own addresses;
+         // the tests look for the ones our client writes.
+         << "always_add_missing_headers = no\nlocal_header_rewrite_clients =\n";
     WriteFileText(dir + "/main.cf", main.str());
     std::string master = ReadFileText("/usr/share/postfix/master.cf.dist");
     const std::string smtpLine = "smtp      inet  n       -       y       -       -       smtpd";
