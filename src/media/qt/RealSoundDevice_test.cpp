@@ -101,7 +101,8 @@ std::string LegatoTune() {
   return f + track;
 }
 
-// The child's side: plays the file through the real output and waits for its end.
+// The child's side: plays the file through the real output and waits for its end; a wave plays
+// under a transition.
 void PlayForRecording(const std::string& request) {
   const std::string kind = request.substr(0, request.find(':'));
   const std::string file = request.substr(request.find(':') + 1);
@@ -119,13 +120,11 @@ void PlayForRecording(const std::string& request) {
     ASSERT_EQ(wave.Create([] {}), 1);
     ASSERT_EQ(wave.OpenFile(file), 0);
     ASSERT_EQ(wave.Play(), 0);
-    if (kind == "wave-effect") {
-      // A two-second transition on the steady clock, as a page plays it: it holds this thread
-      // (nothing posted to it is delivered) from the first buffers of the sound almost to its end.
-      const corvane::Surface picture = transitiontest::DistinctPicture(64, 48);
-      transitiontest::MirrorScreen screen(64, 48, 0xFF000000u);
-      EXPECT_EQ(PlayTransition(screen, picture, CRect(0, 0, 64, 48), 2.0, 1, 0, SteadyTransitionTime()), 1);
-    }
+    // A two-second transition on the steady clock, as a page plays it: it holds this thread
+    // (nothing posted to it is delivered) from the first buffers of the sound almost to its end.
+    const corvane::Surface picture = transitiontest::DistinctPicture(64, 48);
+    transitiontest::MirrorScreen screen(64, 48, 0xFF000000u);
+    EXPECT_EQ(PlayTransition(screen, picture, CRect(0, 0, 64, 48), 2.0, 1, 0, SteadyTransitionTime()), 1);
     EXPECT_TRUE(testing_support::RunUntil([] { return !CWave::IsOpen(); }, 20000));
   }
 }
@@ -344,7 +343,7 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     PrivateSoundServer server(kind.sink);
     ASSERT_TRUE(server.Started()) << server.Log();
     std::string error;
-    const std::vector<int32_t> rec = RecordPlaying(server, "wave-effect", file, error);
+    const std::vector<int32_t> rec = RecordPlaying(server, "wave", file, error);
     ASSERT_FALSE(rec.empty()) << error;
 
     // No 20 ms of silence between the first sound and the last.
