@@ -1,6 +1,7 @@
 #include "media/Wave.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/TraceChannel.h"
@@ -18,6 +19,15 @@ constexpr uint32_t kPlainBox = platform::kMbOk;
 std::unique_ptr<CWaveOutDevice> g_device;
 int g_generation = 0;
 int g_players = 0;
+
+// A played buffer is refilled on the device's own thread, at once, so that a sound plays on while
+// the interface thread is held (a transition, a long page load). This lock covers what that
+// thread reads then: the device, the generation of its open, and the feeding player's buffers,
+// stream and counts. It is never held across a call that waits for the device's thread.
+std::mutex g_feedLock;
+
+// What a fill left to do on the interface thread.
+enum FillResult : int { kFilled = 0, kNothingQueued = 1, kWriteFailed = 2 };
 
 void Show(uint32_t n, const char* text, uint32_t type = kErrorBox) { AppMessageBox(kMsgWave + n, text, type); }
 
@@ -134,15 +144,12 @@ int CWave::OpenDevice() {
       if (!out) {
         result = kMmNoDriver;
       } else {
-        std::weak_ptr<int> alive = m_alive;
-        const int generation = ++g_generation;
-        result = out->Open(m_deviceFormat,
-                           [this, alive, generation](int) {
-                             PostToInterface([this, alive, generation] {
-                               if (alive.lock() && g_device && g_generation == generation) OnBufferDone();
-                             });
-                           },
-                           device);
+        int generation;
+        {
+          std::lock_guard<std::mutex> lock(g_feedLock);
+          generation = ++g_generation;
+        }
+        result = out->Open(m_deviceFormat, [this, generation](int) { Played(this, generation); }, device);
       }
     }
     if (result != kMmNoError) {
@@ -150,7 +157,10 @@ int CWave::OpenDevice() {
       return -1;
     }
     if (!device) return -1;
-    g_device = std::move(device);
+    {
+      std::lock_guard<std::mutex> lock(g_feedLock);
+      g_device = std::move(device);
+    }
     if (m_volume == 0xFFFFFFFF) {
       m_volume = g_device->GetVolume();
       if (m_savedVolume == 0xFFFFFFFF) m_savedVolume = m_volume;
@@ -164,8 +174,11 @@ int CWave::OpenDevice() {
       return -2;
     }
   }
+  // A shared device may be refilling from this player's stream meanwhile.
+  std::unique_lock<std::mutex> lock(g_feedLock);
   if (!m_bStreamOpen) {
     if (!OpenPlayingStream()) {
+      lock.unlock();
       CloseDevice();
       Show(8, "Error opening temporary wave file for read.");
       return -3;
@@ -191,51 +204,82 @@ size_t CWave::ReadSamples(uint8_t* out, size_t size) {
 }
 
 int CWave::FillBuffer() {
-  if (!g_device || !m_haveBuffers) return 1;
+  if (!g_device || !m_haveBuffers) return kNothingQueued;
   if (m_bytesQueued >= m_dataSize) {
     m_moreData = 0;
-    return 1;
+    return kNothingQueued;
   }
   std::vector<uint8_t>& buffer = m_buffers[m_currentBuffer];
   const size_t want = std::min<uint32_t>(m_blockSize, m_dataSize - m_bytesQueued);
   const size_t got = ReadSamples(buffer.data(), want);
   if (got == 0) {
     m_moreData = 0;
-    return 0;
+    return kFilled;
   }
   m_bytesQueued += static_cast<uint32_t>(got);
-  if (g_device->Write(m_currentBuffer, buffer.data(), got) != kMmNoError) {
-    Stop();
-    Show(9, "Error Writing Wave Buffer");
-    return 1;
-  }
+  if (g_device->Write(m_currentBuffer, buffer.data(), got) != kMmNoError) return kWriteFailed;
   m_currentBuffer ^= 1;
-  return 0;
+  return kFilled;
+}
+
+void CWave::WriteFailed() {
+  Stop();
+  Show(9, "Error Writing Wave Buffer");
 }
 
 int CWave::Play() {
   if (m_bPaused) Stop();
   if (OpenDevice() < 0) return -1;
   g_device->SetVolume(m_volume);
-  if (FillBuffer() == 1) {
+  int first, second = kFilled;
+  {
+    // The first buffer may come back before the second is queued.
+    std::lock_guard<std::mutex> lock(g_feedLock);
+    first = FillBuffer();
+    if (first == kFilled) {
+      m_moreData = 2;
+      second = FillBuffer();
+    }
+  }
+  if (first != kFilled) {
+    if (first == kWriteFailed) WriteFailed();
     CloseDevice();
     return -4;
   }
-  m_moreData = 2;
-  FillBuffer();
+  if (second == kWriteFailed) WriteFailed();
   return 0;
 }
 
-void CWave::OnBufferDone() {
-  if (m_moreData == 2)
-    FillBuffer();
-  else if (m_moreData == 0)
-    Stop();
+void CWave::Played(CWave* wave, int generation) {
+  bool ended = false;
+  int fill = kFilled;
+  {
+    std::lock_guard<std::mutex> lock(g_feedLock);
+    // A device of this generation is still open, so the player that opened it lives: every
+    // player closes the open device before it goes.
+    if (!g_device || g_generation != generation) return;
+    ended = wave->m_moreData == 0;
+    if (wave->m_moreData == 2) fill = wave->FillBuffer();
+  }
+  // The end of the sound, or a device that took no more, stops the player on the interface
+  // thread, where its owner is told.
+  if (!ended && fill != kWriteFailed) return;
+  std::weak_ptr<int> alive = wave->m_alive;
+  PostToInterface([wave, alive, generation, ended] {
+    if (!alive.lock() || !g_device || g_generation != generation) return;
+    if (ended)
+      wave->Stop();
+    else
+      wave->WriteFailed();
+  });
 }
 
 void CWave::Stop() {
   if (!g_device) return;
-  m_moreData = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_feedLock);
+    m_moreData = 0;
+  }
   const int reset = g_device->Reset();
   if (reset >= 5 && reset <= 8) Show(10, "Error on Reset.");
   g_device->SetVolume(m_savedVolume);
@@ -261,8 +305,13 @@ void CWave::CloseDevice() {
         if (r != kMmNoError) Show(11, UnprepareErrorText(r), kPlainBox);
       }
     }
-    std::unique_ptr<CWaveOutDevice> device = std::move(g_device);
-    ++g_generation;
+    std::unique_ptr<CWaveOutDevice> device;
+    {
+      // No report of this device refills anything from here on.
+      std::lock_guard<std::mutex> lock(g_feedLock);
+      device = std::move(g_device);
+      ++g_generation;
+    }
     if (device->Close() != kMmNoError) Show(12, "Error closing wave play device.");
   }
   if (m_bStreamOpen) {

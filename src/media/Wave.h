@@ -1,8 +1,10 @@
 #pragma once
 // The wave player: plays the samples of a RIFF WAVE file from the open course (or from disk)
 // through the wave output in two alternating buffers of up to 32 KB. One output device is open
-// at a time, shared by every player; each played buffer comes back as a queued report that
-// refills it, and the end of the data stops the player and tells its owner.
+// at a time, shared by every player; each played buffer is refilled as soon as the device reports
+// it, on the device's own thread, so that the sound never waits for the interface thread; the
+// report that finds the data at its end is posted to the interface thread, which stops the
+// player and tells its owner.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,9 +51,6 @@ class CWave {
   uint32_t GetVolume() const { return m_volume; }
   void SetVolume(uint32_t left, uint32_t right, BOOL apply);
 
-  // A played buffer came back (the platform's buffer-done message).
-  void OnBufferDone();
-
   // What tests and the dialogs read.
   bool HasBuffers() const { return m_haveBuffers; }
   uint32_t GetBlockSize() const { return m_blockSize; }
@@ -61,7 +60,12 @@ class CWave {
   static int LivingCount();
 
  private:
+  // A played buffer came back from the device opened in `generation`; on the device's thread.
+  static void Played(CWave* wave, int generation);
+  // Queues the next buffer (with the feed lock held): 0, 1 when nothing was queued, 2 when the
+  // device refused the write.
   int FillBuffer();
+  void WriteFailed();
   void CloseDevice();
   void DescribeFormat();
   bool OpenPlayingStream();

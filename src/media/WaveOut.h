@@ -1,8 +1,8 @@
 #pragma once
 // The system's wave output as the wave player sees it: devices that take whole buffers of
-// samples and report each one played. A device may report from any thread; the player has the
-// report posted to the interface thread (PostToInterface) and refills there, between other
-// messages, as the buffer-done message of the platform would arrive.
+// samples and report each one played. A device may report from any thread; the player refills
+// the buffer there at once and has only what concerns its owner (the end of the sound, a failure)
+// posted to the interface thread (PostToInterface).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

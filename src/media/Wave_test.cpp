@@ -302,7 +302,36 @@ TEST_F(WaveTest, FullVolumeIsStoredAsFFFEAndSentOnlyWhenAsked) {
   EXPECT_EQ(out.volume, 0x20001000u);
 }
 
-TEST_F(WaveTest, APlayedBufferIsHandledOnlyWhenThePostedReportIsDelivered) {
+// Nothing posted to the interface thread is delivered here (an effect holds that thread): the
+// device's reports alone keep the sound going to the last byte of the file, and only its end
+// waits for the interface thread.
+TEST_F(WaveTest, PlayedBuffersAreRefilledOnTheDevicesThreadWhileTheInterfaceThreadIsHeld) {
+  audiotest::PostedQueue queue;
+  // 176,400 bytes: five full buffers and a part, each reported once, then the report that finds
+  // the end.
+  const std::string wave = ToneWave(44100, 2, 16, 1000);
+  audiotest::SoundCourse course({{"tone.wav", wave}});
+  Player p(course);
+  ASSERT_TRUE(p.Start("tone.wav"));
+  ASSERT_EQ(out.writes.size(), 2u);
+  std::thread device([this] {
+    for (int played = 0; played < 6; ++played) out.Played(played % 2);
+  });
+  device.join();
+  std::string all;
+  for (const auto& w : out.writes) all += w.bytes;
+  EXPECT_EQ(out.writes.size(), 6u);
+  EXPECT_TRUE(all == DataOf(wave)) << all.size() << " of " << DataOf(wave).size() << " bytes queued";
+  EXPECT_TRUE(media::CWave::IsOpen());
+  EXPECT_EQ(p.notified, 0);
+  EXPECT_EQ(queue.Run(), 2u) << "the end, then the owner's notice";
+  EXPECT_FALSE(media::CWave::IsOpen());
+  EXPECT_EQ(p.notified, 1);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The end of the sound is handled on the interface thread.
+TEST_F(WaveTest, TheEndIsHandledOnlyWhenThePostedReportIsDelivered) {
   audiotest::PostedQueue queue;
   audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
   Player p(course);

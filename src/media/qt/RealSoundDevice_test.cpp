@@ -1,7 +1,8 @@
 // Sound on a real sound server: a private PulseAudio with a null sink, started and stopped here,
 // the player's own output playing into it from a child process, and the sink's monitor recorded
-// with parec. A device that runs dry shows as runs of exact zeros inside a tune; samples that
-// arrive changed differ from the file's.
+// with parec. A device that runs dry shows as runs of exact silence inside a tune; samples that
+// arrive changed differ from the file's. Waves play while a transition holds the child's
+// interface thread, as a page's picture effect does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "media/MidiSequencer.h"
+#include "media/TransitionEffects.h"
 #include "media/Wave.h"
 #include "media/qt/AudioInstall.h"
+#include "media/testing/TransitionTestSupport.h"
 #include "platform/qt/testing/EventLoop.h"
 #include "testsupport/TestEnv.h"
 
@@ -32,7 +35,8 @@ void PutLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A RIFF WAVE file of PCM samples (format tag 1), written from the format's layout.
+// A RIFF WAVE file of PCM samples (format tag 1), written from the format's layout: 8-bit
+// samples are stored unsigned, 128 for silence, wider ones signed.
 std::string PcmWaveFile(uint16_t bits, const std::vector<int32_t>& stereo) {
   const uint32_t align = 2 * bits / 8, data = static_cast<uint32_t>(stereo.size() / 2) * align;
   std::string f = "RIFF";
@@ -47,18 +51,20 @@ std::string PcmWaveFile(uint16_t bits, const std::vector<int32_t>& stereo) {
   PutLe(f, bits, 2);
   f += "data";
   PutLe(f, data, 4);
-  for (int32_t s : stereo) PutLe(f, static_cast<uint32_t>(s), bits / 8);
+  for (int32_t s : stereo) PutLe(f, static_cast<uint32_t>(bits == 8 ? s + 128 : s), bits / 8);
   return f;
 }
 
-// One second of noise from a fixed generator, in the range of the sample size.
-std::vector<int32_t> NoiseSamples(uint16_t bits) {
-  std::vector<int32_t> samples(2 * 44100);
+// Noise from a fixed generator, in the range of the sample size and never silent; one second
+// unless asked.
+std::vector<int32_t> NoiseSamples(uint16_t bits, size_t frames = 44100) {
+  std::vector<int32_t> samples(2 * frames);
   uint32_t state = 12345;
   const int32_t range = 1 << (bits - 1);
   for (int32_t& s : samples) {
     state = state * 1664525u + 1013904223u;
-    s = static_cast<int32_t>((state >> 7) % (2u * static_cast<uint32_t>(range))) - range;
+    // The generator's top bits: its low ones repeat within a few thousand steps.
+    s = static_cast<int32_t>(state >> (32 - bits)) - range;
     if (s == 0) s = 1;
   }
   return samples;
@@ -95,7 +101,8 @@ std::string LegatoTune() {
   return f + track;
 }
 
-// The child's side: plays the file through the real output and waits for its end.
+// The child's side: plays the file through the real output and waits for its end; a wave plays
+// under a transition.
 void PlayForRecording(const std::string& request) {
   const std::string kind = request.substr(0, request.find(':'));
   const std::string file = request.substr(request.find(':') + 1);
@@ -113,15 +120,20 @@ void PlayForRecording(const std::string& request) {
     ASSERT_EQ(wave.Create([] {}), 1);
     ASSERT_EQ(wave.OpenFile(file), 0);
     ASSERT_EQ(wave.Play(), 0);
+    // A two-second transition on the steady clock, as a page plays it: it holds this thread
+    // (nothing posted to it is delivered) from the first buffers of the sound almost to its end.
+    const corvane::Surface picture = transitiontest::DistinctPicture(64, 48);
+    transitiontest::MirrorScreen screen(64, 48, 0xFF000000u);
+    EXPECT_EQ(PlayTransition(screen, picture, CRect(0, 0, 64, 48), 2.0, 1, 0, SteadyTransitionTime()), 1);
     EXPECT_TRUE(testing_support::RunUntil([] { return !CWave::IsOpen(); }, 20000));
   }
 }
 
-// A private sound server with a null sink of 32-bit samples, so that 16- and 24-bit samples
-// arrive in it unchanged (shifted up).
+// A private sound server with a null sink of the given sample format at 44.1 kHz, stereo: a
+// stream of that same format and rate reaches it unchanged, with no conversion on the way.
 class PrivateSoundServer {
  public:
-  PrivateSoundServer() : m_folder(testenv::MakeTempDir("pulse")) {
+  explicit PrivateSoundServer(const std::string& sampleFormat) : m_folder(testenv::MakeTempDir("pulse")), m_format(sampleFormat) {
     m_socket = m_folder + "/native";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_folder));
@@ -131,7 +143,7 @@ class PrivateSoundServer {
     m_server.start("pulseaudio",
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                     QString("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(QString::fromStdString(m_socket)),
-                    "--load=module-null-sink sink_name=capture format=s32le rate=44100 channels=2"});
+                    QString("--load=module-null-sink sink_name=capture format=%1 rate=44100 channels=2").arg(QString::fromStdString(m_format))});
     m_started = m_server.waitForStarted(5000) &&
                 testing_support::RunUntil([&] { return QFileInfo::exists(QString::fromStdString(m_socket)) || m_server.state() != QProcess::Running; }, 10000) &&
                 m_server.state() == QProcess::Running;
@@ -145,15 +157,17 @@ class PrivateSoundServer {
   std::string Log() { return m_server.readAll().toStdString(); }
   QString Address() const { return QString("unix:%1").arg(QString::fromStdString(m_socket)); }
   const std::string& Folder() const { return m_folder; }
+  const std::string& Format() const { return m_format; }
 
  private:
-  std::string m_folder, m_socket;
+  std::string m_folder, m_format, m_socket;
   QProcess m_server;
   bool m_started = false;
 };
 
-// Plays the file in a child process while parec records the sink; the recorded frames (32-bit
-// stereo) or an empty list.
+// Plays the file in a child process while parec records the sink in its own format; the recorded
+// samples (both channels, interleaved; u8 as stored, 0 to 255, the others signed) or an empty
+// list.
 std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string& kind, const std::string& file, std::string& error) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PULSE_SERVER", server.Address());
@@ -163,14 +177,16 @@ std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string
   QProcess recorder;
   recorder.setProcessEnvironment(env);
   recorder.setStandardOutputFile(QString::fromStdString(raw));
-  recorder.start("parec", {"--device=capture.monitor", "--format=s32le", "--rate=44100", "--channels=2", "--raw"});
+  const int width = server.Format() == "u8" ? 1 : server.Format() == "s16le" ? 2 : 4;
+  recorder.start("parec", {"--device=capture.monitor", "--format=" + QString::fromStdString(server.Format()), "--rate=44100",
+                           "--channels=2", "--raw"});
   if (!recorder.waitForStarted(5000)) {
     error = "parec did not start";
     return {};
   }
   // The recorder is connected once the sink's monitor (silence until the child plays) reaches
   // its file; what played before then would be missing from the recording.
-  if (!testing_support::RunUntil([&] { return QFileInfo(QString::fromStdString(raw)).size() >= 4 * 2 * 4410; }, 20000)) {
+  if (!testing_support::RunUntil([&] { return QFileInfo(QString::fromStdString(raw)).size() >= width * 2 * 4410; }, 20000)) {
     error = "parec recorded nothing";
     return {};
   }
@@ -191,12 +207,52 @@ std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string
     return {};
   }
   std::ifstream in(raw, std::ios::binary);
-  std::vector<int32_t> frames;
+  std::vector<int32_t> samples;
   char b[4];
-  while (in.read(b, 4))
-    frames.push_back(static_cast<int32_t>(static_cast<uint8_t>(b[0]) | static_cast<uint8_t>(b[1]) << 8 |
-                                          static_cast<uint8_t>(b[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24));
-  return frames;
+  while (in.read(b, width)) {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[i])) << (8 * i);
+    if (width == 1)
+      samples.push_back(static_cast<int32_t>(v));
+    else if (width == 2)
+      samples.push_back(static_cast<int16_t>(v));
+    else
+      samples.push_back(static_cast<int32_t>(v));
+  }
+  return samples;
+}
+
+bool RunSox(const QStringList& args) {
+  QProcess p;
+  p.start("sox", args);
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The sample frames a compressed file holds by its "fact" chunk (read here from the RIFF layout);
+// 0 without one.
+uint32_t FactFrames(const std::string& file) {
+  size_t at = 12;
+  const auto le32 = [&](size_t i) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(file[i + k])) << (8 * k);
+    return v;
+  };
+  while (at + 8 <= file.size()) {
+    const uint32_t size = le32(at + 4);
+    if (file.compare(at, 4, "fact") == 0 && at + 12 <= file.size()) return le32(at + 8);
+    at += 8 + size + (size & 1);
+  }
+  return 0;
+}
+
+// Where the recording holds `run` frames of the expected samples from `mark` on; npos if nowhere.
+size_t FindRun(const std::vector<int32_t>& rec, const std::vector<int32_t>& want, size_t mark, size_t run) {
+  for (size_t at = 0; at + 2 * run <= rec.size(); at += 2) {
+    size_t i = 0;
+    while (i < 2 * run && rec[at + i] == want[2 * mark + i]) ++i;
+    if (i == 2 * run) return at;
+  }
+  return std::string::npos;
 }
 
 TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
@@ -204,14 +260,15 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     PlayForRecording(request);
     return;
   }
-  if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-    GTEST_SKIP() << "pulseaudio or parec is not installed (scripts/setup.sh installs them)";
-  PrivateSoundServer server;
-  if (!server.Started()) GTEST_SKIP() << "PulseAudio could not start here: " << server.Log();
+  if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty() ||
+      QStandardPaths::findExecutable("sox").isEmpty())
+    GTEST_SKIP() << "pulseaudio, parec or sox is not installed (scripts/setup.sh installs them)";
   const std::string dir = testenv::MakeTempDir("real-sound");
 
   {
     SCOPED_TRACE("MIDI");
+    PrivateSoundServer server("s32le");
+    if (!server.Started()) GTEST_SKIP() << "PulseAudio could not start here: " << server.Log();
     const std::string tune = dir + "/tune.mid";
     ASSERT_TRUE(testenv::WriteFileBytes(tune, LegatoTune()));
     std::string error;
@@ -241,48 +298,87 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     EXPECT_EQ(runs, 0) << "runs of silence inside the tune; the longest " << longest << " frames";
   }
 
-  {
-    // A plain 24-bit file plays on the real output (it used to be refused there as a format the
-    // device does not take); what reaches the device is compared sample by sample
-    // in Wave_test.
-    SCOPED_TRACE("24-bit wave");
-    const std::string file = dir + "/noise24.wav";
-    ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(24, NoiseSamples(24))));
+  // Two and a half seconds of stereo noise at 44.1 kHz in each kind of file, played while a
+  // two-second transition holds the player's interface thread. The sink takes the format the
+  // player hands over, so each sample arrives as it left the player: 8- and 16-bit samples as
+  // stored, 24-bit ones widened to 32 bits (the player's doing: the value times 256), compressed
+  // ones as sox decodes the file (its own ADPCM decoders, not the library the player uses).
+  struct WaveKind {
+    const char* name;
+    uint16_t bits;
+    const char* sink;
+    const char* encoding;  // sox's name for the compression; null for PCM
+  };
+  const WaveKind kinds[] = {
+      {"8-bit", 8, "u8", nullptr},
+      {"16-bit", 16, "s16le", nullptr},
+      {"24-bit", 24, "s32le", nullptr},
+      {"MS ADPCM", 16, "s16le", "ms-adpcm"},
+      {"IMA ADPCM", 16, "s16le", "ima-adpcm"},
+  };
+  constexpr size_t kFrames = 44100 * 5 / 2;
+  for (const WaveKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::vector<int32_t> noise = NoiseSamples(kind.bits, kFrames);
+    const std::string stem = dir + "/noise" + std::to_string(&kind - kinds);
+    std::string file = stem + ".wav";
+    ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(kind.bits, noise)));
+    std::vector<int32_t> want;
+    if (kind.encoding) {
+      const std::string packed = stem + "-packed.wav", decoded = stem + "-decoded.raw";
+      ASSERT_TRUE(RunSox({"-D", QString::fromStdString(file), "-e", kind.encoding, QString::fromStdString(packed)}));
+      ASSERT_TRUE(RunSox({QString::fromStdString(packed), "-t", "raw", "-e", "signed-integer", "-b", "16", "-L",
+                          QString::fromStdString(decoded)}));
+      file = packed;
+      const std::string bytes = testenv::ReadFileBytes(packed), pcm = testenv::ReadFileBytes(decoded);
+      // The decoder gives whole blocks; the file's frame count says where the sound ends.
+      const uint32_t frames = FactFrames(bytes);
+      ASSERT_EQ(frames, kFrames);
+      ASSERT_GE(pcm.size(), size_t{frames} * 4);
+      for (size_t i = 0; i < size_t{frames} * 2; ++i)
+        want.push_back(static_cast<int16_t>(static_cast<uint8_t>(pcm[2 * i]) | static_cast<uint8_t>(pcm[2 * i + 1]) << 8));
+    } else {
+      for (int32_t v : noise) want.push_back(kind.bits == 8 ? v + 128 : kind.bits == 24 ? v * 256 : v);
+    }
+    PrivateSoundServer server(kind.sink);
+    ASSERT_TRUE(server.Started()) << server.Log();
     std::string error;
     const std::vector<int32_t> rec = RecordPlaying(server, "wave", file, error);
     ASSERT_FALSE(rec.empty()) << error;
-    size_t sound = 0;
-    for (int32_t v : rec) sound += v != 0 ? 1 : 0;
-    EXPECT_GT(sound, size_t{2 * 44100 * 9 / 10}) << "samples with sound";
-  }
 
-  for (uint16_t bits : {uint16_t{16}}) {
-    SCOPED_TRACE(std::to_string(bits) + "-bit wave");
-    const std::vector<int32_t> samples = NoiseSamples(bits);
-    const std::string file = dir + "/noise" + std::to_string(bits) + ".wav";
-    ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(bits, samples)));
-    std::string error;
-    const std::vector<int32_t> rec = RecordPlaying(server, "wave", file, error);
-    ASSERT_FALSE(rec.empty()) << error;
-    // The sink keeps 32 bits: each sample arrives shifted up to the top. The recording is lined
-    // up on a frame from the middle of the file, then every frame of the file is compared.
-    const int shift = 32 - bits;
-    const auto want = [&](size_t i) { return samples[i] * (1 << shift); };
-    const size_t mark = 2 * 1000;
-    size_t found = 0;
-    while (found + 1 < rec.size() && !(rec[found] == want(mark) && rec[found + 1] == want(mark + 1))) found += 2;
-    ASSERT_LT(found + 1, rec.size()) << "the file's frame 1000 is not in the recording";
-    ASSERT_GE(found, mark);
-    const size_t at = found - mark;
-    size_t differ = 0, firstDiffer = samples.size(), lastDiffer = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      if (at + i >= rec.size() || rec[at + i] != want(i)) {
+    // No 20 ms of silence between the first sound and the last.
+    const int32_t silence = kind.bits == 8 && !kind.encoding ? 128 : 0;
+    const auto silent = [&](size_t i) { return rec[i] == silence && rec[i + 1] == silence; };
+    size_t first = 0, last = rec.size();
+    while (first + 1 < rec.size() && silent(first)) first += 2;
+    while (last >= first + 2 && silent(last - 2)) last -= 2;
+    size_t runs = 0, longest = 0;
+    for (size_t i = first; i + 1 < last;) {
+      size_t j = i;
+      while (j + 1 < last && silent(j)) j += 2;
+      const size_t frames = (j - i) / 2;
+      if (frames >= 44100 / 50) ++runs;
+      longest = std::max(longest, frames);
+      i = j == i ? i + 2 : j;
+    }
+    EXPECT_EQ(runs, 0u) << "runs of silence inside the sound; the longest " << longest << " frames";
+
+    // Lined up on 16 frames from the middle of the file (one frame of 8-bit noise could turn up
+    // by chance), then every sample of the file is compared.
+    const size_t mark = kFrames / 2;
+    const size_t found = FindRun(rec, want, mark, 16);
+    ASSERT_NE(found, std::string::npos) << "the file's frames from " << mark << " are not in the recording";
+    ASSERT_GE(found, 2 * mark);
+    const size_t at = found - 2 * mark;
+    size_t differ = 0, firstDiffer = want.size(), lastDiffer = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (at + i >= rec.size() || rec[at + i] != want[i]) {
         ++differ;
         firstDiffer = std::min(firstDiffer, i);
         lastDiffer = i;
       }
     }
-    EXPECT_EQ(differ, 0u) << "samples " << firstDiffer << " to " << lastDiffer << " of " << samples.size() << " differ";
+    EXPECT_EQ(differ, 0u) << "samples " << firstDiffer << " to " << lastDiffer << " of " << want.size() << " differ";
   }
 }
 

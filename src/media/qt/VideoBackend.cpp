@@ -105,6 +105,11 @@ CQtVideoBackend::CQtVideoBackend()
                      m_state = State::kStopped;
                      if (onError) onError(m_strError);
                    });
+  // A stream that turns out to hold sound only has no picture to wait for.
+  m_connections[3] = QObject::connect(m_player.get(), &QMediaPlayer::tracksChanged, m_player.get(), [this] {
+    if (m_bFetchingFirst && m_player->videoTracks().isEmpty() && !m_player->audioTracks().isEmpty())
+      StopShowingFirstPicture();
+  });
 }
 
 namespace {
@@ -281,11 +286,30 @@ void CQtVideoBackend::OnLoaded() {
   // that was opened and rewound does.
   // (Streams such as MPEG system streams name their tracks only once they are under way, so
   // whether there is a picture cannot be asked yet; a sound alone is held as well.)
+  // A stream that cannot seek shows no picture while paused (MPEG system streams): it plays
+  // silently for its first one.
   if (m_state == State::kPlaying)
     m_player->play();
+  else if (!m_player->isSeekable() && m_frame.isNull())
+    StartShowingFirstPicture();
   else
     m_player->pause();
   Known();
+}
+
+void CQtVideoBackend::StartShowingFirstPicture() {
+  m_bFetchingFirst = true;
+  if (m_audio) m_audio->setMuted(true);
+  m_player->play();
+}
+
+void CQtVideoBackend::StopShowingFirstPicture() {
+  if (!m_bFetchingFirst) return;
+  m_bFetchingFirst = false;
+  // Back to the start: the pictures it decoded meanwhile are not shown, and a later play starts
+  // from the first one.
+  m_player->stop();
+  if (m_audio) m_audio->setMuted(false);
 }
 
 void CQtVideoBackend::Close() {
@@ -300,6 +324,11 @@ void CQtVideoBackend::Close() {
   m_frame = QImage();
   m_size = CSize();
   m_dFrameRate = 0;
+  m_bHoldingFirst = false;
+  if (m_bFetchingFirst) {
+    m_bFetchingFirst = false;
+    if (m_audio) m_audio->setMuted(false);
+  }
   m_player->stop();
   m_player->setSource(QUrl());
 }
@@ -307,20 +336,23 @@ void CQtVideoBackend::Close() {
 void CQtVideoBackend::Play() {
   if (!m_bOpen) return;
   m_state = State::kPlaying;
+  StopShowingFirstPicture();
+  m_bHoldingFirst = false;
   if (m_bLoaded) m_player->play();
 }
 
 void CQtVideoBackend::Pause() {
   if (!m_bOpen) return;
   m_state = State::kPaused;
-  if (m_bLoaded) m_player->pause();
+  // Still fetching the first picture: it stands still once that is there.
+  if (m_bLoaded && !m_bFetchingFirst) m_player->pause();
 }
 
 void CQtVideoBackend::Stop() {
   if (!m_bOpen) return;
   m_state = State::kStopped;
   m_nPendingSeek = 0;
-  if (m_bLoaded) m_player->stop();
+  if (m_bLoaded && !m_bFetchingFirst) m_player->stop();
 }
 
 bool CQtVideoBackend::Seek(int64_t ms) {
@@ -334,7 +366,8 @@ bool CQtVideoBackend::Seek(int64_t ms) {
   if (ms + m_nOrigin == m_player->position()) return true;
   if (!m_player->isSeekable()) {
     if (ms != 0) return false;
-    m_player->stop();
+    // One fetching its first picture goes back to the start once it has it.
+    if (!m_bFetchingFirst) m_player->stop();
     return true;
   }
   m_player->setPosition(ms + m_nOrigin);
@@ -368,6 +401,11 @@ void CQtVideoBackend::OnStatus(int status) {
       Fail();
       return;
     case QMediaPlayer::EndOfMedia:
+      if (m_bFetchingFirst) {
+        // Over without a picture: it stands still at its start, as before.
+        StopShowingFirstPicture();
+        return;
+      }
       m_nRecoveries = 0;
       m_state = State::kStopped;
       if (onEnd) onEnd();
@@ -385,9 +423,15 @@ void CQtVideoBackend::Fail() {
 }
 
 void CQtVideoBackend::TakeFrame() {
+  // Pictures decoded after the first one while the device fetched it are dropped.
+  if (m_bHoldingFirst) return;
   const QVideoFrame frame = m_sink->videoFrame();
   if (!frame.isValid()) return;
   m_frame = frame.toImage();
+  if (m_bFetchingFirst && !m_frame.isNull()) {
+    m_bHoldingFirst = true;
+    StopShowingFirstPicture();
+  }
   // Containers such as MJPEG in AVI and MPEG system streams tell their size only with a picture;
   // the picture's own size is the one that counts.
   const bool sized = !m_frame.isNull() && (m_size.cx != m_frame.width() || m_size.cy != m_frame.height());

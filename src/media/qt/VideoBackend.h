@@ -88,6 +88,10 @@ class CQtVideoBackend : public CVideoBackend {
   // A file that was read and played stopped with an error: opened again where it stood.
   void Recover();
   void TakeFrame();
+  // A stream whose first picture comes only once it plays (MPEG system streams) plays silently
+  // while it stands still until that picture arrives, then goes back to its start and keeps it.
+  void StartShowingFirstPicture();
+  void StopShowingFirstPicture();
   void Known() {
     if (onKnown) onKnown();
   }
@@ -107,8 +111,10 @@ class CQtVideoBackend : public CVideoBackend {
   int64_t m_nOrigin = 0;  // the position of the first frame
   CSize m_size;
   QImage m_frame;
+  bool m_bFetchingFirst = false;  // playing silently for the first picture
+  bool m_bHoldingFirst = false;   // shows the first picture until the device plays
   std::string m_strError;
-  QMetaObject::Connection m_connections[3];
+  QMetaObject::Connection m_connections[4];
 };
 
 // Settles how the multimedia library is set up before any part of it is made (the start-up step

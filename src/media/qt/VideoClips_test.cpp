@@ -32,9 +32,10 @@ bool RunFfmpeg(const QStringList& args) {
 }
 
 // A 160 x 120 clip of 20 frames of the test pattern in the given coding, and its first picture
-// as ffmpeg decodes it (PNG).
+// as ffmpeg decodes it (PNG). The pattern's colours turn by 17 degrees of hue a frame, so that
+// every later frame differs plainly from the first.
 bool MakePatternClip(const std::string& path, const QStringList& coding, int rate, const std::string& firstPng) {
-  const QStringList input{"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1").arg(rate), "-frames:v", "20"};
+  const QStringList input{"-f", "lavfi", "-i", QString("testsrc=size=160x120:rate=%1,hue=h=17*n").arg(rate), "-frames:v", "20"};
   if (!RunFfmpeg(input + coding + QStringList{QString::fromStdString(path)})) return false;
   return firstPng.empty() ||
          RunFfmpeg({"-i", QString::fromStdString(path), "-frames:v", "1", "-pix_fmt", "rgb24", QString::fromStdString(firstPng)});
@@ -63,6 +64,24 @@ PictureMatch ComparePictures(const QImage& shown, const QImage& reference, int t
   m.within = close / pixels;
   m.mean = sum / (3 * pixels);
   return m;
+}
+
+// Which frame of the clip (1 to 20, as ffmpeg decodes it) the picture is closest to; 0 when
+// the clip cannot be decoded.
+int ClosestFrame(const std::string& clip, const QImage& shown) {
+  const std::string pattern = clip + "-frame%02d.png";
+  if (!RunFfmpeg({"-i", QString::fromStdString(clip), "-pix_fmt", "rgb24", "-start_number", "1", QString::fromStdString(pattern)})) return 0;
+  int best = 0;
+  double bestMean = 256;
+  for (int n = 1; n <= 20; ++n) {
+    const QImage frame(QString::asprintf(pattern.c_str(), n));
+    const PictureMatch m = ComparePictures(shown, frame, 40);
+    if (!frame.isNull() && m.mean < bestMean) {
+      bestMean = m.mean;
+      best = n;
+    }
+  }
+  return best;
 }
 
 // A view whose page objects get real windows.
@@ -198,7 +217,6 @@ struct ClipKind {
   const char* file;
   QStringList coding;
   int rate;
-  bool held = true;  // shows its first picture while standing still
 };
 
 // Every coding the player names, and MJPEG in both of its usual chroma layouts.
@@ -208,8 +226,7 @@ const ClipKind kClipKinds[] = {
     {"mjpeg.mov", {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}, 10},
     {"mjpeg444.mov", {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}, 10},
     // MPEG-1 knows no rate below 24 frames a second.
-    // The multimedia library gives an MPEG system stream's first picture only once it plays.
-    {"system.mpg", {"-c:v", "mpeg1video", "-f", "mpeg"}, 25, false},
+    {"system.mpg", {"-c:v", "mpeg1video", "-f", "mpeg"}, 25},
     {"cinepak.avi", {"-c:v", "cinepak"}, 10},
     {"msvideo1.avi", {"-c:v", "msvideo1"}, 10},
     {"animation.mov", {"-c:v", "qtrle"}, 10},
@@ -219,7 +236,6 @@ const ClipKind kClipKinds[] = {
 TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
   const std::string dir = testenv::MakeTempDir("clip-first");
   for (const ClipKind& kind : kClipKinds) {
-    if (!kind.held) continue;
     const std::string clip = dir + "/" + kind.file, png = clip + ".png";
     ASSERT_TRUE(MakePatternClip(clip, kind.coding, kind.rate, png)) << kind.file;
     QImage reference(QString::fromStdString(png));
@@ -237,7 +253,7 @@ TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
     // Lossy codings differ from ffmpeg's own decode by a few levels; blocks in the wrong place
     // or wrong colours differ by far more.
     const PictureMatch m = ComparePictures(window->Video().Frame(), reference, 40);
-    EXPECT_GE(m.within, 0.97) << kind.file;
+    EXPECT_GE(m.within, 0.97) << kind.file << " shows frame " << ClosestFrame(clip, window->Video().Frame()) << " of 20";
     EXPECT_LE(m.mean, 6.0) << kind.file;
     // What the window draws is that picture.
     const QImage drawn = window->grab().toImage();

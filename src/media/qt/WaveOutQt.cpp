@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -23,9 +24,9 @@ namespace media {
 namespace {
 
 constexpr int kTickMs = 10;
-// What the sink of a source holds ahead: enough that a device thread kept waiting by a loaded
-// machine finds sound still queued.
-constexpr uint32_t kSourceAheadMs = 500;
+// What the sink holds ahead: enough that a device thread kept waiting by a loaded machine finds
+// sound still queued.
+constexpr uint32_t kAheadMs = 500;
 
 bool ToQtFormat(const PcmFormat& f, QAudioFormat& out) {
   out.setSampleRate(static_cast<int>(f.rate));
@@ -53,20 +54,29 @@ class SampleQueue {
   void SetSource(SampleSource source) { m_source = std::move(source); }
 
   // Fills out with queued samples (or the source's), then silence; returns the bytes of samples.
-  size_t Pull(uint8_t* out, size_t size, uint32_t volume) {
+  // `taken` is told, with the queue unlocked, when blocks have been wholly taken while another
+  // is still queued: their owner may queue more at once, and the rest of the pull takes it.
+  size_t Pull(uint8_t* out, size_t size, uint32_t volume, const std::function<void()>& taken = nullptr) {
     if (m_source) return PullSource(out, size, volume);
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     size_t filled = 0;
-    while (filled < size && !m_pending.empty()) {
-      Block& b = m_pending.front();
-      const size_t n = std::min(size - filled, b.bytes.size() - b.read);
-      std::memcpy(out + filled, b.bytes.data() + b.read, n);
-      b.read += n;
-      filled += n;
-      if (b.read == b.bytes.size()) {
-        m_ends.push_back({b.buffer, m_handed + filled});
-        m_pending.pop_front();
+    for (;;) {
+      while (filled < size && !m_pending.empty()) {
+        Block& b = m_pending.front();
+        const size_t n = std::min(size - filled, b.bytes.size() - b.read);
+        std::memcpy(out + filled, b.bytes.data() + b.read, n);
+        b.read += n;
+        filled += n;
+        if (b.read == b.bytes.size()) {
+          m_ends.push_back({b.buffer, m_handed + filled});
+          m_pending.pop_front();
+        }
       }
+      if (!taken || m_ends.empty() || (m_ends.size() == 1 && m_pending.empty())) break;
+      lock.unlock();
+      taken();
+      lock.lock();
+      if (filled == size) break;
     }
     ScaleSamples(out, filled, m_format, volume);
     const uint8_t silence = m_format.bits == 8 ? 0x80 : 0x00;
@@ -74,6 +84,18 @@ class SampleQueue {
     m_handed += size;
     m_data += filled;
     return filled;
+  }
+
+  // The buffers wholly taken by the sink, except the last one queued: that one counts only once
+  // played (Finished), so that the end of a sound is told when it has been heard.
+  std::vector<int> Taken() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<int> done;
+    while (!m_ends.empty() && !(m_ends.size() == 1 && m_pending.empty())) {
+      done.push_back(m_ends.front().buffer);
+      m_ends.pop_front();
+    }
+    return done;
   }
 
   // The buffers whose last byte has been played once `played` bytes have. The last one queued
@@ -165,16 +187,16 @@ class SampleQueue {
 class PullSource : public QIODevice {
  public:
   // available: what the sink may take at once (a sink that takes no more than that at each of
-  // its ticks catches up slowly after a late one).
-  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume, qint64 available)
-      : m_queue(queue), m_volume(volume), m_available(available) {}
+  // its ticks catches up slowly after a late one); taken: the queue's report of buffers taken.
+  PullSource(SampleQueue& queue, std::atomic<uint32_t>& volume, qint64 available, std::function<void()> taken)
+      : m_queue(queue), m_volume(volume), m_available(available), m_taken(std::move(taken)) {}
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return m_available + QIODevice::bytesAvailable(); }
 
  protected:
   qint64 readData(char* data, qint64 max) override {
     if (max <= 0) return 0;
-    m_queue.Pull(reinterpret_cast<uint8_t*>(data), static_cast<size_t>(max), m_volume.load());
+    m_queue.Pull(reinterpret_cast<uint8_t*>(data), static_cast<size_t>(max), m_volume.load(), m_taken);
     return max;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -183,6 +205,7 @@ class PullSource : public QIODevice {
   SampleQueue& m_queue;
   std::atomic<uint32_t>& m_volume;
   qint64 m_available;
+  std::function<void()> m_taken;
 };
 
 // Lives on the device's thread: the sink (or the null output's clock) and the tick that reports
@@ -204,14 +227,21 @@ class Worker : public QObject {
       QAudioFormat qf;
       if (device.isNull()) return kMmNoDriver;
       if (!ToQtFormat(m_format, qf) || !device.isFormatSupported(qf)) return kWaveBadFormat;
-      // A source can always give as much as the sink holds.
+      // A source, and an owner that refills each buffer as the sink takes it, can always give as
+      // much as the sink holds.
       const uint16_t align = std::max<uint16_t>(m_format.BlockAlign(), 1);
-      const auto ahead = static_cast<qsizetype>(uint64_t{m_format.ByteRate()} * kSourceAheadMs / 1000 / align * align);
-      m_source = new PullSource(m_queue, m_volume, m_ended ? ahead : 4096);
+      const auto ahead = static_cast<qsizetype>(uint64_t{m_format.ByteRate()} * kAheadMs / 1000 / align * align);
+      // Buffers are reported as soon as the sink has taken them whole, from inside its pull: the
+      // owner refills them there and then, so that a sink that takes more at once than a buffer
+      // holds still finds sound queued.
+      m_source = new PullSource(m_queue, m_volume, ahead, [this] {
+        for (int buffer : m_queue.Taken())
+          if (m_done) m_done(buffer);
+      });
       m_source->setParent(this);
       m_source->open(QIODevice::ReadOnly);
       m_sink = new QAudioSink(device, qf, this);
-      if (m_ended) m_sink->setBufferSize(ahead);
+      m_sink->setBufferSize(ahead);
       m_sink->start(m_source);
       if (m_sink->error() != QAudio::NoError) return kMmNoDriver;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The wave output of the window layer. Each open device has its own thread, so the buffers
-// queued on it play on while the interface thread is busy: either a pull-mode QAudioSink on the
+// queued on it play on while the interface thread is busy, and each buffer is reported there as
+// soon as the sink has taken it, for its owner to refill: either a pull-mode QAudioSink on the
 // first audio output of Qt Multimedia, or the null output (CORVANE_AUDIO_OUTPUT=null) that takes
 // the samples at their real rate and plays them nowhere, so that sounds end as they would
 // without a sound card.
