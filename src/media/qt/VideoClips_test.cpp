@@ -8,6 +8,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -121,11 +124,29 @@ bool AllPlayWithPictures(const std::vector<std::unique_ptr<::CVideoWnd>>& videos
   return true;
 }
 
+// The waits of one test together stay inside a budget below CTest's 300 s timeout: on a machine
+// too slow for it the test fails saying which wait ran out, instead of being ended without a word.
+class ClipWaitBudget {
+ public:
+  explicit ClipWaitBudget(int seconds) : m_end(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
+  // The milliseconds a wait may take: at most `most`, and never past the budget.
+  int Ms(int most) const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, most));
+  }
+  bool Spent() const { return std::chrono::steady_clock::now() >= m_end; }
+
+ private:
+  std::chrono::steady_clock::time_point m_end;
+};
+
 TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClipsAreRead) {
   const std::string dir = testenv::MakeTempDir("clip-open");
   const std::string clip = dir + "/clip.avi";
   ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 10, ""));
+  const ClipWaitBudget budget(200);
   for (int run = 0; run < 20; ++run) {
+    ASSERT_FALSE(budget.Spent()) << "the 20 pages took longer than 200 s; " << run << " were played";
     auto view = std::make_unique<ClipView>();
     view->page.show();
     std::vector<std::unique_ptr<::CVideoWnd>> videos;
@@ -149,11 +170,11 @@ TEST(ClipOpen, APageOfPlayingVideosOpensWithoutRunningTimersAndMayGoWhileItsClip
       ASSERT_FALSE(loopRan) << "the event loop ran while video " << i << " was being opened, run " << run;
     }
     if (playFirst) {
-      EXPECT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(videos); }, 10000)) << run;
+      EXPECT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(videos); }, budget.Ms(10000))) << run;
       ASSERT_EQ(videos.size(), 6u) << run;
       QTimer::singleShot(0, replace);
     }
-    EXPECT_TRUE(testing_support::RunUntil([&] { return replaced; }, 10000)) << run;
+    EXPECT_TRUE(testing_support::RunUntil([&] { return replaced; }, budget.Ms(10000))) << run;
     view.reset();
     QCoreApplication::processEvents();
   }
@@ -233,9 +254,20 @@ const ClipKind kClipKinds[] = {
     {"raw.avi", {"-c:v", "rawvideo", "-pix_fmt", "bgr24"}, 10},
 };
 
-TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
+// One test a coding, so that each has CTest's whole timeout for its two ffmpeg runs and its waits.
+class ClipKinds : public ::testing::TestWithParam<ClipKind> {};
+INSTANTIATE_TEST_SUITE_P(ClipOpen, ClipKinds, ::testing::ValuesIn(kClipKinds),
+                         [](const ::testing::TestParamInfo<ClipKind>& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST_P(ClipKinds, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
+  const ClipKind& kind = GetParam();
   const std::string dir = testenv::MakeTempDir("clip-first");
-  for (const ClipKind& kind : kClipKinds) {
+  {
     const std::string clip = dir + "/" + kind.file, png = clip + ".png";
     ASSERT_TRUE(MakePatternClip(clip, kind.coding, kind.rate, png)) << kind.file;
     QImage reference(QString::fromStdString(png));
@@ -261,9 +293,10 @@ TEST(ClipOpen, AVideoThatDoesNotPlayShowsTheClipsFirstPicture) {
   }
 }
 
-TEST(ClipOpen, TheVideoActionsWindowTakesTheClipsOwnSizeInTheMiddleOfTheView) {
+TEST_P(ClipKinds, TheVideoActionsWindowTakesTheClipsOwnSizeInTheMiddleOfTheView) {
+  const ClipKind& kind = GetParam();
   const std::string dir = testenv::MakeTempDir("clip-action");
-  for (const ClipKind& kind : kClipKinds) {
+  {
     const std::string clip = dir + "/" + kind.file;
     ASSERT_TRUE(MakePatternClip(clip, kind.coding, kind.rate, "")) << kind.file;
     ClipView view;
