@@ -231,6 +231,22 @@ TEST(PmtFile, DamagedTablesAreTracedWithTheOffset) {
       EXPECT_EQ(text->substr(0, expected.size()), expected);
     }
   }
+  // A course whose directory is whole but whose last sector, another sub-file's, is cut short:
+  // the tables load, and the check of the sectors in use says where the file ends too early.
+  const Fields lastSectorOther{.slots = 2, .sectors = 3, .slotEntries = {0, 2}, .chainEntries = {-2, -1, -2}};
+  for (int64_t base : {int64_t{0}, int64_t{1000}}) {
+    SCOPED_TRACE(base ? "behind another file" : "alone");
+    const std::string cutPath = dir + "/cut.vcc";
+    testenv::WriteFileBytes(cutPath, (base ? front : std::string()) + FieldCourse(lastSectorOther).substr(0, 244 + 10));
+    CPmtFile pmt;
+    pmt.SetBaseOffset(base);
+    ASSERT_TRUE(pmt.OpenFile(cutPath, 0));
+    ASSERT_EQ(pmt.LoadTables(), 1);
+    EXPECT_EQ(pmt.CheckSectorsInFile(), 0);
+    const std::optional<std::string> text = monitor.ReceiveText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "CPmtFile: the course's sectors are damaged at offset 244 (needs 64 bytes at offset 244, 10 remain)");
+  }
   // The same two-sector directory whole loads.
   const std::string path = dir + "/whole.vcc";
   testenv::WriteFileBytes(path, FieldCourse(twoSectorDirectory));
@@ -238,6 +254,7 @@ TEST(PmtFile, DamagedTablesAreTracedWithTheOffset) {
   ASSERT_TRUE(pmt.OpenFile(path, 0));
   EXPECT_EQ(pmt.LoadTables(), 1);
   EXPECT_EQ(pmt.GetChainLength(0), 2);
+  EXPECT_EQ(pmt.CheckSectorsInFile(), 1);
 }
 
 TEST(PmtFile, VersionAndMagicChecks) {
