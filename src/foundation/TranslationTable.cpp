@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "foundation/Settings.h"
 #include "platform/ProfileStore.h"
 #include "platform/ReplaceFile.h"
@@ -139,11 +140,31 @@ void CTranslationTable::FromFileBytes(std::string_view bytes) {
   m_entries.clear();
   const std::string stream = DecodeLineEnds(bytes);
   corvane::ByteReader r(stream);
+  // Where the records go wrong is traced; offsets count in the records as read, each CR LF of
+  // the file one byte.
+  const auto damaged = [](const corvane::ByteReader& at) {
+    Trace("Translation table: records damaged at %s, counting each CR LF as one byte",
+          corvane::DamageWhere(at).c_str());
+  };
+  if (stream.empty()) return;
   const int32_t lastIndex = r.i32le();
-  if (!r.ok() || lastIndex < 0) return;
+  if (!r.ok()) return damaged(r);
+  // -1 is the empty table's.
+  if (lastIndex < -1) {
+    r.seek(0);
+    r.invalid("last index below -1");
+    return damaged(r);
+  }
+  if (lastIndex < 0) return;
   // The count is only believed as far as the data holds whole records.
   const size_t announced = static_cast<size_t>(lastIndex) + 1;
   const size_t count = std::min(announced, r.remaining() / kRecordSize);
+  if (count < announced) {
+    corvane::ByteReader at = r;
+    at.skip(count * kRecordSize);
+    at.skip(kRecordSize);
+    damaged(at);
+  }
   m_entries.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     CTranslationEntry e;

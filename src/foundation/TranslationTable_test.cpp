@@ -10,6 +10,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/Settings.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/ProfileStore.h"
 #include "testsupport/TestEnv.h"
 
@@ -105,22 +106,39 @@ TEST(TranslationTable, TextsKeepAtMost511Characters) {
   EXPECT_EQ(std::string(back.GetText(0)), std::string(511, 'y'));
 }
 
+// Each count checked against the data; where the data falls short of it the trace says where:
+// behind the 4-byte count and the whole records of 12 + 512 bytes.
 TEST(TranslationTable, CountIsCheckedAgainstTheData) {
-  struct Case { const char* name; std::string bytes; int entries; };
+  const std::string monitorPath = testenv::MakeTempDir("translation-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  struct Case { const char* name; std::string bytes; int entries; const char* where; };
   const std::string two = Record(1, 10, 1, "one") + Record(1, 10, 2, "two");
   const Case cases[] = {
-      {"count larger than the data", Stream(5, two), 2},
-      {"last record cut short", Stream(1, two.substr(0, two.size() - 1)), 1},
-      {"huge count", Stream(INT32_MAX, two), 2},
-      {"negative count", Stream(-7, two), 0},
-      {"shorter than the count field", std::string("\x01\x00", 2), 0},
-      {"nothing", std::string(), 0},
-      {"count smaller than the data", Stream(0, two), 1},
+      {"count larger than the data", Stream(5, two), 2, "offset 1052 (needs 524 bytes at offset 1052, 0 remain)"},
+      {"last record cut short", Stream(1, two.substr(0, two.size() - 1)), 1,
+       "offset 528 (needs 524 bytes at offset 528, 523 remain)"},
+      {"huge count", Stream(INT32_MAX, two), 2, "offset 1052 (needs 524 bytes at offset 1052, 0 remain)"},
+      {"negative count", Stream(-7, two), 0, "offset 0 (last index below -1 at offset 0)"},
+      {"shorter than the count field", std::string("\x01\x00", 2), 0, "offset 0 (needs 4 bytes at offset 0, 2 remain)"},
+      {"nothing", std::string(), 0, nullptr},
+      {"count smaller than the data", Stream(0, two), 1, nullptr},
+      {"empty table", Stream(-1, std::string()), 0, nullptr},
   };
   for (const Case& c : cases) {
     CTranslationTable table;
     table.FromFileBytes(c.bytes);
     EXPECT_EQ(table.GetSize(), c.entries) << c.name;
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("Translation table: ");
+    if (!c.where) {
+      EXPECT_FALSE(traced) << c.name << ": " << *traced;
+      continue;
+    }
+    ASSERT_TRUE(traced) << c.name;
+    EXPECT_EQ(*traced, std::string("Translation table: records damaged at ") + c.where +
+                           ", counting each CR LF as one byte")
+        << c.name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "richtext/NativeRecords.h"
 #include "richtext/RtfReader.h"
 
@@ -147,7 +148,18 @@ class CfmtReader {
   }
 
  private:
-  void Report(const char* text, const char* caption = "ReadCfmt") { doc_.Report(caption, text); }
+  // Says what is missing in the system's words, and traces where the stored document goes wrong:
+  // where the reader ran out, else the field at `field` (or where the reader stands) whose value
+  // does not fit. Offsets count from the document's first byte.
+  void Report(const char* text, const char* caption = "ReadCfmt", size_t field = SIZE_MAX) {
+    ByteReader at = r_;
+    if (at.ok()) {
+      at.seek(field == SIZE_MAX ? r_.offset() : field);
+      at.invalid("a value that does not fit");
+    }
+    Trace("Stored document: %s \"%s\": damaged at %s", caption, text, corvane::DamageWhere(at).c_str());
+    doc_.Report(caption, text);
+  }
 
   uint16_t FormatId() {
     uint16_t id = v_ < 13 ? r_.u8() : r_.u16le();
@@ -157,6 +169,7 @@ class CfmtReader {
   bool CharFormats() {
     const size_t width = v_ < 13 ? 1 : 2;
     for (TerLine& line : doc_.lines) {
+      const size_t countAt = r_.offset();
       uint32_t n = v_ < 3 ? r_.u8() : r_.u32le();
       if (r_ && n == 1) {
         line.compacted = true;
@@ -165,7 +178,7 @@ class CfmtReader {
         if (r_) continue;
       }
       if (!r_ || n != line.text.size() || !r_.has(n * width)) {
-        Report("Some Character Formatting data missing.");
+        Report("Some Character Formatting data missing.", "ReadCfmt", countAt);
         return r_.ok();
       }
       // The ids of a line are taken in one read and decoded from there.
@@ -188,6 +201,7 @@ class CfmtReader {
     r_.u8();  // separator
     size_t i = 0;
     while (i < doc_.lines.size()) {
+      const size_t countAt = r_.offset();
       uint32_t n = r_.u32le();
       if (r_ && n == 0) {
         uint32_t k = r_.u32le();
@@ -196,7 +210,7 @@ class CfmtReader {
       }
       TerLine& line = doc_.lines[i];
       if (!r_ || n != line.text.size() || !r_.has(n * width)) {
-        Report("Some Character Formatting data missing.", caption);
+        Report("Some Character Formatting data missing.", caption, countAt);
         return;
       }
       if (width == 2) {
@@ -253,9 +267,10 @@ class CfmtReader {
   }
 
   bool Fonts() {
+    const size_t sepAt = r_.offset();
     uint8_t sep = r_.u8();
     if (!r_ || (sep != kSeparator && sep != kOldFontSeparator)) {
-      Report("Font Table Incomplete!");
+      Report("Font Table Incomplete!", "ReadCfmt", sepAt);
       return false;
     }
     uint32_t count = v_ < 13 ? r_.u8() : r_.u16le();
@@ -367,8 +382,9 @@ class CfmtReader {
   }
 
   void Trailer(bool tablesEnded) {
+    const size_t endAt = r_.offset();
     if (!tablesEnded && r_.u8() != kTablesEnd) {
-      Report("File Information data missing.");
+      Report("File Information data missing.", "ReadCfmt", endAt);
       return;
     }
     std::string_view info = r_.bytes(kFileInfoSize);

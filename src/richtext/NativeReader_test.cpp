@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "foundation/testing/TestTraceMonitor.h"
 #include "richtext/NativeWriter.h"
 #include "richtext/testing/DocTesting.h"
 #include "richtext/testing/OldVersionEncoder.h"
+#include "testsupport/TestEnv.h"
 
 namespace richtext {
 namespace {
@@ -418,32 +420,55 @@ TEST(NativeReader, UnusedFontsAreDropped) {
   EXPECT_EQ(doc.fonts[2], DefaultFont());
 }
 
+// Each damage planted at a known offset of the document: the message in the system's words, and
+// the trace at the planted offset.
 TEST(NativeReader, MissingDataIsReportedAndWhatWasReadStays) {
+  const std::string monitorPath = testenv::MakeTempDir("native-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   struct Case {
     const char* what;
-    std::function<void(std::string&, size_t cfmt)> damage;
+    // Plants the damage and gives its offset.
+    std::function<size_t(std::string&, size_t cfmt)> damage;
     Message message;
   };
   const std::vector<Case> cases = {
-      {"count differs from the line", [](std::string& b, size_t at) { b[at] = 7; },
+      {"count differs from the line", [](std::string& b, size_t at) { b[at] = 7; return at; },
        {"ReadCfmt", "Some Character Formatting data missing."}},
       {"wrong font separator",
-       [](std::string& b, size_t) { b[b.find(std::string("\xBF\x03\x00", 3), 0)] = 0x11; },
+       [](std::string& b, size_t) {
+         const size_t at = b.find(std::string("\xBF\x03\x00", 3), 0);
+         b[at] = 0x11;
+         return at;
+       },
        {"ReadCfmt", "Font Table Incomplete!"}},
-      {"no trailer byte", [](std::string& b, size_t) { b[b.size() - kFileInfoSize - 1] = 0x00; },
+      {"no trailer byte",
+       [](std::string& b, size_t) {
+         const size_t at = b.size() - kFileInfoSize - 1;
+         b[at] = 0x00;
+         return at;
+       },
        {"ReadCfmt", "File Information data missing."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = EncodeOld(BaseDocument(), 25);
     size_t cfmt = bytes.find(kSignature) + kSignatureSize + 2;
-    c.damage(bytes, cfmt);
+    const size_t planted = c.damage(bytes, cfmt);
     CollectingDocument doc;
     ASSERT_EQ(LoadDocumentFromBlock(doc, std::make_shared<const std::string>(bytes), "", false), 1);
     ASSERT_FALSE(doc.messages.empty());
     EXPECT_EQ(doc.messages[0], c.message);
     EXPECT_EQ(doc.lines.size(), 2u);
     EXPECT_EQ(doc.lines[0].text, "Hello\x15");
+    // One trace a message, the first for the first message.
+    std::vector<std::string> traced;
+    while (std::optional<std::string> t = monitor.ReceiveTextFrom("Stored document: ")) traced.push_back(*t);
+    ASSERT_EQ(traced.size(), doc.messages.size());
+    const std::string expected = "Stored document: " + c.message.caption + " \"" + c.message.text +
+                                 "\": damaged at offset " + std::to_string(planted) + " (";
+    EXPECT_EQ(traced[0].substr(0, expected.size()), expected);
   }
 }
 

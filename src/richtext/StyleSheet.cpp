@@ -7,6 +7,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
 #include "richtext/NativeRecords.h"
 
@@ -66,6 +67,9 @@ std::vector<StyleRecord> ReadStyleSheet(std::span<const uint8_t> bytes) {
     if (!reader.ok()) break;
     styles.push_back(std::move(style));
   }
+  // A record the file cuts short is left out, and the trace says where the file ends too early.
+  if (reader.ok() && reader.remaining() > 0 && !reader.skip(kStyleRecordSize))
+    Trace("Style sheet: a record damaged at %s", corvane::DamageWhere(reader).c_str());
   return styles;
 }
 

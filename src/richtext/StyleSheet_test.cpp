@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "richtext/TextControlLibrary.h"
 #include "testsupport/TestEnv.h"
 
@@ -42,12 +43,25 @@ class StyleSheetTest : public ::testing::Test {
   testing_support::CapturedMessages captured;
 };
 
+// Trailing bytes, a third record cut short, are ignored; the trace says where the file ends
+// too early: behind the two whole records of 192 bytes.
 TEST_F(StyleSheetTest, AFileOfTwoRecordsGivesTwoStylesAndTrailingBytesAreIgnored) {
+  const std::string monitorPath = dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   const std::string two = RecordBytes("Heading", 2, 14) + RecordBytes("Emphasis", 1, 11);
   for (const std::string& bytes : {two, two + std::string(100, 'x')}) {
     ASSERT_TRUE(testenv::WriteFileBytes(dir + "/sheet.sty", bytes));
     CStyleSheetFile sheet(dir + "/sheet.sty");
     sheet.SetSaveOnClose(0);
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("Style sheet: ");
+    if (bytes.size() == two.size()) {
+      EXPECT_FALSE(traced) << *traced;
+    } else {
+      ASSERT_TRUE(traced);
+      EXPECT_EQ(*traced, "Style sheet: a record damaged at offset 384 (needs 192 bytes at offset 384, 100 remain)");
+    }
     const CStyleStore& store = CStyleStore::Global();
     ASSERT_EQ(store.Count(), 2u) << bytes.size();
     EXPECT_EQ(store.Entries()[0].name, "Heading");

@@ -270,7 +270,11 @@ void CCourseOps::OnInsertCourse() {
   {
     CCourseSettings settings;
     settings.m_pPmtFile = &other;
-    settings.LoadFromCourse();
+    // A settings record that cannot be read would pass for one without a writer password.
+    if (!settings.LoadFromCourse()) {
+      other.Close();
+      return;
+    }
     settings.UpdateDataChunk(0);
     if (settings.m_bPasswordRequired == 1) {
       AppMessageBox(kMsgMergeWriterPassword,

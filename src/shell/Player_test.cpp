@@ -159,4 +159,74 @@ TEST(Player, RefusesATinyCourseWithHugeClaimsWithinOneGigabyte) {
   EXPECT_EQ(output.find("Can't allocate memory"), std::string::npos) << output;
 }
 
+// Runs the player on a course as a learner starts it; its exit status, and in output what it
+// printed (a "message: " line for each box it showed), or -1 when it did not end.
+int RunPlayerOn(const std::string& course, const std::string& folder, std::string& output) {
+  QProcess player;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("CORVANE_SCREENSHOT", QString::fromStdString(folder + "/refused.png"));
+  env.insert("CORVANE_AUTO_ANSWER", "default");
+  env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/profile.conf"));
+  player.setProcessEnvironment(env);
+  player.setProcessChannelMode(QProcess::MergedChannels);
+  player.start(QString::fromStdString(CORVANE_PLAYER), {QString::fromStdString(course)});
+  if (!player.waitForFinished(60000)) return -1;
+  output = player.readAll().toStdString();
+  return player.exitStatus() == QProcess::NormalExit ? player.exitCode() : -1;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A password course cut short, and the same course with one byte of its settings record
+// changed: the player started on either shows one box and ends, as start-up does for a course it
+// cannot open (status 1), instead of an empty window or pages without the password.
+TEST(Player, RefusesACutCourseAndADamagedSettingsRecordWithOneMessage) {
+  const std::string folder = testenv::MakeTempDir("player-damaged");
+  coursebuilder::CourseSettingsDef settings;
+  settings.passwordRequired = 1;
+  settings.passwordCheck = 0x13579BD;
+  std::string record;
+  ASSERT_TRUE(coursebuilder::ChunkStreamBytes({coursebuilder::MakeCourseSettingsChunk(settings)}, record));
+  coursebuilder::CourseBuilder builder;
+  // Sectors larger than the record, which then lies in the file as written.
+  builder.SetGeometry({64, 256, 8192});
+  builder.AddCourseSettings(settings);
+  builder.AddBook(viewtest::MakeBook("MAIN.NAV", "Main", 3, {"First", "Second"}));
+  const std::string whole = folder + "/whole.vcc";
+  std::string error;
+  ASSERT_TRUE(builder.Write(whole, error)) << error;
+  const std::string bytes = testenv::ReadFileBytes(whole);
+  const size_t at = bytes.find(record);
+  ASSERT_NE(at, std::string::npos);
+  // The stored layout: a 96-byte header, tables of 64 slots and 256 sectors of 4 bytes an entry,
+  // then the sectors.
+  const size_t firstSector = 96 + 4 * (64 + 256);
+  ASSERT_GT(bytes.size(), firstSector + 2 * 8192);
+
+  const std::string cut = folder + "/cut.vcc";
+  testenv::WriteFileBytes(cut, bytes.substr(0, bytes.size() - 8192));
+  std::string changedBytes = bytes;
+  changedBytes[at + record.size() - 1] = static_cast<char>(changedBytes[at + record.size() - 1] ^ 0x5A);
+  const std::string changed = folder + "/changed.vcc";
+  testenv::WriteFileBytes(changed, changedBytes);
+  const struct {
+    std::string course, message;
+  } cases[] = {
+      {cut, "| Can't open " + cut + ". |"},
+      {changed, "| Bad CRC on page chunk: CRS_CFG. |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.course);
+    std::string output;
+    EXPECT_EQ(RunPlayerOn(c.course, folder, output), 1) << output;
+    EXPECT_EQ(CountOf(output, "message: "), 1u) << output;
+    EXPECT_EQ(CountOf(output, c.message), 1u) << output;
+  }
+}
+
 }  // namespace

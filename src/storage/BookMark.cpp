@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/FilePaths.h"
+#include "foundation/TraceChannel.h"
 #include "platform/PrivateTemp.h"
 
 CBookMark::CBookMark() { m_guid.Create(); }
@@ -27,13 +29,16 @@ void WriteArchiveString(corvane::ByteWriter& out, const std::string& text) {
 }
 
 bool ReadArchiveString(corvane::ByteReader& in, std::string& text) {
+  const size_t start = in.offset();
   uint64_t n = in.u8();
   if (n == 0xFF) {
     n = in.u16le();
-    if (n == 0xFFFE) return false;  // a wide-character marker: not a form this file holds
+    // A wide-character marker: not a form this file holds.
+    if (n == 0xFFFE) return in.seek(start + 1) && in.invalid("wide-character text");
     if (n == 0xFFFF) n = in.u32le();
   }
-  if (!in.has(static_cast<size_t>(n))) return false;
+  // Failing here keeps where the text would have started.
+  if (!in.has(static_cast<size_t>(n))) return in.skip(static_cast<size_t>(n));
   text = std::string(in.bytes(static_cast<size_t>(n)));
   return in.ok();
 }
@@ -77,11 +82,16 @@ BOOL CBookMarkList::LoadBookmarks() {
   if (!file) return 0;
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   corvane::ByteReader in(bytes);
+  // The marks before the damage are kept; the trace says where it is.
+  const auto damaged = [&] {
+    Trace("Bookmarks: %s damaged at %s", m_strFileName.c_str(), corvane::DamageWhere(in).c_str());
+    return 0;
+  };
   const uint16_t count = in.u16le();
-  if (!in.ok()) return 0;
+  if (!in.ok()) return damaged();
   for (uint16_t i = 0; i < count; ++i) {
     auto mark = std::make_unique<CBookMark>();
-    if (!mark->Load(in)) return 0;
+    if (!mark->Load(in)) return damaged();
     m_bookmarks.push_back(std::move(mark));
   }
   return 1;
@@ -98,8 +108,11 @@ BOOL CBookMarkList::SaveBookmarks() const {
 }
 
 std::string BookMarkFileName(const std::string& coursePath) {
-  if (coursePath.size() < 3) return "";
-  const std::string beside = coursePath.substr(0, coursePath.size() - 3) + "BMK";
+  if (coursePath.empty()) return "";
+  // The extension gives way to BMK; a packaged copy's program has none and keeps its whole name,
+  // so that two copies beside each other never share their bookmarks.
+  std::string beside = coursePath;
+  ReplacePathParts(beside, nullptr, nullptr, nullptr, nullptr, ".BMK");
   struct stat st;
   if (::stat(beside.c_str(), &st) == 0) return beside;
   // Probe whether the course folder takes a new file; the empty probe is removed again, since

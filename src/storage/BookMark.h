@@ -47,7 +47,8 @@ class CBookMarkList {
   std::vector<std::unique_ptr<CBookMark>> m_bookmarks;
 };
 
-// Where a course's bookmarks live: the course path with its last three characters replaced by
-// "BMK" when that file exists or can be created there; otherwise the same file name in this
-// user's private temporary folder ("" when there is none).
+// Where a course's bookmarks live: the course path with its extension replaced by ".BMK" (added
+// when the name has none, as a packaged copy's program) when that file exists or can be created
+// there; otherwise the same file name in this user's private temporary folder ("" when there is
+// none).
 std::string BookMarkFileName(const std::string& coursePath);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/PrivateTemp.h"
 #include "testsupport/TestEnv.h"
 
@@ -82,21 +83,34 @@ TEST(BookMarkFile, DamagedFileKeepsWhatWasReadBefore) {
   two.push_back(Mark("A", "one", 1));
   two.push_back(Mark("B", "two", 2));
   const std::string good = CBookMarkList::Encode(two);
+  // Where the trace places the damage, from the layout: a 2-byte count, then records of 26
+  // bytes here (two texts of a length byte and 1 and 3 characters, the book id, 16 bytes of GUID).
   struct Case {
     const char* name;
     std::string bytes;
     BOOL result;
     size_t kept;
+    const char* where;
   } cases[] = {
-      {"intact", good, 1, 2},
-      {"one byte", "\x01", 0, 0},
-      {"count larger than records", std::string("\x05", 1) + good.substr(1), 0, 2},
-      {"second record cut short", good.substr(0, good.size() - 3), 0, 1},
-      {"title longer than the file", std::string("\x01\x00\xFF\xF0\xFF", 5) + "abc", 0, 0},
-      {"32-bit title length past the end", std::string("\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9), 0, 0},
-      {"wide-character marker", std::string("\x01\x00\xFF\xFE\xFF", 5), 0, 0},
+      {"intact", good, 1, 2, nullptr},
+      {"one byte", "\x01", 0, 0, "offset 0 (needs 2 bytes at offset 0, 1 remain)"},
+      {"count larger than records", std::string("\x05", 1) + good.substr(1), 0, 2,
+       "offset 54 (needs 1 bytes at offset 54, 0 remain)"},
+      {"second record cut short", good.substr(0, good.size() - 3), 0, 1,
+       "offset 50 (needs 4 bytes at offset 50, 1 remain)"},
+      {"title longer than the file", std::string("\x01\x00\xFF\xF0\xFF", 5) + "abc", 0, 0,
+       "offset 5 (needs 65520 bytes at offset 5, 3 remain)"},
+      {"32-bit title length past the end", std::string("\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 9), 0, 0,
+       "offset 9 (needs 2147483647 bytes at offset 9, 0 remain)"},
+      {"wide-character marker", std::string("\x01\x00\xFF\xFE\xFF", 5), 0, 0,
+       "offset 3 (wide-character text at offset 3)"},
   };
   const std::string dir = testenv::MakeTempDir("bmk");
+  const std::string monitorPath = dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  ASSERT_EQ(good.size(), 54u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "/d.BMK";
@@ -105,6 +119,13 @@ TEST(BookMarkFile, DamagedFileKeepsWhatWasReadBefore) {
     list.m_strFileName = path;
     EXPECT_EQ(list.LoadBookmarks(), c.result);
     EXPECT_EQ(list.m_bookmarks.size(), c.kept);
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("Bookmarks: ");
+    if (!c.where) {
+      EXPECT_FALSE(traced) << *traced;
+      continue;
+    }
+    ASSERT_TRUE(traced);
+    EXPECT_EQ(*traced, "Bookmarks: " + path + " damaged at " + c.where);
   }
   CBookMarkList missing;
   missing.m_strFileName = dir + "/none.BMK";
@@ -126,6 +147,43 @@ TEST(BookMarkFile, FileLivesBesideTheCourseElsePrivateFolder) {
   EXPECT_EQ(fallback, platform::PrivateTempPath("other.BMK"));
   EXPECT_FALSE(fallback.empty());
   EXPECT_EQ(fallback.rfind(platform::PrivateTempDir() + "/", 0), 0u);
+}
+
+// The extension gives way to BMK; a name without one (a packaged copy's program) keeps all of
+// itself, so copies of two courses side by side keep their bookmarks apart. Each file is then
+// written and read back beside the others.
+TEST(BookMarkFile, EachCourseNameHasItsOwnFile) {
+  const std::string dir = testenv::MakeTempDir("bmk-names");
+  std::filesystem::create_directory(dir + "/v1.2");
+  struct Case {
+    const char* course;
+    const char* bookmarks;
+  };
+  const Case cases[] = {
+      {"lesson1", "lesson1.BMK"},
+      {"lesson2", "lesson2.BMK"},
+      {"lesson1.vcc", "lesson1.BMK"},
+      {"v1.2/lesson", "v1.2/lesson.BMK"},
+      {"ab", "ab.BMK"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = BookMarkFileName(dir + "/" + c.course);
+    EXPECT_EQ(file, dir + "/" + c.bookmarks) << c.course;
+    CBookMarkList list;
+    list.m_strFileName = file;
+    auto mark = std::make_unique<CBookMark>();
+    mark->m_strPageTitle = c.course;
+    list.m_bookmarks.push_back(std::move(mark));
+    EXPECT_TRUE(list.SaveBookmarks()) << c.course;
+  }
+  // lesson1 and lesson1.vcc are the same course's two forms and share a file; the others do not.
+  for (const Case& c : {cases[1], cases[3], cases[4]}) {
+    CBookMarkList list;
+    list.m_strFileName = dir + "/" + c.bookmarks;
+    ASSERT_TRUE(list.LoadBookmarks()) << c.course;
+    ASSERT_EQ(list.m_bookmarks.size(), 1u) << c.course;
+    EXPECT_EQ(list.m_bookmarks[0]->m_strPageTitle, c.course);
+  }
 }
 
 }  // namespace

@@ -55,3 +55,11 @@ CChunkStreamReader::Result CChunkStreamReader::Next(CDataChunk& chunk) {
   if (m_testCrc && !chunk.CheckCRC(0, 1)) return damaged(kBadCrc, CDataChunk::kCrc, "check value does not match the data");
   return kChunk;
 }
+
+bool CChunkStreamReader::ResumeAfterBadCrc() {
+  if (!m_done || m_final != kBadCrc) return false;
+  m_done = false;
+  m_final = kEnd;
+  m_damage.clear();
+  return true;
+}

@@ -15,6 +15,7 @@ class CChunkStreamReader {
     kChunk,    // the chunk holds the next chunk of the stream
     kEnd,      // the stream ended cleanly
     kBadCrc,   // the chunk holds a chunk whose CRC does not match its data; the walk is over
+               // unless ResumeAfterBadCrc goes on behind it
     kDamaged,  // a header size or data length points past the end of the stream (or is
                // negative); the walk stops there without reading on
   };
@@ -26,6 +27,10 @@ class CChunkStreamReader {
   // Reads the next chunk into chunk. Once the walk is over every further call gives the same
   // final result and leaves chunk alone.
   Result Next(CDataChunk& chunk);
+  // After kBadCrc the bad chunk's header held, so its end is known: the walk goes on with the
+  // chunk behind it, as a page does to keep its other objects. False (nothing changes) when
+  // the walk did not end at a bad check value.
+  bool ResumeAfterBadCrc();
   // Where the next chunk would start.
   size_t Offset() const { return m_offset; }
   // After kDamaged or kBadCrc: where in the stream the chunk goes wrong and why, as

@@ -9,6 +9,7 @@
 #include "foundation/TraceChannel.h"
 #include "platform/Codepage.h"
 #include "platform/Trash.h"
+#include "storage/CourseSettings.h"
 #include "storage/ModelView.h"
 
 namespace {
@@ -41,8 +42,18 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
   m_strPath = path;
   m_strWorkPath = path;
   BOOL result = m_pmtData.OpenFile(m_strWorkPath, 0);
+  bool settingsRefused = false;
   if (result) {
-    result = m_pmtData.LoadTables();
+    // A course cut short (a download that stopped) is refused whole rather than opened with
+    // books or pages missing.
+    result = m_pmtData.LoadTables() && m_pmtData.CheckSectorsInFile() ? 1 : 0;
+    // So is one whose settings record, which carries the password, cannot be read whole: its
+    // defaults would open every page without asking.
+    if (result) {
+      CDataChunk settings;
+      settingsRefused = !CCourseSettings::ReadCourseFile(&m_pmtData, settings);
+      if (settingsRefused) result = 0;
+    }
     if (result) {
       UpdateTitle();
       SetPathName(path, 1);
@@ -51,10 +62,10 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
     }
   }
   Trace("Opening VCC: %s", path.c_str());
-  // One report of a failed open: the compound file's own, when it gave one (a newer version, a
-  // packaged course that cannot be read), else this one. The path is the file system's (UTF-8)
-  // and the box shows single-byte text.
-  if (!result && !m_pmtData.HasReportedFailure())
+  // One report of a failed open: the compound file's or the settings' own, when they gave one (a
+  // newer version, a packaged course that cannot be read, a damaged settings record), else this
+  // one. The path is the file system's (UTF-8) and the box shows single-byte text.
+  if (!result && !settingsRefused && !m_pmtData.HasReportedFailure())
     AppMessageBoxF(kMsgFile + 8, platform::kMbIconStop, "Can't open %s.", platform::Utf8ToCp1252(path).c_str());
   return result;
 }

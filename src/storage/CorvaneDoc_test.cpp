@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "foundation/ByteReader.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
 #include "testsupport/TestEnv.h"
@@ -116,6 +118,132 @@ TEST(CorvaneDoc, AFailedOpenIsReportedOnce) {
     EXPECT_FALSE(doc.OnOpenDocument(c.path));
     EXPECT_EQ(messages.Texts(), c.messages) << c.path;
   }
+}
+
+// Where a course file's sectors lie, read from its header as the stored layout has it: the
+// slot count, sector count and sector size at 54, 58 and 62; the slot and chain tables of 4 bytes
+// an entry behind the 96-byte header; then the sectors. Also the directory's chain of sectors,
+// from the directory slot at 66 through the slot and chain tables.
+struct CutCourseLayout {
+  uint64_t firstSector = 0;
+  uint64_t sectorSize = 0;
+  std::vector<int32_t> directorySectors;
+  bool ok = false;
+};
+CutCourseLayout ReadCutCourseLayout(const std::string& bytes) {
+  CutCourseLayout l;
+  corvane::ByteReader r(bytes);
+  r.seek(54);
+  const int32_t slots = r.i32le(), sectors = r.i32le(), size = r.i32le(), directorySlot = r.i32le();
+  if (!r || slots <= 0 || sectors <= 0 || size <= 0 || directorySlot < 0 || directorySlot >= slots) return l;
+  l.firstSector = 96 + 4 * (static_cast<uint64_t>(slots) + static_cast<uint64_t>(sectors));
+  l.sectorSize = static_cast<uint64_t>(size);
+  r.seek(96 + 4 * static_cast<size_t>(directorySlot));
+  for (int32_t s = r.i32le(); r && s >= 0 && s < sectors && l.directorySectors.size() < static_cast<size_t>(sectors);) {
+    l.directorySectors.push_back(s);
+    r.seek(96 + 4 * (static_cast<size_t>(slots) + static_cast<size_t>(s)));
+    s = r.i32le();
+  }
+  l.ok = static_cast<bool>(r);
+  return l;
+}
+
+// A course that stops at any sector boundary (a download that broke off) is refused with one
+// message, whether the cut takes sectors of the directory itself or only sectors behind it; the
+// whole file opens without one.
+TEST(CorvaneDoc, ACourseCutAtAnySectorIsRefusedOnce) {
+  coursebuilder::CourseBuilder builder;
+  coursebuilder::BookDef book;
+  for (const char* title : {"Welcome", "Tools", "Safety", "Practice", "Summary"}) book.AddPage(title);
+  ASSERT_TRUE(builder.AddBook(book));
+  std::string error;
+  const std::string path = modeltest::WriteCourse(builder, &error, "whole.vcc");
+  ASSERT_FALSE(path.empty()) << error;
+  const std::string whole = testenv::ReadFileBytes(path);
+  const CutCourseLayout layout = ReadCutCourseLayout(whole);
+  ASSERT_TRUE(layout.ok);
+  ASSERT_EQ((whole.size() - layout.firstSector) % layout.sectorSize, 0u);
+  const uint64_t sectors = (whole.size() - layout.firstSector) / layout.sectorSize;
+  // The directory spreads over several sectors with others between and behind them, so some
+  // cuts fall inside the directory's own sectors and some only behind them.
+  ASSERT_GE(layout.directorySectors.size(), 2u);
+  ASSERT_LT(static_cast<uint64_t>(*std::max_element(layout.directorySectors.begin(), layout.directorySectors.end())) + 1,
+            sectors);
+  {
+    CCorvaneDoc doc;
+    storagetest::MessageRecorder messages;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(messages.Texts().empty());
+  }
+  const std::string dir = testenv::MakeTempDir("doc-cut");
+  for (uint64_t k = 0; k < sectors; ++k) {
+    const std::string cut = dir + "/cut-" + std::to_string(k) + ".vcc";
+    testenv::WriteFileBytes(cut, whole.substr(0, layout.firstSector + k * layout.sectorSize));
+    CCorvaneDoc doc;
+    storagetest::MessageRecorder messages;
+    EXPECT_FALSE(doc.OnOpenDocument(cut)) << "cut before sector " << k;
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Can't open " + cut + "."}) << "cut before sector " << k;
+    EXPECT_FALSE(doc.GetCourseFile().IsLoaded());
+  }
+}
+
+// Every single byte of a password course's settings record changed in turn: the course is either
+// refused with one message or opens with the password it was written with, never without one.
+TEST(CorvaneDoc, AChangedByteInTheSettingsNeverOpensAPasswordCourseWithoutIt) {
+  coursebuilder::CourseSettingsDef def;
+  def.passwordRequired = 1;
+  def.passwordCheck = 0x2468ACE;
+  std::string stream;
+  ASSERT_TRUE(coursebuilder::ChunkStreamBytes({coursebuilder::MakeCourseSettingsChunk(def)}, stream));
+  coursebuilder::CourseBuilder builder;
+  coursebuilder::BookDef book;
+  book.AddPage("Welcome");
+  ASSERT_TRUE(builder.AddBook(book));
+  ASSERT_TRUE(builder.AddSubfile(kCourseSettingsFile, stream));
+  // Sectors larger than the record, so that it lies in the file as written.
+  builder.SetGeometry({64, 256, 8192});
+  ASSERT_LT(stream.size(), 8192u);
+  const std::string dir = testenv::MakeTempDir("doc-settings");
+  const std::string path = dir + "/password.vcc";
+  std::string error;
+  ASSERT_TRUE(builder.Write(path, error)) << error;
+  const std::string whole = testenv::ReadFileBytes(path);
+  const size_t at = whole.find(stream);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(whole.find(stream, at + 1), std::string::npos);
+
+  const std::string changed = dir + "/changed.vcc";
+  int refused = 0;
+  for (size_t i = 0; i <= stream.size(); ++i) {
+    SCOPED_TRACE(i == stream.size() ? std::string("unchanged") : "byte " + std::to_string(i) + " changed");
+    std::string bytes = whole;
+    if (i < stream.size()) bytes[at + i] = static_cast<char>(bytes[at + i] ^ 0x5A);
+    testenv::WriteFileBytes(changed, bytes);
+    CCorvaneDoc doc;
+    storagetest::MessageRecorder messages;
+    if (!doc.OnOpenDocument(changed)) {
+      EXPECT_EQ(messages.Texts().size(), 1u);
+      EXPECT_LT(i, stream.size()) << "the record as written opens";
+      ++refused;
+      continue;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    CCourseSettings settings;
+    settings.m_pPmtFile = &doc.GetCourseFile();
+    settings.LoadFromCourse();
+    settings.UpdateDataChunk(0);
+    EXPECT_EQ(settings.m_bPasswordRequired, 1);
+    EXPECT_EQ(settings.m_nPasswordCheck, 0x2468ACE);
+  }
+  EXPECT_GT(refused, 0);
+  // A byte of the record's data: its check value fails, and the box says so in the system's words.
+  std::string bytes = whole;
+  bytes[at + stream.size() - 1] = static_cast<char>(bytes[at + stream.size() - 1] ^ 0x5A);
+  testenv::WriteFileBytes(changed, bytes);
+  CCorvaneDoc doc;
+  storagetest::MessageRecorder messages;
+  EXPECT_FALSE(doc.OnOpenDocument(changed));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bad CRC on page chunk: CRS_CFG."});
 }
 
 TEST(CorvaneDoc, ClosingWritesNothing) {

@@ -155,25 +155,34 @@ CTrackingOptions CCourseSettings::GetTrackingOptions() const {
   return o;
 }
 
-void CCourseSettings::LoadFromCourse() {
+BOOL CCourseSettings::ReadCourseFile(CPmtFile* pmt, CDataChunk& record) {
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
-  if (!m_pPmtFile || !file.OpenInCourse(m_pPmtFile, kCourseSettingsFile, CFile::modeRead)) return;
+  if (!pmt || !file.OpenInCourse(pmt, kCourseSettingsFile, CFile::modeRead)) return 1;
   CFileStatus status;
   if (!file.GetStatus(status)) {
     AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't get data file status for %s.", kCourseSettingsFile);
-    return;
+    return 0;
   }
   std::vector<uint8_t> buffer;
   try {
     buffer.assign(static_cast<size_t>(status.m_size) + 32, 0);
   } catch (const std::bad_alloc&) {
     AppMessageBox(kMsgFile + 2, "Can't allocate memory for page.", platform::kMbIconStop);
-    return;
+    return 0;
   }
-  file.Read(buffer.data(), static_cast<size_t>(status.m_size));
+  const size_t got = file.Read(buffer.data(), static_cast<size_t>(status.m_size));
   file.Close();
+  if (got != static_cast<size_t>(status.m_size)) {
+    Trace("CCourseSettings: %s holds %zu bytes, %zu of them read", kCourseSettingsFile,
+          static_cast<size_t>(status.m_size), got);
+    AppMessageBoxF(kMsgFile + 10, platform::kMbIconStop, "Can't open %s.", kCourseSettingsFile);
+    return 0;
+  }
 
+  // The record carries the course's password: a file that is there but does not give it whole
+  // must not leave the defaults (no password) in its place.
+  bool found = false, said = false;
   CChunkStreamReader reader(buffer);
   for (;;) {
     CDataChunk chunk;
@@ -181,16 +190,28 @@ void CCourseSettings::LoadFromCourse() {
     if (r == CChunkStreamReader::kEnd) break;
     if (r != CChunkStreamReader::kChunk) {
       Trace("CCourseSettings: %s damaged at %s", kCourseSettingsFile, reader.Damage().c_str());
-      AppMessageBoxF(kMsgFile + 3, platform::kMbIconStop, "Bad CRC on page chunk: %s.", chunk.GetName().c_str());
-      break;
+      // A chunk whose header does not fit the file has no name to give.
+      if (r == CChunkStreamReader::kBadCrc)
+        AppMessageBoxF(kMsgFile + 3, platform::kMbIconStop, "Bad CRC on page chunk: %s.", chunk.GetName().c_str());
+      else
+        AppMessageBoxF(kMsgFile + 10, platform::kMbIconStop, "Can't open %s.", kCourseSettingsFile);
+      return 0;
     }
     if (chunk.GetName() == "CRS_CFG") {
-      m_chunk = chunk;
+      record = chunk;
+      found = true;
     } else {
       AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Unknown Chunk [%s]", chunk.GetName().c_str());
+      said = true;
     }
   }
+  if (found) return 1;
+  Trace("CCourseSettings: %s holds no CRS_CFG chunk", kCourseSettingsFile);
+  if (!said) AppMessageBoxF(kMsgFile + 10, platform::kMbIconStop, "Can't open %s.", kCourseSettingsFile);
+  return 0;
 }
+
+BOOL CCourseSettings::LoadFromCourse() { return ReadCourseFile(m_pPmtFile, m_chunk); }
 
 BOOL CCourseSettings::UpdateDataChunk(BOOL save) {
   CDataChunk& c = m_chunk;

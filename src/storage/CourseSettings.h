@@ -66,8 +66,11 @@ class CCourseSettings {
   void Reset();
 
   // Reads "CourseSettings.cfg" into the CRS_CFG chunk; the fields change only with
-  // UpdateDataChunk(0). A course without the file keeps the defaults.
-  void LoadFromCourse();
+  // UpdateDataChunk(0). A course without the file keeps the defaults. 0 when the file is there
+  // but does not give its CRS_CFG chunk whole (one message said why): the course is refused.
+  BOOL LoadFromCourse();
+  // The same read into record, for whoever must know before the course opens.
+  static BOOL ReadCourseFile(CPmtFile* pmt, CDataChunk& record);
   BOOL UpdateDataChunk(BOOL save);
   void ApplyScreenSize(BOOL warn);
   void SetScreenSize(int32_t width, int32_t height, int32_t choice);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "foundation/ByteReader.h"
+#include "foundation/DamageInFile.h"
+#include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
 #include "storage/AppFile.h"
 #include "storage/PmtFile.h"
@@ -275,6 +277,15 @@ int CIndexTable::Load(const std::string& name) {
       ++m_nCount;
     }
     if (got < want) break;  // the sub-file ended early; keep what was read
+  }
+  // What was read is kept; the trace says where the rest went: a read that ended early, or a
+  // last record the sub-file cuts short. Offsets count from the sub-file's start.
+  if (static_cast<uint64_t>(m_nCount) < records || length % kIndexRecordSize != 0) {
+    const bool readShort = static_cast<uint64_t>(m_nCount) < records;
+    Trace("CIndexTable: %s damaged at %s", name.c_str(),
+          corvane::DamageWhereInFile(static_cast<size_t>(length), static_cast<size_t>(m_nCount) * kIndexRecordSize,
+                                     readShort ? "no more of it could be read" : nullptr, kIndexRecordSize)
+              .c_str());
   }
   m_pNodes->resize(static_cast<size_t>(m_nCount));
   m_nFirstBlockSize = m_nCount;

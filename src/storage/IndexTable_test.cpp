@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/ByteReader.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "storage/PmtFile.h"
 #include "storage/PmtTestCourse.h"
 #include "storage/StorageTestSupport.h"
@@ -247,12 +248,24 @@ TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
       {"page tree cycle", with(5, {8, -1, 5, -1, -1}), {{"a", {7}}, {"b", {}}}, true},
       {"parent chain cycle", with(3, {'b', 4, -1, 4, -1}), {{"a", {7}}}, true},
   };
+  const std::string monitorPath = testenv::MakeTempDir("idx-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     Course course(pmttest::Subfiles{{"MAIN.IDX", c.bytes}});
     CIndexTable table(1);
     table.SetCourseFile(&course.pmt);
     ASSERT_EQ(table.Load("MAIN.IDX"), 1);
+    // Only the cut record is damage the load can place: behind six whole records of 18 bytes.
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("CIndexTable: ");
+    if (c.bytes.size() % 18 != 0) {
+      ASSERT_TRUE(traced);
+      EXPECT_EQ(*traced, "CIndexTable: MAIN.IDX damaged at offset 108 (needs 18 bytes at offset 108, 10 remain)");
+    } else {
+      EXPECT_FALSE(traced) << *traced;
+    }
     RecordingIndex view(table);
     view.ListWords(nullptr, nullptr);
     EXPECT_EQ(view.words, c.expected);

@@ -15,6 +15,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/DamageInFile.h"
 #include "foundation/TraceChannel.h"
 #include "platform/ProfileStore.h"
 
@@ -254,19 +255,44 @@ BOOL CMultimediaCache::ReadHeader(MMCacheHeader& header) const {
   return MMCacheHeader::Decode(bytes, sizeof bytes, header) ? 1 : 0;
 }
 
+BOOL CMultimediaCache::ReadCheckedHeader(MMCacheHeader& header) const {
+  if (!ReadHeader(header)) return TraceDamage(0, nullptr, kMMCacheHeaderSize);
+  if (!header.MagicMatches()) return TraceDamage(0, "magic text differs");
+  return 1;
+}
+
+BOOL CMultimediaCache::TraceDamage(size_t at, const char* reason, size_t need) const {
+  Trace("CMultimediaCache: index %s damaged at %s", m_file.GetFilePath().c_str(),
+        corvane::DamageWhereInFile(static_cast<size_t>(m_file.GetLength()), at, reason, need).c_str());
+  return 0;
+}
+
 CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
                                                          std::vector<MMCacheEntry>& entries) const {
-  if (!ReadHeader(header)) return ReadResult::shortHeader;
-  if (!header.MagicMatches()) return ReadResult::badMagic;
+  if (!ReadCheckedHeader(header)) return ReadResult::badHeader;
   const uint64_t length = m_file.GetLength();
-  if (header.count < 0 || length < kMMCacheHeaderSize) return ReadResult::badLength;
-  const uint64_t body = length - kMMCacheHeaderSize;
-  if (body % kMMCacheEntrySize != 0 || body / kMMCacheEntrySize != static_cast<uint64_t>(header.count))
+  // The count follows the four bytes of the magic text.
+  constexpr size_t kCountAt = sizeof header.magic;
+  if (header.count < 0 || length < kMMCacheHeaderSize) {
+    TraceDamage(kCountAt, "negative entry count");
     return ReadResult::badLength;
+  }
+  const uint64_t body = length - kMMCacheHeaderSize;
+  const uint64_t whole = body / kMMCacheEntrySize;
+  if (body % kMMCacheEntrySize != 0 || whole != static_cast<uint64_t>(header.count)) {
+    // Fewer whole entries than counted, or a torn one behind them: where the file ends too early.
+    if (whole > static_cast<uint64_t>(header.count))
+      TraceDamage(kCountAt, "entry count smaller than the entries");
+    else
+      TraceDamage(kMMCacheHeaderSize + static_cast<size_t>(whole) * kMMCacheEntrySize, nullptr, kMMCacheEntrySize);
+    return ReadResult::badLength;
+  }
   try {
     std::string bytes(static_cast<size_t>(body), '\0');
-    if (m_file.ReadAt(kMMCacheHeaderSize, bytes.data(), bytes.size()) != bytes.size())
+    if (m_file.ReadAt(kMMCacheHeaderSize, bytes.data(), bytes.size()) != bytes.size()) {
+      TraceDamage(kMMCacheHeaderSize, "entries could not be read");
       return ReadResult::shortEntries;
+    }
     entries.clear();
     entries.reserve(static_cast<size_t>(header.count));
     for (size_t off = 0; off < bytes.size(); off += kMMCacheEntrySize) {
@@ -348,7 +374,7 @@ BOOL CMultimediaCache::Open(const std::string& indexPath) {
     return 0;
   };
   MMCacheHeader header;
-  if (!ReadHeader(header) || !header.MagicMatches()) return fail();
+  if (!ReadCheckedHeader(header)) return fail();
   // A last copy that closed while this one waited for the lock has deleted the file this
   // descriptor holds; counting in there would count into nothing.
   if (!PathHoldsFile(indexPath, m_file.GetHandle())) {

@@ -136,8 +136,13 @@ class CMultimediaCache {
   const std::vector<MMCacheEntry>& GetEntries() const { return m_entries; }
 
  private:
-  enum class ReadResult { ok, shortHeader, badMagic, badLength, shortEntries };
+  enum class ReadResult { ok, badHeader, badLength, shortEntries };
+  // Each failure is traced with where the index file is damaged.
   ReadResult ReadIndex(MMCacheHeader& header, std::vector<MMCacheEntry>& entries) const;
+  // The header, read whole and with its magic text; traced where it is not.
+  BOOL ReadCheckedHeader(MMCacheHeader& header) const;
+  // Traces the damage at offset at of the index file (as corvane::DamageWhereInFile); 0.
+  BOOL TraceDamage(size_t at, const char* reason, size_t need = 0) const;
   BOOL ReadHeader(MMCacheHeader& header) const;
   BOOL WriteHeader();
   BOOL WriteIndex();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/ProfileStore.h"
 #include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
@@ -203,20 +204,30 @@ TEST(MultimediaCacheTest, OnlyPlainNamesDirectlyInTheFolderCountAsCacheFiles) {
 }
 
 TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
+  // Where the trace places each damage, from the layout: the 4-byte magic text, the count at
+  // 4, the open count at 8, then entries of 520 bytes from 12.
   struct Case {
     const char* what;
     std::string bytes;
+    const char* where;
   };
   const std::string e = Entry(1, 0, "a", "/x/a");
+  ASSERT_EQ(e.size(), 520u);
   const Case cases[] = {
-      {"short header", std::string("mmC\0\0", 5)},
-      {"wrong magic", std::string("mmD\0", 4) + Header(0, 0).substr(4)},
-      {"magic without its zero", std::string("mmCC", 4) + Header(0, 0).substr(4)},
-      {"three entries, count two", Header(2, 0) + e + e + e},
-      {"one entry, count two", Header(2, 0) + e},
-      {"negative count", Header(-1, 0)},
-      {"a torn entry", Header(1, 0) + e.substr(0, 300)},
+      {"short header", std::string("mmC\0\0", 5), "offset 0 (needs 12 bytes at offset 0, 5 remain)"},
+      {"wrong magic", std::string("mmD\0", 4) + Header(0, 0).substr(4), "offset 0 (magic text differs at offset 0)"},
+      {"magic without its zero", std::string("mmCC", 4) + Header(0, 0).substr(4),
+       "offset 0 (magic text differs at offset 0)"},
+      {"three entries, count two", Header(2, 0) + e + e + e,
+       "offset 4 (entry count smaller than the entries at offset 4)"},
+      {"one entry, count two", Header(2, 0) + e, "offset 532 (needs 520 bytes at offset 532, 0 remain)"},
+      {"negative count", Header(-1, 0), "offset 4 (negative entry count at offset 4)"},
+      {"a torn entry", Header(1, 0) + e.substr(0, 300), "offset 12 (needs 520 bytes at offset 12, 300 remain)"},
   };
+  const std::string monitorPath = testenv::MakeTempDir("cache-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
   for (const Case& c : cases) {
     CacheDir d;
     testenv::WriteFileBytes(d.index, c.bytes);
@@ -226,6 +237,10 @@ TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
     EXPECT_FALSE(cache.IsOpen()) << c.what;
     EXPECT_EQ(cache.GetLockDepth(), 0) << c.what;
     EXPECT_EQ(testenv::ReadFileBytes(d.index), c.bytes) << c.what;
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("CMultimediaCache: ");
+    ASSERT_TRUE(traced) << c.what;
+    EXPECT_EQ(*traced, "CMultimediaCache: index " + d.index + " damaged at " + c.where) << c.what;
+    EXPECT_FALSE(monitor.ReceiveTextFrom("CMultimediaCache: ")) << c.what << ": said once";
   }
 }
 

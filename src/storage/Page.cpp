@@ -103,20 +103,24 @@ PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
     size_t at = reader.Offset();
     CChunkStreamReader::Result r = reader.Next(chunk);
     if (r == CChunkStreamReader::kChunk) continue;
-    if (r == CChunkStreamReader::kBadCrc) {
+    // The first bad chunk is the one reported; later ones are only left out as well.
+    if (r == CChunkStreamReader::kBadCrc && !walk.bad) {
       walk.bad = true;
       walk.badCrc = true;
       walk.badName = chunk.GetName();
       walk.badOffset = at;
       walk.badWhere = reader.Damage();
-    } else if (r == CChunkStreamReader::kDamaged) {
+    } else if (r == CChunkStreamReader::kDamaged && !walk.bad) {
       walk.bad = true;
       walk.badName = HeaderName(buffer.Stream(), at);
       walk.badOffset = at;
       walk.badWhere = reader.Damage();
     }
-    // Where the walk ended is no chunk of the page.
+    // A bad chunk or where the walk ended is no chunk of the page.
     walk.chunks.pop_back();
+    // A chunk whose data fails its check value still says where the next one starts: the
+    // objects behind it (the page's Next button, say) load all the same.
+    if (r == CChunkStreamReader::kBadCrc && reader.ResumeAfterBadCrc()) continue;
     return walk;
   }
 }
@@ -260,13 +264,11 @@ void CPage::Load() {
     SlowMotionPause();
     if (chunk.HasBuffer()) LoadPassOneChunk(chunk);
   }
-  ReportBadChunk(walk);
 
   for (auto& chunk : walk.chunks) {
     SlowMotionPause();
     if (chunk.HasBuffer()) LoadQuestionChunk(chunk);
   }
-  ReportBadChunk(walk);
 
   if (m_pView && m_pView->HasWindow()) m_pView->UnlockWindowUpdate();
   SetPalettePriority();
@@ -276,6 +278,8 @@ void CPage::Load() {
   LoadEditorChunks(walk);
   ShowEditors();
   m_bLoaded = 1;
+  // Said once, when every object the page still has is there.
+  ReportBadChunk(walk);
 }
 
 void CPage::LoadPassOneChunk(CDataChunk& chunk) {
@@ -391,6 +395,7 @@ void CPage::LoadEditorsOnly(const CPageBuffer* buffer) {
   }
   PageChunkWalk walk = WalkPageBuffer(*buffer);
   LoadEditorChunks(walk);
+  ReportBadChunk(walk);
 }
 
 void CPage::LoadEditorChunks(PageChunkWalk& walk) {
@@ -410,7 +415,6 @@ void CPage::LoadEditorChunks(PageChunkWalk& walk) {
     editor->GetDataChunk().SetModified(0);
     editor->UpdateDataChunk(0, 0);
   }
-  ReportBadChunk(walk);
 }
 
 void CPage::ShowEditors() {

@@ -63,9 +63,9 @@ class CPageBuffer {
 };
 using CPageBufferPtr = std::unique_ptr<CPageBuffer>;
 
-// The chunks of a page buffer up to where its walk ends. A walk that meets a chunk whose CRC-32
-// does not match, or whose lengths run past the buffer, ends there; that chunk's name is kept
-// so that every pass can report it.
+// The chunks of a page in stored order. A chunk whose data fails its check value is left out and
+// the walk goes on behind it; a header that does not fit the stream ends the walk. bad and the
+// fields after it describe the first of these.
 struct PageChunkWalk {
   std::vector<CDataChunk> chunks;
   bool bad = false;

@@ -196,30 +196,47 @@ std::string WithBadCrc(std::string stream, int index) {
   }
 }
 
-TEST(Page, BadCrcEndsEachPassAtTheDamagedChunk) {
-  PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
-                     TextChunk("never made")});
-  p.writeFile = false;
-  coursebuilder::BookDef book = OneBook({p}, kBook);
-  std::string stream;
-  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
-  CourseBuilder builder;
-  ASSERT_TRUE(builder.AddBook(book));
-  // PAGEDATA is chunk 0: the button, chunk 3, is damaged.
-  ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), WithBadCrc(stream, 3)));
-  PageFixture f;
-  ASSERT_TRUE(f.Open(builder));
-  storagetest::MessageRecorder messages;
-  CPage& page = f.Load();
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bad CRC on page chunk: FCNBT."));
-  EXPECT_EQ(page.GetImageCount(), 1);
-  EXPECT_EQ(page.GetQuestionCount(), 1) << "pass two keeps the question before the damaged chunk";
-  EXPECT_EQ(page.GetButtonCount(), 0);
-  EXPECT_EQ(page.GetEditorCount(), 0);
-  EXPECT_TRUE(page.IsLoaded());
+// A chunk whose data fails its check value is said once, in the system's words, and only that
+// chunk is lost: the objects behind it, in every pass, load all the same.
+TEST(Page, BadCrcIsSaidOnceAndTheChunksBehindItLoad) {
+  struct Case {
+    int damaged;  // PAGEDATA is chunk 0
+    const char* message;
+    int images, questions, buttons, editors;
+  };
+  const Case cases[] = {
+      {3, "Bad CRC on page chunk: FCNBT.", 2, 1, 0, 1},
+      {1, "Bad CRC on page chunk: IMAGE.", 1, 1, 1, 1},
+      {2, "Bad CRC on page chunk: TF.", 2, 0, 1, 1},
+      {5, "Bad CRC on page chunk: TERTEXT.", 2, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
+                       TextChunk("behind the damage")});
+    p.writeFile = false;
+    coursebuilder::BookDef book = OneBook({p}, kBook);
+    std::string stream;
+    ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
+    CourseBuilder builder;
+    ASSERT_TRUE(builder.AddBook(book));
+    ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), WithBadCrc(stream, c.damaged)));
+    PageFixture f;
+    ASSERT_TRUE(f.Open(builder));
+    storagetest::MessageRecorder messages;
+    CPage& page = f.Load();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(page.GetImageCount(), c.images);
+    EXPECT_EQ(page.GetQuestionCount(), c.questions);
+    EXPECT_EQ(page.GetButtonCount(), c.buttons);
+    EXPECT_EQ(page.GetEditorCount(), c.editors);
+    EXPECT_TRUE(page.IsLoaded());
+  }
 }
 
-TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
+// A chunk whose lengths run past the file says nothing of where the next one starts: the walk
+// ends there, and it is said once.
+TEST(Page, ChunkRunningPastTheFileEndsTheWalkAndIsSaidOnce) {
   PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
   p.writeFile = false;
   coursebuilder::BookDef book = OneBook({p}, kBook);
@@ -242,7 +259,7 @@ TEST(Page, ChunkRunningPastTheFileEndsEachPass) {
   ASSERT_TRUE(f.Open(builder));
   storagetest::MessageRecorder messages;
   CPage& page = f.Load();
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, "Bad CRC on page chunk: TF."));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bad CRC on page chunk: TF."});
   EXPECT_EQ(page.GetImageCount(), 1);
   EXPECT_EQ(page.GetQuestionCount(), 0);
   EXPECT_EQ(page.GetEditorCount(), 0);

@@ -14,6 +14,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ByteReader.h"
+#include "foundation/DamageInFile.h"
 #include "foundation/TraceChannel.h"
 #include "platform/ProfileStore.h"
 
@@ -72,6 +73,17 @@ CPmtFile::DirEntry EntryOf(const PmtDirRecord& r) {
   e.usage = r.Get(PmtDirRecord::kUsage);
   if (e.state == kPmtStateLive) e.name = r.Name();
   return e;
+}
+
+// Traces where the course's part of the file goes wrong: the value at offset at cannot be right
+// (reason), or need bytes from at are not in the file (reason nullptr). Offsets count from the
+// course's first byte.
+bool FileDamage(const char* what, uint64_t available, uint64_t at, const char* reason, uint64_t need) {
+  Trace("CPmtFile: the course's %s damaged at %s", what,
+        corvane::DamageWhereInFile(static_cast<size_t>(available), static_cast<size_t>(at), reason,
+                                   static_cast<size_t>(need))
+            .c_str());
+  return false;
 }
 
 uint64_t CeilDiv(uint64_t a, uint64_t b) { return a / b + (a % b ? 1 : 0); }
@@ -289,8 +301,9 @@ BOOL CPmtFile::LoadTables() {
   m_bReportedFailure = 0;
   uint8_t raw[kPmtHeaderSize];
   const size_t got = m_file.ReadAt(static_cast<uint64_t>(m_base), raw, sizeof raw);
-  // A damaged header is traced with the file offset of the field that cannot be right (the
-  // user learns of the damage from whoever opened the course).
+  // A damaged header is traced with the offset of the field that cannot be right, counted from
+  // the course's first byte also when the course lies behind a program (the user learns of the
+  // damage from whoever opened the course).
   const auto damaged = [&](size_t field, const char* reason) {
     corvane::ByteReader at(raw, got);
     if (got == sizeof raw) {
@@ -299,7 +312,7 @@ BOOL CPmtFile::LoadTables() {
     } else {
       at.skip(sizeof raw);
     }
-    Trace("CPmtFile: the course's tables are damaged at %s", corvane::DamageWhere(at, static_cast<size_t>(m_base)).c_str());
+    Trace("CPmtFile: the course's tables are damaged at %s", corvane::DamageWhere(at).c_str());
     return 0;
   };
   if (got != sizeof raw) return damaged(0, nullptr);
@@ -367,12 +380,56 @@ BOOL CPmtFile::LoadTables() {
   if (m_header.directorySlot == -1) {
     // A read-only file cannot get a directory; it then opens without one and finds nothing.
     CreateDirectory();
-  } else if (GetChainLength(m_header.directorySlot) < 0) {
+  } else if (!CheckDirectoryChain(available)) {
     m_bLoaded = 0;
     return 0;
   }
   RebuildDirectoryIndex();
   return 1;
+}
+
+bool CPmtFile::CheckDirectoryChain(uint64_t available) const {
+  // Every sub-file is found through the directory: a course that has lost any of its sectors (a
+  // download that stopped there) or whose links leave the table would open with books missing
+  // or with nothing at all, so it is refused whole.
+  const auto size = static_cast<uint64_t>(m_header.sectorSize);
+  const int32_t slot = m_header.directorySlot;
+  uint64_t linkAt = kPmtHeaderSize + 4 * static_cast<uint64_t>(slot);
+  int32_t sector = m_slots[static_cast<size_t>(slot)];
+  if (sector == kPmtFree) return true;
+  // The table's size was held to the file's, so this costs no more than the table did.
+  std::vector<bool> seen(static_cast<size_t>(m_header.sectorCount));
+  for (;;) {
+    if (!ValidSector(sector))
+      return FileDamage("directory's sector chain is", available, linkAt, "link outside the sector table", 0);
+    if (seen[static_cast<size_t>(sector)])
+      return FileDamage("directory's sector chain is", available, linkAt, "link closes a circle", 0);
+    seen[static_cast<size_t>(sector)] = true;
+    const auto at = static_cast<uint64_t>(SectorPosition(sector) - m_base);
+    if (at + size > available) return FileDamage("directory's sector chain is", available, at, nullptr, size);
+    linkAt = kPmtHeaderSize + 4 * (static_cast<uint64_t>(m_header.slotCount) + static_cast<uint64_t>(sector));
+    sector = m_chain[static_cast<size_t>(sector)];
+    if (sector == kPmtEndOfChain || sector == kPmtFree) return true;
+  }
+}
+
+BOOL CPmtFile::CheckSectorsInFile() const {
+  if (!m_bLoaded) return 0;
+  // Sectors are written whole when a chain takes them, so the file reaches past the highest one
+  // in use; a file that ends before it was cut short.
+  int32_t top = -1;
+  for (size_t s = m_chain.size(); s-- > 0;)
+    if (m_chain[s] != kPmtFree) {
+      top = static_cast<int32_t>(s);
+      break;
+    }
+  if (top < 0) return 1;
+  const uint64_t length = m_file.GetLength();
+  const uint64_t available = length > static_cast<uint64_t>(m_base) ? length - static_cast<uint64_t>(m_base) : 0;
+  const auto at = static_cast<uint64_t>(SectorPosition(top) - m_base);
+  const auto size = static_cast<uint64_t>(m_header.sectorSize);
+  if (at + size <= available) return 1;
+  return FileDamage("sectors are", available, at, nullptr, size);
 }
 
 BOOL CPmtFile::Close() {

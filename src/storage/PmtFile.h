@@ -135,7 +135,11 @@ class CPmtFile {
   CPmtFile& operator=(const CPmtFile&) = delete;
 
   BOOL OpenFile(const std::string& path, BOOL writable);
+  // Also refuses a course whose directory chain leaves the table or is not whole in the file.
   BOOL LoadTables();
+  // After LoadTables: 1 when every sector in use lies whole in the file. A course cut short (a
+  // download that stopped) fails, and the trace says where its bytes end.
+  BOOL CheckSectorsInFile() const;
   BOOL Close();
   BOOL Flush();
   void FlushFile();
@@ -212,6 +216,9 @@ class CPmtFile {
   int64_t SectorPosition(int32_t sector) const;
   bool ValidSlot(int32_t slot) const { return m_bLoaded && slot >= 0 && slot < m_header.slotCount; }
   bool ValidSector(int32_t sector) const { return sector >= 0 && sector < m_header.sectorCount; }
+  // The directory's chain, from its slot to its end, is sound and in the file's first
+  // available bytes behind the base; traces where it is not.
+  bool CheckDirectoryChain(uint64_t available) const;
   // The sector at chain index `index` of slot, or -1 when the chain is shorter or damaged.
   int32_t SectorAt(int32_t slot, int32_t index, PmtChainCursor* cursor) const;
   int32_t TakeFreeSector(int32_t from);

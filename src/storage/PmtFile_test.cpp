@@ -73,6 +73,39 @@ std::string Repeat(const std::string& unit, size_t n) {
   return s.substr(0, n);
 }
 
+}  // namespace
+
+namespace pmtfiletest {
+
+// A course written field by field from the stored layout: the 96-byte header (the magic, version
+// 7, the geometry, zeros), the slot table, the chain table, and 64 zero bytes for each entry of
+// the chain table (the sectors, whatever size the header claims).
+struct Fields {
+  int32_t slots = 2, sectors = 2, sectorSize = 64, directorySlot = 0;
+  std::vector<int32_t> slotEntries = {0, -1};
+  std::vector<int32_t> chainEntries = {-1, -1};
+};
+std::string FieldCourse(const Fields& f) {
+  corvane::ByteWriter w;
+  w.bytes(std::string_view(kPmtMagic, kPmtMagicCompared));
+  w.zeros(kPmtMagicSize - kPmtMagicCompared);
+  w.u16le(7);
+  w.i32le(1);  // highest sector
+  w.i32le(f.slots);  // at 54
+  w.i32le(f.sectors);  // at 58
+  w.i32le(f.sectorSize);  // at 62
+  w.i32le(f.directorySlot);  // at 66
+  w.zeros(96 - 70);
+  for (int32_t v : f.slotEntries) w.i32le(v);
+  for (int32_t v : f.chainEntries) w.i32le(v);
+  w.zeros(f.chainEntries.size() * 64);
+  return w.str();
+}
+
+}  // namespace pmtfiletest
+
+namespace {
+
 struct PmtCourse {
   explicit PmtCourse(const Subfiles& subs, const Geometry& geometry = Small()) : g(geometry) {
     path = testenv::MakeTempDir("pmt") + "/course.vcc";
@@ -142,55 +175,86 @@ TEST(PmtFile, DamagedTablesAreTracedWithTheOffset) {
   testing_support::TestMonitor monitor(monitorPath);
   ASSERT_TRUE(monitor.bound());
   testing_support::MonitorEnv env(&monitorPath);
-  struct Fields {
-    int32_t slots = 2, sectors = 2, sectorSize = 64, directorySlot = 0;
-  };
-  // The 96-byte header (the magic, version 7, the geometry, zeros), the two tables, two sectors.
-  auto course = [](const Fields& f) {
-    corvane::ByteWriter w;
-    w.bytes(std::string_view(kPmtMagic, kPmtMagicCompared));
-    w.zeros(kPmtMagicSize - kPmtMagicCompared);
-    w.u16le(7);
-    w.i32le(1);  // highest sector
-    w.i32le(f.slots);  // at 54
-    w.i32le(f.sectors);  // at 58
-    w.i32le(f.sectorSize);  // at 62
-    w.i32le(f.directorySlot);  // at 66
-    w.zeros(96 - 70);
-    w.i32le(0);
-    w.i32le(-1);
-    w.i32le(-1);
-    w.i32le(-1);
-    w.zeros(2 * 64);
-    return w.str();
+  using pmtfiletest::FieldCourse;
+  using pmtfiletest::Fields;
+  // Two slots, three sectors of 64 bytes from offset 116: the directory (slot 0) in sectors 0
+  // and 2, another sub-file (slot 1) in sector 1.
+  const Fields twoSectorDirectory{.slots = 2, .sectors = 3, .slotEntries = {0, 1}, .chainEntries = {2, -2, -2}};
+  auto with = [](Fields f, auto change) {
+    change(f);
+    return FieldCourse(f);
   };
   struct Case {
     const char* name;
     std::string bytes;
-    size_t offset;  // where the damage was planted
+    const char* what;  // the part named by the trace
+    size_t offset;     // where the damage was planted
   };
   const Case cases[] = {
-      {"header cut at 60", course(Fields{}).substr(0, 60), 0},
-      {"negative slot count", course(Fields{.slots = -1}), 54},
-      {"slot count past the end", course(Fields{.slots = 1000000}), 54},
-      {"negative sector count", course(Fields{.sectors = -3}), 58},
-      {"sector size 0", course(Fields{.sectorSize = 0}), 62},
-      {"directory slot outside the table", course(Fields{.directorySlot = 5}), 66},
+      {"header cut at 60", FieldCourse(Fields{}).substr(0, 60), "tables are", 0},
+      {"negative slot count", FieldCourse(Fields{.slots = -1}), "tables are", 54},
+      {"slot count past the end", FieldCourse(Fields{.slots = 1000000}), "tables are", 54},
+      {"negative sector count", FieldCourse(Fields{.sectors = -3}), "tables are", 58},
+      {"sector size 0", FieldCourse(Fields{.sectorSize = 0}), "tables are", 62},
+      {"directory slot outside the table", FieldCourse(Fields{.directorySlot = 5}), "tables are", 66},
+      // The directory's own chain: the file ends inside its second sector (offset 116 + 2 * 64),
+      // its slot or a link names no sector of the table, a link leads back into the chain.
+      {"cut inside the directory's second sector", FieldCourse(twoSectorDirectory).substr(0, 244 + 10),
+       "directory's sector chain is", 244},
+      {"cut at the directory's second sector", FieldCourse(twoSectorDirectory).substr(0, 244),
+       "directory's sector chain is", 244},
+      {"directory slot's sector past the table",
+       with(twoSectorDirectory, [](Fields& f) { f.slotEntries[0] = 9; }), "directory's sector chain is", 96},
+      {"directory link past the table",
+       with(twoSectorDirectory, [](Fields& f) { f.chainEntries[0] = 3; }), "directory's sector chain is", 104},
+      {"directory link back into its chain",
+       with(twoSectorDirectory, [](Fields& f) { f.chainEntries[2] = 0; }), "directory's sector chain is", 112},
   };
+  // Each course also behind 1000 bytes of another file, as a packaged copy carries it: the
+  // offsets still count from the course's first byte.
+  const std::string front = Pattern(1000, 3);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir + "/damaged.vcc";
-    testenv::WriteFileBytes(path, c.bytes);
+    for (int64_t base : {int64_t{0}, int64_t{1000}}) {
+      SCOPED_TRACE(std::string(c.name) + (base ? ", behind another file" : ""));
+      const std::string path = dir + "/damaged.vcc";
+      testenv::WriteFileBytes(path, (base ? front : std::string()) + c.bytes);
+      CPmtFile pmt;
+      pmt.SetBaseOffset(base);
+      ASSERT_TRUE(pmt.OpenFile(path, 0));
+      Messages m;
+      EXPECT_EQ(pmt.LoadTables(), 0);
+      EXPECT_EQ(m.Text().find("| "), std::string::npos) << m.Text();
+      const std::string expected = std::string("CPmtFile: the course's ") + c.what + " damaged at offset " +
+                                   std::to_string(c.offset) + " (";
+      const std::optional<std::string> text = monitor.ReceiveText();
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->substr(0, expected.size()), expected);
+    }
+  }
+  // A course whose directory is whole but whose last sector, another sub-file's, is cut short:
+  // the tables load, and the check of the sectors in use says where the file ends too early.
+  const Fields lastSectorOther{.slots = 2, .sectors = 3, .slotEntries = {0, 2}, .chainEntries = {-2, -1, -2}};
+  for (int64_t base : {int64_t{0}, int64_t{1000}}) {
+    SCOPED_TRACE(base ? "behind another file" : "alone");
+    const std::string cutPath = dir + "/cut.vcc";
+    testenv::WriteFileBytes(cutPath, (base ? front : std::string()) + FieldCourse(lastSectorOther).substr(0, 244 + 10));
     CPmtFile pmt;
-    ASSERT_TRUE(pmt.OpenFile(path, 0));
-    Messages m;
-    EXPECT_EQ(pmt.LoadTables(), 0);
-    EXPECT_EQ(m.Text().find("| "), std::string::npos) << m.Text();
-    const std::string expected = "CPmtFile: the course's tables are damaged at offset " + std::to_string(c.offset) + " (";
+    pmt.SetBaseOffset(base);
+    ASSERT_TRUE(pmt.OpenFile(cutPath, 0));
+    ASSERT_EQ(pmt.LoadTables(), 1);
+    EXPECT_EQ(pmt.CheckSectorsInFile(), 0);
     const std::optional<std::string> text = monitor.ReceiveText();
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->substr(0, expected.size()), expected);
+    EXPECT_EQ(*text, "CPmtFile: the course's sectors are damaged at offset 244 (needs 64 bytes at offset 244, 10 remain)");
   }
+  // The same two-sector directory whole loads.
+  const std::string path = dir + "/whole.vcc";
+  testenv::WriteFileBytes(path, FieldCourse(twoSectorDirectory));
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(path, 0));
+  EXPECT_EQ(pmt.LoadTables(), 1);
+  EXPECT_EQ(pmt.GetChainLength(0), 2);
+  EXPECT_EQ(pmt.CheckSectorsInFile(), 1);
 }
 
 TEST(PmtFile, VersionAndMagicChecks) {
