@@ -49,7 +49,9 @@ BOOL CIndexDlg::OnInitDialog() {
   m_pIndex->SetCourseFile(m_pCourseFile);
 
   if (QListWidget* keywords = KeywordList()) {
-    // Several columns: the entries run down and wrap into the next column.
+    // Several columns: the entries run down and wrap into the next column. Each entry takes the
+    // width of its own word; one size for all would be the first word's and cut the longer ones.
+    keywords->setUniformItemSizes(false);
     keywords->setFlow(QListView::TopToBottom);
     keywords->setWrapping(true);
     keywords->setResizeMode(QListView::Adjust);
