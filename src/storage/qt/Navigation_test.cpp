@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cstdlib>
@@ -383,6 +384,42 @@ TEST(WordIndex, KeywordsAreDrawnWhole) {
   });
   s.commands.OnEditFind();
   EXPECT_EQ(checked, 8);
+}
+
+// More keywords than the list shows at once: a scroll bar below the list brings the last column
+// into view, where the last keyword is drawn.
+TEST(WordIndex, TheLastColumnOfKeywordsScrollsIntoView) {
+  coursebuilder::WordIndexDef def;
+  def.bookFileName = "LESSONS.NAV";
+  std::string words;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b : {'a', 'e', 'o'}) words += std::string{' ', a, b, 'r', 'd', 'e', 'n'};
+  def.pageTexts = {words};
+  Session s(MakeCourse(coursebuilder::MakeWordIndexBytes(def)));
+  bool checked = false;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.show();
+    QListWidget* list = dlg.KeywordList();
+    list->clearSelection();
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), 78);
+    QListWidgetItem* last = list->item(list->count() - 1);
+    EXPECT_EQ(last->text(), "zorden");
+    EXPECT_FALSE(list->viewport()->rect().contains(list->visualItemRect(last))) << "all columns fit: no test";
+    QScrollBar* bar = list->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect place = list->visualItemRect(last);
+    EXPECT_TRUE(list->viewport()->rect().contains(place));
+    const QImage drawn = list->viewport()->grab().toImage();
+    EXPECT_NEAR(InkWidthOfItem(drawn, place, list->palette().color(QPalette::Base)),
+                QFontMetrics(list->font()).boundingRect(last->text()).width(), 3);
+    checked = true;
+    dlg.reject();
+  });
+  s.commands.OnEditFind();
+  EXPECT_TRUE(checked);
 }
 
 TEST(WordIndex, ExportHtmlNamesTheBookAndLinksPagesByTheirHtmlNames) {
