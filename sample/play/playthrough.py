@@ -390,6 +390,11 @@ def play_tour(p):
     p.s.wait_for('the contents page', page_colour_at(20, 420, 0x00FFF4E8))
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 640, 480, 'the contents page')
+    # The Index button (235 330 170 40) opens the word index the builder made of the tour's pages.
+    p.s.click(235 + 85, 330 + 20)
+    p.s.wait_window('Index')
+    p.s.key('Escape')
+    p.s.wait_gone('Index')
     next_button = (580, 455)
     p.s.click(*next_button)
     p.s.wait_for('the text page', page_colour_at(10, 10, 0x00FFFFFF))

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kSecretMask = "********";
 
 // The profile file is rewritten and synced on every write; a write that would store what the
-// profile already holds is skipped (the end of the run would otherwise rewrite it 61 times).
+// profile already holds is skipped.
 bool ProfileHolds(const std::string& section, const std::string& key, platform::RegType type,
                   const std::string& data) {
   auto v = platform::ProfileStore::Instance().GetValue(platform::AppProfileKey(section), key);
@@ -39,7 +39,7 @@ std::string DwordBytes(int32_t value) {
 // ---- CIntSetting ----------------------------------------------------------------------------
 
 CIntSetting::~CIntSetting() {
-  if (m_flags & kSettingWriteAtExit) Save();
+  if ((m_flags & kSettingWriteAtExit) && m_bUnsaved) Save();
 }
 
 void CIntSetting::Define(int32_t def, const char* key, const char* section, uint32_t flags) {
@@ -48,6 +48,7 @@ void CIntSetting::Define(int32_t def, const char* key, const char* section, uint
   m_key.assign(key ? key : "");
   m_section.assign(section ? section : "");
   m_flags = flags;
+  m_bUnsaved = false;
   m_id = -1;
   m_next = nullptr;
   m_previous = nullptr;
@@ -57,19 +58,22 @@ void CIntSetting::Define(int32_t def, const char* key, const char* section, uint
 CIntSetting& CIntSetting::operator=(int32_t value) {
   int32_t old = m_value;
   m_value = value;
+  if (value != old) m_bUnsaved = true;
   if (value != old && (m_flags & kSettingWriteOnChange)) Save();
   return *this;
 }
 
 void CIntSetting::Save() {
   if (m_section.empty() || m_key.empty()) return;
-  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Dword, DwordBytes(m_value))) return;
-  platform::WriteProfileInt(m_section.str(), m_key.str(), m_value);
+  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Dword, DwordBytes(m_value)) ||
+      platform::WriteProfileInt(m_section.str(), m_key.str(), m_value))
+    m_bUnsaved = false;
 }
 
 void CIntSetting::Load() {
   if (m_section.empty() || m_key.empty()) return;
   m_value = platform::GetProfileInt(m_section.str(), m_key.str(), m_value);
+  m_bUnsaved = false;
 }
 
 BOOL CIntSetting::SetKey(const char* key) {
@@ -85,7 +89,7 @@ BOOL CIntSetting::SetFlags(uint32_t flags) {
 // ---- CStringSetting -------------------------------------------------------------------------
 
 CStringSetting::~CStringSetting() {
-  if (m_flags & kSettingWriteAtExit) Save();
+  if ((m_flags & kSettingWriteAtExit) && m_bUnsaved) Save();
 }
 
 void CStringSetting::Define(const std::string& def, const char* key, const char* section, uint32_t flags) {
@@ -94,6 +98,7 @@ void CStringSetting::Define(const std::string& def, const char* key, const char*
   m_key.assign(key ? key : "");
   m_section.assign(section ? section : "");
   m_flags = flags;
+  m_bUnsaved = false;
   m_id = -1;
   m_next = nullptr;
   m_previous = nullptr;
@@ -107,6 +112,7 @@ CStringSetting& CStringSetting::operator=(const char* value) { return *this = st
 CStringSetting& CStringSetting::operator=(const std::string& value) {
   bool changed = value != m_value.str();
   m_value.assign(value);
+  if (changed) m_bUnsaved = true;
   if (changed && (m_flags & kSettingWriteOnChange)) Save();
   return *this;
 }
@@ -115,13 +121,15 @@ void CStringSetting::Save() {
   // Passwords stay in memory: the profile is a plain file.
   if (IsSecret()) return;
   if (m_key.empty() || m_section.empty()) return;
-  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Sz, m_value.str())) return;
-  platform::WriteProfileString(m_section.str(), m_key.str(), m_value.str());
+  if (ProfileHolds(m_section.str(), m_key.str(), platform::RegType::Sz, m_value.str()) ||
+      platform::WriteProfileString(m_section.str(), m_key.str(), m_value.str()))
+    m_bUnsaved = false;
 }
 
 void CStringSetting::Load() {
   if (m_key.empty() || m_section.empty()) return;
   m_value.assign(platform::GetProfileString(m_section.str(), m_key.str(), m_default.str()));
+  m_bUnsaved = false;
 }
 
 BOOL CStringSetting::SetKey(const char* key) {
@@ -266,6 +274,7 @@ void UnloadAppSettings() {
   auto reset = [](auto& s) {
     using Setting = std::remove_reference_t<decltype(s)>;
     s.m_flags = 0;  // first, so that nothing below writes the profile
+    s.m_bUnsaved = false;
     s.SetKey("");
     s.m_section.assign("Settings");
     s.m_id = -1;

@@ -3,8 +3,10 @@
 // that the rest of the system reads directly (g_GridGridSize.GetValue(),
 // g_SettingsTranslationFile.GetBuffer()). LoadAppSettings defines them at start-up, reads them
 // from the user's profile and links them into g_SettingsRegistry for the Debug Registry dialog.
-// Assigning a changed value writes it to the profile at once; at the end of the run the settings
-// write their values once more. The settings are constant-initialised, so static objects of other
+// Assigning a changed value writes it to the profile at once; at the end of the run a setting
+// writes its value once more only when it holds a change the profile did not take yet (its
+// flags write no change at once, or that write failed), so values another running copy or a
+// hand edit stored meanwhile stay. The settings are constant-initialised, so static objects of other
 // files may use them before main; they touch the profile only once LoadAppSettings has run.
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,7 @@
 enum : uint32_t {
   kSettingWriteOnChange = 1,  // assigning a changed value writes the profile
   kSettingReadOnDefine = 2,   // Define reads the profile
-  kSettingWriteAtExit = 4,    // the destructor writes the profile
+  kSettingWriteAtExit = 4,    // the destructor writes a change the profile has not taken yet
   // A password: never written to the profile (in the clear or otherwise), never shown.
   kSettingSecret = 8,
 };
@@ -67,6 +69,7 @@ class CIntSetting {
   int32_t m_value = 0;
   int32_t m_default = 0;
   uint32_t m_flags = 0;
+  bool m_bUnsaved = false;  // changed here since the profile last took the value
   SettingText m_section{"Settings"};
   SettingText m_key;
   int32_t m_id = -1;
@@ -108,6 +111,7 @@ class CStringSetting {
   friend void UnloadAppSettings();
   SettingText m_default;
   uint32_t m_flags = 0;
+  bool m_bUnsaved = false;  // changed here since the profile last took the value
   SettingText m_value;
   SettingText m_key;
   SettingText m_section{"Settings"};

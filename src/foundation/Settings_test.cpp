@@ -11,6 +11,7 @@
 
 #include "foundation/FilePaths.h"
 #include "platform/ProfileStore.h"
+#include "testsupport/ProfileCopies.h"
 #include "testsupport/TestEnv.h"
 
 using platform::ProfileStore;
@@ -300,21 +301,37 @@ TEST_F(Settings, SettingsWithoutSectionKeyOrFlagsLeaveTheProfileAlone) {
   EXPECT_TRUE(Stored()->SubKeys("").empty());
 }
 
-TEST_F(Settings, DestroyedSettingsWriteOnlyWithTheExitFlag) {
+// A destroyed setting writes only a change of its own that the profile has not taken yet: with
+// the exit flag and no write on change. What another writer stored meanwhile stays.
+TEST_F(Settings, DestroyedSettingsWriteOnlyChangesTheProfileHasNotTaken) {
   {
-    CIntSetting atExit, notAtExit;
-    atExit.Define(1, "AtExit", "Sec", 7);
-    notAtExit.Define(1, "NotAtExit", "Sec", 3);
-    platform::WriteProfileInt("Sec", "AtExit", 50);
-    platform::WriteProfileInt("Sec", "NotAtExit", 50);
+    CIntSetting atExit, notAtExit, unchanged, writtenAtOnce;
+    atExit.Define(1, "AtExit", "Sec", 6);
+    notAtExit.Define(1, "NotAtExit", "Sec", 2);
+    unchanged.Define(1, "Unchanged", "Sec", 6);
+    writtenAtOnce.Define(1, "AtOnce", "Sec", 7);
+    CStringSetting text;
+    text.Define("a", "Text", "Sec", 6);
+    atExit = 2;
+    notAtExit = 2;
+    writtenAtOnce = 2;
+    text = "b";
+    // Another writer, after this one's changes.
+    platform::WriteProfileInt("Sec", "Unchanged", 50);
+    platform::WriteProfileInt("Sec", "AtOnce", 60);
   }
-  EXPECT_EQ(Stored()->GetInt(Key("Sec"), "AtExit", 0), 1);
-  EXPECT_EQ(Stored()->GetInt(Key("Sec"), "NotAtExit", 0), 50);
+  const testenv::ProfileText file = testenv::ReadProfileFile(profile_);
+  const struct {
+    const char* name;
+    const char* stored;
+  } cases[] = {{"AtExit", "dword:2"}, {"NotAtExit", ""}, {"Unchanged", "dword:50"}, {"AtOnce", "dword:60"},
+               {"Text", "sz:b"}};
+  for (const auto& c : cases) EXPECT_EQ(testenv::ProfileValue(file, "Sec", c.name), c.stored) << c.name;
 }
 
-TEST_F(Settings, EndOfRunWritesReachTheProfile) {
-  // A child process loads the settings, changes the profile behind their back and ends normally;
-  // its static settings then write their values once more.
+TEST_F(Settings, AnEndOfRunKeepsWhatChangedBehindTheSettingsBack) {
+  // A child process loads the settings, changes some, then the profile changes behind their
+  // back and the child ends normally: its static settings write nothing over those values.
   EXPECT_EXIT(
       {
         ::setenv("CORVANE_KEEP_TEST_FILES", "1", 1);  // the child must not remove the scratch folder
@@ -329,20 +346,76 @@ TEST_F(Settings, EndOfRunWritesReachTheProfile) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  auto stored = Stored();
-  EXPECT_EQ(stored->GetInt(Key("Grid"), "GridSize", 0), 5);
-  EXPECT_EQ(stored->GetInt(Key("View"), "ToolTips", -1), 1);
-  EXPECT_EQ(stored->GetString(Key("Markers"), "DefaultFont", ""), "changed");
-  EXPECT_EQ(stored->GetInt(Key("Markers"), "Weight", 0), 400);
-  EXPECT_EQ(stored->GetString(Key("Settings"), "TranslationFile", ""), DirDefault(Dir::Translation));
-  EXPECT_EQ(stored->ValueNames(Key("Debug")).size(), 6u);
-  // Passwords never reach the profile file.
-  for (const char* name : {"Password", "FtpPassword"})
-    EXPECT_FALSE(stored->GetValue(Key("DistribWiz"), name).has_value()) << name;
+  const testenv::ProfileText file = testenv::ReadProfileFile(profile_);
+  const struct {
+    const char* section;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"Grid", "GridSize", "dword:77"},
+      {"View", "ToolTips", "dword:0"},
+      {"Markers", "DefaultFont", "sz:changed"},
+      // Never changed in the run: never written.
+      {"Markers", "Weight", ""},
+      {"Settings", "TranslationFile", ""},
+      {"Debug", "SlowMotionDelay", ""},
+      // Changed by the start-up itself, at once.
+      {"Debug", "StripJSWhiteSpace", "dword:1"},
+      // Passwords never reach the profile file.
+      {"DistribWiz", "Password", ""},
+      {"DistribWiz", "FtpPassword", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testenv::ProfileValue(file, c.section, c.name), c.stored) << c.name;
   std::string text = FileText();
   for (const char* secret : {"secret-one", "secret-two", "tulipmar", "guest@example.com"})
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-  EXPECT_NE(text.find("someone@example.com"), std::string::npos);
+}
+
+// Two copies of the program share one profile: each changes settings of its own, a person edits
+// the file while both run, then both end. Every value stays as its last writer left it.
+TEST_F(Settings, TwoCopiesAndAHandEditKeepEveryonesValues) {
+  using testenv::ProfileSectionKey;
+  testenv::ProfileText before;
+  before[ProfileSectionKey("Grid")]["GridSize"] = "dword:7";
+  before[ProfileSectionKey("View")]["ToolTips"] = "dword:0";
+  ASSERT_TRUE(testenv::WriteProfileFile(profile_, before));
+  const std::string profile = profile_;
+  const auto begin = [profile] {
+    ProfileStore::Instance().Reopen(profile);
+    LoadAppSettings();
+  };
+  testenv::ChildCopy first(begin, {[] { g_GridGridSize = 9; }, [] { g_ScoringDefaultCorrectScore = 3; }});
+  testenv::ChildCopy second(begin, {[] { g_ViewToolTips = 1; }});
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(second.Started());
+  ASSERT_TRUE(first.Step());
+  ASSERT_TRUE(first.Step());
+  ASSERT_TRUE(second.Step());
+
+  testenv::ProfileText edited = testenv::ReadProfileFile(profile_);
+  ASSERT_EQ(testenv::ProfileValue(edited, "Grid", "GridSize"), "dword:9");
+  ASSERT_EQ(testenv::ProfileValue(edited, "View", "ToolTips"), "dword:1");
+  // The person edits values neither copy touched, and one the first copy changed before.
+  edited[ProfileSectionKey("Markers")]["Weight"] = "dword:700";
+  edited[ProfileSectionKey("Grid")]["SnapToGrid"] = "dword:0";
+  edited[ProfileSectionKey("Editor")]["DefaultFont"] = "sz:Courier";
+  edited[ProfileSectionKey("Scoring")]["DefaultCorrectScore"] = "dword:4";
+  ASSERT_TRUE(testenv::WriteProfileFile(profile_, edited));
+
+  EXPECT_EQ(first.Finish(), 0);
+  EXPECT_EQ(second.Finish(), 0);
+  const testenv::ProfileText after = testenv::ReadProfileFile(profile_);
+  const struct {
+    const char* section;
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"Grid", "GridSize", "dword:9"},     {"View", "ToolTips", "dword:1"},
+      {"Markers", "Weight", "dword:700"},  {"Grid", "SnapToGrid", "dword:0"},
+      {"Editor", "DefaultFont", "sz:Courier"}, {"Scoring", "DefaultCorrectScore", "dword:4"},
+      {"Editor", "DefaultFontSize", ""},   {"Scoring", "DefaultIncorrectScore", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testenv::ProfileValue(after, c.section, c.name), c.stored) << c.name;
 }
 
 TEST_F(Settings, PasswordsAreMaskedAndKeptInMemoryOnly) {

@@ -451,6 +451,19 @@ bool ProfileStore::DeleteValue(const std::string& key, const std::string& name) 
   return written && found;
 }
 
+bool ProfileStore::UpdateValues(const std::string& key, std::function<bool(Values&)> edit) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const std::string k = Normalize(key);
+  if (k.empty() || !edit) return false;
+  return ChangeLocked([k, edit](KeyMap& keys) {
+    auto at = keys.find(k);
+    Values values = at != keys.end() ? at->second : Values();
+    if (!edit(values)) return false;
+    keys[k] = std::move(values);
+    return true;
+  });
+}
+
 int32_t ProfileStore::GetInt(const std::string& key, const std::string& name, int32_t def) const {
   auto v = GetValue(key, name);
   if (!v || v->type != RegType::Dword || v->data.size() != 4) return def;

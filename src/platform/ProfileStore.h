@@ -52,6 +52,12 @@ class ProfileStore {
   std::optional<RegValue> GetValue(const std::string& key, const std::string& name) const;
   bool SetValue(const std::string& key, const std::string& name, const RegValue& value);
   bool DeleteValue(const std::string& key, const std::string& name);
+  // Changes the values of one key as the file holds them at this moment, under the file's lock,
+  // so that what another copy wrote since this one last read stays in view (a list kept in
+  // several values stays whole). edit is called once on this process's values and once on the
+  // file's, and again on a later write when this one failed: it must keep nothing by reference.
+  // edit returns true when it changed something.
+  bool UpdateValues(const std::string& key, std::function<bool(Values&)> edit);
 
   // Typed helpers. GetInt yields the default unless a DWORD value of 4 bytes is stored.
   int32_t GetInt(const std::string& key, const std::string& name, int32_t def) const;

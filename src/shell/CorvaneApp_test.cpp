@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/qt/ProgressBar.h"
@@ -358,6 +359,34 @@ TEST(CorvaneApp, OpenedCoursesJoinTheRecentListWhichReopensThem) {
   stored.ReadList();
   ASSERT_EQ(stored.GetSize(), 1);
   EXPECT_EQ(stored[0], first);
+  app.CloseDocument();
+}
+
+// A course opened by a path relative to the current folder (as typed on a command line) is
+// listed by its absolute path, so that the menu opens it again from any other folder.
+TEST(CorvaneApp, ACourseOpenedByARelativePathReopensFromAnotherFolder) {
+  namespace fs = std::filesystem;
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey(CRecentFileList::kSection));
+  const fs::path course = fs::canonical(viewtest::WriteCourse());
+  struct BackHome {
+    fs::path home = fs::current_path();
+    ~BackHome() { fs::current_path(home); }
+  } backHome;
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  fs::current_path(course.parent_path());
+  ASSERT_TRUE(app.OpenDocumentFile(course.filename().string()));
+  EXPECT_EQ(RecentEntries(app), std::vector<std::string>{"&1 " + course.string()});
+  app.CloseDocument();
+
+  fs::current_path(testenv::MakeTempDir("elsewhere"));
+  {
+    CapturedMessages boxes;
+    EXPECT_EQ(platform::SendCommand(app.View(), kIdFileMru1), platform::CommandResult::Ran);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  }
+  EXPECT_TRUE(app.HasCourse());
+  EXPECT_EQ(RecentEntries(app), std::vector<std::string>{"&1 " + course.string()});
   app.CloseDocument();
 }
 

@@ -20,6 +20,7 @@
 #include "coursebuilder/DamagedCourse.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/ExeHeader.h"
+#include "testsupport/ProfileCopies.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -44,8 +45,9 @@ std::string WriteColouredCourse(const std::string& folder) {
   return builder.Write(path, error) ? path : std::string();
 }
 
-// Runs the player; the picture it leaves, or a null image.
-QImage RunPlayer(const std::string& program, const QStringList& args, const std::string& folder) {
+// Runs the player (in workingFolder when one is given); the picture it leaves, or a null image.
+QImage RunPlayer(const std::string& program, const QStringList& args, const std::string& folder,
+                 const std::string& workingFolder = "") {
   const QString picture = QString::fromStdString(folder + "/window.png");
   QProcess player;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,6 +57,7 @@ QImage RunPlayer(const std::string& program, const QStringList& args, const std:
   // A profile of its own: the frame writes its placement when it closes.
   env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/profile.conf"));
   player.setProcessEnvironment(env);
+  if (!workingFolder.empty()) player.setWorkingDirectory(QString::fromStdString(workingFolder));
   player.start(QString::fromStdString(program), args);
   if (!player.waitForFinished(60000) || player.exitCode() != 0) return {};
   return QImage(picture);
@@ -83,6 +86,41 @@ TEST(Player, ShowsTheFirstPageOfACourseOnItsCommandLineAndBehindItsImage) {
     EXPECT_EQ(picture.size(), QSize(640, 480));  // the course's window size
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0x99, 0x66, 0x33));
   }
+}
+
+// Two players, one after the other, each given its course by a path relative to the folder it
+// starts in, and a person editing the profile between them: the recent-file list holds both
+// courses by their absolute paths and the entries the person wrote.
+TEST(Player, CoursesTypedRelativeToTheFolderJoinTheRecentListWhole) {
+  const std::string folder = fs::canonical(testenv::MakeTempDir("player-recent")).string();
+  for (const char* sub : {"/one", "/two"}) {
+    fs::create_directories(folder + sub);
+    ASSERT_FALSE(WriteColouredCourse(folder + sub).empty());
+  }
+  const std::string profile = folder + "/profile.conf";
+  const std::string key = testenv::ProfileSectionKey("Recent File List");
+  testenv::ProfileText start;
+  start[key]["File1"] = "sz:/courses/by-hand.vcc";
+  ASSERT_TRUE(testenv::WriteProfileFile(profile, start));
+
+  const auto entries = [&profile] {
+    std::vector<std::string> values;
+    const testenv::ProfileText now = testenv::ReadProfileFile(profile);
+    for (int i = 1; i <= 4; ++i) values.push_back(testenv::ProfileValue(now, "Recent File List", "File" + std::to_string(i)));
+    while (!values.empty() && (values.back().empty() || values.back() == "sz:")) values.pop_back();
+    return values;
+  };
+  EXPECT_FALSE(RunPlayer(CORVANE_PLAYER, {"colours.vcc"}, folder, folder + "/one").isNull());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"sz:" + folder + "/one/colours.vcc", "sz:/courses/by-hand.vcc"}));
+
+  testenv::ProfileText edited = testenv::ReadProfileFile(profile);
+  edited[key] = {{"File1", "sz:/courses/edited.vcc"},
+                 {"File2", "sz:" + folder + "/one/colours.vcc"},
+                 {"File3", "sz:/courses/by-hand.vcc"}};
+  ASSERT_TRUE(testenv::WriteProfileFile(profile, edited));
+  EXPECT_FALSE(RunPlayer(CORVANE_PLAYER, {"../two/./colours.vcc"}, folder, folder + "/two").isNull());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"sz:" + folder + "/two/colours.vcc", "sz:/courses/edited.vcc",
+                                                 "sz:" + folder + "/one/colours.vcc", "sz:/courses/by-hand.vcc"}));
 }
 
 // Builds with AddressSanitizer reserve terabytes of address space for its shadow memory and

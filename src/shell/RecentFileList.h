@@ -1,7 +1,8 @@
 #pragma once
 // The recent-file list of the File menu: up to four course paths, the most recently opened first,
 // kept in the profile section "Recent File List" as File1 to File4. The list is read from the
-// profile at start-up and written back whenever it changes, so it survives the program.
+// profile at start-up; every change is made to the list as the profile holds it at that moment,
+// so entries that another running copy (or a hand edit) put there meanwhile stay.
 #include <string>
 #include <vector>
 
@@ -12,10 +13,10 @@ class CRecentFileList {
 
   // Reads File1 to File4; empty entries are skipped.
   void ReadList();
-  void WriteList() const;
 
-  // Puts the path first (an equal entry moves up), drops what falls past the fourth place and
-  // writes the list.
+  // Puts the path first, made absolute against the current folder so that the entry opens from
+  // any folder (an equal entry moves up), drops what falls past the fourth place and writes the
+  // list.
   void Add(const std::string& path);
   // Takes entry index out (a course that could not be opened from the menu) and writes the list.
   void Remove(int index);

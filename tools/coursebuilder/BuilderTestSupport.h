@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,71 @@ inline std::string FormatExample(const std::string& heading) {
 // A description of one book with one page (GUID 1 2 3 4) holding the block.
 inline std::string OnePageWith(const std::string& block) {
   return "book ONE.NAV\n  page\n    guid 1 2 3 4\n" + block + "  end\nend\n";
+}
+
+// A book's word index read from its stored records, written here from the stored layout rather
+// than through the player's reader: record i is node i, 18 bytes little-endian (a 16-bit byte of
+// a word, sign-extended, 0 for the end of a word, or a page number; then parent, lower, equal and
+// higher as signed 32-bit node indices, -1 for none). Node 0 is the root of a ternary search tree
+// of bytes; a word's end node's equal link roots a search tree of its pages. Each word with its
+// pages in order; false, with the reason, when a link leaves the records or meets a node twice.
+using IndexWords = std::map<std::string, std::vector<int>>;
+inline bool DecodeWordIndex(const std::string& bytes, IndexWords& words, std::string& why) {
+  struct Node {
+    int value = 0;  // the 16 bits as stored, unsigned
+    int32_t link[4] = {-1, -1, -1, -1};  // parent, lower, equal, higher
+  };
+  words.clear();
+  if (bytes.empty() || bytes.size() % 18 != 0) {
+    why = "the index is " + std::to_string(bytes.size()) + " bytes, not a whole number of records";
+    return false;
+  }
+  std::vector<Node> nodes(bytes.size() / 18);
+  auto byteAt = [&bytes](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const size_t at = i * 18;
+    nodes[i].value = static_cast<int>(byteAt(at) | byteAt(at + 1) << 8);
+    for (int k = 0; k < 4; ++k) {
+      const size_t f = at + 2 + 4 * static_cast<size_t>(k);
+      nodes[i].link[k] = static_cast<int32_t>(byteAt(f) | byteAt(f + 1) << 8 | byteAt(f + 2) << 16 | byteAt(f + 3) << 24);
+    }
+  }
+  std::vector<bool> seen(nodes.size(), false);
+  auto enter = [&](int32_t i) {
+    if (i < 0 || static_cast<size_t>(i) >= nodes.size()) {
+      why = "a link to node " + std::to_string(i) + " of " + std::to_string(nodes.size());
+      return false;
+    }
+    if (seen[static_cast<size_t>(i)]) {
+      why = "node " + std::to_string(i) + " is reached twice";
+      return false;
+    }
+    seen[static_cast<size_t>(i)] = true;
+    return true;
+  };
+  std::function<bool(int32_t, std::vector<int>&)> pages = [&](int32_t i, std::vector<int>& out) {
+    if (i == -1) return true;
+    if (!enter(i)) return false;
+    const Node& n = nodes[static_cast<size_t>(i)];
+    if (!pages(n.link[1], out)) return false;
+    out.push_back(n.value);
+    return pages(n.link[3], out);
+  };
+  std::function<bool(int32_t, const std::string&)> walk = [&](int32_t i, const std::string& prefix) {
+    if (i == -1) return true;
+    if (!enter(i)) return false;
+    const Node& n = nodes[static_cast<size_t>(i)];
+    if (!walk(n.link[1], prefix)) return false;
+    if (n.value == 0) {
+      std::vector<int> found;
+      if (!pages(n.link[2], found)) return false;
+      if (!prefix.empty() || !found.empty()) words[prefix] = found;
+    } else if (!walk(n.link[2], prefix + static_cast<char>(n.value & 0xFF))) {
+      return false;
+    }
+    return walk(n.link[3], prefix);
+  };
+  return walk(0, "");
 }
 
 }  // namespace buildertest

@@ -56,6 +56,8 @@
 //   title TEXT (default "MAIN"), id N (default: the book's place among the books, from 1),
 //   chapter-numbering N, guid D0 D1 D2 D3 | guid none, count N (the stored page count; default
 //   the number of pages), omit ID...
+//   word-index                           the book's word index, made from its pages' words
+//                                        (WordIndex.h)
 //   page ... end                         one entry and its page file; at most 256 per book
 //
 // Page lines:
@@ -110,6 +112,7 @@
 #include "coursebuilder/PictureChunks.h"
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
+#include "coursebuilder/WordIndex.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestCfg.h"
@@ -1019,6 +1022,7 @@ class Parser {
     book.fileName = open.words[1].text;
     book.bookId = ++m_books;
     std::vector<bool> guidGiven;
+    int wordIndexLine = 0;
     Block(open, "book", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "title") {
@@ -1037,6 +1041,9 @@ class Parser {
         book.pageCount = Int(l, 1);
       } else if (k == "omit") {
         OmitIds(l, book.omitIds);
+      } else if (k == "word-index") {
+        Args(l, 0, 0, "word-index");
+        wordIndexLine = l.number;
       } else if (k == "page") {
         Args(l, 0, 0, "page");
         if (book.pages.size() == kMaxBookPages)
@@ -1056,6 +1063,8 @@ class Parser {
       m_checks.KnownPage(page.bookId ? *page.bookId : book.bookId, page.guid);
     }
     Check(m_builder.AddBook(book), open);
+    std::string why;
+    if (wordIndexLine && !AddBookWordIndex(m_builder, book.fileName, why)) Throw(wordIndexLine, why);
   }
 
   // Reads a page block; true when it gave its GUID.

@@ -2,6 +2,8 @@
 // the player reads; the command-line tool makes the same file and reports bad descriptions.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -149,29 +151,50 @@ TEST_F(CourseBuildTool, MakesTheSameFileAsTheLibrary) {
   EXPECT_LT(fs::file_size(small), fs::file_size(out));
 }
 
-// --word-indexes gives every book of the course an index the player's index reader takes, with
-// the words of the texts it was made from.
+// --word-indexes gives every book of the course the index of its pages' words: read here from
+// the stored records, each word on the pages whose text (in sample.course) holds it.
 TEST_F(CourseBuildTool, WordIndexesForEveryBook) {
   std::string out = dir + "/indexed.vcc";
   ASSERT_EQ(buildertest::Run(Tool(), {"--word-indexes", SampleDescription(), out}, log), 0) << testenv::ReadFileBytes(log);
   std::vector<Subfile> course;
   std::string error;
   ASSERT_TRUE(ReadCourse(out, 0, course, error)) << error;
-  CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(out, 0));
-  ASSERT_TRUE(pmt.LoadTables());
-  int books = 0;
-  for (const Subfile& s : course) {
-    if (s.name.size() < 4 || s.name.compare(s.name.size() - 4, 4, ".NAV") != 0) continue;
-    ++books;
-    CIndexTable index;
-    index.SetCourseFile(&pmt);
-    ASSERT_TRUE(index.Load(IndexSubfileName(s.name))) << s.name;
-    EXPECT_TRUE(index.Contains("welcome")) << s.name;
-    EXPECT_TRUE(index.Contains("questions")) << s.name;
-    EXPECT_FALSE(index.Contains("absent")) << s.name;
+  const struct {
+    const char* index;
+    const char* word;
+    std::vector<int> pages;  // none: not in the index
+  } cases[] = {
+      {"BASICS.IDX", "welcome", {1}},       {"BASICS.IDX", "page", {1, 2, 3}},
+      // Before a comma, after a line break, before a full stop.
+      {"BASICS.IDX", "books", {2}},         {"BASICS.IDX", "this", {1, 3}},
+      {"BASICS.IDX", "compressed", {3}},    {"BASICS.IDX", "basics", {1}},
+      {"BASICS.IDX", "last", {}},           {"MORE.IDX", "second", {1}},
+      {"MORE.IDX", "course", {2}},          {"MORE.IDX", "last", {2}},
+      {"MORE.IDX", "welcome", {}},          {"MORE.IDX", "the", {1, 2}},
+  };
+  std::map<std::string, buildertest::IndexWords> indexes;
+  for (const char* name : {"BASICS.IDX", "MORE.IDX"}) {
+    const Subfile* index = FindSubfile(course, name);
+    ASSERT_NE(index, nullptr) << name;
+    std::string why;
+    ASSERT_TRUE(buildertest::DecodeWordIndex(index->bytes, indexes[name], why)) << name << ": " << why;
   }
-  EXPECT_EQ(books, 2);
+  for (const auto& c : cases) {
+    const buildertest::IndexWords& words = indexes[c.index];
+    const auto found = words.find(c.word);
+    if (c.pages.empty()) {
+      EXPECT_EQ(found, words.end()) << c.index << " " << c.word;
+    } else {
+      ASSERT_NE(found, words.end()) << c.index << " " << c.word;
+      EXPECT_EQ(found->second, c.pages) << c.index << " " << c.word;
+    }
+  }
+  // Each word once, in lower case, made of letters only.
+  for (const auto& [name, words] : indexes)
+    for (const auto& [word, pages] : words) {
+      EXPECT_FALSE(pages.empty()) << name << " " << word;
+      EXPECT_EQ(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << name << " " << word;
+    }
 }
 
 TEST_F(CourseBuildTool, ReportsEveryFaultInOneRunAndWarnsWithoutFailing) {

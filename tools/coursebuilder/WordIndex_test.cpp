@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "coursebuilder/BuilderTestSupport.h"
 #include "storage/IndexTable.h"
 #include "storage/PmtFile.h"
 #include "storage/StorageTestSupport.h"
@@ -113,6 +114,84 @@ TEST(WordIndexCourse, BookWithoutIndexGivesTheNotBuiltMessage) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "Index has not been built.");
   EXPECT_EQ(messages.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+}
+
+// A book's `word-index` line: the words of each page's text boxes (rich documents with their
+// hidden link codes, plain ones, two boxes on one page) for that page's number; a page without a
+// box and an entry without a page file add nothing, and a book without the line gets no index.
+TEST(WordIndexCourse, ABooksWordIndexLineIndexesTheWordsOfItsPages) {
+  const std::string description = R"(
+book A.NAV
+  word-index
+  page
+    title "One"
+    textbox
+      document
+        run "Pictures, questions: and answers."
+        paragraph
+        run "Read "
+        link 0 "more"
+      end
+      link
+        id 2
+        text "A note"
+      end
+    end
+  end
+  page
+    title "Two"
+    chunk TERTEXT base 1400
+      chars 1401 "Plain words\r\nnext LINE (and) more"
+    end
+    textbox
+      document
+        run "Second box"
+      end
+    end
+  end
+  page
+    title "Three"
+  end
+  page
+    title "Four"
+    no-file
+  end
+  page
+    title "Five"
+    textbox
+      document
+        run "Last words"
+      end
+    end
+  end
+end
+book B.NAV
+  page
+    title "Other"
+    textbox
+      document
+        run "Not indexed"
+      end
+    end
+  end
+end
+)";
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(coursebuilder::ParseCourseDescription(description, "t.course", "", builder, error)) << error;
+  const std::vector<coursebuilder::Subfile> subfiles = builder.Subfiles();
+  EXPECT_EQ(coursebuilder::FindSubfile(subfiles, "B.IDX"), nullptr);
+  const coursebuilder::Subfile* index = coursebuilder::FindSubfile(subfiles, "A.IDX");
+  ASSERT_NE(index, nullptr);
+  buildertest::IndexWords words;
+  std::string why;
+  ASSERT_TRUE(buildertest::DecodeWordIndex(index->bytes, words, why)) << why;
+  const buildertest::IndexWords expected = {
+      {"pictures", {1}}, {"questions", {1}}, {"and", {1, 2}}, {"answers", {1}}, {"read", {1}},
+      {"more", {1, 2}},  {"plain", {2}},     {"words", {2, 5}}, {"next", {2}},  {"line", {2}},
+      {"second", {2}},   {"box", {2}},       {"last", {5}},
+  };
+  EXPECT_EQ(words, expected);
 }
 
 }  // namespace

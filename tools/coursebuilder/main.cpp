@@ -10,7 +10,9 @@
 
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/CourseReadBack.h"
 #include "coursebuilder/WordIndex.h"
+#include "storage/IndexTable.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +24,7 @@ constexpr char kUsage[] =
     "Makes the course file OUT.vcc from the course description (see tools/coursebuilder/FORMAT.md).\n"
     "  --geometry       overrides the description's compound-file geometry\n"
     "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n"
-    "  --word-indexes   also gives every book a small word index\n";
+    "  --word-indexes   also gives every book without one the word index of its pages' words\n";
 
 bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g) {
   int slots = 0, sectors = 0, size = 0;
@@ -97,14 +99,13 @@ int main(int argc, char** argv) {
     builder.SetGeometry(g);
   }
   if (wordIndexes) {
-    // The same two short texts for every book: enough for a small index of words and pages.
-    for (const coursebuilder::Subfile& s : builder.Subfiles()) {
+    // Every book that has none yet gets the index of its pages' words.
+    const std::vector<coursebuilder::Subfile> subfiles = builder.Subfiles();
+    for (const coursebuilder::Subfile& s : subfiles) {
       if (s.name.size() < 4 || s.name.compare(s.name.size() - 4, 4, ".NAV") != 0) continue;
-      coursebuilder::WordIndexDef index;
-      index.bookFileName = s.name;
-      index.pageTexts = {"Welcome to the course", "Pictures, questions and answers on the second page"};
-      if (!coursebuilder::AddWordIndex(builder, index)) {
-        std::fprintf(stderr, "corvane-coursebuild: %s\n", builder.Error().c_str());
+      if (coursebuilder::FindSubfile(subfiles, IndexSubfileName(s.name))) continue;
+      if (!coursebuilder::AddBookWordIndex(builder, s.name, error)) {
+        std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
         return 3;
       }
     }

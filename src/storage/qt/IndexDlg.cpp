@@ -49,7 +49,11 @@ BOOL CIndexDlg::OnInitDialog() {
   m_pIndex->SetCourseFile(m_pCourseFile);
 
   if (QListWidget* keywords = KeywordList()) {
-    // Several columns: the entries run down and wrap into the next column.
+    // Several columns: the entries run down and wrap into the next column. Each entry takes the
+    // width of its own word; one size for all would be the first word's and cut the longer ones.
+    keywords->setUniformItemSizes(false);
+    // The columns past the list's right edge are reached with the mouse too.
+    keywords->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     keywords->setFlow(QListView::TopToBottom);
     keywords->setWrapping(true);
     keywords->setResizeMode(QListView::Adjust);

@@ -2,9 +2,15 @@
 // over a course the course builder made, with the dialog driven as a learner would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -328,6 +334,92 @@ TEST(WordIndex, BuilderIndexListsFoldsSelectsAndDisplays) {
   // "cats" is on pages 3 and 4: Display of the second row shows page 4 and marks the word.
   EXPECT_EQ(s.Shown(), "Lessons/Dogs");
   EXPECT_EQ(s.host.marked, std::vector<std::string>{"cats"});
+}
+
+// The columns of ink a list item's text leaves on the drawn list: from the first to the last
+// column of its rectangle with a pixel unlike the list's background; 0 when none.
+int InkWidthOfItem(const QImage& drawn, const QRect& item, const QColor& background) {
+  int first = -1, last = -1;
+  for (int x = std::max(item.left(), 0); x <= std::min(item.right(), drawn.width() - 1); ++x)
+    for (int y = std::max(item.top(), 0); y <= std::min(item.bottom(), drawn.height() - 1); ++y) {
+      const QColor c = drawn.pixelColor(x, y);
+      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+              std::abs(c.blue() - background.blue()) > 96) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// Every keyword is drawn whole, however much longer than the first it is: the ink of each entry
+// on the list as drawn is as wide as the font's own measure of the word.
+TEST(WordIndex, KeywordsAreDrawnWhole) {
+  coursebuilder::WordIndexDef def;
+  def.bookFileName = "LESSONS.NAV";
+  def.pageTexts = {"a aboard about", "abbreviations comprehensively", "internationalisation of courses"};
+  Session s(MakeCourse(coursebuilder::MakeWordIndexBytes(def)));
+  int checked = 0;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.show();
+    QListWidget* list = dlg.KeywordList();
+    list->clearSelection();
+    dlg.FindEdit()->setFocus();
+    QApplication::processEvents();
+    const QFontMetrics metrics(list->font());
+    const QColor background = list->palette().color(QPalette::Base);
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      list->scrollToItem(item);
+      QApplication::processEvents();
+      const QImage drawn = list->viewport()->grab().toImage();
+      const QRect place = list->visualItemRect(item);
+      const int ink = InkWidthOfItem(drawn, place, background);
+      const int word = metrics.boundingRect(item->text()).width();
+      EXPECT_NEAR(ink, word, 3) << item->text().toStdString() << " drawn in " << place.width() << " pixels";
+      ++checked;
+    }
+    dlg.reject();
+  });
+  s.commands.OnEditFind();
+  EXPECT_EQ(checked, 8);
+}
+
+// More keywords than the list shows at once: a scroll bar below the list brings the last column
+// into view, where the last keyword is drawn.
+TEST(WordIndex, TheLastColumnOfKeywordsScrollsIntoView) {
+  coursebuilder::WordIndexDef def;
+  def.bookFileName = "LESSONS.NAV";
+  std::string words;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b : {'a', 'e', 'o'}) words += std::string{' ', a, b, 'r', 'd', 'e', 'n'};
+  def.pageTexts = {words};
+  Session s(MakeCourse(coursebuilder::MakeWordIndexBytes(def)));
+  bool checked = false;
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.show();
+    QListWidget* list = dlg.KeywordList();
+    list->clearSelection();
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), 78);
+    QListWidgetItem* last = list->item(list->count() - 1);
+    EXPECT_EQ(last->text(), "zorden");
+    EXPECT_FALSE(list->viewport()->rect().contains(list->visualItemRect(last))) << "all columns fit: no test";
+    QScrollBar* bar = list->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect place = list->visualItemRect(last);
+    EXPECT_TRUE(list->viewport()->rect().contains(place));
+    const QImage drawn = list->viewport()->grab().toImage();
+    EXPECT_NEAR(InkWidthOfItem(drawn, place, list->palette().color(QPalette::Base)),
+                QFontMetrics(list->font()).boundingRect(last->text()).width(), 3);
+    checked = true;
+    dlg.reject();
+  });
+  s.commands.OnEditFind();
+  EXPECT_TRUE(checked);
 }
 
 TEST(WordIndex, ExportHtmlNamesTheBookAndLinksPagesByTheirHtmlNames) {
