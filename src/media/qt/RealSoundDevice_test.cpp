@@ -205,9 +205,9 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     return;
   }
   if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty())
-    GTEST_SKIP() << "pulseaudio or parec is not installed (scripts/setup.sh installs them)";
+    CORVANE_SKIP_UNLESS_CI("pulseaudio or parec is not installed (scripts/setup.sh installs them)");
   PrivateSoundServer server;
-  if (!server.Started()) GTEST_SKIP() << "PulseAudio could not start here: " << server.Log();
+  if (!server.Started()) CORVANE_SKIP_UNLESS_CI("PulseAudio could not start here: " << server.Log());
   const std::string dir = testenv::MakeTempDir("real-sound");
 
   {
