@@ -17,11 +17,12 @@ build=${2:-$here/build-fuzz}
 case $seconds in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds] [build folder]" >&2; exit 2 ;; esac
 
 # Only the fuzz targets and the seed tools are built: one target per *_fuzz.cpp.
-# Warnings are errors in the gcc builds that CI runs; clang's own warnings do not stop a fuzz run.
+# Warnings are errors here as in every build CI runs (CI builds the fuzz targets in its sanitizer
+# build folder, with the same options).
 fuzz_targets=$(find "$here/src" "$here/tools" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 # shellcheck disable=SC2086
 CC=clang CXX=clang++ CORVANE_BUILD_TARGETS="corvane-coursebuild corvane-docdump corvane-raster-seeds $(echo $fuzz_targets)" \
-  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=OFF \
+  bash "$here/scripts/build.sh" "$build" -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF -DCORVANE_WERROR=ON \
   ${CORVANE_FUZZ_BUILD_OPTIONS:-}
 
 corpus=$build/fuzz-corpus

@@ -23,7 +23,7 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # a broken seed maker, or a crash on a seed, fails here.
 if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build with sanitizers"
-  sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=OFF -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   if [ "${CORVANE_SANITIZE_ALL:-0}" = 1 ]; then
     CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-asan" "${sanitize[@]}"
     only=()

@@ -6,14 +6,17 @@ the player's own screenshot of the same page taken in another run; never from th
 
     playthrough.py PLAYER SAMPLE_BUILD_FOLDER SAMPLE_SOURCE_FOLDER COURSE
 
-Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen can start."""
+Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen can start (1 in
+CI, which must not pass on what it did not run)."""
 import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import screen  # noqa: E402
@@ -1146,13 +1149,28 @@ def main():
     except screen.Skip as why:
         print('skipped: %s' % why)
         return screen.SKIP
+    except AssertionError as fault:
+        print('%s: %s' % (sys.argv[4], fault), file=sys.stderr)
+        return 1
     started = time.time()
+    # CTest ends a play-through after 180 s without a word; a slow one fails before that, saying
+    # where it was waiting.
+    limit = int(os.environ.get('CORVANE_PLAY_LIMIT', '165'))
+
+    def too_long(_signal, frame):
+        steps = [f for f in traceback.extract_stack(frame) if f.filename == os.path.abspath(__file__)]
+        where = steps[-1] if steps else traceback.extract_stack(frame)[-1]
+        raise AssertionError('still playing after %d s, at line %d of %s (%s)'
+                             % (limit, where.lineno, os.path.basename(where.filename), where.name))
+    signal.signal(signal.SIGALRM, too_long)
+    signal.alarm(limit)
     try:
         SCENARIOS[sys.argv[4]](p)
     except AssertionError as fault:
         print('%s: %s' % (sys.argv[4], fault), file=sys.stderr)
         return 1
     finally:
+        signal.alarm(0)
         p.finish()
     print('%s played to its end in %.1f s' % (sys.argv[4], time.time() - started))
     return 0

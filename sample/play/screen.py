@@ -20,6 +20,14 @@ class Skip(Exception):
     pass
 
 
+def unavailable(why):
+    """What to raise when a tool, the screen or the sound server is missing: a skip on a developer's
+    machine, a fault in CI (CI set), which must not pass on what it did not run."""
+    if os.environ.get('CI', '') not in ('', '0', 'false'):
+        return AssertionError(why + ' (CI must run this, not skip it)')
+    return Skip(why)
+
+
 class Image:
     def __init__(self, width, height, rgb):
         self.width, self.height, self.rgb = width, height, rgb
@@ -221,7 +229,7 @@ class Screen:
     def __init__(self, width=1024, height=768):
         for tool in ('Xvfb', 'xdotool', 'import', 'xwininfo'):
             if not shutil.which(tool):
-                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+                raise unavailable(tool + ' is not installed (scripts/setup.sh installs it)')
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
         self.xvfb = None
         frames = os.path.join(self.folder, 'frame-buffer')
@@ -246,7 +254,7 @@ class Screen:
                 proc.kill()
                 proc.wait()
         if not self.xvfb:
-            raise Skip('Xvfb did not start on any free display')
+            raise unavailable('Xvfb did not start on any free display')
         # The frame buffer is read directly (a few milliseconds, where import takes a tenth of a
         # second or, on a busy machine, most of one) once the pointer is hidden and a reading
         # matches import's capture of the same screen; else every capture is import's.
@@ -272,7 +280,7 @@ class Screen:
         is then mapped and first exposed in other steps than on a bare X server."""
         for tool in ('openbox', 'xprop'):
             if not shutil.which(tool):
-                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+                raise unavailable(tool + ' is not installed (scripts/setup.sh installs it)')
         # Its own settings and cache folders: the installed defaults, nothing of the user's.
         private = {'XDG_CONFIG_HOME': os.path.join(self.folder, 'wm-config'),
                    'XDG_CACHE_HOME': os.path.join(self.folder, 'wm-cache')}
@@ -474,7 +482,7 @@ class SoundServer:
     def __init__(self, folder):
         for tool in ('pulseaudio', 'parec'):
             if not shutil.which(tool):
-                raise Skip(tool + ' is not installed (scripts/setup.sh installs it)')
+                raise unavailable(tool + ' is not installed (scripts/setup.sh installs it)')
         self.folder = os.path.join(folder, 'pulse')
         os.makedirs(self.folder, 0o700)
         self.socket = os.path.join(self.folder, 'native')
@@ -491,7 +499,7 @@ class SoundServer:
             time.sleep(0.05)
         if self.server.poll() is not None or not os.path.exists(self.socket):
             self.close()
-            raise Skip('PulseAudio did not start')
+            raise unavailable('PulseAudio did not start')
 
     def env(self):
         """What a program needs to play into this server (and not into a null output of its own)."""

@@ -227,7 +227,8 @@ CTraceChannel& GlobalTraceChannel() {
 int CTraceChannel::TraceV(const char* format, va_list args) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!FindMonitorLocked()) return 0;
-  std::vsnprintf(m_text, sizeof m_text, format ? format : "", args);
+  if (format) std::vsnprintf(m_text, sizeof m_text, format, args);
+  else m_text[0] = '\0';  // no format traces an empty line
   return SendLocked();
 }
 

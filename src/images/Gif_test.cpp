@@ -6,6 +6,7 @@
 #include "foundation/testing/TestTraceMonitor.h"
 #include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
+#include "testsupport/TestEnv.h"
 
 using corvane::CGif;
 using namespace rastertest;
@@ -469,7 +470,7 @@ GifFrame MagickPart(int left, int top, int w, int h, int colours, int seed, int 
 }  // namespace
 
 TEST(Gif, AnimationsMatchImageMagick) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   struct Case {
     const char* name;
     GifSpec spec;
@@ -536,7 +537,7 @@ TEST(Gif, AnimationsMatchImageMagick) {
 }
 
 TEST(Gif, AnimationWrittenByImageMagickMatchesIt) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   // ImageMagick writes the animation itself, as a course author's tool would: a full first
   // frame, then frames covering parts of the screen, each with its own small colour table, that
   // ask for what lay beneath to come back, for their place to be cleared, and for nothing.

@@ -9,6 +9,7 @@
 #include "images/RasterSupport.h"
 #include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
+#include "testsupport/TestEnv.h"
 
 using corvane::CJpeg;
 using corvane::CPackedBitmap;
@@ -277,7 +278,7 @@ TEST(Jpeg, CommentToolsInsertAndReadComments) {
 }
 
 TEST(Jpeg, InkPicturesShowTheColoursImageMagickShows) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   // Every row and column differs, so a row out of place or a channel mixed up shows.
   const uint32_t w = 40, h = 24;
   std::vector<uint8_t> rgb, inks;

@@ -37,7 +37,7 @@ AviPlacement PlaceAviVideo(const CRect& area, const CRect& source, int stretchOp
   return out;
 }
 
-CAviPlayer::CAviPlayer(CPmtFile* courseFile) : m_pCourseFile(courseFile) {}
+CAviPlayer::CAviPlayer(CPmtFile*) {}
 
 CAviPlayer::~CAviPlayer() { Close(); }
 

@@ -48,6 +48,8 @@ class CAviPlayer {
   static constexpr int kErrorInvalidDevice = 257;
   static constexpr int kErrorRequest = 277;
 
+  // Clips are found through the owner's view and the multimedia cache, not read from the course
+  // file itself: the course file is taken for the callers' sake and not kept.
   explicit CAviPlayer(CPmtFile* courseFile = nullptr);
   ~CAviPlayer();
   CAviPlayer(const CAviPlayer&) = delete;
@@ -83,7 +85,6 @@ class CAviPlayer {
   bool PauseIfPlaying();
   int64_t Frames(int64_t ms) const;
 
-  CPmtFile* m_pCourseFile;
   std::unique_ptr<CAviDevice> m_pDevice;
   BOOL m_bRepeat = 0;
 };

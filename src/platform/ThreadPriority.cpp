@@ -34,6 +34,15 @@ bool GetNice(int& nice) {
 
 bool SetNice(int nice) { return ::setpriority(PRIO_PROCESS, ThisThread(), nice) == 0; }
 
+// Whether this thread may set its nice value back to `nice` after changing it: a privileged one
+// always may, another one down to 20 - RLIMIT_NICE.
+bool MayReturnTo(int nice) {
+  if (::geteuid() == 0) return true;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NICE, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY || 20 - static_cast<long long>(limit.rlim_cur) <= nice;
+}
+
 }  // namespace
 
 int NiceForThreadPriority(int level) {
@@ -59,7 +68,7 @@ bool GetThreadPriority(int& level) {
 bool SetThreadPriority(int level) { return SetNice(NiceForThreadPriority(level)); }
 
 ScopedThreadPriority::ScopedThreadPriority(int level) {
-  if (GetNice(oldNice_)) changed_ = SetThreadPriority(level);
+  if (GetNice(oldNice_) && MayReturnTo(oldNice_)) changed_ = SetThreadPriority(level);
 }
 
 ScopedThreadPriority::~ScopedThreadPriority() {

@@ -23,7 +23,9 @@ bool GetThreadPriority(int& level);
 bool SetThreadPriority(int level);
 
 // Moves the calling thread to a level for the lifetime of the object and back to its exact
-// former nice value afterwards, when the move was possible at all.
+// former nice value afterwards. An unprivileged thread may lower its priority but not raise it
+// past its RLIMIT_NICE again, so the move is made only where the way back is allowed: a thread
+// never stays at a priority its owner did not ask for.
 class ScopedThreadPriority {
  public:
   explicit ScopedThreadPriority(int level);

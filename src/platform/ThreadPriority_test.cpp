@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
 #include <thread>
 
 using namespace platform;
@@ -55,4 +63,60 @@ TEST(ThreadPriority, ScopedChangeAffectsOnlyItsThreadAndIsUndone) {
     EXPECT_EQ(level, kThreadPriorityBelowNormal);
   });
   lowered.join();
+}
+
+// The thread's nice value as the kernel reports it.
+static int KernelNiceOfThisThread() {
+  errno = 0;
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
+// In a child process without privileges, whose RLIMIT_NICE lets it return to nice values down to
+// 20 - limit: a scope lowers the thread only where it can come back, and never strands it.
+TEST(ThreadPriority, AScopeMovesAnUnprivilegedThreadOnlyWhereItMayComeBack) {
+  struct Case {
+    rlim_t niceLimit;
+    int level;
+    int expectedDuring;  // nice value inside the scope; 0 before and after
+  };
+  const Case cases[] = {
+      {0, kThreadPriorityBelowNormal, 0},    // could not return to 0: left alone
+      {0, kThreadPriorityTimeCritical, 0},   // raising needs the limit too
+      {20, kThreadPriorityBelowNormal, 5},   // may return to 0: lowered and restored
+      {20, kThreadPriorityIdle, 19},
+  };
+  // A limit above the hard one needs a privilege this machine may withhold even from root.
+  constexpr int kNoSuchLimitHere = 5;
+  int unrun = 0;
+  for (const Case& c : cases) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Exit codes: 0 as expected, 1-4 which step went wrong, 5 the limit cannot be had here.
+      if (::setpriority(PRIO_PROCESS, 0, 0) != 0) ::_exit(1);
+      const rlimit limit{c.niceLimit, c.niceLimit};
+      if (::setrlimit(RLIMIT_NICE, &limit) != 0) ::_exit(kNoSuchLimitHere);
+      if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
+      int during;
+      {
+        ScopedThreadPriority scope(c.level);
+        during = KernelNiceOfThisThread();
+        if (scope.changed() != (c.expectedDuring != 0)) ::_exit(2);
+      }
+      if (during != c.expectedDuring) ::_exit(3);
+      if (KernelNiceOfThisThread() != 0) ::_exit(4);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoSuchLimitHere) {
+      ++unrun;
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "limit " << c.niceLimit << ", level " << c.level;
+  }
+  // The cases that could run still count; those that could not are said, not hidden.
+  if (unrun) std::printf("note: %d cases need an RLIMIT_NICE this machine does not let a process raise\n", unrun);
+  EXPECT_LT(unrun, static_cast<int>(std::size(cases)));
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/Ascii.h"
+#include "platform/UserData.h"
 
 namespace fs = std::filesystem;
 
@@ -101,10 +102,9 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 std::string HomeTrashDir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return (fs::path(data) / "Trash").string();
-  const char* home = std::getenv("HOME");
-  return (fs::path(home ? home : "/") / ".local/share/Trash").string();
+  const std::string data = UserDataDir();
+  if (data.empty()) return std::string();
+  return (fs::path(data) / "Trash").string();
 }
 
 std::string EscapeTrashPath(const std::string& path) {
@@ -129,7 +129,7 @@ int MoveToTrash(const std::string& path) {
 
   std::optional<TrashPlace> place;
   fs::path home = HomeTrashDir();
-  if (EnsureDirs(home.parent_path())) {
+  if (!home.empty() && EnsureDirs(home.parent_path())) {
     std::optional<dev_t> homeDevice = DeviceOf(home.parent_path().string());
     if (homeDevice && *homeDevice == *fileDevice && EnsurePrivateDir(home.string()))
       place = TrashPlace{home, file.string()};

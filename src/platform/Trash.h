@@ -15,7 +15,8 @@ namespace platform {
 // missing file); on failure the file stays where it was.
 int MoveToTrash(const std::string& path);
 
-// The home trash folder ($XDG_DATA_HOME/Trash or ~/.local/share/Trash).
+// The home trash folder ($XDG_DATA_HOME/Trash or ~/.local/share/Trash); "" when the user has no
+// known home folder (files then go only to their file system's own trash).
 std::string HomeTrashDir();
 
 // The "Path=" value of a trash info file: the bytes of the path with every byte outside

@@ -23,13 +23,6 @@ bool IsWordChar(char c) {
          u == '+' || u == '_' || u == '?' || u >= 0x80;
 }
 
-std::string Upper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // A C integer with base prefix that must use up the whole, non-empty text; clamped to the 32-bit
 // range as a 32-bit strtol clamps.
 bool ParseCInteger(const std::string& text, int32_t& value) {
@@ -252,7 +245,7 @@ int CTemplateReader::ResolveName(const std::string& upper, const CVariableTable*
 }
 
 int CTemplateReader::Parse(const std::string& token) {
-  const std::string upper = Upper(token);
+  const std::string upper = ascii::Upper(token);
   // A value state always moves on, also when the value fails.
   auto value = [&](int (CTemplateReader::*set)(const std::string&), int next) {
     m_nState = next;

@@ -155,16 +155,16 @@ uint8_t MiddlePixel(int x, int y, int width, int height) {
 std::vector<uint8_t> DrawPiece(const SkinPiece& p) {
   const int w = p.size.cx, h = p.size.cy;
   const std::string name = p.name;
-  const int last = kFrame;  // last pixel of a 41-pixel corner, on the outer edge for R and B
+  constexpr int last = kFrame;  // last pixel of a 41-pixel corner, on the outer edge for R and B
   if (name == "BKG_TOP") return MakeBmp4(w, h, [](int x, int y) { return EdgePixel(x, y, true, 13); });
   if (name == "BKG_BOT") return MakeBmp4(w, h, [h](int x, int y) { return EdgePixel(x, h - 1 - y, false, 13); });
   if (name == "BKG_LFT") return MakeBmp4(w, h, [](int x, int y) { return EdgePixel(y, x, true, 12); });
   if (name == "BKG_RT") return MakeBmp4(w, h, [w](int x, int y) { return EdgePixel(y, w - 1 - x, false, 12); });
   if (name == "BKG_UL") return MakeBmp4(w, h, [](int x, int y) { return CornerPixel(x, y, true, true); });
-  if (name == "BKG_UR") return MakeBmp4(w, h, [last](int x, int y) { return CornerPixel(last - x, y, false, true); });
-  if (name == "BKG_LL") return MakeBmp4(w, h, [last](int x, int y) { return CornerPixel(x, last - y, true, false); });
+  if (name == "BKG_UR") return MakeBmp4(w, h, [](int x, int y) { return CornerPixel(last - x, y, false, true); });
+  if (name == "BKG_LL") return MakeBmp4(w, h, [](int x, int y) { return CornerPixel(x, last - y, true, false); });
   if (name == "BKG_LR")
-    return MakeBmp4(w, h, [last](int x, int y) { return CornerPixel(last - x, last - y, false, false); });
+    return MakeBmp4(w, h, [](int x, int y) { return CornerPixel(last - x, last - y, false, false); });
   return MakeBmp4(w, h, [w, h](int x, int y) { return MiddlePixel(x, y, w, h); });
 }
 

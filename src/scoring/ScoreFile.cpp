@@ -9,6 +9,7 @@
 #include "foundation/Files.h"
 #include "foundation/Numbers.h"
 #include "foundation/Random.h"
+#include "platform/UserData.h"
 #include "storage/ScrambledFile.h"
 
 namespace {
@@ -52,14 +53,8 @@ std::string JoinScorePath(const std::string& folder, const std::string& name) {
 }
 
 std::string DefaultScoreFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = JoinScorePath(home && home[0] == '/' ? home : "/tmp", ".local/share");
-  }
+  const std::string base = platform::UserDataDir();
+  if (base.empty()) return std::string();
   return JoinScorePath(base, "corvane/scores");
 }
 

@@ -17,7 +17,8 @@ inline constexpr char kScoreFileSignature[] = "Vexanta Corvane Encrypted Score F
 std::string TrackingFileName(const std::string& prefix, const std::tm& local, int r, bool scrambled);
 // The folder and a name joined with "/" (none added when the folder already ends in one).
 std::string JoinScorePath(const std::string& folder, const std::string& name);
-// The per-user folder scores fall back to: $XDG_DATA_HOME (else ~/.local/share) + "/corvane/scores".
+// The per-user folder scores fall back to: the user's data folder (platform::UserDataDir) +
+// "/corvane/scores"; "" when the user has none.
 std::string DefaultScoreFolder();
 // The folder the tracking file goes to: dir itself when it is an absolute path that exists or
 // can be made; otherwise the per-user folder (made with mode 0700), and fellBack is set. Empty

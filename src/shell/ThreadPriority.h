@@ -1,16 +1,13 @@
 #pragma once
 // Lowers the calling thread's priority for the guard's lifetime (while books load) and restores it
-// afterwards. On Linux an unprivileged thread can lower its priority but not raise it again, so
-// the guard lowers it only when the restore will be allowed; otherwise it changes nothing.
+// afterwards; where the restore would not be allowed it changes nothing (platform's rule).
+#include "platform/ThreadPriority.h"
+
 class CThreadPriorityGuard {
  public:
-  CThreadPriorityGuard();
-  ~CThreadPriorityGuard();
-  CThreadPriorityGuard(const CThreadPriorityGuard&) = delete;
-  CThreadPriorityGuard& operator=(const CThreadPriorityGuard&) = delete;
-  bool Lowered() const { return m_bSaved; }
+  CThreadPriorityGuard() : m_priority(platform::kThreadPriorityBelowNormal) {}
+  bool Lowered() const { return m_priority.changed(); }
 
  private:
-  int m_nSaved = 0;
-  bool m_bSaved = false;
+  platform::ScopedThreadPriority m_priority;
 };

@@ -133,6 +133,13 @@ void StartWatchdog() {
   ::alarm(seconds);
 }
 
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  if (ci == nullptr) return false;
+  const std::string value = ci;
+  return !value.empty() && value != "0" && value != "false";
+}
+
 void Prepare() {
   if (!Root().empty()) return;
   std::string tmpl = (fs::temp_directory_path() / "corvane-test-XXXXXX").string();

@@ -67,4 +67,19 @@ void Prepare();
 constexpr int kHangExitStatus = 124;
 void StartWatchdog();
 
+// Whether this is CI's run (CI set, and not "0" or "false"). There a test whose screen, sound
+// server, mail or file server or tool is missing fails instead of skipping: CI must not pass on
+// what it did not run.
+bool InCi();
+
 }  // namespace testenv
+
+// Skips the test on a developer's machine and fails it in CI, with the message streamed in
+// (`CORVANE_SKIP_UNLESS_CI("no server: " << why);`).
+#define CORVANE_SKIP_UNLESS_CI(message)                                 \
+  do {                                                                  \
+    if (::testenv::InCi())                                              \
+      GTEST_FAIL() << message << " (CI must run this, not skip it)";   \
+    else                                                                \
+      GTEST_SKIP() << message;                                          \
+  } while (0)

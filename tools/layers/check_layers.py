@@ -38,8 +38,10 @@ TOOLS_RANK = 10.0
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # Qt's headers in every spelling: <QString>, <QtCore/QString>, <qstring.h>, <QtCore/qstring.h>,
-# <QtCore> (a whole module), with angle brackets or quotes.
-QT_HEADER = re.compile(r"^(Qt[A-Za-z]*/)?(Q[A-Za-z0-9]+(\.h)?|q[a-z0-9_]+\.h)$")
+# <QtCore> (a whole module), anything inside a module's folder (<QtCore/private/qobject_p.h>,
+# <QtCore/6.4.2/QtCore/private/...>), each of these behind the install folder <qt6/...>, with
+# angle brackets or quotes.
+QT_HEADER = re.compile(r"^(qt[56]/)?(Qt[A-Za-z]*/.+|Q[A-Za-z0-9]+(\.h)?|q[a-z0-9_]+\.h)$")
 GENERATED_QT = re.compile(r"(^|/)(moc_[^/]*|ui_[^/]*|[^/]*\.moc)$")
 
 

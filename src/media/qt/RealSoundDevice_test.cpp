@@ -262,13 +262,13 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
   }
   if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("parec").isEmpty() ||
       QStandardPaths::findExecutable("sox").isEmpty())
-    GTEST_SKIP() << "pulseaudio, parec or sox is not installed (scripts/setup.sh installs them)";
+    CORVANE_SKIP_UNLESS_CI("pulseaudio, parec or sox is not installed (scripts/setup.sh installs them)");
   const std::string dir = testenv::MakeTempDir("real-sound");
 
   {
     SCOPED_TRACE("MIDI");
     PrivateSoundServer server("s32le");
-    if (!server.Started()) GTEST_SKIP() << "PulseAudio could not start here: " << server.Log();
+    if (!server.Started()) CORVANE_SKIP_UNLESS_CI("PulseAudio could not start here: " << server.Log());
     const std::string tune = dir + "/tune.mid";
     ASSERT_TRUE(testenv::WriteFileBytes(tune, LegatoTune()));
     std::string error;

@@ -135,7 +135,7 @@ TEST_F(FtpTransfer, CredentialsInTheAddressLogIn) {
 // older file is replaced and no temporary file stays behind.
 TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
   testing::CVsftpdServer vsftpd;
-  if (vsftpd.Port() == 0) GTEST_SKIP() << vsftpd.WhyNot();
+  if (vsftpd.Port() == 0) CORVANE_SKIP_UNLESS_CI(vsftpd.WhyNot());
   const std::string bytes = PatternBytes(200000);
   const std::string local = m_local + "/AB200005031407D1S.EDF";
   ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));

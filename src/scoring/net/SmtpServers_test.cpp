@@ -10,6 +10,7 @@
 #include "scoring/net/MailDialogue.h"
 #include "scoring/net/SmtpSocket.h"
 #include "scoring/net/testing/SmtpTestServers.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(RealServers, TheSinkReceivesTheAttachmentByteIdentical) {
 // the message declares, and finds the Date and Message-ID every message needs.
 TEST_F(RealServers, EightBitReportArrivesAsWrittenWithItsHeaders) {
   ASSERT_NE(postfix, nullptr);
-  if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
+  if (postfix->port() == 0) CORVANE_SKIP_UNLESS_CI(postfix->WhyNot());
   // Windows-1252: 0xE9 e acute, 0x80 euro sign, 0xFC u diaeresis; a line longer than a mail line
   // may be, a dot line, a line ending in a blank and one holding "=".
   const std::string longLine(120, 'x');
@@ -132,7 +133,7 @@ TEST_F(RealServers, PostfixAddsNoDateOrMessageIdOfItsOwn) {
 
 TEST_F(RealServers, PostfixRefusingBareLineFeedsAcceptsTheMessage) {
   ASSERT_NE(postfix, nullptr);
-  if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
+  if (postfix->port() == 0) CORVANE_SKIP_UNLESS_CI(postfix->WhyNot());
   // The same server refuses a message whose lines end with a bare line feed, so its check is on.
   const std::string bareScript = scratch / "bare.py";
   smtptest::WriteFileText(bareScript,

@@ -134,7 +134,7 @@ TEST(EndOfTestDlgs, ScoreShowsSummaryAndItemsWithValuesCutTo80) {
 
 TEST(EndOfTestDlgs, PrintedScoreKeepsItsLinesAndContinuesOneInchDownPage2) {
   // poppler-utils (scripts/setup.sh) reads the printed page back.
-  if (::access("/usr/bin/pdftotext", X_OK) != 0) GTEST_SKIP() << "pdftotext is not installed";
+  if (::access("/usr/bin/pdftotext", X_OK) != 0) CORVANE_SKIP_UNLESS_CI("pdftotext is not installed");
   const std::string pdf = testenv::MakeTempDir("print") + "/score.pdf";
   CScoreRecord r = ScoredRun(60);
   QPrinter printer(QPrinter::HighResolution);
