@@ -195,7 +195,7 @@ TEST(PointDecimals, WriteAndReadAsTheCLocaleDoesWhateverTheLocale) {
     EXPECT_EQ(ParsePointDecimal(text), read.back()) << text;
   }
   const testenv::CommaDecimalLocale comma;
-  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
   std::snprintf(expected, sizeof expected, "%.1f", 0.5);
   ASSERT_STREQ(expected, "0,5") << "the locale does not write a decimal comma";
   for (size_t i = 0; i < std::size(values); ++i)

@@ -204,7 +204,7 @@ TEST(MakeHtmlName, KeepsLettersDigitsDotsAndLowersTheRest) {
 // letter and the bytes above 127 are letters, neither of which may reach a web page's name.
 TEST(MakeHtmlName, IsTheSameUnderATurkishLocale) {
   const testenv::TurkishLocale turkish;
-  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  if (!turkish.Active()) CORVANE_SKIP_UNLESS_CI(turkish.Why());
   const struct {
     const char* in;
     const char* out;

@@ -227,7 +227,7 @@ TEST(ButtonEditorPages, PersistentDefaultsReadThePerActionKeys) {
 // gives 'i' a dotted capital of its own.
 TEST(FunctionButtonEditorTest, EntryPatternsMatchUnderATurkishLocale) {
   const testenv::TurkishLocale turkish;
-  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  if (!turkish.Active()) CORVANE_SKIP_UNLESS_CI(turkish.Why());
   EXPECT_TRUE(FitsEntryPattern("SETUP.INI", "*.ini"));
   EXPECT_TRUE(FitsEntryPattern("setup.ini", "*.INI"));
   EXPECT_FALSE(FitsEntryPattern("setup.\xFDn\xFD", "*.INI"));

@@ -383,7 +383,7 @@ TEST_F(ScoreFileTest, UnusableFoldersFallBackToThePrivateDataFolder) {
 // key line names and the mail and the Score window say the same as everywhere else.
 TEST_F(ScoreFileTest, EveryOutputWritesItsNumbersWithAPointUnderACommaDecimalLocale) {
   const testenv::CommaDecimalLocale comma;
-  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 0.5);
   ASSERT_STREQ(probe, "0,5") << "the locale does not write a decimal comma";

@@ -189,7 +189,7 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
 // and the mailed report says the same.
 TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheirDecimalPointUnderACommaDecimalLocale) {
   const testenv::CommaDecimalLocale comma;
-  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
   options_.IncludeKey = 1;
   options_.SendFTP = 0;
   record_.AddResult(1, CGuid(), 2, CGuid(), "Q2", 1, 0);

@@ -132,7 +132,7 @@ TEST(TestCfgTest, SavedLinesAndRows) {
 // course made elsewhere reads the same, and a course saved here reads the same elsewhere.
 TEST(TestCfgTest, PassMarkKeepsItsPointUnderACommaDecimalLocale) {
   const testenv::CommaDecimalLocale comma;
-  if (!comma.Active()) GTEST_SKIP() << comma.Why();
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
   coursebuilder::CourseBuilder builder;
   ASSERT_TRUE(builder.AddSubfile("P.TST", Lines({kTestCfgTagV2, "Pass", "0", "1", "62.75", "1", "1", "-1", "0", "0",
                                                  "0", "0", "Cert", "0"})));

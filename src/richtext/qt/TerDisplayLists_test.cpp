@@ -230,7 +230,7 @@ std::string MagickSquarePng() {
 // document's pictures fit in less memory than four of them at that size would take apart.
 TEST(TerDisplayBounds, TheDocumentsPicturesShareOneBudget) {
   if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
-  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string png = MagickSquarePng();
   ASSERT_FALSE(png.empty());
   doctesting::ExpectWithinBounds(256ull << 20, 30, [&png] {
@@ -282,7 +282,7 @@ TEST(TerDisplayBounds, TheDocumentsPicturesShareOneBudget) {
 // pictures 600 x 540 twips (40 x 36 pixels) big: each shows at that size, pixel for pixel as
 // ImageMagick decodes the file.
 TEST(TerDisplayLists, RtfPngAndJpegPicturesShowAsTheirFilesHoldThem) {
-  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string dir = testenv::MakeTempDir("blips");
   for (const char* name : {"picture.png", "picture.jpg"}) {
     SCOPED_TRACE(name);

@@ -246,7 +246,7 @@ TEST(TerDisplay, PicturesInTheTextAreImages) {
 // dotless letter: the check mark of the symbol font stays a check mark.
 TEST(TerDisplay, SymbolFontsAreKnownUnderATurkishLocale) {
   const testenv::TurkishLocale turkish;
-  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  if (!turkish.Active()) CORVANE_SKIP_UNLESS_CI(turkish.Why());
   EXPECT_EQ(SymbolToUnicode("WINGDINGS", 0xFC), U'\u2714');
   EXPECT_EQ(SymbolToUnicode("wingdings", 0xFC), U'\u2714');
 }

@@ -154,7 +154,7 @@ TEST(SharedInternetSession, IsMadeOnceAndClosedByItsLastUser) {
 // the user's locale calls a letter.
 TEST(InternetSessionTest, UrlsAreTheSameUnderATurkishLocale) {
   const testenv::TurkishLocale turkish;
-  if (!turkish.Active()) GTEST_SKIP() << turkish.Why();
+  if (!turkish.Active()) CORVANE_SKIP_UNLESS_CI(turkish.Why());
   EXPECT_EQ(EscapeUrlPath("/d\xE7r/Bilgi \xFD.txt"), "/d%E7r/Bilgi%20%FD.txt");
   CInternetUrl url;
   ASSERT_TRUE(ParseInternetUrl("HTTP://127.0.0.1/x", url));

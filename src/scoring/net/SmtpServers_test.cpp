@@ -111,7 +111,7 @@ TEST_F(RealServers, EightBitReportArrivesAsWrittenWithItsHeaders) {
 // arrives without them.
 TEST_F(RealServers, PostfixAddsNoDateOrMessageIdOfItsOwn) {
   ASSERT_NE(postfix, nullptr);
-  if (postfix->port() == 0) GTEST_SKIP() << postfix->WhyNot();
+  if (postfix->port() == 0) CORVANE_SKIP_UNLESS_CI(postfix->WhyNot());
   const std::string script = scratch / "bare-headers.py";
   smtptest::WriteFileText(script,
                           "import smtplib, sys\n"
