@@ -79,6 +79,8 @@ class CQtVideoBackend : public CVideoBackend {
   State GetState() const override { return m_state; }
   std::string ErrorText() const override { return m_strError; }
   QImage Frame() const override { return m_frame; }
+  // The library's player, for whoever watches what it reports.
+  QMediaPlayer* Player() const { return m_player.get(); }
 
  private:
   void OnStatus(int status);
@@ -88,6 +90,8 @@ class CQtVideoBackend : public CVideoBackend {
   // A file that was read and played stopped with an error: opened again where it stood.
   void Recover();
   void TakeFrame();
+  // Goes to the position asked for before the file was read, once the library can seek in it.
+  void TakePendingSeek();
   void Known() {
     if (onKnown) onKnown();
   }
@@ -108,7 +112,10 @@ class CQtVideoBackend : public CVideoBackend {
   CSize m_size;
   QImage m_frame;
   std::string m_strError;
-  QMetaObject::Connection m_connections[3];
+  QMetaObject::Connection m_connections[4];
+  // The context of the reopening a stream error posts: the player outlives this back end (it is
+  // retired and stopped later), this object does not, and what it posted goes with it.
+  std::unique_ptr<QObject> m_pPosted = std::make_unique<QObject>();
 };
 
 // Settles how the multimedia library is set up before any part of it is made (the start-up step
