@@ -42,21 +42,33 @@ CAviPlayer::CAviPlayer(CPmtFile*) {}
 CAviPlayer::~CAviPlayer() { Close(); }
 
 BOOL CAviPlayer::Open(CPageObject& owner, const std::string& fileName) {
-  if (m_pDevice) Close();
+  Close();
   const AviDeviceMaker& maker = DeviceMaker();
-  std::unique_ptr<CAviDevice> device = maker ? maker(owner) : nullptr;
-  // The file comes out of the course into the multimedia cache first, as a video object's does.
-  const std::string path = ::CVideoWnd::FindMediaFile(owner.GetView(), fileName);
-  if (!device || !device->Open(path)) {
+  m_pDevice = maker ? maker(owner) : nullptr;
+  m_pOwner = &owner;
+  if (!m_pDevice) return OpenFound(std::string()) ? 1 : 0;
+  // The file comes out of the course into the multimedia cache first, as a video object's does,
+  // without waiting for the copy.
+  auto wait = std::make_shared<const char>(0);
+  m_pOpenWait = wait;
+  auto opened = std::make_shared<int>(1);
+  ::CVideoWnd::FindMediaFileLater(owner.GetView(), fileName, wait,
+                                  [this, opened](const std::string& path) { *opened = OpenFound(path) ? 1 : 0; });
+  return *opened;
+}
+
+bool CAviPlayer::OpenFound(const std::string& path) {
+  m_pOpenWait.reset();
+  if (!m_pDevice || !m_pDevice->Open(path)) {
     m_nLastError = kErrorOpen;
     platform::MessageBoxRequest box;
     box.caption = "AVI Window: Error Opening Device!";
-    box.text = device ? device->ErrorText().substr(0, 256) : "The device cannot be opened.";
+    box.text = m_pDevice ? m_pDevice->ErrorText().substr(0, 256) : "The device cannot be opened.";
     box.type = platform::kMbOk;
+    Close();
     platform::ShowMessageBox(box);
-    return 0;
+    return false;
   }
-  m_pDevice = std::move(device);
   m_pDevice->onEnd = [this] {
     if (m_bRepeat && m_pDevice) {
       m_pDevice->Seek(0);
@@ -65,18 +77,19 @@ BOOL CAviPlayer::Open(CPageObject& owner, const std::string& fileName) {
       m_bPlaying = 0;
     }
   };
-  m_pOwner = &owner;
+  // A Play while the clip was being copied starts it now.
+  if (m_bPlaying) m_pDevice->Play();
   int stretch = 0, can = 0;
   m_pDevice->GetCanStretch(can);
   const bool known = m_pDevice->GetStretch(stretch);
   if (known && stretch != 1) {
     m_pDevice->SetStretch(true);
-    return 1;
+    return true;
   }
   // A device that reads its file after the open learns the clip's size later: placed again then.
   m_pDevice->onKnown = [this] { PlaceVideo(); };
   PlaceVideo();
-  return 1;
+  return true;
 }
 
 void CAviPlayer::PlaceVideo() {
@@ -91,6 +104,7 @@ void CAviPlayer::PlaceVideo() {
 }
 
 void CAviPlayer::Close() {
+  m_pOpenWait.reset();
   if (m_pDevice) {
     m_pDevice->Stop();
     m_pDevice->Close();
@@ -117,6 +131,11 @@ BOOL CAviPlayer::Play(BOOL repeat, BOOL realizeBackground) {
     return 0;
   }
   m_bRepeat = repeat;
+  if (m_pOpenWait) {
+    // Still being copied: it starts once it opens.
+    m_bPlaying = 1;
+    return 1;
+  }
   m_pDevice->Play();
   if (m_pDevice->GetState() != CMciBackend::State::kPlaying) return Fail(kErrorRequest);
   m_bPlaying = 1;

@@ -55,7 +55,9 @@ class CAviPlayer {
   CAviPlayer(const CAviPlayer&) = delete;
   CAviPlayer& operator=(const CAviPlayer&) = delete;
 
-  // 1 when the device opened in the owner's window; 0 after "AVI Window: Error Opening Device!".
+  // 1 when the device opened in the owner's window, or opens there once the clip has been copied
+  // out of the course (a Play meanwhile starts it then); 0 after "AVI Window: Error Opening
+  // Device!", which a clip that turns out not to open after its copy also shows.
   BOOL Open(CPageObject& owner, const std::string& fileName);
   void Close();
   BOOL Play(BOOL repeat, BOOL realizeBackground);
@@ -84,6 +86,11 @@ class CAviPlayer {
   BOOL Fail(int code);
   bool PauseIfPlaying();
   int64_t Frames(int64_t ms) const;
+  // Opens the device on the file found for it; false after the error message.
+  bool OpenFound(const std::string& path);
+
+  // What the copy of the clip out of the course waits for; Close drops it.
+  std::shared_ptr<const char> m_pOpenWait;
 
   std::unique_ptr<CAviDevice> m_pDevice;
   BOOL m_bRepeat = 0;

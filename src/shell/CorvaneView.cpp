@@ -125,6 +125,7 @@ CCorvaneView::CCorvaneView(QWidget* parent) : WindowBase<QWidget>(parent), m_mod
 CCorvaneView::~CCorvaneView() {
   if (m_bOwnsScoreWriter) CScoreRecord::SetScoreWriter(nullptr);
   KillTimer(kFirstPageTimer);
+  m_extractor.CancelAll();
   m_model.DeleteCurrentPage();
   m_model.CloseCourse();
 }
@@ -159,12 +160,14 @@ void CCorvaneView::ResetView() {
   KillTimer(kFirstPageTimer);
   m_nFirstPageTimer = 0;
   m_pSelectedEditor = nullptr;
+  m_extractor.CancelAll();
   m_model.CloseCourse();
   show();
   update();
 }
 
 void CCorvaneView::OnCourseReset() {
+  m_extractor.CancelAll();
   m_jump.Clear();
   m_pSelectedEditor = nullptr;
   m_tests.Reset();
@@ -378,6 +381,15 @@ BOOL CCorvaneView::ExtractMediaToCache(const std::string& name, std::string& pat
   if (!m_pDocument) return 0;
   return ::ExtractMediaToCache(m_model.GetMediaCache(), &m_pDocument->GetCourseFile(), m_pDocument->GetPathName(),
                                name, path, this);
+}
+
+void CCorvaneView::RequestMediaFile(const std::string& name, std::weak_ptr<const void> owner, MediaReady ready) {
+  if (!m_pDocument) {
+    if (!owner.expired()) ready(0, name);
+    return;
+  }
+  m_extractor.Request(m_model.GetMediaCache(), &m_pDocument->GetCourseFile(), m_pDocument->GetPathName(), name,
+                      std::move(owner), std::move(ready));
 }
 
 BOOL CCorvaneView::OpenSpecificCourse(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "shell/ViewTests.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
+#include "storage/qt/MediaExtraction.h"
 #include "storage/qt/NavigationCommands.h"
 #include "storage/qt/PageWindows.h"
 #include "storage/qt/ViewServices.h"
@@ -104,6 +105,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
   BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;
+  // A page's clips are copied a slice at a time from the event loop (see CMediaExtractor).
+  void RequestMediaFile(const std::string& name, std::weak_ptr<const void> owner, MediaReady ready) override;
+  CMediaExtractor& MediaExtractor() { return m_extractor; }
   // The action "Open a specific course": when the file exists and a running test may end (it
   // ends scored, so closing asks nothing more), File Close, then File Open of that course. FALSE
   // when nothing was done.
@@ -208,6 +212,8 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   CViewTests m_tests{m_model, *this};
   CCourseOps m_courseOps{m_model, *this};
   CNavigationCommands m_navigation{m_model, *this};
+  // After the model: its copies go before the course and its cache do.
+  CMediaExtractor m_extractor{this};
   bool m_bInPaint = false;
   // Whether this view installed the score writer (and so takes it away again).
   bool m_bOwnsScoreWriter = false;

@@ -5,6 +5,8 @@
 // view implements. Every operation has a neutral answer, so a test or a tool can load a course
 // and walk its pages with a bare CModelView: no window, no jumps, no media.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/Bool.h"
@@ -88,6 +90,17 @@ class CModelView {
   virtual BOOL ExtractMediaToCache(const std::string& name, std::string& path) {
     (void)name, (void)path;
     return 0;
+  }
+  // Asks for the disk file of a course's media without waiting for its copy out of the course:
+  // `ready` gets 1 and the cache path once the file is there, or 0 when it cannot be had. It is
+  // called at once when nothing has to be copied; otherwise later, from the event loop, never
+  // inside this call's caller. `owner` stands for whatever waits: once it is gone, `ready` is not
+  // called, and a copy nobody waits for any more is given up. This neutral answer copies at once.
+  using MediaReady = std::function<void(BOOL extracted, const std::string& path)>;
+  virtual void RequestMediaFile(const std::string& name, std::weak_ptr<const void> owner, MediaReady ready) {
+    std::string path;
+    const BOOL extracted = ExtractMediaToCache(name, path);
+    if (!owner.expired()) ready(extracted, path);
   }
   // Whether the course file may grow by that many bytes.
   virtual BOOL CheckFreeSpace(int64_t bytes) {

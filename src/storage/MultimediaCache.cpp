@@ -196,40 +196,38 @@ bool CMultimediaCache::TryLockFile(short type) const {
   return ::fcntl(m_file.GetHandle(), F_OFD_SETLK, &fl) == 0;
 }
 
-BOOL CMultimediaCache::Lock() {
+BOOL CMultimediaCache::TryLock() {
   if (m_nLockDepth > 0) {
     ++m_nLockDepth;
     return 1;
   }
-  if (!m_file.IsOpen()) return 0;
+  if (!m_file.IsOpen() || !TryLockFile(F_WRLCK)) return 0;
+  m_nLockDepth = 1;
+  Trace("Cache Locked");
+  if (m_bLoaded) {
+    // Another copy may have changed the index since this one last held the lock.
+    MMCacheHeader header;
+    std::vector<MMCacheEntry> entries;
+    if (ReadIndex(header, entries) == ReadResult::ok) {
+      m_header = header;
+      m_entries = std::move(entries);
+    }
+  }
+  return 1;
+}
+
+BOOL CMultimediaCache::Lock() {
   int failures = 0;
   for (;;) {
-    if (TryLockFile(F_WRLCK)) {
-      m_nLockDepth = 1;
-      Trace("Cache Locked");
-      if (m_bLoaded) {
-        // Another copy may have changed the index since this one last held the lock.
-        MMCacheHeader header;
-        std::vector<MMCacheEntry> entries;
-        if (ReadIndex(header, entries) == ReadResult::ok) {
-          m_header = header;
-          m_entries = std::move(entries);
-        }
-      }
-      return 1;
-    }
+    // Also when the wait ran other work of this program that took the lock meanwhile.
+    if (TryLock()) return 1;
+    if (!m_file.IsOpen()) return 0;
     if (++failures % kMMCacheLockAttempts == 0) {
       if (AppMessageBox(kMsgCantLock, "Can't Lock Cache File", platform::kMbRetryCancel) != platform::kIdRetry)
         return 0;
       continue;
     }
     Wait(kMMCacheRetryMs);
-    // The wait may have run other work of this program that used the cache meanwhile.
-    if (m_nLockDepth > 0) {
-      ++m_nLockDepth;
-      return 1;
-    }
-    if (!m_file.IsOpen()) return 0;
   }
 }
 

@@ -95,6 +95,9 @@ class CMultimediaCache {
   // 100 ms; after 600 failed attempts the user is asked "Can't Lock Cache File" (Retry, Cancel).
   BOOL Lock();
   BOOL Unlock();
+  // Takes the lock as Lock does when it is free (or held by this object already); otherwise 0
+  // at once, without waiting or asking.
+  BOOL TryLock();
 
   // Deletes every cache file and empties the index.
   void Clear();

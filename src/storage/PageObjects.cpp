@@ -246,12 +246,12 @@ BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
   return 1;
 }
 
-std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) {
-  std::string path = name;
-  if (!view) return path;
-  if (!view->ExtractMediaToCache(name, path)) path = name;
+namespace {
+
+// A clip the author kept beside the course, named by a path of the author's machine, where the
+// course holds no copy of it.
+std::string MediaPathOrBeside(CModelView* view, const std::string& path) {
   if (FileExists(path)) return path;
-  // A clip the author kept beside the course, named by a path of the author's machine.
   const std::string course = view->GetCoursePath();
   if (course.empty()) return path;
   std::string file = path;
@@ -262,8 +262,40 @@ std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) 
   return !file.empty() && FileExists(beside) ? beside : path;
 }
 
+}  // namespace
+
+std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) {
+  std::string path = name;
+  if (!view) return path;
+  if (!view->ExtractMediaToCache(name, path)) path = name;
+  return MediaPathOrBeside(view, path);
+}
+
+void CVideoWnd::FindMediaFileLater(CModelView* view, const std::string& name, std::weak_ptr<const void> owner,
+                                   std::function<void(const std::string& path)> found) {
+  if (!view) {
+    found(name);
+    return;
+  }
+  view->RequestMediaFile(name, std::move(owner),
+                         [view, name, found = std::move(found)](BOOL extracted, const std::string& path) {
+                           found(MediaPathOrBeside(view, extracted ? path : name));
+                         });
+}
+
 int CVideoWnd::LoadMedia() {
-  const std::string path = FindMediaFile(GetView(), m_strFileName);
+  // A load that is still waiting for its copy is replaced by this one.
+  auto wait = std::make_shared<const char>(0);
+  m_pMediaWait = wait;
+  // Set at once when the file needs no copy; a later open has nobody to answer.
+  auto result = std::make_shared<int>(kMediaLoadPending);
+  FindMediaFileLater(GetView(), m_strFileName, wait,
+                     [this, result](const std::string& path) { *result = OpenFoundMedia(path); });
+  return *result;
+}
+
+int CVideoWnd::OpenFoundMedia(const std::string& path) {
+  m_pMediaWait.reset();
   const int result = OpenMedia(path);
   MoveWindow(CRect(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight), true);
   if (result == 0 && m_bAutoPlay == 1) Play();

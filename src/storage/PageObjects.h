@@ -185,14 +185,21 @@ class CVideoWnd : public CPageObject {
   // 1 writes the place (read from the window when there is one), the flags and the file name
   // (only when there is one); 0 reads them back in the same order and applies them.
   BOOL UpdateDataChunk(BOOL save) override;
+  // What LoadMedia answers while the file is still being copied out of the course.
+  static constexpr int kMediaLoadPending = -2;
   // Finds the media file (the course's multimedia cache, the stored name, then the same name
-  // beside the course), opens it, moves the window to its stored place and, when the open
-  // worked and auto-play is set, plays it. The open result: 0 when it opened.
+  // beside the course) without waiting for a copy out of the course; once it is known, opens it,
+  // moves the window to its stored place and, when the open worked and auto-play is set, plays
+  // it. The open result when that happened at once (0 when it opened), else kMediaLoadPending.
   virtual int LoadMedia();
   // Stores the name, then LoadMedia.
   virtual int OpenFile(const std::string& name);
-  // Where LoadMedia finds a stored name.
+  // Where LoadMedia finds a stored name, waiting for the copy.
   static std::string FindMediaFile(CModelView* view, const std::string& name);
+  // The same without waiting: `found` gets the path once the copy is done (at once when none is
+  // needed), and never once `owner` is gone.
+  static void FindMediaFileLater(CModelView* view, const std::string& name, std::weak_ptr<const void> owner,
+                                 std::function<void(const std::string& path)> found);
 
   // The media player's side. Without a player nothing opens (non-zero), nothing plays and the
   // media's size cannot be told: (0, 0, 320, 240).
@@ -228,6 +235,13 @@ class CVideoWnd : public CPageObject {
   // Called when the player learns the media's picture size after the open (some containers tell
   // it only with the first picture), so that whoever placed the window by it can place it again.
   std::function<void()> m_onSourceKnown;
+
+ private:
+  // Opens what LoadMedia found, places the window and starts an auto-play.
+  int OpenFoundMedia(const std::string& path);
+  // What a copy of the file out of the course waits for: a new load or the object's end drops
+  // it, and the copy's report then goes nowhere.
+  std::shared_ptr<const char> m_pMediaWait;
 };
 
 // ----- Function buttons -------------------------------------------------------------------------

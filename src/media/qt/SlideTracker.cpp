@@ -66,7 +66,7 @@ void CMovableWnd::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (!m_bMovable || !parentWidget()) return;
-  const CPoint at(event->position().toPoint().x(), event->position().toPoint().y());
+  const CPoint at{event->position().toPoint().x(), event->position().toPoint().y()};
   const int hit = m_tracker.HitTestHandles(at);
   if (hit < 0) return;
   if (hit == CObjectTracker::hitMiddle)

@@ -82,6 +82,10 @@ CQtVideoBackend::CQtVideoBackend()
   m_connections[0] = QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(), [this] { TakeFrame(); });
   m_connections[1] = QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
                    [this](QMediaPlayer::MediaStatus status) { OnStatus(status); });
+  m_connections[3] = QObject::connect(m_player.get(), &QMediaPlayer::seekableChanged, m_player.get(),
+                                      [this](bool seekable) {
+                                        if (seekable) TakePendingSeek();
+                                      });
   m_connections[2] = QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
                    [this](QMediaPlayer::Error, const QString& text) {
                      m_strError = text.toStdString();
@@ -206,7 +210,7 @@ void CQtVideoBackend::Recover() {
   m_bRecovering = true;
   const int64_t at = Position();
   // Not from inside the library's own report: the source is changed once that has returned.
-  QTimer::singleShot(0, m_player.get(), [this, at] {
+  QTimer::singleShot(0, m_pPosted.get(), [this, at] {
     if (!m_bRecovering || !m_bOpen) return;
     const QUrl source = m_player->source();
     m_bLoaded = false;
@@ -280,17 +284,18 @@ void CQtVideoBackend::OnLoaded() {
   }
   // MPEG system streams count their time from the first pack's clock, not from 0.
   m_nOrigin = m_player->position();
-  if (m_nPendingSeek > 0 && m_player->isSeekable()) m_player->setPosition(m_nPendingSeek + m_nOrigin);
-  m_nPendingSeek = 0;
+  // A file the library cannot seek in yet takes the position once it can (TakePendingSeek).
+  TakePendingSeek();
   // What was asked meanwhile; a device that stands still shows its first picture, as a device
   // that was opened and rewound does.
   // (Streams such as MPEG system streams name their tracks only once they are under way, so
   // whether there is a picture cannot be asked yet; a sound alone is held as well.)
-  // A stream that cannot seek shows no picture while paused (MPEG system streams): it plays
-  // silently for its first one.
-  if (m_state == State::kPlaying)
+  // A file opened again after a stream error plays on once it stands where it stood. A stream
+  // that cannot seek shows no picture while paused (MPEG system streams): it plays silently for
+  // its first one.
+  if (m_state == State::kPlaying && m_nPendingSeek <= 0)
     m_player->play();
-  else if (!m_player->isSeekable() && m_frame.isNull())
+  else if (m_state != State::kPlaying && !m_player->isSeekable() && m_frame.isNull())
     StartShowingFirstPicture();
   else
     m_player->pause();
@@ -310,6 +315,13 @@ void CQtVideoBackend::StopShowingFirstPicture() {
   // from the first one.
   m_player->stop();
   if (m_audio) m_audio->setMuted(false);
+}
+
+void CQtVideoBackend::TakePendingSeek() {
+  if (!m_bLoaded || m_nPendingSeek <= 0 || !m_player->isSeekable()) return;
+  m_player->setPosition(m_nPendingSeek + m_nOrigin);
+  m_nPendingSeek = 0;
+  if (m_state == State::kPlaying) m_player->play();
 }
 
 void CQtVideoBackend::Close() {
@@ -362,6 +374,7 @@ bool CQtVideoBackend::Seek(int64_t ms) {
     m_nPendingSeek = ms;
     return true;
   }
+  m_nPendingSeek = 0;
   // Streams that tell no length (MPEG system streams) cannot seek; they only go back to the start.
   if (ms + m_nOrigin == m_player->position()) return true;
   if (!m_player->isSeekable()) {
@@ -376,7 +389,8 @@ bool CQtVideoBackend::Seek(int64_t ms) {
 
 int64_t CQtVideoBackend::Position() const {
   if (!m_bOpen) return 0;
-  if (!m_bLoaded) return m_nPendingSeek;
+  // Where it goes once the library can seek there.
+  if (!m_bLoaded || m_nPendingSeek > 0) return m_nPendingSeek;
   return std::max<int64_t>(0, m_player->position() - m_nOrigin);
 }
 

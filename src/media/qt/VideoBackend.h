@@ -79,6 +79,8 @@ class CQtVideoBackend : public CVideoBackend {
   State GetState() const override { return m_state; }
   std::string ErrorText() const override { return m_strError; }
   QImage Frame() const override { return m_frame; }
+  // The library's player, for whoever watches what it reports.
+  QMediaPlayer* Player() const { return m_player.get(); }
 
  private:
   void OnStatus(int status);
@@ -92,6 +94,8 @@ class CQtVideoBackend : public CVideoBackend {
   // while it stands still until that picture arrives, then goes back to its start and keeps it.
   void StartShowingFirstPicture();
   void StopShowingFirstPicture();
+  // Goes to the position asked for before the file was read, once the library can seek in it.
+  void TakePendingSeek();
   void Known() {
     if (onKnown) onKnown();
   }
@@ -115,6 +119,9 @@ class CQtVideoBackend : public CVideoBackend {
   bool m_bHoldingFirst = false;   // shows the first picture until the device plays
   std::string m_strError;
   QMetaObject::Connection m_connections[4];
+  // The context of the reopening a stream error posts: the player outlives this back end (it is
+  // retired and stopped later), this object does not, and what it posted goes with it.
+  std::unique_ptr<QObject> m_pPosted = std::make_unique<QObject>();
 };
 
 // Settles how the multimedia library is set up before any part of it is made (the start-up step

@@ -42,7 +42,21 @@ CFaceVideoWindow::~CFaceVideoWindow() {
 CMciWindow* CFaceVideoWindow::Window() const { return m_window.data(); }
 
 int CFaceVideoWindow::Open(const std::string& fileName) {
-  return m_mci.Open(::CVideoWnd::FindMediaFile(ViewOf(m_pButton), fileName)) == 0 ? 1 : 0;
+  // Without waiting for the clip's copy out of the course: the face stands still until it opens.
+  auto wait = std::make_shared<const char>(0);
+  m_pOpenWait = wait;
+  auto opened = std::make_shared<int>(1);
+  ::CVideoWnd::FindMediaFileLater(ViewOf(m_pButton), fileName, wait, [this, opened](const std::string& path) {
+    m_pOpenWait.reset();
+    *opened = m_mci.Open(path) == 0 ? 1 : 0;
+    if (*opened && m_bPlay) m_mci.Play();
+  });
+  return *opened;
+}
+
+void CFaceVideoWindow::Play() {
+  m_bPlay = true;
+  if (!m_pOpenWait) m_mci.Play();
 }
 
 void CFaceVideoWindow::Move(const QRect& rect) {

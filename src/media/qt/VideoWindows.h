@@ -26,9 +26,13 @@ class CFaceVideoWindow : public richtext::CFaceVideo {
   ~CFaceVideoWindow() override;
   int Open(const std::string& fileName) override;
   void SetRepeat(bool repeat) override { m_mci.SetRepeat(repeat ? 1 : 0); }
-  void Play() override { m_mci.Play(); }
+  // A Play while the clip is still being copied starts it once it opens.
+  void Play() override;
   // Held where it is, so that playing again goes on from there.
-  void Stop() override { m_mci.Pause(); }
+  void Stop() override {
+    m_bPlay = false;
+    m_mci.Pause();
+  }
   void Move(const QRect& rect) override;
   CMCIWnd& Mci() { return m_mci; }
   CMciWindow* Window() const;
@@ -37,6 +41,9 @@ class CFaceVideoWindow : public richtext::CFaceVideo {
   CMCIWnd m_mci;
   QWidget* m_pButton;
   QPointer<CMciWindow> m_window;
+  // What the copy of the clip out of the course waits for.
+  std::shared_ptr<const char> m_pOpenWait;
+  bool m_bPlay = false;  // asked to play
 };
 
 // Installs the video object and its window maker in the view's factory, the in-image player's

@@ -14,7 +14,8 @@ namespace richtext {
 class CFaceVideo {
  public:
   virtual ~CFaceVideo() = default;
-  // 0 when the file cannot be opened.
+  // 0 when the file cannot be opened; a clip still being copied out of the course counts as
+  // opened (it opens once it is there).
   virtual int Open(const std::string& fileName) = 0;
   virtual void SetRepeat(bool repeat) = 0;
   // Play goes on from where Stop left the clip.

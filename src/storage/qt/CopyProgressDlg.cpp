@@ -125,7 +125,7 @@ BOOL CCopyProgressDlg::OnInitDialog() {
     return 1;
   }
   if (m_worker.Sources().size() == 1) LayoutForOneFile();
-  m_worker.StartWork();
+  if (!m_bOutsideCopy) m_worker.StartWork();
   return 1;
 }
 
@@ -153,6 +153,23 @@ int CCopyProgressDlg::DoModal() {
 }
 
 void CCopyProgressDlg::PumpPendingMessages() { QCoreApplication::processEvents(); }
+
+void CCopyProgressDlg::ShowWithoutCopy() {
+  m_bOutsideCopy = true;
+  // The learner goes on using the course while its clips are copied.
+  setModal(false);
+  EnsureInitialized();
+  if (platform::autoanswer::Active()) setAttribute(Qt::WA_DontShowOnScreen, true);
+  show();
+}
+
+void CCopyProgressDlg::ShowState(const std::string& name, int current, int total) {
+  EnsureInitialized();
+  const QString text = platform::ToQString(name);
+  if (m_pName->text() != text) m_pName->setText(text);
+  m_pCurrentBar->SetPos(current);
+  m_pTotalBar->SetPos(total);
+}
 
 void CCopyProgressDlg::OnOK() {
   // A moment for the full bars to be seen.

@@ -64,6 +64,12 @@ class CCopyProgressDlg : public CAppDialog, private CCopyProgressSink {
   // Pumps the messages that are waiting.
   void PumpPendingMessages();
 
+  // For a copy that runs elsewhere, a slice at a time from the event loop: the dialog shows
+  // without starting its worker and without a modal loop, and the copier tells it what it copies
+  // through ShowState (percentages of the current file and of the whole group).
+  void ShowWithoutCopy();
+  void ShowState(const std::string& name, int current, int total);
+
   QLineEdit* NameField() const { return m_pName; }
   QLabel* TotalLabel() const { return m_pTotalLabel; }
   QLabel* CurrentLabel() const { return m_pCurrentLabel; }
@@ -111,6 +117,7 @@ class CCopyProgressDlg : public CAppDialog, private CCopyProgressSink {
   QPushButton* m_pCopy = nullptr;
   QPushButton* m_pOk = nullptr;
   int m_nEndedEarly = 0;  // the result when the checks ended the dialog before it showed
+  bool m_bOutsideCopy = false;  // shown by ShowWithoutCopy: the worker stays idle
   // Last: the worker ends before any control goes.
   CCopyWorker m_worker;
 };

@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -96,4 +98,230 @@ BOOL ExtractMediaToCache(CMultimediaCache& cache, CPmtFile* course, const std::s
   if (view) view->repaint();
   cache.Unlock();
   return ok;
+}
+
+// ----- Copies a slice at a time --------------------------------------------------------------
+
+namespace {
+
+// Bytes copied in one turn of the event loop: a few milliseconds of disk work, so that pictures,
+// timers and clicks keep flowing while a large clip is copied.
+constexpr size_t kSliceBytes = 256 * 1024;
+
+// Whether the cache lists the file of `name` and it is there.
+bool IsCachedOnDisk(const CMultimediaCache& cache, const std::string& name, const std::string& cachePath) {
+  struct stat listed {};
+  return cache.IsCached(name) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode);
+}
+
+// A name of its own beside the cache file for the copy under way; never one the cache lists.
+std::string PartName(const std::string& cachePath) {
+  static std::atomic<unsigned> counter{0};
+  return cachePath + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+struct CMediaExtractor::Job {
+  std::string name;
+  std::string cachePath;
+  std::string partPath;
+  int fd = -1;
+  CAppFile source;
+  bool started = false;
+  bool copied = false;
+  uint64_t size = 0;
+  uint64_t done = 0;
+  std::vector<Waiter> waiters;
+
+  bool Wanted() const {
+    return std::any_of(waiters.begin(), waiters.end(), [](const Waiter& w) { return !w.owner.expired(); });
+  }
+};
+
+CMediaExtractor::CMediaExtractor(QWidget* view) : m_pView(view) {
+  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Slice(); });
+}
+
+CMediaExtractor::~CMediaExtractor() { CancelAll(); }
+
+void CMediaExtractor::Discard(Job& job) {
+  if (job.fd >= 0) ::close(job.fd);
+  job.fd = -1;
+  if (!job.partPath.empty()) ::unlink(job.partPath.c_str());
+  job.partPath.clear();
+  job.source.Close();
+}
+
+void CMediaExtractor::CancelAll() {
+  m_timer.stop();
+  for (const std::unique_ptr<Job>& job : m_jobs) Discard(*job);
+  m_jobs.clear();
+  m_pProgress.reset();
+  m_nFinished = 0;
+  m_pCache = nullptr;
+  m_pCourse = nullptr;
+}
+
+void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const std::string& coursePath,
+                              const std::string& name, std::weak_ptr<const void> owner, CModelView::MediaReady ready) {
+  if (m_pCourse != course || m_pCache != &cache) CancelAll();
+  m_pCache = &cache;
+  m_pCourse = course;
+  for (const std::unique_ptr<Job>& job : m_jobs) {
+    if (job->name != name) continue;
+    job->waiters.push_back({std::move(owner), std::move(ready)});
+    return;
+  }
+  if (!cache.IsOpen() && !OpenCourseCache(cache, coursePath)) {
+    ready(0, name);
+    return;
+  }
+  std::string cachePath;
+  cache.MakeCacheName(name, cachePath);
+  // Asked while the lock is free; otherwise the copy's first slice asks again.
+  if (cache.TryLock()) {
+    const bool cached = IsCachedOnDisk(cache, name, cachePath);
+    cache.Unlock();
+    if (cached) {
+      ready(1, cachePath);
+      return;
+    }
+  }
+  if (!CAppFile::SubfileExists(course, name)) {
+    ready(0, name);
+    return;
+  }
+  auto job = std::make_unique<Job>();
+  job->name = name;
+  job->cachePath = cachePath;
+  job->waiters.push_back({std::move(owner), std::move(ready)});
+  m_jobs.push_back(std::move(job));
+  if (!m_timer.isActive()) m_timer.start(0);
+}
+
+bool CMediaExtractor::Begin(Job& job) {
+  job.started = true;
+  if (!job.source.OpenInCourse(m_pCourse, job.name, CFile::modeRead)) return false;
+  job.size = job.source.GetLength();
+  if (job.cachePath.size() >= kMMCacheNameSize || !m_pCache->IsCacheFilePath(job.cachePath)) return false;
+  job.partPath = PartName(job.cachePath);
+  // A new file of this program's making: whatever lies there already is not followed or reused.
+  job.fd = ::open(job.partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (job.fd < 0) job.partPath.clear();
+  return job.fd >= 0;
+}
+
+bool CMediaExtractor::CopySome(Job& job) {
+  std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(kSliceBytes, job.size - job.done)));
+  const size_t got = buffer.empty() ? 0 : job.source.Read(buffer.data(), buffer.size());
+  // The sub-file ended before its length: the course is damaged there.
+  if (got != buffer.size()) return false;
+  for (size_t written = 0; written < got;) {
+    const ssize_t n = ::write(job.fd, buffer.data() + written, got - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  job.done += got;
+  if (job.done < job.size) return true;
+  job.copied = true;
+  const bool closed = ::close(job.fd) == 0;
+  job.fd = -1;
+  job.source.Close();
+  return closed;
+}
+
+bool CMediaExtractor::Register(Job& job, bool& failed) {
+  failed = false;
+  if (!m_pCache->TryLock()) return false;
+  // Another copy of the program may have put it there meanwhile.
+  if (IsCachedOnDisk(*m_pCache, job.name, job.cachePath)) {
+    m_pCache->Unlock();
+    return true;
+  }
+  failed = !ClearTheWay(*m_pCache, job.cachePath) || ::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0;
+  if (!failed) {
+    job.partPath.clear();
+    failed = !m_pCache->GetCachedFile(job.name, job.cachePath, 0);
+    // Nothing half-listed stays behind under a name a later lookup would trust.
+    if (failed) ::unlink(job.cachePath.c_str());
+  }
+  m_pCache->Unlock();
+  return !failed;
+}
+
+void CMediaExtractor::Slice() {
+  // Copies whose pages went are given up before they cost anything more.
+  while (!m_jobs.empty() && !m_jobs.front()->Wanted()) {
+    Discard(*m_jobs.front());
+    m_jobs.pop_front();
+  }
+  if (m_jobs.empty()) {
+    CancelAll();
+    return;
+  }
+  Job& job = *m_jobs.front();
+  if (!job.started) {
+    // Listed meanwhile (another copy of the program): nothing to copy.
+    if (m_pCache->TryLock()) {
+      const bool cached = IsCachedOnDisk(*m_pCache, job.name, job.cachePath);
+      m_pCache->Unlock();
+      if (cached) {
+        Complete(true);
+        return;
+      }
+    }
+    if (!Begin(job)) {
+      Complete(false);
+      return;
+    }
+  }
+  if (!job.copied) {
+    const bool ok = CopySome(job);
+    ShowProgress();
+    if (!ok) Complete(false);
+    return;
+  }
+  bool failed = false;
+  if (Register(job, failed)) {
+    m_timer.setInterval(0);
+    Complete(true);
+  } else if (failed) {
+    m_timer.setInterval(0);
+    Complete(false);
+  } else {
+    // Another copy of the program holds the cache: asked again a little later.
+    m_timer.setInterval(kMMCacheRetryMs);
+  }
+}
+
+void CMediaExtractor::Complete(bool extracted) {
+  std::unique_ptr<Job> job = std::move(m_jobs.front());
+  m_jobs.pop_front();
+  Discard(*job);
+  if (!extracted) Trace("Cache Extraction Failed: %s", job->name.c_str());
+  ++m_nFinished;
+  if (m_jobs.empty()) CancelAll();
+  const std::weak_ptr<const char> life = m_life;
+  for (Waiter& waiter : job->waiters) {
+    if (waiter.owner.expired()) continue;
+    waiter.ready(extracted ? 1 : 0, extracted ? job->cachePath : job->name);
+    // The report may have closed the course, or the view.
+    if (life.expired()) return;
+  }
+}
+
+void CMediaExtractor::ShowProgress() {
+  if (m_jobs.empty()) return;
+  if (!m_pProgress) {
+    m_pProgress = std::make_unique<CCopyProgressDlg>(m_pView.data());
+    m_pProgress->SetCaption(kExtractCaption);
+    m_pProgress->ShowWithoutCopy();
+  }
+  const Job& job = *m_jobs.front();
+  const int current = job.size ? static_cast<int>(job.done * 100 / job.size) : 100;
+  const size_t all = m_nFinished + m_jobs.size();
+  const int total = static_cast<int>((m_nFinished * 100 + static_cast<size_t>(current)) / all);
+  m_pProgress->ShowState(job.name, current, total);
 }

@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
+#include "foundation/qt/LevelProgressCtrl.h"
+#include "storage/qt/CopyProgressDlg.h"
 #include "storage/qt/CopyTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -239,5 +245,195 @@ TEST(MediaExtractionTest, ACacheFileThatWentIsExtractedAgain) {
   EXPECT_EQ(again, path);
   EXPECT_EQ(testenv::ReadFileBytes(again), "frames");
   EXPECT_EQ(fs::file_size(course.dir + "/Course/mmcache.idx"), 12u + 520u);
+  CloseCourseCache(cache);
+}
+
+// ----- Copies a slice at a time ------------------------------------------------------------
+
+namespace {
+
+// What the extractor reported to one waiter.
+struct ExtractReports {
+  CModelView::MediaReady Ready() {
+    return [this](BOOL extracted, const std::string& path) { answers.emplace_back(extracted, path); };
+  }
+  std::vector<std::pair<BOOL, std::string>> answers;
+};
+
+// The files in the cache folder of the fixture course, the index left out.
+std::vector<std::string> FilesInCache(const Course& course) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& e : fs::directory_iterator(course.dir + "/Course", error))
+    if (e.path().filename() != "mmcache.idx") names.push_back(e.path().filename().string());
+  return names;
+}
+
+// Runs the event loop at this level (no loop of its own) until done; the deepest event loop a
+// timer ran in meanwhile, counted from here, is kept.
+bool PumpUntil(const std::function<bool()>& done, int& deepest) {
+  const int base = QThread::currentThread()->loopLevel();
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] { deepest = std::max(deepest, QThread::currentThread()->loopLevel() - base); });
+  probe.start(0);
+  for (int turn = 0; turn < 200000 && !done(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+}  // namespace
+
+TEST(MediaExtractorTest, ACopyRunsASliceAtATimeWithProgressShownAndReportsFromTheEventLoop) {
+  const std::string bytes = Pattern(4000000);
+  Course course({{"media\\clip.avi", bytes}, {"tune.mid", "MThd"}});
+  CMultimediaCache cache;
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports reports;
+  extractor.Request(cache, &course.pmt, course.path, "media\\clip.avi", owner, reports.Ready());
+  // Nothing was copied inside the request.
+  EXPECT_TRUE(reports.answers.empty());
+  EXPECT_EQ(extractor.PendingCopies(), 1u);
+  EXPECT_TRUE(FilesInCache(course).empty());
+
+  // A second waiter for the same clip shares the copy.
+  ExtractReports second;
+  extractor.Request(cache, &course.pmt, course.path, "media\\clip.avi", owner, second.Ready());
+  EXPECT_EQ(extractor.PendingCopies(), 1u);
+
+  std::vector<std::pair<std::string, int>> shown;  // the name and the current bar, turn by turn
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (CCopyProgressDlg* dialog = extractor.ProgressWindow(); dialog && dialog->isVisible())
+      shown.emplace_back(dialog->NameField()->text().toStdString(), dialog->CurrentBar()->GetPos());
+  });
+  look.start(0);
+  int deepest = 0;
+  ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
+  look.stop();
+  const std::string cached = course.dir + "/Course/media_clip.avi";
+  ASSERT_EQ(reports.answers.size(), 1u);
+  EXPECT_EQ(reports.answers[0], (std::pair<BOOL, std::string>{1, cached}));
+  EXPECT_EQ(second.answers, reports.answers);
+  EXPECT_EQ(testenv::ReadFileBytes(cached), bytes);
+  EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"media_clip.avi"});
+  EXPECT_TRUE(cache.IsCached("media\\clip.avi"));
+  EXPECT_EQ(deepest, 0);
+  EXPECT_EQ(extractor.PendingCopies(), 0u);
+  EXPECT_EQ(extractor.ProgressWindow(), nullptr);
+  // The dialog named the clip while its bar rose through the copy.
+  ASSERT_GE(shown.size(), 2u);
+  for (const auto& [name, percent] : shown) EXPECT_EQ(name, "media\\clip.avi");
+  EXPECT_LT(shown.front().second, shown.back().second);
+
+  // Once cached, and for a name the course lacks, the answer comes at once.
+  ExtractReports again;
+  extractor.Request(cache, &course.pmt, course.path, "media\\clip.avi", owner, again.Ready());
+  ASSERT_EQ(again.answers.size(), 1u);
+  EXPECT_EQ(again.answers[0], (std::pair<BOOL, std::string>{1, cached}));
+  ExtractReports missing;
+  extractor.Request(cache, &course.pmt, course.path, "other.avi", owner, missing.Ready());
+  ASSERT_EQ(missing.answers.size(), 1u);
+  EXPECT_EQ(missing.answers[0], (std::pair<BOOL, std::string>{0, "other.avi"}));
+  EXPECT_EQ(cache.GetLockDepth(), 0);
+  CloseCourseCache(cache);
+}
+
+TEST(MediaExtractorTest, ACopyNobodyWaitsForAnyMoreIsGivenUpAndLeavesNothingBehind) {
+  // Large enough to take many turns of the event loop.
+  Course course({{"clip.avi", Pattern(16000000)}, {"next.avi", Pattern(1000)}});
+  CMultimediaCache cache;
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto page = std::make_shared<int>(0);
+  auto nextPage = std::make_shared<int>(0);
+  ExtractReports gone, next;
+  extractor.Request(cache, &course.pmt, course.path, "clip.avi", page, gone.Ready());
+  // The page goes part of the way through its clip's copy, and the next one asks for its own.
+  QTimer leave;
+  QObject::connect(&leave, &QTimer::timeout, [&] {
+    if (!page || FilesInCache(course).empty()) return;
+    page.reset();
+    extractor.Request(cache, &course.pmt, course.path, "next.avi", nextPage, next.Ready());
+  });
+  leave.start(0);
+  int deepest = 0;
+  ASSERT_TRUE(PumpUntil([&] { return !page && extractor.PendingCopies() == 0; }, deepest));
+  leave.stop();
+  EXPECT_TRUE(gone.answers.empty());
+  ASSERT_EQ(next.answers.size(), 1u);
+  EXPECT_EQ(next.answers[0].first, 1);
+  EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"next.avi"});
+  EXPECT_FALSE(cache.IsCached("clip.avi"));
+  EXPECT_EQ(deepest, 0);
+
+  // The course closing gives up what is under way, and tells nobody.
+  auto last = std::make_shared<int>(0);
+  ExtractReports closing;
+  extractor.Request(cache, &course.pmt, course.path, "clip.avi", last, closing.Ready());
+  bool cancelled = false;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (cancelled || FilesInCache(course).size() != 2) return;
+    extractor.CancelAll();
+    cancelled = true;
+  });
+  close.start(0);
+  ASSERT_TRUE(PumpUntil([&] { return cancelled; }, deepest));
+  for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  EXPECT_TRUE(closing.answers.empty());
+  EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"next.avi"});
+  EXPECT_EQ(extractor.PendingCopies(), 0u);
+  CloseCourseCache(cache);
+}
+
+TEST(MediaExtractorTest, AFailedCopyReportsFailureOnceAndLeavesNoPartialFile) {
+  Course course({{"clip.avi", Pattern(300000)}});
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course.path));
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports reports;
+  int deepest = 0;
+  {
+    copytest::FileSizeLimit limit(200000);
+    extractor.Request(cache, &course.pmt, course.path, "clip.avi", owner, reports.Ready());
+    ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
+  }
+  ASSERT_EQ(reports.answers.size(), 1u);
+  EXPECT_EQ(reports.answers[0], (std::pair<BOOL, std::string>{0, "clip.avi"}));
+  EXPECT_TRUE(FilesInCache(course).empty());
+  EXPECT_FALSE(cache.IsCached("clip.avi"));
+  CloseCourseCache(cache);
+}
+
+// Another copy of the program holds the cache's lock: the copy is made meanwhile and listed once
+// the lock is free, and nothing waits for the lock inside the event loop.
+TEST(MediaExtractorTest, ALockHeldByAnotherCopyOfTheProgramIsWaitedForWithoutHoldingTheEventLoop) {
+  Course course({{"clip.avi", Pattern(300000)}});
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course.path));
+  OtherCopyLock other(course.dir + "/Course/mmcache.idx");
+  ASSERT_TRUE(other.held);
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports reports;
+  extractor.Request(cache, &course.pmt, course.path, "clip.avi", owner, reports.Ready());
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (++ticks == 10) other.Release();
+  });
+  timer.start(20);
+  int deepest = 0;
+  ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
+  EXPECT_GE(ticks, 10);
+  EXPECT_EQ(deepest, 0);
+  ASSERT_EQ(reports.answers.size(), 1u);
+  EXPECT_EQ(reports.answers[0].first, 1);
+  EXPECT_EQ(testenv::ReadFileBytes(reports.answers[0].second), Pattern(300000));
+  EXPECT_TRUE(cache.IsCached("clip.avi"));
   CloseCourseCache(cache);
 }

@@ -1,0 +1,218 @@
+// A course played for the first time: none of its clips is in the media cache yet, so each page
+// copies its clips out of the course while the page is already shown. The copies run a slice at a
+// time from the event loop: no event loop ever runs inside another on the road of a page load or
+// a page change, so a timed "next page" at tick 0 that goes on at once never meets a page that is
+// still loading, and the multimedia library never finds the program held while it starts a clip.
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "shell/ViewTestSupport.h"
+#include "storage/qt/CopyProgressDlg.h"
+#include "storage/qt/MediaExtraction.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A short clip of the test pattern, written by ffmpeg.
+bool MakeFirstPlayClip(const std::string& path) {
+  QProcess p;
+  p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
+                     "-frames:v", "20", "-c:v", "mjpeg", QString::fromStdString(path)});
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ClipName(int n) { return "clip" + std::to_string(n) + ".avi"; }
+
+// Pages of videos that play by themselves and repeat, each video a clip of its own name (the
+// course holds the same clip under every name), each page (unless left out) with a hidden button
+// whose "next page" starts at tick 0; a last page without videos ends the run.
+std::string FirstPlayCourse(const std::string& folder, const std::vector<int>& clipsPerPage, bool nextButton) {
+  int clips = 0;
+  for (int n : clipsPerPage) clips += n;
+  std::string text = "settings\n  width 640\n  height 480\n  screen-size 0\nend\n";
+  for (int n = 0; n < clips; ++n) text += "subfile " + ClipName(n) + " file clip.avi\n";
+  text += "book MAIN.NAV\n  title \"Main\"\n  id 1\n";
+  int next = 0;
+  for (size_t page = 0; page < clipsPerPage.size(); ++page) {
+    text += "  page\n    title \"Videos " + std::to_string(page) + "\"\n";
+    for (int i = 0; i < clipsPerPage[page]; ++i, ++next) {
+      text += "    video\n      place " + std::to_string(5 + 105 * (i % 6)) + " " + std::to_string(5 + 85 * (i / 6)) +
+              " 100 80\n      auto-play 1\n      repeat 1\n      file " + ClipName(next) + "\n    end\n";
+    }
+    if (nextButton)
+      text +=
+          "    chunk FCNBT base 100\n      int 0 520\n      int 1 440\n      int 2 80\n      int 3 28\n      int 113 0\n"
+          "      text 116 \"Next\"\n      action\n        id 258\n        start 0\n      end\n    end\n";
+    text += "  end\n";
+  }
+  text += "  page\n    title \"End\"\n  end\nend\n";
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  if (!coursebuilder::ParseCourseDescription(text, "first-play.course", folder, builder, error)) return error;
+  const std::string path = folder + "/first-play.vcc";
+  return builder.Write(path, error) ? path : error;
+}
+
+// The clips in the cache folder beside the course (the course's name without its extension).
+std::set<std::string> CachedClips(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/first-play", error))
+    if (entry.path().extension() == ".avi") names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Counts the multimedia library's complaint that it found the program held while it started a
+// clip's pictures.
+class HeldComplaints {
+ public:
+  HeldComplaints() {
+    s_count = 0;
+    m_previous = qInstallMessageHandler(&HeldComplaints::Handle);
+    s_previous = m_previous;
+  }
+  ~HeldComplaints() { qInstallMessageHandler(m_previous); }
+  int Count() const { return s_count; }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains("main thread blocked")) ++s_count;
+    if (s_previous) s_previous(type, context, text);
+  }
+  QtMessageHandler m_previous = nullptr;
+  static inline QtMessageHandler s_previous = nullptr;
+  static inline int s_count = 0;
+};
+
+// Runs the event loop from this level (no loop of its own) until done, and notes the deepest
+// event loop that any timer of the program ran in meanwhile.
+struct LoopWatch {
+  LoopWatch() {
+    QObject::connect(&probe, &QTimer::timeout, [this] {
+      deepest = std::max(deepest, QThread::currentThread()->loopLevel() - base);
+    });
+  }
+  bool Drive(const std::function<bool()>& done, int limitMs = 60000) {
+    base = QThread::currentThread()->loopLevel();
+    probe.start(0);
+    QDeadlineTimer deadline(limitMs);
+    while (!done() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(1);
+    }
+    probe.stop();
+    return done();
+  }
+  QTimer probe;
+  int base = 0;
+  int deepest = 0;
+};
+
+TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwentyTimes) {
+  const std::string folder = testenv::MakeTempDir("video-first-play");
+  ASSERT_TRUE(MakeFirstPlayClip(folder + "/clip.avi"));
+  const std::string path = FirstPlayCourse(folder, {24, 6, 6}, true);
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  HeldComplaints complaints;
+  viewtest::OpenCourse course(path);
+  ASSERT_TRUE(course.opened);
+  course.view.resize(640, 480);
+  course.view.show();
+
+  // The button's timer, as fast as the event loop goes: whenever the loop runs, while a page's
+  // clips are still being copied too, the page shown is asked to go on.
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    CPage* page = course.view.GetCurrentPage();
+    if (CFunctionButton* button = page ? page->GetButton(0) : nullptr) {
+      ++ticks;
+      button->OnTimer();
+    }
+  });
+  LoopWatch loops;
+  course.ShowFirst();
+  for (int run = 0; run < 20; ++run) {
+    // Every run meets an empty cache.
+    course.view.Model().GetMediaCache().Clear();
+    ASSERT_TRUE(CachedClips(folder).empty()) << run;
+    course.view.OnPageFirst();
+    ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0})) << run;
+    EXPECT_GT(course.view.MediaExtractor().PendingCopies(), 0u) << run;
+    ticker.start(0);
+    ASSERT_TRUE(loops.Drive([&] { return course.Position().second == 3; })) << run;
+    ticker.stop();
+    ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 3})) << run;
+    course.Drain();
+    // Nothing is left copying for pages that went, and no half-made file stays in the cache.
+    EXPECT_EQ(course.view.MediaExtractor().PendingCopies(), 0u) << run;
+    for (const std::string& name : CachedClips(folder)) EXPECT_EQ(FileBytes(folder + "/first-play/" + name), FileBytes(folder + "/clip.avi")) << name;
+  }
+  EXPECT_GE(ticks, 60);
+  EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
+  EXPECT_EQ(complaints.Count(), 0);
+}
+
+TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysThemAll) {
+  const std::string folder = testenv::MakeTempDir("video-first-play-all");
+  ASSERT_TRUE(MakeFirstPlayClip(folder + "/clip.avi"));
+  const std::string path = FirstPlayCourse(folder, {24}, false);
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  HeldComplaints complaints;
+  viewtest::OpenCourse course(path);
+  ASSERT_TRUE(course.opened);
+  course.view.resize(640, 480);
+  course.view.show();
+  ASSERT_TRUE(CachedClips(folder).empty());
+
+  // What the copy dialog showed while the clips were copied.
+  std::set<std::string> shownNames;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    CCopyProgressDlg* dialog = course.view.MediaExtractor().ProgressWindow();
+    if (dialog && dialog->isVisible() && dialog->windowTitle() == "Please Wait" && dialog->NameField())
+      shownNames.insert(dialog->NameField()->text().toStdString());
+  });
+  look.start(0);
+  LoopWatch loops;
+  course.ShowFirst();
+  CPage* page = course.view.GetCurrentPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetVideoCount(), 24);
+  ASSERT_TRUE(loops.Drive([&] {
+    for (int32_t i = 0; i < 24; ++i)
+      if (!page->GetVideo(i)->IsPlaying()) return false;
+    return true;
+  }));
+  look.stop();
+
+  std::set<std::string> all;
+  for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
+  EXPECT_EQ(CachedClips(folder), all);
+  const std::string clip = FileBytes(folder + "/clip.avi");
+  for (const std::string& name : all) EXPECT_EQ(FileBytes(folder + "/first-play/" + name), clip) << name;
+  EXPECT_FALSE(shownNames.empty());
+  for (const std::string& name : shownNames) EXPECT_TRUE(all.count(name)) << name;
+  EXPECT_EQ(course.view.MediaExtractor().ProgressWindow(), nullptr);
+  EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
+  EXPECT_EQ(complaints.Count(), 0);
+}
+
+}  // namespace
