@@ -2,8 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QUrl>
+#include <QWindow>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
@@ -66,6 +71,32 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+void CMainFrame::PlaceAtScreenTopLeft() {
+  QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return;
+  // A moved window's place is its frame's once the frame is known, the inside's until then.
+  move(shown->availableGeometry().topLeft());
+  m_bPlacePending = true;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  WindowBase<QMainWindow>::showEvent(event);
+  // The first exposure comes after the window manager has framed the window.
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && m_bPlacePending && windowHandle()->isExposed()) {
+    m_bPlacePending = false;
+    QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QPoint target = shown ? shown->availableGeometry().topLeft() : QPoint(0, 0);
+    // Framed around an inside placed before the frame was known, the title bar would lie above
+    // the screen: the frame goes where the inside was meant to.
+    if (frameGeometry().topLeft() != target) move(target);
+  }
+  return WindowBase<QMainWindow>::eventFilter(watched, event);
 }
 
 void CMainFrame::SetFixedSize(int width, int height, int fixed) {
@@ -188,12 +219,23 @@ std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane
 
 void CMainFrame::OnHelp() {
   CFunctionTrace trace("CMainFrame::OnHelp");
+  OpenHelp(nullptr);
+}
+
+void CMainFrame::OpenHelp(const char* topic) {
   const std::string help = HelpFilePath();
   if (!FileExists(help)) {
     AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
     return;
   }
-  RunExternal(help.c_str(), 0);
+  if (!topic || !*topic) {
+    RunExternal(help.c_str(), 0);
+    return;
+  }
+  // A section is reached through the page's address: a plain file name cannot carry it.
+  QUrl address = QUrl::fromLocalFile(platform::FromFileName(help));
+  address.setFragment(QString::fromLatin1(topic));
+  RunExternal(address.toString(QUrl::FullyEncoded).toStdString().c_str(), 0);
 }
 
 void CMainFrame::SetView(CCorvaneView* view) {
