@@ -139,17 +139,21 @@ class Play:
                 raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.s.player_log()))
             time.sleep(0.1)
 
-    def check_frame_on_screen(self, window):
-        """The window manager's frame round the window (title bar included) is whole on the screen."""
-        deadline = time.time() + 5
+    def check_frame_on_screen(self, window, wait=5):
+        """The window manager's frame round the window (title bar included) is whole on the screen
+        (within wait seconds of the window's showing: the manager frames and places it, and the
+        player may place it again then)."""
+        def on_screen(frame):
+            return frame and frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= 1024 and frame[1] + frame[3] <= 768
+        deadline = time.time() + wait
         frame = self.s.frame(window)
-        while frame is None and time.time() < deadline:
+        while not on_screen(frame) and time.time() < deadline:
             time.sleep(0.1)
             frame = self.s.frame(window)
         if frame is None:
             raise AssertionError('the window manager announced no frame round the player')
         x, y, w, h = frame
-        if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
+        if not on_screen(frame):
             self.s.save(self.s.capture(), 'frame.ppm')
             raise AssertionError('the frame round the player at %d,%d size %dx%d reaches off the screen (its title '
                                  'bar is %d rows above the window)' % (x, y, w, h, self.s.origin(window)[1] - y))
@@ -327,12 +331,14 @@ def hidden_by_transparent_markers(shot, own, picture, description, origin):
     return hidden
 
 
-def play_hotspots_demo(p):
+def play_hotspots_demo(p, placed=None):
     course = p.course('hotspots-demo')
     description = os.path.join(p.source, 'hotspots-demo.course')
     picture = read_landscape(description, 'house.bmp')
     own = p.own_rendering(course, 2500)
     p.start(course)
+    if placed:
+        placed(p)
     # Where the page lies on the screen: at the window's place (a window manager may move it).
     ox, oy = p.s.origin(p.window)
     p.s.wait_for('the house page', lambda shot: not close(shot.pixel(ox + 260, oy + 200), colour(0x00F0F0F0)))
@@ -369,8 +375,8 @@ def play_hotspots_demo_managed(p):
     other steps, and its markers once came out as grey boxes. The manager's frame round the
     player, its title bar with close, minimise and move included, lies whole on the screen."""
     p.s.window_manager()
-    play_hotspots_demo(p)
-    p.check_frame_on_screen(p.window)
+    play_hotspots_demo(p, lambda p: p.check_frame_on_screen(p.window))
+    p.check_frame_on_screen(p.window, wait=0)
 
 
 def play_opened_from_the_menu(p):

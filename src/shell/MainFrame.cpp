@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -22,6 +23,11 @@
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "storage/CorvaneDoc.h"
+
+namespace {
+// How long after its first showing a new window's frame is placed a second time.
+constexpr int kSecondPlacementMs = 500;
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : WindowBase<QMainWindow>(parent) {
   m_strTitle = platform::kApplicationName;
@@ -76,9 +82,25 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::PlaceAtScreenTopLeft() {
   QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
-  // A moved window's place is its frame's once the frame is known, the inside's until then.
+  QWindow* window = windowHandle();
+  if (window && window->isExposed()) {
+    // On the screen the window has its frame, if it gets one at all: placed as a frame at once.
+    PlaceFrame(shown->availableGeometry().topLeft());
+    return;
+  }
+  // A window not yet shown is placed as its inside until its frame is known, and again as a
+  // frame when it first shows (a window manager frames it only once it is mapped).
   move(shown->availableGeometry().topLeft());
   m_bPlacePending = true;
+}
+
+void CMainFrame::PlaceFrame(const QPoint& at) {
+  QWindow* window = windowHandle();
+  if (!window) return;
+  // The inside goes where the frame's borders put it: the frame's size is asked afresh, as the
+  // window's own idea of it may be older than the frame.
+  const QMargins frame = window->frameMargins();
+  window->setPosition(at + QPoint(frame.left(), frame.top()));
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
@@ -90,11 +112,17 @@ void CMainFrame::showEvent(QShowEvent* event) {
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && m_bPlacePending && windowHandle()->isExposed()) {
     m_bPlacePending = false;
+    // Placed before the window manager framed it, the inside may have gone where the frame was
+    // meant to, its title bar above the screen, while the window still believes it moved as
+    // asked: framed now, the frame is placed once more, as a frame.
     QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QPoint target = shown ? shown->availableGeometry().topLeft() : QPoint(0, 0);
-    // Framed around an inside placed before the frame was known, the title bar would lie above
-    // the screen: the frame goes where the inside was meant to.
-    if (frameGeometry().topLeft() != target) move(target);
+    if (shown) {
+      const QPoint at = shown->availableGeometry().topLeft();
+      PlaceFrame(at);
+      // The window manager may still finish its own placement of the new window after that:
+      // once more when it is done.
+      QTimer::singleShot(kSecondPlacementMs, this, [this, at] { PlaceFrame(at); });
+    }
   }
   return WindowBase<QMainWindow>::eventFilter(watched, event);
 }

@@ -69,6 +69,8 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
 
  private:
   void UpdateCaption();
+  // The frame's top left corner (title bar and border included) to at, on the screen.
+  void PlaceFrame(const QPoint& at);
   int MenuBarHeight() const;
   void ApplySizeLimits();
 
