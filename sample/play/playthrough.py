@@ -116,6 +116,51 @@ class Play:
             raise AssertionError('%s at %d,%d size %dx%d reaches off the screen' % (what, x, y, w, h))
         return x, y, w, h
 
+    def other_windows(self):
+        """The names of the player's windows on the screen besides its main window."""
+        main = self.s.main_window()
+        return [(w, self.s.name(w)) for w in self.s.windows() if w != main]
+
+    def check_no_box(self, when, expected=()):
+        stray = [name for _, name in self.other_windows() if name not in expected]
+        if stray:
+            self.s.save(self.s.capture(), 'box.ppm')
+            raise AssertionError('%s an unexpected window showed: %s; player log:\n%s'
+                                 % (when, stray, self.s.player_log()))
+
+    def wait_window_alone(self, name, leaving=(), timeout=10):
+        """Waits for the window of that name; any other window of the player that shows meanwhile
+        (a box the learner has no reason to meet), besides those of leaving still closing, is a fault."""
+        deadline = time.time() + timeout
+        while True:
+            others = self.other_windows()
+            self.check_no_box('while "%s" was due' % name, (name,) + tuple(leaving))
+            found = [w for w, n in others if n == name]
+            if found:
+                return found[-1]
+            if time.time() > deadline:
+                raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.s.player_log()))
+            time.sleep(0.1)
+
+    def check_frame_on_screen(self, window, wait=5):
+        """The window manager's frame round the window (title bar included) is whole on the screen
+        (within wait seconds of the window's showing: the manager frames and places it, and the
+        player may place it again then)."""
+        def on_screen(frame):
+            return frame and frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= 1024 and frame[1] + frame[3] <= 768
+        deadline = time.time() + wait
+        frame = self.s.frame(window)
+        while not on_screen(frame) and time.time() < deadline:
+            time.sleep(0.1)
+            frame = self.s.frame(window)
+        if frame is None:
+            raise AssertionError('the window manager announced no frame round the player')
+        x, y, w, h = frame
+        if not on_screen(frame):
+            self.s.save(self.s.capture(), 'frame.ppm')
+            raise AssertionError('the frame round the player at %d,%d size %dx%d reaches off the screen (its title '
+                                 'bar is %d rows above the window)' % (x, y, w, h, self.s.origin(window)[1] - y))
+
     def check_centred(self, window, what, main=None):
         """A dialog on the screen, centred across the player's window (when it is narrower)."""
         main = main or self.s.geometry(self.s.main_window())
@@ -201,12 +246,9 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
     p.check_on_screen(left, 'Questions Left')
     p.s.xdotool('windowfocus', '--sync', left)
     p.s.key('Return')  # OK: end the test all the same
-    # The score is written first; the player says where (the course's folder "C:\" is none here).
-    told = p.s.wait_window('Halvenworks')
-    p.check_on_screen(told, 'the message of the score folder')
-    p.s.xdotool('windowfocus', '--sync', told)
-    p.s.key('Return')
-    score = p.s.wait_window('Score')
+    # The score goes into the learner's own folder (the course names none of this system) without
+    # a word: the Score window is the next thing the learner sees.
+    score = p.wait_window_alone('Score', leaving=('Questions Left',))
     p.check_on_screen(score, 'the Score window')
     p.s.save(p.s.capture(), 'score.ppm')
     p.s.xdotool('windowfocus', '--sync', score)
@@ -218,6 +260,9 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
         time.sleep(0.1)
     if not files:
         raise AssertionError('no tracking file was written; log:\n' + p.s.player_log())
+    p.s.wait_gone('Score')
+    time.sleep(1.0)
+    p.check_no_box('after the Score window')
     text = open(files[0], 'rb').read()
     if b'Smith' not in text or title.encode() not in text:
         raise AssertionError('the tracking file lacks the learner or the test: %r' % text[:400])
@@ -289,12 +334,14 @@ def hidden_by_transparent_markers(shot, own, picture, description, origin):
     return hidden
 
 
-def play_hotspots_demo(p):
+def play_hotspots_demo(p, placed=None):
     course = p.course('hotspots-demo')
     description = os.path.join(p.source, 'hotspots-demo.course')
     picture = read_landscape(description, 'house.bmp')
     own = p.own_rendering(course, 2500)
     p.start(course)
+    if placed:
+        placed(p)
     # Where the page lies on the screen: at the window's place (a window manager may move it).
     ox, oy = p.s.origin(p.window)
     p.s.wait_for('the house page', lambda shot: not close(shot.pixel(ox + 260, oy + 200), colour(0x00F0F0F0)))
@@ -328,9 +375,11 @@ def play_hotspots_demo(p):
 
 def play_hotspots_demo_managed(p):
     """The hotspots demo on a screen with a window manager: there the player's window is shown in
-    other steps, and its markers once came out as grey boxes."""
+    other steps, and its markers once came out as grey boxes. The manager's frame round the
+    player, its title bar with close, minimise and move included, lies whole on the screen."""
     p.s.window_manager()
-    play_hotspots_demo(p)
+    play_hotspots_demo(p, lambda p: p.check_frame_on_screen(p.window))
+    p.check_frame_on_screen(p.window, wait=0)
 
 
 def play_opened_from_the_menu(p):
@@ -341,12 +390,15 @@ def play_opened_from_the_menu(p):
     while time.time() < deadline and not p.s.windows():
         time.sleep(0.1)
     time.sleep(0.5)
+    # Keys reach the player as soon as it shows, with no click or focus given to it first and the
+    # pointer off its window (where a bare X server would send them).
+    p.s.xdotool('mousemove', 1020, 760)
+    time.sleep(0.2)
     p.s.key('Escape')  # the splash goes at the first key
-    main = p.s.main_window()
-    p.s.xdotool('windowfocus', '--sync', main)
     p.s.key('ctrl+o')
     dialog = p.s.wait_window('Open')
     p.check_on_screen(dialog, 'the Open window')
+    p.s.xdotool('mousemove', 600, 300)  # back over the player, as a learner's hand would be
     p.s.type(p.course('test-demo'), dialog)
     p.s.key('Return')
     welcome = colour(0x00FFE0C0)
@@ -380,6 +432,9 @@ def play_opened_from_the_menu(p):
     if p.s.opened() != [help_page]:
         raise AssertionError('F1 opened %r, not %s' % (p.s.opened(), help_page))
     text = open(help_page).read()
+    # The table of contents' Help button opens the page at this section.
+    if 'id="contents"' not in text:
+        raise AssertionError('the help page has no section "contents"')
     for topic in ('Contents', 'Bookmarks', 'Index', 'Taking a test', 'Answering questions'):
         if topic not in text:
             raise AssertionError('the help page says nothing of ' + topic)
@@ -1166,6 +1221,9 @@ def main():
     signal.alarm(limit)
     try:
         SCENARIOS[sys.argv[4]](p)
+        # Whatever the course did, it left no message box behind that nobody read.
+        if p.s.player and p.s.player.poll() is None:
+            p.check_no_box('at the end of the play')
     except AssertionError as fault:
         print('%s: %s' % (sys.argv[4], fault), file=sys.stderr)
         return 1

@@ -382,6 +382,22 @@ class Screen:
         values = dict(line.strip().split(':', 1) for line in out.split('\n') if 'Absolute upper-left' in line)
         return int(values['Absolute upper-left X']), int(values['Absolute upper-left Y'])
 
+    def frame(self, window):
+        """(x, y, width, height) of the frame the window manager drew round a window, title bar
+        included, from the extents the manager announces on the window (_NET_FRAME_EXTENTS); None
+        while it has announced none."""
+        told = subprocess.run(['xprop', '-id', window, '_NET_FRAME_EXTENTS'], env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        if '=' not in told:
+            return None
+        left, right, top, bottom = (int(v) for v in told.split('=', 1)[1].split(','))
+        x, y = self.origin(window)
+        _, _, w, h = self.geometry(window)
+        return x - left, y - top, w + left + right, h + top + bottom
+
+    def name(self, window):
+        return self.xdotool('getwindowname', window).strip()
+
     def main_window(self):
         """The player's largest visible window: its frame (not a splash, menu or helper window)."""
         best, area = None, 0

@@ -127,7 +127,18 @@ BOOL CDBScoreDisplay::UpdateDataChunk(BOOL save) {
   if (m_pView) {
     const TestBookQuery& query = TestBookQueryRef();
     CNavObjBase* testBook = query ? query(*m_pView) : nullptr;
-    m_strText = ComposeScoreText(m_flags, testBook ? &testBook->GetScoreRecord() : nullptr);
+    if (testBook) {
+      // The record's totals are written only when the test ends: while it runs, the display
+      // counts the answers given so far, on a copy, so the record itself stays as it is.
+      CScoreRecord now = testBook->GetScoreRecord();
+      if (!now.IsScoreWritten()) {
+        now.ComputeTotals();
+        if (now.m_tStartTime != 0) now.GetElapsed();
+      }
+      m_strText = ComposeScoreText(m_flags, &now);
+    } else {
+      m_strText = ComposeScoreText(m_flags, nullptr);
+    }
     if (m_pWindow) {
       m_pWindow->ApplyFont(m_font);
       m_pWindow->SetText(m_strText);

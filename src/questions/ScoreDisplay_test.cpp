@@ -125,8 +125,13 @@ TEST(ScoreDisplay, LoadsFlagsAndFontAndReadsTheTestBooksScore) {
   ScoreTestView view;
   CQuestionBase host(&view);
   CNavObjBase testBook(nullptr, 9);
-  testBook.GetScoreRecord().m_loginValues = {"Jones"};
-  testBook.GetScoreRecord().m_dPercentCorrect = 100;
+  CScoreRecord& record = testBook.GetScoreRecord();
+  record.m_loginValues = {"Jones"};
+  record.AddResult(9, CGuid(), 1, CGuid(), "Q1", 1, 0);
+  record.StartTest();
+  CQuestionResult answered = record.GetAt(0);
+  answered.m_nEarned = 10;
+  record.SetAt(0, answered);
 
   CDBScoreDisplay stored(&host);
   stored.Flags()[kScoreLogin1] = 1;
@@ -146,6 +151,46 @@ TEST(ScoreDisplay, LoadsFlagsAndFontAndReadsTheTestBooksScore) {
   display.UpdateDataChunk(0);
   SetTestBookQuery(nullptr);
   EXPECT_EQ(display.Text(), "Jones, 100%");
+}
+
+// While the test runs, the display shows what the learner's answers have earned so far (the
+// totals are written into the record only at the test's end).
+TEST(ScoreDisplay, DuringATestItShowsTheAnswersSoFar) {
+  ScoreTestView view;
+  CQuestionBase host(&view);
+  CNavObjBase testBook(nullptr, 9);
+  CScoreRecord& record = testBook.GetScoreRecord();
+  for (int q = 1; q <= 4; ++q) record.AddResult(9, CGuid(), q, CGuid(), "Q" + std::to_string(q), 1, 0);
+  record.StartTest();
+  CDBScoreDisplay display(&host);
+  display.Flags()[kScoreAnsweredCorrectly] = 1;
+  display.Flags()[kScorePoints] = 1;
+  display.Flags()[kScorePercent] = 1;
+  display.UpdateDataChunk(1);
+  SetTestBookQuery([&testBook](const CModelView&) { return &testBook; });
+  // earned points of the four questions, and what the display reads
+  const struct {
+    int32_t earned[4];
+    const char* text;
+  } cases[] = {
+      {{0, 0, 0, 0}, "0%"},
+      {{10, 0, 0, 0}, "1, 10, 25%"},
+      {{10, 0, 5, 0}, "2, 15, 50%"},
+      {{10, 3, 5, 2}, "4, 20, 100%"},
+  };
+  for (const auto& c : cases) {
+    for (int q = 0; q < 4; ++q) {
+      CQuestionResult r = record.GetAt(q);
+      r.m_nEarned = c.earned[q];
+      record.SetAt(q, r);
+    }
+    display.UpdateDataChunk(0);
+    EXPECT_EQ(display.Text(), c.text);
+  }
+  SetTestBookQuery(nullptr);
+  // Reading it changes nothing of the record: its totals are still the test's start.
+  EXPECT_EQ(record.m_nAnsweredCorrectly, 0u);
+  EXPECT_EQ(record.m_dPercentCorrect, 0.0);
 }
 
 }  // namespace

@@ -59,9 +59,13 @@ std::string DefaultScoreFolder() {
 }
 
 std::string ResolveScoreFolder(const std::string& dir, bool& fellBack) {
+  // Only a folder of this system that cannot be made is a failure to tell: no folder, or one of
+  // another system such as the "C:\\" a course gets when its author chose none, simply means the
+  // learner's own folder.
+  const bool here = !dir.empty() && dir[0] == '/';
   fellBack = false;
-  if (!dir.empty() && dir[0] == '/' && (IsDirectory(dir) || MakeDirectoryTree(dir.c_str(), 0))) return dir;
-  fellBack = true;
+  if (here && (IsDirectory(dir) || MakeDirectoryTree(dir.c_str(), 0))) return dir;
+  fellBack = here;
   const std::string folder = DefaultScoreFolder();
   if (!IsDirectory(folder) && !MakeDirectoryTree(folder.c_str(), 0)) return std::string();
   // Scores name the learner: the folder is the learner's own.

@@ -359,16 +359,21 @@ TEST_F(ScoreFileTest, UnusableFoldersFallBackToThePrivateDataFolder) {
   const std::string good = testenv::MakeTempDir("scores") + "/deeper/";
   struct Case {
     std::string dir;
-    bool fellBack;
-  } cases[] = {{"", true}, {"C:\\", true}, {"scores/relative", true}, {"/proc/cannot/make", true}, {good, false}};
+    bool fellBack;  // told to the learner
+    bool ownFolder;
+  } cases[] = {{"", false, true},
+               {"C:\\", false, true},
+               {"scores/relative", false, true},
+               {"/proc/cannot/make", true, true},
+               {good, false, false}};
   for (const Case& c : cases) {
-    bool fellBack = false;
+    bool fellBack = true;
     const std::string folder = ResolveScoreFolder(c.dir, fellBack);
     EXPECT_EQ(fellBack, c.fellBack) << c.dir;
-    EXPECT_EQ(folder, c.fellBack ? data + "/corvane/scores" : c.dir) << c.dir;
+    EXPECT_EQ(folder, c.ownFolder ? data + "/corvane/scores" : c.dir) << c.dir;
     struct stat st;
     ASSERT_EQ(::stat(folder.c_str(), &st), 0) << c.dir;
-    if (c.fellBack) {
+    if (c.ownFolder) {
       EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
   }

@@ -299,17 +299,36 @@ TEST_F(ScoreWriterTest, FileThatCannotBeMadeStopsMailAndUpload) {
   EXPECT_TRUE(uploads_.empty());
 }
 
-TEST_F(ScoreWriterTest, UnusableFolderIsNamedInTheMessage) {
+TEST_F(ScoreWriterTest, AFolderThatCannotBeMadeIsNamedInTheMessage) {
   const std::string data = testenv::MakeTempDir("xdg");
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  options_.ScoreDefaultDir = "C:\\";
+  options_.ScoreDefaultDir = "/proc/no-such-folder/scores";
   options_.SendEmail = options_.SendFTP = 0;
   EXPECT_TRUE(WriteScoreOutputs(record_, options_));
   ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   EXPECT_EQ(record_.m_strTrackingPath, data + "/corvane/scores/AB200005031409D1S.TXT");
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't create score directory C:\\.\nScores are kept in " + data +
-                                             "/corvane/scores"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't create score directory /proc/no-such-folder/scores.\nScores are "
+                                             "kept in " + data + "/corvane/scores"});
+}
+
+// A course that names no folder, or one of another system ("C:\\" is what a course gets when its
+// author chose none), has nothing to fail: its scores go to the learner's own folder unannounced.
+TEST_F(ScoreWriterTest, NoFolderOfThisSystemWritesIntoTheLearnersFolderWithoutABox) {
+  const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  options_.SendEmail = options_.SendFTP = 0;
+  for (const char* dir : {"", "C:\\", "D:\\Scores\\", "scores/relative"}) {
+    const std::string data = testenv::MakeTempDir("xdg");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    messages_->boxes.clear();
+    random_ = WriterCodes({12345, 77});
+    options_.ScoreDefaultDir = dir;
+    EXPECT_TRUE(WriteScoreOutputs(record_, options_)) << dir;
+    EXPECT_EQ(record_.m_strTrackingPath, data + "/corvane/scores/AB200005031409D1S.TXT") << dir;
+    EXPECT_NE(testenv::ReadFileBytes(record_.m_strTrackingPath).find("Final"), std::string::npos) << dir;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{}) << dir;
+  }
+  ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST(TrackingOptionsTest, SettingsTextsDEFAreTheFtpAddressUserAndPassword) {

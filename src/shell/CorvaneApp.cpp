@@ -13,6 +13,7 @@
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
 #include "foundation/TranslationTable.h"
+#include "foundation/qt/AppHelp.h"
 #include "foundation/qt/SkinBitmap.h"
 #include "platform/ProfileStore.h"
 #include "platform/WorkerWait.h"
@@ -80,6 +81,7 @@ CCorvaneApp::CCorvaneApp() {
 
 CCorvaneApp::~CCorvaneApp() {
   if (qApp) qApp->removeEventFilter(this);
+  SetHelpHandler(nullptr);
 }
 
 bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
@@ -107,6 +109,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   ReadShowToolTips();
   m_nCmdShow = SavedShowCommand(platform::GetProfileString(kFrameStateSection, kFrameStateKey, "*"), m_nCmdShow);
 
+  // The dialogs' Help buttons and F1 on their controls open the learner's help page.
+  SetHelpHandler([](const HelpRequest& request) { CMainFrame::OpenHelp(request.topic); });
   m_frame = std::make_unique<CMainFrame>();
   // From here on message boxes are owned by the frame and centred over it, the layout notice
   // goes to its windows, and the redraw lock and progress bars find it.
@@ -185,6 +189,8 @@ void CCorvaneApp::ShowMainWindow(int showCmd) {
       break;
     default: m_frame->showNormal(); break;
   }
+  // On a screen without a window manager nobody else gives the new window the keyboard.
+  if (m_frame->isVisible() && !m_frame->isMinimized()) m_frame->activateWindow();
 }
 
 bool CCorvaneApp::HasCourse() const { return m_doc.GetCourseFile().IsOpen() != 0; }
@@ -210,6 +216,8 @@ void CCorvaneApp::CloseDocument() {
   if (m_view) m_view->ResetView();
   m_doc.OnCloseDocument();
   m_coursePath.clear();
+  // The caption's first part was the closed course's own text.
+  if (m_frame) m_frame->SetCourseString(platform::kApplicationName);
 }
 
 bool CCorvaneApp::OnFileClose() {

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +39,8 @@
 #include "shell/ShellIds.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/SplashWnd.h"
+#include "storage/qt/TocDlg.h"
+#include "resources/Resource.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -271,6 +274,28 @@ TEST(CorvaneApp, CourseFromTheCommandLineShowsItsFirstPageInAWindowSizedForIt) {
   app.MainFrame()->close();
 }
 
+// File > New closes the course: the caption then names nothing of it, as before it was opened.
+TEST(CorvaneApp, AfterFileNewTheCaptionKeepsNothingOfTheClosedCourse) {
+  coursebuilder::CourseSettingsDef settings;
+  settings.frameText = "Training";
+  const std::string course = viewtest::WriteCourse(settings, "lesson.vcc");
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  if (CSplashWnd::Current()) CSplashWnd::Current()->HideSplashScreen();
+  const QString empty = app.MainFrame()->windowTitle();
+  CCorvaneApp::g_strPendingOpen = course;
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileOpen), platform::CommandResult::Ran);
+  ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+  ASSERT_TRUE(app.MainFrame()->windowTitle().contains("Training"));
+  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileNew), platform::CommandResult::Ran);
+  EXPECT_FALSE(app.HasCourse());
+  const QString caption = app.MainFrame()->windowTitle();
+  EXPECT_FALSE(caption.contains("Training")) << caption.toStdString();
+  EXPECT_FALSE(caption.contains("lesson")) << caption.toStdString();
+  EXPECT_EQ(caption, empty);
+  app.MainFrame()->close();
+}
+
 // Opened through File > Open the frame keeps its menu bar: the course's size is still the page
 // area, whole, below it.
 TEST(CorvaneApp, ACourseOpenedFromTheMenuKeepsItsWholePageBelowTheMenuBar) {
@@ -453,6 +478,36 @@ TEST(CorvaneApp, HelpCommandsAndPrintSetupOfTheShortMenu) {
     EXPECT_EQ(platform::SendCommand(app.View(), kIdFilePrintSetup), platform::CommandResult::Ran);
     EXPECT_EQ(answered.Lines("dialog: "), std::vector<std::string>{std::string("dialog: Print Setup -> ") + answer});
   }
+}
+
+// The Help button of a dialog the learner reaches (the table of contents) opens the help page at
+// that dialog's section, through the desktop opener, once the program runs.
+TEST(CorvaneApp, TheContentsDialogsHelpButtonOpensTheHelpPageAtItsSection) {
+  const std::string dir = testenv::MakeTempDir("dialog-help");
+  const std::string opened = dir + "/opened.txt";
+  shelltest::RecordingOpener opener(dir, opened);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  const std::string help = CMainFrame::HelpFilePath();
+  std::ofstream(help) << "<html><h2 id=\"contents\">Contents</h2></html>";
+  {
+    CTocDlg dialog(app.MainFrame());
+    dialog.EnsureInitialized();
+    auto* button = qobject_cast<QAbstractButton*>(platform::FindChildWindow(&dialog, res::IDC_TOC_HELP));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() || !dialog.isVisible());
+    EXPECT_EQ(button->text().remove('&'), "Help");
+    CapturedMessages boxes;
+    button->click();
+    ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+  std::remove(help.c_str());
+  // The page's address, as a file address with its section (read back by Qt's own URL parser).
+  const QUrl address(QString::fromStdString(opener.Opened()));
+  EXPECT_EQ(address.scheme().toStdString(), "file");
+  EXPECT_EQ(address.toLocalFile().toStdString(), help);
+  EXPECT_EQ(address.fragment().toStdString(), "contents");
 }
 
 TEST(CorvaneApp, ClosingTheFrameWritesItsPlacement) {

@@ -273,8 +273,8 @@ void CCorvaneView::SetFrameSize(int32_t width, int32_t height, int32_t mode) {
   if (m_pFrame) {
     m_pFrame->SetFixedSize(width, height, mode != kFreeSizeMode ? 1 : 0);
     if (mode != kFreeSizeMode) {
-      m_pFrame->move(0, 0);
       m_pFrame->resize(m_pFrame->FrameSizeFor(width, height));
+      m_pFrame->PlaceAtScreenTopLeft();
     }
   }
   if (GetCurrentPage()) m_model.GetSettings().SetScreenSize(width, height, mode);

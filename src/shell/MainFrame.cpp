@@ -2,8 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
@@ -17,6 +23,11 @@
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "storage/CorvaneDoc.h"
+
+namespace {
+// How long after its first showing a new window's frame is placed a second time.
+constexpr int kSecondPlacementMs = 500;
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : WindowBase<QMainWindow>(parent) {
   m_strTitle = platform::kApplicationName;
@@ -66,6 +77,54 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+void CMainFrame::PlaceAtScreenTopLeft() {
+  QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return;
+  QWindow* window = windowHandle();
+  if (window && window->isExposed()) {
+    // On the screen the window has its frame, if it gets one at all: placed as a frame at once.
+    PlaceFrame(shown->availableGeometry().topLeft());
+    return;
+  }
+  // A window not yet shown is placed as its inside until its frame is known, and again as a
+  // frame when it first shows (a window manager frames it only once it is mapped).
+  move(shown->availableGeometry().topLeft());
+  m_bPlacePending = true;
+}
+
+void CMainFrame::PlaceFrame(const QPoint& at) {
+  QWindow* window = windowHandle();
+  if (!window) return;
+  // The inside goes where the frame's borders put it: the frame's size is asked afresh, as the
+  // window's own idea of it may be older than the frame.
+  const QMargins frame = window->frameMargins();
+  window->setPosition(at + QPoint(frame.left(), frame.top()));
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+  WindowBase<QMainWindow>::showEvent(event);
+  // The first exposure comes after the window manager has framed the window.
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && m_bPlacePending && windowHandle()->isExposed()) {
+    m_bPlacePending = false;
+    // Placed before the window manager framed it, the inside may have gone where the frame was
+    // meant to, its title bar above the screen, while the window still believes it moved as
+    // asked: framed now, the frame is placed once more, as a frame.
+    QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) {
+      const QPoint at = shown->availableGeometry().topLeft();
+      PlaceFrame(at);
+      // The window manager may still finish its own placement of the new window after that:
+      // once more when it is done.
+      QTimer::singleShot(kSecondPlacementMs, this, [this, at] { PlaceFrame(at); });
+    }
+  }
+  return WindowBase<QMainWindow>::eventFilter(watched, event);
 }
 
 void CMainFrame::SetFixedSize(int width, int height, int fixed) {
@@ -188,12 +247,23 @@ std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane
 
 void CMainFrame::OnHelp() {
   CFunctionTrace trace("CMainFrame::OnHelp");
+  OpenHelp(nullptr);
+}
+
+void CMainFrame::OpenHelp(const char* topic) {
   const std::string help = HelpFilePath();
   if (!FileExists(help)) {
     AppMessageBox(kMsgHelpMissing, "Help is not available.", 0x40);
     return;
   }
-  RunExternal(help.c_str(), 0);
+  if (!topic || !*topic) {
+    RunExternal(help.c_str(), 0);
+    return;
+  }
+  // A section is reached through the page's address: a plain file name cannot carry it.
+  QUrl address = QUrl::fromLocalFile(platform::FromFileName(help));
+  address.setFragment(QString::fromLatin1(topic));
+  RunExternal(address.toString(QUrl::FullyEncoded).toStdString().c_str(), 0);
 }
 
 void CMainFrame::SetView(CCorvaneView* view) {

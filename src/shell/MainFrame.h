@@ -29,6 +29,10 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   int FixedWidth() const { return m_nFixedWidth; }
   int FixedHeight() const { return m_nFixedHeight; }
   int IsFixed() const { return m_bFixed; }
+  // Puts the whole frame, the window manager's title bar and border included, at the top left
+  // of the screen's free area. A window manager frames the window only after it is mapped, so
+  // the frame is placed again once the window is first shown framed.
+  void PlaceAtScreenTopLeft();
 
   // The first part of the caption (course text); the document's title follows it, already
   // converted for showing (its file name part is no course text).
@@ -48,6 +52,10 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   void OnHelp();
   // The program's help file: "corvane-help.html" in the program's folder.
   static std::string HelpFilePath();
+  // The help file through the desktop opener, at the section topic names (its anchor) or, without
+  // one, at its start; "Help is not available." without a help file. The dialogs' help requests
+  // come here once the application has installed it.
+  static void OpenHelp(const char* topic);
 
   // The view inside the frame: the frame's commands go to it first.
   void SetView(CCorvaneView* view);
@@ -56,9 +64,13 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void UpdateCaption();
+  // The frame's top left corner (title bar and border included) to at, on the screen.
+  void PlaceFrame(const QPoint& at);
   int MenuBarHeight() const;
   void ApplySizeLimits();
 
@@ -71,5 +83,7 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   int m_nFixedWidth = 0;
   int m_nFixedHeight = 0;
   int m_bFixed = 0;
+  // Placed at the screen's top left, and not yet seen exposed since.
+  bool m_bPlacePending = false;
   CCorvaneView* m_pView = nullptr;
 };

@@ -39,7 +39,9 @@ std::optional<QPageLayout>& ChosenLayout() {
 bool AskPrinter(QPrinter& printer, QWidget* owner, bool selection) {
   QPrintDialog dialog(&printer, owner);
   if (selection) {
-    dialog.setOptions(QAbstractPrintDialog::PrintSelection);
+    // Added to the dialog's own options: replacing them would take away Print to File, the only
+    // destination a machine without a printer has.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection);
     dialog.setPrintRange(QAbstractPrintDialog::Selection);
     dialog.setMinMax(0, 0);
     dialog.setFromTo(0, 0);

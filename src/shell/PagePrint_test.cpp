@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -151,6 +158,74 @@ TEST_F(ViewFixture, APainterOfTheCallersAddsAPage) {
   ASSERT_TRUE(info.waitForFinished(60000));
   // The caller's first page stays empty; each call adds one page.
   EXPECT_TRUE(QString::fromLocal8Bit(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3")));
+}
+
+
+// The learner's road on a machine without a printer: the print dialog as Qt shows it, with the
+// program's own printer (no ready-made one), offers "Print to File (PDF)"; chosen with a file name,
+// the page is written there.
+TEST(PagePrintDialog, WithoutAPrinterTheDialogOffersPrintToFile) {
+  QWidget view;
+  view.setAutoFillBackground(true);
+  QPalette palette = view.palette();
+  palette.setColor(QPalette::Window, Qt::red);
+  view.setPalette(palette);
+  view.resize(400, 200);
+  const std::string pdf = testenv::MakeTempDir("print-to-file") + "/page.pdf";
+  // The dialog is shown for real; whatever comes after it (a failure's message) is answered again.
+  const std::string answering = std::getenv("CORVANE_AUTO_ANSWER") ? std::getenv("CORVANE_AUTO_ANSWER") : "default";
+  ::unsetenv("CORVANE_AUTO_ANSWER");
+  platform::autoanswer::Reset();
+  auto answerAgain = [&answering] {
+    ::setenv("CORVANE_AUTO_ANSWER", answering.c_str(), 1);
+    platform::autoanswer::Reset();
+  };
+  QStringList offered;
+  bool driven = false;
+  // Driven like a hand would: the destination chosen in the printer list, the file name typed,
+  // then OK.
+  std::function<void()> drive = [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(50, drive);
+      return;
+    }
+    driven = true;
+    answerAgain();
+    QComboBox* printers = dialog->findChild<QComboBox*>("printers");
+    QLineEdit* file = dialog->findChild<QLineEdit*>("filename");
+    QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (!printers || !file || !buttons) {
+      dialog->reject();
+      return;
+    }
+    for (int i = 0; i < printers->count(); ++i) offered << printers->itemText(i);
+    const int toFile = printers->findText("Print to File (PDF)");
+    if (toFile < 0) {
+      dialog->reject();
+      return;
+    }
+    printers->setCurrentIndex(toFile);
+    file->setText(QString::fromStdString(pdf));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  };
+  QTimer::singleShot(0, drive);
+  testing::internal::CaptureStderr();
+  const BOOL printed = PrintViewPage(&view, nullptr, nullptr, 1, 1);
+  const std::string told = testing::internal::GetCapturedStderr();
+  answerAgain();
+  EXPECT_EQ(told.find("message: "), std::string::npos) << told;
+  ASSERT_TRUE(driven) << "no print dialog showed";
+  EXPECT_TRUE(offered.contains("Print to File (PDF)")) << offered.join(", ").toStdString();
+  EXPECT_EQ(printed, 1);
+  const QImage page = shelltest::RenderPdfPage(pdf, 50);
+  ASSERT_FALSE(page.isNull()) << "nothing was printed into " << pdf;
+  // The view's red fills the page's width inside its margins, half as high: over a tenth of the
+  // sheet whatever its size.
+  int red = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) red += IsNear(page.pixelColor(x, y), Qt::red) ? 1 : 0;
+  EXPECT_GT(red, page.width() * page.height() / 10) << page.width() << "x" << page.height();
 }
 
 }  // namespace

@@ -267,4 +267,35 @@ TEST(Player, RefusesACutCourseAndADamagedSettingsRecordWithOneMessage) {
   }
 }
 
+// Started where there is no desktop (no display named, or one nobody serves), the player says so
+// in words and ends with a plain failure, not an abort with a core dump.
+TEST(Player, WithoutADisplaySaysItNeedsADesktopAndEndsCleanly) {
+  const std::string folder = testenv::MakeTempDir("player-no-display");
+  const std::string course = WriteColouredCourse(folder);
+  ASSERT_FALSE(course.empty());
+  // A display number whose socket is not there: nobody serves it.
+  int unused = 990;
+  while (unused > 900 && fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) --unused;
+  const std::vector<std::string> displays = {std::string(), ":" + std::to_string(unused)};
+  for (const std::string& display : displays) {
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("CORVANE_SCREENSHOT");
+    if (display.empty())
+      env.remove("DISPLAY");
+    else
+      env.insert("DISPLAY", QString::fromStdString(display));
+    env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/profile.conf"));
+    player.setProcessEnvironment(env);
+    player.start(QString::fromUtf8(CORVANE_PLAYER), {QString::fromStdString(course)});
+    ASSERT_TRUE(player.waitForFinished(60000)) << display;
+    const std::string err = player.readAllStandardError().toStdString();
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << display << ": " << err;
+    EXPECT_EQ(player.exitCode(), 1) << display << ": " << err;
+    EXPECT_NE(err.find("needs a desktop session"), std::string::npos) << display << ": " << err;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // The course player's entry point: the application object runs start-up and the message loop.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,37 @@
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// While the application connects to the screen, a failure to find any is Qt's fatal message,
+// which would abort with a core dump: the learner is told what is missing instead, and the
+// program ends as a plain failure.
+void NoDesktopHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    if (g_previousHandler) g_previousHandler(type, context, text);
+    return;
+  }
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr,
+               "The course player needs a desktop session: no screen could be opened (DISPLAY is %s%s%s).\n"
+               "Start it from a desktop, or see a course without one as a picture:\n"
+               "  QT_QPA_PLATFORM=offscreen CORVANE_SCREENSHOT=course.png corvane COURSE.vcc\n",
+               display ? "\"" : "", display ? display : "not set", display ? "\"" : "");
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The web browser objects' engine shares its GL contexts with the widgets; it must be told
   // before the application is made.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  g_previousHandler = qInstallMessageHandler(NoDesktopHandler);
   QApplication qtApp(argc, argv);
+  qInstallMessageHandler(g_previousHandler);
   QApplication::setApplicationName(platform::kApplicationName);
   platform::qt::InstallMessageBoxPresenter();
   InstallConfirmBoxPresenter();

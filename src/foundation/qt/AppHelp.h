@@ -1,8 +1,8 @@
 #pragma once
 // Context help. Dialogs ask for help by context id (dialog id x 10000 + control id) when F1 is
 // pressed or the caption's question-mark button is used on a control, and for the contents
-// (the help finder) from the help buttons of sheets and bars. The program ships no help file:
-// requests go to a handler the application may install; without one they are written to the
+// (the help finder) from the help buttons of sheets and bars. Requests go to a handler the
+// application installs (the player opens its help page); without one they are written to the
 // trace output as "help: <command> <context id>".
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,9 @@ enum class HelpCommand {
 struct HelpRequest {
   HelpCommand command = HelpCommand::Finder;
   uint32_t contextId = 0;
+  // The section of the learner's help page the asking dialog is about (its anchor), or none for
+  // the page's start.
+  const char* topic = nullptr;
 };
 
 using HelpHandler = std::function<void(const HelpRequest&)>;

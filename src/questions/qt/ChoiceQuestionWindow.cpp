@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/qt/ObjectTracker.h"
@@ -108,7 +109,13 @@ void CChoiceQuestionWindow::OnInitDialog() {
     }
     const int position = static_cast<int>(k);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, position] {
-      if (m_page) m_page->OnAnswer(position, 1);
+      if (!m_page) return;
+      // An answer's actions may leave the page, and its windows with it.
+      QPointer<CChoiceQuestionWindow> alive(this);
+      m_page->OnAnswer(position, 1);
+      // A press that greyed its own button (alone or with all the others) was the learner's
+      // answer: it stays readable among them.
+      if (alive && !Button(position)->isEnabled()) Button(position)->SetChosenLook(true);
     });
     m_buttons[k] = button;
   }
@@ -139,7 +146,10 @@ void CChoiceQuestionWindow::SetCaption(int32_t position, const std::string& text
 }
 
 void CChoiceQuestionWindow::EnableButton(int32_t position, bool enable) {
-  if (position >= 0 && position < 24) Button(position)->setEnabled(enable);
+  if (position < 0 || position >= 24) return;
+  Button(position)->setEnabled(enable);
+  // Usable again (the question starts over): no answer is chosen yet.
+  if (enable) Button(position)->SetChosenLook(false);
 }
 
 bool CChoiceQuestionWindow::IsButtonEnabled(int32_t position) const {

@@ -180,6 +180,67 @@ TEST(ChoiceQuestionWindow, OrderedRetryOpensTheAnswersAgainAfterASlowlyReadBox) 
   }
 }
 
+// During a test a question closes with the learner's answer: every button greys, but the chosen
+// one must still be told apart. Its caption keeps dark ink; the others show only the greyed
+// caption's light and mid tones.
+class TestRunningChoiceView : public ChoicePageView {
+ public:
+  BOOL IsTestRunning() const override { return 1; }
+};
+
+int DarkInk(const QImage& picture) {
+  int dark = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 32) ++dark;
+  return dark;
+}
+
+TEST(ChoiceQuestionWindow, TheChosenAnswerStaysReadableWhenATestClosesTheQuestion) {
+  const struct {
+    int32_t kind;
+    int chosen;
+  } cases[] = {{kQuestionMultipleChoice, 1}, {kQuestionMultipleChoice, 2}, {kQuestionTrueFalse, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", answer " << c.chosen);
+    TestRunningChoiceView view;
+    CQuestionBase* host = view.page->InsertQuestionObject(c.kind, 0);
+    ASSERT_NE(host, nullptr);
+    CMCQuestionPage& page = ChoicePageOf(*host);
+    CMCQuestionData& q = page.Question();
+    q.m_nRandomized = 0;
+    q.m_nColumns = 1;
+    q.m_nRetries = 0;
+    const int count = c.kind == kQuestionTrueFalse ? 2 : 3;
+    q.m_nAnswerCount = count;
+    const char* texts[] = {"Paris", "Lyon", "Nice"};
+    for (int i = 0; i < count; ++i) {
+      q.m_answers[i].SetText(texts[i]);
+      q.m_answers[i].m_nType = i == 0 ? kAnswerCorrect : kAnswerIncorrect;
+    }
+    page.UpdateDataChunk(1);
+    host->GetDataChunk().SetInt(2, 300);
+    host->GetDataChunk().SetInt(3, 160);
+    host->UpdateDataChunk(0);
+    host->ShowWindow(SW_SHOW);
+    view.Widget().show();
+    auto* window = dynamic_cast<CChoiceQuestionWindow*>(page.GetWindow());
+    ASSERT_NE(window, nullptr);
+    auto cell = [&](int k) { return window->Button(k)->geometry().translated(window->mapTo(&view.Widget(), QPoint(0, 0))); };
+    window->Button(c.chosen)->click();
+    QApplication::processEvents();
+    for (int k = 0; k < count; ++k) ASSERT_FALSE(window->Button(k)->isEnabled()) << k;
+    const QImage shot = view.Widget().grab().toImage();
+    for (int k = 0; k < count; ++k) {
+      const int dark = DarkInk(shot.copy(cell(k)).copy(4, 4, cell(k).width() - 8, cell(k).height() - 8));
+      if (k == c.chosen)
+        EXPECT_GT(dark, 10) << "the chosen answer " << texts[k] << " shows no caption";
+      else
+        EXPECT_EQ(dark, 0) << "the answer " << texts[k] << " looks chosen";
+    }
+  }
+}
+
 TEST(ChoiceQuestionWindow, HostFramesPaintTheirEdges) {
   struct Row {
     int32_t border;

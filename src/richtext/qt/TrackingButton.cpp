@@ -298,11 +298,17 @@ void CTrackingButton::OnTimer(int id) {
   update();
 }
 
+void CTrackingButton::SetChosenLook(bool chosen) {
+  if (m_bChosen == chosen) return;
+  m_bChosen = chosen;
+  update();
+}
+
 LayoutInput CTrackingButton::CurrentLayoutInput() const {
   LayoutInput in;
   in.item = CRect(0, 0, width(), height());
   in.style = m_nStyle;
-  in.pressed = isDown();
+  in.pressed = isDown() || (m_bChosen && !isEnabled());
   in.caption = CaptionExtent();
   in.image = m_sizeImage;
   const bool enabled = isEnabled();
@@ -336,7 +342,7 @@ void CTrackingButton::DrawCaption(QPainter& painter, CPoint at) const {
   painter.setFont(CaptionFont());
   const CSize extent = CaptionExtent();
   const QRect box(at.x, at.y, extent.cx, extent.cy);
-  if (!isEnabled()) {
+  if (!isEnabled() && !m_bChosen) {
     // The disabled look: the caption embossed, a highlight copy one pixel down and right under
     // the shadow-coloured text.
     painter.setPen(platform::ToQColor(kColourHighlight));
@@ -367,7 +373,7 @@ void CTrackingButton::DrawItem(QPainter& painter, const QRect& item) {
   LayoutInput in = CurrentLayoutInput();
   in.item = CRect(item.left(), item.top(), item.left() + item.width(), item.top() + item.height());
   const Layout layout = ComputeLayout(in);
-  const bool enabled = isEnabled();
+  const bool enabled = isEnabled() || m_bChosen;
   // What lies outside the frame (the corners of the outline look) takes the face colour.
   painter.fillRect(item, platform::ToQColor(enabled ? m_crFace : m_crDisabledFace));
   if (layout.outline) {

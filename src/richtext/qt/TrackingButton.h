@@ -38,6 +38,10 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   void ModifyTrackStyle(uint32_t remove, uint32_t add);
   void SetChecked(int selected);
   int IsSelected() const { return m_bSelected; }
+  // The learner's own answer among buttons that are all greyed once a question closes: while
+  // disabled, it is drawn pushed in, on its face colour, with its caption in its text colour.
+  void SetChosenLook(bool chosen);
+  bool HasChosenLook() const { return m_bChosen; }
 
   // The caption (course text, Windows-1252).
   void SetWindowText(const std::string& text);
@@ -142,6 +146,7 @@ class CTrackingButton : public platform::WindowBase<QAbstractButton> {
   int32_t m_nFlashInterval = 1000;
   int32_t m_nFlashWidth = 2;
   int32_t m_bFlashOn = 0;
+  bool m_bChosen = false;
   QPixmap m_bmpFace;
   QPixmap m_bmpDisabled;
   std::string m_strClickSound = "BEEP";

@@ -150,7 +150,7 @@ void CTocDlg::OnExpandAll() {
   if (CAppTreeCtrl* tree = Tree()) tree->ExpandAll();
 }
 
-void CTocDlg::OnHelp() { WinHelp({HelpCommand::Finder, 0}); }
+void CTocDlg::OnHelp() { WinHelp({HelpCommand::Finder, 0, "contents"}); }
 
 // The book's developer dialog belongs to the developer tools, which this dialog never shows.
 void CTocDlg::OnTechSupport() {}
