@@ -156,9 +156,16 @@ bool CGif::Restart(const std::string& path) {
   return true;
 }
 
+size_t CGif::KeptBytes() const {
+  return m_canvas.Size() + m_indices.capacity() + m_savedIndices.capacity() +
+         (m_rgb.capacity() + m_savedRgb.capacity()) * sizeof(uint32_t);
+}
+
 bool CGif::StartComposing() {
   // The screen's size is checked here, before anything of that size is allocated.
-  if (!PictureFitsLimits(m_screenWidth, m_screenHeight)) {
+  // Composed in true colour, a frame may keep 4 bytes a pixel in the composition, as many in the
+  // copy of what it covers and in the canvas, and the image's painted copy: 16 at most.
+  if (!PictureFitsLimits(m_screenWidth, m_screenHeight, 16)) {
     ReportPictureTooLarge(m_pathLoading);
     return false;
   }

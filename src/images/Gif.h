@@ -36,6 +36,9 @@ class CGif {
   // (0, 0, width, height) of the canvas; keeps the pointer to its pixel rows.
   CRect GetRect();
   size_t GetDibSize() const { return m_canvas.Size(); }
+  // The canvas and what the frames are composed in (the composition and the copy of what a frame
+  // covers): what the decoder holds between frames.
+  size_t KeptBytes() const;
   const CPackedBitmap& Canvas() const { return m_canvas; }
   const uint8_t* Bits() const { return m_bits; }
   const std::string& FileName() const { return m_fileName; }

@@ -287,15 +287,12 @@ std::string RowPcx(Pixels& shown) {
   return rastertest::WritePcx(pcx);
 }
 
-// The JPEG as the library itself decodes it with the player's settings (256 colours, two passes,
-// Floyd-Steinberg): what the screen must show.
+// The JPEG as the library itself decodes it, in full colour: what the screen must show.
 std::string RowJpeg(Pixels& shown) {
   const std::string bytes = rastertest::WriteJpegWithLibrary(kPicW, kPicH, 3, RgbRows(JpegColour));
-  const rastertest::LibraryJpeg q = rastertest::DecodeJpegWithLibrary(bytes, true);
-  for (uint8_t i : q.pixels) {
-    const uint8_t* e = q.table.data() + size_t{i} * 4;
-    shown.push_back(uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0]);
-  }
+  const rastertest::LibraryJpeg full = rastertest::DecodeJpegWithLibrary(bytes, false);
+  for (size_t i = 0; i + 2 < full.pixels.size(); i += 3)
+    shown.push_back(uint32_t{full.pixels[i]} << 16 | uint32_t{full.pixels[i + 1]} << 8 | full.pixels[i + 2]);
   return bytes;
 }
 
