@@ -385,6 +385,7 @@ void CImage::MakePicture() {
   corvane::DibPixels pixels;
   ++m_nPictureGeneration;
   m_picture = corvane::Surface();
+  m_bTransparent = false;
   ChargePicture();
   if (!m_pDecoder) return;
   // Decoders refuse larger pictures from their headers; a bitmap shown from elsewhere meets the
@@ -400,6 +401,7 @@ void CImage::MakePicture() {
   }
   if (corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
     return;
+  m_bTransparent = m_pDecoder->ClearTransparent(pixels.argb);
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
   m_picture.argb = std::move(pixels.argb);

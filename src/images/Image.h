@@ -131,6 +131,9 @@ class CImage : public ::CImage, private IEffectsOwner {
   media::CAviPlayer* VideoPlayer() const { return m_pAviPlayer.get(); }
   DisplayOptions Options() const { return {m_nBorder, m_nStretchMode, m_bScale != 0, m_bCenter != 0, m_bAspect != 0, m_bTile != 0}; }
   const corvane::Surface& Picture() const { return m_picture; }
+  // Whether pixels of the picture are transparent (their alpha 0 in the painted surfaces): the
+  // window then lets what lies beneath it show through them.
+  bool HasTransparentPixels() const { return m_bTransparent && !m_picture.Empty(); }
 
   BOOL m_bPageObject = 0;
   BOOL m_bCreated = 0;
@@ -266,6 +269,7 @@ class CImage : public ::CImage, private IEffectsOwner {
   std::unique_ptr<CRasterDecoder> m_pDecoder;
   // The raster picture's own size, which the painted copy may be smaller than.
   CSize m_sizeFull;
+  bool m_bTransparent = false;
   // The video playing inside the window.
   std::unique_ptr<media::CAviPlayer> m_pAviPlayer;
   std::string m_strGifName;  // the file the animated picture's decoder reads

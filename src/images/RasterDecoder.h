@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/PackedBitmap.h"
 #include "foundation/Rect.h"
@@ -33,6 +34,12 @@ class CRasterDecoder {
   // The size the picture is shown at (0 x 0: its own size); a format that can decode smaller
   // while it decodes does so at the next load, the others ignore it.
   virtual void SetShownSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  // Takes the alpha from the pixels of the bitmap (0xAARRGGBB, rows from the top) that the picture
+  // leaves transparent; false when it leaves none (the default: every pixel is the picture's).
+  virtual bool ClearTransparent(std::vector<uint32_t>& argb) const {
+    (void)argb;
+    return false;
+  }
   // The picture's own size, which a decode at the shown size may have made larger than the
   // bitmap; the bitmap's size by default.
   virtual CSize GetFullSize() const;

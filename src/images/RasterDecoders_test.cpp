@@ -185,6 +185,58 @@ TEST(ImageDecoders, ClicksStepForwardAndBackAfterTheLoopsEnd) {
   EXPECT_EQ(ShownFrame(image), forward);
 }
 
+// GIF transparency as ImageMagick reads it: a first image with transparent pixels over a
+// background of the same index, then a frame through its own table that draws over part of it
+// with another transparent index. Where ImageMagick's coalesced frame is transparent, the image's
+// picture is too (alpha 0); elsewhere it is opaque and of ImageMagick's colour.
+TEST(ImageDecoders, TransparentGifPixelsAreTransparentWhereImageMagickSeesThem) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const int w = 24, h = 16;
+  GifSpec spec;
+  spec.width = w, spec.height = h;
+  spec.palette = MakePalette(16, 7);
+  spec.background = 3;
+  spec.loops = 0;
+  GifFrame first;
+  first.width = w, first.height = h, first.transparent = 3, first.delay = 10;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) first.pixels.push_back(static_cast<uint8_t>((x * y) % 4 == 0 ? 3 : (x + 2 * y) % 16));
+  GifFrame second;
+  second.left = 4, second.top = 2, second.width = 12, second.height = 9, second.transparent = 5, second.delay = 10;
+  second.localPalette = MakePalette(8, 11);
+  for (int y = 0; y < second.height; ++y)
+    for (int x = 0; x < second.width; ++x) second.pixels.push_back(static_cast<uint8_t>((x + y) % 3 == 0 ? 5 : (x * 3 + y) % 8));
+  spec.frames = {first, second};
+  const std::string dir = testenv::MakeTempDir("giftransparent");
+  const std::string path = dir + "/holes.gif";
+  ASSERT_TRUE(testenv::WriteFileBytes(path, WriteGif(spec)));
+  const std::vector<MagickFrame> want = MagickCoalescedFrames(path, dir, w, h);
+  ASSERT_EQ(want.size(), 2u) << testenv::ReadFileBytes(dir + "/magick.log");
+  images::ScopedRasterDecoders decoders;
+  images::CImage image(nullptr);
+  image.Create(WS_CHILD, CRect(0, 0, w, h), 1);
+  ASSERT_EQ(image.LoadImage(path), 1);
+  for (size_t f = 0; f < want.size(); ++f) {
+    if (f > 0) image.NextGifFrame(1, 1);
+    const corvane::Surface& got = image.Picture();
+    ASSERT_EQ(got.width, w);
+    ASSERT_EQ(got.height, h);
+    int transparent = 0, wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool clear = want[f].Alpha(x, y) == 0;
+        transparent += clear;
+        const uint32_t have = got.At(x, y);
+        const bool ok = clear ? (have >> 24) == 0 : have == (0xFF000000u | want[f].Rgb(x, y));
+        if (!ok && wrong++ < 3)
+          ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y << ": " << std::hex << have << " want "
+                        << (clear ? std::string("transparent") : std::to_string(want[f].Rgb(x, y)));
+      }
+    EXPECT_GT(transparent, 0) << "frame " << f;
+    EXPECT_TRUE(image.HasTransparentPixels()) << "frame " << f;
+  }
+}
+
 // Puts a 16-bit value into a file's bytes.
 void PutLimitField(std::string& bytes, size_t at, uint32_t value, bool bigEndian) {
   bytes[at] = static_cast<char>(bigEndian ? value >> 8 : value & 0xFF);
