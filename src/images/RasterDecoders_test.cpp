@@ -329,6 +329,19 @@ TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
     EXPECT_EQ(boxes.boxes[0].text, "[" + path + "] cannot be shown: the bitmap is too large.") << c.name;
   }
+  // An animation composed in true colour keeps 16 bytes a pixel: a screen of 7000 x 4000, within
+  // the pixel limit, would need more than a whole page may use, and is too large off a page too.
+  static_assert(uint64_t{7000} * 4000 <= corvane::kMaxPicturePixels);
+  static_assert(uint64_t{7000} * 4000 * 16 > corvane::kMaxPagePictureBytes);
+  std::string wideGif = WriteGif(gifSpec);
+  PutLimitField(wideGif, 6, 7000, false);
+  PutLimitField(wideGif, 8, 4000, false);
+  const std::string widePath = files.OnDisk("wide.gif", wideGif);
+  testing_support::CapturedMessages boxes;
+  auto decoder = images::MakeRasterDecoder(images::RasterFormat::kGif, nullptr);
+  EXPECT_EQ(decoder->Load(widePath), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "[" + widePath + "] cannot be shown: the bitmap is too large.");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -58,8 +58,11 @@ bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) 
   g_refusedByPage = false;
   if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
   if (width * height > kMaxPicturePixels) return false;
-  // Sides are at most 15 bits and the byte count a small number: no overflow.
-  if (width * height * bytesPerPixel <= g_bytesAllowed) return true;
+  // Sides are at most 15 bits and the byte count a small number: no overflow. A picture that
+  // needs more than a whole page may use is too large wherever it is shown.
+  const uint64_t bytes = width * height * bytesPerPixel;
+  if (bytes > kMaxPagePictureBytes) return false;
+  if (bytes <= g_bytesAllowed) return true;
   g_refusedByPage = true;
   return false;
 }

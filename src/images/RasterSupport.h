@@ -43,7 +43,9 @@ inline constexpr uint64_t kMaxPicturePixels = uint64_t{50} << 20;
 // smaller than its size keeps only what is drawn, so the budget is charged with what each
 // picture really keeps once it is shown; while it decodes, a picture needs what its decoder
 // says a pixel costs (kPictureBytesPerPixel: a bitmap of up to 32 bits and its 32-bit painted
-// copy) times its full size.
+// copy) times its full size, and a picture that would need more than a whole page's budget is
+// too large wherever it is shown (an animation composed in true colour needs 16 bytes a pixel, so
+// its screen may have about 26 million pixels).
 inline constexpr uint64_t kMaxPagePictureBytes = uint64_t{400} << 20;
 inline constexpr uint32_t kPictureBytesPerPixel = 8;
 bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel = kPictureBytesPerPixel);
