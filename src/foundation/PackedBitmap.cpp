@@ -48,6 +48,11 @@ int32_t GetDibSignedHeight(DibBytes dib) {
   return IsCoreDib(dib) ? Field16(dib, 6) : static_cast<int32_t>(Field32(dib, 8));
 }
 
+uint32_t GetDibRowCount(DibBytes dib) {
+  const int32_t height = GetDibSignedHeight(dib);
+  return height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height);
+}
+
 uint16_t GetDibBitCount(DibBytes dib) {
   if (!HasHeader(dib)) return 0;
   return IsCoreDib(dib) ? Field16(dib, 10) : Field16(dib, 14);
@@ -114,7 +119,7 @@ const uint8_t* GetDibBits(DibBytes dib) {
 
 uint64_t GetRGB32DibSize(DibBytes dib) {
   if (!HasHeader(dib)) return 0;
-  return uint64_t{GetDibWidth(dib)} * GetDibHeight(dib) * 4 + kInfoSize;
+  return uint64_t{GetDibWidth(dib)} * GetDibRowCount(dib) * 4 + kInfoSize;
 }
 
 uint64_t DibRowBytes(uint32_t bitCount, uint32_t width) {

@@ -34,6 +34,9 @@ uint16_t GetDibWidth(DibBytes dib);
 uint16_t GetDibHeight(DibBytes dib);
 // The height with its sign (negative: rows stored top-down); core headers are always bottom-up.
 int32_t GetDibSignedHeight(DibBytes dib);
+// How many rows the bitmap has, whichever way they are stored: what every size limit and every
+// picture rectangle counts (the low 16 bits of a top-down height are a huge number).
+uint32_t GetDibRowCount(DibBytes dib);
 uint16_t GetDibBitCount(DibBytes dib);
 // 0 for a core header or an information header too short to hold the field.
 uint32_t GetDibCompression(DibBytes dib);

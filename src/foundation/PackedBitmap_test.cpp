@@ -106,6 +106,12 @@ TEST(PackedBitmap, InformationHeaderKeepsLowSixteenBitsAndSign) {
   EXPECT_EQ(GetDibWidth(block), 0x2345);
   EXPECT_EQ(GetDibHeight(block), static_cast<uint16_t>(-7));
   EXPECT_EQ(GetDibSignedHeight(block), -7);
+  // Sizes count the rows, not the stored bits.
+  EXPECT_EQ(GetDibRowCount(block), 7u);
+  EXPECT_EQ(GetRGB32DibSize(block), 0x2345u * 7u * 4u + 40u);
+  f.height = 9;
+  EXPECT_EQ(GetDibRowCount(InfoBlock(f, 0)), 9u);
+  EXPECT_EQ(GetDibRowCount(CoreBlock(3, 5, 24, 0)), 5u);
 }
 
 TEST(PackedBitmap, BlocksTooShortAnswerAsMissing) {

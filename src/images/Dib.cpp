@@ -21,7 +21,12 @@ constexpr uint32_t kMsgDib = 120100;
 CRect CRasterDecoder::GetRect() const {
   const corvane::DibBytes dib = GetDib().Bytes();
   if (dib.empty()) return CRect();
-  return CRect(0, 0, corvane::GetDibWidth(dib), corvane::GetDibHeight(dib));
+  return CRect(0, 0, corvane::GetDibWidth(dib), static_cast<int32_t>(corvane::GetDibRowCount(dib)));
+}
+
+CSize CRasterDecoder::GetFullSize() const {
+  const CRect r = GetRect();
+  return CSize(r.Width(), r.Height());
 }
 
 RasterDecoderMaker& RasterDecoderMakers::For(RasterFormat format) {
@@ -78,7 +83,7 @@ int CDib::LoadFromImage(std::span<const uint8_t> image, const std::string& name)
   if (parsed != corvane::BmpParse::kOk) Trace("CDib: %s damaged at %s", name.c_str(), where.c_str());
   switch (parsed) {
     case corvane::BmpParse::kOk:
-      if (!corvane::PictureFitsLimits(corvane::GetDibWidth(m_bitmap.Bytes()), corvane::GetDibHeight(m_bitmap.Bytes()))) {
+      if (!corvane::PictureFitsLimits(corvane::GetDibWidth(m_bitmap.Bytes()), corvane::GetDibRowCount(m_bitmap.Bytes()))) {
         FreeDib();
         corvane::ReportPictureTooLarge(name);
         return 0;

@@ -17,6 +17,9 @@ constexpr uint32_t kErrorBox = platform::kMbOk | platform::kMbIconStop;
 
 // What the canvas's table shows for the transparent index, as 0x00RRGGBB.
 constexpr uint32_t kTransparentGrey = 0xA0A0A4;
+// Beside it in a true-colour composition, above the colour's bytes: the pixel is transparent.
+// No colour of the file carries it, so a real grey of the same value stays opaque.
+constexpr uint32_t kTransparentMark = 0x01000000;
 
 uint32_t RoundColors(uint32_t entries) {
   if (entries > 16) return 256;
@@ -156,9 +159,29 @@ bool CGif::Restart(const std::string& path) {
   return true;
 }
 
+bool CGif::ClearTransparent(std::vector<uint32_t>& argb) const {
+  const size_t pixels = size_t{m_screenWidth} * m_screenHeight;
+  if (m_greyIndex < 0 || argb.size() != pixels || (m_trueColour ? m_rgb.size() : m_indices.size()) != pixels) return false;
+  bool any = false;
+  for (size_t i = 0; i < pixels; ++i) {
+    const bool transparent = m_trueColour ? (m_rgb[i] & kTransparentMark) != 0 : m_indices[i] == m_greyIndex;
+    if (!transparent) continue;
+    argb[i] &= 0x00FFFFFFu;
+    any = true;
+  }
+  return any;
+}
+
+size_t CGif::KeptBytes() const {
+  return m_canvas.Size() + m_indices.capacity() + m_savedIndices.capacity() +
+         (m_rgb.capacity() + m_savedRgb.capacity()) * sizeof(uint32_t);
+}
+
 bool CGif::StartComposing() {
   // The screen's size is checked here, before anything of that size is allocated.
-  if (!PictureFitsLimits(m_screenWidth, m_screenHeight)) {
+  // Composed in true colour, a frame may keep 4 bytes a pixel in the composition, as many in the
+  // copy of what it covers and in the canvas, and the image's painted copy: 16 at most.
+  if (!PictureFitsLimits(m_screenWidth, m_screenHeight, 16)) {
     ReportPictureTooLarge(m_pathLoading);
     return false;
   }
@@ -191,7 +214,7 @@ void CGif::PromoteToTrueColour() {
 }
 
 uint32_t CGif::GlobalRgb(uint32_t index) const {
-  if (static_cast<int>(index) == m_greyIndex) return kTransparentGrey;
+  if (static_cast<int>(index) == m_greyIndex) return kTransparentGrey | kTransparentMark;
   const uint8_t* e = m_colorTable.data() + size_t{index} * 3;
   return uint32_t{e[0]} << 16 | uint32_t{e[1]} << 8 | e[2];
 }

@@ -36,6 +36,13 @@ class CGif {
   // (0, 0, width, height) of the canvas; keeps the pointer to its pixel rows.
   CRect GetRect();
   size_t GetDibSize() const { return m_canvas.Size(); }
+  // Takes the alpha from the pixels (0xAARRGGBB, rows from the top, the canvas's size) that show
+  // the transparent grey on the canvas, so that what lies beneath the picture shows there; false
+  // when none do.
+  bool ClearTransparent(std::vector<uint32_t>& argb) const;
+  // The canvas and what the frames are composed in (the composition and the copy of what a frame
+  // covers): what the decoder holds between frames.
+  size_t KeptBytes() const;
   const CPackedBitmap& Canvas() const { return m_canvas; }
   const uint8_t* Bits() const { return m_bits; }
   const std::string& FileName() const { return m_fileName; }

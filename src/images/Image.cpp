@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/DibSurface.h"
@@ -25,16 +26,22 @@ constexpr uint32_t kEraseRgb = 0x808080;  // mid grey: the erase colour on a dis
 bool g_resizeLatch = false;
 int g_tickDepth = 0;
 
-// What each page image's picture takes, with the view its page is shown in: a view shows one
-// page at a time (the old page goes before the next is made), so the images of a view are the
-// images of one page.
+// What each page image's picture keeps, in bytes, with the view its page is shown in: a view
+// shows one page at a time (the old page goes before the next is made), so the images of a view
+// are the images of one page.
 struct PictureCharge {
   const CModelView* view = nullptr;
-  uint64_t pixels = 0;
+  uint64_t bytes = 0;
 };
 std::map<const CImage*, PictureCharge>& PictureCharges() {
   static std::map<const CImage*, PictureCharge> charges;
   return charges;
+}
+// The views whose page has said that its budget refused pictures: once a page, until the page's
+// pictures are all gone.
+std::set<const CModelView*>& PagesTold() {
+  static std::set<const CModelView*> told;
+  return told;
 }
 
 struct KindRow {
@@ -234,21 +241,29 @@ BOOL CImage::LoadFile(const std::string& path, BOOL firstLoad) {
     }
     if (format == RasterFormat::kGif && m_bFirstLoad) m_pDecoder->Restart();
     int loaded = 0;
+    bool pageRefused = false;
     {
       // The decoder checks what the page's other pictures leave this one from the header.
-      const corvane::ScopedPictureAllowance allowance(PagePixelsLeft());
+      const corvane::ScopedPictureAllowance allowance(PageBytesLeft());
+      const CSize shown = ShownArea();
+      m_pDecoder->SetShownSize(shown.cx, shown.cy);
       loaded = m_pDecoder->Load(path);
+      pageRefused = allowance.PageRefused();
     }
+    if (pageRefused) TellPageBudget();
     if (loaded != 1) {
-      if (format == RasterFormat::kGif) AppMessageBoxF(kMsgImage + 1, platform::kMbIconStop, "Can't Load %s", path.c_str());
+      // A picture the page's budget refused is told of by the page.
+      if (format == RasterFormat::kGif && !pageRefused)
+        AppMessageBoxF(kMsgImage + 1, platform::kMbIconStop, "Can't Load %s", path.c_str());
       m_pDecoder.reset();
       m_picture = corvane::Surface();
       ChargePicture();
       ++m_nPictureGeneration;
       return 0;
     }
-    m_nPicWidth = corvane::GetDibWidth(m_pDecoder->GetDib().Bytes());
-    m_nPicHeight = corvane::GetDibHeight(m_pDecoder->GetDib().Bytes());
+    m_sizeFull = m_pDecoder->GetFullSize();
+    m_nPicWidth = m_sizeFull.cx;
+    m_nPicHeight = m_sizeFull.cy;
     MakePicture();
     if (format == RasterFormat::kGif) {
       if (m_bFirstLoad) m_nGifLoops = static_cast<int32_t>(m_pDecoder->GetLoopCount());
@@ -307,6 +322,7 @@ BOOL CImage::LoadResourceImage(const std::string& name) {
   const CRect r = dib->GetRect();
   m_nPicWidth = r.Width();
   m_nPicHeight = r.Height();
+  m_sizeFull = CSize(r.Width(), r.Height());
   m_pDecoder = std::move(dib);
   m_format = RasterFormat::kBmp;
   MakePicture();
@@ -326,42 +342,102 @@ void CImage::CloseImage() {
   ++m_nPictureGeneration;
 }
 
-uint64_t CImage::PagePixelsLeft() const {
+uint64_t CImage::PageBytesLeft() const {
   if (!m_bPageObject && !m_bBackgroundImage) return UINT64_MAX;
   uint64_t used = 0;
   for (const auto& [image, charge] : PictureCharges())
-    if (image != this && charge.view == GetView()) used += charge.pixels;
-  return used >= corvane::kMaxPagePicturePixels ? 0 : corvane::kMaxPagePicturePixels - used;
+    if (image != this && charge.view == GetView()) used += charge.bytes;
+  return used >= corvane::kMaxPagePictureBytes ? 0 : corvane::kMaxPagePictureBytes - used;
 }
 
 void CImage::ChargePicture() {
-  const uint64_t pixels = m_picture.Empty() ? 0 : uint64_t(m_picture.width) * uint64_t(m_picture.height);
-  if (pixels == 0 || (!m_bPageObject && !m_bBackgroundImage))
-    PictureCharges().erase(this);
-  else
-    PictureCharges()[this] = PictureCharge{GetView(), pixels};
+  const uint64_t bytes = m_picture.Empty() ? 0
+                                           : uint64_t(m_picture.width) * uint64_t(m_picture.height) * 4 +
+                                                 (m_pDecoder ? m_pDecoder->GetKeptBytes() : 0);
+  if (bytes == 0 || (!m_bPageObject && !m_bBackgroundImage)) {
+    const auto it = PictureCharges().find(this);
+    if (it == PictureCharges().end()) return;
+    const CModelView* view = it->second.view;
+    PictureCharges().erase(it);
+    // The page's last picture gone: the next page of the view may say it again.
+    for (const auto& [image, charge] : PictureCharges())
+      if (charge.view == view) return;
+    PagesTold().erase(view);
+    return;
+  }
+  PictureCharges()[this] = PictureCharge{GetView(), bytes};
+}
+
+void CImage::TellPageBudget() {
+  if (PagesTold().insert(GetView()).second) corvane::ReportPageBudgetExceeded();
+}
+
+CSize CImage::ShownArea() const {
+  // Only a page's own pictures are decoded smaller: the background fills whatever the page's size
+  // becomes, and the Image Viewer and the zoom show the picture at its own size.
+  if (!m_bPageObject || !m_bScale) return CSize(0, 0);
+  const CRect& r = GetWindowRect();
+  if (r.Width() <= 0 || r.Height() <= 0) return CSize(0, 0);
+  return CSize(r.Width(), r.Height());
 }
 
 void CImage::MakePicture() {
   corvane::DibPixels pixels;
   ++m_nPictureGeneration;
   m_picture = corvane::Surface();
+  m_bTransparent = false;
   ChargePicture();
   if (!m_pDecoder) return;
   // Decoders refuse larger pictures from their headers; a bitmap shown from elsewhere meets the
   // same limits here, the page's budget with them, before its 32-bit copy is made.
   const corvane::DibBytes dib = m_pDecoder->GetDib().Bytes();
-  const corvane::ScopedPictureAllowance allowance(PagePixelsLeft());
-  if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibHeight(dib))) {
-    corvane::ReportPictureTooLarge(m_strFileName);
-    return;
+  {
+    const corvane::ScopedPictureAllowance allowance(PageBytesLeft());
+    if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibRowCount(dib))) {
+      corvane::ReportPictureTooLarge(m_strFileName);
+      if (allowance.PageRefused()) TellPageBudget();
+      return;
+    }
   }
   if (corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
     return;
+  m_bTransparent = m_pDecoder->ClearTransparent(pixels.argb);
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
   m_picture.argb = std::move(pixels.argb);
+  ReduceToShownSize();
   ChargePicture();
+}
+
+void CImage::ReduceToShownSize() {
+  const CSize area = ShownArea();
+  if (area.cx <= 0 || m_picture.Empty() || m_sizeFull.cx <= 0 || m_sizeFull.cy <= 0) return;
+  const PictureLayout layout = LayoutPicture(m_sizeFull.cx, m_sizeFull.cy, CRect(0, 0, area.cx, area.cy), Options());
+  if (layout.blits.size() != 1 || !layout.blits[0].stretch) return;
+  const int32_t w = std::clamp(layout.blits[0].target.Width(), 1, m_picture.width);
+  const int32_t h = std::clamp(layout.blits[0].target.Height(), 1, m_picture.height);
+  if (w == m_picture.width && h == m_picture.height) return;
+  // Reduced by the stretch the paint would make, with the image's stretching mode, so that the
+  // paint of the reduced picture into its window shows what the full one would.
+  corvane::Surface reduced(w, h);
+  corvane::StretchRect(reduced, 0, 0, w, h, m_picture, StretchModeOf(m_nStretchMode));
+  m_picture = std::move(reduced);
+  // An animation keeps its decoder to compose the next frames; a still picture keeps only what
+  // is shown, as the bitmap of its image.
+  if (m_format == RasterFormat::kGif) return;
+  corvane::CPackedBitmap shown;
+  if (!shown.CreateInfo(w, h, 32, 0)) return;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = shown.Row(y);
+    const uint32_t* line = m_picture.Line(y);
+    for (int32_t x = 0; x < w; ++x) {
+      row[x * 4 + 0] = static_cast<uint8_t>(line[x]);
+      row[x * 4 + 1] = static_cast<uint8_t>(line[x] >> 8);
+      row[x * 4 + 2] = static_cast<uint8_t>(line[x] >> 16);
+    }
+  }
+  auto kept = std::make_unique<CDib>(GetCourseFile());
+  if (kept->Assign(shown)) m_pDecoder = std::move(kept);
 }
 
 const corvane::CPackedBitmap* CImage::GetDib() const {
@@ -372,7 +448,7 @@ BOOL CImage::HasImage() const { return GetDib() != nullptr || HasVector(); }
 
 CRect CImage::GetImageRect() const {
   // A metafile answers first, whatever else the image still holds.
-  if (!m_pMetaFile && m_pDecoder) return m_pDecoder->GetRect();
+  if (!m_pMetaFile && m_pDecoder) return CRect(0, 0, m_sizeFull.cx, m_sizeFull.cy);
   return CRect(0, 0, 320, 240);
 }
 
@@ -387,7 +463,8 @@ BOOL CImage::ShowBitmap(const corvane::CPackedBitmap& bitmap) {
   m_pDecoder = std::move(copy);
   m_format = RasterFormat::kBmp;
   m_nPicWidth = corvane::GetDibWidth(bitmap.Bytes());
-  m_nPicHeight = corvane::GetDibHeight(bitmap.Bytes());
+  m_nPicHeight = static_cast<int32_t>(corvane::GetDibRowCount(bitmap.Bytes()));
+  m_sizeFull = CSize(m_nPicWidth, m_nPicHeight);
   MakePicture();
   return 1;
 }
@@ -446,9 +523,13 @@ void CImage::EraseBackground(corvane::Surface& memory, const CRect& rect) {
 void CImage::DrawDib(corvane::Surface& memory, const CRect& area) {
   if (m_picture.Empty()) return;
   m_rcDest = area;
-  const PictureLayout layout = LayoutPicture(m_picture.width, m_picture.height, area, Options());
-  m_nPicWidth = m_picture.width;
-  m_nPicHeight = m_picture.height;
+  // A picture reduced to the size it is shown at is laid out at its own size (its hotspots and
+  // markers are in its own pixels) and stretched from what was kept.
+  const bool reduced = m_sizeFull.cx > 0 && m_sizeFull.cy > 0 && (m_picture.width != m_sizeFull.cx || m_picture.height != m_sizeFull.cy);
+  const int32_t pw = reduced ? m_sizeFull.cx : m_picture.width, ph = reduced ? m_sizeFull.cy : m_picture.height;
+  const PictureLayout layout = LayoutPicture(pw, ph, area, Options());
+  m_nPicWidth = pw;
+  m_nPicHeight = ph;
   for (const PictureBlit& blit : layout.blits) {
     if (blit.stretch)
       corvane::StretchRect(memory, blit.target.left, blit.target.top, blit.target.Width(), blit.target.Height(), m_picture,

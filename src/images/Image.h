@@ -131,6 +131,9 @@ class CImage : public ::CImage, private IEffectsOwner {
   media::CAviPlayer* VideoPlayer() const { return m_pAviPlayer.get(); }
   DisplayOptions Options() const { return {m_nBorder, m_nStretchMode, m_bScale != 0, m_bCenter != 0, m_bAspect != 0, m_bTile != 0}; }
   const corvane::Surface& Picture() const { return m_picture; }
+  // Whether pixels of the picture are transparent (their alpha 0 in the painted surfaces): the
+  // window then lets what lies beneath it show through them.
+  bool HasTransparentPixels() const { return m_bTransparent && !m_picture.Empty(); }
 
   BOOL m_bPageObject = 0;
   BOOL m_bCreated = 0;
@@ -250,14 +253,23 @@ class CImage : public ::CImage, private IEffectsOwner {
   void EraseBackground(corvane::Surface& memory, const CRect& rect);
   // Decodes the current bitmap into the picture surface (once per picture or frame).
   void MakePicture();
-  // The pixels the other pictures of this image's page leave it (unbounded for an image that is
-  // on no page), and the record of what its picture now takes of them.
-  uint64_t PagePixelsLeft() const;
+  // The bytes the other pictures of this image's page leave it (unbounded for an image that is
+  // on no page), the record of what its picture now keeps of them, and the page's one message
+  // when its budget refused a picture.
+  uint64_t PageBytesLeft() const;
   void ChargePicture();
+  void TellPageBudget();
+  // The window's size when the picture is stretched into it on a page (0 x 0 otherwise): a picture
+  // larger than that is decoded, or reduced after decoding, to the size it is drawn at.
+  CSize ShownArea() const;
+  void ReduceToShownSize();
   void SetTimers(int32_t gifMs, bool blink);
 
   RasterFormat m_format = RasterFormat::kBmp;
   std::unique_ptr<CRasterDecoder> m_pDecoder;
+  // The raster picture's own size, which the painted copy may be smaller than.
+  CSize m_sizeFull;
+  bool m_bTransparent = false;
   // The video playing inside the window.
   std::unique_ptr<media::CAviPlayer> m_pAviPlayer;
   std::string m_strGifName;  // the file the animated picture's decoder reads

@@ -13,6 +13,7 @@
 #include "images/Dib.h"
 #include "images/DibUtilities.h"
 #include "images/Gradient.h"
+#include "images/testing/MagickOracle.h"
 #include "testsupport/TestEnv.h"
 
 namespace images {
@@ -387,6 +388,75 @@ TEST(ImageLoad, ResourcesAndCopies) {
   EXPECT_EQ(copy.Picture().argb, source.Picture().argb);
   images::CImage empty(nullptr);
   EXPECT_EQ(copy.CopyImage(empty), 0);
+}
+
+// BMP files whose rows are stored top first (a negative height), as many programs write them, in
+// every depth: each shows as ImageMagick reads the same file.
+TEST(ImageLoad, TopDownBmpsOfEveryDepthShowAsImageMagickReadsThem) {
+  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const std::string folder = testenv::MakeTempDir("topdown");
+  const int32_t w = 13, h = 7;
+  // A colour for every palette index, and for the true-colour depths a colour of its own for
+  // every pixel, so that a row out of place shows.
+  const auto colourOf = [](int32_t x, int32_t y) {
+    return static_cast<uint32_t>((x * 19) & 0xFF) << 16 | static_cast<uint32_t>((y * 37) & 0xFF) << 8 | static_cast<uint32_t>((x * y * 5 + 11) & 0xFF);
+  };
+  for (const uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}, uint16_t{24}, uint16_t{32}}) {
+    dibtest::DibSpec spec;
+    spec.width = w;
+    spec.height = -h;
+    spec.bitCount = bits;
+    const uint32_t colours = bits <= 8 ? 1u << bits : 0;
+    for (uint32_t i = 0; i < colours; ++i) spec.table.push_back((i * 0x3F1D17u + 0x102030u) & 0xFFFFFF);
+    corvane::ByteWriter rows;
+    for (int32_t y = 0; y < h; ++y) {  // the top row first
+      const size_t start = rows.size();
+      uint32_t acc = 0;
+      int filled = 0;
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t index = static_cast<uint32_t>(x * 3 + y * 5) % std::max(colours, 1u);
+        if (bits <= 8) {
+          acc = acc << bits | index;
+          filled += bits;
+          if (filled == 8) rows.u8(static_cast<uint8_t>(acc)), acc = 0, filled = 0;
+          continue;
+        }
+        const uint32_t c = colourOf(x, y);
+        rows.u8(static_cast<uint8_t>(c));
+        rows.u8(static_cast<uint8_t>(c >> 8));
+        rows.u8(static_cast<uint8_t>(c >> 16));
+        if (bits == 32) rows.u8(0);
+      }
+      if (filled > 0) rows.u8(static_cast<uint8_t>(acc << (8 - filled)));
+      while ((rows.size() - start) % 4) rows.u8(0);
+    }
+    spec.data = rows.str();
+    const std::vector<uint8_t> dib = dibtest::Dib(spec);
+    // The file header, from the format: "BM", the file's size, two reserved words, the rows' offset.
+    corvane::ByteWriter file;
+    file.u8('B');
+    file.u8('M');
+    file.u32le(static_cast<uint32_t>(14 + dib.size()));
+    file.u32le(0);
+    file.u32le(static_cast<uint32_t>(14 + dib.size() - spec.data.size()));
+    file.bytes(std::string(dib.begin(), dib.end()));
+    const std::string path = folder + "/top" + std::to_string(bits) + ".bmp";
+    ASSERT_TRUE(testenv::WriteFileBytes(path, file.str()));
+    const rastertest::MagickFrame want = rastertest::MagickPixels(path, folder, w, h);
+    ASSERT_FALSE(want.rgba.empty()) << bits << " bits: " << testenv::ReadFileBytes(folder + "/magick.log");
+    testing_support::CapturedMessages boxes;
+    images::CImage image(nullptr);
+    ASSERT_EQ(image.LoadImage(path), 1) << bits << " bits";
+    EXPECT_TRUE(boxes.boxes.empty()) << bits << " bits: " << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    EXPECT_EQ(image.GetImageRect(), CRect(0, 0, w, h)) << bits << " bits";
+    ASSERT_EQ(image.Picture().width, w) << bits << " bits";
+    ASSERT_EQ(image.Picture().height, h) << bits << " bits";
+    int wrong = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if ((image.Picture().At(x, y) & 0xFFFFFF) != want.Rgb(x, y) && wrong++ < 3)
+          ADD_FAILURE() << bits << " bits, pixel " << x << "," << y << ": " << std::hex << image.Picture().At(x, y) << " want " << want.Rgb(x, y);
+  }
 }
 
 // ----- Chunk and resize ----------------------------------------------------------------------------

@@ -115,13 +115,13 @@ void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDen
 // A CMYK (or YCCK) picture as a 24-bit bitmap. Writers that put an Adobe marker in the file store
 // the inks inverted (0 is full ink), as the library's own CMYK output does; without the marker
 // 0 is no ink. Each channel is the paper's white less its ink, times what the black leaves.
-// Called after the header was read, with the recovery point of Decode still set.
+// Called after the header was read and the size checked, with the recovery point of Decode
+// still set.
 DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
-  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
   jpeg_start_decompress(&cinfo);
   const uint32_t width = cinfo.output_width;
   const uint32_t height = cinfo.output_height;
-  if (cinfo.output_components != 4 || !PictureFitsLimits(width, height) || !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, 0)) {
+  if (cinfo.output_components != 4 || !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, 0)) {
     jpeg_destroy_decompress(&cinfo);
     dib.Free();
     return DecodeResult::kNoMemory;
@@ -146,8 +146,58 @@ DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
   return DecodeResult::kOk;
 }
 
+// Colour and grey pictures at their full depth: red, green and blue into a 24-bit bitmap, grey
+// into an 8-bit one through a table of the 256 greys. Called like DecodeInks.
+DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
+  jpeg_start_decompress(&cinfo);
+  const uint32_t width = cinfo.output_width;
+  const uint32_t height = cinfo.output_height;
+  const bool grey = cinfo.out_color_space == JCS_GRAYSCALE;
+  const uint16_t bits = grey ? 8 : 24;
+  if (cinfo.output_components != (grey ? 1 : 3) ||
+      !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), bits, grey ? 256 : 0)) {
+    jpeg_destroy_decompress(&cinfo);
+    dib.Free();
+    return DecodeResult::kNoMemory;
+  }
+  WriteHeader(dib.Data(), width, height, cinfo.X_density, cinfo.Y_density, bits);
+  for (uint32_t i = 0; grey && i < 256; ++i) {
+    const auto level = static_cast<uint8_t>(i);
+    dib.SetColor(i, level, level, level);
+  }
+  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    jpeg_read_scanlines(&cinfo, line, 1);
+    uint8_t* row = dib.Row(static_cast<int32_t>(cinfo.output_scanline) - 1);
+    const JSAMPLE* in = line[0];
+    if (grey) {
+      std::memcpy(row, in, width);
+      continue;
+    }
+    for (uint32_t x = 0; x < width; ++x, in += 3) {
+      row[x * 3 + 0] = in[2];
+      row[x * 3 + 1] = in[1];
+      row[x * 3 + 2] = in[0];
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return DecodeResult::kOk;
+}
+
+// The library decodes at 1/2, 1/4 or 1/8 of the size while it decodes: the smallest of these that
+// still covers the size the picture is shown at (0 x 0: the full size).
+unsigned ScaleDenominator(uint32_t width, uint32_t height, uint32_t shownWidth, uint32_t shownHeight) {
+  if (shownWidth == 0 || shownHeight == 0) return 1;
+  for (unsigned d = 8; d > 1; d /= 2)
+    if ((width + d - 1) / d >= shownWidth && (height + d - 1) / d >= shownHeight) return d;
+  return 1;
+}
+
 // Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
-DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
+DecodeResult Decode(CFile* file, CPackedBitmap& dib, uint32_t shownWidth, uint32_t shownHeight, uint32_t* fullWidth,
+                    uint32_t* fullHeight) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.pub);
@@ -160,72 +210,36 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib) {
   jpeg_create_decompress(&cinfo);
   AttachStream(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
-  // Checked from the header alone, before the library allocates anything of the picture's size.
-  if (!PictureFitsLimits(cinfo.image_width, cinfo.image_height)) {
+  *fullWidth = cinfo.image_width;
+  *fullHeight = cinfo.image_height;
+  // Checked from the header alone, before the library allocates anything of the picture's size:
+  // first the picture's own size, then what its decode at the shown size keeps (a bitmap of up
+  // to 3 bytes a pixel and the image's 32-bit painted copy).
+  if (!PictureFitsLimits(cinfo.image_width, cinfo.image_height, 0)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kTooLarge;
   }
-  // Four-colour pictures (CMYK, and YCCK, which the library turns into CMYK) cannot go through
-  // the colour quantiser: they are turned into red, green and blue here, into a 24-bit bitmap.
+  // Four-colour pictures (CMYK, and YCCK, which the library turns into CMYK) are turned into
+  // red, green and blue here; the others come out of the library as they are shown.
   const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  if (inks) {
-    cinfo.out_color_space = JCS_CMYK;
-    return DecodeInks(cinfo, dib);
-  }
-  cinfo.quantize_colors = TRUE;
-  cinfo.desired_number_of_colors = 256;
-  cinfo.two_pass_quantize = TRUE;
-  cinfo.dither_mode = JDITHER_FS;
+  cinfo.out_color_space = inks ? JCS_CMYK : cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = ScaleDenominator(cinfo.image_width, cinfo.image_height, shownWidth, shownHeight);
   // The library has no backing store: its whole-picture buffers stay within the bitmap limit.
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
   jpeg_calc_output_dimensions(&cinfo);
-  const uint32_t width = cinfo.output_width;
-  const uint32_t height = cinfo.output_height;
-  // Checked before decoding starts: the two-pass quantiser keeps the whole picture.
-  const uint64_t size = 40 + 1024 + uint64_t{width} * height + uint64_t{4} * height;
-  if (size > kMaxBitmapBytes) {
+  if (!PictureFitsLimits(cinfo.output_width, cinfo.output_height, 3 + 4)) {
     jpeg_destroy_decompress(&cinfo);
-    return DecodeResult::kNoMemory;
+    return DecodeResult::kTooLarge;
   }
-  jpeg_start_decompress(&cinfo);
-  if (!dib.Allocate(static_cast<size_t>(size))) {
-    jpeg_destroy_decompress(&cinfo);
-    return DecodeResult::kNoMemory;
-  }
-  uint8_t* header = dib.Data();
-  WriteHeader(header, width, height, cinfo.X_density, cinfo.Y_density, 8);
-  uint8_t* bits = header + 40 + 1024;
-  const size_t rowBytes = static_cast<size_t>(DibRowBytes(8, width));
-  JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               width * static_cast<JDIMENSION>(cinfo.output_components), 1);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    jpeg_read_scanlines(&cinfo, line, 1);
-    const size_t n = cinfo.output_scanline;
-    std::memcpy(bits + rowBytes * (height - n), line[0], width);
-  }
-  uint8_t* table = header + 40;
-  const int chosen = cinfo.colormap ? cinfo.actual_number_of_colors : 256;
-  for (int i = 0; i < 256; ++i) {
-    uint8_t* e = table + i * 4;
-    if (!cinfo.colormap) {
-      e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
-    } else if (i < chosen) {
-      const bool colour = cinfo.out_color_components >= 3;
-      e[0] = cinfo.colormap[colour ? 2 : 0][i];
-      e[1] = cinfo.colormap[colour ? 1 : 0][i];
-      e[2] = cinfo.colormap[0][i];
-    }
-  }
-  SetDibField32(dib, kDibColorsImportantField, static_cast<uint32_t>(chosen));
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return DecodeResult::kOk;
+  return inks ? DecodeInks(cinfo, dib) : DecodeFullDepth(cinfo, dib);
 }
 
 }  // namespace
 
 void CJpeg::FreeBuffers() {
   m_dib.Free();
+  m_fullWidth = m_fullHeight = 0;
   m_bits = nullptr;
   m_bitCount = 0;
 }
@@ -239,7 +253,8 @@ int CJpeg::Load(const std::string& path) {
                    path.c_str());
     return 0;
   }
-  const DecodeResult result = Decode(&file, m_dib);
+  uint32_t fullWidth = 0, fullHeight = 0;
+  const DecodeResult result = Decode(&file, m_dib, m_shownWidth, m_shownHeight, &fullWidth, &fullHeight);
   if (result == DecodeResult::kLibraryError) {
     file.Seek(6, CFile::begin);
     char tag[4] = {};
@@ -257,6 +272,8 @@ int CJpeg::Load(const std::string& path) {
     return 0;
   }
   m_bitCount = GetDibBitCount(m_dib.Bytes());
+  m_fullWidth = fullWidth;
+  m_fullHeight = fullHeight;
   return 1;
 }
 

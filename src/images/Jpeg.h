@@ -1,8 +1,9 @@
 #pragma once
-// JPEG reader and writer over the JPEG library. The reader reduces grey and colour pictures to
-// 256 colours (two passes, Floyd-Steinberg dithering) in an 8-bit bitmap, turns CMYK and YCCK
-// pictures into a 24-bit one, and reads through the course stream; the writer stores a packed bitmap as a baseline JPEG. The comment tools read and insert
-// comment markers without decoding the picture.
+// JPEG reader and writer over the JPEG library. The reader keeps colour pictures at full depth in
+// a 24-bit bitmap (CMYK and YCCK ones turned into red, green and blue) and grey ones in an 8-bit
+// bitmap of 256 greys, decodes at 1/2, 1/4 or 1/8 of the size when the picture is shown that
+// small, and reads through the course stream; the writer stores a packed bitmap as a baseline
+// JPEG. The comment tools read and insert comment markers without decoding the picture.
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,12 @@ class CJpeg {
 
   // 1 when the picture was read, 0 otherwise (after a message).
   int Load(const std::string& path);
+  // The size the next loads are shown at (0 x 0: the full size): the bitmap is then decoded at the
+  // smallest of 1/1, 1/2, 1/4 and 1/8 of the picture that still covers it.
+  void SetShownSize(uint32_t width, uint32_t height) { m_shownWidth = width, m_shownHeight = height; }
+  // The picture's own size, whatever size it was decoded at; 0 x 0 before a load.
+  uint32_t FullWidth() const { return m_fullWidth; }
+  uint32_t FullHeight() const { return m_fullHeight; }
   void FreeBuffers();
   CRect GetRect();
   size_t GetDibSize() const { return m_dib.Size(); }
@@ -35,6 +42,8 @@ class CJpeg {
   CPackedBitmap m_dib;
   const uint8_t* m_bits = nullptr;
   uint16_t m_bitCount = 0;
+  uint32_t m_shownWidth = 0, m_shownHeight = 0;
+  uint32_t m_fullWidth = 0, m_fullHeight = 0;
 };
 
 // The text of the file's comment markers (each ending in a new line), and the description of

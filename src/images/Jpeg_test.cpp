@@ -116,42 +116,89 @@ TEST(Jpeg, WriterStoresEveryDepthAndTheReaderMatchesTheLibrary) {
       }
     EXPECT_LE(total / (64 * 48 * 3), c.tolerance) << c.name;
 
-    // The reader's bitmap is the library's quantised output, index for index.
-    const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
+    // The reader's bitmap is the library's own full-colour decode, pixel for pixel: no colours
+    // are lost to a palette.
     CJpeg jpeg(nullptr);
     ASSERT_EQ(jpeg.Load(path), 1) << c.name;
     const auto dib = jpeg.Bitmap().Bytes();
-    EXPECT_EQ(corvane::GetDibBitCount(dib), 8) << c.name;
-    EXPECT_EQ(jpeg.BitCount(), 8) << c.name;
-    EXPECT_EQ(corvane::GetDibNumColors(dib), 256u) << c.name;
-    corvane::ByteReader r(dib.data() + 36, 4);
-    EXPECT_EQ(r.u32le(), static_cast<uint32_t>(want.colours)) << c.name;
-    EXPECT_EQ(std::vector<uint8_t>(dib.data() + 40, dib.data() + 40 + 1024), want.table) << c.name;
+    EXPECT_EQ(corvane::GetDibBitCount(dib), 24) << c.name;
+    EXPECT_EQ(jpeg.BitCount(), 24) << c.name;
     int wrong = 0;
-    for (uint32_t y = 0; y < want.height; ++y)
-      for (uint32_t x = 0; x < want.width; ++x)
-        if (IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != want.pixels[y * want.width + x] &&
-            wrong++ < 3)
+    for (uint32_t y = 0; y < full.height; ++y)
+      for (uint32_t x = 0; x < full.width; ++x) {
+        const uint8_t* p = rgb.data() + (size_t{y} * full.width + x) * 3;
+        if (PixelOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != Rgb{p[0], p[1], p[2]} && wrong++ < 3)
           ADD_FAILURE() << c.name << " at " << x << "," << y;
+      }
   }
 }
 
-TEST(Jpeg, GreyPicturesUseTheGreyMap) {
+TEST(Jpeg, GreyPicturesKeepEveryGrey) {
   std::vector<uint8_t> grey(size_t{40} * 30);
   for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 7);
   const std::string bytes = WriteJpegWithLibrary(40, 30, 1, grey);
-  const LibraryJpeg want = DecodeJpegWithLibrary(bytes, true);
+  const LibraryJpeg want = DecodeJpegWithLibrary(bytes, false);
   PictureFiles files;
   CJpeg jpeg(nullptr);
   ASSERT_EQ(jpeg.Load(files.OnDisk("g.jpg", bytes)), 1);
-  const auto dib = jpeg.Bitmap().Bytes();
-  EXPECT_EQ(std::vector<uint8_t>(dib.data() + 40, dib.data() + 40 + 1024), want.table);
-  for (int i = 0; i < want.colours; ++i) {
-    EXPECT_EQ(dib[40 + static_cast<size_t>(i) * 4], dib[42 + static_cast<size_t>(i) * 4]) << i;  // grey entries
-  }
+  EXPECT_EQ(corvane::GetDibBitCount(jpeg.Bitmap().Bytes()), 8);
   for (uint32_t y = 0; y < 30; ++y)
-    for (uint32_t x = 0; x < 40; ++x)
-      ASSERT_EQ(IndexOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)), want.pixels[y * 40 + x]);
+    for (uint32_t x = 0; x < 40; ++x) {
+      const uint8_t* p = want.pixels.data() + (size_t{y} * 40 + x) * 3;
+      ASSERT_EQ(PixelOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)), (Rgb{p[0], p[1], p[2]})) << x << "," << y;
+    }
+}
+
+// A photograph shown small is decoded at the largest of 1/8, 1/4 and 1/2 of its size that still
+// covers the size shown, as the library itself scales it.
+TEST(Jpeg, PicturesShownSmallAreDecodedAtAScaleThatCoversThem) {
+  std::vector<uint8_t> rgb;
+  for (uint32_t y = 0; y < 120; ++y)
+    for (uint32_t x = 0; x < 160; ++x)
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(x + y), static_cast<uint8_t>(x * 3), static_cast<uint8_t>(255 - y * 2)});
+  const std::string bytes = WriteJpegWithLibrary(160, 120, 3, rgb);
+  PictureFiles files;
+  const std::string path = files.OnDisk("s.jpg", bytes);
+  struct Case {
+    uint32_t shownW, shownH;
+    unsigned denominator;
+  };
+  const Case cases[] = {{0, 0, 1}, {20, 15, 8}, {21, 15, 4}, {40, 16, 4}, {41, 30, 2}, {80, 60, 2}, {81, 60, 1}, {300, 200, 1}};
+  for (const Case& c : cases) {
+    CJpeg jpeg(nullptr);
+    jpeg.SetShownSize(c.shownW, c.shownH);
+    ASSERT_EQ(jpeg.Load(path), 1);
+    EXPECT_EQ(jpeg.FullWidth(), 160u);
+    EXPECT_EQ(jpeg.FullHeight(), 120u);
+    // The library's decode at that scale.
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = c.denominator;
+    jpeg_start_decompress(&cinfo);
+    const uint32_t w = cinfo.output_width, h = cinfo.output_height;
+    std::vector<uint8_t> want(size_t{w} * h * 3);
+    while (cinfo.output_scanline < h) {
+      JSAMPROW row = want.data() + size_t{cinfo.output_scanline} * w * 3;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    ASSERT_EQ(jpeg.GetRect(), CRect(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h))) << c.shownW << "x" << c.shownH;
+    EXPECT_EQ(w, (160 + c.denominator - 1) / c.denominator);
+    int wrong = 0;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t* p = want.data() + (size_t{y} * w + x) * 3;
+        if (PixelOf(jpeg.Bitmap(), static_cast<int>(x), static_cast<int>(y)) != Rgb{p[0], p[1], p[2]} && wrong++ < 3)
+          ADD_FAILURE() << c.shownW << "x" << c.shownH << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(Jpeg, ResolutionsAreTheJfifDensitiesTimes100) {
@@ -174,13 +221,12 @@ TEST(Jpeg, RowsHoldOnlyThePictureWidth) {
   PictureFiles files;
   CJpeg jpeg(nullptr);
   ASSERT_EQ(jpeg.Load(files.OnDisk("n.jpg", WriteJpegWithLibrary(13, 5, 3, rgb))), 1);
-  EXPECT_EQ(jpeg.GetDibSize(), 40u + 1024u + 13u * 5u + 4u * 5u);
-  EXPECT_EQ(corvane::DibRowBytes(8, 13), 16u);
+  EXPECT_EQ(jpeg.GetDibSize(), 40u + 40u * 5u);
+  EXPECT_EQ(corvane::DibRowBytes(24, 13), 40u);
   EXPECT_EQ(jpeg.GetRect(), CRect(0, 0, 13, 5));
-  EXPECT_EQ(jpeg.Bits(), jpeg.Bitmap().Data() + 40 + 1024);
-  // The padding behind each row's 13 indices stays zero.
-  for (int y = 0; y < 5; ++y)
-    for (int x = 13; x < 16; ++x) EXPECT_EQ(jpeg.Bitmap().Row(y)[x], 0) << y;
+  EXPECT_EQ(jpeg.Bits(), jpeg.Bitmap().Data() + 40);
+  // The padding behind each row's 13 pixels stays zero.
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(jpeg.Bitmap().Row(y)[39], 0) << y;
 }
 
 TEST(Jpeg, ErrorsAndTheirMessages) {

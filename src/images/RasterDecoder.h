@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/PackedBitmap.h"
 #include "foundation/Rect.h"
+#include "foundation/Size.h"
 
 class CPmtFile;
 
@@ -26,6 +28,21 @@ class CRasterDecoder {
   virtual CRect GetRect() const;
   // The block's size in bytes.
   virtual size_t GetDibSize() const { return GetDib().Size(); }
+  // What the decoder keeps between loads: its bitmap, and for an animation what it composes the
+  // frames in.
+  virtual size_t GetKeptBytes() const { return GetDibSize(); }
+  // The size the picture is shown at (0 x 0: its own size); a format that can decode smaller
+  // while it decodes does so at the next load, the others ignore it.
+  virtual void SetShownSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  // Takes the alpha from the pixels of the bitmap (0xAARRGGBB, rows from the top) that the picture
+  // leaves transparent; false when it leaves none (the default: every pixel is the picture's).
+  virtual bool ClearTransparent(std::vector<uint32_t>& argb) const {
+    (void)argb;
+    return false;
+  }
+  // The picture's own size, which a decode at the shown size may have made larger than the
+  // bitmap; the bitmap's size by default.
+  virtual CSize GetFullSize() const;
   // An animated picture's frame delay in hundredths of a second (0: a still picture). Before
   // each later load the image asks for the next frame (advance) or the one before.
   virtual uint32_t GetDelay() const { return 0; }

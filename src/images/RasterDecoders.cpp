@@ -2,6 +2,7 @@
 // adapter only forwards: the decoding stays in the decoder's own file.
 #include "images/RasterDecoders.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "images/Gif.h"
@@ -20,6 +21,18 @@ class CStillDecoder final : public CRasterDecoder {
   explicit CStillDecoder(CPmtFile* course) : m_decoder(course) {}
   int Load(const std::string& path) override { return m_decoder.Load(path); }
   const corvane::CPackedBitmap& GetDib() const override { return m_decoder.Bitmap(); }
+  // Only decoders that scale while they decode hear of the shown size and know a size of their own.
+  void SetShownSize(int32_t width, int32_t height) override {
+    if constexpr (requires { m_decoder.SetShownSize(0u, 0u); })
+      m_decoder.SetShownSize(static_cast<uint32_t>(std::max(width, 0)), static_cast<uint32_t>(std::max(height, 0)));
+  }
+  CSize GetFullSize() const override {
+    if constexpr (requires { m_decoder.FullWidth(); }) {
+      if (!m_decoder.Bitmap().Empty())
+        return CSize(static_cast<int32_t>(m_decoder.FullWidth()), static_cast<int32_t>(m_decoder.FullHeight()));
+    }
+    return CRasterDecoder::GetFullSize();
+  }
 
  private:
   Decoder m_decoder;
@@ -30,6 +43,8 @@ class CGifDecoder final : public CRasterDecoder {
   explicit CGifDecoder(CPmtFile* course) : m_gif(course) {}
   int Load(const std::string& path) override { return m_gif.Load(path); }
   const corvane::CPackedBitmap& GetDib() const override { return m_gif.Canvas(); }
+  size_t GetKeptBytes() const override { return m_gif.KeptBytes(); }
+  bool ClearTransparent(std::vector<uint32_t>& argb) const override { return m_gif.ClearTransparent(argb); }
   uint32_t GetDelay() const override { return m_gif.m_delay; }
   // The image decides whether a step is wanted at all (loops left, forced by a click); once it
   // asks, the step is always prepared.

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "foundation/ByteReader.h"
+#include "foundation/Surface.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/Image.h"
 #include "images/RasterSupport.h"
+#include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/NavObj.h"
@@ -21,6 +23,9 @@
 using namespace rastertest;
 
 namespace {
+
+constexpr const char* kPageBudgetText =
+    "Not all pictures of this page could be shown: together they need more memory than a page may use.";
 
 // A picture of every format, each with a known colour at (1, 1).
 TEST(ImageDecoders, EveryFormatLoadsThroughTheImageObject) {
@@ -79,7 +84,7 @@ TEST(ImageDecoders, EveryFormatLoadsThroughTheImageObject) {
     if (c.exact) {
       EXPECT_EQ(got, red) << c.name;
     } else {
-      // Lossy and quantised to 256 colours: near the colour written.
+      // Lossy: near the colour written.
       EXPECT_NEAR(got.r, red.r, 24) << c.name;
       EXPECT_NEAR(got.g, red.g, 24) << c.name;
       EXPECT_NEAR(got.b, red.b, 24) << c.name;
@@ -180,6 +185,58 @@ TEST(ImageDecoders, ClicksStepForwardAndBackAfterTheLoopsEnd) {
   EXPECT_EQ(ShownFrame(image), forward);
 }
 
+// GIF transparency as ImageMagick reads it: a first image with transparent pixels over a
+// background of the same index, then a frame through its own table that draws over part of it
+// with another transparent index. Where ImageMagick's coalesced frame is transparent, the image's
+// picture is too (alpha 0); elsewhere it is opaque and of ImageMagick's colour.
+TEST(ImageDecoders, TransparentGifPixelsAreTransparentWhereImageMagickSeesThem) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const int w = 24, h = 16;
+  GifSpec spec;
+  spec.width = w, spec.height = h;
+  spec.palette = MakePalette(16, 7);
+  spec.background = 3;
+  spec.loops = 0;
+  GifFrame first;
+  first.width = w, first.height = h, first.transparent = 3, first.delay = 10;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) first.pixels.push_back(static_cast<uint8_t>((x * y) % 4 == 0 ? 3 : (x + 2 * y) % 16));
+  GifFrame second;
+  second.left = 4, second.top = 2, second.width = 12, second.height = 9, second.transparent = 5, second.delay = 10;
+  second.localPalette = MakePalette(8, 11);
+  for (int y = 0; y < second.height; ++y)
+    for (int x = 0; x < second.width; ++x) second.pixels.push_back(static_cast<uint8_t>((x + y) % 3 == 0 ? 5 : (x * 3 + y) % 8));
+  spec.frames = {first, second};
+  const std::string dir = testenv::MakeTempDir("giftransparent");
+  const std::string path = dir + "/holes.gif";
+  ASSERT_TRUE(testenv::WriteFileBytes(path, WriteGif(spec)));
+  const std::vector<MagickFrame> want = MagickCoalescedFrames(path, dir, w, h);
+  ASSERT_EQ(want.size(), 2u) << testenv::ReadFileBytes(dir + "/magick.log");
+  images::ScopedRasterDecoders decoders;
+  images::CImage image(nullptr);
+  image.Create(WS_CHILD, CRect(0, 0, w, h), 1);
+  ASSERT_EQ(image.LoadImage(path), 1);
+  for (size_t f = 0; f < want.size(); ++f) {
+    if (f > 0) image.NextGifFrame(1, 1);
+    const corvane::Surface& got = image.Picture();
+    ASSERT_EQ(got.width, w);
+    ASSERT_EQ(got.height, h);
+    int transparent = 0, wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool clear = want[f].Alpha(x, y) == 0;
+        transparent += clear;
+        const uint32_t have = got.At(x, y);
+        const bool ok = clear ? (have >> 24) == 0 : have == (0xFF000000u | want[f].Rgb(x, y));
+        if (!ok && wrong++ < 3)
+          ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y << ": " << std::hex << have << " want "
+                        << (clear ? std::string("transparent") : std::to_string(want[f].Rgb(x, y)));
+      }
+    EXPECT_GT(transparent, 0) << "frame " << f;
+    EXPECT_TRUE(image.HasTransparentPixels()) << "frame " << f;
+  }
+}
+
 // Puts a 16-bit value into a file's bytes.
 void PutLimitField(std::string& bytes, size_t at, uint32_t value, bool bigEndian) {
   bytes[at] = static_cast<char>(bigEndian ? value >> 8 : value & 0xFF);
@@ -187,10 +244,10 @@ void PutLimitField(std::string& bytes, size_t at, uint32_t value, bool bigEndian
 }
 
 TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
-  // 6000 x 5000 pixels: more than a picture may have, in files of a few bytes (their headers
+  // 9000 x 6000 pixels: more than a picture may have, in files of a few bytes (their headers
   // claim the size) or a few megabytes of one-bit rows.
-  const uint32_t w = 6000, h = 5000;
-  static_assert(uint64_t{6000} * 5000 > corvane::kMaxPicturePixels);
+  const uint32_t w = 9000, h = 6000;
+  static_assert(uint64_t{9000} * 6000 > corvane::kMaxPicturePixels);
   images::ScopedRasterDecoders decoders;
   PictureFiles files;
 
@@ -272,6 +329,19 @@ TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
     EXPECT_EQ(boxes.boxes[0].text, "[" + path + "] cannot be shown: the bitmap is too large.") << c.name;
   }
+  // An animation composed in true colour keeps 16 bytes a pixel: a screen of 7000 x 4000, within
+  // the pixel limit, would need more than a whole page may use, and is too large off a page too.
+  static_assert(uint64_t{7000} * 4000 <= corvane::kMaxPicturePixels);
+  static_assert(uint64_t{7000} * 4000 * 16 > corvane::kMaxPagePictureBytes);
+  std::string wideGif = WriteGif(gifSpec);
+  PutLimitField(wideGif, 6, 7000, false);
+  PutLimitField(wideGif, 8, 4000, false);
+  const std::string widePath = files.OnDisk("wide.gif", wideGif);
+  testing_support::CapturedMessages boxes;
+  auto decoder = images::MakeRasterDecoder(images::RasterFormat::kGif, nullptr);
+  EXPECT_EQ(decoder->Load(widePath), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "[" + widePath + "] cannot be shown: the bitmap is too large.");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -331,7 +401,7 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
 #else
   // Six pictures of 6000 x 4000 grey pixels, each allowed on its own, in PNG files of a few
   // hundred kilobytes: the page that shows them must load within 500 MB more than the process
-  // holds already. Every picture is either shown whole or refused with the one message.
+  // holds already. Every picture is either shown or refused, and then the page says so once.
   const uint32_t w = 6000, h = 4000;
   constexpr int kPictures = 6;
   PngSpec png;
@@ -386,13 +456,14 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
           loaded.Load();
           for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
             const auto* image = dynamic_cast<const images::CImage*>(loaded.GetImage(i));
-            if (image && image->Picture().width == static_cast<int32_t>(w) && image->Picture().height == static_cast<int32_t>(h))
+            if (image && image->GetImageRect() == CRect(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)) &&
+                !image->Picture().Empty())
               ++shown[round];
           }
         }
         for (const auto& box : boxes.boxes)
-          if (box.text.starts_with("[large") && box.text.ends_with(".png] cannot be shown: the bitmap is too large.")) ++refused[round];
-        if (boxes.boxes.size() != static_cast<size_t>(refused[round])) ::_exit(102);
+          if (box.text == kPageBudgetText) ++refused[round];
+        if (boxes.boxes.size() != static_cast<size_t>(refused[round]) || refused[round] > 1) ::_exit(102);
         boxes.boxes.clear();
         // Blocks of an image's size, taken while the first page's images are freshly gone, keep
         // the second page's images off their addresses.
@@ -411,9 +482,220 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
   ASSERT_NE(code, 103) << "the page ran out of its 500 MB";
   ASSERT_NE(code, 104) << "the page shown again did not show as many pictures";
   ASSERT_LT(code, 100) << "the child could not open the course or met another message (" << code << ")";
-  const int shown = code / 10, refused = code % 10;
+  const int shown = code / 10, told = code % 10;
   EXPECT_GE(shown, 1) << "at least the first picture is shown";
-  EXPECT_EQ(shown + refused, kPictures) << shown << " shown, " << refused << " refused with the message";
+  EXPECT_EQ(told, shown < kPictures ? 1 : 0) << shown << " shown; the page told of its budget " << told << " times";
+#endif
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// What a child process made of the first page of a course under an address-space limit: how it
+// ended, the messages it showed, and each image's own size with the picture it keeps to paint.
+struct PageInChild {
+  bool exited = false;
+  int code = -1;
+  int signal = 0;
+  std::vector<std::string> messages;
+  struct Shown {
+    int32_t width = 0, height = 0;  // the picture's own size
+    corvane::Surface picture;
+  };
+  std::vector<Shown> images;
+};
+
+PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
+  PageInChild out;
+  const std::string dir = testenv::MakeTempDir("pagechild");
+  const pid_t child = ::fork();
+  if (child < 0) return out;
+  if (child == 0) {
+    const size_t bound = AddressSpaceInUse() + extraBytes;
+    const rlimit limit{bound, bound};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      testing_support::CapturedMessages boxes;
+      images::InstallImageObjects();
+      CCorvaneDoc doc;
+      CCourseSettings settings;
+      modeltest::FakeWindowMaker maker;
+      modeltest::TestView view;
+      CNavObjArray books;
+      if (!doc.OnOpenDocument(course)) ::_exit(100);
+      view.document = &doc;
+      view.settings = &settings;
+      view.maker = &maker;
+      books.LoadCourseBooks(&doc.GetCourseFile());
+      CNavObjBase* book = books.GetAt(0);
+      if (!book) ::_exit(101);
+      CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(), book->GetPageBookId(0));
+      page.Load();
+      corvane::ByteWriter shown;
+      for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+        const auto* image = dynamic_cast<const images::CImage*>(page.GetImage(i));
+        if (!image) continue;
+        const corvane::Surface& p = image->Picture();
+        shown.i32le(image->GetImageRect().Width());
+        shown.i32le(image->GetImageRect().Height());
+        shown.i32le(p.width);
+        shown.i32le(p.height);
+        for (uint32_t v : p.argb) shown.u32le(v);
+      }
+      std::string said;
+      for (const auto& box : boxes.boxes) said += box.text + "\n";
+      if (!testenv::WriteFileBytes(dir + "/shown", shown.str()) || !testenv::WriteFileBytes(dir + "/said", said)) ::_exit(102);
+      ::_exit(0);
+    } catch (...) {
+      ::_exit(103);
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return out;
+  out.exited = WIFEXITED(status);
+  out.code = out.exited ? WEXITSTATUS(status) : -1;
+  out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (out.code != 0) return out;
+  const std::string said = testenv::ReadFileBytes(dir + "/said");
+  for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) out.messages.push_back(said.substr(at, end - at));
+  const std::string shown = testenv::ReadFileBytes(dir + "/shown");
+  corvane::ByteReader in(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
+  while (in.ok() && in.remaining() > 0) {
+    PageInChild::Shown image;
+    image.width = in.i32le();
+    image.height = in.i32le();
+    const int32_t w = in.i32le(), h = in.i32le();
+    if (!in.ok() || w < 0 || h < 0 || uint64_t(w) * uint64_t(h) * 4 > in.remaining()) break;
+    image.picture.Resize(w, h);
+    for (uint32_t& v : image.picture.argb) v = in.u32le();
+    out.images.push_back(std::move(image));
+  }
+  return out;
+}
+#endif
+
+// A course of one page whose images are the given sub-files, each shown scaled (keeping its
+// proportions) in a box of the given size.
+std::string CourseOfPictures(const std::vector<std::pair<std::string, std::string>>& pictures, int32_t boxW, int32_t boxH,
+                             const std::string& name) {
+  coursebuilder::PageDef page;
+  coursebuilder::CourseBuilder builder;
+  int i = 0;
+  for (const auto& [file, bytes] : pictures) {
+    builder.AddSubfile(file, bytes);
+    CDataChunk chunk = modeltest::ObjectChunk("IMAGE", (i % 4) * (boxW + 4), (i / 4) * (boxH + 4), boxW, boxH);
+    chunk.SetString(25, file);
+    page.objects.push_back(chunk);
+    ++i;
+  }
+  if (!builder.AddBook(modeltest::OneBook({page}))) return {};
+  // Room for a few megabytes of photographs: 32 MB of sectors.
+  builder.SetGeometry({512, 16384, 2048});
+  const std::string path = testenv::MakeTempDir("pictures") + "/" + name;
+  std::string error;
+  return builder.Write(path, error) ? path : std::string();
+}
+
+// Camera photographs shown small on a page: each is decoded near the size it is drawn at, so a
+// page of eight 12-megapixel photographs and a 24-megapixel one all show, within 300 MB, and
+// each shows what ImageMagick's own reduction of the photograph shows.
+TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const std::string dir = testenv::MakeTempDir("photos");
+  struct Case {
+    const char* name;
+    int width, height, count, boxW, boxH;
+  };
+  const Case cases[] = {{"eight 4000 x 3000 photographs", 4000, 3000, 8, 150, 112},
+                        {"a 6016 x 4016 photograph", 6016, 4016, 1, 600, 420}};
+  for (const Case& c : cases) {
+    const std::string photo = dir + "/photo" + std::to_string(c.width) + ".jpg";
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    // Smooth colours over the whole picture, as a photograph's sky and walls are.
+    ASSERT_TRUE(RunMagick({"-size", size, "xc:", "-sparse-color", "bilinear",
+                           "0,0 #d02020 " + std::to_string(c.width - 1) + ",0 #f0e040 0," + std::to_string(c.height - 1) +
+                               " #2040c0 " + std::to_string(c.width - 1) + "," + std::to_string(c.height - 1) + " #20a040",
+                           "-quality", "90", photo},
+                          dir))
+        << testenv::ReadFileBytes(dir + "/magick.log");
+    const std::string bytes = testenv::ReadFileBytes(photo);
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (int i = 0; i < c.count; ++i) pictures.push_back({"photo" + std::to_string(i) + ".jpg", bytes});
+    const std::string course = CourseOfPictures(pictures, c.boxW, c.boxH, "photos.vcc");
+    ASSERT_FALSE(course.empty()) << c.name;
+    const PageInChild page = LoadPageInChild(course, size_t{300} << 20);
+    ASSERT_EQ(page.code, 0) << c.name << ": the page did not load within 300 MB (signal " << page.signal << ")";
+    EXPECT_TRUE(page.messages.empty()) << c.name << ": " << (page.messages.empty() ? "" : page.messages[0]);
+    ASSERT_EQ(page.images.size(), static_cast<size_t>(c.count)) << c.name;
+    // Drawn keeping its proportions: the box's width or height, whichever is reached first.
+    const double scale = std::min(double(c.boxW) / c.width, double(c.boxH) / c.height);
+    const int drawnW = static_cast<int>(c.width * scale), drawnH = static_cast<int>(c.height * scale);
+    const MagickFrame want = [&] {
+      const std::string reduced = dir + "/reduced.png";
+      EXPECT_TRUE(RunMagick({photo, "-resize", std::to_string(drawnW) + "x" + std::to_string(drawnH) + "!", reduced}, dir));
+      return MagickPixels(reduced, dir, drawnW, drawnH);
+    }();
+    ASSERT_FALSE(want.rgba.empty()) << c.name;
+    for (const PageInChild::Shown& image : page.images) {
+      EXPECT_EQ(image.width, c.width) << c.name;
+      EXPECT_EQ(image.height, c.height) << c.name;
+      ASSERT_EQ(image.picture.width, drawnW) << c.name << ": the picture kept is the size it is drawn at";
+      ASSERT_EQ(image.picture.height, drawnH) << c.name;
+      long total = 0;
+      int worst = 0;
+      for (int y = 0; y < drawnH; ++y)
+        for (int x = 0; x < drawnW; ++x) {
+          const uint32_t got = image.picture.At(x, y), expected = want.Rgb(x, y);
+          for (int shift : {16, 8, 0}) {
+            const int d = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF));
+            total += d;
+            worst = std::max(worst, d);
+          }
+        }
+      // Two reductions of one smooth photograph: near each other everywhere.
+      EXPECT_LE(total / (drawnW * drawnH * 3), 3) << c.name;
+      EXPECT_LE(worst, 24) << c.name;
+    }
+  }
+#endif
+}
+
+// Two GIF animations of 6000 x 4000 pixels in small files, each frame with its own colours (so
+// composed in true colour): the page keeps within 500 MB. The first shows; the second shows too or
+// the page says once that its pictures together need too much.
+TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  const int w = 6000, h = 4000;
+  GifSpec gif;
+  gif.width = w, gif.height = h;
+  gif.palette = MakePalette(4);
+  gif.loops = 0;
+  const Rgb colours[2] = {{200, 40, 30}, {30, 60, 210}};
+  for (const Rgb& colour : colours) {
+    GifFrame f;
+    f.width = w, f.height = h, f.delay = 50;
+    f.localPalette = {colour, Rgb{0, 0, 0}};
+    f.pixels.assign(size_t{w} * h, 0);
+    gif.frames.push_back(std::move(f));
+  }
+  const std::string bytes = WriteGif(gif);
+  gif.frames.clear();
+  ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
+  const std::string course = CourseOfPictures({{"one.gif", bytes}, {"two.gif", bytes}}, 150, 100, "animations.vcc");
+  ASSERT_FALSE(course.empty());
+  const PageInChild page = LoadPageInChild(course, size_t{500} << 20);
+  ASSERT_EQ(page.code, 0) << "the page did not load within 500 MB (signal " << page.signal << ")";
+  ASSERT_EQ(page.images.size(), 2u);
+  ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
+  // Shown at the size drawn: 150 x 100 of its first frame's colour.
+  EXPECT_EQ(page.images[0].picture.width, 150);
+  EXPECT_EQ(page.images[0].picture.height, 100);
+  EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, 0xC8281Eu);
+  const bool both = !page.images[1].picture.Empty();
+  EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
 #endif
 }
 

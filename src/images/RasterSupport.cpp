@@ -11,9 +11,13 @@ namespace corvane {
 namespace {
 // The BMP reader's message number: the same message for every format.
 constexpr uint32_t kMsgPictureTooLarge = 120103;
-// What the innermost ScopedPictureAllowance leaves a picture (pictures are decoded on the GUI
-// thread only).
-uint64_t g_pixelsAllowed = UINT64_MAX;
+constexpr uint32_t kMsgPageBudget = 120104;
+// What the innermost ScopedPictureAllowance leaves a picture, and that scope (pictures are
+// decoded on the GUI thread only).
+uint64_t g_bytesAllowed = UINT64_MAX;
+ScopedPictureAllowance* g_innermost = nullptr;
+// Whether the last refusal of PictureFitsLimits came from the page's budget alone.
+bool g_refusedByPage = false;
 }  // namespace
 
 CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
@@ -22,7 +26,7 @@ CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
     return CRect();
   }
   bits = GetDibBits(dib.Bytes());
-  return CRect(0, 0, GetDibWidth(dib.Bytes()), GetDibHeight(dib.Bytes()));
+  return CRect(0, 0, GetDibWidth(dib.Bytes()), static_cast<int32_t>(GetDibRowCount(dib.Bytes())));
 }
 
 void SetDibField32(CPackedBitmap& dib, size_t offset, uint32_t value) {
@@ -50,20 +54,42 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool PictureFitsLimits(uint64_t width, uint64_t height) {
+bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
+  g_refusedByPage = false;
   if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
-  return width * height <= kMaxPicturePixels && width * height <= g_pixelsAllowed;
+  if (width * height > kMaxPicturePixels) return false;
+  // Sides are at most 15 bits and the byte count a small number: no overflow. A picture that
+  // needs more than a whole page may use is too large wherever it is shown.
+  const uint64_t bytes = width * height * bytesPerPixel;
+  if (bytes > kMaxPagePictureBytes) return false;
+  if (bytes <= g_bytesAllowed) return true;
+  g_refusedByPage = true;
+  return false;
 }
 
-ScopedPictureAllowance::ScopedPictureAllowance(uint64_t pixels) : m_saved(g_pixelsAllowed) {
-  g_pixelsAllowed = std::min(pixels, m_saved);
+ScopedPictureAllowance::ScopedPictureAllowance(uint64_t bytes) : m_saved(g_bytesAllowed), m_outer(g_innermost) {
+  g_bytesAllowed = std::min(bytes, m_saved);
+  g_innermost = this;
 }
 
-ScopedPictureAllowance::~ScopedPictureAllowance() { g_pixelsAllowed = m_saved; }
+ScopedPictureAllowance::~ScopedPictureAllowance() {
+  g_bytesAllowed = m_saved;
+  g_innermost = m_outer;
+  if (m_outer && m_pageRefused) m_outer->m_pageRefused = true;
+}
 
 void ReportPictureTooLarge(const std::string& name) {
+  if (g_refusedByPage && g_innermost) {
+    g_innermost->m_pageRefused = true;
+    return;
+  }
   AppMessageBoxF(kMsgPictureTooLarge, platform::kMbIconStop, "[%s] cannot be shown: %s.", name.c_str(),
                  DibErrorText(DibError::kTooLarge));
+}
+
+void ReportPageBudgetExceeded() {
+  AppMessageBox(kMsgPageBudget, "Not all pictures of this page could be shown: together they need more memory than a page may use.",
+                platform::kMbIconExclamation);
 }
 
 }  // namespace corvane

@@ -34,30 +34,44 @@ void SetDibField32(CPackedBitmap& dib, size_t offset, uint32_t value);
 bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out);
 
 // The one size limit of every picture, whatever its format and depth: sides of 1..kMaxBitmapSide
-// and at most kMaxPicturePixels pixels. The image paints every picture through a 32-bit copy,
-// so the limit is in pixels; a decoder checks it from the header, before it allocates anything
-// of the picture's size, so a small file that claims a huge picture costs nothing.
-inline constexpr uint64_t kMaxPicturePixels = 24'000'000;
-bool PictureFitsLimits(uint64_t width, uint64_t height);
-// The pictures of one page share a budget too: each may be as large as the limit above, but a
-// page of several such pictures (small files, every one of them) must not add up to gigabytes.
-// Two of the largest pictures fit; with the decoded bitmap and its 32-bit copy at most 8 bytes a
-// pixel, a page's pictures stay under 400 MB.
-inline constexpr uint64_t kMaxPagePicturePixels = 2 * kMaxPicturePixels;
-// While one lives, PictureFitsLimits also refuses a picture of more pixels than `pixels`: the
-// image sets what is left of its page's budget around its decoder's load, so every decoder
-// checks it from the header, with the same message.
+// and at most kMaxPicturePixels pixels, enough for the largest camera photographs (50 million
+// pixels). A decoder checks it from the header, before it allocates anything of the picture's
+// size, so a small file that claims a huge picture costs nothing.
+inline constexpr uint64_t kMaxPicturePixels = uint64_t{50} << 20;
+// The pictures of one page share a budget of the bytes they keep, so that a page of several
+// large pictures (small files, every one of them) cannot add up to gigabytes. A picture drawn
+// smaller than its size keeps only what is drawn, so the budget is charged with what each
+// picture really keeps once it is shown; while it decodes, a picture needs what its decoder
+// says a pixel costs (kPictureBytesPerPixel: a bitmap of up to 32 bits and its 32-bit painted
+// copy) times its full size, and a picture that would need more than a whole page's budget is
+// too large wherever it is shown (an animation composed in true colour needs 16 bytes a pixel, so
+// its screen may have about 26 million pixels).
+inline constexpr uint64_t kMaxPagePictureBytes = uint64_t{400} << 20;
+inline constexpr uint32_t kPictureBytesPerPixel = 8;
+bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel = kPictureBytesPerPixel);
+// While one lives, PictureFitsLimits also refuses a picture that would need more bytes than
+// `bytes`: the image sets what is left of its page's budget around its decoder's load, so every
+// decoder checks it from the header. A picture refused by that budget alone is no picture too
+// large: ReportPictureTooLarge then says nothing and the scope remembers it, so that the page
+// says once that its pictures together need too much.
 class ScopedPictureAllowance {
  public:
-  explicit ScopedPictureAllowance(uint64_t pixels);
+  explicit ScopedPictureAllowance(uint64_t bytes);
   ~ScopedPictureAllowance();
   ScopedPictureAllowance(const ScopedPictureAllowance&) = delete;
   ScopedPictureAllowance& operator=(const ScopedPictureAllowance&) = delete;
+  bool PageRefused() const { return m_pageRefused; }
 
  private:
+  friend void ReportPictureTooLarge(const std::string& name);
   uint64_t m_saved;
+  ScopedPictureAllowance* m_outer;
+  bool m_pageRefused = false;
 };
 // The one message of a picture over the limit: "[name] cannot be shown: the bitmap is too large."
+// (nothing when the page's budget refused the picture, see above).
 void ReportPictureTooLarge(const std::string& name);
+// The page's message when its budget refused pictures.
+void ReportPageBudgetExceeded();
 
 }  // namespace corvane

@@ -100,7 +100,7 @@ void BM_JpegFromCourse(benchmark::State& state) {
 }
 void BM_JpegLibraryFromMemory(benchmark::State& state) {
   TheCorpus();  // made once, outside the timing
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegWithLibrary(TheCorpus().jpeg, true).pixels.data());
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpegWithLibrary(TheCorpus().jpeg, false).pixels.data());
 }
 
 struct MemoryReader {

@@ -287,15 +287,12 @@ std::string RowPcx(Pixels& shown) {
   return rastertest::WritePcx(pcx);
 }
 
-// The JPEG as the library itself decodes it with the player's settings (256 colours, two passes,
-// Floyd-Steinberg): what the screen must show.
+// The JPEG as the library itself decodes it, in full colour: what the screen must show.
 std::string RowJpeg(Pixels& shown) {
   const std::string bytes = rastertest::WriteJpegWithLibrary(kPicW, kPicH, 3, RgbRows(JpegColour));
-  const rastertest::LibraryJpeg q = rastertest::DecodeJpegWithLibrary(bytes, true);
-  for (uint8_t i : q.pixels) {
-    const uint8_t* e = q.table.data() + size_t{i} * 4;
-    shown.push_back(uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0]);
-  }
+  const rastertest::LibraryJpeg full = rastertest::DecodeJpegWithLibrary(bytes, false);
+  for (size_t i = 0; i + 2 < full.pixels.size(); i += 3)
+    shown.push_back(uint32_t{full.pixels[i]} << 16 | uint32_t{full.pixels[i + 1]} << 8 | full.pixels[i + 2]);
   return bytes;
 }
 
@@ -362,6 +359,48 @@ TEST(PicturesOnThePage, EveryFormatShowsPixelForPixelAndTheAnimationMovesOn) {
                           shot == &first ? "GIF frame 1" : "GIF frame 2"),
               0);
   }
+}
+
+// A GIF whose first image leaves every fifth pixel on its diagonals transparent (the index the
+// screen's background takes too): there the page beneath it shows, here the stretched background
+// picture as the same page shows it without the GIF; the other pixels show their palette colours.
+TEST(PicturesOnThePage, TheTransparentPixelsOfAGifShowThePageBeneath) {
+  const std::string folder = testenv::MakeTempDir("transparent");
+  rastertest::GifSpec spec;
+  spec.width = kPicW, spec.height = kPicH;
+  spec.palette = rastertest::MakePalette(256, 5);
+  spec.background = 0;
+  rastertest::GifFrame frame;
+  frame.width = kPicW, frame.height = kPicH, frame.transparent = 0;
+  Pixels opaque;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) {
+      const uint8_t index = (x + y) % 5 == 0 ? 0 : static_cast<uint8_t>(1 + (x + 3 * y) % 255);
+      frame.pixels.push_back(index);
+      opaque.push_back(Packed(spec.palette[index]));
+    }
+  spec.frames = {frame};
+  const Subfiles subfiles = {{"C:\\pics\\back.bmp", BackgroundPicture()}, {"rows.png", RowPng()}, {"holes.gif", rastertest::WriteGif(spec)}};
+  const CDataChunk background = Picture("background-image", {{"file", "C:\\pics\\back.bmp"}, {"scale", "1"}, {"aspect", "0"}});
+  const std::string with = WriteCourse(folder, "with-gif", {background, PictureAt("rows.png", 100, 20), PictureAt("holes.gif", 20, 20)}, subfiles);
+  const std::string without = WriteCourse(folder, "without-gif", {background, PictureAt("rows.png", 100, 20)}, subfiles);
+  ASSERT_FALSE(with.empty());
+  ASSERT_FALSE(without.empty());
+  const QImage shot = RunPlayer(with, folder, "gif-over-the-page");
+  const QImage page = RunPlayer(without, folder, "page-without-the-gif");
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(shot.size(), page.size());
+  const Pixels png = PixelsOf(PngColour);
+  const QPoint origin = PageOrigin(shot, png, 100, 20);
+  ASSERT_GE(origin.x(), 0) << "the PNG is on the screen";
+  ASSERT_EQ(PageOrigin(page, png, 100, 20), origin);
+  Pixels want;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x)
+      want.push_back((x + y) % 5 == 0 ? page.pixel(origin.x() + 20 + x, origin.y() + 20 + y) & 0xFFFFFF
+                                      : opaque[static_cast<size_t>(y * kPicW + x)]);
+  EXPECT_EQ(WrongPixels(shot, origin, 20, 20, want, "GIF over the page"), 0);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 
 namespace images {
 
-void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface) {
+void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface, bool alpha) {
   if (surface.Empty()) return;
   const QImage image(reinterpret_cast<const uchar*>(surface.argb.data()), surface.width, surface.height,
-                     surface.width * 4, QImage::Format_RGB32);
+                     surface.width * 4, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   painter.drawImage(x, y, image);
 }
 
@@ -152,10 +152,17 @@ void CImageWindow::paintEvent(QPaintEvent* event) {
     QueueTransition();
     return;
   }
+  // A picture with transparent pixels lets the page show through them: the window is then no
+  // longer opaque, so what lies beneath it is painted first (from the next paint on).
+  const bool transparent = m_image.HasTransparentPixels();
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == transparent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+    update();
+  }
   {
     QPainter painter(this);
     m_pShown = &m_image.Draw(m_scratch, width(), height());
-    PaintSurface(painter, 0, 0, *m_pShown);
+    PaintSurface(painter, 0, 0, *m_pShown, transparent);
     PaintDefinition(painter);
   }
   CSize size;

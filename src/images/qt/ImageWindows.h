@@ -96,7 +96,8 @@ CImageWindow* MakeDialogPreview(QWidget* dialog, CImage& image, const CRect& rec
                                 std::function<void(int32_t command)> defineEnded);
 
 // Shows a surface with a painter at (x, y).
-void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface);
+// With `alpha`, pixels whose alpha is 0 leave what was painted beneath them.
+void PaintSurface(QPainter& painter, int x, int y, const corvane::Surface& surface, bool alpha = false);
 
 // Puts the image and gradient windows into the factory's widget maker; other objects keep the
 // maker that was there. The metafile and plot players are installed with them.
