@@ -40,7 +40,8 @@ CIndexTable::CIndexTable(CIndexTable& source)
       m_nFirstBlockSize(source.m_nFirstBlockSize),
       m_nCount(source.m_nCount),
       m_nBlockSize(source.m_nBlockSize),
-      m_nBatch(source.m_nBatch) {}
+      m_nBatch(source.m_nBatch),
+      m_strSubfile(source.m_strSubfile) {}
 
 CIndexTable::~CIndexTable() {
   if (!m_bView) delete m_pExclude;
@@ -288,6 +289,7 @@ int CIndexTable::Load(const std::string& name) {
               .c_str());
   }
   m_pNodes->resize(static_cast<size_t>(m_nCount));
+  m_strSubfile = name;
   m_nFirstBlockSize = m_nCount;
   m_nNextNode = m_nCount;
   m_nFree = 0;
@@ -311,10 +313,12 @@ void CIndexTable::WalkInOrder(int32_t from, int64_t& budget, Visit visit) {
     Frame& f = stack.back();
     const CIndexNode n = (*m_pNodes)[static_cast<size_t>(f.node)];
     if (f.stage == 0) {
-      if (--budget < 0) {
-        m_bWalkFailed = true;
+      const bool seen = static_cast<size_t>(f.node) < m_walkSeen.size() && m_walkSeen[static_cast<size_t>(f.node)];
+      if (--budget < 0 || seen) {
+        WalkMetLoop(f.node);
         break;
       }
+      if (static_cast<size_t>(f.node) < m_walkSeen.size()) m_walkSeen[static_cast<size_t>(f.node)] = 1;
       f.stage = 1;
       if (InRange(n.m_nLower)) stack.push_back({n.m_nLower, 0});
     } else if (f.stage == 1) {
@@ -356,7 +360,8 @@ std::string CIndexTable::WordOf(int32_t terminator) const {
   int32_t cur = (*m_pNodes)[static_cast<size_t>(terminator)].m_nParent;
   for (int64_t steps = 0; InRange(cur); ++steps) {
     if (steps >= m_nCount) {
-      const_cast<CIndexTable*>(this)->m_bWalkFailed = true;
+      // More parents than nodes: cur is on the loop.
+      const_cast<CIndexTable*>(this)->WalkMetLoop(cur);
       return {};
     }
     const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(cur)];
@@ -373,6 +378,7 @@ void CIndexTable::ListWords(void* target, void* context) {
   m_nX = 0;
   m_nY = 0;
   m_bWalkFailed = false;
+  m_walkSeen.assign(static_cast<size_t>(m_nCount), 0);
   int64_t budget = m_nCount;
   WalkWords(0, budget);
   m_pTarget = nullptr;
@@ -383,6 +389,7 @@ void CIndexTable::ListPages(int32_t pageTree, void* target, int32_t terminator) 
   m_pTarget = target;
   m_nContextNode = terminator;
   m_bWalkFailed = false;
+  m_walkSeen.assign(static_cast<size_t>(m_nCount), 0);
   int64_t budget = m_nCount;
   WalkPages(pageTree, budget);
   m_pTarget = nullptr;
@@ -401,6 +408,16 @@ void CIndexTable::OutputPage(uint16_t page, int32_t) {
 
 void CIndexTable::OutputWordText(const char* word, int32_t) {
   if (auto* target = static_cast<CIndexDrawTarget*>(m_pTarget)) target->TextOut(m_nX, m_nY, word ? word : "");
+}
+
+void CIndexTable::WalkMetLoop(int32_t node) {
+  if (m_bWalkFailed) return;
+  m_bWalkFailed = true;
+  const size_t size = static_cast<size_t>(m_nCount) * kIndexRecordSize;
+  Trace("CIndexTable: %s damaged at %s", m_strSubfile.c_str(),
+        corvane::DamageWhereInFile(size, static_cast<size_t>(node) * kIndexRecordSize,
+                                   "the tree's links loop back to this record")
+            .c_str());
 }
 
 void CIndexTable::OutputWord(const std::string& word, int32_t terminator) { OutputWordText(word.c_str(), terminator); }
@@ -432,7 +449,7 @@ int CIndexTable::SearchWalk(SearchFrame start, Visit visit) {
     const SearchFrame f = stack.back();
     stack.pop_back();
     if (++m_nVisits > m_nCount) {
-      m_bWalkFailed = true;
+      WalkMetLoop(f.node);
       break;
     }
     found += visit(f, (*m_pNodes)[static_cast<size_t>(f.node)], push);

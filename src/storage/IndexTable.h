@@ -146,6 +146,12 @@ class CIndexTable {
   int32_t m_nNextNode = 0;
   bool m_bWalkFailed = false;
   int32_t m_nVisits = 0;
+  // The sub-file the table was read from, for the trace of a damaged tree, and the nodes a
+  // listing has reached (a stored tree reaches each once).
+  std::string m_strSubfile;
+  std::vector<uint8_t> m_walkSeen;
+  // Ends the walk at a node its links led to twice, and traces where the loop is, once a walk.
+  void WalkMetLoop(int32_t node);
 };
 
 // The text-file reader the index builder takes the exclusion list with.

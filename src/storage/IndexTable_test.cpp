@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -235,18 +236,19 @@ TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
     std::string bytes;
     Listing expected;
     bool walkFails;
+    std::set<int> loop;  // the records the planted loop runs through
   } cases[] = {
-      {"intact", Records(good), {{"a", {7}}, {"b", {8}}}, false},
-      {"partial last record", Records(good) + std::string(10, '\x01'), {{"a", {7}}, {"b", {8}}}, false},
-      {"zero length", "", {}, false},
-      {"higher link out of range", with(0, {'a', -1, -1, 1, 99}), {{"a", {7}}}, false},
-      {"negative equal link", with(3, {'b', -1, -1, -7, -1}), {{"a", {7}}}, false},
-      {"page link out of range", with(1, {0, 0, -1, 1000000, -1}), {{"a", {}}, {"b", {8}}}, false},
-      {"parent out of range", with(4, {0, 77, -1, 5, -1}), {{"a", {7}}, {"", {8}}}, false},
-      {"higher link to itself", with(3, {'b', -1, -1, 4, 3}), {{"a", {7}}, {"b", {8}}}, true},
-      {"equal link back to root", with(4, {'b', 3, -1, 0, -1}), {{"a", {7}}}, true},
-      {"page tree cycle", with(5, {8, -1, 5, -1, -1}), {{"a", {7}}, {"b", {}}}, true},
-      {"parent chain cycle", with(3, {'b', 4, -1, 4, -1}), {{"a", {7}}}, true},
+      {"intact", Records(good), {{"a", {7}}, {"b", {8}}}, false, {}},
+      {"partial last record", Records(good) + std::string(10, '\x01'), {{"a", {7}}, {"b", {8}}}, false, {}},
+      {"zero length", "", {}, false, {}},
+      {"higher link out of range", with(0, {'a', -1, -1, 1, 99}), {{"a", {7}}}, false, {}},
+      {"negative equal link", with(3, {'b', -1, -1, -7, -1}), {{"a", {7}}}, false, {}},
+      {"page link out of range", with(1, {0, 0, -1, 1000000, -1}), {{"a", {}}, {"b", {8}}}, false, {}},
+      {"parent out of range", with(4, {0, 77, -1, 5, -1}), {{"a", {7}}, {"", {8}}}, false, {}},
+      {"higher link to itself", with(3, {'b', -1, -1, 4, 3}), {{"a", {7}}, {"b", {8}}}, true, {3}},
+      {"equal link back to root", with(4, {'b', 3, -1, 0, -1}), {{"a", {7}}}, true, {0, 3, 4}},
+      {"page tree cycle", with(5, {8, -1, 5, -1, -1}), {{"a", {7}}, {"b", {}}}, true, {5}},
+      {"parent chain cycle", with(3, {'b', 4, -1, 4, -1}), {{"a", {7}}}, true, {3, 4}},
   };
   const std::string monitorPath = testenv::MakeTempDir("idx-trace") + "/monitor";
   testing_support::TestMonitor monitor(monitorPath);
@@ -270,6 +272,20 @@ TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
     view.ListWords(nullptr, nullptr);
     EXPECT_EQ(view.words, c.expected);
     EXPECT_EQ(view.WalkFailed(), c.walkFails);
+    // A listing that meets a loop says where: at a record the loop runs through (offsets of
+    // 18-byte records from the sub-file's start).
+    const std::optional<std::string> loopTrace = monitor.ReceiveTextFrom("CIndexTable: ");
+    if (c.walkFails) {
+      ASSERT_TRUE(loopTrace);
+      bool named = false;
+      for (int record : c.loop)
+        named |= *loopTrace == "CIndexTable: MAIN.IDX damaged at offset " + std::to_string(record * 18) +
+                                   " (the tree's links loop back to this record at offset " +
+                                   std::to_string(record * 18) + ")";
+      EXPECT_TRUE(named) << *loopTrace;
+    } else {
+      EXPECT_FALSE(loopTrace) << *loopTrace;
+    }
     // Lookups over the same links end too.
     EXPECT_EQ(table.Contains("zz"), 0);
     std::string word = "c";
