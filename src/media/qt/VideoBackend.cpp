@@ -110,7 +110,7 @@ CQtVideoBackend::CQtVideoBackend()
                      if (onError) onError(m_strError);
                    });
   // A stream that turns out to hold sound only has no picture to wait for.
-  m_connections[3] = QObject::connect(m_player.get(), &QMediaPlayer::tracksChanged, m_player.get(), [this] {
+  m_connections[4] = QObject::connect(m_player.get(), &QMediaPlayer::tracksChanged, m_player.get(), [this] {
     if (m_bFetchingFirst && m_player->videoTracks().isEmpty() && !m_player->audioTracks().isEmpty())
       StopShowingFirstPicture();
   });

@@ -118,7 +118,7 @@ class CQtVideoBackend : public CVideoBackend {
   bool m_bFetchingFirst = false;  // playing silently for the first picture
   bool m_bHoldingFirst = false;   // shows the first picture until the device plays
   std::string m_strError;
-  QMetaObject::Connection m_connections[4];
+  QMetaObject::Connection m_connections[5];
   // The context of the reopening a stream error posts: the player outlives this back end (it is
   // retired and stopped later), this object does not, and what it posted goes with it.
   std::unique_ptr<QObject> m_pPosted = std::make_unique<QObject>();
