@@ -171,24 +171,9 @@ TEST(Jpeg, PicturesShownSmallAreDecodedAtAScaleThatCoversThem) {
     EXPECT_EQ(jpeg.FullWidth(), 160u);
     EXPECT_EQ(jpeg.FullHeight(), 120u);
     // The library's decode at that scale.
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = c.denominator;
-    jpeg_start_decompress(&cinfo);
-    const uint32_t w = cinfo.output_width, h = cinfo.output_height;
-    std::vector<uint8_t> want(size_t{w} * h * 3);
-    while (cinfo.output_scanline < h) {
-      JSAMPROW row = want.data() + size_t{cinfo.output_scanline} * w * 3;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    const LibraryJpeg scaled = DecodeJpegWithLibrary(bytes, false, c.denominator);
+    const uint32_t w = scaled.width, h = scaled.height;
+    const std::vector<uint8_t>& want = scaled.pixels;
     ASSERT_EQ(jpeg.GetRect(), CRect(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h))) << c.shownW << "x" << c.shownH;
     EXPECT_EQ(w, (160 + c.denominator - 1) / c.denominator);
     int wrong = 0;

@@ -354,6 +354,29 @@ size_t AddressSpaceInUse() {
 }
 #endif
 
+// A course opened in a test's child process as the player's view opens it, its messages
+// caught and its first book at hand; the child ends with 100 when the course does not open and
+// 101 when it has no book.
+struct ChildCourseView {
+  explicit ChildCourseView(const std::string& course) {
+    images::InstallImageObjects();
+    if (!doc.OnOpenDocument(course)) ::_exit(100);
+    view.document = &doc;
+    view.settings = &settings;
+    view.maker = &maker;
+    books.LoadCourseBooks(&doc.GetCourseFile());
+    book = books.GetAt(0);
+    if (!book) ::_exit(101);
+  }
+  testing_support::CapturedMessages boxes;
+  CCorvaneDoc doc;
+  CCourseSettings settings;
+  modeltest::FakeWindowMaker maker;
+  modeltest::TestView view;
+  CNavObjArray books;
+  CNavObjBase* book = nullptr;
+};
+
 TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
@@ -431,20 +454,11 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
     ::setrlimit(RLIMIT_AS, &limit);
     // Whatever goes wrong in the child ends it here, not in the test runner's copy.
     try {
-      testing_support::CapturedMessages boxes;
-      images::InstallImageObjects();
-      CCorvaneDoc doc;
-      CCourseSettings settings;
-      modeltest::FakeWindowMaker maker;
-      modeltest::TestView view;
-      CNavObjArray books;
-      if (!doc.OnOpenDocument(course)) ::_exit(100);
-      view.document = &doc;
-      view.settings = &settings;
-      view.maker = &maker;
-      books.LoadCourseBooks(&doc.GetCourseFile());
-      CNavObjBase* book = books.GetAt(0);
-      if (!book) ::_exit(101);
+      ChildCourseView opened(course);
+      testing_support::CapturedMessages& boxes = opened.boxes;
+      modeltest::TestView& view = opened.view;
+      CCorvaneDoc& doc = opened.doc;
+      CNavObjBase* book = opened.book;
       // The page is shown twice, as a jump back to it does: the first page's pictures give back
       // what they took, and the second shows as many.
       int shown[2] = {0, 0}, refused[2] = {0, 0};
@@ -513,20 +527,11 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
     const rlimit limit{bound, bound};
     ::setrlimit(RLIMIT_AS, &limit);
     try {
-      testing_support::CapturedMessages boxes;
-      images::InstallImageObjects();
-      CCorvaneDoc doc;
-      CCourseSettings settings;
-      modeltest::FakeWindowMaker maker;
-      modeltest::TestView view;
-      CNavObjArray books;
-      if (!doc.OnOpenDocument(course)) ::_exit(100);
-      view.document = &doc;
-      view.settings = &settings;
-      view.maker = &maker;
-      books.LoadCourseBooks(&doc.GetCourseFile());
-      CNavObjBase* book = books.GetAt(0);
-      if (!book) ::_exit(101);
+      ChildCourseView opened(course);
+      testing_support::CapturedMessages& boxes = opened.boxes;
+      modeltest::TestView& view = opened.view;
+      CCorvaneDoc& doc = opened.doc;
+      CNavObjBase* book = opened.book;
       CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(), book->GetPageBookId(0));
       page.Load();
       corvane::ByteWriter shown;

@@ -138,15 +138,7 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
 
   // The button's timer, as fast as the event loop goes: whenever the loop runs, while a page's
   // clips are still being copied too, the page shown is asked to go on.
-  int ticks = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    CPage* page = course.view.GetCurrentPage();
-    if (CFunctionButton* button = page ? page->GetButton(0) : nullptr) {
-      ++ticks;
-      button->OnTimer();
-    }
-  });
+  viewtest::NextPageTicker ticker(course.view);
   LoopWatch loops;
   course.ShowFirst();
   for (int run = 0; run < 20; ++run) {
@@ -156,16 +148,16 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
     course.view.OnPageFirst();
     ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0})) << run;
     EXPECT_GT(course.view.MediaExtractor().PendingCopies(), 0u) << run;
-    ticker.start(0);
+    ticker.timer.start(0);
     ASSERT_TRUE(loops.Drive([&] { return course.Position().second == 3; })) << run;
-    ticker.stop();
+    ticker.timer.stop();
     ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 3})) << run;
     course.Drain();
     // Nothing is left copying for pages that went, and no half-made file stays in the cache.
     EXPECT_EQ(course.view.MediaExtractor().PendingCopies(), 0u) << run;
     for (const std::string& name : CachedClips(folder)) EXPECT_EQ(FileBytes(folder + "/first-play/" + name), FileBytes(folder + "/clip.avi")) << name;
   }
-  EXPECT_GE(ticks, 60);
+  EXPECT_GE(ticker.ticks, 60);
   EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
   EXPECT_EQ(complaints.Count(), 0);
 }

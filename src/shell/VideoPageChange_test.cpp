@@ -63,32 +63,24 @@ TEST(VideoPageChange, PagesOfPlayingVideosLeftAtOnceTwentyTimesWithoutACrash) {
 
   // The button's timer, as fast as the event loop goes: whenever the loop runs, while a page's
   // clips are opened too, the page shown is asked to go on.
-  int ticks = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    CPage* page = course.view.GetCurrentPage();
-    if (CFunctionButton* button = page ? page->GetButton(0) : nullptr) {
-      ++ticks;
-      button->OnTimer();
-    }
-  });
+  viewtest::NextPageTicker ticker(course.view);
   course.ShowFirst();
   for (int run = 0; run < 20; ++run) {
     if (run > 0) course.view.OnPageFirst();
     course.Drain();
     ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0})) << run;
-    ticker.start(0);
+    ticker.timer.start(0);
     QDeadlineTimer deadline(10000);
     while (course.Position().second != 2 && !deadline.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(1);
     }
-    ticker.stop();
+    ticker.timer.stop();
     ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 2})) << run;
     course.Drain();
   }
   // Every run was driven by the ticks, not only by the button's own one-second timer.
-  EXPECT_GE(ticks, 20);
+  EXPECT_GE(ticker.ticks, 20);
 }
 
 // A page whose six clips play is left for a page without clips: the program is not held while

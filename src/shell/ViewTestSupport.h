@@ -3,6 +3,7 @@
 // document whose first-page timer and test road can be driven from a test.
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,23 @@ struct CourseInView {
 
 // The real view, with its own test road.
 using RealCourse = CourseInView<CCorvaneView>;
+
+// Stands for the timed "next page" of the first button of the page shown, fired as fast as the
+// event loop goes (start it with timer.start(0)): whenever the loop runs, also while a page is
+// still loading, that page is asked to go on. ticks counts the presses.
+struct NextPageTicker {
+  explicit NextPageTicker(CCorvaneView& view) {
+    QObject::connect(&timer, &QTimer::timeout, [this, &view] {
+      CPage* page = view.GetCurrentPage();
+      if (CFunctionButton* button = page ? page->GetButton(0) : nullptr) {
+        ++ticks;
+        button->OnTimer();
+      }
+    });
+  }
+  QTimer timer;
+  int ticks = 0;
+};
 
 struct OpenCourse : CourseInView<TestView> {
   using CourseInView<TestView>::CourseInView;

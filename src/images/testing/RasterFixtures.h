@@ -495,7 +495,8 @@ struct LibraryJpeg {
   std::vector<uint8_t> table;
 };
 
-inline LibraryJpeg DecodeJpegWithLibrary(const std::string& bytes, bool quantise) {
+// scaleDenominator (1, 2, 4 or 8): the library's own reduction while decoding.
+inline LibraryJpeg DecodeJpegWithLibrary(const std::string& bytes, bool quantise, unsigned scaleDenominator = 1) {
   LibraryJpeg q;
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
@@ -511,6 +512,8 @@ inline LibraryJpeg DecodeJpegWithLibrary(const std::string& bytes, bool quantise
   } else {
     cinfo.out_color_space = JCS_RGB;
   }
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scaleDenominator;
   jpeg_start_decompress(&cinfo);
   q.width = cinfo.output_width;
   q.height = cinfo.output_height;
