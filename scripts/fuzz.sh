@@ -131,7 +131,7 @@ book QUESTIONS.NAV
       retries 2
       retry-type 2
       font "-16;0;0;0;700;0;0;0;0;0;0;0;0;Arial"
-      answer correct 10 "Paris" actions 258 4 2
+      answer correct 10 "Paris" actions 258 15 513
       answer incorrect 0 "Lyon"
     end
   end
@@ -144,7 +144,7 @@ book QUESTIONS.NAV
   page
     question FIB
       answer incorrect 0 "*"
-      answer correct 3 "blue" actions 0 2 -2
+      answer correct 3 "blue" actions 257 513 -2
     end
   end
   page
