@@ -37,6 +37,8 @@ AviPlacement PlaceAviVideo(const CRect& area, const CRect& source, int stretchOp
   return out;
 }
 
+// Nothing to keep: a clip comes out of the course through its owner's view and the multimedia
+// cache (Open), so the course file the callers hand over is not needed here.
 CAviPlayer::CAviPlayer(CPmtFile*) {}
 
 CAviPlayer::~CAviPlayer() { Close(); }
