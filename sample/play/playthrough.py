@@ -829,8 +829,36 @@ def play_web_demo(p):
     own = p.own_rendering(course, 2500)
     p.start(course)
     # The web page's heading (#c00000) inside the browser object at 20 20 600 300; the engine
-    # starts with the page, slowly on a busy machine.
-    p.s.wait_for('the web page', lambda shot: close(shot.pixel(40, 60), (0xC0, 0, 0), 40), timeout=100)
+    # starts with the page, slowly on a busy machine. Once the player's window shows (the empty
+    # screen around it is black), it never turns black again while the engine starts, and the
+    # page's own colour (#e0f0ff, beside the browser) and the streaming media object's label show
+    # before the web page does, the browser's area plain meanwhile.
+    shown = False
+    page_first = None
+    deadline = time.time() + 100
+    while True:
+        shot = p.s.capture()
+        if close(shot.pixel(40, 60), (0xC0, 0, 0), 40):
+            break
+        if not close(shot.pixel(630, 470), (0, 0, 0)):
+            shown = True
+        elif shown:
+            p.s.save(shot, 'web-start.ppm')
+            raise AssertionError('while the web page loaded, the player\'s window turned black (the streaming '
+                                 'media label shows %s)' % (shot.pixel(100, 400),))
+        if (page_first is None and close(shot.pixel(630, 470), (0xE0, 0xF0, 0xFF), 8)
+                and differing(shot, own, 20, 340, 20, 340, 300, 110) < 0.01 * 300 * 110):
+            page_first = shot
+        if time.time() > deadline:
+            raise AssertionError('the web page did not show; log:\n' + p.s.player_log())
+        time.sleep(0.02)
+    if page_first is None:
+        p.s.save(shot, 'web-first.ppm')
+        raise AssertionError('the web page showed before its page and the streaming media object had been drawn')
+    colours = set(page_first.pixel(x, y) for x in range(20, 620, 10) for y in range(20, 320, 10))
+    if len(colours) != 1:
+        p.s.save(page_first, 'web-first.ppm')
+        raise AssertionError('before the web page had loaded, its area was not plain: %s' % sorted(colours)[:8])
     time.sleep(0.5)
     page = p.s.capture()
     p.same_as_own(page, own, 640, 480, 'the web page')

@@ -15,6 +15,7 @@
 #include "foundation/TranslationTable.h"
 #include "foundation/qt/AppHelp.h"
 #include "foundation/qt/SkinBitmap.h"
+#include "media/qt/web/WebEngine.h"
 #include "platform/ProfileStore.h"
 #include "platform/WorkerWait.h"
 #include "platform/qt/Convert.h"
@@ -125,6 +126,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   m_view->SetNextTarget(&m_docCommands);
   m_docCommands.SetNextTarget(m_frame.get());
   m_frame->SetView(m_view);
+  // Before the frame first shows: a web page's view never makes it start again, black, later.
+  media::PrepareWindowForBrowsers(m_frame.get());
   m_doc.SetView(m_view);
   m_doc.m_onTitleChanged = [this](const std::string&) {
     // The course file's name is the file system's; the page title after it is course text.

@@ -8,12 +8,18 @@
 // the application object is made.
 #include <string>
 
+class QWidget;
+
 namespace media {
 
 // Whether this program carries the engine.
 bool HasBrowserEngine();
 // Puts the engine's control into the web objects' makers; false without an engine.
 bool InstallBrowserEngine();
+// Has the window draw as a web page's view needs it from its first showing. The first view in a
+// window makes the whole window start again on another drawing surface, black until it draws:
+// called before the window first shows, that happens unseen. Nothing without an engine.
+void PrepareWindowForBrowsers(QWidget* window);
 // The engine's form of an address as navigation requests carry it ("http://host" becomes
 // "http://host/"); the address as it is when it is no address the engine understands.
 std::string NormalisedAddress(const std::string& address);

@@ -1,11 +1,17 @@
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "foundation/qt/WindowUtil.h"
 #include "media/WebObjects.h"
@@ -63,28 +69,43 @@ class CJumpRulePage : public QWebEnginePage {
   CWebBrowserWnd* m_browser;
 };
 
+// Calls its callback once, just after the watched widget has first been painted.
+class CFirstPaint : public QObject {
+ public:
+  CFirstPaint(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_then) {
+      watched->removeEventFilter(this);
+      // After the painting has reached the screen.
+      QTimer::singleShot(0, this, std::exchange(m_then, nullptr));
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> m_then;
+};
+
+// The engine starts with the object's first page and holds the program for a second or more:
+// it starts once the object's area has been painted, so the page and its other objects show
+// first. The page is then loaded before any view shows it; until it has loaded the object's area
+// shows its plain host. (The first view in a window that was not prepared for one makes the
+// whole window start again on another drawing surface, black until it draws: the later that
+// comes, the shorter.)
 class CWebEngineControl : public CBrowserControl {
  public:
-  CWebEngineControl(QWidget* parent, CWebBrowserWnd& browser, int32_t id) : m_view(new QWebEngineView(parent)) {
-    m_page = new CJumpRulePage(&browser, m_view.data());
-    m_view->setPage(m_page);
-    m_view->setObjectName(QStringLiteral("VC-Browser"));
-    m_view->setProperty("corvaneId", id);
-    // The host's right click opens the object's properties, not the engine's own menu.
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, parent, [parent] {
-      if (auto* host = dynamic_cast<CWebHostWindow*>(parent)) host->PostRightClick();
-    });
-    m_started = QObject::connect(m_view.data(), &QWebEngineView::loadStarted, [this] { m_loading = true; });
-    m_finished = QObject::connect(m_view.data(), &QWebEngineView::loadFinished, [this] {
-      m_loading = false;
-      m_sinceLoaded.start();
-    });
+  CWebEngineControl(QWidget* parent, CWebBrowserWnd& browser, int32_t id)
+      : m_host(parent), m_browser(&browser), m_id(id) {
+    m_firstPaint = new CFirstPaint(parent, [this] { Start(); });
     LiveControls().insert(this);
   }
   ~CWebEngineControl() override {
     LiveControls().erase(this);
-    // The view goes later; what it reports from now on is nobody's.
+    // The view and page go later; what they report from now on is nobody's.
     QObject::disconnect(m_started);
     QObject::disconnect(m_finished);
     if (m_page) m_page->Detach();
@@ -92,27 +113,34 @@ class CWebEngineControl : public CBrowserControl {
       view->hide();
       view->deleteLater();
     }
+    if (m_page) m_page->deleteLater();
+    delete m_firstPaint.data();
   }
   void Navigate(const std::string& address) override {
-    if (!m_view) return;
     // Loading from now on, though the engine tells so only later.
     m_loading = true;
-    m_view->load(UrlOf(address));
+    if (m_page)
+      m_page->load(UrlOf(address));
+    else
+      m_address = address;
   }
   void Refresh() override {
-    if (m_view) m_view->reload();
+    if (m_page) m_page->triggerAction(QWebEnginePage::Reload);
   }
   void Move(const CRect& rect) override {
+    m_rect = rect;
     if (m_view) m_view->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   }
   void Show(bool show) override {
+    m_shown = show;
     if (m_view) m_view->setVisible(show);
   }
   // Whether the loaded page's picture has arrived in the view (it comes some time after the
   // load has finished): the view no longer shows one colour only.
   bool IsDrawn() const {
-    if (!m_view || !m_view->isVisible()) return true;
+    if (!m_shown) return true;
     if (m_loading) return false;
+    if (!m_view) return true;
     if (!m_sinceLoaded.isValid()) return true;
     if (m_sinceLoaded.elapsed() > kBlankPageMs) return true;
     const QImage picture = m_view->grab().toImage();
@@ -125,6 +153,40 @@ class CWebEngineControl : public CBrowserControl {
   }
 
  private:
+  void Start() {
+    if (m_page || !m_host) return;
+    m_page = new CJumpRulePage(m_browser, m_host);
+    m_started = QObject::connect(m_page.data(), &QWebEnginePage::loadStarted, [this] { m_loading = true; });
+    m_finished = QObject::connect(m_page.data(), &QWebEnginePage::loadFinished, [this] {
+      m_loading = false;
+      m_sinceLoaded.start();
+      MakeView();
+    });
+    if (m_loading) m_page->load(UrlOf(std::exchange(m_address, std::string())));
+  }
+  void MakeView() {
+    if (m_view || !m_host || !m_page) return;
+    m_view = new QWebEngineView(m_host);
+    m_view->setPage(m_page);
+    m_view->setObjectName(QStringLiteral("VC-Browser"));
+    m_view->setProperty("corvaneId", m_id);
+    // The host's right click opens the object's properties, not the engine's own menu.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QWidget* host = m_host;
+    QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, host, [host] {
+      if (auto* web = dynamic_cast<CWebHostWindow*>(host)) web->PostRightClick();
+    });
+    m_view->setGeometry(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+    m_view->setVisible(m_shown);
+  }
+
+  QPointer<QWidget> m_host;
+  CWebBrowserWnd* m_browser;
+  int32_t m_id;
+  QPointer<CFirstPaint> m_firstPaint;
+  std::string m_address;
+  CRect m_rect;
+  bool m_shown = false;
   QPointer<QWebEngineView> m_view;
   bool m_loading = false;
   QElapsedTimer m_sinceLoaded;
@@ -136,6 +198,18 @@ class CWebEngineControl : public CBrowserControl {
 }  // namespace
 
 bool HasBrowserEngine() { return true; }
+
+void PrepareWindowForBrowsers(QWidget* window) {
+  // Without OpenGL (no shared context was made) the engine draws without one and the window
+  // keeps its own surface.
+  if (!window || !QOpenGLContext::globalShareContext()) return;
+  // A view's drawing comes through a texture: one such child, never shown, puts the window on
+  // that surface from the start.
+  auto* texture = new QQuickWidget(window);
+  texture->setObjectName(QStringLiteral("VC-BrowserSurface"));
+  texture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  texture->hide();
+}
 
 bool InstallBrowserEngine() {
   static const bool waiting = [] {

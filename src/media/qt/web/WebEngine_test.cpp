@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <sys/prctl.h>
 
@@ -147,13 +148,13 @@ class WebEngineTest : public ::testing::Test {
     m_host->SetDataChunk(coursebuilder::MakeBrowserChunk(def));
     m_host->UpdateDataChunk(0);
     m_host->ShowWindow(SW_SHOW);
-    auto* view = HostWidget(*m_host)->findChild<QWebEngineView*>();
-    if (!view) return nullptr;
-    bool loaded = false;
-    const QMetaObject::Connection finished =
-        QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
-    const bool started = WaitFor([&] { return loaded && view->title() == "Start"; });
-    QObject::disconnect(finished);
+    // The view comes once the page has loaded; it takes input once it has a widget that draws
+    // the page.
+    QWebEngineView* view = nullptr;
+    const bool started = WaitFor([&] {
+      view = HostWidget(*m_host)->findChild<QWebEngineView*>();
+      return view && view->title() == "Start" && view->focusProxy();
+    });
     return started ? view : nullptr;
   }
 
@@ -252,11 +253,46 @@ TEST_F(WebEngineTest, TheHostsNavigationToAnAddressWithoutPathPassesWithJumpsOff
   ASSERT_NE(m_host, nullptr);
   m_host->SetDataChunk(coursebuilder::MakeBrowserChunk(def));
   m_host->UpdateDataChunk(0);
-  view = HostWidget(*m_host)->findChild<QWebEngineView*>();
-  ASSERT_NE(view, nullptr);
+  m_host->ShowWindow(SW_SHOW);
   ASSERT_TRUE(WaitFor([&] { return s_server->Requests("/") > before; }));
+  ASSERT_TRUE(WaitFor([&] { return (view = HostWidget(*m_host)->findChild<QWebEngineView*>()) != nullptr; }));
   EXPECT_EQ(m_beeps, 0);
   EXPECT_EQ(NormalisedAddress(def.address), "http://127.0.0.1:" + std::to_string(s_server->port) + "/");
+}
+
+// The engine's start holds the program: it comes only after the object's area has been drawn
+// (plain), and the page's view only once the page has loaded.
+TEST_F(WebEngineTest, TheEngineStartsAfterTheObjectsAreaHasBeenDrawn) {
+  coursebuilder::BrowserDef def;
+  def.x = 10, def.y = 10, def.width = 400, def.height = 300;
+  def.jumps = 1;
+  def.address = s_server->Address("/index.html");
+  m_host = m_view.page->InsertQuestionObject(kQuestionWebBrowser, 0);
+  ASSERT_NE(m_host, nullptr);
+  QWidget* host = HostWidget(*m_host);
+  ASSERT_NE(host, nullptr);
+  struct FirstPaint : QObject {
+    bool painted = false;
+    bool pageThen = true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        pageThen = watched->findChild<QWebEnginePage*>() != nullptr;
+      }
+      return false;
+    }
+  } watch;
+  host->installEventFilter(&watch);
+  m_host->SetDataChunk(coursebuilder::MakeBrowserChunk(def));
+  m_host->UpdateDataChunk(0);
+  EXPECT_EQ(host->findChild<QWebEnginePage*>(), nullptr);
+  m_host->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(WaitFor([&] { return watch.painted; }));
+  EXPECT_FALSE(watch.pageThen) << "the engine started before the object's area was drawn";
+  QWebEngineView* view = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (view = host->findChild<QWebEngineView*>()) != nullptr; }));
+  EXPECT_EQ(view->title(), "Start") << "the view came before its page had loaded";
+  host->removeEventFilter(&watch);
 }
 
 TEST_F(WebEngineTest, ARightClickOnThePageOpensTheObjectsProperties) {
