@@ -20,7 +20,7 @@ function(corvane_precompile_headers target)
     string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
     set(inputs "${ARGN}|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_FLAGS}"
                "|${CMAKE_CXX_FLAGS_${config}}|${CMAKE_CXX_STANDARD}|Qt ${Qt6_VERSION}|GTest ${GTest_VERSION}"
-               "|${CORVANE_SANITIZE}|${CORVANE_WERROR}|${CORVANE_TEST_OPT}")
+               "|${CORVANE_SANITIZE}|${CORVANE_FUZZ}|${CORVANE_WERROR}|${CORVANE_TEST_OPT}")
     string(SHA256 sum "${inputs}")
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum
          CONTENT "${sum}\n")
@@ -56,6 +56,11 @@ endfunction()
 function(corvane_test_options target)
   if(CORVANE_TEST_OPT)
     target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPT})
+  endif()
+  if(CORVANE_FUZZ)
+    # The fuzz build's coverage counters guide the fuzz targets through the libraries; the test
+    # programs' own files, built in the same pass for the sanitizers, compile and run without them.
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
   if(CORVANE_UNITY_TESTS)
     # Batched once the folder's CMakeLists has given its sources their last properties (a deferred
