@@ -23,7 +23,10 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # a broken seed maker, or a crash on a seed, fails here.
 if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build with sanitizers"
-  sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  # The test programs' own files compile at -O0 here (the libraries under test keep -O1): with the
+  # sanitizers, clang takes three times as long over an optimised test file, and the tests, whose
+  # work is in the libraries, run no slower.
+  sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TEST_OPT=-O0)
   if [ "${CORVANE_SANITIZE_ALL:-0}" = 1 ]; then
     CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-asan" "${sanitize[@]}"
     only=()
