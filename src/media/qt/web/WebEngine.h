@@ -18,7 +18,8 @@ bool HasBrowserEngine();
 bool InstallBrowserEngine();
 // Has the window draw as a web page's view needs it from its first showing. The first view in a
 // window makes the whole window start again on another drawing surface, black until it draws:
-// called before the window first shows, that happens unseen. Nothing without an engine.
+// called before the window first shows, that happens unseen. Nothing without an engine or
+// without OpenGL.
 void PrepareWindowForBrowsers(QWidget* window);
 // The engine's form of an address as navigation requests carry it ("http://host" becomes
 // "http://host/"); the address as it is when it is no address the engine understands.
