@@ -24,8 +24,9 @@ ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 if [ "${CORVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build with sanitizers"
   # The test programs' own files compile at -O0 here (the libraries under test keep -O1): with the
-  # sanitizers, clang takes three times as long over an optimised test file, and the tests, whose
-  # work is in the libraries, run no slower.
+  # sanitizers, clang takes three times as long over an optimised test file. On two cores the
+  # pass builds in about a quarter less time, and its tests, whose work is mostly in the
+  # libraries, take about a twelfth longer.
   sanitize=(-DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON -DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TEST_OPT=-O0)
   if [ "${CORVANE_SANITIZE_ALL:-0}" = 1 ]; then
     CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-asan" "${sanitize[@]}"
