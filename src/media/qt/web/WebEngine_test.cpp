@@ -148,12 +148,17 @@ class WebEngineTest : public ::testing::Test {
     m_host->SetDataChunk(coursebuilder::MakeBrowserChunk(def));
     m_host->UpdateDataChunk(0);
     m_host->ShowWindow(SW_SHOW);
-    // The view comes once the page has loaded; it takes input once it has a widget that draws
-    // the page.
+    // The view comes once the page has loaded; the learner sees it, and can click it, once its
+    // picture has arrived (no longer one colour).
     QWebEngineView* view = nullptr;
     const bool started = WaitFor([&] {
       view = HostWidget(*m_host)->findChild<QWebEngineView*>();
-      return view && view->title() == "Start" && view->focusProxy();
+      if (!view || view->title() != "Start" || !view->focusProxy()) return false;
+      const QImage picture = view->grab().toImage();
+      for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+          if (picture.pixel(x, y) != picture.pixel(0, 0)) return true;
+      return false;
     });
     return started ? view : nullptr;
   }
