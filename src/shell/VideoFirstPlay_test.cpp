@@ -13,13 +13,12 @@
 #include <QThread>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "shell/ViewTestSupport.h"
 #include "storage/qt/CopyProgressDlg.h"
 #include "storage/qt/MediaExtraction.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ bool MakeFirstPlayClip(const std::string& path) {
   p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10",
                      "-frames:v", "20", "-c:v", "mjpeg", QString::fromStdString(path)});
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string ClipName(int n) { return "clip" + std::to_string(n) + ".avi"; }
@@ -155,7 +149,9 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
     course.Drain();
     // Nothing is left copying for pages that went, and no half-made file stays in the cache.
     EXPECT_EQ(course.view.MediaExtractor().PendingCopies(), 0u) << run;
-    for (const std::string& name : CachedClips(folder)) EXPECT_EQ(FileBytes(folder + "/first-play/" + name), FileBytes(folder + "/clip.avi")) << name;
+    const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
+    for (const std::string& name : CachedClips(folder))
+      EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
   }
   EXPECT_GE(ticker.ticks, 60);
   EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
@@ -198,8 +194,8 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
   std::set<std::string> all;
   for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
   EXPECT_EQ(CachedClips(folder), all);
-  const std::string clip = FileBytes(folder + "/clip.avi");
-  for (const std::string& name : all) EXPECT_EQ(FileBytes(folder + "/first-play/" + name), clip) << name;
+  const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
+  for (const std::string& name : all) EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
   EXPECT_FALSE(shownNames.empty());
   for (const std::string& name : shownNames) EXPECT_TRUE(all.count(name)) << name;
   EXPECT_EQ(course.view.MediaExtractor().ProgressWindow(), nullptr);

@@ -10,22 +10,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Ascii.h"
+
 namespace testenv {
 
 namespace {
 
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string Unescape(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
+    if (s[i] == '%' && i + 2 < s.size() && ascii::HexValue(s[i + 1]) >= 0 && ascii::HexValue(s[i + 2]) >= 0) {
+      out += static_cast<char>(ascii::HexValue(s[i + 1]) * 16 + ascii::HexValue(s[i + 2]));
       i += 2;
     } else {
       out += s[i];
@@ -37,15 +32,13 @@ std::string Unescape(const std::string& s) {
 // Control bytes and '%' are written as escapes; in a name also what would end it or start a
 // comment.
 std::string Escape(const std::string& s, bool name) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
     const bool escaped = c < 0x20 || c == 0x7f || c == '%' ||
                          (name && (c == '=' || c == ' ' || c == '[' || c == ']' || c == ';' || c == '#'));
     if (escaped) {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      ascii::AppendHex(out, c);
     } else {
       out += static_cast<char>(c);
     }
