@@ -445,16 +445,20 @@ TEST(CorvaneApp, RecentEntriesShowTheFileNameAsItIsAndSkipAGap) {
 }
 
 // Help (F1), Help Topics, context help and the default help open the program's help file through
-// the desktop opener, or say that there is none; Print Setup runs the printer set-up dialog.
-TEST(CorvaneApp, HelpCommandsAndPrintSetupOfTheShortMenu) {
+// the desktop opener, or say that there is none; the Help button of a dialog the learner reaches
+// (the table of contents) opens the page at that dialog's section; Print Setup runs the printer
+// set-up dialog. The help file lives beside the program, which every test of this program shares,
+// so one test owns it.
+TEST(CorvaneApp, HelpCommandsTheDialogsHelpButtonAndPrintSetup) {
   const std::string dir = testenv::MakeTempDir("help");
   const std::string opened = dir + "/opened.txt";
   shelltest::RecordingOpener opener(dir, opened);
   CCorvaneApp app;
   ASSERT_TRUE(app.InitInstance({}));
   const std::string help = CMainFrame::HelpFilePath();
+  std::remove(help.c_str());  // left by a run that stopped half-way
   for (bool present : {false, true}) {
-    if (present) std::ofstream(help) << "<html>help</html>";
+    if (present) std::ofstream(help) << "<html><h2 id=\"contents\">Contents</h2></html>";
     for (int id : {kIdHelp, kIdHelpFinder, kIdContextHelp, kIdDefaultHelp}) {
       SCOPED_TRACE(testing::Message() << id << (present ? " with" : " without") << " a help file");
       std::remove(opened.c_str());
@@ -470,26 +474,8 @@ TEST(CorvaneApp, HelpCommandsAndPrintSetupOfTheShortMenu) {
       }
     }
   }
-  std::remove(help.c_str());
 
-  for (const char* answer : {"cancel", "ok"}) {
-    shelltest::AutoAnswer answers(answer);
-    shelltest::Answered answered;
-    EXPECT_EQ(platform::SendCommand(app.View(), kIdFilePrintSetup), platform::CommandResult::Ran);
-    EXPECT_EQ(answered.Lines("dialog: "), std::vector<std::string>{std::string("dialog: Print Setup -> ") + answer});
-  }
-}
-
-// The Help button of a dialog the learner reaches (the table of contents) opens the help page at
-// that dialog's section, through the desktop opener, once the program runs.
-TEST(CorvaneApp, TheContentsDialogsHelpButtonOpensTheHelpPageAtItsSection) {
-  const std::string dir = testenv::MakeTempDir("dialog-help");
-  const std::string opened = dir + "/opened.txt";
-  shelltest::RecordingOpener opener(dir, opened);
-  CCorvaneApp app;
-  ASSERT_TRUE(app.InitInstance({}));
-  const std::string help = CMainFrame::HelpFilePath();
-  std::ofstream(help) << "<html><h2 id=\"contents\">Contents</h2></html>";
+  std::remove(opened.c_str());
   {
     CTocDlg dialog(app.MainFrame());
     dialog.EnsureInitialized();
@@ -508,6 +494,13 @@ TEST(CorvaneApp, TheContentsDialogsHelpButtonOpensTheHelpPageAtItsSection) {
   EXPECT_EQ(address.scheme().toStdString(), "file");
   EXPECT_EQ(address.toLocalFile().toStdString(), help);
   EXPECT_EQ(address.fragment().toStdString(), "contents");
+
+  for (const char* answer : {"cancel", "ok"}) {
+    shelltest::AutoAnswer answers(answer);
+    shelltest::Answered answered;
+    EXPECT_EQ(platform::SendCommand(app.View(), kIdFilePrintSetup), platform::CommandResult::Ran);
+    EXPECT_EQ(answered.Lines("dialog: "), std::vector<std::string>{std::string("dialog: Print Setup -> ") + answer});
+  }
 }
 
 TEST(CorvaneApp, ClosingTheFrameWritesItsPlacement) {
