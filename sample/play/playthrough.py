@@ -50,10 +50,13 @@ class Play:
                 raise AssertionError('no screenshot from the player; log:\n' + self.s.player_log())
         return [screen.read_png(out) for _, out in runs]
 
-    def watch_pages(self, probe, order, timeout=10):
+    def watch_pages(self, probe, order, timeout=10, leaving=None):
         """Captures the screen until the pages of colours order (0x00BBGGRR) have shown at probe one
         after the other, the last one included; a page of another of these colours in between is a
         fault. The captures of each page, by its colour: the first dozen and the last.
+
+        leaving is the colour of the page the learner has just left with a click or a key: it shows
+        on until the player has taken the input in, and may be one of order, shown again later.
 
         The screen is captured every 20 ms or so (a page that leaves by itself shows for a second),
         each capture a few milliseconds where the X server's frame buffer is read."""
@@ -74,6 +77,8 @@ class Play:
                 at += 1
             elif at and close(seen, colour(order[at - 1])):
                 keep(order[at - 1], shot)
+            elif not at and leaving is not None and close(seen, colour(leaving)):
+                pass
             elif any(close(seen, colour(c)) for c in order):
                 self.s.save(shot, 'failed.ppm')
                 raise AssertionError('the page of colour %s showed where the page of colour %06X was due'
@@ -949,7 +954,7 @@ def play_actions_demo(p):
     whole(shots[appendix], appendix_shows)
     p.s.click(return_button[0] + return_button[2] // 2, return_button[1] + return_button[3] // 2)
     # Return shows page two again; its timed jump, armed anew with the page, leads back.
-    p.watch_pages(probe, [two, appendix])
+    p.watch_pages(probe, [two, appendix], leaving=appendix)
 
 
 def play_buttons_demo(p):
@@ -1045,7 +1050,7 @@ def play_buttons_demo(p):
     p.s.wait_for('the captions page made anew, without the popup note', note_gone)
     for place in (first, prev):
         press(place)
-        p.watch_pages(probe, [borders, captions])
+        p.watch_pages(probe, [borders, captions], leaving=captions)
     press(next_)
     back = (40, 40, 90, 32)
     whole(p.watch_pages(probe, [end])[end], lambda shot: shows_object(shot, back, end, 'the end page\'s Prev button'))

@@ -45,5 +45,51 @@ class MissingScreen(unittest.TestCase):
         self.assertRegex(run.stderr, r'sample: still playing after 2 s, at line \d+ of playthrough.py \(\w+\)')
 
 
+class WatchedPages(unittest.TestCase):
+    """How a watch reads a row of captures: a page clicked away shows on until the click is taken."""
+
+    def watch(self, seen, order, leaving=None):
+        sys.path.insert(0, HERE)
+        import playthrough
+        import screen
+
+        class Captures:
+            def __init__(self):
+                self.folder, self.left = tempfile.mkdtemp(prefix='watched-'), list(seen)
+
+            def capture(self):
+                rgb = bytes(screen.colour(self.left.pop(0) if len(self.left) > 1 else self.left[0]))
+                return screen.Image(8, 8, rgb * 64)
+
+            def save(self, image, name):
+                pass
+
+            def player_log(self):
+                return ''
+        p = playthrough.Play.__new__(playthrough.Play)
+        p.s = Captures()
+        return p.watch_pages((1, 1), order, timeout=2, leaving=leaving)
+
+    def test_the_page_left_shows_until_the_next_one(self):
+        ONE, TWO, THREE = 0x00FFE0C0, 0x00C0FFFF, 0x00C0F0C0
+        cases = [  # captures, order, leaving, the fault said (None: the watch passes)
+            ([THREE, THREE, TWO, TWO, THREE], [TWO, THREE], THREE, None),
+            ([THREE, TWO, THREE], [TWO, THREE], None, 'showed where the page of colour C0FFFF was due'),
+            ([ONE, TWO, THREE], [ONE, TWO, THREE], None, None),
+            ([ONE, THREE], [ONE, TWO, THREE], None, 'showed where the page of colour C0FFFF was due'),
+            ([ONE, THREE, TWO, THREE], [TWO, THREE], ONE, 'showed where the page of colour C0FFFF was due'),
+            ([THREE], [TWO, THREE], THREE, 'the page of colour C0FFFF did not show'),
+        ]
+        for seen, order, leaving, fault in cases:
+            with self.subTest(seen=seen, leaving=leaving):
+                if fault is None:
+                    shots = self.watch(seen, order, leaving)
+                    self.assertEqual(sorted(shots), sorted(order))
+                    self.assertTrue(all(shots[page] for page in order))
+                else:
+                    with self.assertRaisesRegex(AssertionError, fault):
+                        self.watch(seen, order, leaving)
+
+
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1])
