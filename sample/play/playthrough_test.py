@@ -68,7 +68,7 @@ class WatchedPages(unittest.TestCase):
                 return ''
         p = playthrough.Play.__new__(playthrough.Play)
         p.s = Captures()
-        return p.watch_pages((1, 1), order, timeout=2, leaving=leaving)
+        return p.watch_pages((1, 1), order, timeout=0.5, leaving=leaving)
 
     def test_the_page_left_shows_until_the_next_one(self):
         ONE, TWO, THREE = 0x00FFE0C0, 0x00C0FFFF, 0x00C0F0C0
