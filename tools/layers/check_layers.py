@@ -99,10 +99,10 @@ def includes_of(path):
 
 def resolve(root, rel, target, files):
     """The repository path of a quoted include, or None for one outside the sources."""
-    candidates = [f"src/{target}", os.path.normpath(os.path.join(os.path.dirname(rel), target))]
-    candidates += [f"tools/{target}"]
+    # Normalised, so that "platform/../foundation/X.h" is judged by the file it names.
+    candidates = [f"src/{target}", os.path.join(os.path.dirname(rel), target), f"tools/{target}"]
     for c in candidates:
-        c = c.replace(os.sep, "/")
+        c = os.path.normpath(c).replace(os.sep, "/")
         if c in files:
             return c
     return None

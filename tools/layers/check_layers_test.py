@@ -88,6 +88,15 @@ class CheckLayers(unittest.TestCase):
              "src/storage/Doc.cpp:1: \"shell/View.h\" is in shell, a layer above storage"),
             ("src/storage/Doc.cpp", "#include \"coursebuilder/Builder.h\"\n",
              "src/storage/Doc.cpp:1: \"coursebuilder/Builder.h\" is for tests only, included by library code"),
+            # The same includes spelt with ".." and ".": judged by where they lead.
+            ("src/platform/Box.cpp", "#include \"platform/../foundation/Numbers.h\"\n",
+             "src/platform/Box.cpp:1: \"platform/../foundation/Numbers.h\" is in foundation, a layer above platform"),
+            ("src/platform/Box.cpp", "#include \"../foundation/Numbers.h\"\n",
+             "src/platform/Box.cpp:1: \"../foundation/Numbers.h\" is in foundation, a layer above platform"),
+            ("src/storage/Doc.cpp", "#include \"./shell/View.h\"\n",
+             "src/storage/Doc.cpp:1: \"./shell/View.h\" is in shell, a layer above storage"),
+            ("src/scoring/Score.cpp", "#include \"scoring/../foundation/qt/Dialog.h\"\n",
+             "src/scoring/Score.cpp:1: \"scoring/../foundation/qt/Dialog.h\" brings Qt into the Qt-free scoring"),
             ("src/newthing/Thing.h", "#include <string>\n",
              "src/newthing/Thing.h: folder src/newthing has no layer"),
         ]
