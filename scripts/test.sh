@@ -11,7 +11,10 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
 jobs=$(nproc)
 
 echo "== build"
-"$here/scripts/build.sh" "$here/build"
+# Built as Release (-O3), as packagers build it, so that a warning only the optimiser raises
+# fails here too; with line tables, for the watchdog's and the sanitizers' backtraces.
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG -g1" \
+  "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG -g1"
 echo "== tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 

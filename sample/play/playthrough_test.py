@@ -71,6 +71,8 @@ class WatchedPages(unittest.TestCase):
         return p.watch_pages((1, 1), order, timeout=0.5, leaving=leaving)
 
     def test_the_page_left_shows_until_the_next_one(self):
+        sys.path.insert(0, HERE)
+        import screen
         ONE, TWO, THREE = 0x00FFE0C0, 0x00C0FFFF, 0x00C0F0C0
         cases = [  # captures, order, leaving, the fault said (None: the watch passes)
             ([THREE, THREE, TWO, TWO, THREE], [TWO, THREE], THREE, None),
@@ -84,8 +86,11 @@ class WatchedPages(unittest.TestCase):
             with self.subTest(seen=seen, leaving=leaving):
                 if fault is None:
                     shots = self.watch(seen, order, leaving)
-                    self.assertEqual(sorted(shots), sorted(order))
-                    self.assertTrue(all(shots[page] for page in order))
+                    # Each page was caught, and every capture kept for it shows that page.
+                    for page in order:
+                        self.assertTrue(shots[page], '%06X' % page)
+                        self.assertEqual({shot.pixel(1, 1) for shot in shots[page]}, {screen.colour(page)},
+                                         '%06X' % page)
                 else:
                     with self.assertRaisesRegex(AssertionError, fault):
                         self.watch(seen, order, leaving)

@@ -73,11 +73,12 @@ std::string NameOf(const std::string& path) {
   return name.empty() ? "Translation.dat" : name;
 }
 
-// The file is replaced through a new file beside it, so its folder must take new files.
+// The file is replaced through a new file beside it, so its folder must take new files. Asked
+// with the rights the writing will have (the effective ones), not the real user's.
 bool CanWrite(const std::string& path) {
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
-  const std::string folder = FolderOf(path);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+  auto may = [](const std::string& p, int mode) { return ::faccessat(AT_FDCWD, p.c_str(), mode, AT_EACCESS) == 0; };
+  if (may(path, F_OK) && !may(path, W_OK)) return false;
+  return may(FolderOf(path), W_OK | X_OK);
 }
 
 std::string UserCopyOf(const std::string& configured) {

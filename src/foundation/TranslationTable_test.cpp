@@ -173,7 +173,9 @@ TEST(TranslationTable, SaveToAnUncreatableFileSaysSo) {
 }
 
 TEST(TranslationTable, ReadOnlyProgramFolderSendsTheFileToTheUser) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder rights do not bind the superuser";
+  // Run as root too (as CI runs): the folder's rights are made to bind this thread.
+  testenv::FileRightsBindThisThread rights;
+  ASSERT_TRUE(rights.Held()) << "the file rights could not be made to bind this thread";
   const std::string program = testenv::MakeTempDir("program");
   const std::string configured = program + "/Translation.dat";
   CTranslationTable shipped;

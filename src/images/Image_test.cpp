@@ -393,7 +393,7 @@ TEST(ImageLoad, ResourcesAndCopies) {
 // BMP files whose rows are stored top first (a negative height), as many programs write them, in
 // every depth: each shows as ImageMagick reads the same file.
 TEST(ImageLoad, TopDownBmpsOfEveryDepthShowAsImageMagickReadsThem) {
-  if (!rastertest::HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string folder = testenv::MakeTempDir("topdown");
   const int32_t w = 13, h = 7;
   // A colour for every palette index, and for the true-colour depths a colour of its own for

@@ -19,6 +19,7 @@
 #include "storage/ModelTestSupport.h"
 #include "storage/NavObj.h"
 #include "storage/Page.h"
+#include "testsupport/TestEnv.h"
 
 using namespace rastertest;
 
@@ -190,7 +191,7 @@ TEST(ImageDecoders, ClicksStepForwardAndBackAfterTheLoopsEnd) {
 // with another transparent index. Where ImageMagick's coalesced frame is transparent, the image's
 // picture is too (alpha 0); elsewhere it is opaque and of ImageMagick's colour.
 TEST(ImageDecoders, TransparentGifPixelsAreTransparentWhereImageMagickSeesThem) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const int w = 24, h = 16;
   GifSpec spec;
   spec.width = w, spec.height = h;
@@ -606,7 +607,7 @@ TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string dir = testenv::MakeTempDir("photos");
   struct Case {
     const char* name;

@@ -34,21 +34,47 @@ TEST(ThreadPriority, LevelsAndNiceValues) {
   EXPECT_EQ(ThreadPriorityForNice(-1), kThreadPriorityNormal);
 }
 
+// The thread's nice value as the kernel reports it.
+static int KernelNiceOfThisThread() {
+  errno = 0;
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
+// Whether the kernel lets a thread of this process raise itself to nice -20 and come back: asked
+// of the kernel itself, on a thread of its own.
+static bool KernelLetsAThreadRaiseItself() {
+  bool may = false;
+  std::thread probe([&] {
+    const id_t self = static_cast<id_t>(::syscall(SYS_gettid));
+    const int before = KernelNiceOfThisThread();
+    may = ::setpriority(PRIO_PROCESS, self, -20) == 0 && ::setpriority(PRIO_PROCESS, self, before) == 0;
+  });
+  probe.join();
+  return may;
+}
+
 TEST(ThreadPriority, ScopedChangeAffectsOnlyItsThreadAndIsUndone) {
   int mainBefore = 0;
   ASSERT_TRUE(GetThreadPriority(mainBefore));
+  // Where the kernel permits the change, the scope must make it.
+  const bool permitted = KernelLetsAThreadRaiseItself();
+  std::printf("note: raising a thread's priority is %spermitted here\n", permitted ? "" : "not ");
   std::thread worker([&] {
-    int before = 0, during = 0, after = 0;
+    int before = 0, after = 0;
     ASSERT_TRUE(GetThreadPriority(before));
+    const int niceBefore = KernelNiceOfThisThread();
+    int niceDuring;
     bool changed;
     {
       // Lowering is always allowed; raising back needs privileges, so the scope raises first.
       ScopedThreadPriority raised(kThreadPriorityTimeCritical);
       changed = raised.changed();
-      ASSERT_TRUE(GetThreadPriority(during));
+      niceDuring = KernelNiceOfThisThread();
     }
     ASSERT_TRUE(GetThreadPriority(after));
-    EXPECT_EQ(during, changed ? kThreadPriorityTimeCritical : before);
+    EXPECT_EQ(changed, permitted);
+    EXPECT_EQ(niceDuring, permitted ? -20 : niceBefore);
+    EXPECT_EQ(KernelNiceOfThisThread(), niceBefore);
     EXPECT_EQ(after, before);
   });
   worker.join();
@@ -63,12 +89,6 @@ TEST(ThreadPriority, ScopedChangeAffectsOnlyItsThreadAndIsUndone) {
     EXPECT_EQ(level, kThreadPriorityBelowNormal);
   });
   lowered.join();
-}
-
-// The thread's nice value as the kernel reports it.
-static int KernelNiceOfThisThread() {
-  errno = 0;
-  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
 }
 
 // In a child process without privileges, whose RLIMIT_NICE lets it return to nice values down to

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/Settings.h"
+#include "platform/TopLevelWindows.h"
 
 namespace publishing {
 
@@ -255,7 +256,7 @@ int32_t PixelsToPoints(int32_t n) {
   return static_cast<int32_t>((magnitude + 48) / 96);
 }
 
-int IsTextConversionRunning() { return 0; }
+int IsTextConversionRunning() { return platform::TopLevelWindowTitled("Text Conversion") ? 1 : 0; }
 
 const std::vector<JsShortName>& JsShortNames() { return kShortNames; }
 

@@ -52,8 +52,8 @@ void HtmlFontSizeToClass(std::string& tag);
 void SortStringArray(CStringArray& strings, int descending);
 // |n| * 72 / 96, rounded half away from zero.
 int32_t PixelsToPoints(int32_t n);
-// Whether a text conversion that this program started still runs. The program starts none, so
-// the answer is always 0; the page preview's wait ends at once.
+// Whether a text conversion still runs: 1 while a top-level window titled "Text Conversion"
+// exists.
 int IsTextConversionRunning();
 // The long-to-short script name table, loaded into the line writer when the setting
 // Debug\StripJSWhiteSpace is 1.

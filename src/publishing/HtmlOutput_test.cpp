@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "foundation/Settings.h"
+#include "platform/TopLevelWindows.h"
 #include "storage/StorageTestFiles.h"
 
 namespace publishing {
@@ -190,7 +192,22 @@ TEST(HtmlOutput, SortAndTextConversion) {
   EXPECT_EQ(a, (CStringArray{"B", "a", "b", "c"}));
   SortStringArray(a, 1);
   EXPECT_EQ(a, (CStringArray{"c", "b", "a", "B"}));
+}
+
+// A conversion runs while its window is there: the window layer is asked for that title.
+TEST(HtmlOutput, TextConversionRunsWhileItsWindowExists) {
+  EXPECT_EQ(IsTextConversionRunning(), 0);  // no window layer: no windows
+  std::vector<std::string> titles = {"Text Conversion", "Other"};
+  std::vector<std::string> asked;
+  platform::SetTopLevelTitleFinder([&](const std::string& title) {
+    asked.push_back(title);
+    return std::find(titles.begin(), titles.end(), title) != titles.end();
+  });
+  EXPECT_EQ(IsTextConversionRunning(), 1);
+  titles = {"Text conversion", "Text Conversion 2"};
   EXPECT_EQ(IsTextConversionRunning(), 0);
+  platform::SetTopLevelTitleFinder(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Text Conversion", "Text Conversion"}));
 }
 
 TEST(HtmlOutput, JsStringEscapes) {

@@ -114,7 +114,9 @@ TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
       [&] { course.view.OnPageNext(); },
       [&] { return course.Position().second == 1 && media::RetiredVideoPlayers() == 0; }, 10000);
   EXPECT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 1}));
-  EXPECT_LT(held, 250) << "leaving the page held the program";
+  // Six clips stopped in turn hold it for 1.8 s; a busy two-core machine held it for over 300 ms
+  // without the fault. The limit lies between the two.
+  EXPECT_LT(held, 1000) << "leaving the page held the program";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/qt/ConfirmBoxDlg.h"
 #include "foundation/qt/FontChooser.h"
 #include "platform/ProfileStore.h"
+#include "platform/qt/ChildWindows.h"
 #include "platform/qt/MessageBoxPresenter.h"
 #include "platform/qt/Screenshot.h"
 #include "shell/CorvaneApp.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(g_previousHandler);
   QApplication::setApplicationName(platform::kApplicationName);
   platform::qt::InstallMessageBoxPresenter();
+  platform::InstallTopLevelTitleFinder();
   InstallConfirmBoxPresenter();
   InstallFontChooser();
   InstallHexDumpDialog(nullptr);

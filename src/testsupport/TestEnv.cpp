@@ -1,10 +1,13 @@
 #include "testsupport/TestEnv.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -55,7 +58,9 @@ echo "[watchdog] threads: id, name, state, waiting in"
 for t in /proc/$1/task/*; do
   echo "  ${t##*/} $(cat "$t/comm") $(sed 's/.*) \([A-Za-z]\).*/\1/' "$t/stat") $(cat "$t/wchan")"
 done
-if command -v gdb >/dev/null 2>&1; then
+if [ "$2" = limited ]; then
+  echo "[watchdog] the process is held to an address-space limit: no debugger is started under it"
+elif command -v gdb >/dev/null 2>&1; then
   timeout -s KILL 60 gdb -p "$1" --batch -nx -q -ex 'set pagination off' -ex 'thread apply all bt 40' \
     -ex 'echo [watchdog] where the first thread came from, outermost first\n' -ex 'thread 1' -ex 'bt -80' 2>&1
 else
@@ -63,8 +68,10 @@ else
 fi
 echo "[watchdog] the test ends here"
 )sh";
+char g_limited[] = "limited";
+char g_free[] = "free";
 char* g_stackArgv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(kStackScript),
-                       const_cast<char*>("watchdog"), g_pidText, nullptr};
+                       const_cast<char*>("watchdog"), g_pidText, g_free, nullptr};
 
 void WriteAll(const char* text) {
   for (size_t left = std::strlen(text); left > 0;) {
@@ -79,6 +86,9 @@ void WriteAll(const char* text) {
 
 void OnHang(int) {
   WriteAll(g_hangMessage);
+  // A debugger started under the test's own address-space limit fails with pages of errors.
+  rlimit space{};
+  if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) g_stackArgv[5] = g_limited;
   // gdb, a child of this process, may then attach to it where the kernel holds ptrace to
   // ancestors only.
   ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
@@ -100,6 +110,9 @@ void OnHang(int) {
 class HangMessage : public ::testing::EmptyTestEventListener {
  public:
   explicit HangMessage(unsigned seconds) : m_seconds(seconds) { Set("outside any test"); }
+  // The child of a death test runs one test and is told of no test's start: its test is the one
+  // its filter names.
+  void InDeathTestChild(const std::string& test) { Set(test + ", in the child process of a death test"); }
   void OnTestStart(const ::testing::TestInfo& info) override {
     Set(std::string(info.test_suite_name()) + "." + info.name());
   }
@@ -125,12 +138,52 @@ void StartWatchdog() {
   }
   if (seconds == 0) return;
   std::snprintf(g_pidText, sizeof g_pidText, "%ld", static_cast<long>(::getpid()));
-  ::testing::UnitTest::GetInstance()->listeners().Append(new HangMessage(seconds));
+  auto* message = new HangMessage(seconds);
+  ::testing::UnitTest::GetInstance()->listeners().Append(message);
+  if (!GTEST_FLAG_GET(internal_run_death_test).empty()) message->InDeathTestChild(GTEST_FLAG_GET(filter));
   struct sigaction action {};
   action.sa_handler = OnHang;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGALRM, &action, nullptr);
   ::alarm(seconds);
+}
+
+namespace {
+bool ThreadCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capget, &header, data) == 0;
+}
+bool SetThreadCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+constexpr unsigned kFileOverrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+}  // namespace
+
+FileRightsBindThisThread::FileRightsBindThisThread() {
+  __user_cap_data_struct data[2]{};
+  if (!ThreadCapabilities(data)) return;
+  m_effective[0] = data[0].effective;
+  m_effective[1] = data[1].effective;
+  bool any = false;
+  for (unsigned cap : kFileOverrides) {
+    any = any || (data[cap / 32].effective & (1u << (cap % 32))) != 0;
+    data[cap / 32].effective &= ~(1u << (cap % 32));
+  }
+  if (!any) {
+    m_held = true;  // nothing overrides the rights: they bind already
+    return;
+  }
+  m_dropped = m_held = SetThreadCapabilities(data);
+}
+
+FileRightsBindThisThread::~FileRightsBindThisThread() {
+  if (!m_dropped) return;
+  __user_cap_data_struct data[2]{};
+  if (!ThreadCapabilities(data)) return;
+  data[0].effective = m_effective[0];
+  data[1].effective = m_effective[1];
+  SetThreadCapabilities(data);
 }
 
 bool InCi() {

@@ -54,6 +54,24 @@ class CommaDecimalLocale : public ScopedLocale {
   CommaDecimalLocale();
 };
 
+// For the lifetime of the object the calling thread is held to the file rights of its user, also
+// when that user is root: a root thread gives up overriding file modes and ownership
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER) from its effective capabilities and takes
+// them back at the end. Held() says whether the rights now bind the thread.
+class FileRightsBindThisThread {
+ public:
+  FileRightsBindThisThread();
+  ~FileRightsBindThisThread();
+  FileRightsBindThisThread(const FileRightsBindThisThread&) = delete;
+  FileRightsBindThisThread& operator=(const FileRightsBindThisThread&) = delete;
+  bool Held() const { return m_held; }
+
+ private:
+  bool m_held = false;
+  bool m_dropped = false;
+  unsigned m_effective[2] = {0, 0};
+};
+
 // Called by the test mains before any test: points the profile and the private temporary
 // folder at a scratch folder of this process.
 void Prepare();

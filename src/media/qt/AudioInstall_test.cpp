@@ -3,9 +3,13 @@
 #include "media/qt/AudioInstall.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "foundation/Sounds.h"
 #include "foundation/testing/ScopedAnswers.h"
@@ -41,6 +45,44 @@ TEST(NullOutput, PlaysQueuedBuffersOnItsOwnThreadAndReportsEach) {
   }
   EXPECT_EQ(played, (std::vector<int>{0, 1}));
   EXPECT_EQ(device->GetPosition(), 800u);
+  EXPECT_EQ(device->Close(), media::kMmNoError);
+}
+
+int NiceOfThisThread() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); }
+
+// A device's thread feeds its sink at the highest priority the kernel lets it have, so that a
+// loaded machine does not starve it: nice -20 where the kernel lets a thread raise itself (asked
+// of the kernel on a thread of the test's own), else the nice value of the thread that opened it.
+TEST(NullOutput, TheDevicesThreadRunsAtTheHighestPriorityTheSystemGivesIt) {
+  bool permitted = false;
+  std::thread probe([&] {
+    const int before = NiceOfThisThread();
+    const id_t self = static_cast<id_t>(::syscall(SYS_gettid));
+    permitted = ::setpriority(PRIO_PROCESS, self, -20) == 0 && ::setpriority(PRIO_PROCESS, self, before) == 0;
+  });
+  probe.join();
+  const int opener = NiceOfThisThread();
+  media::CQtWaveOut out(true);
+  std::mutex lock;
+  std::condition_variable changed;
+  int deviceNice = 100;
+  std::unique_ptr<media::CWaveOutDevice> device;
+  ASSERT_EQ(out.Open(media::PcmFormat{1, 8000, 8},
+                     [&](int) {
+                       std::lock_guard<std::mutex> hold(lock);
+                       deviceNice = NiceOfThisThread();
+                       changed.notify_all();
+                     },
+                     device),
+            media::kMmNoError);
+  const std::vector<uint8_t> samples(80, 0x80);
+  device->Write(0, samples.data(), samples.size());
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait_for(hold, std::chrono::seconds(10), [&] { return deviceNice != 100; });
+  }
+  EXPECT_EQ(deviceNice, permitted ? -20 : opener) << (permitted ? "raising is permitted" : "raising is not permitted");
+  EXPECT_EQ(NiceOfThisThread(), opener);
   EXPECT_EQ(device->Close(), media::kMmNoError);
 }
 

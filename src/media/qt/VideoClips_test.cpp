@@ -211,7 +211,9 @@ TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
     const qint64 held =
         testing_support::LongestHold([&] { page.videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
     EXPECT_EQ(RetiredVideoPlayers(), 0u) << "every player that went is stopped in the end";
-    EXPECT_LT(held, 250) << (playFirst ? "playing" : "reading") << " clips held the event loop";
+    // Clips stopped one after the other hold it for 300 ms each, 1.8 s for the six; a busy
+    // machine holds it for a few hundred ms. The limit lies between the two.
+    EXPECT_LT(held, 1000) << (playFirst ? "playing" : "reading") << " clips held the event loop";
     page.view.reset();
     QCoreApplication::processEvents();
   }

@@ -1,6 +1,7 @@
 #include "media/qt/WaveOutQt.h"
 
 #include "media/AudioFormats.h"
+#include "platform/ThreadPriority.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -218,6 +219,11 @@ class Worker : public QObject {
   }
 
   int Start() {
+    // The device's thread feeds the sink (and renders music) as it plays: on a loaded machine a
+    // thread of ordinary priority gets too little of the processor to keep up, and the device
+    // runs dry. So it runs at the highest priority the system gives it (time-critical where the
+    // program may; otherwise it stays where it is). It never comes back: it ends with the device.
+    platform::SetThreadPriority(platform::kThreadPriorityTimeCritical);
     m_timer = new QTimer(this);
     QObject::connect(m_timer, &QTimer::timeout, this, [this] { Tick(); });
     if (m_null) {

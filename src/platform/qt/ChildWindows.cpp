@@ -1,7 +1,10 @@
 #include "platform/qt/ChildWindows.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/TopLevelWindows.h"
 
 #include "platform/qt/WindowLifetime.h"
 
@@ -69,6 +72,15 @@ std::vector<QWidget*> DescendantWindows(const QWidget* root) {
   std::vector<QWidget*> out;
   AppendDescendants(root, out);
   return out;
+}
+
+void InstallTopLevelTitleFinder() {
+  SetTopLevelTitleFinder([](const std::string& title) {
+    const QString wanted = QString::fromStdString(title);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == wanted) return true;
+    return false;
+  });
 }
 
 }  // namespace platform

@@ -35,4 +35,8 @@ std::vector<QWidget*> ChildWindows(const QWidget* parent);
 // Every descendant window of root, each before its own children, siblings topmost first.
 std::vector<QWidget*> DescendantWindows(const QWidget* root);
 
+// Lets the code without windows ask whether a top-level window of a given title exists
+// (TopLevelWindows.h): the application's top-level windows, shown or not, being disposed or not.
+void InstallTopLevelTitleFinder();
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TopLevelWindows.h"
 #include "platform/qt/WindowBase.h"
 #include "platform/qt/WindowData.h"
 #include "platform/qt/WindowLifetime.h"
@@ -181,6 +182,30 @@ TEST(WindowData, RecordsOfOtherKindsAreSentButNotHandled) {
   log.clear();
   EXPECT_EQ(NotifyLayoutChanged(child), 1);
   EXPECT_EQ(log, "child<child:1 ");
+}
+
+// The question the code without windows asks: a top-level window of exactly that title exists,
+// hidden or shown; a child window of that title is no top-level window.
+TEST(TopLevelWindows, ATitleIsFoundAmongTheTopLevelWindowsOnly) {
+  InstallTopLevelTitleFinder();
+  const std::string title = "Text Conversion";
+  EXPECT_FALSE(TopLevelWindowTitled(title));
+  QWidget host;
+  host.setWindowTitle("Text Conversion - 1");
+  auto* child = new QWidget(&host);
+  child->setWindowTitle(QString::fromStdString(title));
+  EXPECT_FALSE(TopLevelWindowTitled(title));
+  {
+    QWidget converter;
+    converter.setWindowTitle(QString::fromStdString(title));
+    EXPECT_TRUE(TopLevelWindowTitled(title));
+    converter.show();
+    EXPECT_TRUE(TopLevelWindowTitled(title));
+    EXPECT_FALSE(TopLevelWindowTitled("Text"));
+  }
+  EXPECT_FALSE(TopLevelWindowTitled(title));
+  SetTopLevelTitleFinder(nullptr);
+  EXPECT_FALSE(TopLevelWindowTitled(title));
 }
 
 }  // namespace

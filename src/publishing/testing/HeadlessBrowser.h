@@ -45,7 +45,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 class HeadlessBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (ChromiumPath().empty()) GTEST_SKIP() << "no headless browser installed (Debian package chromium)";
+    if (ChromiumPath().empty()) CORVANE_SKIP_UNLESS_CI("no headless browser installed (Debian package chromium)");
     m_folder = testenv::MakeTempDir("browser");
   }
   std::string m_folder;
