@@ -1,7 +1,8 @@
 #pragma once
 // Runs a piece of a test in a child process held to a little more address space than the test
-// already uses and to a time limit, so that a reader or display that would allocate gigabytes (or
-// run for minutes) fails the test at once instead of swapping. Builds with AddressSanitizer reserve
+// already uses and to a limit of processor time (not of the clock, which a busy machine stretches),
+// so that a reader or display that would allocate gigabytes (or run for minutes) fails the test at
+// once instead of swapping. Builds with AddressSanitizer reserve
 // terabytes of address space and cannot run so; the caller skips them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
-namespace richtext::doctesting {
+namespace testenv {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressLimitImpossible = true;
@@ -36,22 +37,23 @@ inline uint64_t MappedBytes() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// In the child: holds it to headroom bytes more than it maps now and to seconds, runs body and
-// ends with its result.
+// In the child: holds it to headroom bytes more than it maps now and to seconds of processor
+// time, runs body and ends with its result.
 [[noreturn]] inline void RunBoundedBody(uint64_t headroom, unsigned seconds, const std::function<int()>& body) {
   const uint64_t limit = MappedBytes() + headroom;
   const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
   if (::setrlimit(RLIMIT_AS, &r) != 0) std::_Exit(126);
-  ::alarm(seconds);
+  const rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 1};
+  if (::setrlimit(RLIMIT_CPU, &cpu) != 0) std::_Exit(125);
   std::exit(body());
 }
 
 // Runs body in a fresh child (the test program started again for this test alone) that may map
-// headroom bytes more than it started with and run for seconds; body's result is the child's exit
-// status, and the test expects 0.
+// headroom bytes more than it started with and use seconds of processor time; body's result is
+// the child's exit status, and the test expects 0.
 inline void ExpectWithinBounds(uint64_t headroom, unsigned seconds, const std::function<int()>& body) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunBoundedBody(headroom, seconds, body), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace richtext::doctesting
+}  // namespace testenv
