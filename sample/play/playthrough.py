@@ -1208,6 +1208,91 @@ def play_sample(p):
                  lambda shot: differing(shot, pages[3], 0, 0, 0, 0, 640, 480) == 0, timeout=10)
 
 
+PAGE_KEYS_COLOURS = (0x00C0E0FF, 0x00FFE0C0, 0x00C0FFC0)  # the three pages' backgrounds, 0x00BBGGRR
+
+
+def page_keys_description(cut_page=None):
+    """A course of three still pages with no button at all, each a text box on its own colour; with
+    cut_page (the first page's file name and bytes) the first page's file is those bytes."""
+    lines = ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV', '  id 7']
+    for n, bgr in enumerate(PAGE_KEYS_COLOURS, 1):
+        lines += ['  page', '    title "Page %d"' % n, '    guid %d 7 0x4B455953 0x50414745' % n,
+                  '    background 0x%08X' % bgr, '    solid 1']
+        if n == 1 and cut_page:
+            lines += ['    no-file']
+        lines += ['    chunk TERTEXT base 1400', '      int 0 40', '      int 1 40', '      int 2 560',
+                  '      int 3 200', '      int 15005 1',
+                  '      chars 1401 "Page %d has no button: Page Down and Page Up turn it."' % n,
+                  '    end', '  end']
+    lines += ['end']
+    if cut_page:
+        name, data = cut_page
+        lines += ['subfile %s hex %s' % (name, data.hex().upper())]
+    return '\n'.join(lines) + '\n'
+
+
+def chunk_headers(stream):
+    """The chunks of a stream as their headers give them: (start, header size, data length, name)."""
+    chunks, at = [], 0
+    while at + 64 <= len(stream) and stream[at:at + 3] == b'CHK':
+        header = int.from_bytes(stream[at + 20:at + 24], 'little', signed=True)
+        length = int.from_bytes(stream[at + 28:at + 32], 'little', signed=True)
+        chunks.append((at, header, length, stream[at + 4:at + 16].split(b'\0')[0].decode()))
+        at += header + length
+    return chunks
+
+
+def play_page_keys(p):
+    """A course whose first page was cut short inside its chunks (zeros from the middle of its text
+    box's data to its end, the file's length kept, as a copy that stopped leaves it), started from
+    the command line: the damage is said once, the page shows in its colour without a button, and
+    the keys Page Down and Page Up turn the pages all the same."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(p.built)), 'tools', 'coursebuilder', 'corvane-coursebuild')
+    folder = p.s.folder
+    description = os.path.join(folder, 'keys.course')
+    with open(description, 'w') as out:
+        out.write(page_keys_description())
+    dumps = os.path.join(folder, 'dumps')
+    os.makedirs(dumps, exist_ok=True)
+    subprocess.run([tool, '--dump-subfiles', dumps, description, os.path.join(folder, 'whole.vcc')], check=True)
+    first = None
+    for dump in sorted(glob.glob(os.path.join(dumps, 'subfile-*'))):
+        data = open(dump, 'rb').read()
+        if data.startswith(b'CHK') and b'Page 1 has no button' in data:
+            first = data
+    if not first:
+        raise AssertionError('the course builder wrote no first page')
+    chunks = chunk_headers(first)
+    if [c[3] for c in chunks] != ['PAGEDATA', 'TERTEXT'] or sum(chunks[-1][1:3]) + chunks[-1][0] != len(first):
+        raise AssertionError('the first page holds %s' % (chunks,))
+    start, header, length, _ = chunks[1]
+    cut_at = start + header + length // 2
+    cut = first[:cut_at] + bytes(len(first) - cut_at)
+    name = '%08X%08X%08X%08X%08X.PG' % (7, 1, 7, 0x4B455953, 0x50414745)
+    with open(description, 'w') as out:
+        out.write(page_keys_description((name, cut)))
+    course = os.path.join(folder, 'keys.vcc')
+    subprocess.run([tool, description, course], check=True)
+
+    p.start(course)
+    told = p.wait_window_alone('Halvenworks', timeout=15)
+    p.s.xdotool('windowfocus', '--sync', told)
+    p.s.key('Return')
+    p.s.wait_gone('Halvenworks')
+    probe = (600, 400)
+    p.s.wait_for('the cut first page', page_colour_at(probe[0], probe[1], PAGE_KEYS_COLOURS[0]))
+    # Said once: no second box for the same page.
+    time.sleep(1.0)
+    p.check_no_box('after the damage was said')
+    main = p.s.main_window()
+    p.s.xdotool('windowfocus', '--sync', main)
+    for key, page in (('Next', 1), ('Next', 2), ('Prior', 1)):
+        time.sleep(0.3)
+        p.s.key(key)
+        p.s.wait_for('page %d after %s' % (page + 1, key), page_colour_at(probe[0], probe[1], PAGE_KEYS_COLOURS[page]))
+        p.check_no_box('after %s' % key)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -1225,6 +1310,7 @@ SCENARIOS = {
     'audio-demo': play_audio_demo,
     'answers-demo': play_answers_demo,
     'web-demo': play_web_demo,
+    'page-keys': play_page_keys,
 }
 
 

@@ -16,6 +16,7 @@
 
 #include "platform/Ascii.h"
 #include "platform/ReplaceFile.h"
+#include "platform/UserData.h"
 
 namespace fs = std::filesystem;
 
@@ -101,15 +102,10 @@ ProfileStore::ProfileStore(std::string path) : path_(std::move(path)) {
 
 std::string ProfileStore::DefaultPath() {
   if (const char* p = std::getenv("CORVANE_PROFILE"); p && *p) return p;
-  fs::path base;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
-    base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = fs::path(h) / ".config";
-  } else {
-    base = fs::temp_directory_path();
-  }
-  return (base / kRegistryKey / (std::string(kApplicationName) + ".conf")).string();
+  // No home folder known: the profile lives in memory only, never in a folder other users share.
+  const std::string base = UserConfigDir();
+  if (base.empty()) return std::string();
+  return (fs::path(base) / kRegistryKey / (std::string(kApplicationName) + ".conf")).string();
 }
 
 ProfileStore& ProfileStore::Instance() {

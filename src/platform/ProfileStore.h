@@ -33,8 +33,9 @@ class ProfileStore {
 
   explicit ProfileStore(std::string path);
 
-  // The store of this user; its file is $CORVANE_PROFILE, else
-  // $XDG_CONFIG_HOME/HalvenWorks/Halvenworks.conf (~/.config when XDG_CONFIG_HOME is unset).
+  // The store of this user; its file is $CORVANE_PROFILE, else HalvenWorks/Halvenworks.conf in
+  // the user's configuration folder (platform::UserConfigDir); "" (kept in memory only) when no
+  // home folder is known.
   static ProfileStore& Instance();
   static std::string DefaultPath();
 

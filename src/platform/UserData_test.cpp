@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ProfileStore.h"
+
 namespace platform {
 namespace {
 
@@ -68,6 +70,44 @@ TEST(UserData, DataFolderFromTheEnvironmentOrThePasswordDatabase) {
     homeVariable.Set(c.home);
     EXPECT_EQ(UserDataDir(), c.expected) << (c.data ? c.data : "(unset)") << " " << (c.home ? c.home : "(unset)");
   }
+}
+
+
+// The profile (recent courses, mail settings) follows the same rule, from any working folder:
+// a relative $XDG_CONFIG_HOME or a missing $HOME never puts it below the working folder or into
+// the shared temporary folder.
+TEST(UserData, ConfigFolderAndProfileFromTheEnvironmentOrThePasswordDatabase) {
+  const std::string home = HomeFromGetent();
+  ASSERT_FALSE(home.empty()) << "getent knows no home folder of this user";
+  const std::string fromDatabase = (home.back() == '/' ? home : home + "/") + ".config";
+  struct Case {
+    const char* config;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/srv/config", "/home/learner", "/srv/config"},
+      {"relative/config", "/home/learner", "/home/learner/.config"},
+      {"relative/config", nullptr, fromDatabase},
+      {"", "/home/learner/", "/home/learner/.config"},
+      {nullptr, "/home/learner", "/home/learner/.config"},
+      {nullptr, nullptr, fromDatabase},
+      {nullptr, "", fromDatabase},
+      {nullptr, "learner", fromDatabase},
+  };
+  UserDataEnvVariable config("XDG_CONFIG_HOME"), homeVariable("HOME"), profile("CORVANE_PROFILE");
+  profile.Set(nullptr);
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir("/"), 0);  // another working folder than the test's own
+  for (const Case& c : cases) {
+    config.Set(c.config);
+    homeVariable.Set(c.home);
+    const std::string what = std::string(c.config ? c.config : "(unset)") + " " + (c.home ? c.home : "(unset)");
+    EXPECT_EQ(UserConfigDir(), c.expected) << what;
+    EXPECT_EQ(ProfileStore::DefaultPath(), c.expected + "/HalvenWorks/Halvenworks.conf") << what;
+  }
+  ASSERT_EQ(::chdir(before), 0);
 }
 
 }  // namespace

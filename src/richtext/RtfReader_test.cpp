@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "richtext/NativeReader.h"
-#include "richtext/testing/BoundedChild.h"
+#include "testsupport/BoundedChild.h"
 #include "richtext/testing/DocTesting.h"
 
 namespace richtext {
@@ -225,8 +225,8 @@ TEST(RtfReader, DeepNestingAndHugeBinaryClaimsStayBounded) {
 // 800 KB of bare \row after a row of 64 cells: each would repeat the 64 cell records, 12.8 million
 // in all. The document's table records stay bounded, and the text around them is kept.
 TEST(RtfReader, BareRowsRepeatedDoNotMakeMillionsOfCells) {
-  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
-  doctesting::ExpectWithinBounds(384ull << 20, 30, [] {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  testenv::ExpectWithinBounds(384ull << 20, 30, [] {
     std::string rtf = "{\\rtf1 before\\par\\trowd";
     for (int i = 1; i <= 64; ++i) rtf += "\\cellx" + std::to_string(i * 100);
     rtf += "\\intbl x\\cell";

@@ -279,6 +279,9 @@ void CMainFrame::SetView(CCorvaneView* view) {
       {QKeyCombination(Qt::Key_F1), kIdHelp},      {Qt::SHIFT | Qt::Key_F1, kIdContextHelp},
       {QKeyCombination(Qt::Key_F5), kIdFilePreviewCourseHtml},
       {QKeyCombination(Qt::Key_Escape), kIdCancelEditCntr},
+      // Whatever a page holds (a damaged page may have lost its buttons), the learner moves on
+      // and back by key.
+      {QKeyCombination(Qt::Key_PageDown), kIdPageNext}, {QKeyCombination(Qt::Key_PageUp), kIdPagePrevious},
       {Qt::CTRL | Qt::Key_C, 57634},               {Qt::CTRL | Qt::Key_Insert, 57634},
       {Qt::CTRL | Qt::Key_V, 57637},               {Qt::SHIFT | Qt::Key_Insert, 57637},
       {Qt::CTRL | Qt::Key_X, 57635},               {Qt::SHIFT | Qt::Key_Delete, 57635},

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -199,11 +200,13 @@ TEST(Player, RefusesATinyCourseWithHugeClaimsWithinOneGigabyte) {
 
 // Runs the player on a course as a learner starts it; its exit status, and in output what it
 // printed (a "message: " line for each box it showed), or -1 when it did not end.
-int RunPlayerOn(const std::string& course, const std::string& folder, std::string& output) {
+// screenshotMs: when the picture is taken (and the player ends), 0 for its default.
+int RunPlayerOn(const std::string& course, const std::string& folder, std::string& output, int screenshotMs = 0) {
   QProcess player;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("CORVANE_SCREENSHOT", QString::fromStdString(folder + "/refused.png"));
+  if (screenshotMs > 0) env.insert("CORVANE_SCREENSHOT_MS", QString::number(screenshotMs));
   env.insert("CORVANE_AUTO_ANSWER", "default");
   env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/profile.conf"));
   player.setProcessEnvironment(env);
@@ -264,6 +267,76 @@ TEST(Player, RefusesACutCourseAndADamagedSettingsRecordWithOneMessage) {
     EXPECT_EQ(RunPlayerOn(c.course, folder, output), 1) << output;
     EXPECT_EQ(CountOf(output, "message: "), 1u) << output;
     EXPECT_EQ(CountOf(output, c.message), 1u) << output;
+  }
+}
+
+// A course the player opens though something in it is wrong: an unknown chunk in its settings, a
+// first page cut short inside its chunks or with a chunk's length damaged. Started on the command
+// line, the player says each thing once and shows the course.
+TEST(Player, SaysEachRemarkOnACourseItOpensOnce) {
+  const std::string folder = testenv::MakeTempDir("player-remarks");
+  coursebuilder::BookDef book = viewtest::MakeBook("MAIN.NAV", "Main", 3, {"First", "Second"});
+  CDataChunk text = coursebuilder::MakeChunk("TERTEXT");
+  text.SetString(1401, "The text of the first page.");
+  CDataChunk button = coursebuilder::MakeChunk("FCNBT");
+  button.SetInt(14000, 258);
+  book.pages[0].objects = {text, button};
+  std::string page;
+  ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], 3, page));
+  const std::string pageFile = coursebuilder::PageFileName(3, book.pages[0].guid);
+  // The page's chunks as their headers give them (header size at 20, data length at 28).
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 64 <= page.size();) {
+    starts.push_back(at);
+    auto field = [&](size_t k) {
+      uint32_t v = 0;
+      for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(page[at + k + i])) << (8 * i);
+      return static_cast<size_t>(v);
+    };
+    at += field(20) + field(28);
+  }
+  ASSERT_EQ(starts.size(), 3u);  // PAGEDATA, TERTEXT, FCNBT
+  std::string cut = page;
+  std::fill(cut.begin() + static_cast<std::ptrdiff_t>(starts[1] + 100), cut.end(), '\0');
+  std::string longer = page;
+  longer[starts[1] + 28 + 3] = 0x40;  // the text box's data length past the page
+
+  struct Case {
+    const char* name;
+    std::vector<CDataChunk> settings;  // empty: the builder's own settings record
+    std::string firstPage;             // empty: as the builder writes it
+    std::string message;
+  };
+  CDataChunk notes = coursebuilder::MakeChunk("NOTES");
+  notes.SetInt(1, 1);
+  const coursebuilder::CourseSettingsDef defaults;
+  const Case cases[] = {
+      {"unknown settings chunk", {notes, coursebuilder::MakeCourseSettingsChunk(defaults)}, "", "Unknown Chunk [NOTES]"},
+      {"cut page", {}, cut, "Page data ends early: " + pageFile + "."},
+      {"page chunk too long", {}, longer, "Bad length on page chunk: TERTEXT."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    coursebuilder::CourseBuilder builder;
+    builder.SetGeometry({512, 4096, 512});
+    if (c.settings.empty()) {
+      ASSERT_TRUE(builder.AddCourseSettings(defaults));
+    } else {
+      ASSERT_TRUE(builder.AddChunkStream("CourseSettings.cfg", c.settings));
+    }
+    coursebuilder::BookDef written = book;
+    if (!c.firstPage.empty()) written.pages[0].writeFile = false;
+    ASSERT_TRUE(builder.AddBook(written));
+    if (!c.firstPage.empty()) {
+      ASSERT_TRUE(builder.AddSubfile(pageFile, c.firstPage));
+    }
+    const std::string course = folder + "/remarks.vcc";
+    std::string error;
+    ASSERT_TRUE(builder.Write(course, error)) << error;
+    std::string output;
+    EXPECT_EQ(RunPlayerOn(course, folder, output, 2500), 0) << output;
+    EXPECT_EQ(CountOf(output, "message: "), 1u) << output;
+    EXPECT_EQ(CountOf(output, "| " + c.message + " |"), 1u) << output;
   }
 }
 

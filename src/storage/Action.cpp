@@ -513,11 +513,25 @@ bool CAction::OpenInternalDocument() {
 }
 
 bool CAction::OpenCourseFile() {
-  if (!FileExists(m_strTarget)) return true;
+  // A relative target names a course beside the open one, wherever the player was started;
+  // only when there is none there is it taken from the working folder.
+  std::string target = m_strTarget;
+  const std::string course = m_pView->GetCoursePath();
+  if (!target.empty() && target.front() != '/' && !course.empty()) {
+    std::string folder = course;
+    GetPathDirectory(folder);
+    // A course named without a folder lies in the working folder, where the target is looked
+    // for anyway.
+    if (!folder.empty()) {
+      const std::string beside = JoinPath(folder, target);
+      if (FileExists(beside)) target = beside;
+    }
+  }
+  if (!FileExists(target)) return true;
   if (m_pView->QueryEndTest() != 1) return true;
   m_pView->EndTest(0);
   m_pView->PostFrameCommand(kCmdFileClose);
-  m_pView->SetPendingCourse(m_strTarget);
+  m_pView->SetPendingCourse(target);
   m_pView->PostFrameCommand(kCmdFileOpen);
   return true;
 }

@@ -1,6 +1,8 @@
 #include "storage/Action.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -613,6 +615,50 @@ TEST_F(ActionTest, OpenSpecificCourse) {
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(p.action.IsRunning());
   }
+}
+
+// A relative target names a course beside the open one, wherever the player was started: it is
+// looked for there first, then (as before) from the working folder.
+TEST_F(ActionTest, OpenSpecificCourseFindsARelativeTargetBesideTheCourse) {
+  const std::string courseDir = testenv::MakeTempDir("course20-beside");
+  const std::string workDir = testenv::MakeTempDir("course20-work");
+  ASSERT_EQ(::mkdir((courseDir + "/more").c_str(), 0700), 0);
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/next.vcc", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/more/deep.vcc", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/both.vcc", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(workDir + "/both.vcc", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(workDir + "/here.vcc", "x"));
+  struct Case {
+    std::string target;
+    std::string opened;  // "" when nothing is opened
+  };
+  const Case cases[] = {
+      {"next.vcc", courseDir + "/next.vcc"},
+      {"more/deep.vcc", courseDir + "/more/deep.vcc"},
+      {"both.vcc", courseDir + "/both.vcc"},  // beside the course first
+      {"here.vcc", "here.vcc"},               // only in the working folder: as before
+      {"missing.vcc", ""},
+      {courseDir + "/next.vcc", courseDir + "/next.vcc"},
+  };
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(workDir.c_str()), 0);
+  for (const Case& c : cases) {
+    Performer p;
+    testing_support::CapturedMessages boxes;
+    p.view.coursePath = courseDir + "/course.vcc";
+    p.action.m_nActionId = 20;
+    p.action.m_strTarget = c.target;
+    p.view.testRunning = 0;
+    p.view.endAnswer = 1;
+    EXPECT_EQ(p.action.Execute(), 1) << c.target;
+    std::string pending;
+    for (const std::string& line : p.view.log)
+      if (line.rfind("pending ", 0) == 0) pending = line.substr(8);
+    EXPECT_EQ(pending, c.opened) << c.target;
+    EXPECT_TRUE(boxes.boxes.empty());
+  }
+  ASSERT_EQ(::chdir(before), 0);
 }
 
 // Puts a recorder in place of the desktop opener.

@@ -1,5 +1,6 @@
 #include "storage/ChunkStream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -62,4 +63,39 @@ bool CChunkStreamReader::ResumeAfterBadCrc() {
   m_final = kEnd;
   m_damage.clear();
   return true;
+}
+
+bool CChunkStreamReader::IsPlausibleHeaderAt(size_t offset) const {
+  constexpr size_t kHeader = CDataChunk::kHeaderImageSize;
+  const size_t size = m_stream.size();
+  if (offset > size || size - offset < kHeader) return false;
+  const uint8_t* h = m_stream.data() + offset;
+  if (std::memcmp(h + CDataChunk::kMagic, "CHK", 3) != 0 || std::memcmp(h + CDataChunk::kEndMagic, "ECH", 3) != 0)
+    return false;
+  corvane::ByteReader r(h, kHeader);
+  r.seek(CDataChunk::kHeaderSize);
+  const int32_t headerSize = r.i32le();
+  r.seek(CDataChunk::kDataLength);
+  const int32_t length = r.i32le();
+  return headerSize == static_cast<int32_t>(kHeader) && length >= 0 &&
+         static_cast<size_t>(length) <= size - offset - kHeader;
+}
+
+bool CChunkStreamReader::ResumeAtNextHeader(size_t from) {
+  if (!m_done) return false;
+  const uint8_t* begin = m_stream.data();
+  const uint8_t* end = begin + m_stream.size();
+  static constexpr uint8_t kMagic[] = {'C', 'H', 'K'};
+  for (const uint8_t* p = begin + std::min(from, m_stream.size()); p < end; ++p) {
+    p = std::search(p, end, std::begin(kMagic), std::end(kMagic));
+    if (p == end) break;
+    const size_t offset = static_cast<size_t>(p - begin);
+    if (!IsPlausibleHeaderAt(offset)) continue;
+    m_offset = offset;
+    m_done = false;
+    m_final = kEnd;
+    m_damage.clear();
+    return true;
+  }
+  return false;
 }

@@ -31,7 +31,15 @@ class CChunkStreamReader {
   // chunk behind it, as a page does to keep its other objects. False (nothing changes) when
   // the walk did not end at a bad check value.
   bool ResumeAfterBadCrc();
-  // Where the next chunk would start.
+  // After any final result: goes on with the first plausible chunk header (CHK, a header of
+  // the size every chunk is written with, its end mark, data that fits the stream) at from or
+  // behind it, as a page does to keep the objects behind a damaged stretch. Each call looks at
+  // every byte from from on at most once. False (the walk stays over) when there is none.
+  bool ResumeAtNextHeader(size_t from);
+  // Whether a plausible chunk header (as above) starts at offset.
+  bool IsPlausibleHeaderAt(size_t offset) const;
+  // Where the next chunk would start; after kEnd or kDamaged, where the chunk that ended the
+  // walk starts.
   size_t Offset() const { return m_offset; }
   // After kDamaged or kBadCrc: where in the stream the chunk goes wrong and why, as
   // corvane::DamageWhere gives it ("offset 84 (...)"); empty otherwise.

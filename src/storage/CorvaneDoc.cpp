@@ -41,6 +41,7 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
   }
   m_strPath = path;
   m_strWorkPath = path;
+  m_bHasSettingsRecord = false;
   BOOL result = m_pmtData.OpenFile(m_strWorkPath, 0);
   bool settingsRefused = false;
   if (result) {
@@ -53,6 +54,9 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
       CDataChunk settings;
       settingsRefused = !CCourseSettings::ReadCourseFile(&m_pmtData, settings);
       if (settingsRefused) result = 0;
+      // Kept for the view, which takes the settings from here rather than read them again.
+      m_bHasSettingsRecord = !settingsRefused && settings.GetName() == "CRS_CFG";
+      if (m_bHasSettingsRecord) m_settingsRecord = settings;
     }
     if (result) {
       UpdateTitle();
@@ -81,6 +85,7 @@ void CCorvaneDoc::OnCloseDocument() {
     }
     m_pmtData.Close();
   }
+  m_bHasSettingsRecord = false;
   m_strPathName.clear();
   m_strSubtitle.clear();
   m_bModified = 0;

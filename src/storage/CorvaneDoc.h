@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/DataChunk.h"
 #include "storage/PmtFile.h"
 
 class CModelView;
@@ -63,6 +64,11 @@ class CCorvaneDoc {
   static bool IsCommandEnabled(uint32_t command);
 
   CPmtFile& GetCourseFile() { return m_pmtData; }
+  // The settings record read whole when the course opened, so that opening the course reads it
+  // only once; null when the course has no settings file.
+  const CDataChunk* GetCourseSettingsRecord() const {
+    return m_bHasSettingsRecord ? &m_settingsRecord : nullptr;
+  }
   const std::string& GetPath() const { return m_strPath; }
   const std::string& GetWorkPath() const { return m_strWorkPath; }
   void SetView(CModelView* view) { m_pView = view; }
@@ -89,4 +95,6 @@ class CCorvaneDoc {
   std::vector<std::string> m_categories;
   CModelView* m_pView = nullptr;
   CPmtFile m_pmtData;
+  CDataChunk m_settingsRecord;
+  bool m_bHasSettingsRecord = false;
 };

@@ -30,7 +30,10 @@ int32_t CCourseModel::OpenCourse(CCorvaneDoc* document) {
   CPmtFile* pmt = document ? &document->GetCourseFile() : nullptr;
   m_settings.m_pPmtFile = pmt;
   m_settings.m_pView = m_pView;
-  m_settings.LoadFromCourse();
+  // The document read the settings whole when it opened the course (and refused it when they
+  // could not be read): reading them again would say every remark about them twice.
+  if (const CDataChunk* record = document ? document->GetCourseSettingsRecord() : nullptr)
+    m_settings.m_chunk = *record;
   m_settings.UpdateDataChunk(0);
   m_settings.ApplyScreenSize(1);
   if (m_pView) m_pView->SetFrameText(m_settings.m_strFrameText);

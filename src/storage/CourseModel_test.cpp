@@ -5,6 +5,7 @@
 
 #include "coursebuilder/CourseDescription.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/CourseSettings.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
 
@@ -101,6 +102,45 @@ TEST(CourseModel, BookWithoutPagesShowsNothing) {
   EXPECT_FALSE(s.model.ShowFirstPage());
   EXPECT_EQ(s.model.GetCurrentPage(), nullptr);
   EXPECT_TRUE(messages.boxes.empty());
+}
+
+// The settings are read once when a course opens: a chunk the record does not know is said once,
+// wherever it stands and however many there are, and the record around it still applies.
+TEST(CourseModel, SettingsAreReadOnceWhenTheCourseOpens) {
+  struct Case {
+    std::vector<std::string> before, after;  // unknown chunks around the CRS_CFG chunk
+  };
+  const Case cases[] = {{{"NOTES"}, {}}, {{}, {"NOTES"}}, {{"NOTES"}, {"EXTRA"}}, {{}, {}}};
+  for (const Case& c : cases) {
+    coursebuilder::CourseSettingsDef def;
+    def.frameText = "Settings once";
+    def.SetPassword("secret");
+    std::vector<CDataChunk> chunks;
+    std::vector<std::string> expected;
+    for (const std::string& name : c.before) {
+      chunks.push_back(coursebuilder::MakeChunk(name));
+      chunks.back().SetInt(1, 1);
+      expected.push_back("Unknown Chunk [" + name + "]");
+    }
+    chunks.push_back(coursebuilder::MakeCourseSettingsChunk(def));
+    for (const std::string& name : c.after) {
+      chunks.push_back(coursebuilder::MakeChunk(name));
+      chunks.back().SetInt(1, 1);
+      expected.push_back("Unknown Chunk [" + name + "]");
+    }
+    BookDef book;
+    book.AddPage("One");
+    CourseBuilder builder;
+    ASSERT_TRUE(builder.AddBook(book));
+    ASSERT_TRUE(builder.AddChunkStream(kCourseSettingsFile, chunks));
+    std::string path = modeltest::WriteCourse(builder, nullptr, "notes.vcc");
+    Session s;
+    storagetest::MessageRecorder messages;
+    ASSERT_EQ(s.Open(path), 1);
+    EXPECT_EQ(messages.Texts(), expected) << expected.size() << " unknown chunks";
+    EXPECT_EQ(s.view.frameText, "Settings once");
+    EXPECT_EQ(s.model.GetSettings().m_bPasswordRequired, 1);
+  }
 }
 
 TEST(CourseModel, OpeningAnotherCourseDropsThePrevious) {

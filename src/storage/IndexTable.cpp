@@ -336,7 +336,7 @@ void CIndexTable::WalkInOrder(int32_t from, int64_t& budget, Visit visit) {
 void CIndexTable::WalkWords(int32_t from, int64_t& budget) {
   WalkInOrder(from, budget, [&](int32_t self, const CIndexNode& n) -> int32_t {
     if (n.m_cChar != 0) return n.m_nEqual;
-    std::string word = WordOf(self);
+    std::string word = RebuildWord(self, budget);
     if (m_bWalkFailed) return -1;
     OutputWord(word, self);
     m_nX += 100;
@@ -355,13 +355,27 @@ void CIndexTable::WalkPages(int32_t from, int64_t& budget) {
 }
 
 std::string CIndexTable::WordOf(int32_t terminator) const {
+  int64_t budget = kMaxIndexWordBytes + 1;
+  return const_cast<CIndexTable*>(this)->RebuildWord(terminator, budget);
+}
+
+// Each parent step is charged to the walk's budget; a word longer than any the index builder
+// stores (or parents that run in a circle, which never end) is damage, found after at most
+// kMaxIndexWordBytes + 1 steps, so a listing costs at most that much per word.
+std::string CIndexTable::RebuildWord(int32_t terminator, int64_t& budget) {
   std::string word;
   if (!InRange(terminator)) return word;
   int32_t cur = (*m_pNodes)[static_cast<size_t>(terminator)].m_nParent;
-  for (int64_t steps = 0; InRange(cur); ++steps) {
-    if (steps >= m_nCount) {
-      // More parents than nodes: cur is on the loop.
-      const_cast<CIndexTable*>(this)->WalkMetLoop(cur);
+  while (InRange(cur)) {
+    if (word.size() >= kMaxIndexWordBytes || --budget < 0) {
+      // Said once, as the walk ends here: parents that still go on after as many steps as there
+      // are nodes run in a circle, and cur is then on it.
+      for (int64_t steps = 0; InRange(cur) && steps < m_nCount; ++steps)
+        cur = (*m_pNodes)[static_cast<size_t>(cur)].m_nParent;
+      if (InRange(cur))
+        WalkMetLoop(cur);
+      else
+        WalkMetDamage(terminator, "the word ending at this record is longer than 255 bytes");
       return {};
     }
     const CIndexNode& n = (*m_pNodes)[static_cast<size_t>(cur)];
@@ -379,7 +393,8 @@ void CIndexTable::ListWords(void* target, void* context) {
   m_nY = 0;
   m_bWalkFailed = false;
   m_walkSeen.assign(static_cast<size_t>(m_nCount), 0);
-  int64_t budget = m_nCount;
+  // Every node once, and every word (at most one a node) rebuilt from its parents.
+  int64_t budget = static_cast<int64_t>(m_nCount) * (kMaxIndexWordBytes + 2);
   WalkWords(0, budget);
   m_pTarget = nullptr;
   m_pContext = nullptr;
@@ -410,14 +425,14 @@ void CIndexTable::OutputWordText(const char* word, int32_t) {
   if (auto* target = static_cast<CIndexDrawTarget*>(m_pTarget)) target->TextOut(m_nX, m_nY, word ? word : "");
 }
 
-void CIndexTable::WalkMetLoop(int32_t node) {
+void CIndexTable::WalkMetLoop(int32_t node) { WalkMetDamage(node, "the tree's links loop back to this record"); }
+
+void CIndexTable::WalkMetDamage(int32_t node, const char* reason) {
   if (m_bWalkFailed) return;
   m_bWalkFailed = true;
   const size_t size = static_cast<size_t>(m_nCount) * kIndexRecordSize;
   Trace("CIndexTable: %s damaged at %s", m_strSubfile.c_str(),
-        corvane::DamageWhereInFile(size, static_cast<size_t>(node) * kIndexRecordSize,
-                                   "the tree's links loop back to this record")
-            .c_str());
+        corvane::DamageWhereInFile(size, static_cast<size_t>(node) * kIndexRecordSize, reason).c_str());
 }
 
 void CIndexTable::OutputWord(const std::string& word, int32_t terminator) { OutputWordText(word.c_str(), terminator); }

@@ -32,6 +32,8 @@ struct CIndexNode {
 
 // Size of one stored node record.
 inline constexpr size_t kIndexRecordSize = 18;
+// The longest word the index builder stores; a longer one in a stored tree is damage.
+inline constexpr size_t kMaxIndexWordBytes = 255;
 // The dialog's answer when a book carries no index sub-file.
 inline constexpr const char* kIndexNotBuiltText = "Index has not been built.";
 
@@ -81,7 +83,8 @@ class CIndexTable {
   void ListWords(void* target, void* context);
   void ListPages(int32_t pageTree, void* target, int32_t terminator);
 
-  // Rebuilds the word that ends at a terminator by following the parent links (bounded).
+  // Rebuilds the word that ends at a terminator by following the parent links: "" and the walk
+  // failed (damage) for a word longer than kMaxIndexWordBytes or parents that loop.
   std::string WordOf(int32_t terminator) const;
 
   const CIndexNode* NodeAt(int32_t index) const;
@@ -152,6 +155,9 @@ class CIndexTable {
   std::vector<uint8_t> m_walkSeen;
   // Ends the walk at a node its links led to twice, and traces where the loop is, once a walk.
   void WalkMetLoop(int32_t node);
+  // Ends the walk at damage found at node, traced once a walk with where and why.
+  void WalkMetDamage(int32_t node, const char* reason);
+  std::string RebuildWord(int32_t terminator, int64_t& budget);
 };
 
 // The text-file reader the index builder takes the exclusion list with.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "storage/PmtFile.h"
 #include "storage/PmtTestCourse.h"
 #include "storage/StorageTestSupport.h"
+#include "testsupport/BoundedChild.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -223,6 +226,77 @@ TEST(IndexTableFile, MissingIndexReportsNotBuiltAndLeavesAUsableTable) {
 }
 
 // a: node 0 'a' -> 1 terminator -> 2 page 7; a correct two-word tree is the base of the cases.
+// The stored tree of the words "a", "aa", ... of count letters, as the index builder links them:
+// for each length k a letter node (its parent the letter before), a terminator whose equal link
+// holds its page (1) and whose higher link goes on to the next letter.
+std::string ChainOfLongerWords(int count) {
+  std::vector<Record> records;
+  for (int k = 0; k < count; ++k) {
+    const int32_t letter = 3 * k, terminator = letter + 1, page = letter + 2;
+    records.push_back({'a', k > 0 ? letter - 3 : -1, -1, terminator, -1});
+    records.push_back({0, letter, -1, page, k + 1 < count ? letter + 3 : -1});
+    records.push_back({1, -1, -1, -1, -1});
+  }
+  return Records(records);
+}
+
+// A word of up to 255 bytes lists; a longer one is damage, said where its terminator lies, and
+// the listing ends there.
+TEST(IndexTableFile, WordsLongerThan255BytesAreDamage) {
+  const std::string monitorPath = testenv::MakeTempDir("idx-long-trace") + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  for (int count : {254, 255, 256, 300}) {
+    SCOPED_TRACE(count);
+    Course course(pmttest::Subfiles{{"MAIN.IDX", ChainOfLongerWords(count)}});
+    CIndexTable table(1);
+    table.SetCourseFile(&course.pmt);
+    ASSERT_EQ(table.Load("MAIN.IDX"), 1);
+    const Listing listing = ListAll(table);
+    const int listed = std::min(count, 255);
+    ASSERT_EQ(listing.size(), static_cast<size_t>(listed));
+    for (int k = 0; k < listed; ++k) {
+      EXPECT_EQ(listing[static_cast<size_t>(k)].first, std::string(static_cast<size_t>(k + 1), 'a'));
+      EXPECT_EQ(listing[static_cast<size_t>(k)].second, std::vector<int>{1});
+    }
+    RecordingIndex view(table);
+    view.ListWords(nullptr, nullptr);
+    EXPECT_EQ(view.WalkFailed(), count > 255);
+    const std::optional<std::string> traced = monitor.ReceiveTextFrom("CIndexTable: ");
+    // The second listing says it again; the first is the one read here.
+    if (count > 255) {
+      const std::string at = std::to_string((3 * 255 + 1) * 18);
+      ASSERT_TRUE(traced);
+      EXPECT_EQ(*traced, "CIndexTable: MAIN.IDX damaged at offset " + at +
+                             " (the word ending at this record is longer than 255 bytes at offset " + at + ")");
+      EXPECT_EQ(table.WordOf(3 * 255 + 1), "");
+    } else {
+      EXPECT_FALSE(traced) << *traced;
+    }
+    while (monitor.ReceiveTextFrom("CIndexTable: ")) {
+    }
+    EXPECT_EQ(table.WordOf(3 * (listed - 1) + 1), std::string(static_cast<size_t>(listed), 'a'));
+  }
+}
+
+// An index of the words "a" to 20,000 letters (a megabyte of records) lists in a few megabytes
+// and a moment of processor time, with every word the listing hands on kept (as the Index
+// window's list keeps them): rebuilding each word whole would cost 200 MB and minutes.
+TEST(IndexTableFile, AnIndexOfVeryLongWordsListsWithinBounds) {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  Course course(pmttest::Subfiles{{"MAIN.IDX", ChainOfLongerWords(20000)}});
+  testenv::ExpectWithinBounds(64ull << 20, 10, [&course] {
+    CIndexTable table(1);
+    table.SetCourseFile(&course.pmt);
+    if (table.Load("MAIN.IDX") != 1) return 2;
+    RecordingIndex view(table);
+    view.ListWords(nullptr, nullptr);
+    if (!view.WalkFailed()) return 3;
+    return view.words.size() == 255 ? 0 : 4;
+  });
+}
+
 TEST(IndexTableFile, DamagedIndexIsReadWithoutCrashOrEndlessWalk) {
   const std::vector<Record> good = {{'a', -1, -1, 1, 3}, {0, 0, -1, 2, -1}, {7, -1, -1, -1, -1},
                                     {'b', -1, -1, 4, -1}, {0, 3, -1, 5, -1}, {8, -1, -1, -1, -1}};

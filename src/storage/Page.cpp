@@ -6,13 +6,16 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
+#include "foundation/Crc.h"
 #include "foundation/ByteReader.h"
+#include "foundation/DamageInFile.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
 #include "storage/AppFile.h"
@@ -93,35 +96,112 @@ CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileNa
 
 void SetHotspotMediaNameReader(HotspotMediaNameReader reader) { HotspotReader() = std::move(reader); }
 
+namespace {
+
+// Where the page's bytes turn to zeros that run to its end: the stream's length when its last
+// byte is not zero.
+size_t ZeroTailStart(std::span<const uint8_t> stream) {
+  size_t at = stream.size();
+  while (at > 0 && stream[at - 1] == 0) --at;
+  return at;
+}
+
+// Whether the data of the chunk at at, taken behind a header of the size every chunk is written
+// with and to the page's end, matches the check value crc.
+bool RestChecksOut(std::span<const uint8_t> stream, size_t at, uint32_t crc) {
+  const size_t from = at + CDataChunk::kHeaderImageSize;
+  return from <= stream.size() && Crc32(0xFFFFFFFFu, stream.data() + from, stream.size() - from) == crc;
+}
+
+}  // namespace
+
 PageChunkWalk WalkPageBuffer(const CPageBuffer& buffer) {
   PageChunkWalk walk;
   // The chunks lie side by side, not one allocation each: a page holds about a hundred.
   walk.chunks.reserve(kPageChunksReserved);
-  CChunkStreamReader reader(buffer.Stream());
+  // The page's own bytes: a chunk that reaches into the zeros behind them runs past the page.
+  const std::span<const uint8_t> stream(buffer.Data(), buffer.Length());
+  CChunkStreamReader reader(stream);
+  std::optional<size_t> zeroTail;
+  int triedWholeRest = 0;
+  const auto zerosFrom = [&](size_t at) {
+    if (!zeroTail) zeroTail = ZeroTailStart(stream);
+    return *zeroTail <= at;
+  };
+  const auto note = [&](PageChunkWalk::Damage damage, std::string name, size_t at, std::string where) {
+    // The first damage is the one reported; later ones are only left out as well.
+    if (walk.bad) return;
+    walk.bad = true;
+    walk.damage = damage;
+    walk.badName = std::move(name);
+    walk.badOffset = at;
+    walk.badWhere = std::move(where);
+  };
   for (;;) {
     CDataChunk& chunk = walk.chunks.emplace_back();
-    size_t at = reader.Offset();
-    CChunkStreamReader::Result r = reader.Next(chunk);
-    if (r == CChunkStreamReader::kChunk) continue;
-    // The first bad chunk is the one reported; later ones are only left out as well.
-    if (r == CChunkStreamReader::kBadCrc && !walk.bad) {
-      walk.bad = true;
-      walk.badCrc = true;
-      walk.badName = chunk.GetName();
-      walk.badOffset = at;
-      walk.badWhere = reader.Damage();
-    } else if (r == CChunkStreamReader::kDamaged && !walk.bad) {
-      walk.bad = true;
-      walk.badName = HeaderName(buffer.Stream(), at);
-      walk.badOffset = at;
-      walk.badWhere = reader.Damage();
+    const size_t at = reader.Offset();
+    const CChunkStreamReader::Result r = reader.Next(chunk);
+    if (r == CChunkStreamReader::kChunk) {
+      // A header cut short by zeros can still pass (an empty chunk checks out): without the end
+      // mark every written header carries, and zeros from inside it on, the page ends there.
+      const auto& header = chunk.GetHeaderImage();
+      if (std::memcmp(header.data() + CDataChunk::kEndMagic, "ECH", 3) == 0 ||
+          !zerosFrom(at + CDataChunk::kEndMagic + 2))
+        continue;
+      walk.chunks.pop_back();
+      note(PageChunkWalk::kEndsEarly, HeaderName(stream, at), at,
+           corvane::DamageWhereInFile(stream.size(), *zeroTail, "zeros from here to the end of the page"));
+      return walk;
     }
     // A bad chunk or where the walk ended is no chunk of the page.
+    std::string name = r == CChunkStreamReader::kBadCrc ? chunk.GetName() : HeaderName(stream, at);
     walk.chunks.pop_back();
-    // A chunk whose data fails its check value still says where the next one starts: the
-    // objects behind it (the page's Next button, say) load all the same.
-    if (r == CChunkStreamReader::kBadCrc && reader.ResumeAfterBadCrc()) continue;
-    return walk;
+    if (r == CChunkStreamReader::kEnd) {
+      if (at >= stream.size()) return walk;
+      // No chunk header where one should start: the rest of a copy cut short, or damage.
+      if (zerosFrom(std::min<size_t>(at + CDataChunk::kEndMagic + 2, stream.size() - 1))) {
+        note(PageChunkWalk::kEndsEarly, name, at,
+             corvane::DamageWhereInFile(stream.size(), *zeroTail, "zeros from here to the end of the page"));
+        return walk;
+      }
+      // A chunk's mark with a header size of 0: its lengths are what is wrong.
+      if (stream.size() - at >= 3 && std::memcmp(stream.data() + at, "CHK", 3) == 0)
+        note(PageChunkWalk::kBadLength, name, at,
+             corvane::DamageWhereInFile(stream.size(), at + CDataChunk::kHeaderSize, "header size of 0"));
+      else
+        note(PageChunkWalk::kBadHeader, name, at, corvane::DamageWhereInFile(stream.size(), at, "no chunk header"));
+    } else if (r == CChunkStreamReader::kBadCrc) {
+      // A chunk whose data fails its check value is lost alone when its lengths lead to the next
+      // chunk or to the page's end; else its lengths are what went wrong, or the page was cut
+      // inside it.
+      const size_t end = reader.Offset();
+      const bool headerCut = zerosFrom(at + CDataChunk::kEndMagic + 2);
+      if (!headerCut && (end >= stream.size() || reader.IsPlausibleHeaderAt(end))) {
+        note(PageChunkWalk::kBadCrc, name, at, reader.Damage());
+        if (reader.ResumeAfterBadCrc()) continue;
+        return walk;
+      }
+      // Zeros from inside the chunk on: the page was cut there, unless the data as written (behind
+      // a header of the written size, to the page's end) checks out, when its lengths are wrong.
+      // That test reads the rest of the page, so it is made once a walk.
+      bool cut = headerCut;
+      if (!cut && zerosFrom(end)) {
+        cut = !(triedWholeRest == 0 && RestChecksOut(stream, at, chunk.GetCRC()));
+        ++triedWholeRest;
+      }
+      if (cut) {
+        note(PageChunkWalk::kEndsEarly, name, at,
+             corvane::DamageWhereInFile(stream.size(), *zeroTail, "zeros from here to the end of the page"));
+        return walk;
+      }
+      note(PageChunkWalk::kBadLength, name, at,
+           corvane::DamageWhereInFile(stream.size(), end, "the chunk's lengths lead to no chunk header"));
+    } else {
+      note(PageChunkWalk::kBadLength, name, at, reader.Damage());
+    }
+    // Where a header is wrong its lengths say nothing of where the next chunk starts: the walk
+    // goes on at the first plausible header behind this one's start.
+    if (!reader.ResumeAtNextHeader(at + 1)) return walk;
   }
 }
 
@@ -233,10 +313,26 @@ void CPage::ReportBadChunk(const PageChunkWalk& walk) const { ReportBadChunk(m_s
 
 void CPage::ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk) {
   if (!walk.bad) return;
+  static constexpr const char* kTraced[] = {"", "fails its check value", "has lengths that run past its place",
+                                            "has no sound header", "is cut short: the page ends early"};
   Trace("CPage: page %s: chunk %s at offset %zu of the page %s, damaged at %s", fileName.c_str(),
-        walk.badName.c_str(), walk.badOffset, walk.badCrc ? "fails its check value" : "does not fit the page",
-        walk.badWhere.c_str());
-  AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", walk.badName.c_str());
+        walk.badName.c_str(), walk.badOffset, kTraced[walk.damage], walk.badWhere.c_str());
+  const char* name = walk.badName.c_str();
+  switch (walk.damage) {
+    case PageChunkWalk::kNone: break;
+    case PageChunkWalk::kBadCrc:
+      AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad CRC on page chunk: %s.", name);
+      break;
+    case PageChunkWalk::kBadLength:
+      AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad length on page chunk: %s.", name);
+      break;
+    case PageChunkWalk::kBadHeader:
+      AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Bad header on page chunk: %s.", name);
+      break;
+    case PageChunkWalk::kEndsEarly:
+      AppMessageBoxF(kMsgFile + 5, platform::kMbIconStop, "Page data ends early: %s.", fileName.c_str());
+      break;
+  }
 }
 
 void CPage::SlowMotionPause() const {

@@ -63,17 +63,25 @@ class CPageBuffer {
 };
 using CPageBufferPtr = std::unique_ptr<CPageBuffer>;
 
-// The chunks of a page in stored order. A chunk whose data fails its check value is left out and
-// the walk goes on behind it; a header that does not fit the stream ends the walk. bad and the
-// fields after it describe the first of these.
+// The chunks of a page in stored order. A damaged stretch of the page is left out and the walk
+// goes on with the first sound chunk behind it: behind a chunk whose data fails its check value,
+// or at the next plausible chunk header behind a header that does not fit the page. A page whose
+// bytes are zero from some place on (a copy cut short that kept its length) ends there. bad and
+// the fields after it describe the first damage.
 struct PageChunkWalk {
+  enum Damage {
+    kNone,
+    kBadCrc,     // a chunk's data fails its check value
+    kBadLength,  // a chunk's header size or data length runs past the page or into the next chunk
+    kBadHeader,  // bytes that are no chunk header stand where a chunk should start
+    kEndsEarly,  // the page is zeros from inside a chunk or from where a chunk should start
+  };
   std::vector<CDataChunk> chunks;
   bool bad = false;
+  Damage damage = kNone;
   std::string badName;
-  // Where the bad chunk starts in the page's stream, and whether its check value failed (else
-  // its header does not fit the stream).
+  // Where the bad chunk starts in the page's stream.
   size_t badOffset = 0;
-  bool badCrc = false;
   // The field that goes wrong, offset in the page's stream and why (CChunkStreamReader::Damage).
   std::string badWhere;
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,35 +236,135 @@ TEST(Page, BadCrcIsSaidOnceAndTheChunksBehindItLoad) {
   }
 }
 
-// A chunk whose lengths run past the file says nothing of where the next one starts: the walk
-// ends there, and it is said once.
-TEST(Page, ChunkRunningPastTheFileEndsTheWalkAndIsSaidOnce) {
-  PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), TextChunk("never made")});
+// The chunks of a stored stream as a walker of chunk headers reads them: where each starts, its
+// header size (at 20) and data length (at 28), its name (at 4).
+struct StoredChunk {
+  size_t start, header, length;
+  std::string name;
+};
+std::vector<StoredChunk> StoredChunksOf(const std::string& stream) {
+  std::vector<StoredChunk> chunks;
+  for (size_t at = 0; at + 64 <= stream.size();) {
+    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, 64);
+    r.seek(20);
+    const auto header = static_cast<size_t>(r.i32le());
+    r.seek(28);
+    const auto length = static_cast<size_t>(r.i32le());
+    chunks.push_back({at, header, length, std::string(stream.c_str() + at + 4)});
+    at += header + length;
+  }
+  return chunks;
+}
+
+void PutI32(std::string& bytes, size_t at, int32_t value) {
+  for (size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * k)) & 0xFF);
+}
+
+// The "!" form of a page's stream: the mark, the inflated and the packed size, zlib's data.
+std::string CompressedPage(const std::string& stream) {
+  uLongf packed = compressBound(stream.size());
+  std::string out(packed, '\0');
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &packed, reinterpret_cast<const Bytef*>(stream.data()),
+                     stream.size()),
+            Z_OK);
+  out.resize(packed);
+  std::string page = "!" + std::string(8, '\0') + out;
+  PutI32(page, 1, static_cast<int32_t>(stream.size()));
+  PutI32(page, 5, static_cast<int32_t>(packed));
+  return page;
+}
+
+// A page cut short (zeros from some place on, its length kept, as a copy that was stopped leaves
+// it) or with a damaged chunk header is said once, in words that name what is wrong, and every
+// chunk the damage does not reach still gives its object: the walk goes on with the next chunk
+// header behind the damage. Each case in the stored and the compressed form.
+TEST(Page, DamagedOrCutPageIsSaidOnceAndTheChunksBehindTheDamageLoad) {
+  PageDef p = Page({ImageChunk("a.bmp"), ObjectChunk("TF"), ObjectChunk("FCNBT"), ImageChunk("b.bmp"),
+                     TextChunk("behind the damage")});
   p.writeFile = false;
   coursebuilder::BookDef book = OneBook({p}, kBook);
   std::string stream;
   ASSERT_TRUE(coursebuilder::PageFileBytes(book.pages[0], kBook, stream));
-  // Chunk 2 (TF) claims more data than the file holds.
-  size_t at = 0;
-  for (int i = 0; i < 2; ++i) {
-    corvane::ByteReader r(reinterpret_cast<const uint8_t*>(stream.data()) + at, stream.size() - at);
-    r.seek(20);
-    int32_t header = r.i32le();
-    r.seek(28);
-    at += static_cast<size_t>(header + r.i32le());
+  const std::string pageFile = coursebuilder::PageFileName(kBook, book.pages[0].guid);
+  const std::vector<StoredChunk> chunks = StoredChunksOf(stream);
+  ASSERT_EQ(chunks.size(), 6u);
+  ASSERT_EQ(chunks.back().start + chunks.back().header + chunks.back().length, stream.size());
+
+  struct Case {
+    std::string label;
+    std::string bytes;
+    std::string message;
+    std::set<size_t> lost;  // the chunks whose objects are not made
+  };
+  std::vector<Case> cases;
+  const auto zeroFrom = [&stream](size_t at) {
+    std::string cut = stream;
+    std::fill(cut.begin() + static_cast<std::ptrdiff_t>(at), cut.end(), '\0');
+    return cut;
+  };
+  const auto from = [](size_t k) {
+    std::set<size_t> lost;
+    for (size_t i = k; i < 6; ++i) lost.insert(i);
+    return lost;
+  };
+  const std::string endsEarly = "Page data ends early: " + pageFile + ".";
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    const StoredChunk& c = chunks[k];
+    const std::string at = " of chunk " + std::to_string(k) + " " + c.name;
+    if (k > 0) {
+      cases.push_back({"cut at the start" + at, zeroFrom(c.start), endsEarly, from(k)});
+      cases.push_back({"cut inside the header size" + at, zeroFrom(c.start + 21), endsEarly, from(k)});
+      cases.push_back({"cut inside the data length" + at, zeroFrom(c.start + 29), endsEarly, from(k)});
+    }
+    // Cut inside the last chunk's data, the page still ends where that chunk says: only its data
+    // is wrong.
+    cases.push_back({"cut inside the data" + at, zeroFrom(c.start + c.header + c.length / 2),
+                     k + 1 < chunks.size() ? endsEarly : "Bad CRC on page chunk: " + c.name + ".", from(k)});
+    const std::string badLength = "Bad length on page chunk: " + c.name + ".";
+    for (size_t field : {size_t{20}, size_t{28}}) {
+      const int32_t stored = static_cast<int32_t>(field == 20 ? c.header : c.length);
+      for (int32_t value : {stored + 8, stored - 8, 0, -1, 0x7F000000}) {
+        if (field == 28 && value == 0) continue;  // an empty chunk fails its check value: below
+        std::string damaged = stream;
+        PutI32(damaged, c.start + field, value);
+        cases.push_back({(field == 20 ? "header size " : "data length ") + std::to_string(value) + at, damaged,
+                         badLength, {k}});
+      }
+    }
+    std::string noMark = stream;
+    noMark[c.start + 2] = 'X';
+    cases.push_back({"no chunk mark" + at, noMark, "Bad header on page chunk: " + c.name + ".", {k}});
+    std::string badCrc = stream;
+    badCrc[c.start + 40] ^= 0x5A;
+    cases.push_back({"check value" + at, badCrc, "Bad CRC on page chunk: " + c.name + ".", {k}});
   }
-  stream[at + 28 + 2] = 0x7F;
-  CourseBuilder builder;
-  ASSERT_TRUE(builder.AddBook(book));
-  ASSERT_TRUE(builder.AddSubfile(coursebuilder::PageFileName(kBook, book.pages[0].guid), stream));
-  PageFixture f;
-  ASSERT_TRUE(f.Open(builder));
-  storagetest::MessageRecorder messages;
-  CPage& page = f.Load();
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Bad CRC on page chunk: TF."});
-  EXPECT_EQ(page.GetImageCount(), 1);
-  EXPECT_EQ(page.GetQuestionCount(), 0);
-  EXPECT_EQ(page.GetEditorCount(), 0);
+
+  for (const Case& c : cases) {
+    for (bool compressed : {false, true}) {
+      SCOPED_TRACE(c.label + (compressed ? " (compressed)" : ""));
+      CourseBuilder builder;
+      ASSERT_TRUE(builder.AddBook(book));
+      ASSERT_TRUE(builder.AddSubfile(pageFile, compressed ? CompressedPage(c.bytes) : c.bytes));
+      PageFixture f;
+      ASSERT_TRUE(f.Open(builder));
+      storagetest::MessageRecorder messages;
+      CPage& page = f.Load();
+      EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message});
+      int32_t images = 0, questions = 0, buttons = 0, editors = 0;
+      for (size_t k = 0; k < chunks.size(); ++k) {
+        if (c.lost.count(k)) continue;
+        images += chunks[k].name == "IMAGE";
+        questions += chunks[k].name == "TF";
+        buttons += chunks[k].name == "FCNBT";
+        editors += chunks[k].name == "TERTEXT";
+      }
+      EXPECT_EQ(page.GetImageCount(), images);
+      EXPECT_EQ(page.GetQuestionCount(), questions);
+      EXPECT_EQ(page.GetButtonCount(), buttons);
+      EXPECT_EQ(page.GetEditorCount(), editors);
+      EXPECT_TRUE(page.IsLoaded());
+    }
+  }
 }
 
 // The stream with the stored capacity field of every chunk set to what capacity() makes of the

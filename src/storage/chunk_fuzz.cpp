@@ -1,8 +1,10 @@
 // Walks arbitrary bytes as a chunk stream and reads every variable of every chunk, nested ones
-// included, as the book, page and settings readers would.
+// included, as the book, page and settings readers would; then walks them as a page does, which
+// tests check values and goes on behind damage at the next plausible chunk header.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "storage/ChunkStream.h"
 #include "storage/HexDump.h"
+#include "storage/Page.h"
 
 namespace {
 
@@ -54,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CChunkStreamReader reader(std::span<const uint8_t>(data, size), false);
   CDataChunk chunk;
   while (reader.Next(chunk) == CChunkStreamReader::kChunk) ReadEverything(chunk, 0);
+  CPageBuffer page(size);
+  if (size) std::memcpy(page.Data(), data, size);
+  PageChunkWalk walk = WalkPageBuffer(page);
+  for (CDataChunk& found : walk.chunks) ReadEverything(found, 0);
   return 0;
 }

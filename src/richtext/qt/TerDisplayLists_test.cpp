@@ -18,7 +18,7 @@
 #include "richtext/NativeReader.h"
 #include "richtext/RtfReader.h"
 #include "richtext/qt/TerDisplay.h"
-#include "richtext/testing/BoundedChild.h"
+#include "testsupport/BoundedChild.h"
 #include "richtext/testing/OldVersionEncoder.h"
 #include "testsupport/TestEnv.h"
 
@@ -172,8 +172,8 @@ int CheckShownImages(const QTextDocument& out, int expected) {
 // A picture asks to be shown 20,000 points (or two billion twips) a side: the page shows it
 // within a few thousand pixels, still in the bitmap's colour, and without gigabytes of memory.
 TEST(TerDisplayBounds, APictureIsNotShownLargerThanAPageCanHold) {
-  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
-  doctesting::ExpectWithinBounds(640ull << 20, 30, [] {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  testenv::ExpectWithinBounds(640ull << 20, 30, [] {
     OldDocument d = PlainListDocument();
     std::string pictureFont = Rec(120, {{0, 0x80}, {4, 10}, {40, 0}, {48, 1}, {52, 1}, {64, 0xFFFFFF}, {80, 1}});
     const std::string info = OnePixelHeader();
@@ -229,11 +229,11 @@ std::string MagickSquarePng() {
 // use shows the picture in its colour at the size asked, the hundred uses show one image, and the
 // document's pictures fit in less memory than four of them at that size would take apart.
 TEST(TerDisplayBounds, TheDocumentsPicturesShareOneBudget) {
-  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
   if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string png = MagickSquarePng();
   ASSERT_FALSE(png.empty());
-  doctesting::ExpectWithinBounds(256ull << 20, 30, [&png] {
+  testenv::ExpectWithinBounds(256ull << 20, 30, [&png] {
     const QSizeF asked(2048, 2048);
     OldDocument d = PlainListDocument();
     std::string pictureFont = Rec(120, {{0, 0x80}, {4, 10}, {40, 0}, {48, 1}, {52, 1}, {64, 0xFFFFFF}, {80, 1}});
@@ -315,8 +315,8 @@ TEST(TerDisplayLists, RtfPngAndJpegPicturesShowAsTheirFilesHoldThem) {
 // grid of 1,500 x 1,500 cells. The page appears at once, every row's text is there and no table
 // is wider than a page's table can be.
 TEST(TerDisplayBounds, RowsWhoseEdgesNeverLineUpDoNotMakeASquareGrid) {
-  if (doctesting::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
-  doctesting::ExpectWithinBounds(640ull << 20, 30, [] {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  testenv::ExpectWithinBounds(640ull << 20, 30, [] {
     constexpr int kRows = 1500;
     std::string rtf = "{\\rtf1 ";
     for (int i = 0; i < kRows; ++i)

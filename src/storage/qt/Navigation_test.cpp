@@ -508,6 +508,11 @@ TEST(WordIndex, FailuresGoNowhere) {
   const std::string removedPage =
       record('a', -1, -1, 1, -1) + record(0, 0, -1, 2, -1) + record(40, -1, -1, -1, -1);
   const std::string cyclic = record('a', -1, 0, 1, -1) + record(0, 0, -1, -1, -1);
+  // The words "a" to 300 letters, each on page 1: the index builder stores none over 255 bytes.
+  std::string tooLong;
+  for (int32_t k = 0; k < 300; ++k)
+    tooLong += record('a', k > 0 ? 3 * k - 3 : -1, -1, 3 * k + 1, -1) +
+               record(0, 3 * k, -1, 3 * k + 2, k + 1 < 300 ? 3 * k + 3 : -1) + record(1, -1, -1, -1, -1);
   struct Case {
     const char* name;
     std::string index;
@@ -515,6 +520,7 @@ TEST(WordIndex, FailuresGoNowhere) {
   } cases[] = {
       {"no index", "none", {"Index has not been built."}},
       {"damaged index", cyclic, {kIndexDamagedText}},
+      {"words over 255 bytes", tooLong, {kIndexDamagedText}},
       {"page that is gone", removedPage, {}},
   };
   for (const Case& c : cases) {

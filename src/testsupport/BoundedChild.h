@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <functional>
 
-namespace richtext::doctesting {
+namespace testenv {
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressLimitImpossible = true;
@@ -74,4 +74,4 @@ inline void ExpectWithinBounds(uint64_t headroom, unsigned seconds, const std::f
   EXPECT_EXIT(RunBoundedBody(headroom, seconds, body), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace richtext::doctesting
+}  // namespace testenv
