@@ -57,7 +57,19 @@ BOOL CMCIWnd::CreateWindow(uint32_t style, const CRect& rect) {
   return 1;
 }
 
+void CMCIWnd::SetOpenAwaited(bool awaited) {
+  m_bOpenAwaited = awaited;
+  m_awaitedRequest = AwaitedRequest::kNone;
+}
+
+CMCIWnd::AwaitedRequest CMCIWnd::TakeAwaitedRequest() {
+  const AwaitedRequest request = m_awaitedRequest;
+  m_awaitedRequest = AwaitedRequest::kNone;
+  return request;
+}
+
 int CMCIWnd::Open(const std::string& fileName) {
+  m_bOpenAwaited = false;
   if (!m_pSite) return -1;
   CMciBackend& backend = m_pSite->Backend();
   m_nMode = MCI_MODE_STOP;
@@ -101,6 +113,10 @@ void CMCIWnd::SendPlayCommand() {
 
 int CMCIWnd::Play() {
   if (!m_pSite) return 0;
+  if (m_bOpenAwaited) {
+    m_awaitedRequest = AwaitedRequest::kPlay;
+    return 0;
+  }
   SendPlayCommand();
   // The device is asked again until it plays; the checks run on a timer so that the window
   // system keeps going meanwhile.
@@ -111,6 +127,10 @@ int CMCIWnd::Play() {
 
 int CMCIWnd::Stop() {
   if (!m_pSite) return -1;
+  if (m_bOpenAwaited) {
+    m_awaitedRequest = AwaitedRequest::kStop;
+    return 0;
+  }
   m_nMode = MCI_MODE_STOP;
   m_nPlayChecksLeft = 0;
   m_pSite->StopTimer(kPlayCheckTimer);
@@ -123,6 +143,10 @@ int CMCIWnd::Stop() {
 
 int CMCIWnd::Pause() {
   if (!m_pSite) return -1;
+  if (m_bOpenAwaited) {
+    m_awaitedRequest = AwaitedRequest::kPause;
+    return 0;
+  }
   CMciBackend& backend = m_pSite->Backend();
   if (!backend.IsOpen()) return kUnsupported;
   backend.Pause();

@@ -45,8 +45,16 @@ class CMCIWnd {
   // Places the attached window and, with a notify window, starts the poll timer. 1 on success,
   // 0 without a window.
   BOOL CreateWindow(uint32_t style, const CRect& rect);
-  // 0 when the file opened, else the open request's result.
+  // 0 when the file opened, else the open request's result. Ends the wait SetOpenAwaited began.
   int Open(const std::string& fileName);
+  // The file is on its way (still being copied out of the course): until Open, Play, Pause and
+  // Stop are not lost on a window with nothing open but remembered, the last one counting, for
+  // the opener to carry out once the file is open (TakeAwaitedRequest). Starting a wait forgets
+  // what an earlier one remembered.
+  enum class AwaitedRequest { kNone, kPlay, kPause, kStop };
+  void SetOpenAwaited(bool awaited);
+  bool IsOpenAwaited() const { return m_bOpenAwaited; }
+  AwaitedRequest TakeAwaitedRequest();
   // Asks for playing and returns at once; the checks run on a timer. Always 0.
   int Play();
   int Stop();
@@ -127,6 +135,8 @@ class CMCIWnd {
   uint32_t m_nStyles = 0;
   CRect m_rcSource;  // empty: all of the picture
   std::string m_strOpenName;
+  bool m_bOpenAwaited = false;
+  AwaitedRequest m_awaitedRequest = AwaitedRequest::kNone;
 };
 
 }  // namespace media

@@ -27,6 +27,22 @@ BOOL CVideoWnd::Create(uint32_t style, const CRect& rect, int32_t id) {
   return CreateWindow(style, rect);
 }
 
+int CVideoWnd::LoadMedia() {
+  // Open ends the wait, whether the file is found at once or after its copy.
+  SetOpenAwaited(true);
+  return ::CVideoWnd::LoadMedia();
+}
+
+void CVideoWnd::OnMediaOpened() {
+  switch (TakeAwaitedRequest()) {
+    case AwaitedRequest::kPlay: CMCIWnd::Play(); break;
+    case AwaitedRequest::kPause: CMCIWnd::Pause(); break;
+    // Opened, it stands at its start already.
+    case AwaitedRequest::kStop: break;
+    case AwaitedRequest::kNone: ::CVideoWnd::OnMediaOpened(); break;
+  }
+}
+
 void CVideoWnd::SetRepeat(BOOL repeat) {
   m_bRepeat = repeat;
   CMCIWnd::SetRepeat(repeat);

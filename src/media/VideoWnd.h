@@ -22,6 +22,10 @@ class CVideoWnd : public ::CVideoWnd, public CMCIWnd {
   // Adds the media-control window's own styles (no play bar unless asked for, no open command,
   // no menu, position and mode shown) and makes the window through the page's window factory.
   BOOL Create(uint32_t style, const CRect& rect, int32_t id) override;
+  // While the file is copied out of the course, what the learner presses is remembered
+  // (CMCIWnd::SetOpenAwaited) and carried out once it opens, in place of an auto-play.
+  int LoadMedia() override;
+  void OnMediaOpened() override;
   int OpenMedia(const std::string& path) override { return Open(path); }
   CRect GetSourceRect() const override { return CMCIWnd::GetSourceRect(); }
   void Realize() override { CMCIWnd::Realize(); }

@@ -10,8 +10,10 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <set>
 
@@ -64,12 +66,13 @@ std::string FirstPlayCourse(const std::string& folder, const std::vector<int>& c
   return builder.Write(path, error) ? path : error;
 }
 
-// The clips in the cache folder beside the course (the course's name without its extension).
-std::set<std::string> CachedClips(const std::string& folder) {
+// Every file in the cache folder beside the course (the course's name without its extension),
+// the index left out: the clips, and whatever else a copy left there.
+std::set<std::string> FilesInFirstPlayCache(const std::string& folder) {
   std::set<std::string> names;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/first-play", error))
-    if (entry.path().extension() == ".avi") names.insert(entry.path().filename().string());
+    if (entry.path().filename() != "mmcache.idx") names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -138,7 +141,7 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
   for (int run = 0; run < 20; ++run) {
     // Every run meets an empty cache.
     course.view.Model().GetMediaCache().Clear();
-    ASSERT_TRUE(CachedClips(folder).empty()) << run;
+    ASSERT_TRUE(FilesInFirstPlayCache(folder).empty()) << run;
     course.view.OnPageFirst();
     ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0})) << run;
     EXPECT_GT(course.view.MediaExtractor().PendingCopies(), 0u) << run;
@@ -150,7 +153,7 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
     // Nothing is left copying for pages that went, and no half-made file stays in the cache.
     EXPECT_EQ(course.view.MediaExtractor().PendingCopies(), 0u) << run;
     const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
-    for (const std::string& name : CachedClips(folder))
+    for (const std::string& name : FilesInFirstPlayCache(folder))
       EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
   }
   EXPECT_GE(ticker.ticks, 60);
@@ -168,7 +171,7 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
   ASSERT_TRUE(course.opened);
   course.view.resize(640, 480);
   course.view.show();
-  ASSERT_TRUE(CachedClips(folder).empty());
+  ASSERT_TRUE(FilesInFirstPlayCache(folder).empty());
 
   // What the copy dialog showed while the clips were copied.
   std::set<std::string> shownNames;
@@ -193,7 +196,7 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
 
   std::set<std::string> all;
   for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
-  EXPECT_EQ(CachedClips(folder), all);
+  EXPECT_EQ(FilesInFirstPlayCache(folder), all);
   const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
   for (const std::string& name : all) EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
   EXPECT_FALSE(shownNames.empty());
@@ -201,6 +204,62 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
   EXPECT_EQ(course.view.MediaExtractor().ProgressWindow(), nullptr);
   EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
   EXPECT_EQ(complaints.Count(), 0);
+}
+
+// A player killed while it copies a page's clips leaves a half copy in the cache. The next run
+// removes it when it opens the cache, then copies and plays every clip: the cache holds the
+// clips and nothing else.
+TEST(VideoFirstPlay, AHalfCopyLeftByAKilledPlayerIsRemovedByTheNextRun) {
+  const std::string folder = testenv::MakeTempDir("video-first-play-killed");
+  ASSERT_TRUE(MakeFirstPlayClip(folder + "/clip.avi"));
+  const std::string path = FirstPlayCourse(folder, {24}, false);
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  auto halfCopies = [&] {
+    std::set<std::string> parts;
+    for (const std::string& name : FilesInFirstPlayCache(folder))
+      if (name.find(".part") != std::string::npos) parts.insert(name);
+    return parts;
+  };
+  // Killed as soon as a half copy shows; the kill may come just after a copy ended, so once more
+  // then.
+  std::set<std::string> left;
+  for (int attempt = 0; attempt < 10 && left.empty(); ++attempt) {
+    QProcess player;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CORVANE_AUTO_ANSWER", "default");
+    env.insert("CORVANE_PROFILE", QString::fromStdString(folder + "/profile.conf"));
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedChannels);
+    player.start(QString::fromUtf8(CORVANE_PLAYER), {QString::fromStdString(path)});
+    ASSERT_TRUE(player.waitForStarted(30000));
+    QDeadlineTimer deadline(60000);
+    while (halfCopies().empty() && !deadline.hasExpired() && player.state() == QProcess::Running) QThread::msleep(1);
+    ::kill(static_cast<pid_t>(player.processId()), SIGKILL);
+    ASSERT_TRUE(player.waitForFinished(30000));
+    left = halfCopies();
+  }
+  ASSERT_FALSE(left.empty()) << "no half copy was caught";
+
+  {
+    viewtest::OpenCourse course(path);
+    ASSERT_TRUE(course.opened);
+    course.view.resize(640, 480);
+    course.view.show();
+    LoopWatch loops;
+    course.ShowFirst();
+    CPage* page = course.view.GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetVideoCount(), 24);
+    ASSERT_TRUE(loops.Drive([&] {
+      for (int32_t i = 0; i < 24; ++i)
+        if (!page->GetVideo(i)->IsPlaying()) return false;
+      return true;
+    }));
+    std::set<std::string> all;
+    for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
+    EXPECT_EQ(FilesInFirstPlayCache(folder), all);
+  }
 }
 
 }  // namespace

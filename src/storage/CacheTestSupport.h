@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the multimedia cache tests.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,6 +27,55 @@ struct OtherCopyLock {
   }
   ~OtherCopyLock() { Release(); }
   int fd = -1;
+  bool held = false;
+};
+
+// The same lock held by another process: a child that takes it, says so, and lets go (by ending)
+// when told, when this object goes, or at the latest after holdAtMostMs (so that a program that
+// waits for it without letting the test go on is not held for ever).
+struct OtherProcessLock {
+  explicit OtherProcessLock(const std::string& path, int holdAtMostMs = -1) {
+    int toChild[2], toParent[2];
+    if (::pipe(toChild) != 0) return;
+    if (::pipe(toParent) != 0) {
+      ::close(toChild[0]);
+      ::close(toChild[1]);
+      return;
+    }
+    pid = ::fork();
+    if (pid == 0) {
+      // Only calls that are safe in the child of a program with threads.
+      ::close(toChild[1]);
+      ::close(toParent[0]);
+      const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      const char said = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 'l' : 'f';
+      if (::write(toParent[1], &said, 1) != 1) ::_exit(2);
+      struct pollfd told {toChild[0], POLLIN, 0};
+      (void)::poll(&told, 1, holdAtMostMs);
+      ::_exit(0);
+    }
+    ::close(toChild[0]);
+    ::close(toParent[1]);
+    release = toChild[1];
+    char said = 0;
+    held = pid > 0 && ::read(toParent[0], &said, 1) == 1 && said == 'l';
+    ::close(toParent[0]);
+  }
+  OtherProcessLock(const OtherProcessLock&) = delete;
+  OtherProcessLock& operator=(const OtherProcessLock&) = delete;
+  // Ends the child, and its lock with it.
+  void Release() {
+    if (release >= 0) ::close(release);
+    release = -1;
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~OtherProcessLock() { Release(); }
+  pid_t pid = -1;
+  int release = -1;
   bool held = false;
 };
 

@@ -58,11 +58,15 @@ std::string CourseCacheTitle(const std::string& coursePath) {
   return title;
 }
 
-BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
+namespace {
+
+// OpenCourseCache and TryOpenCourseCache: each open waits for the lock, or tries it once.
+int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bool wait, bool besideCourse) {
   if (cache.IsOpen()) return 1;
+  auto open = [&](const std::string& index) { return wait ? cache.Open(index) : cache.TryOpen(index); };
   // The index outlives this run when the run is killed, and another run may start from another
   // folder: the names it stores are taken from the root, never from the working folder.
-  std::string folder = CourseCacheFolder(coursePath);
+  std::string folder = besideCourse ? CourseCacheFolder(coursePath) : std::string();
   if (!folder.empty() && folder.front() != '/') {
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -72,7 +76,9 @@ BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
     if (!IsFolder(folder)) MakeDirectory(folder.c_str());
     cache.SetCacheDir(folder);
     const std::string index = JoinPath(folder, kMMCacheIndexName);
-    if (cache.Open(index) || (cache.Create(index) && cache.Open(index))) return 1;
+    int opened = open(index);
+    if (opened == 0 && cache.Create(index)) opened = open(index);
+    if (opened != 0) return opened;
   }
 
   const std::string privateDir = platform::PrivateTempDir();
@@ -81,11 +87,13 @@ BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
     if (MakePrivateFolder(fallback)) {
       cache.SetCacheDir(fallback);
       const std::string index = JoinPath(fallback, kMMCacheIndexName);
-      if (cache.Open(index)) return 1;
+      int opened = open(index);
+      if (opened != 0) return opened;
       if (!cache.Create(index))
         AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
                        "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
-      if (cache.Open(index)) return 1;
+      opened = open(index);
+      if (opened != 0) return opened;
     } else {
       AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
                      "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
@@ -93,6 +101,16 @@ BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
   }
   AppMessageBox(kMsgCantCreate, "Error: Can't create MultiMedia cache file.", platform::kMbOk | platform::kMbIconStop);
   return 0;
+}
+
+}  // namespace
+
+BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
+  return OpenCourseCacheIn(cache, coursePath, true, true) == 1 ? 1 : 0;
+}
+
+int TryOpenCourseCache(CMultimediaCache& cache, const std::string& coursePath, bool besideCourse) {
+  return OpenCourseCacheIn(cache, coursePath, false, besideCourse);
 }
 
 void CloseCourseCache(CMultimediaCache& cache) {

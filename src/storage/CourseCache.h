@@ -21,6 +21,12 @@ std::string CourseCacheTitle(const std::string& coursePath);
 // failure the user has been told.
 BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath);
 
+// The same without waiting for another copy of the program that holds the cache's lock:
+// CMultimediaCache::kOpenBusy then (try again later), else 1 or 0 as OpenCourseCache. Without
+// `besideCourse` the folder next to the course is passed over for the private fallback (the user
+// gave up waiting for it).
+int TryOpenCourseCache(CMultimediaCache& cache, const std::string& coursePath, bool besideCourse = true);
+
 // Counts this copy out (the last one clears the cache and deletes its index), then removes the
 // cache folder when it is empty. Nothing when the cache is not open.
 void CloseCourseCache(CMultimediaCache& cache);

@@ -1,6 +1,8 @@
 #include "storage/MultimediaCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -70,6 +73,56 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool PathHoldsFile(const std::string& path, int fd) {
   struct stat sp {}, sf {};
   return ::stat(path.c_str(), &sp) == 0 && ::fstat(fd, &sf) == 0 && sp.st_dev == sf.st_dev && sp.st_ino == sf.st_ino;
+}
+
+// The start of a running process in seconds since 1970, from the kernel's process table (its
+// start in clock ticks since boot, and the boot time); false when it cannot be read.
+bool ProcessStartTime(int pid, int64_t& seconds) {
+  // The process table's files are small, but the boot time stands behind a line per interrupt.
+  auto readSmall = [](const std::string& path, std::string& text) {
+    constexpr size_t kMostBytes = size_t{1} << 20;
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (!f) return false;
+    text.clear();
+    char buffer[4096];
+    size_t got = 0;
+    while (text.size() < kMostBytes && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    std::fclose(f);
+    return !text.empty();
+  };
+  std::string process, boot;
+  if (!readSmall("/proc/" + std::to_string(pid) + "/stat", process) || !readSmall("/proc/stat", boot)) return false;
+  // The command name in parentheses may hold spaces and parentheses of its own: the fields are
+  // counted after its last ")", the state being the third field and the start the 22nd.
+  const size_t close = process.rfind(')');
+  if (close == std::string::npos) return false;
+  size_t at = close + 1;
+  for (int field = 2; field < 22; ++field) {
+    at = process.find(' ', at);
+    if (at == std::string::npos) return false;
+    ++at;
+  }
+  char* end = nullptr;
+  const unsigned long long ticks = std::strtoull(process.c_str() + at, &end, 10);
+  if (end == process.c_str() + at) return false;
+  const size_t btime = boot.find("\nbtime ");
+  if (btime == std::string::npos) return false;
+  const unsigned long long booted = std::strtoull(boot.c_str() + btime + 7, &end, 10);
+  const long perSecond = ::sysconf(_SC_CLK_TCK);
+  if (perSecond <= 0 || booted == 0) return false;
+  seconds = static_cast<int64_t>(booted + ticks / static_cast<unsigned long long>(perSecond));
+  return true;
+}
+
+// Whether the writer of a half copy last written at `written` is gone: no process has its id,
+// or the process that has it now started after the half copy was last written (the id was given
+// again), with a margin for the boot time's whole seconds. When in doubt, it is not gone.
+bool WriterIsGone(int pid, int64_t written) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+  int64_t started = 0;
+  if (!ProcessStartTime(pid, started)) return false;
+  constexpr int64_t kMarginSeconds = 2;
+  return started > written + kMarginSeconds;
 }
 
 }  // namespace
@@ -216,6 +269,10 @@ BOOL CMultimediaCache::TryLock() {
   return 1;
 }
 
+bool CMultimediaCache::AskRetryLock() {
+  return AppMessageBox(kMsgCantLock, "Can't Lock Cache File", platform::kMbRetryCancel) == platform::kIdRetry;
+}
+
 BOOL CMultimediaCache::Lock() {
   int failures = 0;
   for (;;) {
@@ -223,8 +280,7 @@ BOOL CMultimediaCache::Lock() {
     if (TryLock()) return 1;
     if (!m_file.IsOpen()) return 0;
     if (++failures % kMMCacheLockAttempts == 0) {
-      if (AppMessageBox(kMsgCantLock, "Can't Lock Cache File", platform::kMbRetryCancel) != platform::kIdRetry)
-        return 0;
+      if (!AskRetryLock()) return 0;
       continue;
     }
     Wait(kMMCacheRetryMs);
@@ -356,14 +412,18 @@ BOOL CMultimediaCache::Create(const std::string& indexPath) {
   return 1;
 }
 
-BOOL CMultimediaCache::Open(const std::string& indexPath) {
+BOOL CMultimediaCache::Open(const std::string& indexPath) { return OpenIndex(indexPath, true) == 1 ? 1 : 0; }
+
+int CMultimediaCache::TryOpen(const std::string& indexPath) { return OpenIndex(indexPath, false); }
+
+int CMultimediaCache::OpenIndex(const std::string& indexPath, bool wait) {
   if (m_file.IsOpen()) return 0;
   if (!m_file.Open(indexPath, CFile::modeReadWrite)) return 0;
-  Trace("Cache Opened");
-  if (!Lock()) {
+  if (!(wait ? Lock() : TryLock())) {
     CloseIndexFile();
-    return 0;
+    return wait ? 0 : kOpenBusy;
   }
+  Trace("Cache Opened");
   auto fail = [this] {
     Unlock();
     CloseIndexFile();
@@ -386,6 +446,8 @@ BOOL CMultimediaCache::Open(const std::string& indexPath) {
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
   m_strIndexPath = indexPath;
   m_bLoaded = true;
+  // Still under the lock: no other copy lists a file meanwhile.
+  RemoveOrphanedParts();
   Unlock();
   return 1;
 }
@@ -474,6 +536,56 @@ int CMultimediaCache::FindByCachePath(const std::string& cachePath) const {
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].cachePath == cachePath) return static_cast<int>(i);
   return -1;
+}
+
+std::string CMultimediaCache::MakePartName(const std::string& cachePath, int pid, unsigned number) {
+  return cachePath + ".part" + std::to_string(pid) + "-" + std::to_string(number);
+}
+
+bool CMultimediaCache::ParsePartName(const std::string& name, int& pid) {
+  if (!IsCacheFileName(name)) return false;
+  const size_t at = name.rfind(".part");
+  if (at == std::string::npos || at == 0) return false;
+  const size_t dash = name.find('-', at);
+  if (dash == std::string::npos) return false;
+  const std::string digits = name.substr(at + 5, dash - at - 5);
+  const std::string number = name.substr(dash + 1);
+  auto allDigits = [](const std::string& text, size_t most) {
+    return !text.empty() && text.size() <= most &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!allDigits(digits, 9) || !allDigits(number, 10)) return false;
+  const int value = std::stoi(digits);
+  if (value <= 0) return false;
+  pid = value;
+  return true;
+}
+
+int CMultimediaCache::RemoveOrphanedParts() {
+  int dir = ::open(m_strCacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return 0;
+  }
+  std::vector<std::string> orphans;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    int pid = 0;
+    if (!ParsePartName(name, pid)) continue;
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (WriterIsGone(pid, st.st_mtime)) orphans.push_back(name);
+  }
+  int removed = 0;
+  for (const std::string& name : orphans) {
+    if (::unlinkat(dir, name.c_str(), 0) != 0) continue;
+    ++removed;
+    Trace("Cache Half Copy Removed: %s", name.c_str());
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 std::string CMultimediaCache::MakeCounterName(int32_t counter) {

@@ -74,6 +74,10 @@ class CMultimediaCache {
   // for one that was deleted or replaced while this copy waited for its lock (a last copy
   // closing at that moment), so that the caller makes a fresh one.
   BOOL Open(const std::string& indexPath);
+  // Open without waiting for the lock: kOpenBusy (and nothing kept open) while another copy of
+  // the program holds it, else as Open.
+  static constexpr int kOpenBusy = -1;
+  int TryOpen(const std::string& indexPath);
   // Counts this copy out. The last copy out with the flag set clears the cache and deletes the
   // index, all before it lets go of the lock.
   BOOL Close(BOOL deleteWhenLast);
@@ -98,6 +102,9 @@ class CMultimediaCache {
   // Takes the lock as Lock does when it is free (or held by this object already); otherwise 0
   // at once, without waiting or asking.
   BOOL TryLock();
+  // "Can't Lock Cache File" (Retry, Cancel), asked after kMMCacheLockAttempts failed attempts:
+  // true for Retry.
+  static bool AskRetryLock();
 
   // Deletes every cache file and empties the index.
   void Clear();
@@ -107,6 +114,16 @@ class CMultimediaCache {
 
   // Copies one disk file in 64 KB blocks; a failed copy leaves no destination behind.
   static BOOL CopyDiskFile(const std::string& destination, const std::string& source);
+  // The name a copy under way writes to before its file takes the cache name: the cache path,
+  // ".part", the writer's process id, "-" and a number of the writer's own.
+  static std::string MakePartName(const std::string& cachePath, int pid, unsigned number);
+  // The writer's process id of such a file name (without its folder); false for any other name.
+  static bool ParsePartName(const std::string& name, int& pid);
+  // Removes the half copies in the cache folder whose writers are gone: killed before they
+  // finished, or ended long ago with their process id given to a process started since the half
+  // copy was last written. A half copy whose writer may still be at work stays. The number
+  // removed.
+  int RemoveOrphanedParts();
   // "%08X.cch" of a counter value.
   static std::string MakeCounterName(int32_t counter);
 
@@ -155,6 +172,8 @@ class CMultimediaCache {
   int DeleteCacheFile(const std::string& cachePath);
   int FindByCachePath(const std::string& cachePath) const;
   bool TryLockFile(short type) const;
+  // Open and TryOpen.
+  int OpenIndex(const std::string& indexPath, bool wait);
   void CloseIndexFile();
 
   std::string m_strIndexPath;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -636,4 +638,95 @@ TEST(CourseCacheTest, FallbackFolderIsPrivateToTheUser) {
   EXPECT_EQ(boxes.boxes[0].text, "Can't create Multimedia File Cache in\n" + fallback + ".");
   EXPECT_EQ(boxes.boxes[1].text, "Error: Can't create MultiMedia cache file.");
   fs::remove(fallback);
+}
+
+// A run killed while it copied a clip leaves the clip's half copy (named with the run's process
+// id) in the cache folder. The next open removes the half copies whose writers are gone: killed,
+// or ended long ago with their id given since to a process started after the half copy was last
+// written. Half copies that a live process may still be writing, and files of other names, stay.
+TEST(MultimediaCacheTest, HalfCopiesWhoseWritersAreGoneAreRemovedWhenTheCacheOpens) {
+  CacheDir d;
+  {
+    CMultimediaCache first;
+    d.CreateAndOpen(first);
+  }
+  // A writer killed in the middle of its copy.
+  int toParent[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    // As the player names a copy under way: the cache name, ".part", the process id, "-", a number.
+    const std::string part = d.folder + "/big3.avi.part" + std::to_string(::getpid()) + "-2";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const char block[4096] = {};
+    if (fd < 0 || ::write(fd, block, sizeof block) != sizeof block || ::write(toParent[1], "w", 1) != 1) ::_exit(1);
+    for (;;)
+      if (::write(fd, block, sizeof block) != sizeof block) ::lseek(fd, 0, SEEK_SET);
+  }
+  char got = 0;
+  ASSERT_EQ(::read(toParent[0], &got, 1), 1);
+  ::close(toParent[0]);
+  ::close(toParent[1]);
+  ASSERT_EQ(::kill(killed, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  const std::string killedPart = "big3.avi.part" + std::to_string(killed) + "-2";
+  ASSERT_TRUE(fs::exists(d.folder + "/" + killedPart));
+
+  // A writer at work in another process, one in this process, and this process's id on a half
+  // copy last written a day before this process started.
+  int toAlive[2];
+  ASSERT_EQ(::pipe(toAlive), 0);
+  const pid_t alive = ::fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    ::close(toAlive[1]);
+    char go = 0;
+    (void)!::read(toAlive[0], &go, 1);
+    ::_exit(0);
+  }
+  ::close(toAlive[0]);
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> kept = {"alive.avi.part" + std::to_string(alive) + "-0",
+                                         "mine.avi.part" + self + "-7",
+                                         // The first process's: it started long before anything here.
+                                         "init.avi.part1-0",
+                                         // Not half copies.
+                                         "notes.part",
+                                         "clip.avi.partial",
+                                         "clip.avi.part" + std::to_string(killed),
+                                         "clip.avi.part-" + std::to_string(killed),
+                                         "clip.avi.part0-1",
+                                         "clip.avi.part" + std::to_string(killed) + "-x",
+                                         ".part" + std::to_string(killed) + "-1"};
+  for (const std::string& name : kept) testenv::WriteFileBytes(d.folder + "/" + name, "half");
+  const std::string reused = "old.avi.part" + self + "-1";
+  testenv::WriteFileBytes(d.folder + "/" + reused, "half");
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(d.folder + "/" + reused, dayAgo);
+
+  CMultimediaCache next;
+  next.SetCacheDir(d.folder);
+  ASSERT_TRUE(next.Open(d.index));
+  std::vector<std::string> listed;
+  for (const fs::directory_entry& e : fs::directory_iterator(d.folder)) listed.push_back(e.path().filename().string());
+  std::vector<std::string> expected = kept;
+  expected.push_back(kMMCacheIndexName);
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  ::close(toAlive[1]);
+  ASSERT_EQ(::waitpid(alive, nullptr, 0), alive);
+}
+
+TEST(MultimediaCacheTest, HalfCopyNamesCarryTheWritersProcessId) {
+  const std::string name = CMultimediaCache::MakePartName("/cache/clip.avi", 4321, 17);
+  EXPECT_EQ(name, "/cache/clip.avi.part4321-17");
+  int pid = 0;
+  EXPECT_TRUE(CMultimediaCache::ParsePartName("clip.avi.part4321-17", pid));
+  EXPECT_EQ(pid, 4321);
+  for (const char* other : {"clip.avi", "clip.avi.part", "clip.avi.part12", "clip.avi.part-3", "clip.avi.part0-3",
+                            "clip.avi.partx-3", "clip.avi.part3-", "clip.avi.part3-x", "clip.avi.part1234567890-1",
+                            "a/b.part3-1", ".part3-1"})
+    EXPECT_FALSE(CMultimediaCache::ParsePartName(other, pid)) << other;
 }

@@ -298,7 +298,7 @@ int CVideoWnd::OpenFoundMedia(const std::string& path) {
   m_pMediaWait.reset();
   const int result = OpenMedia(path);
   MoveWindow(CRect(m_nX, m_nY, m_nX + m_nWidth, m_nY + m_nHeight), true);
-  if (result == 0 && m_bAutoPlay == 1) Play();
+  if (result == 0) OnMediaOpened();
   return result;
 }
 

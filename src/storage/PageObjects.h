@@ -214,6 +214,10 @@ class CVideoWnd : public CPageObject {
   virtual void Play() {}
   virtual void Stop() {}
   virtual BOOL IsPlaying() const { return 0; }
+  // What happens once LoadMedia has opened the file: an auto-play video plays.
+  virtual void OnMediaOpened() {
+    if (m_bAutoPlay == 1) Play();
+  }
 
   // The stored place (x, y, width and height, not right and bottom).
   int32_t m_nX = 20;

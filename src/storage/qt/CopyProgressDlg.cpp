@@ -159,6 +159,10 @@ void CCopyProgressDlg::ShowWithoutCopy() {
   // The learner goes on using the course while its clips are copied.
   setModal(false);
   EnsureInitialized();
+  if (m_onCancel) {
+    m_pCancel->setEnabled(true);
+    m_pCancel->setCursor(Qt::ArrowCursor);
+  }
   if (platform::autoanswer::Active()) setAttribute(Qt::WA_DontShowOnScreen, true);
   show();
 }
@@ -180,6 +184,8 @@ void CCopyProgressDlg::OnCancel() {
   const std::string text = m_worker.GetErrorText();
   if (!text.empty()) AppMessageBoxStr(kMsgErrorText, text, platform::kMbOk | platform::kMbIconStop);
   Finish(platform::kIdCancel);
+  // Last: the handler may end the dialog.
+  if (m_bOutsideCopy && m_onCancel) m_onCancel();
 }
 
 void CCopyProgressDlg::OnFileError() {

@@ -8,7 +8,8 @@
 // A caller sets the caption, the stores and the modes, adds the pairs, runs DoModal and acts on
 // kIdOk. The dialog ends itself: with kIdOk when every pair was copied, with kIdCancel after an
 // error or a failed check (the user has been told). It has no close box and its Cancel button
-// only wakes up after an error.
+// only wakes up after an error, or, for a copy that runs elsewhere, when that copy can be given up.
+#include <functional>
 #include <string>
 
 #include "foundation/AppMessageBox.h"
@@ -67,7 +68,10 @@ class CCopyProgressDlg : public CAppDialog, private CCopyProgressSink {
   // For a copy that runs elsewhere, a slice at a time from the event loop: the dialog shows
   // without starting its worker and without a modal loop, and the copier tells it what it copies
   // through ShowState (percentages of the current file and of the whole group).
+  // With a cancel handler set before, its Cancel button (and Escape) gives the copy up: the
+  // dialog goes and the handler is called.
   void ShowWithoutCopy();
+  void SetCancelHandler(std::function<void()> handler) { m_onCancel = std::move(handler); }
   void ShowState(const std::string& name, int current, int total);
 
   QLineEdit* NameField() const { return m_pName; }
@@ -118,6 +122,7 @@ class CCopyProgressDlg : public CAppDialog, private CCopyProgressSink {
   QPushButton* m_pOk = nullptr;
   int m_nEndedEarly = 0;  // the result when the checks ended the dialog before it showed
   bool m_bOutsideCopy = false;  // shown by ShowWithoutCopy: the worker stays idle
+  std::function<void()> m_onCancel;
   // Last: the worker ends before any control goes.
   CCopyWorker m_worker;
 };

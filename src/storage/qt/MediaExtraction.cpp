@@ -117,7 +117,7 @@ bool IsCachedOnDisk(const CMultimediaCache& cache, const std::string& name, cons
 // A name of its own beside the cache file for the copy under way; never one the cache lists.
 std::string PartName(const std::string& cachePath) {
   static std::atomic<unsigned> counter{0};
-  return cachePath + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return CMultimediaCache::MakePartName(cachePath, static_cast<int>(::getpid()), counter++);
 }
 
 }  // namespace
@@ -161,6 +161,8 @@ void CMediaExtractor::CancelAll() {
   m_nFinished = 0;
   m_pCache = nullptr;
   m_pCourse = nullptr;
+  m_nOpenAttempts = 0;
+  m_bBesideCourseGivenUp = false;
 }
 
 void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const std::string& coursePath,
@@ -173,7 +175,10 @@ void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const s
     job->waiters.push_back({std::move(owner), std::move(ready)});
     return;
   }
-  if (!cache.IsOpen() && !OpenCourseCache(cache, coursePath)) {
+  m_strCoursePath = coursePath;
+  // Opened without waiting: while another copy of the program holds the cache, the copy's timer
+  // tries again.
+  if (!cache.IsOpen() && TryOpenCourseCache(cache, coursePath) == 0) {
     ready(0, name);
     return;
   }
@@ -261,6 +266,7 @@ void CMediaExtractor::Slice() {
     CancelAll();
     return;
   }
+  if (!m_pCache->IsOpen() && !OpenCache()) return;
   Job& job = *m_jobs.front();
   if (!job.started) {
     // Listed meanwhile (another copy of the program): nothing to copy.
@@ -296,6 +302,38 @@ void CMediaExtractor::Slice() {
   }
 }
 
+bool CMediaExtractor::OpenCache() {
+  const int opened = TryOpenCourseCache(*m_pCache, m_strCoursePath, !m_bBesideCourseGivenUp);
+  if (opened == CMultimediaCache::kOpenBusy) {
+    if (++m_nOpenAttempts % kMMCacheLockAttempts == 0 && !CMultimediaCache::AskRetryLock()) {
+      // Given up: the private fallback folder, unless that was what was waited for.
+      if (m_bBesideCourseGivenUp) {
+        FailAll();
+        return false;
+      }
+      m_bBesideCourseGivenUp = true;
+      m_nOpenAttempts = 0;
+    }
+    m_timer.setInterval(kMMCacheRetryMs);
+    return false;
+  }
+  m_nOpenAttempts = 0;
+  m_timer.setInterval(0);
+  if (opened == 0) {
+    FailAll();
+    return false;
+  }
+  // The folder is known only now.
+  for (const std::unique_ptr<Job>& job : m_jobs)
+    if (!job->started) m_pCache->MakeCacheName(job->name, job->cachePath);
+  return true;
+}
+
+void CMediaExtractor::FailAll() {
+  const std::weak_ptr<const char> life = m_life;
+  while (!life.expired() && !m_jobs.empty()) Complete(false);
+}
+
 void CMediaExtractor::Complete(bool extracted) {
   std::unique_ptr<Job> job = std::move(m_jobs.front());
   m_jobs.pop_front();
@@ -317,6 +355,9 @@ void CMediaExtractor::ShowProgress() {
   if (!m_pProgress) {
     m_pProgress = std::make_unique<CCopyProgressDlg>(m_pView.data());
     m_pProgress->SetCaption(kExtractCaption);
+    // Cancel gives up every copy, as leaving the page would: the page stays without its clips.
+    // Not from inside the dialog's own handler, since the dialog goes with the copies.
+    m_pProgress->SetCancelHandler([this] { QTimer::singleShot(0, &m_timer, [this] { CancelAll(); }); });
     m_pProgress->ShowWithoutCopy();
   }
   const Job& job = *m_jobs.front();

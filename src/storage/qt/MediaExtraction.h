@@ -72,12 +72,21 @@ class CMediaExtractor {
   bool Register(Job& job, bool& failed);
   // The first job is over: its file goes (unless it was registered) and its waiters are told.
   void Complete(bool extracted);
+  // The cache is opened from the copy's timer while another copy of the program holds it: tried
+  // every 100 ms, and after 600 failed attempts the user is asked to retry or give up. True once
+  // it is open.
+  bool OpenCache();
+  // Every copy failed (the cache cannot be had); each waiter is told.
+  void FailAll();
   static void Discard(Job& job);
   void ShowProgress();
 
   QPointer<QWidget> m_pView;
   CMultimediaCache* m_pCache = nullptr;
   CPmtFile* m_pCourse = nullptr;
+  std::string m_strCoursePath;
+  int m_nOpenAttempts = 0;
+  bool m_bBesideCourseGivenUp = false;  // the user gave up waiting for the folder beside the course
   std::deque<std::unique_ptr<Job>> m_jobs;
   size_t m_nFinished = 0;  // copies done since the dialog showed
   std::unique_ptr<CCopyProgressDlg> m_pProgress;

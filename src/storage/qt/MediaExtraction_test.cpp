@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -435,5 +436,92 @@ TEST(MediaExtractorTest, ALockHeldByAnotherCopyOfTheProgramIsWaitedForWithoutHol
   EXPECT_EQ(reports.answers[0].first, 1);
   EXPECT_EQ(testenv::ReadFileBytes(reports.answers[0].second), Pattern(300000));
   EXPECT_TRUE(cache.IsCached("clip.avi"));
+  CloseCourseCache(cache);
+}
+
+// Another copy of the program (a process of its own) holds the cache's lock when a page asks for
+// its first clip: the cache is not even open yet. The interface goes on (a timer keeps ticking
+// from this loop, never from a loop inside it) while the open is tried again from the copy's
+// timer, and the clip is copied and listed once the lock is let go. Also once a document copy has
+// made the cache's lock waits pump events.
+TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTheCopysTimer) {
+  struct Case {
+    const char* what;
+    bool afterDocumentCopy;
+  } const cases[] = {{"plainly", false}, {"after a document copy", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Course course({{"clip.avi", Pattern(300000)}});
+    // An index as the other copy made it: the header alone ("mmC", a zero, no entries, one open).
+    fs::create_directory(course.dir + "/Course");
+    const std::string index = course.dir + "/Course/mmcache.idx";
+    testenv::WriteFileBytes(index, std::string("mmC\0\0\0\0\0\1\0\0\0", 12));
+    // Let go after a few seconds at the latest, for a program that would wait for it unseen.
+    cachetest::OtherProcessLock other(index, 5000);
+    ASSERT_TRUE(other.held);
+    if (c.afterDocumentCopy) InstallCacheLockWait();
+
+    CMultimediaCache cache;
+    QWidget view;
+    CMediaExtractor extractor(&view);
+    auto owner = std::make_shared<int>(0);
+    ExtractReports reports;
+    int ticks = 0, ticksWhenOpen = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (ticksWhenOpen < 0 && cache.IsOpen()) ticksWhenOpen = ticks;
+      if (++ticks == 10) other.Release();
+    });
+    timer.start(20);
+    int deepest = 0;
+    QTimer::singleShot(0, [&] { extractor.Request(cache, &course.pmt, course.path, "clip.avi", owner, reports.Ready()); });
+    ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
+    timer.stop();
+    // The cache opened only once the other process had let go, and no loop ran inside another.
+    EXPECT_GE(ticksWhenOpen, 10);
+    EXPECT_EQ(deepest, 0);
+    ASSERT_EQ(reports.answers.size(), 1u);
+    EXPECT_EQ(reports.answers[0], (std::pair<BOOL, std::string>{1, course.dir + "/Course/clip.avi"}));
+    EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course/clip.avi"), Pattern(300000));
+    EXPECT_TRUE(cache.IsCached("clip.avi"));
+    EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"clip.avi"});
+    CloseCourseCache(cache);
+    CMultimediaCache::SetLockWaiter(nullptr);
+  }
+}
+
+// The copy dialog's Cancel gives up the copies: nobody is told (the page stays without its
+// clips, as after a page change), the dialog goes and no half copy stays in the cache.
+TEST(MediaExtractorTest, TheCopyDialogsCancelGivesUpEveryCopyAndLeavesNothingBehind) {
+  Course course({{"big.avi", Pattern(16000000)}, {"small.avi", Pattern(1000)}});
+  CMultimediaCache cache;
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports big, small;
+  extractor.Request(cache, &course.pmt, course.path, "big.avi", owner, big.Ready());
+  extractor.Request(cache, &course.pmt, course.path, "small.avi", owner, small.Ready());
+  int deepest = 0;
+  // Part of the way through the first copy, its half copy is there and the dialog shows.
+  ASSERT_TRUE(PumpUntil([&] { return !FilesInCache(course).empty() && extractor.ProgressWindow(); }, deepest));
+  CCopyProgressDlg* dialog = extractor.ProgressWindow();
+  ASSERT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(dialog->CancelButton()->isEnabled());
+  dialog->CancelButton()->click();
+  ASSERT_TRUE(PumpUntil([&] { return extractor.PendingCopies() == 0; }, deepest));
+  for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(extractor.ProgressWindow(), nullptr);
+  EXPECT_TRUE(big.answers.empty());
+  EXPECT_TRUE(small.answers.empty());
+  EXPECT_TRUE(FilesInCache(course).empty());
+  EXPECT_FALSE(cache.IsCached("big.avi"));
+  EXPECT_EQ(deepest, 0);
+
+  // A later page's clip is copied as usual.
+  ExtractReports later;
+  extractor.Request(cache, &course.pmt, course.path, "small.avi", owner, later.Ready());
+  ASSERT_TRUE(PumpUntil([&] { return !later.answers.empty(); }, deepest));
+  EXPECT_EQ(later.answers[0].first, 1);
+  EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"small.avi"});
   CloseCourseCache(cache);
 }
