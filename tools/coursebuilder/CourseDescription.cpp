@@ -115,6 +115,7 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "images/Hotspots.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestCfg.h"
@@ -1159,6 +1160,20 @@ class Parser {
     };
     int32_t id = 0;
     if (object.GetInt(kActionVarFunction, id)) action(object, "the " + what);
+    // A picture's hotspots carry their actions inside the hotspot record.
+    int32_t size = 0;
+    const uint8_t* record = nullptr;
+    if (object.GetCharArray(images::kHotspotVariable, &size, &record) && size > 0) {
+      images::CHotspotArray hotspots;
+      hotspots.LoadFromBlob(record, static_cast<size_t>(size));
+      for (int32_t i = 0; i < hotspots.GetSize(); ++i) {
+        images::CPointArray* polygon = hotspots.GetAt(i);
+        if (!polygon) continue;
+        CDataChunk stored = MakeChunk("ACTION");
+        polygon->m_action.UpdateDataChunk(1, &stored);
+        action(stored, "hotspot " + std::to_string(i + 1) + " of the " + what);
+      }
+    }
     for (const uint32_t var : object.GetVariableIds()) {
       const std::unique_ptr<CDataChunk> sub = object.GetDataChunk(static_cast<int32_t>(var));
       if (sub && sub->GetInt(kActionVarFunction, id)) action(*sub, "an action of the " + what);

@@ -244,6 +244,37 @@ TEST(DescriptionChecks, ATemplatesActionsVideosAndFacesAreChecked) {
       EXPECT_NE(r.error.find(where), std::string::npos) << r.error;
     }
   }
+  // A picture's hotspot record, its one polygon doing action id: the bytes a description's
+  // hotspot stores, written into the template as its HOTSPOTS text of hex digits.
+  const auto hotspotRecord = [](int32_t id) {
+    std::string error;
+    const std::vector<CDataChunk> images = buildertest::PageChunksNamed(
+        buildertest::OnePageWith("    image\n      hotspot\n        point 0 0\n        point 9 0\n        point 9 9\n"
+                                 "        action\n          id " + std::to_string(id) + "\n        end\n      end\n    end\n") +
+            "unchecked-references\n",
+        "IMAGE", error);
+    int32_t size = 0;
+    const uint8_t* data = nullptr;
+    std::string hex;
+    if (images.size() == 1 && images[0].GetCharArray(10100, &size, &data))
+      for (int32_t i = 0; i < size; ++i) {
+        hex += "0123456789ABCDEF"[data[i] >> 4];
+        hex += "0123456789ABCDEF"[data[i] & 15];
+      }
+    return hex;
+  };
+  for (const ActionNeed& need : kActionNeeds) {
+    SCOPED_TRACE("a hotspot's action " + std::to_string(need.id));
+    const std::string record = hotspotRecord(need.id);
+    ASSERT_FALSE(record.empty());
+    templateWith("h.cxf", "OBJECT:IMAGE{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; MEDIA=\"pic.bmp\"; HOTSPOTS=\"" + record +
+                              "\"; };");
+    const CheckedResult r = CheckedParse(CheckedPage("    template h.cxf\n", kNeededFiles), folder);
+    EXPECT_EQ(r.ok, !*need.lines) << r.error;
+    if (!*need.lines) continue;
+    EXPECT_EQ(r.error.rfind("c.course:11: action " + std::to_string(need.id) + " (", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(") of hotspot 1 of the picture of the template \"h.cxf\" needs "), std::string::npos) << r.error;
+  }
   templateWith("media.cxf", "OBJECT:VIDEO{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; MEDIA=\"lost.avi\"; };\n" + button +
                                 "FUNCTION=4; MEDIA=\"lost.wav\"; };\n" + button + "IMAGE=\"lost.bmp\"; FUNCTION=258; };\n" +
                                 button + "FUNCTION=260; NAV_OBJECT=\"NONE.TST\"; };");
