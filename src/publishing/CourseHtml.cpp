@@ -38,6 +38,14 @@ const char* const kClosingBlock[] = {
     "};",
 };
 
+// The browser decodes %XX sequences of a javascript: link before it runs the script, so a "%"
+// of a page name is written as "%25" to reach the script as it stands.
+std::string PercentSafe(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '%' ? std::string("%25") : std::string(1, c);
+  return out;
+}
+
 CNavObjBase* BookByFileName(CNavObjArray& books, const std::string& name) {
   for (int32_t i = 0; i < books.GetSize(); ++i)
     if (CNavObjBase* book = books.GetAt(i); book && book->GetFileName() == name) return book;
@@ -63,8 +71,9 @@ void WriteTocEntries(CNavObjBase& book, CFile* file, const std::string& folderVa
                                      EscapeJsString(book.GetChapterTitle(p)).c_str()));
     }
     if (!book.IsPageHidden(p)) {
-      // The page name sits in a string inside a string: escaped for the inner one, then the outer.
-      const std::string name = EscapeJsString(EscapeJsString(book.GetDefaultPageHtmlName(p)));
+      // The page name sits in a string inside a string inside a link: escaped for the link, the
+      // inner string, then the outer.
+      const std::string name = EscapeJsString(EscapeJsString(PercentSafe(book.GetDefaultPageHtmlName(p))));
       WriteHtmlLine(file, FormatText("    insDoc(%sC%u, gLnk(3, \"%s\", \"javascript:showIt(\\\"%s\\\");\"));", v,
                                      chapter, EscapeJsString(book.GetPageTitle(p)).c_str(), name.c_str()));
     }

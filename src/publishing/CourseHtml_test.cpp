@@ -6,6 +6,7 @@
 
 #include "foundation/Settings.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "publishing/testing/HeadlessBrowser.h"
 #include "storage/ModelTestSupport.h"
@@ -278,6 +279,23 @@ function reportScript() {
 }
 )";
 
+// The URL standard's percent-decoding, which a browser applies to a javascript: link's text
+// before it runs it: "%" and two hexadecimal digits become that byte; any other "%" stays.
+std::string PercentDecodedAsTheBrowserDoes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int hi = i + 2 < text.size() ? ascii::HexValue(text[i + 1]) : -1;
+    const int lo = i + 2 < text.size() ? ascii::HexValue(text[i + 2]) : -1;
+    if (text[i] == '%' && hi >= 0 && lo >= 0) {
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 using browsertest::LoadInBrowser;
 using browsertest::WriteText;
 
@@ -297,7 +315,8 @@ TEST_F(CourseHtmlInBrowser, TableOfContentsLoadsWithoutScriptErrors) {
   book.title = "Tom's \"best\" book";
   book.bookId = 5;
   book.AddPage("first");
-  book.AddPage("a \"quoted\" page</script>").htmlName = "it's.htm";
+  // "%41" would reach the script as "A" if the link kept it as it stands.
+  book.AddPage("a \"quoted\" page</script>").htmlName = "it's 50%41.htm";
   ASSERT_TRUE(builder.AddBook(book));
   LoadedCourse course;
   ASSERT_TRUE(course.Open(builder));
@@ -312,10 +331,12 @@ TEST_F(CourseHtmlInBrowser, TableOfContentsLoadsWithoutScriptErrors) {
   page.insert(body, "<script>reportToc();</script>\r\n");
   WriteText(m_folder + "/toc.htm", page);
   const std::string dom = LoadInBrowser(m_folder, "toc.htm");
-  EXPECT_NE(dom.find("RESULT ok ready=true course=Course \"One\" book=Tom's \"best\" book "
-                     "link=javascript:showIt(\"it\\'s.htm\"); END"),
-            std::string::npos)
-      << dom;
+  const std::string result = "RESULT ok ready=true course=Course \"One\" book=Tom's \"best\" book link=";
+  const size_t at = dom.find(result), end = dom.find(" END", at);
+  ASSERT_TRUE(at != std::string::npos && end != std::string::npos) << dom;
+  // A javascript: link runs as the browser percent-decodes it: the page name must come out whole.
+  const std::string link = dom.substr(at + result.size(), end - at - result.size());
+  EXPECT_EQ(PercentDecodedAsTheBrowserDoes(link), "javascript:showIt(\"it\\'s 50%41.htm\");") << link;
 }
 
 TEST_F(CourseHtmlInBrowser, TestScriptRunsBesideTheLibrary) {

@@ -95,7 +95,7 @@ book MAIN.NAV
       place 320 200 90 32
       caption "Press"
       action
-        id 6
+        id -2
       end
     end
     video

@@ -2,11 +2,14 @@
 // Helpers of the course builder's tests: running a program, reading files and chunk variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,69 @@ inline std::string FormatExample(const std::string& heading) {
     if (inside) text += line + "\n";
   }
   return text;
+}
+
+// A sub-file of a compound course file, read by the layout of the format rather than through the
+// player's reader: a 96-byte header (slot count, sector count, sector size and the directory's
+// slot as 32-bit little-endian numbers at 54, 58, 62 and 66), the slot table (each slot's first
+// sector), the chain table (each sector's next, -2 at a chain's end) and the sectors. The
+// directory is the chain of its slot: 320-byte records, the name at 8 (up to its NUL), the
+// sub-file's slot at 268, its length at 272 and the record's state at 280 (1 live, 0 the end
+// record behind the last).
+inline bool ReadSubfileByTheLayout(const std::string& path, const std::string& name, std::string& bytes,
+                                   std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto i32 = [&file](uint64_t at) -> int64_t {
+    if (at + 4 > file.size()) return INT64_MIN;
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(file[at + static_cast<uint64_t>(k)]);
+    return static_cast<int32_t>(v);
+  };
+  const int64_t slots = i32(54), sectors = i32(58), sectorSize = i32(62), directory = i32(66);
+  if (slots <= 0 || sectors <= 0 || sectorSize <= 0 || directory < 0 || directory >= slots) {
+    why = "the header is not whole";
+    return false;
+  }
+  const uint64_t chainAt = 96 + 4 * static_cast<uint64_t>(slots);
+  const uint64_t sectorsAt = chainAt + 4 * static_cast<uint64_t>(sectors);
+  // The first length bytes of a slot's chain; with no length, the whole chain to its end (-2).
+  const auto chain = [&](int64_t slot, std::optional<uint64_t> length, std::string& out) {
+    out.clear();
+    int64_t sector = i32(96 + 4 * static_cast<uint64_t>(slot));
+    for (int64_t steps = 0; !length || out.size() < *length; ++steps) {
+      if (!length && sector == -2) return true;
+      if (sector < 0 || sector >= sectors || steps >= sectors) return false;
+      const uint64_t at = sectorsAt + static_cast<uint64_t>(sector) * static_cast<uint64_t>(sectorSize);
+      const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(sectorSize), length ? *length - out.size() : UINT64_MAX);
+      if (at + n > file.size()) return false;
+      out.append(file, at, n);
+      sector = i32(chainAt + 4 * static_cast<uint64_t>(sector));
+    }
+    return true;
+  };
+  std::string records;
+  if (!chain(directory, std::nullopt, records)) {
+    why = "the directory's chain is not whole";
+    return false;
+  }
+  for (uint64_t at = 0; at + 320 <= records.size(); at += 320) {
+    const auto field = [&records, at](uint64_t offset) {
+      uint32_t v = 0;
+      for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(records[at + offset + static_cast<uint64_t>(k)]);
+      return static_cast<int32_t>(v);
+    };
+    if (field(280) == 0) break;
+    const std::string recordName = records.substr(at + 8, 256).c_str();
+    if (field(280) != 1 || recordName != name) continue;
+    if (field(272) < 0 || !chain(field(268), static_cast<uint64_t>(field(272)), bytes)) {
+      why = "the chain of \"" + name + "\" is not whole";
+      return false;
+    }
+    return true;
+  }
+  why = "no sub-file \"" + name + "\" in the directory";
+  return false;
 }
 
 // A description of one book with one page (GUID 1 2 3 4) holding the block.

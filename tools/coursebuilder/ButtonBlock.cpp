@@ -5,11 +5,6 @@
 
 namespace coursebuilder {
 
-namespace {
-// The player keeps a caption or tool tip up to its first NUL byte: the rest would be lost.
-constexpr const char* kNulInText = "a caption or tool tip cannot hold a NUL byte (\\x00): the player's copy ends there";
-}  // namespace
-
 std::string ButtonBlock::Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number) {
   const std::string& k = words.front();
   const size_t args = words.size() - 1;
@@ -23,7 +18,6 @@ std::string ButtonBlock::Line(const std::vector<std::string>& words, const std::
     m_record.m_nHeight = number(4);
   } else if (k == "caption") {
     if (!(error = expect(1, "caption TEXT")).empty()) return error;
-    if (words[1].find('\0') != std::string::npos) return kNulInText;
     m_record.m_strCaption = words[1];
     m_bCaptionGiven = true;
   } else if (k == "border") {
@@ -38,7 +32,6 @@ std::string ButtonBlock::Line(const std::vector<std::string>& words, const std::
     m_record.m_strFaceImage = words[1];
   } else if (k == "tool-tip") {
     if (!(error = expect(1, "tool-tip TEXT")).empty()) return error;
-    if (words[1].find('\0') != std::string::npos) return kNulInText;
     m_record.m_strToolTip = words[1];
   } else {
     return "unknown line \"" + k +

@@ -85,7 +85,8 @@ TEST(ButtonBlock, ACaptionNotGivenFollowsTheActionId) {
                         {0, "&Jump"},    {2, "&Text"},   {512, "&Exit"}, {7, ""}};
   std::string text = "book ONE.NAV\n  page\n    guid 1 2 3 4\n";
   for (const Case& c : cases)
-    text += "    button\n      action\n        id " + std::to_string(c.id) + "\n        jump Here\n      end\n    end\n";
+    text += "    button\n      action\n        id " + std::to_string(c.id) + "\n        jump Here\n        text Note\n"
+            "      end\n    end\n";
   text += "    title Here\n";
   text += "  end\nend\n";
   CourseBuilder builder;
@@ -111,8 +112,8 @@ TEST(ButtonBlock, WrongLinesAreReported) {
       {"border", "t.course:5: expected: border N"},
       {"colour 3", "t.course:5: unknown line \"colour\" in a button"},
       {"show-in-reader 2", "t.course:5: show-in-reader is 0 or 1"},
-      {"caption \"Go\\x00on\"", "t.course:5: a caption or tool tip cannot hold a NUL byte (\\x00)"},
-      {"tool-tip \"Go\\x00on\"", "t.course:5: a caption or tool tip cannot hold a NUL byte (\\x00)"},
+      {"caption \"Go\\x00on\"", "t.course:5: a text cannot hold a NUL byte (\\x00)"},
+      {"tool-tip \"Go\\x00on\"", "t.course:5: a text cannot hold a NUL byte (\\x00)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -26,6 +26,42 @@ bool ParseEpoch(const char* text, int64_t& out) {
 
 }  // namespace
 
+int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize) {
+  if (sectorSize <= 0) return INT64_MAX;
+  const auto sectors = [sectorSize](uint64_t bytes) {
+    return static_cast<int64_t>((bytes + static_cast<uint64_t>(sectorSize) - 1) / static_cast<uint64_t>(sectorSize));
+  };
+  // The directory holds its first record, one a sub-file and the end record behind them.
+  int64_t need = sectors((static_cast<uint64_t>(subfiles.size()) + 2) * kPmtDirRecordSize);
+  for (const Subfile& s : subfiles) need += sectors(s.bytes.size());
+  return need;
+}
+
+std::string GeometryShortfall(const std::vector<Subfile>& subfiles, const Geometry& g) {
+  // One slot is the directory's.
+  const int64_t slots = std::max<int64_t>(g.slots, static_cast<int64_t>(subfiles.size()) + 1);
+  const int64_t sectors = std::max<int64_t>(g.sectors, SectorsNeeded(subfiles, g.sectorSize));
+  if (slots == g.slots && sectors == g.sectors) return {};
+  if (slots > INT32_MAX || sectors > INT32_MAX) return "the sub-files are too large for one course file";
+  const std::string need = slots > g.slots
+                               ? std::to_string(subfiles.size()) + " sub-files and the directory need " +
+                                     std::to_string(slots) + " slots, more than the geometry's " + std::to_string(g.slots)
+                               : "the sub-files need " + std::to_string(sectors) + " sectors of " +
+                                     std::to_string(g.sectorSize) + " bytes, more than the geometry's " +
+                                     std::to_string(g.sectors);
+  return need + ": write geometry " + std::to_string(slots) + " " + std::to_string(sectors) + " " +
+         std::to_string(g.sectorSize) + ", or leave the geometry out and the builder sizes the file";
+}
+
+Geometry CourseBuilder::WrittenGeometry() const {
+  if (m_geometryGiven) return m_geometry;
+  const std::vector<Subfile> subfiles = Subfiles();
+  Geometry g = m_geometry;
+  g.slots = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(subfiles.size()) + 1, g.slots, INT32_MAX));
+  g.sectors = static_cast<int32_t>(std::clamp<int64_t>(SectorsNeeded(subfiles, g.sectorSize), g.sectors, INT32_MAX));
+  return g;
+}
+
 bool CourseBuilder::Fail(const std::string& reason) {
   m_error = reason;
   return false;
@@ -86,13 +122,11 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
     ::unlink(path.c_str());
     return false;
   };
-  const Geometry& g = m_geometry;
+  const Geometry g = WrittenGeometry();
   if (g.slots <= 0 || g.sectors <= 0 || g.sectorSize <= 0)
     return fail("the geometry needs positive slot and sector counts and a positive sector size");
   std::vector<Subfile> subfiles = Subfiles();
-  // One slot is the directory's.
-  if (subfiles.size() >= static_cast<size_t>(g.slots))
-    return fail(std::to_string(subfiles.size()) + " sub-files do not fit " + std::to_string(g.slots) + " slots");
+  if (const std::string why = GeometryShortfall(subfiles, g); !why.empty()) return fail(why);
 
   // A build that must come out byte for byte the same stamps every sub-file with the time the
   // environment gives, as reproducible builds do.
@@ -104,11 +138,11 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
   if (!file.OpenFile(path, 1) || !file.LoadTables()) return fail("cannot open " + path + " after creating it");
   for (const Subfile& s : subfiles) {
     CPmtSubfile sub(&file);
-    if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" (is the file full?)");
+    if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" (is the disk full?)");
     if (s.bytes.size() > UINT32_MAX) return fail("the sub-file \"" + s.name + "\" is too large");
     uint32_t n = static_cast<uint32_t>(s.bytes.size());
     if (n && sub.Write(s.bytes.data(), n) != n)
-      return fail("cannot write the sub-file \"" + s.name + "\" (is the file full?)");
+      return fail("cannot write the sub-file \"" + s.name + "\" (is the disk full?)");
     if (stampTime) sub.SetTime(stamp);
     sub.Close();
   }

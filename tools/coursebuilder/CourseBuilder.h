@@ -26,8 +26,13 @@ struct Subfile {
 
 class CourseBuilder {
  public:
-  void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
+  // A geometry given here is kept as it is; without one, the file gets the default geometry, or
+  // as many slots and sectors as its sub-files take when that is more.
+  void SetGeometry(const Geometry& geometry) { m_geometry = geometry, m_geometryGiven = true; }
   const Geometry& GetGeometry() const { return m_geometry; }
+  bool GeometryGiven() const { return m_geometryGiven; }
+  // The geometry the file is written with.
+  Geometry WrittenGeometry() const;
 
   // Each Add fails (false, reason in Error()) for a name that is empty, longer than the 255
   // bytes a directory record holds, holds a NUL byte or was added before, and for a chunk still
@@ -59,11 +64,20 @@ class CourseBuilder {
   bool CheckName(const std::string& name);
 
   Geometry m_geometry;
+  bool m_geometryGiven = false;
   std::vector<Subfile> m_subfiles;
   std::vector<std::string> m_bookFiles;
   bool m_autoBookList = true;
   std::string m_error;
 };
+
+// The sectors of sectorSize bytes that the sub-files take in a compound file, the directory's
+// records included.
+int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize);
+
+// Why the sub-files do not fit the geometry ("" when they do): the slots or sectors they need
+// and the geometry that holds them.
+std::string GeometryShortfall(const std::vector<Subfile>& subfiles, const Geometry& geometry);
 
 // The longest sub-file name a directory record holds.
 inline constexpr size_t kMaxSubfileName = 255;

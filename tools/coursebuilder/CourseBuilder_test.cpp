@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseBuilder.h"
+#include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "storage/PmtFile.h"
 #include "storage/StorageTestSupport.h"
@@ -240,8 +242,8 @@ TEST_F(CourseBuilderTest, AFullFileOrTooFewSlotsFailAndLeaveNoFile) {
     size_t bytes;
     const char* reason;
   } cases[] = {
-      {{16, 4, 64}, 1, 1000, "full"},      // 16 sectors needed, 4 there
-      {{3, 100, 64}, 3, 10, "do not fit"},  // the directory takes one of the 3 slots
+      {{16, 4, 64}, 1, 1000, "more than the geometry's 4: write geometry 16 "},  // 16 sectors for the bytes
+      {{3, 100, 64}, 3, 10, "need 4 slots, more than the geometry's 3"},  // the directory takes a slot too
       {{0, 100, 64}, 1, 10, "geometry"},
   };
   for (const Case& c : cases) {
@@ -252,6 +254,92 @@ TEST_F(CourseBuilderTest, AFullFileOrTooFewSlotsFailAndLeaveNoFile) {
     EXPECT_FALSE(builder.Write(path, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
+  }
+}
+
+// Bytes that tell every sector's place apart.
+std::string CountingBytes(size_t n, uint32_t seed) {
+  std::string bytes(n, '\0');
+  uint32_t x = seed;
+  for (char& c : bytes) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  return bytes;
+}
+
+// A course without a geometry is made as large as its sub-files need, past the default 32 MB and
+// 4096 slots; each sub-file reads back whole by the format's own layout.
+TEST_F(CourseBuilderTest, WithoutAGeometryTheFileHoldsWhatItIsGiven) {
+  struct Case {
+    const char* what;
+    size_t subfiles;
+    size_t bytes;
+  } cases[] = {
+      {"a 40 MB clip", 1, 40u << 20},
+      {"just over the default sectors", 1, (16384u - 1) * 2048u + 1},
+      {"more sub-files than the default slots", 4200, 100},
+      {"a few", 3, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CourseBuilder builder;
+    for (size_t i = 0; i < c.subfiles; ++i)
+      ASSERT_TRUE(builder.AddSubfile("f" + std::to_string(i), CountingBytes(c.bytes, static_cast<uint32_t>(i))));
+    std::string error;
+    ASSERT_TRUE(builder.Write(path, error)) << error;
+    for (size_t i : {size_t{0}, c.subfiles / 2, c.subfiles - 1}) {
+      std::string bytes, why;
+      ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(path, "f" + std::to_string(i), bytes, why)) << why;
+      EXPECT_TRUE(bytes == CountingBytes(c.bytes, static_cast<uint32_t>(i))) << "f" << i;
+    }
+  }
+  // A small course keeps the default geometry: slots, sectors and sector size in the header.
+  CourseBuilder small;
+  ASSERT_TRUE(small.AddSubfile("a", "x"));
+  std::string error;
+  ASSERT_TRUE(small.Write(path, error)) << error;
+  const std::string header = testenv::ReadFileBytes(path).substr(54, 12);
+  const auto field = [&header](size_t at) {
+    return static_cast<int32_t>(static_cast<uint8_t>(header[at]) | static_cast<uint8_t>(header[at + 1]) << 8 |
+                                static_cast<uint8_t>(header[at + 2]) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(header[at + 3])) << 24);
+  };
+  EXPECT_EQ(field(0), 4096);
+  EXPECT_EQ(field(4), 16384);
+  EXPECT_EQ(field(8), 2048);
+}
+
+// A geometry given too small is refused at its line, and the geometry the message asks for holds
+// the sub-files.
+TEST_F(CourseBuilderTest, AGeometryTooSmallNamesItsLineAndOneThatHolds) {
+  const std::string folder = testenv::MakeTempDir("geometry-line");
+  std::ofstream(folder + "/clip.avi", std::ios::binary) << CountingBytes(3u << 20, 7);
+  // Four sub-files given, the book and the book list beside them.
+  struct Case {
+    const char* what;
+    std::string geometry;
+    std::string subfiles;
+    std::string says;
+  } cases[] = {
+      {"too few sectors", "geometry 4096 1000 2048", "subfile clip.avi file clip.avi\n",
+       "c.course:1: the sub-files need "},
+      {"too few slots", "geometry 4 100000 2048",
+       "subfile a text a\nsubfile b text b\nsubfile c text c\nsubfile d text d\n",
+       "c.course:1: 6 sub-files and the directory need 7 slots, more than the geometry's 4: write geometry 7 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rest = c.subfiles + "book A.NAV\nend\n";
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(ParseCourseDescription(c.geometry + "\n" + rest, "c.course", folder, builder, error));
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
+    const size_t at = error.find("write geometry ");
+    ASSERT_NE(at, std::string::npos) << error;
+    const std::string advised = error.substr(at + 6, error.find(',', at) - at - 6);
+    CourseBuilder fixed;
+    ASSERT_TRUE(ParseCourseDescription(advised + "\n" + rest, "c.course", folder, fixed, error)) << advised << ": " << error;
+    ASSERT_TRUE(fixed.Write(path, error)) << error;
+    std::string bytes, why;
+    ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(path, "A.NAV", bytes, why)) << why;
   }
 }
 

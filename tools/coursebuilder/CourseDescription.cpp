@@ -94,6 +94,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <sstream>
@@ -113,6 +115,7 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "images/Hotspots.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestCfg.h"
@@ -298,6 +301,8 @@ class Parser {
   const DescriptionChecks& Checks() const { return m_checks; }
   bool Unchecked() const { return m_unchecked; }
   int32_t Books() const { return m_books; }
+  // The line of the last geometry given, 0 when none.
+  int GeometryLine() const { return m_geometryLine; }
 
   void Run() {
     while (m_pos < m_lines.size()) {
@@ -432,6 +437,7 @@ class Parser {
   void Guarded(const Line& l, Fn&& fn, const std::string& parent = {}) {
     const size_t next = m_pos;
     try {
+      RefuseNul(l, parent);
       fn(l);
     } catch (const ParseError& e) {
       Record(e);
@@ -445,6 +451,15 @@ class Parser {
       m_pos = i;
       if (m_pos < m_lines.size() && m_lines[m_pos].indent == l.indent && IsEnd(m_lines[m_pos])) ++m_pos;
     }
+  }
+
+  // The player keeps a text up to its first NUL byte, and the rest would be lost: only the raw
+  // lines of a chunk and a sub-file's bytes may hold one.
+  static void RefuseNul(const Line& l, const std::string& parent) {
+    if (parent.starts_with("chunk ") || (parent.empty() && !l.words[0].quoted && l.words[0].text == "subfile")) return;
+    for (const Word& w : l.words)
+      if (w.text.find('\0') != std::string::npos)
+        Throw(l.number, "a text cannot hold a NUL byte (\\x00): the player's copy ends there");
   }
 
   // Whether the line opens a block inside parent, as the readers take it: the lines of an action
@@ -602,31 +617,28 @@ class Parser {
   void Action(const Line& open, CDataChunk& chunk) {
     Args(open, 0, 0, "action");
     ActionBlock action(open.number);
-    ActionReferences refs;
-    refs.line = open.number;
+    int idLine = 0, mediaLine = 0, navObjectLine = 0, targetLine = 0;
+    bool jumpByTitle = false;
     Block(open, "action", [&](const Line& l) {
       const std::string& k = Keyword(l);
       std::vector<std::string> words;
       for (const Word& w : l.words) words.push_back(w.text);
       std::string error = action.Line(words, [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
-      if (k == "id") refs.idLine = l.number;
-      if (k == "media") refs.mediaLine = l.number;
-      if (k == "nav-object") refs.navObjectLine = l.number;
-      if (k == "jump") refs.jumpByTitle = true;
-      if (k == "jump" || k == "book" || k == "page-guid") refs.targetLine = l.number;
+      if (k == "id") idLine = l.number;
+      if (k == "media") mediaLine = l.number;
+      if (k == "nav-object") navObjectLine = l.number;
+      if (k == "jump") jumpByTitle = true;
+      if (k == "jump" || k == "book" || k == "page-guid") targetLine = l.number;
     });
     std::string error = action.Write(chunk, m_titles);
     if (!error.empty()) Throw(open.number, error);
     if (!Checking()) return;
     // What the action names, as stored.
-    chunk.GetInt(kActionVarFunction, refs.id);
-    chunk.GetInt(kActionVarBookId, refs.bookId);
-    refs.media = chunk.GetString(kActionVarMedia);
-    refs.navObject = chunk.GetString(kActionVarNavObject);
-    int32_t parts[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) chunk.GetInt(kActionTargetGuidVars[i], parts[i]);
-    refs.pageGuid = GuidFromInts(parts[0], parts[1], parts[2], parts[3]);
+    ActionReferences refs = ActionReferencesOf(chunk);
+    refs.line = open.number;
+    refs.idLine = idLine, refs.mediaLine = mediaLine, refs.navObjectLine = navObjectLine, refs.targetLine = targetLine;
+    refs.jumpByTitle = jumpByTitle;
     m_checks.Action(refs);
   }
 
@@ -781,6 +793,7 @@ class Parser {
       if (g.slots < 2 || g.sectors < 1 || g.sectorSize < 1)
         Throw(l.number, "the geometry needs at least 2 slots, 1 sector and a sector size of 1");
       m_builder.SetGeometry(g);
+      m_geometryLine = l.number;
     } else if (k == "booklist") {
       Args(l, 1, 1, "booklist auto|none");
       const std::string& v = l.words[1].text;
@@ -916,6 +929,14 @@ class Parser {
       for (int i = 0; i < 4; ++i)
         if (k == keys[i]) {
           lines[i] = LoginTexts(l, (k + " TEXT...").c_str());
+          // The player takes any flag that is not empty as set, so an author's "0" is written as
+          // the empty field that means "not set"; anything but 1, 0 and "" is refused.
+          if (i > 0)
+            for (std::string& flag : lines[i]) {
+              if (flag != "1" && flag != "0" && !flag.empty())
+                Throw(l.number, "the " + k + " flags are 1 (set), 0 or \"\" (not set), not \"" + flag + "\"");
+              if (flag == "0") flag.clear();
+            }
           return;
         }
       Throw(l.number, "unknown line \"" + k + "\" in the login configuration");
@@ -1107,15 +1128,56 @@ class Parser {
       for (size_t i = objects; i < page.objects.size(); ++i) {
         const CDataChunk& object = page.objects[i];
         const char* word = ObjectWord(object.GetName());
-        int32_t r[4];
-        if (word && object.GetInt(0, r[0]) && object.GetInt(1, r[1]) && object.GetInt(2, r[2]) && object.GetInt(3, r[3]))
-          m_checks.Object(l.number, word + origin, r[0], r[1], r[2], r[3]);
-        const std::string picture = object.GetString(kPictureFileVariable);
-        if (fromTemplate && (object.GetName() == "IMAGE" || object.GetName() == "BKGIMG") && !picture.empty())
-          m_checks.File(l.number, "picture" + origin, picture);
+        std::optional<int32_t> r[4];
+        for (int32_t f = 0; f < 4; ++f)
+          if (int32_t v = 0; object.GetInt(f, v)) r[f] = v;
+        if (word) m_checks.Object(l.number, word + origin, r[0], r[1], r[2], r[3]);
+        if (fromTemplate) TemplateObject(l.number, origin, object);
       }
     });
     return guidGiven;
+  }
+
+  // What an object of a template names, checked as the page's own objects are: its pictures,
+  // its clip, its button face and its actions (its own action variables and its action
+  // sub-objects), all at the template's line.
+  void TemplateObject(int line, const std::string& origin, const CDataChunk& object) {
+    const std::string name = object.GetName();
+    const char* word = ObjectWord(name);
+    const std::string what = std::string(word ? word : "object") + origin;
+    const std::string media = object.GetString(kPictureFileVariable);
+    if ((name == "IMAGE" || name == "BKGIMG") && !media.empty()) m_checks.File(line, "picture" + origin, media);
+    if (name == "VIDEO" && !media.empty()) m_checks.File(line, "video" + origin, media);
+    if (name == fcnbt::kChunkName) {
+      if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty())
+        m_checks.File(line, "button face" + origin, face);
+    }
+    const auto action = [&](const CDataChunk& chunk, const std::string& where) {
+      ActionReferences refs = ActionReferencesOf(chunk);
+      refs.line = line;
+      refs.where = " of " + where;
+      m_checks.Action(refs);
+    };
+    int32_t id = 0;
+    if (object.GetInt(kActionVarFunction, id)) action(object, "the " + what);
+    // A picture's hotspots carry their actions inside the hotspot record.
+    int32_t size = 0;
+    const uint8_t* record = nullptr;
+    if (object.GetCharArray(images::kHotspotVariable, &size, &record) && size > 0) {
+      images::CHotspotArray hotspots;
+      hotspots.LoadFromBlob(record, static_cast<size_t>(size));
+      for (int32_t i = 0; i < hotspots.GetSize(); ++i) {
+        images::CPointArray* polygon = hotspots.GetAt(i);
+        if (!polygon) continue;
+        CDataChunk stored = MakeChunk("ACTION");
+        polygon->m_action.UpdateDataChunk(1, &stored);
+        action(stored, "hotspot " + std::to_string(i + 1) + " of the " + what);
+      }
+    }
+    for (const uint32_t var : object.GetVariableIds()) {
+      const std::unique_ptr<CDataChunk> sub = object.GetDataChunk(static_cast<int32_t>(var));
+      if (sub && sub->GetInt(kActionVarFunction, id)) action(*sub, "an action of the " + what);
+    }
   }
 
   // One line of a page block: an object, or a field of the page's entry or PAGEDATA.
@@ -1168,6 +1230,7 @@ class Parser {
   std::vector<ParseError> m_errors;
   bool m_atEnd = false;  // the description ended inside a block
   bool m_unchecked = false;
+  int m_geometryLine = 0;
   DescriptionChecks m_checks;
 };
 
@@ -1201,7 +1264,12 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
                                                         "(book FILE-NAME ... end)"});
   }
   std::set<std::string> names;
-  for (const Subfile& s : builder.Subfiles()) names.insert(s.name);
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  for (const Subfile& s : subfiles) names.insert(s.name);
+  // A geometry too small for the sub-files is the fault of its line.
+  if (parser.GeometryLine() && builder.GeometryGiven())
+    if (std::string why = GeometryShortfall(subfiles, builder.GetGeometry()); !why.empty())
+      found.push_back({parser.GeometryLine(), why});
   std::vector<DescriptionFinding> faults, doubts;
   if (!parser.Unchecked())
     parser.Checks().Check([&names](const std::string& name) { return names.count(name) != 0; }, faults, doubts);

@@ -66,6 +66,38 @@ void SortByLine(std::vector<DescriptionFinding>& findings) {
                    [](const DescriptionFinding& a, const DescriptionFinding& b) { return a.line < b.line; });
 }
 
+// A page object's rectangle: given whole, or with a width or height that leaves no room.
+template <class R>
+bool Whole(const R& r) {
+  return r.x && r.y && r.width && r.height;
+}
+template <class R>
+bool NoRoom(const R& r) {
+  return (r.width && *r.width <= 0) || (r.height && *r.height <= 0);
+}
+
+// Whether the action lacks what WhatTheActionNeeds names for its id.
+bool LacksWhatItNeeds(const ActionReferences& a) {
+  switch (a.id) {
+    case kActionJump:
+    case kActionJumpAndReturn: return !a.jumpByTitle && a.bookId == -1 && a.pageGuid == CGuid();
+    case kActionAudio:
+    case kActionAudioDialog:
+    case kActionVideo:
+    case kActionSystemVideo:
+    case kActionImage:
+    case kActionInternalDocument: return a.media.empty();
+    case kActionPopupText:
+    case kActionExtendedText: return !a.hasText;
+    case kActionExternal:
+    case kActionOpenCourseFile:
+    case kActionWeb: return a.target.empty();
+    case kActionSelectAnswer: return a.question.empty() || a.answer.empty();
+    case kActionTest: return a.navObject.empty();
+    default: return false;
+  }
+}
+
 }  // namespace
 
 bool IsKnownActionId(int32_t id) {
@@ -93,10 +125,29 @@ void DescriptionChecks::ActionId(int line, int32_t id) {
                     ", which an answer's actions cannot give (an action block of a button, hotspot or link can)");
 }
 
+ActionReferences ActionReferencesOf(const CDataChunk& chunk) {
+  ActionReferences refs;
+  chunk.GetInt(kActionVarFunction, refs.id);
+  chunk.GetInt(kActionVarBookId, refs.bookId);
+  refs.media = chunk.GetString(kActionVarMedia);
+  refs.navObject = chunk.GetString(kActionVarNavObject);
+  refs.target = chunk.GetString(kActionVarTarget);
+  refs.question = chunk.GetString(kActionVarLinkQuestion);
+  refs.answer = chunk.GetString(kActionVarLinkAnswer);
+  int32_t size = 0;
+  const uint8_t* data = nullptr;
+  refs.hasText = chunk.GetCharArray(kActionVarText, &size, &data) && size > 0;
+  int32_t parts[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) chunk.GetInt(kActionTargetGuidVars[i], parts[i]);
+  refs.pageGuid.SetFromInts(parts[0], parts[1], parts[2], parts[3]);
+  return refs;
+}
+
 void DescriptionChecks::Action(const ActionReferences& a) {
   const int idLine = a.idLine ? a.idLine : a.line;
   if (!IsKnownActionId(a.id))
-    return Error(idLine, "there is no action " + std::to_string(a.id) + " (FORMAT.md lists the action ids)");
+    return Error(idLine, "there is no action " + std::to_string(a.id) + a.where + " (FORMAT.md lists the action ids)");
+  if (LacksWhatItNeeds(a)) return Error(idLine, "action " + ActionName(a.id) + a.where + " needs " + WhatTheActionNeeds(a.id));
   const char* mediaWhat = nullptr;
   switch (a.id) {
     case kActionAudio:
@@ -107,28 +158,14 @@ void DescriptionChecks::Action(const ActionReferences& a) {
     case kActionInternalDocument: mediaWhat = "document"; break;
     default: break;
   }
+  const int mediaLine = a.mediaLine ? a.mediaLine : a.line;
   if (a.id == kActionAudioDialog && IsMidiName(a.media))
-    return Error(a.mediaLine ? a.mediaLine : a.line,
-                 "action 3 (Play audio with controls) plays wave files only; action 4 (Play audio file) plays "
-                 "the MIDI file " + Quoted(a.media));
-  if (mediaWhat) {
-    if (a.media.empty())
-      Error(idLine, "action " + ActionName(a.id) + " needs a " + mediaWhat + " file (media NAME)");
-    else
-      File(a.mediaLine ? a.mediaLine : a.line, mediaWhat, a.media);
-  }
-  if (a.id == kActionTest) {
-    if (a.navObject.empty())
-      Error(idLine, "action 260 needs the test it starts (nav-object NAME.TST)");
-    else
-      m_tests.push_back({a.navObjectLine ? a.navObjectLine : a.line, "test", a.navObject});
-  }
-  if ((a.id == kActionJump || a.id == kActionJumpAndReturn) && !a.jumpByTitle) {
-    if (a.bookId == -1 && a.pageGuid == CGuid())
-      Error(idLine, "action " + ActionName(a.id) + " needs the page it goes to (jump TITLE)");
-    else
-      m_pageRefs.push_back({a.targetLine ? a.targetLine : a.line, a.bookId, a.pageGuid});
-  }
+    return Error(mediaLine, "action 3 (Play audio with controls)" + a.where +
+                                " plays wave files only; action 4 (Play audio file) plays the MIDI file " + Quoted(a.media));
+  if (mediaWhat) File(mediaLine, mediaWhat + a.where, a.media);
+  if (a.id == kActionTest) m_tests.push_back({a.navObjectLine ? a.navObjectLine : a.line, "test", a.navObject});
+  if ((a.id == kActionJump || a.id == kActionJumpAndReturn) && !a.jumpByTitle)
+    m_pageRefs.push_back({a.targetLine ? a.targetLine : a.line, a.bookId, a.pageGuid});
 }
 
 void DescriptionChecks::File(int line, const std::string& what, const std::string& name) {
@@ -144,8 +181,8 @@ void DescriptionChecks::KnownBook(int32_t id, const std::string& fileName) {
 
 void DescriptionChecks::KnownPage(int32_t bookId, const CGuid& guid) { m_pages.emplace_back(bookId, guid); }
 
-void DescriptionChecks::Object(int line, const std::string& what, int32_t x, int32_t y, int32_t width,
-                               int32_t height) {
+void DescriptionChecks::Object(int line, const std::string& what, std::optional<int32_t> x, std::optional<int32_t> y,
+                               std::optional<int32_t> width, std::optional<int32_t> height) {
   m_objects.push_back({line, what, x, y, width, height});
 }
 
@@ -173,11 +210,19 @@ void DescriptionChecks::Check(const std::function<bool(const std::string&)>& has
   for (const FileRef& b : m_testBooks)
     if (!m_bookFiles.count(b.name))
       errors.push_back({b.line, "the test draws on the book " + Quoted(b.name) + ", which is not described"});
-  for (const Rect& r : m_objects)
-    if (r.width <= 0 || r.height <= 0)
-      errors.push_back({r.line, "the " + r.what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " sized " +
-                                    std::to_string(r.width) + " x " + std::to_string(r.height) +
+  for (const Rect& r : m_objects) {
+    if (!NoRoom(r)) continue;
+    if (Whole(r)) {
+      errors.push_back({r.line, "the " + r.what + " at " + std::to_string(*r.x) + "," + std::to_string(*r.y) +
+                                    " sized " + std::to_string(*r.width) + " x " + std::to_string(*r.height) +
                                     " has no room: its width and height must be at least 1"});
+      continue;
+    }
+    const bool byWidth = r.width && *r.width <= 0;
+    errors.push_back({r.line, "the " + r.what + " has a " + (byWidth ? "width" : "height") + " of " +
+                                  std::to_string(byWidth ? *r.width : *r.height) +
+                                  ", no room: its width and height must be at least 1"});
+  }
   for (const PageRef& p : m_pageRefs) {
     if (!m_bookIds.count(p.bookId)) {
       errors.push_back({p.line, "no book has the id " + std::to_string(p.bookId)});
@@ -192,11 +237,11 @@ void DescriptionChecks::Check(const std::function<bool(const std::string&)>& has
 
   warnings.clear();
   for (const Rect& r : m_objects) {
-    if (r.width <= 0 || r.height <= 0) continue;  // refused above
-    const int64_t right = int64_t{r.x} + r.width, bottom = int64_t{r.y} + r.height;
-    if (r.x >= 0 && r.y >= 0 && right <= m_pageWidth && bottom <= m_pageHeight) continue;
-    warnings.push_back({r.line, "the " + r.what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) +
-                                    " sized " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+    if (NoRoom(r) || !Whole(r)) continue;  // refused above, or not placed whole
+    const int64_t right = int64_t{*r.x} + *r.width, bottom = int64_t{*r.y} + *r.height;
+    if (*r.x >= 0 && *r.y >= 0 && right <= m_pageWidth && bottom <= m_pageHeight) continue;
+    warnings.push_back({r.line, "the " + r.what + " at " + std::to_string(*r.x) + "," + std::to_string(*r.y) +
+                                    " sized " + std::to_string(*r.width) + " x " + std::to_string(*r.height) +
                                     " reaches outside the " + std::to_string(m_pageWidth) + " x " +
                                     std::to_string(m_pageHeight) + " page"});
   }

@@ -5,11 +5,13 @@
 // the player copes with both but an author rarely means them.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "storage/DataChunk.h"
 #include "storage/Guid.h"
 
 namespace coursebuilder {
@@ -37,7 +39,17 @@ struct ActionReferences {
   int32_t bookId = -1;
   CGuid pageGuid;
   int targetLine = 0;
+  std::string target;        // what actions 6, 20 and 21 open
+  bool hasText = false;      // the rich text of actions 2 and 10
+  std::string question, answer;  // the answer action 516 presses
+  // Where the action stands when its lines cannot say it (an object of a template), for the
+  // messages: " of the button of the template \"x.cxf\"".
+  std::string where;
 };
+
+// What the action stored in a chunk names (an object's own action variables, or those of an
+// action sub-chunk); the lines are left 0.
+ActionReferences ActionReferencesOf(const CDataChunk& chunk);
 
 class DescriptionChecks {
  public:
@@ -56,8 +68,10 @@ class DescriptionChecks {
   void KnownPage(int32_t bookId, const CGuid& guid);
   void PageSize(int32_t width, int32_t height) { m_pageWidth = width, m_pageHeight = height; }
 
-  // A page object's rectangle (what names it in the message) and a button's caption.
-  void Object(int line, const std::string& what, int32_t x, int32_t y, int32_t width, int32_t height);
+  // A page object's rectangle, each of its fields where the object gives it (what names it in the
+  // message), and a button's caption.
+  void Object(int line, const std::string& what, std::optional<int32_t> x, std::optional<int32_t> y,
+              std::optional<int32_t> width, std::optional<int32_t> height);
   void Caption(int line, const std::string& caption, int32_t buttonWidth);
 
   // The findings, each list in line order. hasSubfile tells whether the course holds a sub-file.
@@ -73,7 +87,7 @@ class DescriptionChecks {
   struct Rect {
     int line;
     std::string what;
-    int32_t x, y, width, height;
+    std::optional<int32_t> x, y, width, height;
   };
   struct CaptionRef {
     int line;

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "storage/Action.h"
 #include "testsupport/TestEnv.h"
 
 namespace coursebuilder {
@@ -136,6 +139,242 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
     const CheckedResult r = CheckedParse(c.text);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, c.error) << c.text;
+  }
+}
+
+// What each action id reads besides its id, as the table of actions says ("reads"): the lines
+// that give it in an action block. Every id of the table an author picks from is a row.
+struct ActionNeed {
+  int32_t id;
+  const char* lines;  // what the block needs, "" when the id is enough
+};
+const ActionNeed kActionNeeds[] = {
+    {256, ""}, {257, ""}, {258, ""}, {259, ""},
+    {0, "jump P"}, {1, "jump P"},
+    {4, "media tune.wav"}, {3, "media tune.wav"}, {8, "media pic.bmp"}, {5, "media clip.avi"},
+    {13, "media clip.avi"}, {15, ""}, {517, ""}, {20, "target \"/home/ann/other.vcc\""}, {515, ""}, {512, ""},
+    {513, ""}, {518, ""}, {16, ""}, {2, "text \"A note.\""}, {10, "text \"A longer note.\""},
+    {516, "question Q1|answer A1"}, {260, "nav-object FINAL.TST"}, {-2, ""},
+    {6, "target \"/home/ann/report.pdf\""}, {12, "media notes.pdf"}, {21, "target \"https://example.org/\""},
+    {14, ""}, {17, ""}, {18, ""}, {514, ""}, {7, ""}, {9, ""}, {11, ""}, {19, ""}, {22, ""}, {23, ""},
+};
+
+// The sub-files and the test the given needs name, in front of the book.
+const std::string kNeededFiles =
+    "test FINAL.TST\nend\nsubfile tune.wav tone 8000 1 8 100\nsubfile pic.bmp text x\nsubfile clip.avi text x\n"
+    "subfile notes.pdf text x\n";
+
+TEST(DescriptionChecks, EveryActionIsCheckedForWhatItNeedsWhereverItStands) {
+  for (const ActionTableEntry* row = ActionTable; row->id != -1; ++row)
+    EXPECT_TRUE(std::any_of(std::begin(kActionNeeds), std::end(kActionNeeds),
+                            [row](const ActionNeed& n) { return n.id == row->id; }))
+        << "action " << row->id << " has no row";
+  // Each place an action block stands in a description, the action's lines indented by eight
+  // blanks; the id is the first of them.
+  struct Place {
+    const char* what;
+    std::string before, margin, after;
+  };
+  const std::string eight(8, ' '), ten(10, ' ');
+  const Place places[] = {
+      {"a button", "    button\n      place 0 0 90 30\n      caption Go\n      action\n", eight, "      end\n    end\n"},
+      {"a hotspot",
+       "    image\n      file pic.bmp\n      hotspot\n        point 0 0\n        point 40 0\n        point 40 30\n"
+       "        action\n",
+       ten, "        end\n      end\n    end\n"},
+      {"a text box's link", "    textbox\n      link\n", eight, "      end\n    end\n"},
+      {"a chunk", "    chunk FCNBT base 100\n      action\n", eight, "      end\n    end\n"},
+  };
+  for (const Place& place : places) {
+    // The action's id line: the page's lines start after the needed files, at line 5 of the page.
+    const int idLine = 5 + static_cast<int>(std::count(kNeededFiles.begin(), kNeededFiles.end(), '\n') +
+                                            std::count(place.before.begin(), place.before.end(), '\n'));
+    for (const ActionNeed& need : kActionNeeds) {
+      SCOPED_TRACE(std::string(place.what) + ", action " + std::to_string(need.id));
+      const std::string id = place.margin + "id " + std::to_string(need.id) + "\n";
+      const CheckedResult bare = CheckedParse(CheckedPage(place.before + id + place.after, kNeededFiles));
+      if (!*need.lines) {
+        EXPECT_TRUE(bare.ok) << bare.error;
+        continue;
+      }
+      EXPECT_FALSE(bare.ok);
+      const std::string start = "c.course:" + std::to_string(idLine) + ": action " + std::to_string(need.id) + " (";
+      EXPECT_EQ(bare.error.rfind(start, 0), 0u) << bare.error;
+      EXPECT_NE(bare.error.find(" needs "), std::string::npos) << bare.error;
+      EXPECT_EQ(std::count(bare.error.begin(), bare.error.end(), '\n'), 0) << bare.error;
+      // Given what it needs, the action is taken.
+      std::string lines;
+      for (std::string_view rest = need.lines; !rest.empty();) {
+        const size_t bar = std::min(rest.find('|'), rest.size());
+        lines += place.margin + std::string(rest.substr(0, bar)) + "\n";
+        rest.remove_prefix(std::min(bar + 1, rest.size()));
+      }
+      const CheckedResult given = CheckedParse(CheckedPage(place.before + id + lines + place.after, kNeededFiles));
+      EXPECT_TRUE(given.ok) << given.error;
+    }
+  }
+}
+
+// A template's objects are checked as the page's own: an action of a template button or of a
+// template object's action sub-object that lacks what it needs, a clip, a sound and a button face
+// that are not in the course; each message names the template.
+TEST(DescriptionChecks, ATemplatesActionsVideosAndFacesAreChecked) {
+  const std::string folder = testenv::MakeTempDir("checked-template");
+  const auto templateWith = [&folder](const std::string& name, const std::string& objects) {
+    std::ofstream(folder + "/" + name, std::ios::binary)
+        << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{\n" + objects + "\n};};};\n";
+  };
+  const std::string button = "OBJECT:FCNBT{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; ";
+  const std::string text = "OBJECT:TERTEXT{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; OBJECT:ACTHYPERTXT{ SUBCHUNK_ID=15500; ";
+  for (const ActionNeed& need : kActionNeeds) {
+    SCOPED_TRACE("action " + std::to_string(need.id));
+    const std::string function = "FUNCTION=" + std::to_string(need.id) + "; ";
+    templateWith("b.cxf", button + function + "};");
+    templateWith("t.cxf", text + function + "}; };");
+    for (const std::string file : {"b.cxf", "t.cxf"}) {
+      const CheckedResult r = CheckedParse(CheckedPage("    template " + file + "\n", kNeededFiles), folder);
+      if (!*need.lines) {
+        EXPECT_TRUE(r.ok) << r.error;
+        continue;
+      }
+      const std::string where = file == "b.cxf" ? ") of the button of the template \"b.cxf\" needs "
+                                                : ") of an action of the text box of the template \"t.cxf\" needs ";
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error.rfind("c.course:11: action " + std::to_string(need.id) + " (", 0), 0u) << r.error;
+      EXPECT_NE(r.error.find(where), std::string::npos) << r.error;
+    }
+  }
+  // A picture's hotspot record, its one polygon doing action id: the bytes a description's
+  // hotspot stores, written into the template as its HOTSPOTS text of hex digits.
+  const auto hotspotRecord = [](int32_t id) {
+    std::string error;
+    const std::vector<CDataChunk> images = buildertest::PageChunksNamed(
+        buildertest::OnePageWith("    image\n      hotspot\n        point 0 0\n        point 9 0\n        point 9 9\n"
+                                 "        action\n          id " + std::to_string(id) + "\n        end\n      end\n    end\n") +
+            "unchecked-references\n",
+        "IMAGE", error);
+    int32_t size = 0;
+    const uint8_t* data = nullptr;
+    std::string hex;
+    if (images.size() == 1 && images[0].GetCharArray(10100, &size, &data))
+      for (int32_t i = 0; i < size; ++i) {
+        hex += "0123456789ABCDEF"[data[i] >> 4];
+        hex += "0123456789ABCDEF"[data[i] & 15];
+      }
+    return hex;
+  };
+  for (const ActionNeed& need : kActionNeeds) {
+    SCOPED_TRACE("a hotspot's action " + std::to_string(need.id));
+    const std::string record = hotspotRecord(need.id);
+    ASSERT_FALSE(record.empty());
+    templateWith("h.cxf", "OBJECT:IMAGE{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; MEDIA=\"pic.bmp\"; HOTSPOTS=\"" + record +
+                              "\"; };");
+    const CheckedResult r = CheckedParse(CheckedPage("    template h.cxf\n", kNeededFiles), folder);
+    EXPECT_EQ(r.ok, !*need.lines) << r.error;
+    if (!*need.lines) continue;
+    EXPECT_EQ(r.error.rfind("c.course:11: action " + std::to_string(need.id) + " (", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(") of hotspot 1 of the picture of the template \"h.cxf\" needs "), std::string::npos) << r.error;
+  }
+  templateWith("media.cxf", "OBJECT:VIDEO{ XPOS=0; YPOS=0; WIDTH=90; HEIGHT=30; MEDIA=\"lost.avi\"; };\n" + button +
+                                "FUNCTION=4; MEDIA=\"lost.wav\"; };\n" + button + "IMAGE=\"lost.bmp\"; FUNCTION=258; };\n" +
+                                button + "FUNCTION=260; NAV_OBJECT=\"NONE.TST\"; };");
+  const CheckedResult r = CheckedParse(CheckedPage("    template media.cxf\n"), folder);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error,
+            "c.course:5: the video of the template \"media.cxf\" \"lost.avi\" is neither a sub-file of the course nor "
+            "a file on disk\n"
+            "c.course:5: the sound of the button of the template \"media.cxf\" \"lost.wav\" is neither a sub-file of "
+            "the course nor a file on disk\n"
+            "c.course:5: the button face of the template \"media.cxf\" \"lost.bmp\" is neither a sub-file of the course "
+            "nor a file on disk\n"
+            "c.course:5: the test \"NONE.TST\" is not configured in the course (no \"test NONE.TST\" block)");
+  // The same objects with their files and test in the course are taken.
+  const CheckedResult there = CheckedParse(
+      CheckedPage("    template media.cxf\n", "subfile lost.avi text x\nsubfile lost.wav tone 8000 1 8 100\n"
+                                             "subfile lost.bmp text x\ntest NONE.TST\nend\n"),
+      folder);
+  EXPECT_TRUE(there.ok) << there.error;
+}
+
+// A width or height of 0 or less is refused whenever it is given, with or without the rest of
+// the rectangle, by a block, a chunk or a template.
+TEST(DescriptionChecks, EveryGivenSizeLeavesRoom) {
+  const std::string folder = testenv::MakeTempDir("checked-sizes");
+  std::ofstream(folder + "/w.cxf", std::ios::binary)
+      << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{ OBJECT:IMAGE{ WIDTH=0; MEDIA=\"pic.bmp\"; };};};};\n";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::string error;  // "" when the object is taken
+  };
+  const Case cases[] = {
+      {"a picture's width alone", "    image\n      file pic.bmp\n      width 0\n    end\n",
+       "c.course:6: the picture has a width of 0, no room: its width and height must be at least 1"},
+      {"a picture's height alone", "    image\n      file pic.bmp\n      height -3\n    end\n",
+       "c.course:6: the picture has a height of -3, no room: its width and height must be at least 1"},
+      {"a picture's width and height without a place", "    image\n      file pic.bmp\n      width 5\n      height 0\n    end\n",
+       "c.course:6: the picture has a height of 0, no room: its width and height must be at least 1"},
+      {"a template's width alone", "    template w.cxf\n",
+       "c.course:6: the picture of the template \"w.cxf\" has a width of 0, no room: its width and height must be at "
+       "least 1"},
+      {"a whole rectangle", "    image\n      file pic.bmp\n      x 1\n      y 2\n      width 0\n      height 4\n    end\n",
+       "c.course:6: the picture at 1,2 sized 0 x 4 has no room: its width and height must be at least 1"},
+      {"a width alone that leaves room", "    image\n      file pic.bmp\n      width 1\n    end\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(CheckedPage(c.lines, "subfile pic.bmp text x\n"), folder);
+    EXPECT_EQ(r.ok, c.error.empty());
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+// The player keeps a text up to its first NUL byte: every text of a description refuses one,
+// and only the raw bytes of chunks and sub-files take it.
+TEST(DescriptionChecks, NoTextHoldsANulByte) {
+  const std::string nul = "\"a\\x00b\"";
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;  // the line refused, 0 when the description is taken
+  };
+  const Case cases[] = {
+      {"a page title", "book A.NAV\n  page\n    title " + nul + "\n  end\nend\n", 3},
+      {"a book title", "book A.NAV\n  title " + nul + "\nend\n", 2},
+      {"a chapter", "book A.NAV\n  page\n    chapter " + nul + "\n  end\nend\n", 3},
+      {"a page's HTML name", "book A.NAV\n  page\n    html " + nul + "\n  end\nend\n", 3},
+      {"an answer", CheckedPage("    question MC\n      answer correct 1 " + nul + "\n      answer incorrect 0 No\n    end\n"), 6},
+      {"a question's name", CheckedPage("    question TF\n      name " + nul + "\n    end\n"), 6},
+      {"a text run", CheckedPage("    textbox\n      document\n        run " + nul + "\n      end\n    end\n"), 7},
+      {"a caption", CheckedPage("    button\n      caption " + nul + "\n    end\n"), 6},
+      {"a tool tip", CheckedPage("    button\n      tool-tip " + nul + "\n    end\n"), 6},
+      {"an action's target", CheckedPage("    button\n      action\n        id 21\n        target " + nul + "\n      end\n    end\n"), 8},
+      {"an action's text", CheckedPage("    button\n      action\n        id 2\n        text " + nul + "\n      end\n    end\n"), 8},
+      {"a marker's text",
+       CheckedPage("    image\n      file pic.bmp\n      marker\n        rect 1 1 9 9\n        text " + nul +
+                   "\n      end\n    end\n", "subfile pic.bmp text x\n"), 10},
+      {"a test's title", "test T.TST\n  title " + nul + "\nend\n" + CheckedPage(""), 2},
+      {"a login name", "login-config\n  names " + nul + "\nend\n" + CheckedPage(""), 2},
+      {"a user", "login-users\n  user " + nul + "\nend\n" + CheckedPage(""), 2},
+      {"the settings' frame text", "settings\n  frame-text " + nul + "\nend\n" + CheckedPage(""), 2},
+      {"a widget's body", CheckedPage("    widget\n      body " + nul + "\n    end\n"), 6},
+      {"a sub-file's raw bytes", "subfile raw.bin text " + nul + "\n" + CheckedPage(""), 0},
+      {"a chunk's raw text", CheckedPage("    chunk RAW\n      text 5 " + nul + "\n      chars 6 " + nul + "\n    end\n"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(c.text);
+    if (!c.line) {
+      EXPECT_TRUE(r.ok) << r.error;
+      continue;
+    }
+    EXPECT_FALSE(r.ok);
+    // The first fault is the text (an action that loses its text lacks it as well).
+    EXPECT_EQ(r.error.rfind("c.course:" + std::to_string(c.line) +
+                                ": a text cannot hold a NUL byte (\\x00): the player's copy ends there",
+                            0),
+              0u)
+        << r.error;
   }
 }
 

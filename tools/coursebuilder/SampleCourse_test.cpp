@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,44 @@ TEST_F(CourseBuildTool, ReportsEveryFaultInOneRunAndWarnsWithoutFailing) {
   EXPECT_TRUE(fs::exists(out));
 }
 
+// A course past the default 32 MB builds without a geometry line, and its clip reads back by the
+// format's layout; a geometry too small names its line. The storage library's message boxes stay
+// off the tool's output, even where the environment asks for logged answers.
+TEST_F(CourseBuildTool, ALargeClipBuildsAndATooSmallGeometrySaysWhy) {
+  std::string clip(40u << 20, '\0');
+  uint32_t x = 1;
+  for (char& c : clip) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  std::ofstream(dir + "/clip.avi", std::ios::binary) << clip;
+  const std::string description = dir + "/large.course", out = dir + "/large.vcc";
+  const std::string body = "subfile clip.avi file clip.avi\nbook A.NAV\n  page\n    video\n      place 0 0 160 120\n"
+                           "      file clip.avi\n    end\n  end\nend\n";
+  std::ofstream(description) << body;
+  const std::vector<std::string> env = {"CORVANE_AUTO_ANSWER=ok"};
+  ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log, env), 0) << testenv::ReadFileBytes(log);
+  EXPECT_EQ(testenv::ReadFileBytes(log), "");
+  std::string bytes, why;
+  ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(out, "clip.avi", bytes, why)) << why;
+  EXPECT_TRUE(bytes == clip);
+  fs::remove(out);
+
+  std::ofstream(description) << "geometry 4096 16384 2048\n" + body;
+  EXPECT_EQ(buildertest::Run(Tool(), {description, out}, log, env), 1);
+  const std::string refused = testenv::ReadFileBytes(log);
+  EXPECT_EQ(refused.rfind(description + ":1: the sub-files need ", 0), 0u) << refused;
+  EXPECT_NE(refused.find("sectors of 2048 bytes, more than the geometry's 16384: write geometry 4096 "),
+            std::string::npos)
+      << refused;
+  EXPECT_FALSE(fs::exists(out));
+  // A geometry given to the tool is no line of the description: the message names the geometry.
+  std::ofstream(description) << body;
+  EXPECT_EQ(buildertest::Run(Tool(), {"--geometry", "4096,16384,2048", description, out}, log, env), 3);
+  const std::string said = testenv::ReadFileBytes(log);
+  EXPECT_NE(said.find("more than the geometry's 16384: write geometry 4096 "), std::string::npos) << said;
+  EXPECT_EQ(said.find("File is Full"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   std::string bad = dir + "/bad.course";
   std::ofstream(bad) << "settings\n  width 640\n  height tall\nend\n";
@@ -233,7 +272,7 @@ TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
       {{"--geometry", "1,2", SampleDescription(), out}, 2, "bad --geometry \"1,2\""},
       {{"--frobnicate", SampleDescription(), out}, 2, "usage: corvane-coursebuild"},
       {{SampleDescription(), dir + "/no/such/folder/x.vcc"}, 3, "cannot create"},
-      {{"--geometry", "64,8,512", SampleDescription(), out}, 3, "full"},
+      {{"--geometry", "64,8,512", SampleDescription(), out}, 3, "more than the geometry's 8: write geometry 64 "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(buildertest::Run(Tool(), c.args, log), c.status) << c.args[0];

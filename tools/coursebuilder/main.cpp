@@ -12,6 +12,7 @@
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "coursebuilder/WordIndex.h"
+#include "platform/MessageBox.h"
 #include "storage/IndexTable.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,12 @@ bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The storage library's message boxes are for the player's learner: the tool says what went
+  // wrong in its own messages, so a box is answered by default and shows nothing (even where the
+  // environment asks for logged answers).
+  ::unsetenv("CORVANE_AUTO_ANSWER");
+  platform::autoanswer::Reset();
+  platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest& box) { return platform::DefaultButtonOf(box.type); });
   std::vector<std::string> positional;
   std::string geometry, dumpFolder;
   bool wordIndexes = false;
