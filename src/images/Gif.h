@@ -149,6 +149,9 @@ class CGif {
   std::array<uint32_t, 256> m_frameRgb{};
   // The last drawn image's disposal, applied before the next image is drawn.
   int m_pendingDisposal = 0;
+  // An image with a transparent index was drawn since the restart: the picture has transparent
+  // pixels, so a disposal clears to transparent rather than to the background colour.
+  bool m_disposeClear = false;
   int m_disposeLeft = 0, m_disposeTop = 0, m_disposeWidth = 0, m_disposeHeight = 0;
   std::vector<uint8_t> m_savedIndices;
   std::vector<uint32_t> m_savedRgb;
