@@ -160,14 +160,17 @@ bool CGif::Restart(const std::string& path) {
   return true;
 }
 
-bool CGif::ClearTransparent(std::vector<uint32_t>& argb) const {
-  const size_t pixels = size_t{m_screenWidth} * m_screenHeight;
+bool CGif::ClearTransparent(int32_t row, uint32_t* argb, size_t count) const {
+  const size_t width = m_screenWidth;
+  const size_t pixels = width * m_screenHeight;
   // A true-colour composition marks its transparent pixels, whichever index made them.
-  if ((!m_trueColour && m_greyIndex < 0) || argb.size() != pixels || (m_trueColour ? m_rgb.size() : m_indices.size()) != pixels)
+  if ((!m_trueColour && m_greyIndex < 0) || row < 0 || row >= m_screenHeight || count > width ||
+      (m_trueColour ? m_rgb.size() : m_indices.size()) != pixels)
     return false;
+  const size_t at = static_cast<size_t>(row) * width;
   bool any = false;
-  for (size_t i = 0; i < pixels; ++i) {
-    const bool transparent = m_trueColour ? (m_rgb[i] & kTransparentMark) != 0 : m_indices[i] == m_greyIndex;
+  for (size_t i = 0; i < count; ++i) {
+    const bool transparent = m_trueColour ? (m_rgb[at + i] & kTransparentMark) != 0 : m_indices[at + i] == m_greyIndex;
     if (!transparent) continue;
     argb[i] &= 0x00FFFFFFu;
     any = true;

@@ -664,7 +664,9 @@ struct PageInChild {
   std::vector<Shown> images;
 };
 
-PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
+// `steps`: how often each image is then stepped to its next frame (a left click) before what it
+// shows is reported.
+PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int steps = 0) {
   PageInChild out;
   const std::string dir = testenv::MakeTempDir("pagechild");
   const pid_t child = ::fork();
@@ -681,6 +683,9 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
       CNavObjBase* book = opened.book;
       CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(), book->GetPageBookId(0));
       page.Load();
+      for (int step = 0; step < steps; ++step)
+        for (int32_t i = 0; i < CPage::kMaxImages; ++i)
+          if (auto* image = dynamic_cast<images::CImage*>(page.GetImage(i))) image->NextGifFrame(1, 1);
       corvane::ByteWriter shown;
       for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
         const auto* image = dynamic_cast<const images::CImage*>(page.GetImage(i));
@@ -814,8 +819,11 @@ TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
 }
 
 // Two GIF animations of 6000 x 4000 pixels in small files, each frame with its own colours (so
-// composed in true colour): the page keeps within 500 MB. The first shows; the second shows too or
-// the page says once that its pictures together need too much.
+// composed in true colour), shown small: the page keeps within what the first animation keeps to
+// compose its frames (its composition and canvas, 4 bytes a pixel each: 192 MB) and 64 MB besides,
+// while it loads and while its frames play (no frame is copied at its full size to be reduced).
+// The first shows; the second shows too or the page says once that its pictures together need too
+// much.
 TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
@@ -838,16 +846,19 @@ TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
   ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
   const std::string course = CourseOfPictures({{"one.gif", bytes}, {"two.gif", bytes}}, 150, 100, "animations.vcc");
   ASSERT_FALSE(course.empty());
-  const PageInChild page = LoadPageInChild(course, size_t{500} << 20);
-  ASSERT_EQ(page.code, 0) << "the page did not load within 500 MB (signal " << page.signal << ")";
-  ASSERT_EQ(page.images.size(), 2u);
-  ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
-  // Shown at the size drawn: 150 x 100 of its first frame's colour.
-  EXPECT_EQ(page.images[0].picture.width, 150);
-  EXPECT_EQ(page.images[0].picture.height, 100);
-  EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, 0xC8281Eu);
-  const bool both = !page.images[1].picture.Empty();
-  EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
+  // Loaded, then one and three frames on: the first frame's colour, then the second's.
+  for (const int steps : {0, 1, 3}) {
+    const PageInChild page = LoadPageInChild(course, (size_t{192} + 64) << 20, steps);
+    ASSERT_EQ(page.code, 0) << "the page did not load within 256 MB (signal " << page.signal << "), " << steps << " steps";
+    ASSERT_EQ(page.images.size(), 2u);
+    ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
+    // Shown at the size drawn: 150 x 100 of the frame's colour.
+    EXPECT_EQ(page.images[0].picture.width, 150);
+    EXPECT_EQ(page.images[0].picture.height, 100);
+    EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, steps % 2 == 0 ? 0xC8281Eu : 0x1E3CD2u) << steps << " steps";
+    const bool both = !page.images[1].picture.Empty();
+    EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
+  }
 #endif
 }
 
