@@ -44,24 +44,16 @@ bool ValidBitCount(uint16_t bits, bool core) {
   }
 }
 
-// The bytes of one stored row, zero where the block ends early.
-class RowSource {
- public:
-  RowSource(DibBytes dib, const DibFormat& f) : m_dib(dib), m_format(f), m_row(static_cast<size_t>(f.RowBytes()), 0) {}
-  const uint8_t* Stored(int32_t stored) {
-    const uint64_t rowBytes = m_row.size();
-    const uint64_t at = m_format.bitsOffset + static_cast<uint64_t>(stored) * rowBytes;
-    if (at + rowBytes <= m_dib.size()) return m_dib.data() + at;
-    std::fill(m_row.begin(), m_row.end(), 0);
-    if (at < m_dib.size()) std::memcpy(m_row.data(), m_dib.data() + at, static_cast<size_t>(m_dib.size() - at));
-    return m_row.data();
-  }
-
- private:
-  DibBytes m_dib;
-  const DibFormat& m_format;
-  std::vector<uint8_t> m_row;
-};
+// The bytes of stored row `stored` (scratch holds one row's bytes), zero where the block ends
+// early.
+const uint8_t* StoredRow(DibBytes dib, const DibFormat& f, int32_t stored, std::vector<uint8_t>& scratch) {
+  const uint64_t rowBytes = scratch.size();
+  const uint64_t at = f.bitsOffset + static_cast<uint64_t>(stored) * rowBytes;
+  if (at + rowBytes <= dib.size()) return dib.data() + at;
+  std::fill(scratch.begin(), scratch.end(), 0);
+  if (at < dib.size()) std::memcpy(scratch.data(), dib.data() + at, static_cast<size_t>(dib.size() - at));
+  return scratch.data();
+}
 
 // Plays an RLE8 or RLE4 code stream; `put` receives (x, row counted from the bottom, index) for
 // every pixel inside the bitmap. Runs and deltas that leave the row or the bitmap are clipped.
@@ -239,6 +231,32 @@ uint32_t DibPixelRgb(const DibFormat& f, const uint8_t* row, int32_t x) {
   }
 }
 
+DibError DibLines::Open(DibBytes dib) {
+  m_dib = dib;
+  const DibError error = ReadDibFormat(dib, &m_format);
+  if (error != DibError::kNone) return error;
+  if (m_format.compression == kDibRle8 || m_format.compression == kDibRle4) return DibError::kCompression;
+  const uint64_t pixelCount = uint64_t{static_cast<uint32_t>(m_format.width)} * static_cast<uint32_t>(m_format.Rows());
+  if (pixelCount > kFreePixels && pixelCount > (dib.size() - m_format.bitsOffset) * kPixelsPerDataByte) return DibError::kShortData;
+  m_row.assign(static_cast<size_t>(m_format.RowBytes()), 0);
+  return DibError::kNone;
+}
+
+void DibLines::Line(int32_t y, uint32_t* line) {
+  const int32_t stored = m_format.TopDown() ? y : m_format.Rows() - 1 - y;
+  const uint8_t* row = StoredRow(m_dib, m_format, stored, m_row);
+  const size_t w = static_cast<size_t>(m_format.width);
+  const DibFormat& f = m_format;
+  if (f.bitCount == 24) {
+    for (size_t x = 0; x < w; ++x)
+      line[x] = 0xFF000000u | (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+  } else if (f.bitCount == 8) {
+    for (size_t x = 0; x < w; ++x) line[x] = 0xFF000000u | (row[x] < f.table.size() ? f.table[row[x]] : 0);
+  } else {
+    for (int32_t x = 0; x < f.width; ++x) line[x] = 0xFF000000u | DibPixelRgb(f, row, x);
+  }
+}
+
 DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out) {
   DibFormat f;
   const DibError error = ReadDibFormat(dib, &f);
@@ -258,20 +276,10 @@ DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out) {
       p.argb[(h - 1 - static_cast<size_t>(yFromBottom)) * w + static_cast<size_t>(x)] = 0xFF000000u | rgb;
     });
   } else {
+    DibLines lines;
+    if (lines.Open(dib) != DibError::kNone) return DibError::kShortData;
     p.argb.resize(w * h);
-    RowSource rows(dib, f);
-    for (int32_t y = 0; y < p.height; ++y) {
-      const uint8_t* row = rows.Stored(f.TopDown() ? y : p.height - 1 - y);
-      uint32_t* line = p.argb.data() + static_cast<size_t>(y) * w;
-      if (f.bitCount == 24) {
-        for (size_t x = 0; x < w; ++x)
-          line[x] = 0xFF000000u | (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
-      } else if (f.bitCount == 8) {
-        for (size_t x = 0; x < w; ++x) line[x] = 0xFF000000u | (row[x] < f.table.size() ? f.table[row[x]] : 0);
-      } else {
-        for (int32_t x = 0; x < p.width; ++x) line[x] = 0xFF000000u | DibPixelRgb(f, row, x);
-      }
-    }
+    for (int32_t y = 0; y < p.height; ++y) lines.Line(y, p.argb.data() + static_cast<size_t>(y) * w);
   }
   *out = std::move(p);
   return DibError::kNone;

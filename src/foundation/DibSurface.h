@@ -64,6 +64,24 @@ struct DibPixels {
 inline constexpr uint32_t kDibGapsTransparent = 0xFFFFFFFFu;
 DibError DecodeDibPixels(DibBytes dib, uint32_t eraseRgb, DibPixels* out);
 
+// The pixels of an uncompressed bitmap one row at a time, each as DecodeDibPixels gives it: for
+// a picture reduced while its rows are read, so that no 32-bit copy of its full size is made.
+class DibLines {
+ public:
+  // The block's format; kCompression for RLE bitmaps (they decode whole), and the refusals of
+  // DecodeDibPixels. The block must outlive the reader.
+  DibError Open(DibBytes dib);
+  int32_t Width() const { return m_format.width; }
+  int32_t Height() const { return m_format.Rows(); }
+  // Row y from the top as 0xFFRRGGBB values into `line` (Width() of them).
+  void Line(int32_t y, uint32_t* line);
+
+ private:
+  DibBytes m_dib;
+  DibFormat m_format;
+  std::vector<uint8_t> m_row;
+};
+
 // Expands an RLE8 bitmap into a 32-bit one with a 40-byte header in `target`, which must hold
 // GetRGB32DibSize bytes. Each end of line moves to the start of the next row and no write leaves
 // width x height pixels; a delta ends the expansion. 1, or 0 for an empty source, a target too

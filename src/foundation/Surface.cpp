@@ -32,8 +32,14 @@ void CopyRect(Surface& target, int32_t dx, int32_t dy, const Surface& source, in
 }
 
 void StretchRect(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Surface& source, StretchMode mode) {
-  if (dw <= 0 || dh <= 0 || source.Empty()) return;
-  const int64_t sw = source.width, sh = source.height;
+  if (source.Empty()) return;
+  StretchLines(target, dx, dy, dw, dh, source.width, source.height, [&source](int32_t row) { return source.Line(row); }, mode);
+}
+
+void StretchLines(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sourceWidth, int32_t sourceHeight,
+                  const SourceLine& line, StretchMode mode) {
+  if (dw <= 0 || dh <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
+  const int64_t sw = sourceWidth, sh = sourceHeight;
   const int32_t x0 = std::max(dx, 0), x1 = std::min(dx + dw, target.width);
   const int32_t y0 = std::max(dy, 0), y1 = std::min(dy + dh, target.height);
   if (x0 >= x1 || y0 >= y1) return;
@@ -50,19 +56,25 @@ void StretchRect(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh
     const int32_t ra = static_cast<int32_t>(j * sh / dh);
     const int32_t rb = mode == StretchMode::kColorOnColor ? ra + 1 : static_cast<int32_t>(std::max<int64_t>(ra + 1, (j + 1) * sh / dh));
     uint32_t* out = target.Line(y);
-    for (int32_t x = x0; x < x1; ++x) {
-      const size_t k = static_cast<size_t>(x - x0);
-      if (mode == StretchMode::kColorOnColor) {
-        out[x] = source.Line(ra)[first[k]];
-        continue;
-      }
-      uint32_t v = mode == StretchMode::kBlackOnWhite ? 0xFFFFFFFFu : 0xFF000000u;
-      for (int32_t r = ra; r < rb; ++r) {
-        const uint32_t* line = source.Line(r);
-        for (int32_t c = first[k]; c < last[k]; ++c) v = mode == StretchMode::kBlackOnWhite ? (v & line[c]) : (v | line[c]);
-      }
-      out[x] = v | 0xFF000000u;
+    if (mode == StretchMode::kColorOnColor) {
+      const uint32_t* in = line(ra);
+      for (int32_t x = x0; x < x1; ++x) out[x] = in[first[static_cast<size_t>(x - x0)]];
+      continue;
     }
+    // The source rows one at a time (a row read may take the place of the one before), each
+    // combined into every destination pixel it covers.
+    const bool black = mode == StretchMode::kBlackOnWhite;
+    for (int32_t x = x0; x < x1; ++x) out[x] = black ? 0xFFFFFFFFu : 0xFF000000u;
+    for (int32_t r = ra; r < rb; ++r) {
+      const uint32_t* in = line(r);
+      for (int32_t x = x0; x < x1; ++x) {
+        const size_t k = static_cast<size_t>(x - x0);
+        uint32_t v = out[x];
+        for (int32_t c = first[k]; c < last[k]; ++c) v = black ? (v & in[c]) : (v | in[c]);
+        out[x] = v;
+      }
+    }
+    for (int32_t x = x0; x < x1; ++x) out[x] |= 0xFF000000u;
   }
 }
 

@@ -4,6 +4,7 @@
 // stretching modes. Everything clips to both surfaces; the window side only shows the result.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/Rect.h"
@@ -40,5 +41,11 @@ void FillRect(Surface& target, const CRect& rect, uint32_t argb);
 void CopyRect(Surface& target, int32_t dx, int32_t dy, const Surface& source, int32_t sx, int32_t sy, int32_t w, int32_t h);
 // Stretches the whole source onto the destination rectangle (dx, dy, dw, dh).
 void StretchRect(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, const Surface& source, StretchMode mode);
+// The same stretch from a source of sourceWidth x sourceHeight pixels that is read a row at a
+// time (`line(y)`, y from the top; its result need only last until the next call), so that a
+// large picture can be reduced while it is read.
+using SourceLine = std::function<const uint32_t*(int32_t row)>;
+void StretchLines(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sourceWidth, int32_t sourceHeight,
+                  const SourceLine& line, StretchMode mode);
 
 }  // namespace corvane

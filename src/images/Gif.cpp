@@ -109,6 +109,7 @@ bool CGif::Restart(const std::string& path) {
   m_control = Control{};
   m_composing = false;
   m_pendingDisposal = 0;
+  m_disposeClear = false;
   m_frameIndex = 0;
   if (!m_fileOpen) {
     if (!m_file.OpenInCourse(m_course, path, CFile::modeRead)) return false;
@@ -159,12 +160,17 @@ bool CGif::Restart(const std::string& path) {
   return true;
 }
 
-bool CGif::ClearTransparent(std::vector<uint32_t>& argb) const {
-  const size_t pixels = size_t{m_screenWidth} * m_screenHeight;
-  if (m_greyIndex < 0 || argb.size() != pixels || (m_trueColour ? m_rgb.size() : m_indices.size()) != pixels) return false;
+bool CGif::ClearTransparent(int32_t row, uint32_t* argb, size_t count) const {
+  const size_t width = m_screenWidth;
+  const size_t pixels = width * m_screenHeight;
+  // A true-colour composition marks its transparent pixels, whichever index made them.
+  if ((!m_trueColour && m_greyIndex < 0) || row < 0 || row >= m_screenHeight || count > width ||
+      (m_trueColour ? m_rgb.size() : m_indices.size()) != pixels)
+    return false;
+  const size_t at = static_cast<size_t>(row) * width;
   bool any = false;
-  for (size_t i = 0; i < pixels; ++i) {
-    const bool transparent = m_trueColour ? (m_rgb[i] & kTransparentMark) != 0 : m_indices[i] == m_greyIndex;
+  for (size_t i = 0; i < count; ++i) {
+    const bool transparent = m_trueColour ? (m_rgb[at + i] & kTransparentMark) != 0 : m_indices[at + i] == m_greyIndex;
     if (!transparent) continue;
     argb[i] &= 0x00FFFFFFu;
     any = true;
@@ -190,12 +196,14 @@ bool CGif::StartComposing() {
   m_rgb.clear();
   m_rgb.shrink_to_fit();
   m_savedRgb.clear();
-  m_indices.assign(pixels, static_cast<uint8_t>(std::max(m_background, 0)));
+  // The first image's transparent index is the one the canvas's table shows as transparent.
+  m_greyIndex = m_control.transparent;
+  // A picture with transparent pixels starts on a clear screen, as browsers and image viewers show
+  // it: what the images leave uncovered shows what lies beneath, not the background colour.
+  m_indices.assign(pixels, static_cast<uint8_t>(m_greyIndex >= 0 ? m_greyIndex : std::max(m_background, 0)));
   m_savedIndices.clear();
   // What a failed image asked to leave behind belongs to the canvas it failed on.
   m_pendingDisposal = 0;
-  // The first image's transparent index is the one the canvas's table shows as transparent.
-  m_greyIndex = m_control.transparent;
   m_composing = true;
   return true;
 }
@@ -229,16 +237,22 @@ void CGif::ApplyDisposal() {
   // An image placed wholly off the screen covers nothing: nothing to clear or put back.
   if (area == 0) return;
   if (kind == 3 && (m_trueColour ? m_savedRgb.size() : m_savedIndices.size()) < area) return;
+  // In a picture with transparent pixels a cleared rectangle is clear, as it is before the first
+  // image; a canvas whose table has no transparent entry holds that only in true colour.
+  const bool clear = kind == 2 && (m_greyIndex >= 0 || m_disposeClear);
+  if (clear && !m_trueColour && m_greyIndex < 0) PromoteToTrueColour();
+  const uint32_t clearRgb = clear ? kTransparentGrey | kTransparentMark : GlobalRgb(static_cast<uint32_t>(std::max(m_background, 0)));
+  const uint8_t clearIndex = static_cast<uint8_t>(clear ? m_greyIndex : std::max(m_background, 0));
   for (int y = 0; y < m_disposeHeight; ++y) {
     const size_t at = (static_cast<size_t>(m_disposeTop + y)) * w + static_cast<size_t>(m_disposeLeft);
     const size_t from = static_cast<size_t>(y) * cols;
     if (m_trueColour) {
       uint32_t* row = m_rgb.data() + at;
-      if (kind == 2) std::fill(row, row + cols, GlobalRgb(static_cast<uint32_t>(std::max(m_background, 0))));
+      if (kind == 2) std::fill(row, row + cols, clearRgb);
       else std::memcpy(row, m_savedRgb.data() + from, cols * 4);
     } else {
       uint8_t* row = m_indices.data() + at;
-      if (kind == 2) std::fill(row, row + cols, static_cast<uint8_t>(std::max(m_background, 0)));
+      if (kind == 2) std::fill(row, row + cols, clearIndex);
       else std::memcpy(row, m_savedIndices.data() + from, cols);
     }
   }
@@ -538,6 +552,7 @@ CGif::ImageResult CGif::ReadImage() {
   m_linesDone = 0;
   const bool decoded = DecodeImageData();
   m_pendingDisposal = control.disposal;
+  m_disposeClear = m_disposeClear || control.transparent >= 0;
   if (!decoded) {
     m_canvas.Free();
     m_composing = false;

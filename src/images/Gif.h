@@ -3,8 +3,9 @@
 // onto one canvas the size of the logical screen, each through its own colour table and at its
 // own place, so a frame covering part of the screen is drawn over what the earlier frames left;
 // a frame's disposal (clear its rectangle, or put back what lay beneath it) is applied after it
-// was shown. The canvas is 1, 4 or 8 bits through the global table while every frame can be shown
-// that way, and 32 bits otherwise. The image object keeps one CGif per file, asks for frame 0
+// was shown. A picture with transparent pixels starts on a clear canvas and its disposals clear to
+// transparent, as browsers show it. The canvas is 1, 4 or 8 bits through the global table while
+// every frame can be shown that way, and 32 bits otherwise. The image object keeps one CGif per file, asks for frame 0
 // when the page loads and for the next frame whenever its frame timer fires; between calls the
 // file stays open at the next frame.
 #include <array>
@@ -36,10 +37,10 @@ class CGif {
   // (0, 0, width, height) of the canvas; keeps the pointer to its pixel rows.
   CRect GetRect();
   size_t GetDibSize() const { return m_canvas.Size(); }
-  // Takes the alpha from the pixels (0xAARRGGBB, rows from the top, the canvas's size) that show
-  // the transparent grey on the canvas, so that what lies beneath the picture shows there; false
-  // when none do.
-  bool ClearTransparent(std::vector<uint32_t>& argb) const;
+  // Takes the alpha from the pixels of canvas row `row` (from the top; `count` pixels 0xAARRGGBB
+  // from its left, at most the canvas's width) that show the transparent grey on the canvas, so
+  // that what lies beneath the picture shows there; false when none do.
+  bool ClearTransparent(int32_t row, uint32_t* argb, size_t count) const;
   // The canvas and what the frames are composed in (the composition and the copy of what a frame
   // covers): what the decoder holds between frames.
   size_t KeptBytes() const;
@@ -149,6 +150,9 @@ class CGif {
   std::array<uint32_t, 256> m_frameRgb{};
   // The last drawn image's disposal, applied before the next image is drawn.
   int m_pendingDisposal = 0;
+  // An image with a transparent index was drawn since the restart: the picture has transparent
+  // pixels, so a disposal clears to transparent rather than to the background colour.
+  bool m_disposeClear = false;
   int m_disposeLeft = 0, m_disposeTop = 0, m_disposeWidth = 0, m_disposeHeight = 0;
   std::vector<uint8_t> m_savedIndices;
   std::vector<uint32_t> m_savedRgb;

@@ -399,32 +399,65 @@ void CImage::MakePicture() {
       return;
     }
   }
-  if (corvane::DecodeDibPixels(m_pDecoder->GetDib().Bytes(), kEraseRgb, &pixels) != corvane::DibError::kNone)
+  // A picture drawn smaller than its bitmap is reduced while its rows are read: its 32-bit copy
+  // at the full size is never made (an animation's frames would make one each).
+  corvane::DibLines lines;
+  int32_t w = 0, h = 0;
+  if (lines.Open(dib) == corvane::DibError::kNone && ShownSize(lines.Width(), lines.Height(), w, h)) {
+    std::vector<uint32_t> line(static_cast<size_t>(lines.Width()));
+    int32_t lineRow = -1;
+    corvane::Surface reduced(w, h);
+    corvane::StretchLines(
+        reduced, 0, 0, w, h, lines.Width(), lines.Height(),
+        [&](int32_t row) {
+          if (row != lineRow) {
+            lines.Line(row, line.data());
+            m_pDecoder->ClearTransparent(row, line.data(), line.size());
+            lineRow = row;
+          }
+          return line.data();
+        },
+        StretchModeOf(m_nStretchMode));
+    m_picture = std::move(reduced);
+    m_bTransparent = std::any_of(m_picture.argb.begin(), m_picture.argb.end(), [](uint32_t v) { return (v >> 24) == 0; });
+    KeepShownOnly();
+    ChargePicture();
     return;
-  m_bTransparent = m_pDecoder->ClearTransparent(pixels.argb);
+  }
+  if (corvane::DecodeDibPixels(dib, kEraseRgb, &pixels) != corvane::DibError::kNone) return;
+  for (int32_t y = 0; y < pixels.height; ++y)
+    m_bTransparent = m_pDecoder->ClearTransparent(y, pixels.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.width),
+                                                  static_cast<size_t>(pixels.width)) ||
+                     m_bTransparent;
   m_picture.width = pixels.width;
   m_picture.height = pixels.height;
   m_picture.argb = std::move(pixels.argb);
-  ReduceToShownSize();
+  if (ShownSize(m_picture.width, m_picture.height, w, h)) {
+    // Reduced by the stretch the paint would make, with the image's stretching mode, so that the
+    // paint of the reduced picture into its window shows what the full one would.
+    corvane::Surface reduced(w, h);
+    corvane::StretchRect(reduced, 0, 0, w, h, m_picture, StretchModeOf(m_nStretchMode));
+    m_picture = std::move(reduced);
+    KeepShownOnly();
+  }
   ChargePicture();
 }
 
-void CImage::ReduceToShownSize() {
+bool CImage::ShownSize(int32_t pw, int32_t ph, int32_t& w, int32_t& h) const {
   const CSize area = ShownArea();
-  if (area.cx <= 0 || m_picture.Empty() || m_sizeFull.cx <= 0 || m_sizeFull.cy <= 0) return;
+  if (area.cx <= 0 || pw <= 0 || ph <= 0 || m_sizeFull.cx <= 0 || m_sizeFull.cy <= 0) return false;
   const PictureLayout layout = LayoutPicture(m_sizeFull.cx, m_sizeFull.cy, CRect(0, 0, area.cx, area.cy), Options());
-  if (layout.blits.size() != 1 || !layout.blits[0].stretch) return;
-  const int32_t w = std::clamp(layout.blits[0].target.Width(), 1, m_picture.width);
-  const int32_t h = std::clamp(layout.blits[0].target.Height(), 1, m_picture.height);
-  if (w == m_picture.width && h == m_picture.height) return;
-  // Reduced by the stretch the paint would make, with the image's stretching mode, so that the
-  // paint of the reduced picture into its window shows what the full one would.
-  corvane::Surface reduced(w, h);
-  corvane::StretchRect(reduced, 0, 0, w, h, m_picture, StretchModeOf(m_nStretchMode));
-  m_picture = std::move(reduced);
+  if (layout.blits.size() != 1 || !layout.blits[0].stretch) return false;
+  w = std::clamp(layout.blits[0].target.Width(), 1, pw);
+  h = std::clamp(layout.blits[0].target.Height(), 1, ph);
+  return w != pw || h != ph;
+}
+
+void CImage::KeepShownOnly() {
   // An animation keeps its decoder to compose the next frames; a still picture keeps only what
   // is shown, as the bitmap of its image.
   if (m_format == RasterFormat::kGif) return;
+  const int32_t w = m_picture.width, h = m_picture.height;
   corvane::CPackedBitmap shown;
   if (!shown.CreateInfo(w, h, 32, 0)) return;
   for (int32_t y = 0; y < h; ++y) {

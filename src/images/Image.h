@@ -262,7 +262,11 @@ class CImage : public ::CImage, private IEffectsOwner {
   // The window's size when the picture is stretched into it on a page (0 x 0 otherwise): a picture
   // larger than that is decoded, or reduced after decoding, to the size it is drawn at.
   CSize ShownArea() const;
-  void ReduceToShownSize();
+  // The size a decoded bitmap of pw x ph is reduced to for its window; false when it is drawn
+  // from its own size.
+  bool ShownSize(int32_t pw, int32_t ph, int32_t& w, int32_t& h) const;
+  // A still picture reduced to what is shown keeps only that, as the bitmap of its image.
+  void KeepShownOnly();
   void SetTimers(int32_t gifMs, bool blink);
 
   RasterFormat m_format = RasterFormat::kBmp;

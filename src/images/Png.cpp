@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "images/RasterSupport.h"
@@ -12,26 +14,28 @@ namespace corvane {
 
 namespace {
 
-void ReadFromStream(png_structp png, png_bytep data, size_t length) {
-  auto* file = static_cast<CFile*>(png_get_io_ptr(png));
-  if (file->Read(data, length) != length) png_error(png, "Read Error");
-}
+constexpr size_t kFeedBytes = 65536;
+// What a picture cut short shows where no row arrived: the grey that a JPEG cut short shows.
+constexpr uint8_t kMissingGrey = 128;
 
 // Everything that must outlive a jump back from the library lives here, made before the jump
 // point, so that a library error leaves no object half destroyed.
 struct PngJob {
-  CFile* file = nullptr;
   CPackedBitmap* dib = nullptr;
   std::vector<png_bytep> rows;
+  std::vector<uint8_t> feed;
   bool tooLarge = false;
+  bool started = false;  // the header was read and the bitmap made
+  bool ended = false;    // the library reached the end of the picture
+  uint16_t bitCount = 0;
+  bool palette = false;
+  // Rows handed over with pixels: their count, and the pass and picture row of the last one.
+  uint64_t rowsGiven = 0;
+  int lastPass = -1;
+  uint32_t lastRow = 0;
 };
 
 bool DecodeSetup(png_structp png, png_infop info, PngJob& job) {
-  png_set_read_fn(png, job.file, ReadFromStream);
-  // The library's own side limit is lifted so that the one picture limit below decides, with its
-  // message; the header is all that is read before it.
-  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-  png_read_info(png, info);
   if (!PictureFitsLimits(png_get_image_width(png, info), png_get_image_height(png, info))) {
     job.tooLarge = true;
     return false;
@@ -84,10 +88,93 @@ bool DecodeSetup(png_structp png, png_infop info, PngJob& job) {
   }
   job.rows.resize(height);
   for (uint32_t y = 0; y < height; ++y) job.rows[y] = job.dib->Row(static_cast<int32_t>(y));
+  job.bitCount = bitCount;
+  job.palette = palette != nullptr;
+  job.started = true;
   return true;
 }
 
-bool Decode(PngJob& job) {
+void OnInfo(png_structp png, png_infop info) {
+  auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+  // The library's own side limit is lifted (below, before the header) so that the one picture
+  // limit decides, with its message.
+  if (!DecodeSetup(png, info, *job)) png_error(png, "picture not shown");
+}
+
+void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+  auto* job = static_cast<PngJob*>(png_get_progressive_ptr(png));
+  // An interlaced picture's rows that a pass leaves as they were come without pixels.
+  if (!row || number >= job->rows.size()) return;
+  png_progressive_combine_row(png, job->rows[number], row);
+  ++job->rowsGiven;
+  job->lastPass = pass;
+  job->lastRow = number;
+}
+
+void OnEnd(png_structp png, png_infop) { static_cast<PngJob*>(png_get_progressive_ptr(png))->ended = true; }
+
+// Feeds the file to the library piece by piece, so that every row the file holds whole reaches
+// the bitmap before the library meets the end of a file cut short or damage after it.
+void Feed(png_structp png, png_infop info, CFile& file, PngJob& job) {
+  if (setjmp(png_jmpbuf(png))) return;
+  png_set_progressive_read_fn(png, &job, OnInfo, OnRow, OnEnd);
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  job.feed.resize(kFeedBytes);
+  while (!job.ended) {
+    const size_t got = file.Read(job.feed.data(), kFeedBytes);
+    if (got == 0) return;
+    png_process_data(png, info, job.feed.data(), got);
+  }
+}
+
+uint32_t PaletteIndexAt(const uint8_t* row, uint32_t x, uint16_t bits) {
+  switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : row[x >> 1] >> 4;
+    default: return row[x];
+  }
+}
+
+// A palette picture cut short becomes 24 bits, so that the rows that never arrived can show grey
+// whatever its palette holds.
+bool ToTrueColour(PngJob& job) {
+  CPackedBitmap& dib = *job.dib;
+  const int32_t width = GetDibWidth(dib.Bytes());
+  const int32_t height = static_cast<int32_t>(GetDibRowCount(dib.Bytes()));
+  const uint8_t* table = dib.Data() + GetDibColorTableOffset(dib.Bytes());
+  const uint32_t entries = GetDibTableEntries(dib.Bytes());
+  CPackedBitmap full;
+  if (!full.CreateInfo(width, height, 24, 0)) return false;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* in = dib.Row(y);
+    uint8_t* out = full.Row(y);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t i = PaletteIndexAt(in, static_cast<uint32_t>(x), job.bitCount);
+      if (i < entries) std::memcpy(out + x * 3, table + size_t{i} * 4, 3);
+    }
+  }
+  dib = std::move(full);
+  job.bitCount = 24;
+  job.rows.clear();
+  return true;
+}
+
+// What a picture cut short shows: the rows that arrived, and grey below them. The library shows
+// an interlaced picture's passes as they arrive, each pixel standing for the block the later
+// passes fill (as viewers show such a picture while it loads), so only rows that no pixel of the
+// first pass reached are left.
+bool ShowWhatArrived(PngJob& job) {
+  const uint32_t width = static_cast<uint32_t>(GetDibWidth(job.dib->Bytes()));
+  const uint32_t height = GetDibRowCount(job.dib->Bytes());
+  const uint32_t greyFrom = job.lastPass == 0 ? job.lastRow + 1 : height;
+  if (greyFrom >= height) return true;
+  if (job.palette && !ToTrueColour(job)) return false;
+  const size_t rowBytes = DibRowBytes(job.bitCount, width);
+  for (uint32_t y = greyFrom; y < height; ++y) std::memset(job.dib->Row(static_cast<int32_t>(y)), kMissingGrey, rowBytes);
+  return true;
+}
+
+bool Decode(CFile& file, PngJob& job) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -95,18 +182,11 @@ bool Decode(PngJob& job) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  if (!DecodeSetup(png, info, job)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_read_image(png, job.rows.data());
-  png_read_end(png, nullptr);
+  Feed(png, info, file, job);
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  if (!job.started || job.rowsGiven == 0) return false;
+  // A picture whose every row arrived is whole, whatever damage follows it (a checksum, the end).
+  return job.ended || ShowWhatArrived(job);
 }
 
 }  // namespace
@@ -118,9 +198,9 @@ int CPng::Load(const std::string& path) {
   file.SetMode(CAppFile::kSubfileOrDisk);
   if (!file.OpenInCourse(m_course, path, CFile::modeRead)) return 0;
   PngJob job;
-  job.file = &file;
   job.dib = &m_dib;
-  const bool ok = Decode(job);
+  // A file cut short or damaged after some of its rows shows those rows, as a JPEG does.
+  const bool ok = Decode(file, job);
   file.Close();
   if (!ok) {
     if (job.tooLarge) ReportPictureTooLarge(path);

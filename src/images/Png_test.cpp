@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "images/testing/MagickOracle.h"
+#include "images/testing/PillowWriter.h"
 #include "images/testing/RasterFixtures.h"
 
 using corvane::CPng;
@@ -205,11 +211,19 @@ TEST(Png, DamagedFilesFailCleanly) {
   FillRows(s);
   const std::string good = WritePng(s);
   PictureFiles files;
-  for (size_t cut : {size_t{0}, size_t{7}, size_t{30}, good.size() / 2, good.size() - 13}) {
+  // Cut before any row of the picture arrived: nothing to show.
+  for (size_t cut : {size_t{0}, size_t{7}, size_t{30}}) {
     CPng png(nullptr);
     EXPECT_EQ(png.Load(files.OnDisk("cut.png", good.substr(0, cut))), 0) << cut;
     EXPECT_TRUE(png.Bitmap().Empty()) << cut;
     EXPECT_TRUE(png.GetRect().IsRectEmpty()) << cut;
+  }
+  // Cut after rows arrived (what they show is checked against other readers below), or only
+  // after the last of them: the picture shows at its size.
+  for (size_t cut : {good.size() / 2, good.size() - 13}) {
+    CPng png(nullptr);
+    EXPECT_EQ(png.Load(files.OnDisk("cut.png", good.substr(0, cut))), 1) << cut;
+    EXPECT_EQ(png.GetRect(), CRect(0, 0, 40, 30)) << cut;
   }
   for (size_t at = 8; at < good.size(); at += 11) {
     std::string bad = good;
@@ -245,4 +259,224 @@ TEST(Png, StubWriterStopsAtTheEmptyHeader) {
   const std::string written = testenv::ReadFileBytes(path);
   EXPECT_EQ(written.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_EQ(CPng::WritePng(""), 0);
+}
+
+namespace {
+
+// What the file says of itself, read by the test from the format: the header's fields and the
+// compressed rows that arrived (the data of every IDAT chunk up to the cut).
+struct PngParts {
+  uint32_t width = 0, height = 0;
+  int bitDepth = 0, colorType = 0, interlace = 0;
+  std::string compressed;
+  size_t dataStart = 0, dataEnd = 0;  // file offsets of the first and last IDAT byte (+1)
+};
+
+uint32_t Be32(const std::string& b, size_t at) {
+  return uint32_t{static_cast<uint8_t>(b[at])} << 24 | uint32_t{static_cast<uint8_t>(b[at + 1])} << 16 |
+         uint32_t{static_cast<uint8_t>(b[at + 2])} << 8 | static_cast<uint8_t>(b[at + 3]);
+}
+
+PngParts PartsOf(const std::string& b) {
+  PngParts p;
+  for (size_t at = 8; at + 8 <= b.size();) {
+    const uint32_t length = Be32(b, at);
+    const std::string type = b.substr(at + 4, 4);
+    const size_t data = at + 8;
+    const size_t have = std::min<size_t>(length, b.size() - data);
+    if (type == "IHDR" && have >= 13) {
+      p.width = Be32(b, data);
+      p.height = Be32(b, data + 4);
+      p.bitDepth = static_cast<uint8_t>(b[data + 8]);
+      p.colorType = static_cast<uint8_t>(b[data + 9]);
+      p.interlace = static_cast<uint8_t>(b[data + 12]);
+    } else if (type == "IDAT") {
+      if (p.dataStart == 0) p.dataStart = data;
+      p.dataEnd = data + length;
+      p.compressed += b.substr(data, have);
+    }
+    at = data + size_t{length} + 4;
+  }
+  return p;
+}
+
+// How many bytes of filtered rows the compressed data that arrived inflates to.
+size_t InflatedBytes(const std::string& compressed) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return 0;
+  std::vector<uint8_t> out(1 << 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  z.avail_in = static_cast<uInt>(compressed.size());
+  size_t total = 0;
+  for (;;) {
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int r = inflate(&z, Z_SYNC_FLUSH);
+    total += out.size() - z.avail_out;
+    if (r != Z_OK || (z.avail_in == 0 && z.avail_out != 0)) break;
+  }
+  inflateEnd(&z);
+  return total;
+}
+
+// Adam7: the first column and row of each pass and its steps.
+constexpr uint32_t kPassX[7] = {0, 4, 0, 2, 0, 1, 0}, kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr uint32_t kPassY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+
+int PassOf(uint32_t x, uint32_t y) {
+  for (int p = 0; p < 7; ++p)
+    if (x % kStepX[p] == kPassX[p] && y % kStepY[p] == kPassY[p]) return p;
+  return -1;
+}
+
+// Which pixels the rows that inflated whole carry: `arrived(x, y)`. The rows of each pass are
+// (pixels x bits + 7) / 8 bytes and a filter byte; a pass without columns or rows has no rows.
+struct Arrived {
+  bool interlaced = false;
+  int pass = 7;          // the pass cut short (7: none)
+  uint32_t rowsDone = 0;  // of that pass, or of the picture
+  bool operator()(uint32_t x, uint32_t y) const {
+    if (!interlaced) return y < rowsDone;
+    const int p = PassOf(x, y);
+    return p < pass || (p == pass && (y - kPassY[p]) / kStepY[p] < rowsDone);
+  }
+  bool Any() const { return interlaced ? pass > 0 || rowsDone > 0 : rowsDone > 0; }
+};
+
+Arrived ArrivedRows(const PngParts& p, size_t inflated) {
+  static const std::map<int, int> kChannels = {{0, 1}, {2, 3}, {3, 1}, {4, 2}, {6, 4}};
+  const uint64_t bits = uint64_t(kChannels.at(p.colorType)) * uint64_t(p.bitDepth);
+  const auto rowBytes = [&](uint64_t pixels) { return (pixels * bits + 7) / 8 + 1; };
+  Arrived a;
+  a.interlaced = p.interlace == 1;
+  if (!a.interlaced) {
+    a.rowsDone = static_cast<uint32_t>(std::min<uint64_t>(p.height, inflated / rowBytes(p.width)));
+    return a;
+  }
+  uint64_t left = inflated;
+  for (int pass = 0; pass < 7; ++pass) {
+    const uint64_t cols = p.width > kPassX[pass] ? (p.width - kPassX[pass] + kStepX[pass] - 1) / kStepX[pass] : 0;
+    const uint64_t rows = p.height > kPassY[pass] ? (p.height - kPassY[pass] + kStepY[pass] - 1) / kStepY[pass] : 0;
+    if (cols == 0 || rows == 0) continue;
+    const uint64_t whole = std::min<uint64_t>(rows, left / rowBytes(cols));
+    if (whole < rows) {
+      a.pass = pass;
+      a.rowsDone = static_cast<uint32_t>(whole);
+      return a;
+    }
+    left -= rows * rowBytes(cols);
+  }
+  return a;
+}
+
+// The pixel of the complete picture that stands at (x, y) of a picture cut short: itself when it
+// arrived; else, on the grid of the passes that arrived (every 8th, then 4th, ... column and row),
+// the finest grid point above and to its left that arrived; none below the first pass (-1).
+std::pair<int64_t, int64_t> Standing(const Arrived& a, uint32_t x, uint32_t y) {
+  if (a(x, y)) return {x, y};
+  if (!a.interlaced) return {-1, -1};
+  // The grids after each pass: its columns and rows steps.
+  constexpr uint32_t gridX[6] = {1, 2, 2, 4, 4, 8}, gridY[6] = {2, 2, 4, 4, 8, 8};
+  for (int g = 0; g < 6; ++g) {
+    const uint32_t ax = x - x % gridX[g], ay = y - y % gridY[g];
+    if (a(ax, ay)) return {ax, ay};
+  }
+  return {-1, -1};
+}
+
+}  // namespace
+
+// PNGs as ImageMagick and Pillow write them (colour, palette, grey; interlaced by ImageMagick),
+// cut at several places inside their compressed rows: every row that arrived whole shows as
+// ImageMagick reads the complete file, the rows that never arrived show grey, as a JPEG cut short
+// does, and nothing is said. An interlaced picture shows the passes that arrived as blocks (each
+// pixel over the part of the grid later passes fill), as viewers show one while it loads.
+TEST(Png, PicturesCutShortShowTheRowsThatArrived) {
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  if (!HavePillow()) CORVANE_SKIP_UNLESS_CI("Pillow is not installed (scripts/setup.sh installs python3-pil)");
+  const std::string dir = testenv::MakeTempDir("pngcut");
+  const int w = 61, h = 45;
+  // Every pixel differs from its neighbours, so that a row or pixel out of place shows and the
+  // compressed rows spread evenly over the data.
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ppm += {static_cast<char>((x * 37 + y * 11 + x * y) & 0xF0), static_cast<char>((x * 5 + y * 29) & 0xF8),
+              static_cast<char>((x * y * 7 + 90) & 0xE0)};
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/source.ppm", ppm));
+  struct Case {
+    const char* name;
+    std::vector<std::string> magick;  // ImageMagick's arguments between the source and the file
+    const char* pillow;                // or Pillow's mode
+  };
+  const Case cases[] = {
+      {"ImageMagick's colour", {}, nullptr},
+      {"ImageMagick's palette", {"-colors", "200"}, nullptr},
+      {"ImageMagick's small palette", {"-colors", "12"}, nullptr},
+      {"ImageMagick's grey", {"-colorspace", "Gray"}, nullptr},
+      {"ImageMagick's interlaced colour", {"-interlace", "PNG"}, nullptr},
+      {"ImageMagick's interlaced palette", {"-colors", "12", "-interlace", "PNG"}, nullptr},
+      {"Pillow's colour", {}, "RGB"},
+      {"Pillow's palette", {}, "P"},
+      {"Pillow's grey", {}, "L"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/whole.png";
+    if (c.pillow) {
+      const std::string script = "im = Image.open(out + '/source.ppm').convert('" + std::string(c.pillow) +
+                                 "')\nim.save(out + '/whole.png')\n";
+      ASSERT_TRUE(RunPillow(script, dir)) << c.name << ": " << testenv::ReadFileBytes(dir + "/pillow.log");
+    } else {
+      std::vector<std::string> args = {dir + "/source.ppm"};
+      args.insert(args.end(), c.magick.begin(), c.magick.end());
+      args.push_back("PNG:" + path);
+      ASSERT_TRUE(RunMagick(args, dir)) << c.name << ": " << testenv::ReadFileBytes(dir + "/magick.log");
+    }
+    const std::string whole = testenv::ReadFileBytes(path);
+    const MagickFrame full = MagickPixels(path, dir, w, h);
+    ASSERT_FALSE(full.rgba.empty()) << c.name;
+    const PngParts parts = PartsOf(whole);
+    ASSERT_EQ(parts.width, uint32_t(w)) << c.name;
+    ASSERT_GT(parts.dataEnd, parts.dataStart) << c.name;
+    ASSERT_EQ(parts.interlace == 1, std::find(c.magick.begin(), c.magick.end(), "-interlace") != c.magick.end()) << c.name;
+    const size_t span = parts.dataEnd - parts.dataStart;
+    int shownCuts = 0;
+    for (const size_t cut : {parts.dataStart + span / 10, parts.dataStart + span / 4, parts.dataStart + span / 2,
+                             parts.dataStart + span * 3 / 4, parts.dataEnd - 1, parts.dataEnd + 2}) {
+      const std::string bytes = whole.substr(0, cut);
+      const Arrived arrived = ArrivedRows(parts, InflatedBytes(PartsOf(bytes).compressed));
+      const std::string what = std::string(c.name) + " cut at " + std::to_string(cut) + " of " + std::to_string(whole.size());
+      testing_support::CapturedMessages boxes;
+      CPng png(nullptr);
+      ASSERT_TRUE(testenv::WriteFileBytes(dir + "/cut.png", bytes));
+      const int loaded = png.Load(dir + "/cut.png");
+      EXPECT_TRUE(boxes.boxes.empty()) << what << ": " << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+      if (!arrived.Any()) {
+        EXPECT_EQ(loaded, 0) << what;
+        continue;
+      }
+      ASSERT_EQ(loaded, 1) << what;
+      ++shownCuts;
+      ASSERT_EQ(png.GetRect(), CRect(0, 0, w, h)) << what;
+      int wrong = 0, missing = 0;
+      for (uint32_t y = 0; y < uint32_t(h); ++y)
+        for (uint32_t x = 0; x < uint32_t(w); ++x) {
+          const auto [sx, sy] = Standing(arrived, x, y);
+          const uint32_t want = sx < 0 ? 0x808080u : full.Rgb(static_cast<int>(sx), static_cast<int>(sy));
+          missing += sx != int64_t{x} || sy != int64_t{y};
+          const Rgb got = PixelOf(png.Bitmap(), static_cast<int>(x), static_cast<int>(y));
+          const uint32_t have = uint32_t{got.r} << 16 | uint32_t{got.g} << 8 | got.b;
+          if (have != want && wrong++ < 3)
+            ADD_FAILURE() << what << " at " << x << "," << y << ": " << std::hex << have << " want " << want;
+        }
+      // The early cuts leave rows out; the cut after the last row leaves none.
+      if (cut < parts.dataStart + span / 2) {
+        EXPECT_GT(missing, 0) << what;
+      }
+      if (cut >= parts.dataEnd - 1) {
+        EXPECT_EQ(missing, 0) << what;
+      }
+    }
+    EXPECT_GE(shownCuts, 4) << c.name;
+  }
 }

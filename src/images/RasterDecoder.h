@@ -34,10 +34,11 @@ class CRasterDecoder {
   // The size the picture is shown at (0 x 0: its own size); a format that can decode smaller
   // while it decodes does so at the next load, the others ignore it.
   virtual void SetShownSize(int32_t width, int32_t height) { (void)width, (void)height; }
-  // Takes the alpha from the pixels of the bitmap (0xAARRGGBB, rows from the top) that the picture
-  // leaves transparent; false when it leaves none (the default: every pixel is the picture's).
-  virtual bool ClearTransparent(std::vector<uint32_t>& argb) const {
-    (void)argb;
+  // Takes the alpha from the pixels of the bitmap's row `row` (from the top; `count` pixels
+  // 0xAARRGGBB from its left) that the picture leaves transparent; false when it leaves none
+  // there (the default: every pixel is the picture's).
+  virtual bool ClearTransparent(int32_t row, uint32_t* argb, size_t count) const {
+    (void)row, (void)argb, (void)count;
     return false;
   }
   // The picture's own size, which a decode at the shown size may have made larger than the

@@ -44,7 +44,7 @@ class CGifDecoder final : public CRasterDecoder {
   int Load(const std::string& path) override { return m_gif.Load(path); }
   const corvane::CPackedBitmap& GetDib() const override { return m_gif.Canvas(); }
   size_t GetKeptBytes() const override { return m_gif.KeptBytes(); }
-  bool ClearTransparent(std::vector<uint32_t>& argb) const override { return m_gif.ClearTransparent(argb); }
+  bool ClearTransparent(int32_t row, uint32_t* argb, size_t count) const override { return m_gif.ClearTransparent(row, argb, count); }
   uint32_t GetDelay() const override { return m_gif.m_delay; }
   // The image decides whether a step is wanted at all (loops left, forced by a click); once it
   // asks, the step is always prepared.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "images/Image.h"
 #include "images/RasterSupport.h"
 #include "images/testing/MagickOracle.h"
+#include "images/testing/PillowWriter.h"
 #include "images/testing/RasterFixtures.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/NavObj.h"
@@ -235,6 +237,151 @@ TEST(ImageDecoders, TransparentGifPixelsAreTransparentWhereImageMagickSeesThem) 
       }
     EXPECT_GT(transparent, 0) << "frame " << f;
     EXPECT_TRUE(image.HasTransparentPixels()) << "frame " << f;
+  }
+}
+
+// Every frame the image object shows of the GIF against ImageMagick's coalesced frame, alpha
+// included: transparent (alpha 0) where ImageMagick's pixel is, else opaque and of its colour.
+// The count of pixels that are wrong.
+int WrongGifFrames(const std::string& path, const std::string& dir, const std::string& what) {
+  const std::string info = dir + "/size.txt";
+  if (!RunMagick({path + "[0]", "-format", "%W %H", "info:" + info}, dir)) {
+    ADD_FAILURE() << what << ": " << testenv::ReadFileBytes(dir + "/magick.log");
+    return -1;
+  }
+  int w = 0, h = 0;
+  if (std::sscanf(testenv::ReadFileBytes(info).c_str(), "%d %d", &w, &h) != 2 || w <= 0 || h <= 0) {
+    ADD_FAILURE() << what << ": no screen size";
+    return -1;
+  }
+  const std::vector<MagickFrame> want = MagickCoalescedFrames(path, dir, w, h);
+  if (want.empty()) {
+    ADD_FAILURE() << what << ": ImageMagick read no frames";
+    return -1;
+  }
+  images::CImage image(nullptr);
+  image.Create(WS_CHILD, CRect(0, 0, w, h), 1);
+  if (image.LoadImage(path) != 1) {
+    ADD_FAILURE() << what << ": not loaded";
+    return -1;
+  }
+  int wrong = 0, clear = 0;
+  for (size_t f = 0; f < want.size(); ++f) {
+    if (f > 0) image.NextGifFrame(1, 1);
+    const corvane::Surface& got = image.Picture();
+    if (got.width != w || got.height != h) {
+      ADD_FAILURE() << what << " frame " << f << ": " << got.width << " x " << got.height;
+      return -1;
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t alpha = want[f].Alpha(x, y);
+        const uint32_t have = got.At(x, y);
+        if (alpha != 0 && alpha != 255) {
+          ADD_FAILURE() << what << ": ImageMagick's alpha " << int(alpha);
+          return -1;
+        }
+        clear += alpha == 0;
+        const bool ok = alpha == 0 ? (have >> 24) == 0 : have == (0xFF000000u | want[f].Rgb(x, y));
+        if (!ok && wrong++ < 3)
+          ADD_FAILURE() << what << " frame " << f << " pixel " << x << "," << y << ": " << std::hex << have << " want "
+                        << (alpha == 0 ? std::string("transparent") : std::to_string(want[f].Rgb(x, y)));
+      }
+  }
+  EXPECT_GT(clear, 0) << what << ": the picture has transparent pixels";
+  EXPECT_TRUE(image.HasTransparentPixels()) << what;
+  return wrong;
+}
+
+// Transparent GIFs as ImageMagick and Pillow write them, still and animated, with the background
+// index the transparent one and another, and every disposal: the page shows through wherever
+// ImageMagick's coalesced frames are transparent, also where nothing was drawn yet and where a
+// disposal cleared an image away, never the file's background colour.
+TEST(ImageDecoders, TransparentGifsOfCommonWritersShowThePageWhereImageMagickDoes) {
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  if (!HavePillow()) CORVANE_SKIP_UNLESS_CI("Pillow is not installed (scripts/setup.sh installs python3-pil)");
+  const std::string dir = testenv::MakeTempDir("giftools");
+  images::ScopedRasterDecoders decoders;
+  using Args = std::vector<std::string>;
+  // ImageMagick's frames: a disc on a clear screen, then discs moved over it.
+  const auto magickFrames = [](const std::string& dispose) {
+    Args args = {"-delay", "10", "-loop", "0", "-dispose", dispose};
+    for (int i = 0; i < 3; ++i)
+      args.insert(args.end(), {"(", "-size", "60x40", "xc:none", "-fill", i == 1 ? "#20c040" : "red", "-draw",
+                               "circle " + std::to_string(15 + i * 14) + ",20 " + std::to_string(15 + i * 14) + ",6", ")"});
+    return args;
+  };
+  struct MagickCase {
+    const char* name;
+    Args args;
+  };
+  std::vector<MagickCase> magick = {
+      {"ImageMagick's disc (background 0, transparent 2)",
+       {"-size", "120x90", "xc:none", "-fill", "red", "-draw", "circle 60,45 60,10", "-fill", "blue", "-draw",
+        "rectangle 50,35 70,55"}},
+      {"ImageMagick's discs cleared away (disposal 2)", magickFrames("Background")},
+      {"ImageMagick's discs kept (disposal 1)", magickFrames("None")},
+      {"ImageMagick's discs put back (disposal 3)", magickFrames("Previous")},
+  };
+  {
+    // Optimised by ImageMagick: later frames cover only what changed, with the disposals it picks.
+    MagickCase optimised{"ImageMagick's optimised discs", magickFrames("Background")};
+    optimised.args.insert(optimised.args.end(), {"-layers", "optimize"});
+    magick.push_back(optimised);
+  }
+  {
+    // A disc on a smaller first image: the screen around it was never drawn.
+    magick.push_back({"ImageMagick's disc on part of the screen",
+                      {"-size", "30x20", "xc:none", "-fill", "#3050e0", "-draw", "circle 15,10 15,2", "-repage", "70x50+20+15"}});
+  }
+  for (size_t i = 0; i < magick.size(); ++i) {
+    const std::string path = dir + "/magick" + std::to_string(i) + ".gif";
+    Args args = magick[i].args;
+    args.push_back(path);
+    ASSERT_TRUE(RunMagick(args, dir)) << magick[i].name << ": " << testenv::ReadFileBytes(dir + "/magick.log");
+    EXPECT_EQ(WrongGifFrames(path, dir, magick[i].name), 0) << magick[i].name;
+  }
+  struct PillowCase {
+    const char* name;
+    const char* script;  // writes out + '/p.gif'
+  };
+  const PillowCase pillow[] = {
+      {"Pillow's disc (background and transparent 0)",
+       "im = Image.new('RGBA', (60, 40), (0, 0, 0, 0))\n"
+       "ImageDraw.Draw(im).ellipse((10, 5, 50, 35), fill=(255, 0, 0, 255))\n"
+       "im.save(out + '/p.gif')\n"},
+      {"Pillow's palette disc (background 1, transparent 2)",
+       "im = Image.new('P', (60, 40), 2)\n"
+       "im.putpalette([200, 30, 30, 30, 200, 30, 90, 90, 90, 250, 250, 0])\n"
+       "d = ImageDraw.Draw(im)\nd.ellipse((10, 5, 50, 35), fill=0)\nd.rectangle((25, 15, 35, 25), fill=3)\n"
+       "im.save(out + '/p.gif', transparency=2, background=1)\n"},
+      {"Pillow's discs cleared away (disposal 2)",
+       "frames = []\n"
+       "for i in range(3):\n"
+       "  f = Image.new('RGBA', (60, 40), (0, 0, 0, 0))\n"
+       "  ImageDraw.Draw(f).ellipse((5 + i * 12, 5, 25 + i * 12, 30), fill=(0, 200, i * 80, 255))\n"
+       "  frames.append(f)\n"
+       "frames[0].save(out + '/p.gif', save_all=True, append_images=frames[1:], duration=100, loop=0, disposal=2)\n"},
+      {"Pillow's discs kept (disposal 1)",
+       "frames = []\n"
+       "for i in range(3):\n"
+       "  f = Image.new('RGBA', (60, 40), (0, 0, 0, 0))\n"
+       "  ImageDraw.Draw(f).ellipse((5 + i * 12, 5, 25 + i * 12, 30), fill=(230, 40 + i * 60, 0, 255))\n"
+       "  frames.append(f)\n"
+       "frames[0].save(out + '/p.gif', save_all=True, append_images=frames[1:], duration=100, loop=0, disposal=1)\n"},
+      {"Pillow's palette frames cleared away (background 1, transparent 3)",
+       "frames = []\n"
+       "for i in range(3):\n"
+       "  f = Image.new('P', (60, 40), 3)\n"
+       "  f.putpalette([250, 0, 0, 0, 0, 250, 0, 250, 0, 128, 128, 128])\n"
+       "  ImageDraw.Draw(f).rectangle((4 + i * 15, 6, 20 + i * 15, 30), fill=i % 3)\n"
+       "  frames.append(f)\n"
+       "frames[0].save(out + '/p.gif', save_all=True, append_images=frames[1:], duration=100, loop=0, disposal=2,\n"
+       "               transparency=3, background=1, optimize=False)\n"},
+  };
+  for (const PillowCase& c : pillow) {
+    ASSERT_TRUE(RunPillow(c.script, dir)) << c.name << ": " << testenv::ReadFileBytes(dir + "/pillow.log");
+    EXPECT_EQ(WrongGifFrames(dir + "/p.gif", dir, c.name), 0) << c.name;
   }
 }
 
@@ -518,7 +665,9 @@ struct PageInChild {
   std::vector<Shown> images;
 };
 
-PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
+// `steps`: how often each image is then stepped to its next frame (a left click) before what it
+// shows is reported.
+PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int steps = 0) {
   PageInChild out;
   const std::string dir = testenv::MakeTempDir("pagechild");
   const pid_t child = ::fork();
@@ -535,6 +684,9 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes) {
       CNavObjBase* book = opened.book;
       CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(), book->GetPageBookId(0));
       page.Load();
+      for (int step = 0; step < steps; ++step)
+        for (int32_t i = 0; i < CPage::kMaxImages; ++i)
+          if (auto* image = dynamic_cast<images::CImage*>(page.GetImage(i))) image->NextGifFrame(1, 1);
       corvane::ByteWriter shown;
       for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
         const auto* image = dynamic_cast<const images::CImage*>(page.GetImage(i));
@@ -668,8 +820,11 @@ TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
 }
 
 // Two GIF animations of 6000 x 4000 pixels in small files, each frame with its own colours (so
-// composed in true colour): the page keeps within 500 MB. The first shows; the second shows too or
-// the page says once that its pictures together need too much.
+// composed in true colour), shown small: the page keeps within what the first animation keeps to
+// compose its frames (its composition and canvas, 4 bytes a pixel each: 192 MB) and 64 MB besides,
+// while it loads and while its frames play (no frame is copied at its full size to be reduced).
+// The first shows; the second shows too or the page says once that its pictures together need too
+// much.
 TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
@@ -692,16 +847,19 @@ TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
   ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
   const std::string course = CourseOfPictures({{"one.gif", bytes}, {"two.gif", bytes}}, 150, 100, "animations.vcc");
   ASSERT_FALSE(course.empty());
-  const PageInChild page = LoadPageInChild(course, size_t{500} << 20);
-  ASSERT_EQ(page.code, 0) << "the page did not load within 500 MB (signal " << page.signal << ")";
-  ASSERT_EQ(page.images.size(), 2u);
-  ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
-  // Shown at the size drawn: 150 x 100 of its first frame's colour.
-  EXPECT_EQ(page.images[0].picture.width, 150);
-  EXPECT_EQ(page.images[0].picture.height, 100);
-  EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, 0xC8281Eu);
-  const bool both = !page.images[1].picture.Empty();
-  EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
+  // Loaded, then one and three frames on: the first frame's colour, then the second's.
+  for (const int steps : {0, 1, 3}) {
+    const PageInChild page = LoadPageInChild(course, (size_t{192} + 64) << 20, steps);
+    ASSERT_EQ(page.code, 0) << "the page did not load within 256 MB (signal " << page.signal << "), " << steps << " steps";
+    ASSERT_EQ(page.images.size(), 2u);
+    ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
+    // Shown at the size drawn: 150 x 100 of the frame's colour.
+    EXPECT_EQ(page.images[0].picture.width, 150);
+    EXPECT_EQ(page.images[0].picture.height, 100);
+    EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, steps % 2 == 0 ? 0xC8281Eu : 0x1E3CD2u) << steps << " steps";
+    const bool both = !page.images[1].picture.Empty();
+    EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
+  }
 #endif
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/BmpFile.h"
 #include "foundation/testing/DibPictures.h"
 #include "images/Jpeg.h"
+#include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 #include "shell/ViewTestSupport.h"
 #include "testsupport/TestEnv.h"
@@ -401,6 +402,52 @@ TEST(PicturesOnThePage, TheTransparentPixelsOfAGifShowThePageBeneath) {
       want.push_back((x + y) % 5 == 0 ? page.pixel(origin.x() + 20 + x, origin.y() + 20 + y) & 0xFFFFFF
                                       : opaque[static_cast<size_t>(y * kPicW + x)]);
   EXPECT_EQ(WrongPixels(shot, origin, 20, 20, want, "GIF over the page"), 0);
+}
+
+
+// A disc drawn by ImageMagick on a clear picture: ImageMagick names the background index 0 and
+// the transparent index another. Around the disc the page beneath shows, as ImageMagick's own
+// reading of the file leaves it transparent there, never the file's background colour.
+TEST(PicturesOnThePage, AnImageMagickDiscShowsThePageAroundIt) {
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string folder = testenv::MakeTempDir("disc");
+  const std::string disc = folder + "/disc.gif";
+  ASSERT_TRUE(rastertest::RunMagick({"-size", std::to_string(kPicW) + "x" + std::to_string(kPicH), "xc:none", "-fill", "red", "-draw",
+                                     "circle 30,20 30,3", "-fill", "blue", "-draw", "rectangle 24,14 36,26", disc},
+                                    folder))
+      << testenv::ReadFileBytes(folder + "/magick.log");
+  const std::string bytes = testenv::ReadFileBytes(disc);
+  // The screen's background index, and the transparent index of the graphic control block.
+  const size_t control = bytes.find("\x21\xF9\x04");
+  ASSERT_NE(control, std::string::npos);
+  ASSERT_NE(bytes[11], bytes[control + 6]) << "ImageMagick's background index is not its transparent one";
+  const std::vector<rastertest::MagickFrame> frames = rastertest::MagickCoalescedFrames(disc, folder, kPicW, kPicH);
+  ASSERT_EQ(frames.size(), 1u);
+  const Subfiles subfiles = {{"C:\\pics\\back.bmp", BackgroundPicture()}, {"rows.png", RowPng()}, {"disc.gif", bytes}};
+  const CDataChunk background = Picture("background-image", {{"file", "C:\\pics\\back.bmp"}, {"scale", "1"}, {"aspect", "0"}});
+  const std::string with = WriteCourse(folder, "with-disc", {background, PictureAt("rows.png", 100, 20), PictureAt("disc.gif", 20, 20)}, subfiles);
+  const std::string without = WriteCourse(folder, "without-disc", {background, PictureAt("rows.png", 100, 20)}, subfiles);
+  ASSERT_FALSE(with.empty());
+  ASSERT_FALSE(without.empty());
+  const QImage shot = RunPlayer(with, folder, "disc-over-the-page");
+  const QImage page = RunPlayer(without, folder, "page-without-the-disc");
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(shot.size(), page.size());
+  const Pixels png = PixelsOf(PngColour);
+  const QPoint origin = PageOrigin(shot, png, 100, 20);
+  ASSERT_GE(origin.x(), 0) << "the PNG is on the screen";
+  ASSERT_EQ(PageOrigin(page, png, 100, 20), origin);
+  Pixels want;
+  int clear = 0;
+  for (int y = 0; y < kPicH; ++y)
+    for (int x = 0; x < kPicW; ++x) {
+      const bool transparent = frames[0].Alpha(x, y) == 0;
+      clear += transparent;
+      want.push_back(transparent ? page.pixel(origin.x() + 20 + x, origin.y() + 20 + y) & 0xFFFFFF : frames[0].Rgb(x, y));
+    }
+  ASSERT_GT(clear, kPicW * kPicH / 4) << "most of the picture is clear";
+  EXPECT_EQ(WrongPixels(shot, origin, 20, 20, want, "disc over the page"), 0);
 }
 
 }  // namespace

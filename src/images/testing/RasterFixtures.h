@@ -163,10 +163,12 @@ inline int ReadInput(GifFileType* gif, GifByteType* data, int n) {
 }
 
 // giflib's rasters composed into canvases as GIF89a describes it, one per frame that has a delay
-// (or the last): a canvas of the logical screen's size starting as the background, each image
+// (or the last): a canvas of the logical screen's size starting as the background (clear in a
+// picture whose first image has a transparent index), each image
 // drawn at its place through its own table (local, else global), transparent pixels keeping what
 // lies beneath, and after an image was shown its disposal: 2 clears its rectangle to the
-// background, 3 puts back what lay beneath it. Indices are kept too, for files without local
+// background (to transparent in a picture with transparent pixels), 3 puts back what lay beneath
+// it. Indices are kept too, for files without local
 // tables.
 struct ComposedFrame {
   std::vector<uint8_t> indices;  // width x height, rows from the top
@@ -195,12 +197,22 @@ inline std::vector<ComposedFrame> ComposeWithGiflib(const std::string& bytes, in
   };
   const uint8_t bg = static_cast<uint8_t>(gif->SBackGroundColor);
   const uint32_t bgRgb = colourOf(gif->SColorMap, bg);
-  std::vector<uint8_t> canvas(static_cast<size_t>(w * h), bg);
-  std::vector<uint32_t> rgb(static_cast<size_t>(w * h), bgRgb);
+  // A picture with transparent pixels starts on a clear screen and its disposals clear to
+  // transparent, as browsers show it: such pixels hold the first image's transparent index, whose
+  // table entry the canvas shows as the transparent grey.
+  GraphicsControlBlock first{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+  if (gif->ImageCount > 0) DGifSavedExtensionToGCB(gif, 0, &first);
+  const bool clearStart = first.TransparentColor != NO_TRANSPARENT_COLOR;
+  const uint8_t clearIndex = clearStart ? static_cast<uint8_t>(first.TransparentColor) : bg;
+  constexpr uint32_t kClearRgb = 0xA0A0A4;
+  bool transparentSeen = clearStart;
+  std::vector<uint8_t> canvas(static_cast<size_t>(w * h), clearIndex);
+  std::vector<uint32_t> rgb(static_cast<size_t>(w * h), clearStart ? kClearRgb : bgRgb);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& im = gif->SavedImages[i];
     GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     DGifSavedExtensionToGCB(gif, i, &gcb);
+    transparentSeen = transparentSeen || gcb.TransparentColor != NO_TRANSPARENT_COLOR;
     const GifImageDesc& d = im.ImageDesc;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     const std::vector<uint8_t> beneath = canvas;
@@ -218,8 +230,8 @@ inline std::vector<ComposedFrame> ComposeWithGiflib(const std::string& bytes, in
       for (int x = d.Left; x < d.Left + d.Width && x < w; ++x) {
         const size_t at = static_cast<size_t>(y * w + x);
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-          canvas[at] = bg;
-          rgb[at] = bgRgb;
+          canvas[at] = transparentSeen ? clearIndex : bg;
+          rgb[at] = transparentSeen ? kClearRgb : bgRgb;
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
           canvas[at] = beneath[at];
           rgb[at] = beneathRgb[at];
