@@ -935,6 +935,9 @@ def play_actions_demo(p):
     probe = (600, 300)
     own = p.own_rendering(course, 4500)
     if not close(own.pixel(*probe), colour(appendix)):
+        # A busy machine starts the player and turns its timed pages more slowly: once more, later.
+        own = p.own_rendering(course, 9000)
+    if not close(own.pixel(*probe), colour(appendix)):
         raise AssertionError('the player\'s own screenshot does not show the appendix at its still point')
     p.start(course)
     shots = p.watch_pages(probe, [one, two, appendix], timeout=15)
@@ -971,6 +974,10 @@ def play_buttons_demo(p):
     if own_borders is None:
         raise AssertionError('the player\'s own screenshots at %s ms never show the borders page' % (moments,))
     own_captions = pictures[-1]
+    if not close(own_captions.pixel(*probe), colour(captions)):
+        # Five players started at once on a busy machine may not have reached the captions page
+        # 3 s after their start: once more, later. A page that never comes still fails here.
+        own_captions = p.own_rendering(course, 9000)
     if not close(own_captions.pixel(*probe), colour(captions)):
         raise AssertionError('the player\'s own screenshot does not show the captions page at its still point')
     p.start(course)

@@ -80,11 +80,8 @@ int CopyDiskFileInto(CPmtSubfile& sub, const std::string& name, const std::strin
 // ---- resource registry
 
 std::string KeyOf(const ResourceId& r) {
-  // Appended, not "#" + text: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal prefixed to a
-  // temporary string.
-  std::string key(1, r.isName ? '$' : '#');
-  key += r.isName ? ascii::Upper(r.name) : std::to_string(r.number);
-  return key;
+  if (!r.isName) return "#" + std::to_string(r.number);
+  return "$" + ascii::Upper(r.name);
 }
 
 struct Blob {

@@ -81,7 +81,7 @@ TEST(Watchdog, AHangingTestEndsWithTheStacksOfItsThreadsAndAQuickOneIsLeftAlone)
     EXPECT_NE(text.find("[watchdog] threads:"), std::string::npos) << text;
     EXPECT_NE(text.find(" " + threadName + " "), std::string::npos) << text;
     if (text.find("ptrace: Operation not permitted") != std::string::npos)
-      GTEST_SKIP() << "this machine does not let gdb attach to a process (ptrace): the stacks cannot be checked";
+      CORVANE_SKIP_UNLESS_CI("this machine does not let gdb attach to a process (ptrace): the stacks cannot be checked");
     // gdb's own account of where the main thread was.
     EXPECT_NE(text.find("SleepUntilTheWatchdogEndsTheTest"), std::string::npos) << text;
   }
