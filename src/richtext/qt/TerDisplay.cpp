@@ -27,9 +27,11 @@ namespace richtext {
 
 namespace {
 
-// A table's grid: beyond these its rows are laid out one by one.
+// A table's grid: beyond these its rows go into strips. Qt lays a table out whole, at a cost that
+// grows faster than its cells, while it lays out the document's flow only as far as it is shown:
+// strips of a few hundred cells let a long table's first screen appear after its first strip.
 constexpr size_t kMaxTableColumns = 64;
-constexpr size_t kMaxTableCells = 16384;
+constexpr size_t kMaxTableCells = 512;
 constexpr int kTableBorder = 1;
 
 MetafilePainter& InstalledMetafilePainter() {
@@ -63,6 +65,7 @@ struct Paragraph {
 
 std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
   std::vector<Paragraph> out;
+  out.reserve(doc.lines.size());
   Paragraph cur;
   for (const TerLine& line : doc.lines) {
     cur.para = line.para;
@@ -658,6 +661,13 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
   for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (old->property("terFlags").isValid()) delete old;
   const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
+  if (options.positions) {
+    // Room for every character and a block's end each, made once: a long document's map would
+    // otherwise be moved and its new pages touched again at every growth.
+    size_t shown = 0;
+    for (const struct Paragraph& p : paras) shown += p.chars.size() + 1;
+    options.positions->reserve(shown);
+  }
   ShownPictures pictures(doc, paras, options);
   Filler filler(doc, out, options, pictures);
   // Paragraphs of a frame stand at the frame's place, not in the flow; the frame is anchored to
