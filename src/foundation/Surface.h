@@ -48,4 +48,10 @@ using SourceLine = std::function<const uint32_t*(int32_t row)>;
 void StretchLines(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sourceWidth, int32_t sourceHeight,
                   const SourceLine& line, StretchMode mode);
 
+// Draws a 32-bit picture (width x height pixels, rows `stride` pixels apart, top row first) at
+// the whole target's size, each target pixel the mean, channel by channel, of the source pixels
+// it covers: a picture drawn smaller looks smooth, as an image viewer reduces it (premultiplied
+// pixels stay premultiplied). Where the target is larger, source pixels repeat.
+void ReduceAveraging(Surface& target, const uint32_t* source, int32_t width, int32_t height, size_t stride);
+
 }  // namespace corvane

@@ -23,13 +23,17 @@ constexpr size_t kSourceBufferSize = 4096;
 struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
+  bool quiet = false;  // the caller tells of a picture that does not read in its own way
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
-  char text[JMSG_LENGTH_MAX];
-  (*cinfo->err->format_message)(cinfo, text);
-  platform::ShowMessageBox({"JPEG Fatal Error", text, platform::kMbOk | platform::kMbIconStop, 0});
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (!err->quiet) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    platform::ShowMessageBox({"JPEG Fatal Error", text, platform::kMbOk | platform::kMbIconStop, 0});
+  }
+  std::longjmp(err->jump, 1);
 }
 
 // The library's data source, reading the course stream in pieces of 4,096 bytes.
@@ -94,6 +98,42 @@ void AttachStream(j_decompress_ptr cinfo, CFile* file) {
 
 enum class DecodeResult { kOk, kLibraryError, kNoMemory, kTooLarge };
 
+// Where the decoded rows go. Cameras store the picture as the sensor saw it and say in the Exif
+// orientation how it is to be turned (1: as stored; 2 to 4 mirrored or turned half round; 5 to 8
+// with rows and columns swapped); each decoded row is put where the turned picture has it, so
+// no second bitmap of the picture's size is needed.
+struct Placement {
+  int orientation = 1;
+  uint32_t width = 0, height = 0;  // as decoded, before turning
+  bool Swapped() const { return orientation >= 5; }
+  uint32_t OutWidth() const { return Swapped() ? height : width; }
+  uint32_t OutHeight() const { return Swapped() ? width : height; }
+  // Row y of the decoded picture, bytes bytes a pixel, into the turned bitmap.
+  void Put(CPackedBitmap& dib, uint32_t y, const uint8_t* line, size_t bytes) const {
+    uint8_t* top = dib.Row(0);
+    const ptrdiff_t stride = OutHeight() > 1 ? dib.Row(1) - top : 0;
+    const auto at = [&](uint32_t x, uint32_t row) { return top + static_cast<ptrdiff_t>(row) * stride + static_cast<ptrdiff_t>(size_t{x} * bytes); };
+    if (!Swapped()) {
+      const bool flipRows = orientation == 3 || orientation == 4;
+      const bool mirror = orientation == 2 || orientation == 3;
+      uint8_t* out = at(0, flipRows ? height - 1 - y : y);
+      if (!mirror) {
+        std::memcpy(out, line, size_t{width} * bytes);
+        return;
+      }
+      for (uint32_t x = 0; x < width; ++x) std::memcpy(out + size_t{width - 1 - x} * bytes, line + size_t{x} * bytes, bytes);
+      return;
+    }
+    // Row y becomes a column: the left one for 5 and 8, the right one for 6 and 7; its first
+    // pixel stands at the top for 5 and 6, at the bottom for 7 and 8.
+    const uint32_t column = orientation == 5 || orientation == 8 ? y : height - 1 - y;
+    const bool upward = orientation == 7 || orientation == 8;
+    for (uint32_t x = 0; x < width; ++x)
+      std::memcpy(at(column, upward ? width - 1 - x : x), line + size_t{x} * bytes, bytes);
+  }
+};
+
+
 // Kept out of Decode: a jump back from the library must find no object there to destroy.
 void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDensity, uint16_t yDensity,
                  uint16_t bitCount) {
@@ -117,29 +157,33 @@ void WriteHeader(uint8_t* header, uint32_t width, uint32_t height, uint16_t xDen
 // 0 is no ink. Each channel is the paper's white less its ink, times what the black leaves.
 // Called after the header was read and the size checked, with the recovery point of Decode
 // still set.
-DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
+DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib, int orientation) {
   jpeg_start_decompress(&cinfo);
-  const uint32_t width = cinfo.output_width;
-  const uint32_t height = cinfo.output_height;
-  if (cinfo.output_components != 4 || !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 24, 0)) {
+  const Placement place{orientation, cinfo.output_width, cinfo.output_height};
+  const uint32_t width = place.width;
+  if (cinfo.output_components != 4 ||
+      !dib.CreateInfo(static_cast<int32_t>(place.OutWidth()), static_cast<int32_t>(place.OutHeight()), 24, 0)) {
     jpeg_destroy_decompress(&cinfo);
     dib.Free();
     return DecodeResult::kNoMemory;
   }
-  WriteHeader(dib.Data(), width, height, cinfo.X_density, cinfo.Y_density, 24);
+  WriteHeader(dib.Data(), place.OutWidth(), place.OutHeight(), place.Swapped() ? cinfo.Y_density : cinfo.X_density,
+              place.Swapped() ? cinfo.X_density : cinfo.Y_density, 24);
   const bool inverted = cinfo.saw_Adobe_marker;
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 3, 1);
   while (cinfo.output_scanline < cinfo.output_height) {
     jpeg_read_scanlines(&cinfo, line, 1);
-    uint8_t* row = dib.Row(static_cast<int32_t>(cinfo.output_scanline) - 1);
     const JSAMPLE* ink = line[0];
+    uint8_t* out = row[0];
     for (uint32_t x = 0; x < width; ++x, ink += 4) {
       const auto left = [&](int i) { return inverted ? uint32_t{ink[i]} : 255u - ink[i]; };
       const uint32_t black = left(3);
-      row[x * 3 + 0] = static_cast<uint8_t>((left(2) * black + 127) / 255);
-      row[x * 3 + 1] = static_cast<uint8_t>((left(1) * black + 127) / 255);
-      row[x * 3 + 2] = static_cast<uint8_t>((left(0) * black + 127) / 255);
+      out[x * 3 + 0] = static_cast<uint8_t>((left(2) * black + 127) / 255);
+      out[x * 3 + 1] = static_cast<uint8_t>((left(1) * black + 127) / 255);
+      out[x * 3 + 2] = static_cast<uint8_t>((left(0) * black + 127) / 255);
     }
+    place.Put(dib, cinfo.output_scanline - 1, out, 3);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -148,19 +192,21 @@ DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
 
 // Colour and grey pictures at their full depth: red, green and blue into a 24-bit bitmap, grey
 // into an 8-bit one through a table of the 256 greys. Called like DecodeInks.
-DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) {
+DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib, int orientation) {
   jpeg_start_decompress(&cinfo);
-  const uint32_t width = cinfo.output_width;
-  const uint32_t height = cinfo.output_height;
+  const Placement place{orientation, cinfo.output_width, cinfo.output_height};
+  const uint32_t width = place.width;
   const bool grey = cinfo.out_color_space == JCS_GRAYSCALE;
   const uint16_t bits = grey ? 8 : 24;
   if (cinfo.output_components != (grey ? 1 : 3) ||
-      !dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), bits, grey ? 256 : 0)) {
+      !dib.CreateInfo(static_cast<int32_t>(place.OutWidth()), static_cast<int32_t>(place.OutHeight()), bits,
+                      grey ? 256 : 0)) {
     jpeg_destroy_decompress(&cinfo);
     dib.Free();
     return DecodeResult::kNoMemory;
   }
-  WriteHeader(dib.Data(), width, height, cinfo.X_density, cinfo.Y_density, bits);
+  WriteHeader(dib.Data(), place.OutWidth(), place.OutHeight(), place.Swapped() ? cinfo.Y_density : cinfo.X_density,
+              place.Swapped() ? cinfo.X_density : cinfo.Y_density, bits);
   for (uint32_t i = 0; grey && i < 256; ++i) {
     const auto level = static_cast<uint8_t>(i);
     dib.SetColor(i, level, level, level);
@@ -169,17 +215,10 @@ DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib) 
                                                width * static_cast<JDIMENSION>(cinfo.output_components), 1);
   while (cinfo.output_scanline < cinfo.output_height) {
     jpeg_read_scanlines(&cinfo, line, 1);
-    uint8_t* row = dib.Row(static_cast<int32_t>(cinfo.output_scanline) - 1);
-    const JSAMPLE* in = line[0];
-    if (grey) {
-      std::memcpy(row, in, width);
-      continue;
-    }
-    for (uint32_t x = 0; x < width; ++x, in += 3) {
-      row[x * 3 + 0] = in[2];
-      row[x * 3 + 1] = in[1];
-      row[x * 3 + 2] = in[0];
-    }
+    // Red, green and blue become the bitmap's blue, green and red in place.
+    JSAMPLE* in = line[0];
+    for (uint32_t x = 0; !grey && x < width; ++x) std::swap(in[x * 3], in[x * 3 + 2]);
+    place.Put(dib, cinfo.output_scanline - 1, in, grey ? 1 : 3);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -195,23 +234,40 @@ unsigned ScaleDenominator(uint32_t width, uint32_t height, uint32_t shownWidth, 
   return 1;
 }
 
+// The orientation in the first Exif marker the header read kept (1 without one).
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation(std::string_view(reinterpret_cast<const char*>(m->data), m->data_length));
+  return 1;
+}
+
 // Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
-DecodeResult Decode(CFile* file, CPackedBitmap& dib, uint32_t shownWidth, uint32_t shownHeight, uint32_t* fullWidth,
-                    uint32_t* fullHeight) {
+// The picture comes from the stream when there is one, else from the bytes.
+DecodeResult Decode(CFile* file, const uint8_t* bytes, size_t size, bool quiet, CPackedBitmap& dib,
+                    uint32_t shownWidth, uint32_t shownHeight, uint32_t* fullWidth, uint32_t* fullHeight) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
+  err.quiet = quiet;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     dib.Free();
     return DecodeResult::kLibraryError;
   }
   jpeg_create_decompress(&cinfo);
-  AttachStream(&cinfo, file);
+  if (file)
+    AttachStream(&cinfo, file);
+  else
+    jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(size));
+  // The Exif marker is kept for its orientation; a marker holds at most 64 KB.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
-  *fullWidth = cinfo.image_width;
-  *fullHeight = cinfo.image_height;
+  const int orientation = OrientationOf(cinfo);
+  const bool swapped = orientation >= 5;
+  *fullWidth = swapped ? cinfo.image_height : cinfo.image_width;
+  *fullHeight = swapped ? cinfo.image_width : cinfo.image_height;
   // Checked from the header alone, before the library allocates anything of the picture's size:
   // first the picture's own size, then what its decode at the shown size keeps (a bitmap of up
   // to 3 bytes a pixel and the image's 32-bit painted copy).
@@ -224,7 +280,10 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib, uint32_t shownWidth, uint32
   const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = inks ? JCS_CMYK : cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   cinfo.scale_num = 1;
-  cinfo.scale_denom = ScaleDenominator(cinfo.image_width, cinfo.image_height, shownWidth, shownHeight);
+  // The shown size is the turned picture's: a picture turned a quarter is shown with its sides
+  // swapped.
+  cinfo.scale_denom = ScaleDenominator(cinfo.image_width, cinfo.image_height, swapped ? shownHeight : shownWidth,
+                                       swapped ? shownWidth : shownHeight);
   // The library has no backing store: its whole-picture buffers stay within the bitmap limit.
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
   jpeg_calc_output_dimensions(&cinfo);
@@ -232,10 +291,48 @@ DecodeResult Decode(CFile* file, CPackedBitmap& dib, uint32_t shownWidth, uint32
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kTooLarge;
   }
-  return inks ? DecodeInks(cinfo, dib) : DecodeFullDepth(cinfo, dib);
+  return inks ? DecodeInks(cinfo, dib, orientation) : DecodeFullDepth(cinfo, dib, orientation);
 }
 
 }  // namespace
+
+int ExifOrientation(std::string_view app1) {
+  ByteReader r(app1);
+  if (r.bytes(6) != std::string_view("Exif\0\0", 6)) return 1;
+  // Offsets count from the TIFF header that follows, in the byte order it names.
+  ByteReader tiff(app1.substr(6));
+  const std::string_view order = tiff.bytes(2);
+  if (order != "II" && order != "MM") return 1;
+  const bool motorola = order == "MM";
+  const auto u16 = [&] {
+    const uint16_t v = tiff.u16le();
+    return motorola ? static_cast<uint16_t>(v >> 8 | v << 8) : v;
+  };
+  const auto u32 = [&] {
+    const uint32_t v = tiff.u32le();
+    return motorola ? (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24) : v;
+  };
+  if (u16() != 42) return 1;
+  // The first directory, and all its entries, must lie inside the marker.
+  if (!tiff.seek(u32())) return 1;
+  const uint16_t entries = u16();
+  if (!tiff.has(size_t{entries} * 12)) return 1;
+  constexpr uint16_t kOrientationTag = 0x0112, kShort = 3;
+  for (uint16_t i = 0; i < entries; ++i) {
+    const uint16_t tag = u16();
+    const uint16_t type = u16();
+    const uint32_t count = u32();
+    if (tag != kOrientationTag) {
+      tiff.skip(4);
+      continue;
+    }
+    // One short, held in the entry itself; anything else is no orientation.
+    const uint16_t value = u16();
+    if (type != kShort || count != 1 || !tiff.ok() || value < 1 || value > 8) return 1;
+    return value;
+  }
+  return 1;
+}
 
 void CJpeg::FreeBuffers() {
   m_dib.Free();
@@ -254,7 +351,8 @@ int CJpeg::Load(const std::string& path) {
     return 0;
   }
   uint32_t fullWidth = 0, fullHeight = 0;
-  const DecodeResult result = Decode(&file, m_dib, m_shownWidth, m_shownHeight, &fullWidth, &fullHeight);
+  const DecodeResult result =
+      Decode(&file, nullptr, 0, false, m_dib, m_shownWidth, m_shownHeight, &fullWidth, &fullHeight);
   if (result == DecodeResult::kLibraryError) {
     file.Seek(6, CFile::begin);
     char tag[4] = {};
@@ -270,6 +368,21 @@ int CJpeg::Load(const std::string& path) {
   if (result != DecodeResult::kOk) {
     FreeBuffers();
     return 0;
+  }
+  m_bitCount = GetDibBitCount(m_dib.Bytes());
+  m_fullWidth = fullWidth;
+  m_fullHeight = fullHeight;
+  return 1;
+}
+
+int CJpeg::LoadBytes(std::string_view bytes) {
+  FreeBuffers();
+  uint32_t fullWidth = 0, fullHeight = 0;
+  const DecodeResult result = Decode(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true,
+                                     m_dib, m_shownWidth, m_shownHeight, &fullWidth, &fullHeight);
+  if (result != DecodeResult::kOk) {
+    FreeBuffers();
+    return result == DecodeResult::kTooLarge ? -1 : 0;
   }
   m_bitCount = GetDibBitCount(m_dib.Bytes());
   m_fullWidth = fullWidth;

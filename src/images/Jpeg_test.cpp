@@ -7,6 +7,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/RasterSupport.h"
+#include "images/testing/ExifFixtures.h"
 #include "images/testing/MagickOracle.h"
 #include "images/testing/RasterFixtures.h"
 #include "testsupport/TestEnv.h"
@@ -350,4 +351,140 @@ TEST(Jpeg, InkPicturesShowTheColoursImageMagickShows) {
                         << int(got.b) << " want " << std::hex << expected;
       }
   }
+}
+
+namespace {
+
+// The pixels of the bitmap that differ from ImageMagick's frame by more than `tolerance` in any
+// channel (the first few named in failures); -1 when the sizes differ.
+int JpegPixelsOffFrom(const CPackedBitmap& dib, const MagickFrame& want, int tolerance, const std::string& name) {
+  const auto dibBytes = dib.Bytes();
+  if (static_cast<int>(corvane::GetDibWidth(dibBytes)) != want.width ||
+      static_cast<int>(corvane::GetDibRowCount(dibBytes)) != want.height || want.rgba.empty())
+    return -1;
+  int off = 0;
+  for (int y = 0; y < want.height; ++y)
+    for (int x = 0; x < want.width; ++x) {
+      const Rgb got = PixelOf(dib, x, y);
+      const uint32_t expected = want.Rgb(x, y);
+      const int d = std::max({std::abs(int{got.r} - static_cast<int>(expected >> 16)),
+                              std::abs(int{got.g} - static_cast<int>((expected >> 8) & 0xFF)),
+                              std::abs(int{got.b} - static_cast<int>(expected & 0xFF))});
+      if (d > tolerance && off++ < 3)
+        ADD_FAILURE() << name << " pixel " << x << "," << y << ": " << int(got.r) << "," << int(got.g) << ","
+                      << int(got.b) << " want " << std::hex << expected;
+    }
+  return off;
+}
+
+// ImageMagick's reading of the file turned as its orientation says (-auto-orient), decoded
+// first at the size given (0: the whole picture) as the JPEG library scales while it decodes.
+MagickFrame MagickTurned(const std::string& path, const std::string& dir, int width, int height, const std::string& decodeSize = {}) {
+  const std::string out = dir + "/turned.rgba";
+  MagickFrame f{width, height, {}};
+  std::vector<std::string> args;
+  if (!decodeSize.empty()) args = {"-define", "jpeg:size=" + decodeSize};
+  args.insert(args.end(), {path, "-auto-orient", "-colorspace", "sRGB", "-depth", "8", "rgba:" + out});
+  if (!RunMagick(args, dir)) return f;
+  const std::string bytes = testenv::ReadFileBytes(out);
+  if (bytes.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4) f.rgba.assign(bytes.begin(), bytes.end());
+  return f;
+}
+
+}  // namespace
+
+// Phone photographs carry an Exif orientation: each of the eight, set by ImageMagick into Exif
+// blocks of both byte orders, shows the picture as ImageMagick's -auto-orient turns it, whole and
+// decoded smaller (the size shown is the turned picture's).
+TEST(Jpeg, PhonePhotographsAreTurnedAsTheirOrientationSays) {
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const int w = 160, h = 120;
+  // Every row and column differs, and no two corners are alike.
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ppm += {static_cast<char>(x * 255 / (w - 1)), static_cast<char>(y * 255 / (h - 1)), static_cast<char>((x * y / 40) & 0xFF)};
+  const std::string dir = testenv::MakeTempDir("jpegturn");
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/rows.ppm", ppm));
+  ASSERT_TRUE(RunMagick({dir + "/rows.ppm", "-quality", "95", dir + "/plain.jpg"}, dir)) << testenv::ReadFileBytes(dir + "/magick.log");
+  const std::string plain = testenv::ReadFileBytes(dir + "/plain.jpg");
+  for (bool motorola : {false, true}) {
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/tagged.jpg", WithExif(plain, ExifMarker(ExifBody(1, motorola)))));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const std::string name = std::string(motorola ? "MM" : "II") + " orientation " + std::to_string(orientation);
+      const std::string path = dir + "/turned" + std::to_string(orientation) + (motorola ? "mm" : "ii") + ".jpg";
+      ASSERT_TRUE(RunMagick({dir + "/tagged.jpg", "-orient", MagickOrientationName(orientation), path}, dir)) << name;
+      const bool swapped = orientation >= 5;
+      const int tw = swapped ? h : w, th = swapped ? w : h;
+      testing_support::CapturedMessages boxes;
+      CJpeg whole(nullptr);
+      ASSERT_EQ(whole.Load(path), 1) << name;
+      EXPECT_EQ(whole.FullWidth(), static_cast<uint32_t>(tw)) << name;
+      EXPECT_EQ(whole.FullHeight(), static_cast<uint32_t>(th)) << name;
+      EXPECT_EQ(whole.GetRect(), CRect(0, 0, tw, th)) << name;
+      // Both decode the same samples with the same library: only rounding may differ.
+      EXPECT_EQ(JpegPixelsOffFrom(whole.Bitmap(), MagickTurned(path, dir, tw, th), 3, name), 0) << name;
+
+      // Shown at a quarter of its turned size: decoded at a quarter while decoding.
+      CJpeg small(nullptr);
+      small.SetShownSize(static_cast<uint32_t>(tw / 4), static_cast<uint32_t>(th / 4));
+      ASSERT_EQ(small.Load(path), 1) << name;
+      EXPECT_EQ(small.FullWidth(), static_cast<uint32_t>(tw)) << name;
+      EXPECT_EQ(small.GetRect(), CRect(0, 0, tw / 4, th / 4)) << name;
+      const MagickFrame quarter = MagickTurned(path, dir, tw / 4, th / 4, std::to_string(w / 4) + "x" + std::to_string(h / 4));
+      EXPECT_EQ(JpegPixelsOffFrom(small.Bitmap(), quarter, 3, name + " at a quarter"), 0) << name;
+      EXPECT_TRUE(boxes.boxes.empty()) << name;
+    }
+  }
+}
+
+// The orientation is read from the Exif block with the format's bounds: a block damaged anywhere
+// on the way to the tag leaves the picture as stored, and the picture still reads.
+TEST(Jpeg, ExifOrientationsThatCannotBeReadLeaveThePictureAsStored) {
+  for (bool motorola : {false, true}) {
+    const std::string sound = ExifBody(6, motorola);
+    // Where the fields stand in the writer's block: the TIFF header at 6, the directory at 14.
+    const size_t tiff = 6, directory = tiff + 8, orientationEntry = directory + 2 + 2 * 12;
+    auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+      std::string b = sound;
+      for (uint8_t v : bytes) b[at++] = static_cast<char>(v);
+      return b;
+    };
+    struct Case {
+      const char* name;
+      std::string body;
+      int orientation;
+    };
+    const Case cases[] = {
+        {"sound", sound, 6},
+        {"every orientation the tag may hold", ExifBody(8, motorola), 8},
+        {"orientation 0", ExifBody(0, motorola), 1},
+        {"orientation 9", ExifBody(9, motorola), 1},
+        {"stored as a long", ExifBody(6, motorola, 4), 1},
+        {"two values", ExifBody(6, motorola, 3, 2), 1},
+        {"not Exif", std::string("Exif\0\1", 6) + sound.substr(6), 1},
+        {"no byte order", patched(tiff, {'I', 'M'}), 1},
+        {"not a TIFF header", patched(tiff + 2, {0x2B, 0x2B}), 1},
+        {"directory past the end", patched(tiff + 4, {0x7F, 0x7F, 0x7F, 0x7F}), 1},
+        {"directory at the very end", motorola ? patched(tiff + 4, {0, 0, 0, static_cast<uint8_t>(sound.size() - 6)})
+                                               : patched(tiff + 4, {static_cast<uint8_t>(sound.size() - 6), 0, 0, 0}), 1},
+        {"more entries than the block holds", patched(directory, {0x7F, 0xFF}), 1},
+        {"cut inside the orientation's entry", sound.substr(0, orientationEntry + 9), 1},
+        {"cut before the directory", sound.substr(0, tiff + 8), 1},
+        {"empty", "", 1},
+    };
+    for (const Case& c : cases)
+      EXPECT_EQ(corvane::ExifOrientation(c.body), c.orientation) << (motorola ? "MM " : "II ") << c.name;
+  }
+  // A picture whose block is damaged still reads, as stored.
+  std::vector<uint8_t> rgb(size_t{16} * 8 * 3, 90);
+  const std::string plain = WriteJpegWithLibrary(16, 8, 3, rgb);
+  std::string damaged = ExifBody(6, true);
+  damaged[10] = 0x7F;  // the directory's offset
+  PictureFiles files;
+  testing_support::CapturedMessages boxes;
+  CJpeg jpeg(nullptr);
+  ASSERT_EQ(jpeg.Load(files.OnDisk("d.jpg", WithExif(plain, ExifMarker(damaged)))), 1);
+  EXPECT_EQ(jpeg.GetRect(), CRect(0, 0, 16, 8));
+  EXPECT_TRUE(boxes.boxes.empty());
 }

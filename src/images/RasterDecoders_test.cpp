@@ -15,6 +15,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/Image.h"
 #include "images/RasterSupport.h"
+#include "images/testing/ExifFixtures.h"
 #include "images/testing/MagickOracle.h"
 #include "images/testing/PillowWriter.h"
 #include "images/testing/RasterFixtures.h"
@@ -815,6 +816,60 @@ TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
       EXPECT_LE(total / (drawnW * drawnH * 3), 3) << c.name;
       EXPECT_LE(worst, 24) << c.name;
     }
+  }
+#endif
+}
+
+// Phone photographs on a page, one of each Exif orientation (set by ImageMagick), each shown in a
+// box of its turned proportions: each image reports the turned size and shows what ImageMagick's
+// -auto-orient and reduction of the file show.
+TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  const std::string dir = testenv::MakeTempDir("phonepage");
+  const int w = 160, h = 120;
+  ASSERT_TRUE(RunMagick({"-size", "160x120", "xc:", "-sparse-color", "bilinear",
+                         "0,0 #d02020 159,0 #f0e040 0,119 #2040c0 159,119 #20a040", "-quality", "95", dir + "/plain.jpg"},
+                        dir));
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/tagged.jpg", WithExif(testenv::ReadFileBytes(dir + "/plain.jpg"),
+                                                                   ExifMarker(ExifBody(1, false)))));
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const std::string path = dir + "/turned.jpg";
+    ASSERT_TRUE(RunMagick({dir + "/tagged.jpg", "-orient", MagickOrientationName(orientation), path}, dir));
+    const bool swapped = orientation >= 5;
+    const int tw = swapped ? h : w, th = swapped ? w : h;
+    // Half the turned size: decoded at half while it decodes.
+    const int boxW = tw / 2, boxH = th / 2;
+    const std::string course = CourseOfPictures({{"phone.jpg", testenv::ReadFileBytes(path)}}, boxW, boxH, "phone.vcc");
+    ASSERT_FALSE(course.empty());
+    const PageInChild page = LoadPageInChild(course, size_t{200} << 20);
+    ASSERT_EQ(page.code, 0) << "signal " << page.signal;
+    EXPECT_TRUE(page.messages.empty());
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_EQ(page.images[0].width, tw);
+    EXPECT_EQ(page.images[0].height, th);
+    const corvane::Surface& got = page.images[0].picture;
+    ASSERT_EQ(got.width, boxW);
+    ASSERT_EQ(got.height, boxH);
+    const std::string reduced = dir + "/reduced.png";
+    ASSERT_TRUE(RunMagick({path, "-auto-orient", "-resize", std::to_string(boxW) + "x" + std::to_string(boxH) + "!", reduced}, dir));
+    const MagickFrame want = MagickPixels(reduced, dir, boxW, boxH);
+    ASSERT_FALSE(want.rgba.empty());
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < boxH; ++y)
+      for (int x = 0; x < boxW; ++x)
+        for (int shift : {16, 8, 0}) {
+          const int d = std::abs(static_cast<int>((got.At(x, y) >> shift) & 0xFF) - static_cast<int>((want.Rgb(x, y) >> shift) & 0xFF));
+          total += d;
+          worst = std::max(worst, d);
+        }
+    // Two reductions of one smooth photograph: near each other everywhere.
+    EXPECT_LE(total / (boxW * boxH * 3), 3);
+    EXPECT_LE(worst, 24);
   }
 #endif
 }

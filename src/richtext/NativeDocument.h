@@ -99,6 +99,11 @@ struct PictureData {
   std::string linkName;  // without its terminator; empty when the picture is embedded
   uint32_t heightPt = 0;
   uint32_t widthPt = 0;
+  // The display size in twips when the document gave it finer than whole points (a goal size
+  // read from RTF), 0 when only the points are known. Never stored: the stored record keeps
+  // whole points.
+  uint32_t heightTwips = 0;
+  uint32_t widthTwips = 0;
   std::string image;   // metafile bits or packed bitmap bits
   std::string info;    // a bitmap's header and colour table
   std::string object;  // embedded object data

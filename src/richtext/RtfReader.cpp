@@ -535,6 +535,8 @@ class RtfParser {
     const int64_t goalh = twips(pict_.goalh, pict_.pich);
     f.picture.widthPt = static_cast<uint32_t>(goalw / 20);
     f.picture.heightPt = static_cast<uint32_t>(goalh / 20);
+    f.picture.widthTwips = static_cast<uint32_t>(goalw);
+    f.picture.heightTwips = static_cast<uint32_t>(goalh);
     f.naturalWidth = static_cast<int32_t>(goalw / 15);
     f.naturalHeight = static_cast<int32_t>(goalh / 15);
     if (pict_.kind == 0) {

@@ -1,11 +1,13 @@
 // corvane-raster-seeds <folder>: writes <folder>/gif, jpeg, png, tiff and pcx, each holding a
-// few small pictures of that format in the layouts its reader handles.
+// few small pictures of that format in the layouts its reader handles (JPEGs with and without an
+// Exif orientation).
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 
 #include "images/Jpeg.h"
+#include "images/testing/ExifFixtures.h"
 #include "images/testing/RasterFixtures.h"
 
 using namespace rastertest;
@@ -110,7 +112,10 @@ bool Tiffs(const std::string& dir) {
 
 bool Jpegs(const std::string& dir) {
   return Put(dir, "colour.jpg", WriteJpegWithLibrary(16, 16, 3, Bytes(16 * 16 * 3, 4), 72, 72, 1)) &&
-         Put(dir, "grey.jpg", WriteJpegWithLibrary(13, 9, 1, Bytes(13 * 9, 5)));
+         Put(dir, "grey.jpg", WriteJpegWithLibrary(13, 9, 1, Bytes(13 * 9, 5))) &&
+         // Phone photographs: an Exif block of each byte order, one with its rows and columns swapped.
+         Put(dir, "exif-ii.jpg", WithExif(WriteJpegWithLibrary(12, 8, 3, Bytes(12 * 8 * 3, 6)), ExifMarker(ExifBody(6, false)))) &&
+         Put(dir, "exif-mm.jpg", WithExif(WriteJpegWithLibrary(12, 8, 1, Bytes(12 * 8, 7)), ExifMarker(ExifBody(3, true))));
 }
 
 bool Pcxs(const std::string& dir) {

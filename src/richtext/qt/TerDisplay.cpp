@@ -15,6 +15,10 @@
 #include <set>
 
 #include "foundation/BmpFile.h"
+#include "foundation/Surface.h"
+#include "images/Jpeg.h"
+#include "images/RasterSupport.h"
+#include "images/qt/VectorPainter.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "richtext/qt/TerOverlay.h"
@@ -23,13 +27,12 @@ namespace richtext {
 
 namespace {
 
-// A table's grid: beyond these its rows are laid out one by one.
+// A table's grid: beyond these its rows go into strips. Qt lays a table out whole, at a cost that
+// grows faster than its cells, while it lays out the document's flow only as far as it is shown:
+// strips of a few hundred cells let a long table's first screen appear after its first strip.
 constexpr size_t kMaxTableColumns = 64;
-constexpr size_t kMaxTableCells = 16384;
+constexpr size_t kMaxTableCells = 512;
 constexpr int kTableBorder = 1;
-
-// A stored bitmap larger than this is not decoded; a framed box stands in for it.
-constexpr int64_t kMaxStoredBitmapPixels = 16 * 1024 * 1024;
 
 MetafilePainter& InstalledMetafilePainter() {
   static MetafilePainter painter;
@@ -62,6 +65,7 @@ struct Paragraph {
 
 std::vector<Paragraph> SplitParagraphs(const TerDocument& doc) {
   std::vector<Paragraph> out;
+  out.reserve(doc.lines.size());
   Paragraph cur;
   for (const TerLine& line : doc.lines) {
     cur.para = line.para;
@@ -556,10 +560,16 @@ char32_t ShownChar(const FontRecord& font, uint8_t ch) {
 
 QSize PictureDisplaySize(const FontRecord& font) {
   const PictureData& pic = font.picture;
-  // Points at 96 dpi: four pixels for three points. A document can ask for any size; what it asks
-  // for is only believed up to the bound, keeping the picture's proportions.
-  const double w = std::max(1.0, pic.widthPt * 4.0 / 3.0);
-  const double h = std::max(1.0, pic.heightPt * 4.0 / 3.0);
+  // Twips when the document gave them, else points, at 96 dpi (four pixels for three points). A
+  // document can ask for any size; what it asks for is only believed up to the bound, keeping the
+  // picture's proportions.
+  const auto pixels = [](uint32_t twips, uint32_t points) {
+    const double shown = twips != 0 ? TwipsToPixels(static_cast<int32_t>(std::min<uint32_t>(twips, INT32_MAX)))
+                                    : points * 4.0 / 3.0;
+    return std::max(1.0, shown);
+  };
+  const double w = pixels(pic.widthTwips, pic.widthPt);
+  const double h = pixels(pic.heightTwips, pic.heightPt);
   const double scale = std::min({1.0, kMaxPictureSide / w, kMaxPictureSide / h,
                                  std::sqrt(static_cast<double>(kMaxPicturePixels) / (w * h))});
   return QSize(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
@@ -571,37 +581,58 @@ QImage PictureImage(const FontRecord& font, QSize size) {
   const PictureData& pic = font.picture;
   const int w = size.width();
   const int h = size.height();
-  // A bitmap becomes a bitmap file in memory, and PNG and JPEG pictures are one already, so that
-  // Qt's own readers check every size in them.
-  std::vector<uint8_t> file;
-  QByteArray bytes;
-  const char* format = nullptr;
-  if (font.pictureKind == 0 && !pic.info.empty()) {
-    std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
-    dib.insert(dib.end(), pic.image.begin(), pic.image.end());
-    file = corvane::MakeBmpFileImage(dib);
-    bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
-    format = "BMP";
-  } else if (font.pictureKind == kPicturePng || font.pictureKind == kPictureJpeg) {
-    bytes = QByteArray::fromRawData(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
-    format = font.pictureKind == kPicturePng ? "PNG" : "JPEG";
-  }
-  if (format) {
-    // The picture's own header is bounded too before its pixels are made.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer, format);
-    const QSize stored = reader.size();
-    QImage image;
-    if (stored.isValid() && static_cast<int64_t>(stored.width()) * stored.height() <= kMaxStoredBitmapPixels &&
-        reader.read(&image))
-      return image.size() == size ? image : image.scaled(w, h);
+  // Reduced pictures are drawn smoothly, each shown pixel the mean of those it covers.
+  const auto fitted = [&](const QImage& image) {
+    if (image.size() == size) return image;
+    const QImage full = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    corvane::Surface shown(w, h);
+    corvane::ReduceAveraging(shown, reinterpret_cast<const uint32_t*>(full.constBits()), full.width(), full.height(),
+                             static_cast<size_t>(full.bytesPerLine()) / 4);
+    QImage out(w, h, full.format());
+    for (int y = 0; y < h; ++y) std::memcpy(out.scanLine(y), shown.Line(y), static_cast<size_t>(w) * 4);
+    return out;
+  };
+  if (font.pictureKind == kPictureJpeg) {
+    // Photographs are decoded near the size they are shown at while they decode, and turned as
+    // their camera says, by the reader pages use: the size they are decoded at is what is bounded.
+    corvane::CJpeg jpeg(nullptr);
+    jpeg.SetShownSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    if (jpeg.LoadBytes(pic.image) == 1) {
+      const QImage image = corvane::DibToImage(jpeg.Bitmap().Bytes());
+      if (!image.isNull()) return fitted(image);
+    }
+  } else if (font.pictureKind == 0 || font.pictureKind == kPicturePng) {
+    // A bitmap becomes a bitmap file in memory, and a PNG picture is one already, so that Qt's
+    // own readers check every size in them.
+    std::vector<uint8_t> file;
+    QByteArray bytes;
+    if (font.pictureKind == 0 && !pic.info.empty()) {
+      std::vector<uint8_t> dib(pic.info.begin(), pic.info.end());
+      dib.insert(dib.end(), pic.image.begin(), pic.image.end());
+      file = corvane::MakeBmpFileImage(dib);
+      bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    } else if (font.pictureKind == kPicturePng) {
+      bytes = QByteArray::fromRawData(pic.image.data(), static_cast<qsizetype>(pic.image.size()));
+    }
+    if (!bytes.isEmpty()) {
+      // These decode whole: the header's size meets the limits of every picture (a 32-bit image
+      // and its reduced copy) before any pixel is made.
+      QBuffer buffer;
+      buffer.setData(bytes);
+      QImageReader reader(&buffer, font.pictureKind == 0 ? "BMP" : "PNG");
+      const QSize stored = reader.size();
+      QImage image;
+      if (stored.isValid() && stored.width() > 0 && stored.height() > 0 &&
+          corvane::PictureFitsLimits(static_cast<uint64_t>(stored.width()), static_cast<uint64_t>(stored.height()), 4 + 4) &&
+          reader.read(&image))
+        return fitted(image);
+    }
   }
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
   image.fill(Qt::transparent);
-  if (!format && font.pictureKind != 0 && InstalledMetafilePainter() &&
-      InstalledMetafilePainter()(pic, font.pictureKind, image))
+  if (font.pictureKind != 0 && font.pictureKind != kPicturePng && font.pictureKind != kPictureJpeg &&
+      InstalledMetafilePainter() && InstalledMetafilePainter()(pic, font.pictureKind, image))
     return image;
   image.fill(Qt::white);
   QPainter p(&image);
@@ -630,6 +661,13 @@ void FillBlocks(const TerDocument& doc, QTextDocument& out, const TerDisplayOpti
   for (QTextDocument* old : out.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))
     if (old->property("terFlags").isValid()) delete old;
   const std::vector<struct Paragraph> paras = SplitParagraphs(doc);
+  if (options.positions) {
+    // Room for every character and a block's end each, made once: a long document's map would
+    // otherwise be moved and its new pages touched again at every growth.
+    size_t shown = 0;
+    for (const struct Paragraph& p : paras) shown += p.chars.size() + 1;
+    options.positions->reserve(shown);
+  }
   ShownPictures pictures(doc, paras, options);
   Filler filler(doc, out, options, pictures);
   // Paragraphs of a frame stand at the frame's place, not in the flow; the frame is anchored to

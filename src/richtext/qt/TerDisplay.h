@@ -42,7 +42,8 @@ inline constexpr int64_t kMaxPicturePixels = 4 * 1024 * 1024;
 // the largest one picture may be shown at. A document whose pictures ask for more has each made
 // smaller by one share and drawn at its display size.
 inline constexpr int64_t kMaxDocumentPicturePixels = 4 * kMaxPicturePixels;
-// The size a stored picture is shown at: its display size in points, held to the bounds above.
+// The size a stored picture is shown at: its display size in twips (when the document gave
+// them) or points, held to the bounds above.
 QSize PictureDisplaySize(const FontRecord& font);
 // A stored picture as an image of its display size, or of the size given: a DIB, PNG or JPEG
 // decoded, anything else through the metafile painter.

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <set>
 
+#include "images/testing/ExifFixtures.h"
 #include "images/testing/MagickOracle.h"
 #include "richtext/DocumentAssembler.h"
 #include "richtext/NativeReader.h"
@@ -308,6 +309,106 @@ TEST(TerDisplayLists, RtfPngAndJpegPicturesShowAsTheirFilesHoldThem) {
     for (int y = 0; y < 36; ++y)
       for (int x = 0; x < 40; ++x) wrong += (image.pixel(x, y) & 0xFFFFFF) != want.Rgb(x, y);
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Photographs and large pictures in a document, each written by ImageMagick and shown at the
+// size its RTF asks for: a 24-megapixel camera photograph, a phone photograph taken upright (its Exif block says to turn it), a PNG of the camera's size and a PNG of single-pixel
+// checks. Each shows as ImageMagick turns it and reduces it to that size, near enough for two
+// reductions of one picture: no framed box, no picture on its side, no checks left standing.
+TEST(TerDisplayLists, PhotographsInADocumentShowReducedAsImageMagickReducesThem) {
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string dir = testenv::MakeTempDir("photoblips");
+  const auto corners = [](int w, int h) {
+    return "0,0 #d02020 " + std::to_string(w - 1) + ",0 #f0e040 0," + std::to_string(h - 1) + " #2040c0 " +
+           std::to_string(w - 1) + "," + std::to_string(h - 1) + " #20a040";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> magick;  // ImageMagick's arguments before the output file
+    const char* file;
+    int orientation;                  // an Exif block set to this orientation when above 0
+    const char* blip;
+    int shownW, shownH;               // pixels: the goal is 15 twips for each
+    int meanTolerance, worstTolerance;
+  };
+  const Case cases[] = {
+      {"a 6016 x 4016 camera photograph",
+       {"-size", "6016x4016", "xc:", "-sparse-color", "bilinear", corners(6016, 4016), "-quality", "90"},
+       "camera.jpg", 0, "jpegblip", 600, 400, 3, 24},
+      {"a phone photograph taken upright",
+       {"-size", "1600x1200", "xc:", "-sparse-color", "bilinear", corners(1600, 1200), "-quality", "90"},
+       "phone.jpg", 6, "jpegblip", 300, 400, 3, 24},
+      {"a 6016 x 4016 PNG",
+       {"-size", "6016x4016", "xc:#3060a0", "-fill", "#e0c020", "-draw", "rectangle 1200,800 4800,3200"},
+       "camera.png", 0, "pngblip", 376, 251, 3, 80},
+      {"a PNG of single-pixel checks", {"-size", "1200x900", "pattern:gray50"}, "checks.png", 0, "pngblip", 120, 90, 8, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.file;
+    std::vector<std::string> args = c.magick;
+    args.push_back(path);
+    ASSERT_TRUE(rastertest::RunMagick(args, dir)) << testenv::ReadFileBytes(dir + "/magick.log");
+    std::string shownPath = path;
+    if (c.orientation > 0) {
+      // The phone's block, its orientation written by ImageMagick.
+      const std::string tagged = dir + "/tagged-" + c.file;
+      ASSERT_TRUE(testenv::WriteFileBytes(
+          tagged, rastertest::WithExif(testenv::ReadFileBytes(path), rastertest::ExifMarker(rastertest::ExifBody(1, true)))));
+      shownPath = dir + "/turned-" + c.file;
+      ASSERT_TRUE(rastertest::RunMagick({tagged, "-orient", rastertest::MagickOrientationName(c.orientation), shownPath}, dir));
+    }
+    const std::string bytes = testenv::ReadFileBytes(shownPath);
+    const std::string rtf = std::string("{\\rtf1 a{\\pict\\") + c.blip + "\\picwgoal" + std::to_string(c.shownW * 15) +
+                            "\\pichgoal" + std::to_string(c.shownH * 15) + " " + RtfHex(bytes) + "}b\\par}";
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    const std::vector<ShownImage> shown = ShownImages(out);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].size, QSizeF(c.shownW, c.shownH));
+    const QImage image = shown[0].image.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(c.shownW, c.shownH));
+    const std::string reduced = dir + "/reduced.png";
+    ASSERT_TRUE(rastertest::RunMagick(
+        {shownPath, "-auto-orient", "-resize", std::to_string(c.shownW) + "x" + std::to_string(c.shownH) + "!", reduced}, dir));
+    const rastertest::MagickFrame want = rastertest::MagickPixels(reduced, dir, c.shownW, c.shownH);
+    ASSERT_FALSE(want.rgba.empty());
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < c.shownH; ++y)
+      for (int x = 0; x < c.shownW; ++x)
+        for (int shift : {16, 8, 0}) {
+          const int d = std::abs(static_cast<int>((image.pixel(x, y) >> shift) & 0xFF) -
+                                 static_cast<int>((want.Rgb(x, y) >> shift) & 0xFF));
+          total += d;
+          worst = std::max(worst, d);
+        }
+    EXPECT_LE(total / (c.shownW * c.shownH * 3), c.meanTolerance);
+    EXPECT_LE(worst, c.worstTolerance);
+  }
+}
+
+// A picture's goal size is kept in twips: at 96 dots an inch a pixel is 15 twips, and a picture
+// 1,350 twips high is 90 pixels high, not the 89 that whole points (67 of them) would give.
+TEST(TerDisplayLists, PictureGoalSizesKeepTheirTwips) {
+  const std::string dib = RtfHex(OnePixelHeader() + kOnePixelBits);
+  for (int twips : {1350, 1349, 1365, 1440, 1000, 15, 14}) {
+    SCOPED_TRACE(twips);
+    const std::string rtf = "{\\rtf1 {\\pict\\dibitmap0\\picw1\\pich1\\picwgoal" + std::to_string(twips + 30) +
+                            "\\pichgoal" + std::to_string(twips) + " " + dib + "}\\par}";
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    const std::vector<ShownImage> shown = ShownImages(out);
+    ASSERT_EQ(shown.size(), 1u);
+    // Whole pixels of the twips (at least one).
+    const int high = std::max(1, twips * 96 / 1440), wide = std::max(1, (twips + 30) * 96 / 1440);
+    EXPECT_EQ(shown[0].size, QSizeF(wide, high));
+    EXPECT_EQ(shown[0].image.size(), QSize(wide, high));
   }
 }
 

@@ -151,14 +151,18 @@ void PaintTerOverlay(QPainter& painter, const QTextDocument& doc, QPointF offset
   painter.save();
   QAbstractTextDocumentLayout* layout = doc.documentLayout();
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const QRectF rect = layout->blockBoundingRect(b).translated(offset);
-    // A border stands a few pixels outside its block's lines.
-    if (visible.isValid() && !rect.adjusted(-kBorderPad, -kBorderPad, kBorderPad, kBorderPad).intersects(visible)) continue;
+    // Asking where a block stands lays the document out down to it, and a long document's first
+    // screen needs only its top laid out: blocks Qt has not laid out yet are not shown yet (Qt
+    // lays out what it shows before it draws), and only blocks with something to draw are placed.
+    if (!b.layout() || b.layout()->lineCount() == 0) continue;
     const QTextBlockFormat bf = b.blockFormat();
     const bool marked = bf.hasProperty(kPropBorder) || bf.hasProperty(kPropLeaders);
     bool decorated = marked;
     for (auto it = b.begin(); !decorated && !it.atEnd(); ++it) decorated = it.fragment().charFormat().hasProperty(kPropDecor);
     if (!decorated) continue;
+    const QRectF rect = layout->blockBoundingRect(b).translated(offset);
+    // A border stands a few pixels outside its block's lines.
+    if (visible.isValid() && !rect.adjusted(-kBorderPad, -kBorderPad, kBorderPad, kBorderPad).intersects(visible)) continue;
     PaintBlock(painter, b, rect, offset);
   }
   for (QTextDocument* frame : doc.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly))

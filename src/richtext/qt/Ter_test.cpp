@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <memory>
 #include <QWidget>
 #include <functional>
 #include <cstring>
@@ -190,5 +194,42 @@ TEST(Ter, TheSelectionIsFoundInTheModel) {
 }
 
 }  // namespace
+
+
+// A long document's first screen is drawn from its top alone: a table of 4,000 rows shows its
+// first rows while most of it is still to be laid out (Qt lays out the rest as the window scrolls
+// or while the program waits), and what the window draws over Qt's text (a double underline at
+// the end) does not lay out the rest either. Its text is all there.
+TEST(Ter, TheFirstScreenOfALongTableLaysOutOnlyItsTop) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Top\\par\n";
+  for (int row = 1; row <= 4000; ++row)
+    rtf += "\\trowd\\cellx2160\\cellx7920\\pard\\intbl " + std::to_string(row) + "\\cell\\pard\\intbl Row " +
+           std::to_string(row) + " of the list\\cell\\row\n";
+  rtf += "\\pard\\uldb Underlined twice\\par}";
+  QWidget parent;
+  parent.resize(640, 480);
+  CTer ter;
+  ASSERT_EQ(ter.Create(0, CRect(0, 0, 600, 440), &parent, 100), 1);
+  ter.SetBuffer(std::make_shared<const std::string>(rtf), std::string(), 1);
+  QImage screen(600, 440, QImage::Format_ARGB32_Premultiplied);
+  ter.Window()->render(&screen);
+  // A block's lines exist once it is laid out.
+  const auto laidOut = [&ter] {
+    int blocks = 0;
+    for (QTextBlock b = ter.Window()->document()->begin(); b.isValid(); b = b.next())
+      blocks += b.layout() && b.layout()->lineCount() > 0;
+    return blocks;
+  };
+  const int all = ter.Window()->document()->blockCount();
+  const int first = laidOut();
+  EXPECT_GT(first, 20) << "the first screen is laid out";
+  EXPECT_LT(first, all / 4) << "the first screen laid out " << first << " of " << all << " blocks";
+  // Asked for its whole size, the document lays out every block.
+  EXPECT_GT(ter.Window()->document()->documentLayout()->documentSize().height(), 4000 * 10);
+  EXPECT_EQ(laidOut(), all);
+  const QString text = ter.Window()->document()->toPlainText();
+  EXPECT_TRUE(text.contains("Row 4000 of the list"));
+  EXPECT_TRUE(text.endsWith("Underlined twice"));
+}
 
 }  // namespace richtext
