@@ -209,6 +209,36 @@ TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheirDecimalPointUnderACommaDecim
   EXPECT_NE(mails_[0].message.find("\nPercent Correct:    33.33\n"), std::string::npos) << mails_[0].message;
 }
 
+// A test started in the afternoon by a learner whose desktop speaks German or French: the
+// tracking file and the mailed report keep the 24-hour clock the date command writes for
+// "%H:%M:%S" (the Score window's English text is ScoreReport's).
+TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheAfternoonInEveryDesktopLanguage) {
+  const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  options_.SendFTP = 0;
+  int run = 0;
+  for (const char* language : {"de", "fr"}) {
+    SCOPED_TRACE(language);
+    const testenv::DesktopLocale desktop(language);
+    if (!desktop.Active()) CORVANE_SKIP_UNLESS_CI(desktop.Why());
+    random_ = WriterCodes({run++});
+    mails_.clear();
+    record_ = CScoreRecord();
+    record_.AddResult(1, CGuid(), 1, CGuid(), "Q1", 1, 0);
+    record_.StartTest();
+    record_.m_tStartTime = kNow - 65;
+    const std::string clock = testenv::DateCommandText(record_.m_tStartTime, "%H:%M:%S", zone);
+    ASSERT_EQ(clock.size(), 8u);
+    ASSERT_GE(clock.substr(0, 2), "12") << clock;
+    EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+    const std::string file = testenv::ReadFileBytes(record_.m_strTrackingPath);
+    EXPECT_NE(file.find("\"" + clock + "\""), std::string::npos) << file;
+    ASSERT_EQ(mails_.size(), 1u);
+    EXPECT_NE(mails_[0].message.find("\nStart Time:         " + clock + "\n"), std::string::npos) << mails_[0].message;
+  }
+}
+
 TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {
   options_.EncryptData = 1;
   options_.SendEmail = options_.SendFTP = 0;
