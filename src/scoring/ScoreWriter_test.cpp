@@ -17,6 +17,7 @@
 #include "scoring/net/FileTransfer.h"
 #include "scoring/net/MailDialogue.h"
 #include "scoring/net/SmtpServerChoice.h"
+#include "scoring/net/testing/HostForms.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -181,6 +182,39 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
     const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
     ASSERT_TRUE(traced);
     EXPECT_EQ(*traced, "tracking file not uploaded to ftp://127.0.0.1:2121/in/" + name + "\n");
+  }
+}
+
+// A password written into the FTP address before a host of any form (an IPv6 literal, a name in
+// any script, an underscore, a port, none), with or without a path: the failed upload is told
+// and traced with the host and path only.
+TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverTheHostIs) {
+  const std::string monitorPath = dir_ + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  uploadResult_ = platform::kIdCancel;
+  options_.SendEmail = 0;
+  int run = 0;
+  for (const std::string& login : net::testing_hosts::Logins()) {
+    for (const net::testing_hosts::HostForm& form : net::testing_hosts::HostForms()) {
+      for (const char* path : {"/in", ""}) {
+        SCOPED_TRACE(login + " " + form.what + " " + path);
+        random_ = WriterCodes({run++});
+        record_ = CScoreRecord();
+        record_.StartTest();
+        options_.FtpAddress = "ftp://" + login + "@" + form.host + path;
+        messages_->boxes.clear();
+        EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+        const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+        const std::string shown = "ftp://" + form.host + path + "/" + name;
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
+        const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
+        ASSERT_TRUE(traced);
+        EXPECT_EQ(*traced, "tracking file not uploaded to " + shown + "\n");
+      }
+    }
   }
 }
 
