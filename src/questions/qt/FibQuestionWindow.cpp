@@ -64,10 +64,7 @@ std::string CFibQuestionWindow::GetEntryText() const {
 }
 
 void CFibQuestionWindow::SetMasked(bool masked) {
-  if (!m_pEntry) return;
-  m_pEntry->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-  // The masking character is an asterisk, whatever the style would choose.
-  if (masked) m_pEntry->setStyleSheet("lineedit-password-character: 42");
+  ui::SetMaskedEntry(m_pEntry, masked);
 }
 
 void CFibQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {
