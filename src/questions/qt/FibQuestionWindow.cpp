@@ -63,6 +63,10 @@ std::string CFibQuestionWindow::GetEntryText() const {
   return m_pEntry ? platform::ToCp1252(m_pEntry->text()) : std::string();
 }
 
+void CFibQuestionWindow::SetEntryText(const std::string& text) {
+  if (m_pEntry) m_pEntry->setText(platform::ToQString(text));
+}
+
 void CFibQuestionWindow::SetMasked(bool masked) {
   ui::SetMaskedEntry(m_pEntry, masked);
 }
