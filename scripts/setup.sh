@@ -41,8 +41,8 @@ packages+=(chromium)
 packages+=(cmark)
 # A test program that hangs writes the stacks of its threads before it is ended: gdb takes them.
 packages+=(gdb)
-# The locale sources the tests compile a Turkish locale (letter case that is not ASCII's) and a
-# German one (a comma as the decimal mark) from.
+# The locale sources the tests compile a Turkish locale (letter case that is not ASCII's), a
+# German one (a comma as the decimal mark, a clock without AM/PM) and a French one from.
 packages+=(locales)
 missing=()
 for p in "${packages[@]}"; do
@@ -69,4 +69,8 @@ fi
 # The German locale of the score-file tests (numbers written with a decimal comma), likewise.
 if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "setup: could not compile de_DE.UTF-8" >&2
+fi
+# The French locale of the start-time tests (month names that are not ASCII), likewise.
+if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; then
+  localedef -i fr_FR -f UTF-8 fr_FR.UTF-8 || echo "setup: could not compile fr_FR.UTF-8" >&2
 fi

@@ -224,8 +224,22 @@ def image_places(description):
     return places
 
 
+def welcome_names_the_learners(description):
+    """The welcome page's text names every learner the test's login admits (the description's
+    login-users)."""
+    text = open(description).read()
+    users = re.search(r'\nlogin-users\n(.*?)\nend', text, re.S).group(1)
+    names = [fields[-1] for fields in (re.findall(r'"([^"]*)"', line) for line in users.splitlines()) if fields]
+    welcome = re.search(r'\n  page\n    title "Welcome"\n(.*?)\n  end', text, re.S).group(1)
+    said = ' '.join(re.findall(r'run "([^"]*)"', welcome))
+    missing = [n for n in names if not re.search(r'\b%s\b' % re.escape(n), said)]
+    if not names or missing:
+        raise AssertionError('the welcome page does not say who may log in: %s missing from %r' % (missing, said))
+
+
 def play_test_demo(p):
     course = p.course('test-demo')
+    welcome_names_the_learners(os.path.join(p.source, 'test-demo.course'))
     welcome = 0x00FFE0C0
     own = p.own_rendering(course, 2500)
     p.start(course)
@@ -233,27 +247,213 @@ def play_test_demo(p):
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 640, 480, 'the welcome page')
     p.s.click(120, 136)  # "Start the test"
-    take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam')
+    take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam',
+                  lambda p, next_button: answer_and_come_back(
+                      p, next_button, [0x00E0FFE0, 0x00E0E0FF, 0x00FFE0E0, 0x00E0F0FF]))
 
 
-def take_the_test(p, next_button, finish_button, first_colour, second_colour, title):
-    """The login answered with "Smith", both test pages passed with their buttons, the test ended
-    unanswered through Questions Left, the Score window shown and closed, the tracking file read."""
+FACE = (240, 240, 240)  # an answer button's face while it can be pressed
+
+
+def answer_faces(shot, host):
+    """The faces of a question's answer buttons, top to bottom: (x, y, width, height) of the part
+    inside each button's frame, found as the runs of the pressable face colour down a column
+    near the left of the question's host (x, y, width, height on the page)."""
+    x = host[0] + 20
+    faces, top = [], None
+    for y in range(host[1], host[1] + host[3] + 1):
+        on = y < host[1] + host[3] and close(shot.pixel(x, y), FACE)
+        if on and top is None:
+            top = y
+        elif not on and top is not None:
+            if y - top >= 8:
+                faces.append((host[0] + 14, top + 2, host[2] - 28, y - top - 4))
+            top = None
+    return faces
+
+
+GREYED = (62, 62, 62)  # a greyed button's fill (0x3E3E3E)
+
+
+def locked(faces):
+    """A test for a capture: each of the faces (answers not chosen) is greyed over most of its
+    area: the question is there and locked."""
+    return lambda shot: all(unlike(shot, x, y, w, h, GREYED, 8) < w * h // 2 for x, y, w, h in faces)
+
+
+def face_brightness(shot, face):
+    x, y, w, h = face
+    return sum(sum(shot.pixel(u, v)) / 3 for v in range(y, y + h) for u in range(x, x + w)) / (w * h)
+
+
+def face_runs(shot, x, top, bottom):
+    """The runs (first row, last row + 1) of the pressable face colour down column x."""
+    runs, start = [], None
+    for y in range(top, bottom + 1):
+        on = y < bottom and close(shot.pixel(x, y), FACE)
+        if on and start is None:
+            start = y
+        elif not on and start is not None:
+            if y - start >= 8:
+                runs.append((start, y))
+            start = None
+    return runs
+
+
+def centre(face):
+    return face[0] + face[2] // 2, face[1] + face[3] // 2
+
+
+def answer_and_come_back(p, next_button, colours):
+    """Answers the test's four pages (Paris and Milan; False; Lille then Lyon in the ordered
+    question, Seine and Loire in the multiple multiple choice question; "Swordfish" typed and each
+    country paired with the capital in its row), then goes back to the first page and forth to
+    the last: each page shows its questions as they were answered. The chosen answers' faces are
+    told apart from the others' by a threshold measured on the screen right after the answers were
+    given; the typed text and the drawn pairs show as they did then."""
+    prev_button = (445, 436)
+    probe = (625, 20)
+
+    def page(what, colour):
+        p.s.wait_for(what, page_colour_at(probe[0], probe[1], colour))
+        time.sleep(0.5)
+        return p.s.capture()
+
+    def faces_of(shot, hosts, counts, what):
+        found = [answer_faces(shot, h) for h in hosts]
+        if [len(f) for f in found] != counts:
+            p.s.save(shot, 'faces.ppm')
+            raise AssertionError('%s shows answer buttons %s, not %s a question' % (what, found, counts))
+        return found
+
+    def answered(what, unchosen):
+        p.s.wait_for(what, locked(unchosen))
+        time.sleep(0.3)
+        p.check_no_box('after ' + what)
+        return p.s.capture()
+
+    # The first page: two multiple choice questions.
+    shot = page('the first test page', colours[0])
+    (paris, lyon), (rome, milan) = faces_of(shot, [(40, 40, 400, 140), (40, 222, 400, 140)], [2, 2], 'the first page')
+    p.s.click(*centre(paris))
+    p.s.click(*centre(milan))
+    live1 = answered('the first page\'s questions answered', [lyon, rome])
+    p.s.click(*next_button)
+    # The second: true or false.
+    shot = page('the second test page', colours[1])
+    [(true, false)] = faces_of(shot, [(40, 40, 400, 160)], [2], 'the second page')
+    p.s.click(*centre(false))
+    live2 = answered('the second page\'s question answered', [true])
+    p.s.click(*next_button)
+    # The third: the ordered question out of order on its only try, the multiple multiple
+    # choice question's two rivers.
+    shot = page('the third test page', colours[2])
+    (lille, mid, lyon_south), (seine, danube, loire) = faces_of(
+        shot, [(40, 40, 260, 140), (340, 40, 260, 140)], [3, 3], 'the third page')
+    for face in (lille, lyon_south, seine, loire):
+        p.s.click(*centre(face))
+    live3 = answered('the third page\'s questions answered', [mid, danube])
+    p.s.click(*next_button)
+    # The fourth: the fish typed, the pairs drawn row by row.
+    before4 = page('the fourth test page', colours[3])
+    entry = (52, 54, 200, 20)  # inside the fill-in-the-blank question's field
+    panel = (290, 134, 60, 200)  # the middle of the line panel between the matching columns
+    left = face_runs(before4, 60, 124, 344)
+    right = face_runs(before4, 580, 124, 344)
+    if len(left) != 3 or len(right) != 3:
+        p.s.save(before4, 'faces.ppm')
+        raise AssertionError('the matching question shows rows %s and %s, not three a column' % (left, right))
+    p.s.click(160, 64)
+    p.s.type('Swordfish')
+    p.s.key('Return')
+    for (lt, lb), (rt, rb) in zip(left, right):
+        p.s.click(60, (lt + lb) // 2)
+        p.s.click(580, (rt + rb) // 2)
+    live4 = answered('the fourth page\'s questions answered', [(55, lt + 2, 10, lb - lt - 4) for lt, lb in left])
+    if differing(before4, live4, *panel[:2], *panel) < 50 or differing(before4, live4, *entry[:2], *entry) < 20:
+        p.s.save(live4, 'answered.ppm')
+        raise AssertionError('the typed text or the drawn pairs do not show on the fourth page')
+
+    # What answered looks like, as the learner saw it the moment the answers were given.
+    chosen = [(live1, paris), (live1, milan), (live2, false), (live3, lille), (live3, lyon_south), (live3, seine),
+              (live3, loire)]
+    others = [(live1, lyon), (live1, rome), (live2, true), (live3, mid), (live3, danube)]
+    lit = [face_brightness(shot, f) for shot, f in chosen]
+    unlit = [face_brightness(shot, f) for shot, f in others]
+    if min(lit) - max(unlit) < 60:
+        p.s.save(live1, 'answered.ppm')
+        raise AssertionError('right after answering, the chosen faces (brightness %s) are not told apart from '
+                             'the others (%s)' % (lit, unlit))
+    threshold = (min(lit) + max(unlit)) / 2
+
+    def check(shot, named, what):
+        for name, face, was_chosen in named:
+            seen = face_brightness(shot, face)
+            if (seen > threshold) != was_chosen:
+                p.s.save(shot, 'come-back.ppm')
+                raise AssertionError('%s: the answer %s looks %s (face brightness %.0f, threshold %.0f)'
+                                     % (what, name, 'chosen' if seen > threshold else 'not chosen', seen, threshold))
+
+    def shown_again(what, colour, unchosen):
+        p.s.wait_for(what, page_colour_at(probe[0], probe[1], colour))
+        p.s.wait_for(what + ', its questions locked', locked(unchosen))
+        time.sleep(0.3)
+        return p.s.capture()
+
+    p.s.click(*prev_button)
+    check(shown_again('the third page again', colours[2], [mid, danube]),
+          [('Lille', lille, True), ('Paris', mid, False), ('Lyon', lyon_south, True), ('Seine', seine, True),
+           ('Danube', danube, False), ('Loire', loire, True)], 'the third page shown again')
+    p.s.click(*prev_button)
+    check(shown_again('the second page again', colours[1], [true]),
+          [('True', true, False), ('False', false, True)], 'the second page shown again')
+    p.s.click(*prev_button)
+    check(shown_again('the first page again', colours[0], [lyon, rome]),
+          [('Paris', paris, True), ('Lyon', lyon, False), ('Rome', rome, False), ('Milan', milan, True)],
+          'the first page shown again')
+    for colour in colours[1:]:
+        p.s.click(*next_button)
+        p.s.wait_for('the next page', page_colour_at(probe[0], probe[1], colour))
+    back4 = shown_again('the fourth page again', colours[3], [(55, lt + 2, 10, lb - lt - 4) for lt, lb in left])
+    for name, area in (('the typed text', entry), ('the drawn pairs', panel)):
+        bad = differing(live4, back4, *area[:2], *area)
+        if bad > 0.02 * area[2] * area[3]:
+            p.s.save(back4, 'come-back.ppm')
+            raise AssertionError('the fourth page shown again: %s differ from what was answered in %d of %d pixels'
+                                 % (name, bad, area[2] * area[3]))
+
+
+def take_the_test(p, next_button, finish_button, first_colour, second_colour, title, answering=None):
+    """The login answered with "Smith", the test's pages answered by answering (which leaves the
+    player on the last page), or both pages passed unanswered with their buttons, the test ended
+    (through Questions Left when unanswered, "Test Complete" when answered), the Score window shown
+    and closed, the tracking file read."""
     login = p.s.wait_window('Login')
     p.check_centred(login, 'the Login window')
     p.s.type('Smith', login)
     p.s.key('Return')
     p.s.wait_for('the first test page', page_colour_at(600, 20, first_colour))
-    p.s.click(*next_button)
-    p.s.wait_for('the second test page', page_colour_at(600, 20, second_colour))
+    if answering:
+        answering(p, next_button)
+    else:
+        p.s.click(*next_button)
+        p.s.wait_for('the second test page', page_colour_at(600, 20, second_colour))
     p.s.click(*finish_button)  # Next on the test's last page ends it
-    left = p.s.wait_window('Questions Left')
-    p.check_on_screen(left, 'Questions Left')
-    p.s.xdotool('windowfocus', '--sync', left)
-    p.s.key('Return')  # OK: end the test all the same
-    # The score goes into the learner's own folder (the course names none of this system) without
-    # a word: the Score window is the next thing the learner sees.
-    score = p.wait_window_alone('Score', leaving=('Questions Left',))
+    if answering:
+        # Every question answered: the box "Test Complete" instead of Questions Left.
+        done = p.wait_window_alone('Halvenworks')
+        p.check_on_screen(done, '"Test Complete"')
+        p.s.xdotool('windowfocus', '--sync', done)
+        p.s.key('Return')
+        score = p.wait_window_alone('Score', leaving=('Halvenworks',))
+    else:
+        left = p.s.wait_window('Questions Left')
+        p.check_on_screen(left, 'Questions Left')
+        p.s.xdotool('windowfocus', '--sync', left)
+        p.s.key('Return')  # OK: end the test all the same
+        # The score goes into the learner's own folder (the course names none of this system)
+        # without a word: the Score window is the next thing the learner sees.
+        score = p.wait_window_alone('Score', leaving=('Questions Left',))
     p.check_on_screen(score, 'the Score window')
     p.s.save(p.s.capture(), 'score.ppm')
     p.s.xdotool('windowfocus', '--sync', score)

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
+
+#include <locale.h>
 
 #include "foundation/TextUtil.h"
 #include "platform/Ascii.h"
@@ -171,6 +174,19 @@ std::string FixedPointText(double value, int decimals) {
   if (error != std::errc()) return "0";
   return std::string(text, end);
 }
+
+std::string CLocaleTimeText(int64_t t, const char* format) {
+  // One C locale for the whole run, made at the first call.
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const std::time_t tt = static_cast<std::time_t>(t);
+  std::tm local{};
+  if (c == locale_t{} || !localtime_r(&tt, &local)) return {};
+  char text[256];
+  const size_t n = strftime_l(text, sizeof text, format, &local, c);
+  return std::string(text, n);
+}
+
+std::string LongTimeText(int64_t t) { return CLocaleTimeText(t, kLongTimeFormat); }
 
 double ParsePointDecimal(const char* text) {
   if (text == nullptr) return 0.0;

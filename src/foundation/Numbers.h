@@ -36,6 +36,14 @@ std::string PeriodToRateText(int32_t microseconds);
 // locale, whatever locale the process runs in: texts other programs read (score files, mail)
 // must not take the desktop's decimal comma.
 std::string FixedPointText(double value, int decimals);
+// The local time t (seconds since 1970) as strftime writes format in the C locale, whatever
+// locale the process runs in: English day and month names, and "AM"/"PM" for "%p". Empty when t
+// has no local time.
+std::string CLocaleTimeText(int64_t t, const char* format);
+// How the learner is told when a test started: kLongTimeFormat of the local time t in the C
+// locale ("Wednesday, December 16, 2026, 03:47:19PM").
+inline constexpr char kLongTimeFormat[] = "%A, %B %d, %Y, %I:%M:%S%p";
+std::string LongTimeText(int64_t t);
 // The decimal number at the start of text (blanks and a "+" or "-" may come first) with a point
 // as its decimal mark, whatever the process's locale; 0 without one.
 double ParsePointDecimal(const char* text);

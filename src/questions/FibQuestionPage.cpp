@@ -108,7 +108,19 @@ BOOL CFibQuestionPage::UpdateDataChunk(BOOL save) {
 void CFibQuestionPage::SetupResult() {
   SetQuestionResultIds(m_result, m_pHost, m_question.m_guid, kQuestionIdBlank);
   if (AttachQuestionResult(m_pBook, m_result, m_question) < 0) return;
-  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) DisableInTest();
+  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) {
+    DisableInTest();
+    // The answered question in a test shows the text the learner typed.
+    const CShownAnswer& kept = m_result.GetShownAnswer();
+    if (m_bDisabled && kept.kept && m_pWindow) m_pWindow->SetEntryText(kept.text);
+  }
+}
+
+void CFibQuestionPage::KeepTypedText(const std::string& typed) {
+  CShownAnswer shown;
+  shown.kept = true;
+  shown.text = typed;
+  m_result.SetShownAnswer(std::move(shown));
 }
 
 void CFibQuestionPage::RegisterResult() { StoreQuestionResult(m_pBook, m_result); }
@@ -122,7 +134,9 @@ void CFibQuestionPage::DisableInTest() {
 void CFibQuestionPage::Select(int32_t answer) { m_sequence.Select(answer, &m_question.m_answers[static_cast<size_t>(answer)]); }
 
 void CFibQuestionPage::OnOK() {
-  const std::string typed = platform::Cp1252Upper(m_pWindow ? m_pWindow->GetEntryText() : std::string());
+  const std::string entry = m_pWindow ? m_pWindow->GetEntryText() : std::string();
+  KeepTypedText(entry);
+  const std::string typed = platform::Cp1252Upper(entry);
   const int32_t i = FindMatchingFibAnswer(m_question, typed);
   if (i > 0) {
     CQuestionAnswer& answer = m_question.m_answers[static_cast<size_t>(i)];

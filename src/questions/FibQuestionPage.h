@@ -31,6 +31,8 @@ class CFibWindow {
   virtual ~CFibWindow() = default;
   // What the learner typed (Windows-1252), not what a masked entry shows.
   virtual std::string GetEntryText() const = 0;
+  // The entry shows text (Windows-1252), as if the learner had typed it.
+  virtual void SetEntryText(const std::string& text) = 0;
   // 1: the entry shows an asterisk for every character.
   virtual void SetMasked(bool masked) = 0;
   // null: the default font; else this font and text colour (0x00BBGGRR) for entry and OK.
@@ -88,6 +90,8 @@ class CFibQuestionPage : public CQuestionChild {
   void SetupResult();
   void RegisterResult();
   void DisableInTest();
+  // The text confirmed last, as typed, kept with the result for a later showing of the page.
+  void KeepTypedText(const std::string& typed);
   void Select(int32_t answer);
   bool InTest() const;
 

@@ -18,6 +18,7 @@ class FakeFibWindow : public CFibWindow {
  public:
   explicit FakeFibWindow(Log& log) : m_log(log) {}
   std::string GetEntryText() const override { return entry; }
+  void SetEntryText(const std::string& text) override { entry = text; }
   void SetMasked(bool on) override { masked = on; }
   void ApplyFont(const CFontDescription* font, int32_t colour) override {
     customFont = font != nullptr;
@@ -86,6 +87,55 @@ struct FibFixture {
 const std::string kFibRetryBox = "box 'Incorrect Answer, Try Again.' key FIBRetry";
 const Log kActionsOf0 = {"FB1 of 0", "FB2 of 0", "J1 of 0"};
 const Log kActionsOf1 = {"FB1 of 1", "FB2 of 1", "J1 of 1"};
+
+// In a test, an answered question left and shown again is locked and shows the text the learner
+// typed, as typed (not the upper-cased value stored): right, wrong on the last try, masked, with
+// a letter beyond ASCII.
+TEST(FibQuestion, TheAnsweredQuestionShowsAgainWithTheTextTyped) {
+  const struct {
+    const char* what;
+    int32_t retries;
+    int32_t masked;
+    std::vector<std::string> typed;
+  } cases[] = {
+      {"right", 0, 0, {"sword fish"}},
+      {"wrong on the last try", 1, 0, {"Tuna", "Salm\xF3n"}},
+      {"masked", 0, 1, {"Swordfish"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FibFixture f(kFibMatchWildcard, {{"", 0, 0}, {"SWORD*", kAnswerCorrect, 5}}, c.retries, true, c.masked);
+    for (const std::string& text : c.typed) f.Enter(text);
+    ASSERT_TRUE(f.Stored().IsDone() || f.page.Result().GetTriesLeft() == 0);
+    Log log;
+    FakeFibWindow window(log);
+    questiontest::SequenceTimers timers;
+    questiontest::LoggingRunner runner(log);
+    CFibQuestionPage again(&f.host);
+    again.Question() = f.page.Question();
+    questiontest::LoadWithFakes(again, window, timers, runner, f.book);
+    EXPECT_EQ(log, (Log{"disable window"}));
+    EXPECT_EQ(window.entry, c.typed.back());
+    EXPECT_EQ(window.masked, c.masked == 1);
+  }
+}
+
+// Outside a test, or with the question still open, the entry comes back empty.
+TEST(FibQuestion, AnOpenQuestionShowsAgainEmpty) {
+  for (const bool inTest : {true, false}) {
+    FibFixture f(kFibMatchExact, {{"", 0, 0}, {"PIKE", kAnswerCorrect, 5}}, inTest ? 2 : 0, inTest);
+    f.Enter(inTest ? "Carp" : "Pike");
+    Log log;
+    FakeFibWindow window(log);
+    questiontest::SequenceTimers timers;
+    questiontest::LoggingRunner runner(log);
+    CFibQuestionPage again(&f.host);
+    again.Question() = f.page.Question();
+    questiontest::LoadWithFakes(again, window, timers, runner, f.book);
+    EXPECT_EQ(window.entry, "") << inTest;
+    EXPECT_TRUE(log.empty()) << inTest;
+  }
+}
 
 TEST(FibQuestion, AnswerCheckTable) {
   struct Case {

@@ -107,6 +107,7 @@ BOOL CMCQuestionPage::UpdateDataChunk(BOOL save) {
   ShowCaptions();
   ShuffleAnswers(count);
   EnableAnswers();
+  ClearChosen();
   m_nSequencePos = 0;
   m_nPointsSum = 0;
   ShowCaptions();
@@ -147,8 +148,48 @@ BOOL CMCQuestionPage::RegisterResult() {
   m_result.SetValue("");
   m_result.SetReportName("");
   if (AttachQuestionResult(m_pBook, m_result, m_question) < 0) return 0;
-  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) Finish();
+  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) {
+    Finish();
+    if (m_bFinished) ShowAnsweredAsKept();
+  }
   return 1;
+}
+
+void CMCQuestionPage::NoteChosen(int32_t p, int32_t a) {
+  if (!m_pWindow || m_pWindow->IsButtonEnabled(p)) return;
+  m_chosen[static_cast<size_t>(a)] = true;
+  m_pWindow->ShowChosen(p, true);
+  KeepShownAnswer();
+  UpdateScoreEntry();
+}
+
+void CMCQuestionPage::ClearChosen() { m_chosen.fill(false); }
+
+void CMCQuestionPage::KeepShownAnswer() {
+  CShownAnswer shown;
+  shown.kept = true;
+  shown.order.assign(m_order.begin(), m_order.end());
+  for (int32_t a = 0; a < kButtonCount; ++a)
+    if (m_chosen[static_cast<size_t>(a)]) shown.chosen.push_back(a);
+  m_result.SetShownAnswer(std::move(shown));
+}
+
+void CMCQuestionPage::ShowAnsweredAsKept() {
+  const CShownAnswer kept = m_result.GetShownAnswer();
+  if (!kept.kept || kept.order.size() != m_order.size()) return;
+  // The kept places hold each answer once, or the shuffle of this load stays.
+  std::array<bool, kButtonCount> seen{};
+  for (const int32_t a : kept.order) {
+    if (a < 0 || a >= kButtonCount || seen[static_cast<size_t>(a)]) return;
+    seen[static_cast<size_t>(a)] = true;
+  }
+  std::copy(kept.order.begin(), kept.order.end(), m_order.begin());
+  ShowCaptions();
+  m_chosen.fill(false);
+  for (const int32_t a : kept.chosen)
+    if (a >= 0 && a < kButtonCount) m_chosen[static_cast<size_t>(a)] = true;
+  if (!m_pWindow) return;
+  for (int32_t p = 0; p < kButtonCount; ++p) m_pWindow->ShowChosen(p, m_chosen[static_cast<size_t>(m_order[p])]);
 }
 
 void CMCQuestionPage::UpdateScoreEntry() { StoreQuestionResult(m_pBook, m_result); }
@@ -304,6 +345,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
     }
     default: break;
   }
+  NoteChosen(p, a);
 }
 
 void CMCQuestionPage::OnTimer(int id) {
@@ -312,6 +354,7 @@ void CMCQuestionPage::OnTimer(int id) {
   if (m_bRestartPending) {
     m_bRestartPending = false;
     EnableAnswers();
+    ClearChosen();
     m_nSequencePos = 0;
     m_nPointsSum = 0;
   }

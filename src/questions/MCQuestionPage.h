@@ -26,6 +26,9 @@ class CChoiceWindow {
   virtual bool IsButtonEnabled(int32_t position) const = 0;
   // The finished question in a test: the window and every control in it.
   virtual void DisableAll() = 0;
+  // The learner's own answer among greyed buttons: drawn pushed in on its face colour (chosen),
+  // or like the other greyed buttons.
+  virtual void ShowChosen(int32_t position, bool chosen) = 0;
   // The first count buttons fill a grid of that many columns; the others are hidden.
   virtual void Arrange(int32_t count, int32_t columns) = 0;
   // null: the buttons' default font; else this font and caption colour (0x00BBGGRR).
@@ -129,6 +132,8 @@ class CMCQuestionPage : public CQuestionChild {
   int32_t CurrentAnswer() const { return m_sequence.Selected(); }
   int32_t SequencePosition() const { return m_nSequencePos; }
   bool IsFinished() const { return m_bFinished; }
+  // Whether answer a is one the learner chose: a press that left its button greyed.
+  bool IsChosen(int32_t a) const { return a >= 0 && a < kButtonCount && m_chosen[static_cast<size_t>(a)]; }
 
  private:
   void Finish();
@@ -147,6 +152,14 @@ class CMCQuestionPage : public CQuestionChild {
   int32_t NeededCount() const;
   bool InTest() const;
   void SelectAnswer(int32_t a);
+  // A press of position p for answer a that left its button greyed made a one of the learner's
+  // answers: it keeps the chosen look, and the result keeps it for a later showing of the page.
+  void NoteChosen(int32_t p, int32_t a);
+  void ClearChosen();
+  void KeepShownAnswer();
+  // The finished question shown again in a test: the answers in the places they were answered in,
+  // the chosen ones told apart.
+  void ShowAnsweredAsKept();
 
   int32_t m_nMember;
   CQuestionBase* m_pHost;
@@ -163,5 +176,6 @@ class CMCQuestionPage : public CQuestionChild {
   // sequence starts over.
   bool m_bRestartPending = false;
   bool m_bFinished = false;
+  std::array<bool, kButtonCount> m_chosen{};
   CAnswerActionSequence m_sequence;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -24,8 +25,10 @@ class FakeChoiceWindow : public CChoiceWindow {
   bool IsButtonEnabled(int32_t position) const override { return enabled[position]; }
   void DisableAll() override {
     disabledAll = true;
+    enabled.fill(false);
     m_log.push_back("disable window");
   }
+  void ShowChosen(int32_t position, bool on) override { chosen[position] = on; }
   void Arrange(int32_t count, int32_t columns) override {
     arrangedCount = count;
     arrangedColumns = columns;
@@ -42,6 +45,7 @@ class FakeChoiceWindow : public CChoiceWindow {
 
   std::array<std::string, 24> captions;
   std::array<bool, 24> enabled;
+  std::array<bool, 24> chosen{};
   bool disabledAll = false;
   int32_t arrangedCount = -1;
   int32_t arrangedColumns = -1;
@@ -327,6 +331,72 @@ TEST(ChoiceQuestion, ResultSurvivesLeavingAndReenteringThePage) {
   EXPECT_EQ(f.page.Result().m_nTriesUsed, 1);
   EXPECT_EQ(f.page.Result().m_nMaxTries, 3);
 }
+
+// In a test, a question answered and left shows again as it was answered: locked, the answers in
+// the places they were answered in, the learner's own answers chosen and no other.
+struct ComeBackCase {
+  const char* what;
+  int32_t kind;
+  std::vector<AnswerSpec> answers;
+  int32_t retries;
+  std::vector<int32_t> presses;  // answer indices
+  std::vector<int32_t> chosen;   // the answers shown chosen
+};
+
+class ChoiceComeBackTable : public ::testing::TestWithParam<ComeBackCase> {};
+
+TEST_P(ChoiceComeBackTable, TheAnsweredQuestionShowsAgainAsItWasAnswered) {
+  const ComeBackCase& c = GetParam();
+  // Shuffled, so that the places must be kept for the question to look as it was answered.
+  RandomGenerator().Seed(7);
+  ChoiceFixture f(c.kind, c.answers, c.retries, true, 1);
+  for (int32_t a : c.presses) {
+    f.page.OnAnswer(f.PositionOf(a), 1);
+    f.RunTimers();
+  }
+  ASSERT_TRUE(f.Stored().IsDone());
+  for (int32_t a = 0; a < static_cast<int32_t>(c.answers.size()); ++a) {
+    const bool chosen = std::find(c.chosen.begin(), c.chosen.end(), a) != c.chosen.end();
+    EXPECT_EQ(f.window.chosen[f.PositionOf(a)], chosen) << "live, answer " << a;
+  }
+  // The page is left and shown again: a new window on the same question and book, shuffled anew.
+  RandomGenerator().Seed(1234);
+  Log log;
+  FakeChoiceWindow window(log);
+  FakeTimers timers;
+  FakeRunner runner(log);
+  CMCQuestionPage again(c.kind, &f.host);
+  again.Question() = f.page.Question();
+  questiontest::LoadWithFakes(again, window, timers, runner, f.book);
+  EXPECT_TRUE(window.disabledAll);
+  EXPECT_EQ(window.captions, f.window.captions);
+  for (int32_t a = 0; a < static_cast<int32_t>(c.answers.size()); ++a) {
+    const bool chosen = std::find(c.chosen.begin(), c.chosen.end(), a) != c.chosen.end();
+    EXPECT_EQ(window.chosen[f.PositionOf(a)], chosen) << "shown again, answer " << a;
+    EXPECT_EQ(again.IsChosen(a), chosen) << "shown again, answer " << a;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoiceComeBackTable,
+    ::testing::Values(
+        ComeBackCase{"multiple choice, the wrong answer on the last try", kQuestionMultipleChoice,
+                     {{kAnswerCorrect, 5}, {kAnswerIncorrect, 0}, {kAnswerIncorrect, 0}, {kAnswerIncorrect, 0}}, 0,
+                     {2}, {2}},
+        ComeBackCase{"multiple choice, a wrong try then the right answer", kQuestionMultipleChoice,
+                     {{kAnswerCorrect, 5}, {kAnswerIncorrect, 0}, {kAnswerIncorrect, 0}}, 1, {1, 0}, {0}},
+        ComeBackCase{"true/false", kQuestionTrueFalse, {{kAnswerCorrect, 3}, {kAnswerIncorrect, 0}}, 0, {1}, {1}},
+        ComeBackCase{"ordered in order", kQuestionOrdered,
+                     {{kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}}, 0,
+                     {0, 1, 2, 3}, {0, 1, 2, 3}},
+        ComeBackCase{"ordered, out of order on the last try", kQuestionOrdered,
+                     {{kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}}, 0, {0, 2},
+                     {0, 2}},
+        ComeBackCase{"multiple multiple choice", kQuestionMultipleMultiple,
+                     {{kAnswerCorrect, 1}, {kAnswerIncorrect, 0}, {kAnswerCorrect, 2}, {kAnswerIncorrect, 0},
+                      {kAnswerCorrect, 4}},
+                     2, {0, 3, 2, 4}, {0, 2, 3, 4}}),
+    [](const ::testing::TestParamInfo<ComeBackCase>& info) { return "Case" + std::to_string(info.index); });
 
 // A view showing a test book's page that was taken from book 7.
 class TestBookPageView : public actiontest::RecordingView {

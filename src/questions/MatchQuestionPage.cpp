@@ -175,6 +175,7 @@ void CMatchQuestionPage::CheckAnswer() {
     if (m_question.m_pairState[i] == 1) points += m_question.m_right[i].m_nPoints;
   m_result.ScoreAnswer(points);
   m_result.SetValue(BuildValueString());
+  KeepPairing();
   RegisterResult();
   RepaintLines();
 }
@@ -209,12 +210,57 @@ void CMatchQuestionPage::SetupResult() {
   m_result.SetValue("");
   m_result.SetReportName("");
   if (AttachQuestionResult(m_pBook, m_result, m_question) < 0) return;
-  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) DisableInTest();
+  if (m_result.IsDone() || m_result.GetTriesLeft() == 0) {
+    DisableInTest();
+    if (m_bDisabled) ShowPairingAsKept();
+  }
 }
 
 void CMatchQuestionPage::RegisterResult() { StoreQuestionResult(m_pBook, m_result); }
 
 void CMatchQuestionPage::DisableInTest() {
   if (!InTest() || CQuestionResult::IsReviewMode()) return;
+  m_bDisabled = true;
   if (m_pWindow) m_pWindow->DisableAll();
+}
+
+void CMatchQuestionPage::KeepPairing() {
+  CShownAnswer shown;
+  shown.kept = true;
+  shown.order.assign(m_leftOrder.begin(), m_leftOrder.end());
+  shown.order.insert(shown.order.end(), m_rightOrder.begin(), m_rightOrder.end());
+  shown.chosen.assign(m_pairing.begin(), m_pairing.end());
+  m_result.SetShownAnswer(std::move(shown));
+}
+
+void CMatchQuestionPage::ShowPairingAsKept() {
+  const CShownAnswer& kept = m_result.GetShownAnswer();
+  const size_t rows = static_cast<size_t>(kRows);
+  if (!kept.kept || kept.order.size() != 2 * rows || kept.chosen.size() != rows) return;
+  const int32_t n = PairCount();
+  // Each column's rows hold each item once, and every item has a partner among the items, or
+  // the fresh pairing of this load stays.
+  for (size_t column = 0; column < 2; ++column) {
+    std::array<bool, kRows> seen{};
+    for (size_t r = 0; r < rows; ++r) {
+      const int32_t item = kept.order[column * rows + r];
+      if (item < 0 || item >= kRows || seen[static_cast<size_t>(item)]) return;
+      seen[static_cast<size_t>(item)] = true;
+    }
+  }
+  for (int32_t i = 0; i < n; ++i)
+    if (kept.chosen[static_cast<size_t>(i)] < 0 || kept.chosen[static_cast<size_t>(i)] >= n) return;
+  std::copy(kept.order.begin(), kept.order.begin() + kRows, m_leftOrder.begin());
+  std::copy(kept.order.begin() + kRows, kept.order.end(), m_rightOrder.begin());
+  std::copy(kept.chosen.begin(), kept.chosen.end(), m_pairing.begin());
+  for (int32_t i = 0; i < n; ++i) {
+    m_question.m_pairState[i] = m_pairing[i] == i ? 1 : 0;
+    m_answered[i] = 1;
+  }
+  m_nSelectedRow = -1;
+  m_bAllPaired = true;
+  FillButtons();
+  for (int32_t r = 0; r < n; ++r) SetLight(r, kLightSteady);
+  if (m_pWindow) m_pWindow->SetNeutral(0);
+  RepaintLines();
 }

@@ -92,8 +92,13 @@ class CMatchQuestionPage : public CQuestionChild {
   const std::array<int32_t, kRows>& Pairing() const { return m_pairing; }
   int32_t SelectedRow() const { return m_nSelectedRow; }
   bool AllPaired() const { return m_bAllPaired; }
+  bool IsDisabled() const { return m_bDisabled; }
 
  private:
+  // The pairing kept with the result, with the rows it was made in, for a later showing of the
+  // page; and shown again, judged, when the answered question comes back in a test.
+  void KeepPairing();
+  void ShowPairingAsKept();
   int32_t RowOfLeft(int32_t item) const;
   int32_t RowOfRight(int32_t item) const;
   void SetLight(int32_t row, int32_t state);
@@ -113,4 +118,5 @@ class CMatchQuestionPage : public CQuestionChild {
   std::array<int32_t, kRows> m_lights{};
   int32_t m_nSelectedRow = -1;
   bool m_bAllPaired = false;
+  bool m_bDisabled = false;
 };

@@ -121,6 +121,49 @@ struct MatchFixture {
   CMatchQuestionPage page;
 };
 
+// In a test, an answered matching question left and shown again shows the pairs the learner drew,
+// in the rows they were drawn in, judged and locked; the shuffle of the new showing does not
+// move them.
+TEST(MatchQuestion, TheAnsweredQuestionShowsAgainWithItsPairs) {
+  MatchFixture f(3, true, {2, 0, 1, 1, 2, 0});
+  f.Pair(0, 1);
+  f.Pair(1, 0);
+  f.Pair(2, 2);
+  ASSERT_TRUE(f.Stored().IsDone());
+  const std::string value = f.Stored().GetValue();
+  // Shown again: a new window, its own shuffles drawing other orders.
+  MatchScriptedRandom other({0, 1, 2, 2, 1, 0});
+  SetRandomGenerator(&other);
+  MatchFakeWindow window;
+  CMatchQuestionPage again(&f.host);
+  again.Question() = f.page.Question();
+  again.UpdateDataChunk(1);
+  again.SetWindow(&window);
+  again.SetBook(&f.book);
+  again.UpdateDataChunk(0);
+  SetRandomGenerator(&f.random);
+  EXPECT_TRUE(window.disabledAll);
+  EXPECT_TRUE(again.IsDisabled());
+  EXPECT_EQ(again.LeftOrder(), f.page.LeftOrder());
+  EXPECT_EQ(again.RightOrder(), f.page.RightOrder());
+  EXPECT_EQ(window.left, f.window.left);
+  EXPECT_EQ(window.right, f.window.right);
+  EXPECT_EQ(again.BuildValueString(), value);
+  EXPECT_EQ(window.neutral, 0);
+  for (int32_t row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const questions::MatchRowInfo shown = again.GetRowInfo(row);
+    const questions::MatchRowInfo drawn = f.page.GetRowInfo(row);
+    EXPECT_EQ(shown.partnerRow, drawn.partnerRow);
+    EXPECT_EQ(shown.correctRow, drawn.correctRow);
+    EXPECT_EQ(shown.answered, 1);
+    EXPECT_EQ(shown.correct, drawn.correct);
+    EXPECT_FALSE(window.leftEnabled[row]);
+    EXPECT_FALSE(window.rightEnabled[row]);
+    EXPECT_EQ(window.lights[row], CMatchQuestionPage::kLightSteady);
+  }
+}
+
 struct MatchEvaluationCase {
   const char* what;
   int32_t pairs;

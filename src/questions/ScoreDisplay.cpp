@@ -1,9 +1,9 @@
 #include "questions/ScoreDisplay.h"
 
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
+#include "foundation/Numbers.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/ScoreRecord.h"
@@ -43,12 +43,9 @@ std::string FormatScoreTimeLimit(int64_t seconds) {
 }
 
 std::string FormatScoreStartTime(int64_t secondsSince1970) {
-  const std::time_t t = static_cast<std::time_t>(secondsSince1970);
-  std::tm local{};
-  if (!localtime_r(&t, &local)) return {};
-  char text[128];
-  const size_t n = std::strftime(text, sizeof text, "%c", &local);
-  return std::string(text, n);
+  // The start time reads as the Score window writes it, in English whatever the desktop's
+  // language.
+  return LongTimeText(secondsSince1970);
 }
 
 std::string ComposeScoreText(const ScoreFlags& flags, const CScoreRecord* record) {

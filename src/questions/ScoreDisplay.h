@@ -41,7 +41,7 @@ using ScoreFlags = std::array<int32_t, kScoreItemCount>;
 std::string FormatScoreElapsed(int64_t seconds);
 // As the elapsed time below a day; from a day on "1 Days, 01 Hours, 07 Minutes, 03 Seconds".
 std::string FormatScoreTimeLimit(int64_t seconds);
-// The long local date and time of the current locale.
+// The local date and time as the Score window writes it (LongTimeText), whatever the locale.
 std::string FormatScoreStartTime(int64_t secondsSince1970);
 // The line: "No Test Nav Object" without a score record, else the switched-on items that hold
 // something.

@@ -5,10 +5,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/ScoreRecord.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -103,15 +105,33 @@ TEST(ScoreDisplay, TimeFormats) {
   }
 }
 
-TEST(ScoreDisplay, StartTimeIsTheLocalesDateAndTime) {
+// The start item reads as the Score window writes it, "%A, %B %d, %Y, %I:%M:%S%p" as the date
+// command gives it in the C locale, whatever language the learner's desktop speaks: an afternoon
+// keeps its "PM" and a month its English name.
+TEST(ScoreDisplay, StartTimeReadsTheSameInEveryDesktopLanguage) {
   const char* oldTz = std::getenv("TZ");
   const std::string savedTz = oldTz ? oldTz : "";
-  setenv("TZ", "UTC", 1);
+  const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  setenv("TZ", zone.c_str(), 1);
   tzset();
-  const std::string savedLocale = std::setlocale(LC_TIME, nullptr);
-  std::setlocale(LC_TIME, "C");
-  EXPECT_EQ(FormatScoreStartTime(1'000'000'000), "Sun Sep  9 01:46:40 2001");
-  std::setlocale(LC_TIME, savedLocale.c_str());
+  for (const char* language : {"", "de", "fr"}) {
+    SCOPED_TRACE(language);
+    std::optional<testenv::DesktopLocale> desktop;
+    if (*language) {
+      desktop.emplace(language);
+      if (!desktop->Active()) CORVANE_SKIP_UNLESS_CI(desktop->Why());
+    }
+    // 4 March and 16 December 2026 at 15:47:19 UTC, 1 September 2001 at 01:46:40 UTC.
+    for (const int64_t t : {int64_t{1772639239}, int64_t{1797436039}, int64_t{1'000'000'000}}) {
+      SCOPED_TRACE(t);
+      const std::string expected = testenv::DateCommandText(t, "%A, %B %d, %Y, %I:%M:%S%p", zone);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(FormatScoreStartTime(t), expected);
+      CScoreRecord r;
+      r.m_tStartTime = t;
+      EXPECT_EQ(ComposeScoreText(FlagsOn({kScoreStartTime}), &r), expected);
+    }
+  }
   if (oldTz)
     setenv("TZ", savedTz.c_str(), 1);
   else

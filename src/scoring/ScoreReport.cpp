@@ -1,7 +1,6 @@
 #include "scoring/ScoreReport.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "foundation/Numbers.h"
 
@@ -62,12 +61,9 @@ std::string ElapsedText(int64_t seconds) {
 }
 
 std::string StartTimeText(int64_t t) {
-  const std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  char text[96];
-  const size_t n = std::strftime(text, sizeof text, "%A, %B %d, %Y, %I:%M:%S%p", &tm);
-  return std::string(text, n);
+  // The names and the clock are the report's own, whatever the learner's desktop language: a
+  // German locale has no AM/PM for "%p", so its 12-hour clock would lose the afternoon.
+  return LongTimeText(t);
 }
 
 std::vector<CReportRow> ScoreSummaryRows(const CScoreRecord& record) {

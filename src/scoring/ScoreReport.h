@@ -27,7 +27,8 @@ std::vector<CReportRow> ScoreSummaryRows(const CScoreRecord& record);
 double ScorePercent(const CScoreRecord& record);
 // Elapsed seconds as total hours, minutes and seconds: 25 hours read "25:00:00".
 std::string ElapsedText(int64_t seconds);
-// "%A, %B %d, %Y, %I:%M:%S%p" in local time.
+// "%A, %B %d, %Y, %I:%M:%S%p" in local time, with English names and AM/PM in any locale
+// (LongTimeText).
 std::string StartTimeText(int64_t t);
 
 // The printed summary lines, from "Field" lines to "Time Elapsed".

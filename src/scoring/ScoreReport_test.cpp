@@ -1,8 +1,11 @@
 #include "scoring/ScoreReport.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -127,4 +130,41 @@ TEST_F(ScoreReportTest, DetailLinePiecesStayInTheirColumns) {
   EXPECT_EQ(PrintedDetailLine(r.GetAt(0)), std::string(29, 'N') + " Incorrect -12345 Not SeenNo        vvvvvvvvvv");
   EXPECT_EQ(PrintedDetailLine(r.GetAt(1)), "Short                         Correct   5      Seen    Yes       abc");
   EXPECT_EQ(std::string(kPrintedDetailHeader).find("Value"), 65u);
+}
+
+// A learner whose desktop speaks German or French, a test started in the afternoon: the Score
+// window's start time and the printed summary's read with English names and the afternoon's
+// "PM", as the date command writes the format in the C locale.
+TEST_F(ScoreReportTest, StartTimeReadsTheSameInEveryDesktopLanguage) {
+  const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  const int64_t afternoons[] = {
+      1772639239,  // Wednesday 4 March 2026, 15:47:19 UTC ("März")
+      1797436039,  // Wednesday 16 December 2026, 15:47:19 UTC ("décembre")
+      1754600709,  // Thursday 7 August 2025, 21:05:09 UTC ("août"), summer time
+  };
+  for (const char* language : {"", "de", "fr"}) {
+    SCOPED_TRACE(language);
+    std::optional<testenv::DesktopLocale> desktop;
+    if (*language) {
+      desktop.emplace(language);
+      if (!desktop->Active()) CORVANE_SKIP_UNLESS_CI(desktop->Why());
+    }
+    for (const int64_t t : afternoons) {
+      SCOPED_TRACE(t);
+      const std::string expected = testenv::DateCommandText(t, "%A, %B %d, %Y, %I:%M:%S%p", zone);
+      ASSERT_FALSE(expected.empty());
+      ASSERT_NE(expected.find("PM"), std::string::npos) << expected;
+      EXPECT_EQ(StartTimeText(t), expected);
+      CScoreRecord r;
+      r.m_tStartTime = t;
+      const std::vector<CReportRow> rows = ScoreSummaryRows(r);
+      ASSERT_GE(rows.size(), 2u);
+      EXPECT_EQ(rows[rows.size() - 2].cells, (Cells{"Start Time", expected}));
+      const std::vector<std::string> lines = PrintedSummaryLines(r);
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2], "Start Time        : " + expected);
+    }
+  }
 }

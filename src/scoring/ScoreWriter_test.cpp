@@ -17,6 +17,7 @@
 #include "scoring/net/FileTransfer.h"
 #include "scoring/net/MailDialogue.h"
 #include "scoring/net/SmtpServerChoice.h"
+#include "scoring/net/testing/HostForms.h"
 #include "testsupport/TestEnv.h"
 
 namespace {
@@ -184,6 +185,39 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
   }
 }
 
+// A password written into the FTP address before a host of any form (an IPv6 literal, a name in
+// any script, an underscore, a port, none), with or without a path: the failed upload is told
+// and traced with the host and path only.
+TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverTheHostIs) {
+  const std::string monitorPath = dir_ + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  uploadResult_ = platform::kIdCancel;
+  options_.SendEmail = 0;
+  int run = 0;
+  for (const std::string& login : net::testing_hosts::Logins()) {
+    for (const net::testing_hosts::HostForm& form : net::testing_hosts::HostForms()) {
+      for (const char* path : {"/in", ""}) {
+        SCOPED_TRACE(login + " " + form.what + " " + path);
+        random_ = WriterCodes({run++});
+        record_ = CScoreRecord();
+        record_.StartTest();
+        options_.FtpAddress = "ftp://" + login + "@" + form.host + path;
+        messages_->boxes.clear();
+        EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+        const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+        const std::string shown = "ftp://" + form.host + path + "/" + name;
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
+        const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
+        ASSERT_TRUE(traced);
+        EXPECT_EQ(*traced, "tracking file not uploaded to " + shown + "\n");
+      }
+    }
+  }
+}
+
 // A learner whose desktop writes a decimal comma: Python's csv module reads the written tracking
 // file with as many fields on the score line as the key line names and the percent with a point,
 // and the mailed report says the same.
@@ -207,6 +241,36 @@ TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheirDecimalPointUnderACommaDecim
   EXPECT_EQ(testenv::ReadFileBytes(out), "21 21 PercentCorrect 33.333333\n");
   ASSERT_EQ(mails_.size(), 1u);
   EXPECT_NE(mails_[0].message.find("\nPercent Correct:    33.33\n"), std::string::npos) << mails_[0].message;
+}
+
+// A test started in the afternoon by a learner whose desktop speaks German or French: the
+// tracking file and the mailed report keep the 24-hour clock the date command writes for
+// "%H:%M:%S" (the Score window's English text is ScoreReport's).
+TEST_F(ScoreWriterTest, TrackingFileAndMailKeepTheAfternoonInEveryDesktopLanguage) {
+  const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  ::setenv("TZ", zone.c_str(), 1);
+  ::tzset();
+  options_.SendFTP = 0;
+  int run = 0;
+  for (const char* language : {"de", "fr"}) {
+    SCOPED_TRACE(language);
+    const testenv::DesktopLocale desktop(language);
+    if (!desktop.Active()) CORVANE_SKIP_UNLESS_CI(desktop.Why());
+    random_ = WriterCodes({run++});
+    mails_.clear();
+    record_ = CScoreRecord();
+    record_.AddResult(1, CGuid(), 1, CGuid(), "Q1", 1, 0);
+    record_.StartTest();
+    record_.m_tStartTime = kNow - 65;
+    const std::string clock = testenv::DateCommandText(record_.m_tStartTime, "%H:%M:%S", zone);
+    ASSERT_EQ(clock.size(), 8u);
+    ASSERT_GE(clock.substr(0, 2), "12") << clock;
+    EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+    const std::string file = testenv::ReadFileBytes(record_.m_strTrackingPath);
+    EXPECT_NE(file.find("\"" + clock + "\""), std::string::npos) << file;
+    ASSERT_EQ(mails_.size(), 1u);
+    EXPECT_NE(mails_[0].message.find("\nStart Time:         " + clock + "\n"), std::string::npos) << mails_[0].message;
+  }
 }
 
 TEST_F(ScoreWriterTest, ScrambledFileTakesItsSeedFromTheGenerator) {

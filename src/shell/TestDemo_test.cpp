@@ -33,14 +33,16 @@ TEST(TestDemo, TheButtonStartsTheTestBehindTheLogin) {
     }
     ASSERT_EQ(book->GetTitle(), "FINAL.TST");
     EXPECT_EQ(book->GetCurrentPage(), 0);
-    ASSERT_EQ(book->GetPageCount(), 2);
+    ASSERT_EQ(book->GetPageCount(), 4);
     EXPECT_EQ(book->GetPageTitle(0), "Capitals");
     EXPECT_EQ(book->GetPageTitle(1), "Rivers");
+    EXPECT_EQ(book->GetPageTitle(2), "Order and choices");
+    EXPECT_EQ(book->GetPageTitle(3), "Words and pairs");
     const CScoreRecord& record = book->GetScoreRecord();
     EXPECT_EQ(record.m_loginValues, (std::vector<std::string>{"", "smith", "", "", "", "", "", ""}));
     EXPECT_EQ(record.m_strTitle, "Final exam");
     EXPECT_EQ(record.m_strFileName, "FINAL.TST");
-    EXPECT_EQ(record.GetSize(), 3);
+    EXPECT_EQ(record.GetSize(), 7);
   }
 }
 

@@ -46,6 +46,7 @@ void CQuestionResult::Reset() {
   m_nDone = 0;
   m_nRetryType = 0;
   m_strValue.clear();
+  m_shown = CShownAnswer();
 }
 
 int32_t CQuestionResult::GetPageGuidWords(int which) const {

@@ -7,11 +7,23 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/Bool.h"
 #include "storage/Guid.h"
 #include "storage/TrackingOptions.h"
+
+// How the learner's answer looked on the question's window: where the answers stood, which were
+// chosen (or each left item's partner), the text as typed. The program keeps it with the result
+// while it runs, so that a test page shown again shows each question as it was answered; no file
+// holds it.
+struct CShownAnswer {
+  bool kept = false;
+  std::vector<int32_t> order;   // the answers' places: button positions, or matching rows (left, then right)
+  std::vector<int32_t> chosen;  // the answers chosen, or each left item's partner (-1 none)
+  std::string text;             // the text as typed (Windows-1252)
+};
 
 class CQuestionResult {
  public:
@@ -45,6 +57,8 @@ class CQuestionResult {
   int32_t GetAnswerIndex() const { return m_nAnswerIndex; }
   void SetAnswerIndex(int32_t index) { m_nAnswerIndex = index; }
   int32_t GetRetryType() const { return m_nRetryType; }
+  const CShownAnswer& GetShownAnswer() const { return m_shown; }
+  void SetShownAnswer(CShownAnswer shown) { m_shown = std::move(shown); }
   void SetRetryType(int32_t mode) { m_nRetryType = mode; }
 
   // Same page.
@@ -90,6 +104,7 @@ class CQuestionResult {
   int32_t m_nRetryType = 0;
   std::string m_strValue;
   int32_t m_nAnswerIndex = 0;
+  CShownAnswer m_shown;
 };
 
 // The framework-style array of results the score record is made of.

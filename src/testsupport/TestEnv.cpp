@@ -305,4 +305,18 @@ TurkishLocale::TurkishLocale() : ScopedLocale(LC_CTYPE, "tr_TR.ISO-8859-9", "tr_
 
 CommaDecimalLocale::CommaDecimalLocale() : ScopedLocale(LC_NUMERIC, "de_DE.UTF-8", "de_DE", "UTF-8") {}
 
+DesktopLocale::DesktopLocale(const std::string& language)
+    : ScopedLocale(LC_ALL, (language == "fr" ? "fr_FR.UTF-8" : "de_DE.UTF-8"), (language == "fr" ? "fr_FR" : "de_DE"),
+                   "UTF-8") {}
+
+std::string DateCommandText(int64_t t, const std::string& format, const std::string& tz) {
+  const std::string out = MakeTempDir("date") + "/out.txt";
+  if (RunProgram("/usr/bin/date", {"-d", "@" + std::to_string(t), "+" + format}, out,
+                 {"LC_ALL=C", "TZ=" + tz}) != 0)
+    return {};
+  std::string text = ReadFileBytes(out);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
 }  // namespace testenv

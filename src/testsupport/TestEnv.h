@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ class FileRightsBindThisThread {
   bool m_dropped = false;
   unsigned m_effective[2] = {0, 0};
 };
+
+// The whole LC_ALL of the process in a learner's desktop language, UTF-8: German ("de") or French
+// ("fr"), whose day and month names are not ASCII's and whose clocks have no AM/PM.
+class DesktopLocale : public ScopedLocale {
+ public:
+  explicit DesktopLocale(const std::string& language);
+};
+
+// What the system's date command writes for the time t (seconds since 1970) with that strftime
+// format, in the C locale and the time zone tz (a TZ value); empty when date fails.
+std::string DateCommandText(int64_t t, const std::string& format, const std::string& tz);
 
 // Called by the test mains before any test: points the profile and the private temporary
 // folder at a scratch folder of this process.

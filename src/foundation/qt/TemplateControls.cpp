@@ -261,6 +261,12 @@ void SetWindowClassName(QWidget* w, const char* name) {
   if (w) w->setProperty(kClassProperty, QString::fromLatin1(name));
 }
 
+void SetMaskedEntry(QLineEdit* edit, bool masked) {
+  if (!edit) return;
+  edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  if (masked) edit->setStyleSheet("lineedit-password-character: 42");
+}
+
 void SetListTabStops(QListWidget* list, int dialogUnits) {
   if (list == nullptr) return;
   const platform::DialogBaseUnits base = platform::BaseUnitsOf(list->font());

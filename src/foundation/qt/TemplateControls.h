@@ -13,6 +13,7 @@
 #include "resources/DialogTemplates.h"
 
 class QFont;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 
@@ -39,6 +40,10 @@ void SetWindowText(QWidget* window, std::string_view text);
 // "" for windows of other kinds). Set for template controls, else told from the widget's type.
 std::string WindowClassName(const QWidget* window);
 void SetWindowClassName(QWidget* window, const char* name);
+
+// An entry that shows an asterisk for every character typed (masked), whatever character the
+// style would choose, or the text itself.
+void SetMaskedEntry(QLineEdit* edit, bool masked);
 
 // A list box whose rows align tab characters at stops every `dialogUnits` horizontal dialog
 // units of its font.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/qt/ObjectTracker.h"
@@ -109,13 +108,7 @@ void CChoiceQuestionWindow::OnInitDialog() {
     }
     const int position = static_cast<int>(k);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, position] {
-      if (!m_page) return;
-      // An answer's actions may leave the page, and its windows with it.
-      QPointer<CChoiceQuestionWindow> alive(this);
-      m_page->OnAnswer(position, 1);
-      // A press that greyed its own button (alone or with all the others) was the learner's
-      // answer: it stays readable among them.
-      if (alive && !Button(position)->isEnabled()) Button(position)->SetChosenLook(true);
+      if (m_page) m_page->OnAnswer(position, 1);
     });
     m_buttons[k] = button;
   }
@@ -154,6 +147,10 @@ void CChoiceQuestionWindow::EnableButton(int32_t position, bool enable) {
 
 bool CChoiceQuestionWindow::IsButtonEnabled(int32_t position) const {
   return position >= 0 && position < 24 && Button(position)->isEnabled();
+}
+
+void CChoiceQuestionWindow::ShowChosen(int32_t position, bool chosen) {
+  if (position >= 0 && position < 24) Button(position)->SetChosenLook(chosen);
 }
 
 void CChoiceQuestionWindow::DisableAll() {

@@ -70,6 +70,7 @@ class CChoiceQuestionWindow : public CQuestionPropertyPage, public CChoiceWindow
   void EnableButton(int32_t position, bool enable) override;
   bool IsButtonEnabled(int32_t position) const override;
   void DisableAll() override;
+  void ShowChosen(int32_t position, bool chosen) override;
   void Arrange(int32_t count, int32_t columns) override;
   void ApplyFont(const CFontDescription* font, int32_t colour) override;
   void SetTransparent(int32_t transparent, int32_t border) override;

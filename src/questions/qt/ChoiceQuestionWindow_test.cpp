@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "foundation/qt/ObjectTracker.h"
 #include "platform/MessageBox.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/MessageBoxPresenter.h"
 #include "resources/DialogTemplates.h"
 #include "richtext/qt/TrackingButton.h"
+#include "storage/NavObj.h"
 #include "storage/qt/PageOnWindowTestView.h"
 
 namespace questions {
@@ -203,10 +205,13 @@ TEST(ChoiceQuestionWindow, TheChosenAnswerStaysReadableWhenATestClosesTheQuestio
   } cases[] = {{kQuestionMultipleChoice, 1}, {kQuestionMultipleChoice, 2}, {kQuestionTrueFalse, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", answer " << c.chosen);
+    // The book keeps the result while the page is away; it outlives the page.
+    CNavObjBase book(nullptr, 7);
     TestRunningChoiceView view;
     CQuestionBase* host = view.page->InsertQuestionObject(c.kind, 0);
     ASSERT_NE(host, nullptr);
     CMCQuestionPage& page = ChoicePageOf(*host);
+    page.SetBook(&book);
     CMCQuestionData& q = page.Question();
     q.m_nRandomized = 0;
     q.m_nColumns = 1;
@@ -230,13 +235,22 @@ TEST(ChoiceQuestionWindow, TheChosenAnswerStaysReadableWhenATestClosesTheQuestio
     window->Button(c.chosen)->click();
     QApplication::processEvents();
     for (int k = 0; k < count; ++k) ASSERT_FALSE(window->Button(k)->isEnabled()) << k;
-    const QImage shot = view.Widget().grab().toImage();
-    for (int k = 0; k < count; ++k) {
-      const int dark = DarkInk(shot.copy(cell(k)).copy(4, 4, cell(k).width() - 8, cell(k).height() - 8));
-      if (k == c.chosen)
-        EXPECT_GT(dark, 10) << "the chosen answer " << texts[k] << " shows no caption";
-      else
-        EXPECT_EQ(dark, 0) << "the answer " << texts[k] << " looks chosen";
+    // As answered, then loaded again as a page shown anew loads it.
+    for (const char* when : {"answered", "loaded again"}) {
+      SCOPED_TRACE(when);
+      if (std::string(when) == "loaded again") {
+        host->UpdateDataChunk(0);
+        QApplication::processEvents();
+        for (int k = 0; k < count; ++k) ASSERT_FALSE(window->Button(k)->isEnabled()) << k;
+      }
+      const QImage shot = view.Widget().grab().toImage();
+      for (int k = 0; k < count; ++k) {
+        const int dark = DarkInk(shot.copy(cell(k)).copy(4, 4, cell(k).width() - 8, cell(k).height() - 8));
+        if (k == c.chosen)
+          EXPECT_GT(dark, 10) << "the chosen answer " << texts[k] << " shows no caption";
+        else
+          EXPECT_EQ(dark, 0) << "the answer " << texts[k] << " looks chosen";
+      }
     }
   }
 }

@@ -63,11 +63,12 @@ std::string CFibQuestionWindow::GetEntryText() const {
   return m_pEntry ? platform::ToCp1252(m_pEntry->text()) : std::string();
 }
 
+void CFibQuestionWindow::SetEntryText(const std::string& text) {
+  if (m_pEntry) m_pEntry->setText(platform::ToQString(text));
+}
+
 void CFibQuestionWindow::SetMasked(bool masked) {
-  if (!m_pEntry) return;
-  m_pEntry->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-  // The masking character is an asterisk, whatever the style would choose.
-  if (masked) m_pEntry->setStyleSheet("lineedit-password-character: 42");
+  ui::SetMaskedEntry(m_pEntry, masked);
 }
 
 void CFibQuestionWindow::ApplyFont(const CFontDescription* font, int32_t colour) {

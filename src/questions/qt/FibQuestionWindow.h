@@ -31,6 +31,7 @@ class CFibQuestionWindow : public CQuestionPropertyPage,
 
   // CFibWindow
   std::string GetEntryText() const override;
+  void SetEntryText(const std::string& text) override;
   void SetMasked(bool masked) override;
   void ApplyFont(const CFontDescription* font, int32_t colour) override;
   void DisableAll() override;

@@ -4,6 +4,7 @@
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
+#include "scoring/net/testing/HostForms.h"
 
 namespace net {
 namespace {
@@ -30,6 +31,26 @@ TEST(FileTransferRequest, WithoutAPresenterIsAnsweredLikeABox) {
   CFileTransferRequest request;
   request.url = "ftp://127.0.0.1/run.txt";
   EXPECT_EQ(RunFileTransferDialog(request), platform::kIdCancel);
+}
+
+// Without a window the request is a box answered from the list, logged on standard error: the
+// login written into the address shows there for no host form.
+TEST(FileTransferRequest, WithoutAPresenterLogsNoLoginWhateverTheHostIs) {
+  for (const std::string& login : testing_hosts::Logins()) {
+    for (const testing_hosts::HostForm& form : testing_hosts::HostForms()) {
+      SCOPED_TRACE(login + " " + form.what);
+      testing_support::ScopedAnswers answers("cancel");
+      CFileTransferRequest request;
+      request.url = "ftp://" + login + "@" + form.host + "/in/run.txt";
+      request.download = 0;
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(RunFileTransferDialog(request), platform::kIdCancel);
+      const std::string logged = ::testing::internal::GetCapturedStderr();
+      EXPECT_NE(logged.find("Upload ftp://" + form.host + "/in/run.txt |"), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("cret9"), std::string::npos) << logged;
+      EXPECT_EQ(logged.find("learner"), std::string::npos) << logged;
+    }
+  }
 }
 
 }  // namespace

@@ -133,22 +133,17 @@ std::string UrlForDisplay(const std::string& url) {
   if (mark == std::string::npos) return url;
   const size_t hostStart = mark + 3;
   // An author may write a password into the address as it stands, with "/", "?", "#" or "@" in
-  // it, so the login cannot be told by where the address's parts would end. The login ends at
-  // the last "@" that a host (and port) follows up to the path; the text before it is a login
-  // when it holds no path mark, or a ":" before its first one.
+  // it, so the login cannot be told by where the address's parts would end, nor by what the host
+  // looks like (a bracketed IPv6 literal, a name in any script, none at all). Without a ":" before
+  // the first path mark the login, if any, ends before that mark; with one, a password may hold
+  // the marks, and the login ends at the address's last "@". Everything from "://" to that "@"
+  // goes; an "@" of a path after a port is taken for a login's too, which hides more than the
+  // login but never shows a password.
   const size_t firstMark = url.find_first_of("/?#", hostStart);
   const bool colonBeforeMark = url.find(':', hostStart) < firstMark;
-  size_t cut = std::string::npos;
-  for (size_t at = url.find('@', hostStart); at != std::string::npos; at = url.find('@', at + 1)) {
-    if (firstMark < at && !colonBeforeMark) break;  // an "@" of the path, as every later one
-    size_t hostEnd = url.find_first_of("/?#@", at + 1);
-    if (hostEnd == std::string::npos) hostEnd = url.size();
-    if (hostEnd == at + 1 || (hostEnd < url.size() && url[hostEnd] == '@')) continue;
-    if (std::all_of(url.begin() + static_cast<std::ptrdiff_t>(at + 1), url.begin() + static_cast<std::ptrdiff_t>(hostEnd),
-                    [](char c) { return ValidServerChar(c) || c == ':'; }))
-      cut = at;
-  }
-  if (cut == std::string::npos) return url;
+  const size_t end = colonBeforeMark || firstMark == std::string::npos ? url.size() : firstMark;
+  const size_t cut = end > hostStart ? url.rfind('@', end - 1) : std::string::npos;
+  if (cut == std::string::npos || cut < hostStart) return url;
   return url.substr(0, hostStart) + url.substr(cut + 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scoring/net/testing/HostForms.h"
 #include "testsupport/TestEnv.h"
 
 namespace net {
@@ -97,6 +98,43 @@ TEST(UrlForDisplay, LeavesOutPasswordsHoldingAnyReservedCharacter) {
         EXPECT_EQ(shown.find("learner"), std::string::npos) << url;
       }
     }
+  }
+}
+
+// A login written before a host of any form (an IPv6 literal, a name in any script, an
+// underscore, a port, no host at all), with or without a path: the shown address is what
+// Python's urllib.parse makes of it with everything up to the authority's last "@" left out.
+TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheHostIs) {
+  std::vector<std::string> urls;
+  for (const std::string& login : testing_hosts::Logins())
+    for (const testing_hosts::HostForm& form : testing_hosts::HostForms())
+      for (const char* scheme : {"ftp://", "http://"})
+        for (const char* rest : {"/up/score.txt", "", "/", "?x=1#top"}) urls.push_back(scheme + login + "@" + form.host + rest);
+  const std::string dir = testenv::MakeTempDir("urls");
+  std::string listed;
+  for (const std::string& url : urls) listed += url + "\n";
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/urls.txt", listed));
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/shown.py",
+                                      "import sys\n"
+                                      "from urllib.parse import urlsplit, urlunsplit\n"
+                                      "out = open(sys.argv[2], 'w', encoding='utf-8', newline='\\n')\n"
+                                      "for url in open(sys.argv[1], encoding='utf-8').read().splitlines():\n"
+                                      "    u = urlsplit(url)\n"
+                                      "    host = u.netloc.rpartition('@')[2]\n"
+                                      "    out.write(urlunsplit((u.scheme, host, u.path, u.query, u.fragment)) + '\\n')\n"));
+  const std::string log = dir + "/log.txt";
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/python3", {dir + "/shown.py", dir + "/urls.txt", dir + "/shown.txt"}, log), 0)
+      << testenv::ReadFileBytes(log);
+  std::vector<std::string> expected;
+  std::string text = testenv::ReadFileBytes(dir + "/shown.txt");
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    expected.push_back(text.substr(start, end - start));
+  ASSERT_EQ(expected.size(), urls.size());
+  for (size_t i = 0; i < urls.size(); ++i) {
+    const std::string shown = UrlForDisplay(urls[i]);
+    EXPECT_EQ(shown, expected[i]) << urls[i];
+    EXPECT_EQ(shown.find("cret9"), std::string::npos) << urls[i];
+    EXPECT_EQ(shown.find("learner"), std::string::npos) << urls[i];
   }
 }
 

@@ -132,6 +132,42 @@ TEST(EndOfTestDlgs, ScoreShowsSummaryAndItemsWithValuesCutTo80) {
   }
 }
 
+// A learner whose desktop speaks German or French, a test started in the afternoon: the Score
+// window's start time reads as the date command writes "%A, %B %d, %Y, %I:%M:%S%p" in the C
+// locale, English names and "PM" included.
+TEST(EndOfTestDlgs, ScoreWindowShowsTheStartTimeTheSameInEveryDesktopLanguage) {
+  const char* oldTz = std::getenv("TZ");
+  const std::string savedTz = oldTz ? oldTz : "";
+  const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  setenv("TZ", zone.c_str(), 1);
+  tzset();
+  for (const char* language : {"de", "fr"}) {
+    SCOPED_TRACE(language);
+    const testenv::DesktopLocale desktop(language);
+    if (!desktop.Active()) CORVANE_SKIP_UNLESS_CI(desktop.Why());
+    // 4 March and 16 December 2026 at 15:47:19 UTC.
+    for (const int64_t t : {int64_t{1772639239}, int64_t{1797436039}}) {
+      CScoreRecord r = ScoredRun(2);
+      r.m_tStartTime = t;
+      const std::string expected = testenv::DateCommandText(t, "%A, %B %d, %Y, %I:%M:%S%p", zone);
+      ASSERT_NE(expected.find("PM"), std::string::npos) << expected;
+      CScoreWnd wnd(&r, nullptr);
+      wnd.EnsureInitialized();
+      const std::vector<std::string> names = Column(wnd.Summary(), 0);
+      const std::vector<std::string> values = Column(wnd.Summary(), 1);
+      ASSERT_EQ(names.size(), values.size());
+      ASSERT_GE(names.size(), 2u);
+      EXPECT_EQ(names[names.size() - 2], "Start Time");
+      EXPECT_EQ(values[values.size() - 2], expected);
+    }
+  }
+  if (oldTz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 TEST(EndOfTestDlgs, PrintedScoreKeepsItsLinesAndContinuesOneInchDownPage2) {
   // poppler-utils (scripts/setup.sh) reads the printed page back.
   if (::access("/usr/bin/pdftotext", X_OK) != 0) CORVANE_SKIP_UNLESS_CI("pdftotext is not installed");

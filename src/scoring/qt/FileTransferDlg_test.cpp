@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
 #include "resources/Resource.h"
+#include "scoring/net/testing/HostForms.h"
 #include "scoring/net/testing/LoopbackServer.h"
 #include "scoring/net/testing/TransferTesting.h"
 #include "testsupport/TestEnv.h"
@@ -226,6 +228,42 @@ TEST_F(FileTransferDialog, AutomaticTransferThatCannotStartEndsWithItsOneMessage
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, c.message);
     EXPECT_FALSE(std::filesystem::exists(Remote("never.txt")));
+  }
+}
+
+// The box of the running download's address shows the host and path only, whatever form the
+// host takes; the service is one no engine runs, so the start fails at once without a lookup.
+TEST_F(FileTransferDialog, TheRunningAddressShowsNoLoginWhateverTheHostIs) {
+  for (const std::string& login : net::testing_hosts::Logins()) {
+    for (const net::testing_hosts::HostForm& form : net::testing_hosts::HostForms()) {
+      SCOPED_TRACE(login + " " + form.what);
+      CapturedMessages boxes;
+      CFileTransferDlg dlg;
+      PrepareUpload(dlg, "never.txt", "x", "learner");
+      dlg.m_strURL = "gopher://" + login + "@" + form.host + "/never.txt";
+      dlg.m_bAutomatic = 1;
+      dlg.m_bTransfer = 1;
+      bool stuck = false;
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        stuck = true;
+        dlg.reject();
+      });
+      guard.start(20000);
+      EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+      EXPECT_FALSE(stuck);
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, "Undefined Service Type.");
+      const std::string shown = Text(dlg, res::IDC_FT_RUNNING_URL);
+      EXPECT_EQ(shown.find("cret9"), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("learner"), std::string::npos) << shown;
+      // A name in another script crosses the Windows-1252 box as far as that code page holds it.
+      const bool ascii = std::all_of(form.host.begin(), form.host.end(), [](char c) { return (c & 0x80) == 0; });
+      if (ascii) {
+        EXPECT_EQ(shown, "gopher://" + form.host + "/never.txt");
+      }
+    }
   }
 }
 

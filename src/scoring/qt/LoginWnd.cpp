@@ -5,6 +5,7 @@
 #include <iterator>
 #include <QPushButton>
 
+#include "foundation/qt/TemplateControls.h"
 #include "resources/Resource.h"
 
 namespace scoring {
@@ -25,7 +26,7 @@ BOOL CLoginWnd::OnInitDialog() {
     SetDlgItemText(CLoginDlg::kLabelIds[i], m_login.GetLabel(i));
     if (auto* line = qobject_cast<QLineEdit*>(edit)) {
       line->setMaxLength(static_cast<int>(CLoginDlg::kMaxValueLength));
-      if (m_login.IsMasked(i)) line->setEchoMode(QLineEdit::Password);
+      if (m_login.IsMasked(i)) ui::SetMaskedEntry(line, true);
     }
     if (m_login.IsShown(i)) continue;
     // Disabled as well: nothing, not even a headless answer, types into a hidden field.

@@ -99,6 +99,11 @@ TEST(LoginWnd, HiddenRowsMoveUpAndPasswordsAreMasked) {
   EXPECT_FALSE(wnd.GetDlgItem(res::IDOK)->isEnabled());
   Edit(wnd, 7)->setText("x");
   EXPECT_TRUE(wnd.GetDlgItem(res::IDOK)->isEnabled());
+  // A masked field shows an asterisk for every character, as Qt's entry displays it, whatever
+  // the style's own masking character is.
+  Edit(wnd, 7)->setText("4711");
+  EXPECT_EQ(Edit(wnd, 7)->displayText().toStdString(), "****");
+  EXPECT_EQ(Edit(wnd, 0)->displayText().toStdString(), "");
 }
 
 TEST(LoginWnd, TheInstalledWindowLogsAListedUserIn) {
