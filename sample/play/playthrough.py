@@ -387,6 +387,95 @@ def play_hotspots_demo_managed(p):
     p.check_frame_on_screen(p.window, wait=0)
 
 
+def read_sheet(pdf, dpi):
+    """The first sheet of a PDF as pdftoppm draws it at dpi."""
+    if not shutil.which('pdftoppm'):
+        raise screen.unavailable('pdftoppm is not installed (scripts/setup.sh installs it)')
+    data = subprocess.run(['pdftoppm', '-r', str(dpi), '-f', '1', '-l', '1', pdf], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=60).stdout
+    if not data:
+        raise AssertionError('pdftoppm could not read %s' % pdf)
+    return screen.read_ppm(data)
+
+
+def play_printed_page(p):
+    """Ctrl+P prints the page as the learner sees it. The vector demo's page (pictures and a button
+    face in windows of their own over the page) is printed through the print dialog as Qt shows it,
+    answered with keys: "Print to File (PDF)" and a file name. Read back by pdftoppm, the sheet
+    carries the page in its proportions, and every coloured pixel of the page on the screen is of
+    its colour at its place on the sheet."""
+    course = p.course('vector-demo')
+    background = colour(0x00F0F0F0)
+    p.start(course)
+    p.s.wait_for('the page', page_colour_at(630, 470, 0x00F0F0F0))
+    time.sleep(1.5)
+    shown = p.s.capture()
+    pdf = os.path.join(p.s.folder, 'printed.pdf')
+    p.s.xdotool('windowfocus', '--sync', p.window)
+    p.s.key('ctrl+p')
+    dialog = p.wait_window_alone('Print')
+    p.check_on_screen(dialog, 'the Print window')
+    p.s.xdotool('windowfocus', '--sync', dialog)
+    choose_print_to_file(p, dialog, pdf)
+    p.s.wait_gone('Print')
+    deadline = time.time() + 30
+    while not (os.path.exists(pdf) and open(pdf, 'rb').read().rstrip().endswith(b'%%EOF')):
+        if time.time() > deadline:
+            raise AssertionError('nothing was printed into %s; player log:\n%s' % (pdf, p.s.player_log()))
+        time.sleep(0.2)
+    sheet = read_sheet(pdf, 200)
+    inked = [(x, y) for y in range(0, sheet.height, 2) for x in range(0, sheet.width, 2)
+             if min(sheet.pixel(x, y)) < 245]
+    if not inked:
+        raise AssertionError('the printed sheet is blank')
+    left, top = min(x for x, _ in inked), min(y for _, y in inked)
+    right, bottom = max(x for x, _ in inked) + 2, max(y for _, y in inked) + 2
+    width, height = right - left, bottom - top
+    if abs(width * 480 - height * 640) > 0.02 * 640 * height:
+        p.s.save(sheet, 'sheet.ppm')
+        raise AssertionError('the printed picture is %d x %d, not in the page\'s proportions' % (width, height))
+    # Each block of 8 x 8 pixels of the page that is mostly coloured (not its background) against
+    # the same place on the sheet, by their mean colours: the printer's enlarging smooths the
+    # edges of lines a pixel wide, and leaves a block's mean.
+    def mean(image, x0, y0, x1, y1):
+        sums, count = [0, 0, 0], (x1 - x0) * (y1 - y0)
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                for c, value in enumerate(image.pixel(x, y)):
+                    sums[c] += value
+        return [v / count for v in sums]
+    block, coloured, wrong = 8, 0, []
+    for by in range(0, 480, block):
+        for bx in range(0, 640, block):
+            if sum(1 for v in range(by, by + block) for u in range(bx, bx + block)
+                   if not close(shown.pixel(u, v), background, 24)) * 2 < block * block:
+                continue
+            coloured += 1
+            want = mean(shown, bx, by, bx + block, by + block)
+            got = mean(sheet, left + bx * width // 640, top + by * height // 480, left + (bx + block) * width // 640,
+                       top + (by + block) * height // 480)
+            if max(abs(a - b) for a, b in zip(want, got)) > 32:
+                wrong.append((bx, by))
+    if coloured < 640 * 480 // (block * block) // 20:
+        raise AssertionError('the page shows too little besides its background to compare (%d blocks)' % coloured)
+    if len(wrong) > coloured // 50:
+        p.s.save(sheet, 'sheet.ppm')
+        p.s.save(shown, 'screen.ppm')
+        raise AssertionError('%d of the %d coloured blocks of the page on the screen are not on the printed sheet '
+                             '(the first at %s)' % (len(wrong), coloured, wrong[:5]))
+
+
+def choose_print_to_file(p, dialog, pdf):
+    """In the print dialog as Qt shows it: the destination "Print to File (PDF)" chosen in the
+    printer list, the file name typed, then Print, all with keys."""
+    p.s.key('alt+n')  # the printer list ("&Name")
+    p.s.key('End')    # "Print to File (PDF)" is the list's last entry
+    p.s.key('alt+f')  # the "Output &file" field
+    p.s.key('ctrl+a')
+    p.s.type(pdf, dialog)
+    p.s.key('Return')
+
+
 def play_opened_from_the_menu(p):
     """The player started without a course; File > Open (Ctrl+O) opens the test demo, whose whole
     640 x 480 page must lie below the menu bar."""
@@ -1218,6 +1307,7 @@ SCENARIOS = {
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
     'hotspots-demo-managed': play_hotspots_demo_managed,
+    'printed-page': play_printed_page,
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,
