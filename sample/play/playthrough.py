@@ -27,6 +27,7 @@ class Play:
     def __init__(self, player, built, source):
         self.player, self.built, self.source = player, built, source
         self.s = screen.Screen()
+        self.servers = []
 
     def course(self, name):
         return os.path.join(self.built, name + '.vcc')
@@ -144,6 +145,7 @@ class Play:
             if found:
                 return found[-1]
             if time.time() > deadline:
+                self.s.save(self.s.capture(), 'missing.ppm')
                 raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.s.player_log()))
             time.sleep(0.1)
 
@@ -166,6 +168,36 @@ class Play:
             raise AssertionError('the frame round the player at %d,%d size %dx%d reaches off the screen (its title '
                                  'bar is %d rows above the window)' % (x, y, w, h, self.s.origin(window)[1] - y))
 
+    def check_over_owner(self, window, owner, what, wait=5):
+        """A window under a window manager lies over its owner: the frame the manager drew round it
+        (title bar included) is whole on the screen, its middle lies within its owner's frame, and
+        the manager stacks it above its owner; within wait seconds of its showing (the manager
+        frames and places it, and the player may place it again then). Its frame."""
+        def fault():
+            frame, over = self.s.frame(window), self.s.frame(owner)
+            if not frame or not over:
+                return frame, 'has no frame of the window manager round it or its owner'
+            x, y, w, h = frame
+            if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
+                return frame, 'reaches off the screen'
+            if not (over[0] <= x + w // 2 < over[0] + over[2] and over[1] <= y + h // 2 < over[1] + over[3]):
+                return frame, 'does not lie over its owner\'s frame %s' % (over,)
+            order = self.s.stacking()
+            if int(window) not in order or int(owner) not in order:
+                return frame, 'is missing from the window manager\'s stacking %s' % order
+            if order.index(int(window)) < order.index(int(owner)):
+                return frame, 'is stacked below its owner (%s)' % order
+            return frame, None
+        deadline = time.time() + wait
+        frame, wrong = fault()
+        while wrong and time.time() < deadline:
+            time.sleep(0.1)
+            frame, wrong = fault()
+        if wrong:
+            self.s.save(self.s.capture(), 'placed.ppm')
+            raise AssertionError('%s (frame %s) %s; player log:\n%s' % (what, frame, wrong, self.s.player_log()))
+        return frame
+
     def check_centred(self, window, what, main=None):
         """A dialog on the screen, centred across the player's window (when it is narrower)."""
         main = main or self.s.geometry(self.s.main_window())
@@ -187,6 +219,9 @@ class Play:
 
     def finish(self):
         self.s.close()
+        for server in self.servers:
+            server.kill()
+            server.wait()
 
 
 def page_colour_at(x, y, bgr):
@@ -385,6 +420,131 @@ def play_hotspots_demo_managed(p):
     p.s.window_manager()
     play_hotspots_demo(p, lambda p: p.check_frame_on_screen(p.window))
     p.check_frame_on_screen(p.window, wait=0)
+
+
+def ftp_server(p, root):
+    """The tests' FTP server on 127.0.0.1 with its folder root (its user "stall" is never answered
+    a STOR); its port."""
+    script = os.path.join(p.source, os.pardir, 'src', 'scoring', 'net', 'testing', 'ftp_server.py')
+    server = subprocess.Popen(['/usr/bin/python3', '-B', script, root, os.path.join(p.s.folder, 'ftp.log')],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    p.servers.append(server)
+    line = server.stdout.readline().decode().strip()
+    if not line.isdigit():
+        raise AssertionError('the FTP server did not start')
+    return int(line)
+
+
+def beside(p, window, owner):
+    """A click on the owner's window where the window's frame leaves it uncovered."""
+    x, y, w, h = p.s.frame(window)
+    ox, oy = p.s.origin(owner)
+    _, _, ow, oh = p.s.geometry(owner)
+    for u, v in ((ox + ow - 10, oy + oh - 10), (ox + 10, oy + oh - 10), (ox + ow - 10, oy + 10)):
+        if not (x <= u < x + w and y <= v < y + h):
+            p.s.click(u, v)
+            return
+    raise AssertionError('the window at %s covers its owner' % ((x, y, w, h),))
+
+
+def play_test_demo_managed(p):
+    """The test demo under a window manager, with its tracking file uploaded when the test ends, to
+    an FTP server that never answers the upload. Each dialog lies over its owner, whole on the
+    screen and stacked above it, as the manager's own frames and stacking tell: the Login window
+    over the player; "Access Denied." for a name nobody is listed under over the Login window,
+    which stays on the screen beneath it to be answered again; the automatic upload's window over
+    the player, where the learner sees it run and can cancel it."""
+    p.s.window_manager()
+    ftp = os.path.join(p.s.folder, 'ftp')
+    os.makedirs(os.path.join(ftp, 'inbox'))
+    port = ftp_server(p, ftp)
+    description = open(os.path.join(p.source, 'test-demo.course')).read().replace(
+        '  track 1\n', '  track 1\n  send-ftp 1\n  ftp-address "ftp://127.0.0.1:%d/inbox"\n  ftp-user "stall"\n'
+        '  ftp-password "secret"\n' % port, 1)
+    source = os.path.join(p.s.folder, 'uploading.course')
+    open(source, 'w').write(description)
+    course = os.path.join(p.s.folder, 'uploading.vcc')
+    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    subprocess.run([builder, source, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    welcome = 0x00FFE0C0
+    p.start(course)
+    p.check_frame_on_screen(p.window)
+    main = p.window
+    ox, oy = p.s.origin(main)
+    p.s.wait_for('the welcome page', page_colour_at(ox + 600, oy + 300, welcome))
+    p.s.click(ox + 120, oy + 136)  # "Start the test"
+    login = p.s.wait_window('Login')
+    p.check_over_owner(login, main, 'the Login window')
+    beside(p, login, main)
+    time.sleep(1.0)
+    p.check_over_owner(login, main, 'the Login window after a click on the player', wait=0)
+    p.s.type('Nobody', login)
+    p.s.key('Return')
+    deadline = time.time() + 10
+    boxes = []
+    while not boxes:
+        boxes = [w for w, _ in p.other_windows() if w != login]
+        if not boxes and time.time() > deadline:
+            raise AssertionError('no "Access Denied." box showed; player log:\n' + p.s.player_log())
+        time.sleep(0.1)
+    box = boxes[-1]
+    box_frame = p.check_over_owner(box, login, 'the "Access Denied." box')
+    # Beneath the box the Login window stays mapped, above the player, and shows where the box
+    # leaves it uncovered.
+    time.sleep(1.0)
+    if not p.s.viewable(login):
+        raise AssertionError('the Login window went from the screen under "Access Denied."')
+    login_frame = p.check_over_owner(login, main, 'the Login window under "Access Denied."', wait=0)
+    shot = p.s.capture()
+    lx, ly = p.s.origin(login)
+    _, _, lw, lh = p.s.geometry(login)
+    uncovered = [(u, v) for v in range(ly, ly + lh, 4) for u in range(lx, lx + lw, 4)
+                 if not (box_frame[0] <= u < box_frame[0] + box_frame[2] and box_frame[1] <= v < box_frame[1] + box_frame[3])]
+    page = sum(1 for u, v in uncovered if close(shot.pixel(u, v), colour(welcome)))
+    if not uncovered or page > len(uncovered) // 10:
+        p.s.save(shot, 'login.ppm')
+        raise AssertionError('the Login window at %s does not show beside the box at %s: %d of %d of its points show the '
+                             'page' % (login_frame, box_frame, page, len(uncovered)))
+    p.s.xdotool('windowfocus', '--sync', box)
+    p.s.key('Escape')  # Cancel: back to the Login window
+    p.s.wait_gone(p.s.name(box) or 'Access Denied.')
+    p.s.xdotool('windowfocus', '--sync', login)
+    p.s.key('ctrl+a')
+    p.s.type('Smith', login)
+    p.s.key('Return')
+    p.s.wait_for('the first test page', page_colour_at(ox + 600, oy + 20, 0x00E0FFE0))
+    p.s.click(ox + 565, oy + 436)
+    p.s.wait_for('the second test page', page_colour_at(ox + 600, oy + 20, 0x00E0E0FF))
+    p.s.click(ox + 555, oy + 436)  # Finish
+    left = p.s.wait_window('Questions Left')
+    p.check_over_owner(left, main, 'Questions Left')
+    p.s.xdotool('windowfocus', '--sync', left)
+    p.s.key('Return')
+    # The test's end writes the tracking file and uploads it, in a window of its own.
+    upload = p.wait_window_alone('Internet File Transfer', leaving=('Questions Left',), timeout=30)
+    p.check_over_owner(upload, main, 'the upload\'s window')
+    # A click on the player beside it, as an impatient learner's, leaves it above the player.
+    beside(p, upload, main)
+    time.sleep(1.0)
+    p.check_over_owner(upload, main, 'the upload\'s window after a click on the player', wait=0)
+    p.s.xdotool('windowfocus', '--sync', upload)
+    p.s.key('Escape')  # Cancel: the server never answers
+    # The learner is told the file did not go, over the player.
+    deadline = time.time() + 30
+    told = []
+    while not told:
+        told = [w for w, n in p.other_windows() if n not in ('Internet File Transfer', 'Questions Left')]
+        if not told and time.time() > deadline:
+            raise AssertionError('no word that the upload failed; player log:\n' + p.s.player_log())
+        time.sleep(0.1)
+    p.check_over_owner(told[-1], main, 'the box saying that the upload failed')
+    p.s.xdotool('windowfocus', '--sync', told[-1])
+    p.s.key('Return')
+    score = p.wait_window_alone('Score', leaving=(p.s.name(told[-1]), 'Internet File Transfer'), timeout=30)
+    p.check_over_owner(score, main, 'the Score window')
+    p.s.xdotool('windowfocus', '--sync', score)
+    p.s.key('Return')
+    p.s.wait_gone('Score')
 
 
 def read_sheet(pdf, dpi):
@@ -1307,6 +1467,7 @@ SCENARIOS = {
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
     'hotspots-demo-managed': play_hotspots_demo_managed,
+    'test-demo-managed': play_test_demo_managed,
     'printed-page': play_printed_page,
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
