@@ -483,11 +483,13 @@ def play_test_demo_managed(p):
     deadline = time.time() + 10
     boxes = []
     while not boxes:
-        boxes = [w for w, _ in p.other_windows() if w != login]
+        # A box is framed by the window manager (a tooltip is not).
+        boxes = [w for w, _ in p.other_windows() if w != login and p.s.frame(w)]
         if not boxes and time.time() > deadline:
             raise AssertionError('no "Access Denied." box showed; player log:\n' + p.s.player_log())
         time.sleep(0.1)
     box = boxes[-1]
+    caption = p.s.name(box)  # the program's boxes' caption
     box_frame = p.check_over_owner(box, login, 'the "Access Denied." box')
     # Beneath the box the Login window stays mapped, above the player, and shows where the box
     # leaves it uncovered.
@@ -507,7 +509,7 @@ def play_test_demo_managed(p):
                              'page' % (login_frame, box_frame, page, len(uncovered)))
     p.s.xdotool('windowfocus', '--sync', box)
     p.s.key('Escape')  # Cancel: back to the Login window
-    p.s.wait_gone(p.s.name(box) or 'Access Denied.')
+    p.s.wait_gone(caption)
     p.s.xdotool('windowfocus', '--sync', login)
     p.s.key('ctrl+a')
     p.s.type('Smith', login)
@@ -530,17 +532,11 @@ def play_test_demo_managed(p):
     p.s.xdotool('windowfocus', '--sync', upload)
     p.s.key('Escape')  # Cancel: the server never answers
     # The learner is told the file did not go, over the player.
-    deadline = time.time() + 30
-    told = []
-    while not told:
-        told = [w for w, n in p.other_windows() if n not in ('Internet File Transfer', 'Questions Left')]
-        if not told and time.time() > deadline:
-            raise AssertionError('no word that the upload failed; player log:\n' + p.s.player_log())
-        time.sleep(0.1)
-    p.check_over_owner(told[-1], main, 'the box saying that the upload failed')
-    p.s.xdotool('windowfocus', '--sync', told[-1])
+    told = p.s.wait_window(caption, timeout=30)
+    p.check_over_owner(told, main, 'the box saying that the upload failed')
+    p.s.xdotool('windowfocus', '--sync', told)
     p.s.key('Return')
-    score = p.wait_window_alone('Score', leaving=(p.s.name(told[-1]), 'Internet File Transfer'), timeout=30)
+    score = p.wait_window_alone('Score', leaving=(caption, 'Internet File Transfer'), timeout=30)
     p.check_over_owner(score, main, 'the Score window')
     p.s.xdotool('windowfocus', '--sync', score)
     p.s.key('Return')
