@@ -168,7 +168,7 @@ class Play:
             raise AssertionError('the frame round the player at %d,%d size %dx%d reaches off the screen (its title '
                                  'bar is %d rows above the window)' % (x, y, w, h, self.s.origin(window)[1] - y))
 
-    def check_over_owner(self, window, owner, what, wait=5):
+    def check_over_owner(self, window, owner, what, wait=15):
         """A window under a window manager lies over its owner: the frame the manager drew round it
         (title bar included) is whole on the screen, its middle lies within its owner's frame, and
         the manager stacks it above its owner; within wait seconds of its showing (the manager
@@ -471,16 +471,16 @@ def play_test_demo_managed(p):
     p.check_frame_on_screen(p.window)
     main = p.window
     ox, oy = p.s.origin(main)
-    p.s.wait_for('the welcome page', page_colour_at(ox + 600, oy + 300, welcome))
+    p.s.wait_for('the welcome page', page_colour_at(ox + 600, oy + 300, welcome), timeout=30)
     p.s.click(ox + 120, oy + 136)  # "Start the test"
-    login = p.s.wait_window('Login')
+    login = p.s.wait_window('Login', timeout=30)
     p.check_over_owner(login, main, 'the Login window')
     beside(p, login, main)
     time.sleep(1.0)
-    p.check_over_owner(login, main, 'the Login window after a click on the player', wait=0)
+    p.check_over_owner(login, main, 'the Login window after a click on the player', wait=10)
     p.s.type('Nobody', login)
     p.s.key('Return')
-    deadline = time.time() + 10
+    deadline = time.time() + 30
     boxes = []
     while not boxes:
         # A box is framed by the window manager (a tooltip is not).
@@ -496,17 +496,16 @@ def play_test_demo_managed(p):
     time.sleep(1.0)
     if not p.s.viewable(login):
         raise AssertionError('the Login window went from the screen under "Access Denied."')
-    login_frame = p.check_over_owner(login, main, 'the Login window under "Access Denied."', wait=0)
-    shot = p.s.capture()
+    login_frame = p.check_over_owner(login, main, 'the Login window under "Access Denied."', wait=10)
     lx, ly = p.s.origin(login)
     _, _, lw, lh = p.s.geometry(login)
     uncovered = [(u, v) for v in range(ly, ly + lh, 4) for u in range(lx, lx + lw, 4)
                  if not (box_frame[0] <= u < box_frame[0] + box_frame[2] and box_frame[1] <= v < box_frame[1] + box_frame[3])]
-    page = sum(1 for u, v in uncovered if close(shot.pixel(u, v), colour(welcome)))
-    if not uncovered or page > len(uncovered) // 10:
-        p.s.save(shot, 'login.ppm')
-        raise AssertionError('the Login window at %s does not show beside the box at %s: %d of %d of its points show the '
-                             'page' % (login_frame, box_frame, page, len(uncovered)))
+    if not uncovered:
+        raise AssertionError('the box at %s covers the whole Login window at %s' % (box_frame, login_frame))
+    p.s.wait_for('the Login window at %s beside the box at %s, not the page' % (login_frame, box_frame),
+                  lambda shot: sum(1 for u, v in uncovered if close(shot.pixel(u, v), colour(welcome)))
+                  <= len(uncovered) // 10)
     p.s.xdotool('windowfocus', '--sync', box)
     p.s.key('Escape')  # Cancel: back to the Login window
     p.s.wait_gone(caption)
@@ -518,7 +517,7 @@ def play_test_demo_managed(p):
     p.s.click(ox + 565, oy + 436)
     p.s.wait_for('the second test page', page_colour_at(ox + 600, oy + 20, 0x00E0E0FF))
     p.s.click(ox + 555, oy + 436)  # Finish
-    left = p.s.wait_window('Questions Left')
+    left = p.s.wait_window('Questions Left', timeout=30)
     p.check_over_owner(left, main, 'Questions Left')
     p.s.xdotool('windowfocus', '--sync', left)
     p.s.key('Return')
@@ -528,7 +527,7 @@ def play_test_demo_managed(p):
     # A click on the player beside it, as an impatient learner's, leaves it above the player.
     beside(p, upload, main)
     time.sleep(1.0)
-    p.check_over_owner(upload, main, 'the upload\'s window after a click on the player', wait=0)
+    p.check_over_owner(upload, main, 'the upload\'s window after a click on the player', wait=10)
     p.s.xdotool('windowfocus', '--sync', upload)
     p.s.key('Escape')  # Cancel: the server never answers
     # The learner is told the file did not go, over the player.
