@@ -27,6 +27,7 @@ class Play:
     def __init__(self, player, built, source):
         self.player, self.built, self.source = player, built, source
         self.s = screen.Screen()
+        self.servers = []
 
     def course(self, name):
         return os.path.join(self.built, name + '.vcc')
@@ -144,6 +145,7 @@ class Play:
             if found:
                 return found[-1]
             if time.time() > deadline:
+                self.s.save(self.s.capture(), 'missing.ppm')
                 raise AssertionError('no window "%s" appeared; player log:\n%s' % (name, self.s.player_log()))
             time.sleep(0.1)
 
@@ -166,6 +168,36 @@ class Play:
             raise AssertionError('the frame round the player at %d,%d size %dx%d reaches off the screen (its title '
                                  'bar is %d rows above the window)' % (x, y, w, h, self.s.origin(window)[1] - y))
 
+    def check_over_owner(self, window, owner, what, wait=15):
+        """A window under a window manager lies over its owner: the frame the manager drew round it
+        (title bar included) is whole on the screen, its middle lies within its owner's frame, and
+        the manager stacks it above its owner; within wait seconds of its showing (the manager
+        frames and places it, and the player may place it again then). Its frame."""
+        def fault():
+            frame, over = self.s.frame(window), self.s.frame(owner)
+            if not frame or not over:
+                return frame, 'has no frame of the window manager round it or its owner'
+            x, y, w, h = frame
+            if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
+                return frame, 'reaches off the screen'
+            if not (over[0] <= x + w // 2 < over[0] + over[2] and over[1] <= y + h // 2 < over[1] + over[3]):
+                return frame, 'does not lie over its owner\'s frame %s' % (over,)
+            order = self.s.stacking()
+            if int(window) not in order or int(owner) not in order:
+                return frame, 'is missing from the window manager\'s stacking %s' % order
+            if order.index(int(window)) < order.index(int(owner)):
+                return frame, 'is stacked below its owner (%s)' % order
+            return frame, None
+        deadline = time.time() + wait
+        frame, wrong = fault()
+        while wrong and time.time() < deadline:
+            time.sleep(0.1)
+            frame, wrong = fault()
+        if wrong:
+            self.s.save(self.s.capture(), 'placed.ppm')
+            raise AssertionError('%s (frame %s) %s; player log:\n%s' % (what, frame, wrong, self.s.player_log()))
+        return frame
+
     def check_centred(self, window, what, main=None):
         """A dialog on the screen, centred across the player's window (when it is narrower)."""
         main = main or self.s.geometry(self.s.main_window())
@@ -187,6 +219,9 @@ class Play:
 
     def finish(self):
         self.s.close()
+        for server in self.servers:
+            server.kill()
+            server.wait()
 
 
 def page_colour_at(x, y, bgr):
@@ -585,6 +620,215 @@ def play_hotspots_demo_managed(p):
     p.s.window_manager()
     play_hotspots_demo(p, lambda p: p.check_frame_on_screen(p.window))
     p.check_frame_on_screen(p.window, wait=0)
+
+
+def ftp_server(p, root):
+    """The tests' FTP server on 127.0.0.1 with its folder root (its user "stall" is never answered
+    a STOR); its port."""
+    script = os.path.join(p.source, os.pardir, 'src', 'scoring', 'net', 'testing', 'ftp_server.py')
+    server = subprocess.Popen(['/usr/bin/python3', '-B', script, root, os.path.join(p.s.folder, 'ftp.log')],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    p.servers.append(server)
+    line = server.stdout.readline().decode().strip()
+    if not line.isdigit():
+        raise AssertionError('the FTP server did not start')
+    return int(line)
+
+
+def beside(p, window, owner):
+    """A click on the owner's window where the window's frame leaves it uncovered."""
+    x, y, w, h = p.s.frame(window)
+    ox, oy = p.s.origin(owner)
+    _, _, ow, oh = p.s.geometry(owner)
+    for u, v in ((ox + ow - 10, oy + oh - 10), (ox + 10, oy + oh - 10), (ox + ow - 10, oy + 10)):
+        if not (x <= u < x + w and y <= v < y + h):
+            p.s.click(u, v)
+            return
+    raise AssertionError('the window at %s covers its owner' % ((x, y, w, h),))
+
+
+def play_test_demo_managed(p):
+    """The test demo under a window manager, with its tracking file uploaded when the test ends, to
+    an FTP server that never answers the upload. Each dialog lies over its owner, whole on the
+    screen and stacked above it, as the manager's own frames and stacking tell: the Login window
+    over the player; "Access Denied." for a name nobody is listed under over the Login window,
+    which stays on the screen beneath it to be answered again; the automatic upload's window over
+    the player, where the learner sees it run and can cancel it."""
+    p.s.window_manager()
+    ftp = os.path.join(p.s.folder, 'ftp')
+    os.makedirs(os.path.join(ftp, 'inbox'))
+    port = ftp_server(p, ftp)
+    description = open(os.path.join(p.source, 'test-demo.course')).read().replace(
+        '  track 1\n', '  track 1\n  send-ftp 1\n  ftp-address "ftp://127.0.0.1:%d/inbox"\n  ftp-user "stall"\n'
+        '  ftp-password "secret"\n' % port, 1)
+    source = os.path.join(p.s.folder, 'uploading.course')
+    open(source, 'w').write(description)
+    course = os.path.join(p.s.folder, 'uploading.vcc')
+    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    subprocess.run([builder, source, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    welcome = 0x00FFE0C0
+    p.start(course)
+    p.check_frame_on_screen(p.window)
+    main = p.window
+    ox, oy = p.s.origin(main)
+    p.s.wait_for('the welcome page', page_colour_at(ox + 600, oy + 300, welcome), timeout=30)
+    p.s.click(ox + 120, oy + 136)  # "Start the test"
+    login = p.s.wait_window('Login', timeout=30)
+    p.check_over_owner(login, main, 'the Login window')
+    beside(p, login, main)
+    time.sleep(1.0)
+    p.check_over_owner(login, main, 'the Login window after a click on the player', wait=10)
+    p.s.type('Nobody', login)
+    p.s.key('Return')
+    deadline = time.time() + 30
+    boxes = []
+    while not boxes:
+        # A box is framed by the window manager (a tooltip is not).
+        boxes = [w for w, _ in p.other_windows() if w != login and p.s.frame(w)]
+        if not boxes and time.time() > deadline:
+            raise AssertionError('no "Access Denied." box showed; player log:\n' + p.s.player_log())
+        time.sleep(0.1)
+    box = boxes[-1]
+    caption = p.s.name(box)  # the program's boxes' caption
+    box_frame = p.check_over_owner(box, login, 'the "Access Denied." box')
+    # Beneath the box the Login window stays mapped, above the player, and shows where the box
+    # leaves it uncovered.
+    time.sleep(1.0)
+    if not p.s.viewable(login):
+        raise AssertionError('the Login window went from the screen under "Access Denied."')
+    login_frame = p.check_over_owner(login, main, 'the Login window under "Access Denied."', wait=10)
+    lx, ly = p.s.origin(login)
+    _, _, lw, lh = p.s.geometry(login)
+    uncovered = [(u, v) for v in range(ly, ly + lh, 4) for u in range(lx, lx + lw, 4)
+                 if not (box_frame[0] <= u < box_frame[0] + box_frame[2] and box_frame[1] <= v < box_frame[1] + box_frame[3])]
+    if not uncovered:
+        raise AssertionError('the box at %s covers the whole Login window at %s' % (box_frame, login_frame))
+    p.s.wait_for('the Login window at %s beside the box at %s, not the page' % (login_frame, box_frame),
+                  lambda shot: sum(1 for u, v in uncovered if close(shot.pixel(u, v), colour(welcome)))
+                  <= len(uncovered) // 10)
+    p.s.xdotool('windowfocus', '--sync', box)
+    p.s.key('Escape')  # Cancel: back to the Login window
+    p.s.wait_gone(caption)
+    p.s.xdotool('windowfocus', '--sync', login)
+    p.s.key('ctrl+a')
+    p.s.type('Smith', login)
+    p.s.key('Return')
+    p.s.wait_for('the first test page', page_colour_at(ox + 600, oy + 20, 0x00E0FFE0))
+    p.s.click(ox + 565, oy + 436)
+    p.s.wait_for('the second test page', page_colour_at(ox + 600, oy + 20, 0x00E0E0FF))
+    p.s.click(ox + 555, oy + 436)  # Finish
+    left = p.s.wait_window('Questions Left', timeout=30)
+    p.check_over_owner(left, main, 'Questions Left')
+    p.s.xdotool('windowfocus', '--sync', left)
+    p.s.key('Return')
+    # The test's end writes the tracking file and uploads it, in a window of its own.
+    upload = p.wait_window_alone('Internet File Transfer', leaving=('Questions Left',), timeout=30)
+    p.check_over_owner(upload, main, 'the upload\'s window')
+    # A click on the player beside it, as an impatient learner's, leaves it above the player.
+    beside(p, upload, main)
+    time.sleep(1.0)
+    p.check_over_owner(upload, main, 'the upload\'s window after a click on the player', wait=10)
+    p.s.xdotool('windowfocus', '--sync', upload)
+    p.s.key('Escape')  # Cancel: the server never answers
+    # The learner is told the file did not go, over the player.
+    told = p.s.wait_window(caption, timeout=30)
+    p.check_over_owner(told, main, 'the box saying that the upload failed')
+    p.s.xdotool('windowfocus', '--sync', told)
+    p.s.key('Return')
+    score = p.wait_window_alone('Score', leaving=(caption, 'Internet File Transfer'), timeout=30)
+    p.check_over_owner(score, main, 'the Score window')
+    p.s.xdotool('windowfocus', '--sync', score)
+    p.s.key('Return')
+    p.s.wait_gone('Score')
+
+
+def read_sheet(pdf, dpi):
+    """The first sheet of a PDF as pdftoppm draws it at dpi."""
+    if not shutil.which('pdftoppm'):
+        raise screen.unavailable('pdftoppm is not installed (scripts/setup.sh installs it)')
+    data = subprocess.run(['pdftoppm', '-r', str(dpi), '-f', '1', '-l', '1', pdf], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=60).stdout
+    if not data:
+        raise AssertionError('pdftoppm could not read %s' % pdf)
+    return screen.read_ppm(data)
+
+
+def play_printed_page(p):
+    """Ctrl+P prints the page as the learner sees it. The vector demo's page (pictures and a button
+    face in windows of their own over the page) is printed through the print dialog as Qt shows it,
+    answered with keys: "Print to File (PDF)" and a file name. Read back by pdftoppm, the sheet
+    carries the page in its proportions, and every coloured pixel of the page on the screen is of
+    its colour at its place on the sheet."""
+    course = p.course('vector-demo')
+    background = colour(0x00F0F0F0)
+    p.start(course)
+    p.s.wait_for('the page', page_colour_at(630, 470, 0x00F0F0F0))
+    time.sleep(1.5)
+    shown = p.s.capture()
+    pdf = os.path.join(p.s.folder, 'printed.pdf')
+    p.s.xdotool('windowfocus', '--sync', p.window)
+    p.s.key('ctrl+p')
+    dialog = p.wait_window_alone('Print')
+    p.check_on_screen(dialog, 'the Print window')
+    p.s.xdotool('windowfocus', '--sync', dialog)
+    choose_print_to_file(p, dialog, pdf)
+    p.s.wait_gone('Print')
+    deadline = time.time() + 30
+    while not (os.path.exists(pdf) and open(pdf, 'rb').read().rstrip().endswith(b'%%EOF')):
+        if time.time() > deadline:
+            raise AssertionError('nothing was printed into %s; player log:\n%s' % (pdf, p.s.player_log()))
+        time.sleep(0.2)
+    sheet = read_sheet(pdf, 200)
+    inked = [(x, y) for y in range(0, sheet.height, 2) for x in range(0, sheet.width, 2)
+             if min(sheet.pixel(x, y)) < 245]
+    if not inked:
+        raise AssertionError('the printed sheet is blank')
+    left, top = min(x for x, _ in inked), min(y for _, y in inked)
+    right, bottom = max(x for x, _ in inked) + 2, max(y for _, y in inked) + 2
+    width, height = right - left, bottom - top
+    if abs(width * 480 - height * 640) > 0.02 * 640 * height:
+        p.s.save(sheet, 'sheet.ppm')
+        raise AssertionError('the printed picture is %d x %d, not in the page\'s proportions' % (width, height))
+    # Each block of 8 x 8 pixels of the page that is mostly coloured (not its background) against
+    # the same place on the sheet, by their mean colours: the printer's enlarging smooths the
+    # edges of lines a pixel wide, and leaves a block's mean.
+    def mean(image, x0, y0, x1, y1):
+        sums, count = [0, 0, 0], (x1 - x0) * (y1 - y0)
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                for c, value in enumerate(image.pixel(x, y)):
+                    sums[c] += value
+        return [v / count for v in sums]
+    block, coloured, wrong = 8, 0, []
+    for by in range(0, 480, block):
+        for bx in range(0, 640, block):
+            if sum(1 for v in range(by, by + block) for u in range(bx, bx + block)
+                   if not close(shown.pixel(u, v), background, 24)) * 2 < block * block:
+                continue
+            coloured += 1
+            want = mean(shown, bx, by, bx + block, by + block)
+            got = mean(sheet, left + bx * width // 640, top + by * height // 480, left + (bx + block) * width // 640,
+                       top + (by + block) * height // 480)
+            if max(abs(a - b) for a, b in zip(want, got)) > 32:
+                wrong.append((bx, by))
+    if coloured < 640 * 480 // (block * block) // 20:
+        raise AssertionError('the page shows too little besides its background to compare (%d blocks)' % coloured)
+    if len(wrong) > coloured // 50:
+        p.s.save(sheet, 'sheet.ppm')
+        p.s.save(shown, 'screen.ppm')
+        raise AssertionError('%d of the %d coloured blocks of the page on the screen are not on the printed sheet '
+                             '(the first at %s)' % (len(wrong), coloured, wrong[:5]))
+
+
+def choose_print_to_file(p, dialog, pdf):
+    """In the print dialog as Qt shows it: the destination "Print to File (PDF)" chosen in the
+    printer list, the file name typed, then Print, all with keys."""
+    p.s.key('alt+n')  # the printer list ("&Name")
+    p.s.key('End')    # "Print to File (PDF)" is the list's last entry
+    p.s.key('alt+f')  # the "Output &file" field
+    p.s.key('ctrl+a')
+    p.s.type(pdf, dialog)
+    p.s.key('Return')
 
 
 def play_opened_from_the_menu(p):
@@ -1510,6 +1754,8 @@ SCENARIOS = {
     'transitions-demo': play_transitions_demo,
     'hotspots-demo': play_hotspots_demo,
     'hotspots-demo-managed': play_hotspots_demo_managed,
+    'test-demo-managed': play_test_demo_managed,
+    'printed-page': play_printed_page,
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,

@@ -395,6 +395,22 @@ class Screen:
         _, _, w, h = self.geometry(window)
         return x - left, y - top, w + left + right, h + top + bottom
 
+    def stacking(self):
+        """The windows the window manager manages, bottom first, as it announces them on the root
+        window (_NET_CLIENT_LIST_STACKING)."""
+        told = subprocess.run(['xprop', '-root', '_NET_CLIENT_LIST_STACKING'], env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        if '#' not in told:
+            return []
+        return [int(v, 16) for v in told.split('#', 1)[1].split(',') if v.strip()]
+
+    def viewable(self, window):
+        """Whether the X server has the window mapped with every window above it in its tree
+        (xwininfo's map state)."""
+        out = subprocess.run(['xwininfo', '-id', window], env=self.env(), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=30).stdout.decode()
+        return 'Map State: IsViewable' in out
+
     def name(self, window):
         return self.xdotool('getwindowname', window).strip()
 

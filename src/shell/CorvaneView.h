@@ -121,7 +121,6 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // ----- Handlers of the view's own commands (bound from the command table) ---------------------
   // Commands the player keeps idle: no work at all.
   void OnIdle() {}
-  void OnFilePrint();
   void OnEditBookSettings();
   void OnToolTipManager();
   void OnReaderMode();

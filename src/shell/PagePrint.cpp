@@ -34,18 +34,15 @@ std::optional<QPageLayout>& ChosenLayout() {
   return layout;
 }
 
-// The print dialog: for the page print with the selection preselected, page numbers off and
-// every page number 0; for the framework's print as it comes.
-bool AskPrinter(QPrinter& printer, QWidget* owner, bool selection) {
+// The print dialog, with the selection preselected, page numbers off and every page number 0.
+bool AskPrinter(QPrinter& printer, QWidget* owner) {
   QPrintDialog dialog(&printer, owner);
-  if (selection) {
-    // Added to the dialog's own options: replacing them would take away Print to File, the only
-    // destination a machine without a printer has.
-    dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    dialog.setMinMax(0, 0);
-    dialog.setFromTo(0, 0);
-  }
+  // Added to the dialog's own options: replacing them would take away Print to File, the only
+  // destination a machine without a printer has.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection);
+  dialog.setPrintRange(QAbstractPrintDialog::Selection);
+  dialog.setMinMax(0, 0);
+  dialog.setFromTo(0, 0);
   const QString presetFile = printer.outputFileName();
   if (platform::RunModal(dialog) != platform::kIdOk) return false;
   // A file destination that the dialog left without a name keeps the one the printer came with.
@@ -89,7 +86,7 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
   std::unique_ptr<QPrinter> own;
   if (printer == nullptr) {
     own = MakePrinter();
-    if (!AskPrinter(*own, view, true)) return 0;
+    if (!AskPrinter(*own, view)) return 0;
     printer = own.get();
   }
   QPainter ownPainter;
@@ -124,18 +121,4 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
   }
   if (endDoc) p->end();
   return printed;
-}
-
-BOOL PrintViewDocument(QWidget* owner, const std::function<void(QPainter&)>& draw) {
-  std::unique_ptr<QPrinter> printer = MakePrinter();
-  if (!AskPrinter(*printer, owner, false)) return 0;
-  printer->setDocName(kDocumentName);
-  QPainter painter;
-  if (!painter.begin(printer.get())) {
-    AppMessageBox(kMsgStartDocFailed, "StartDoc Failed", platform::kMbIconStop);
-    return 0;
-  }
-  draw(painter);
-  painter.end();
-  return 1;
 }

@@ -29,11 +29,6 @@ CRect PrintTargetRect(int dpiX, int dpiY, int printableWidth, int printableHeigh
 // was printed.
 BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc);
 
-// The framework's print of the view (File Print): the print dialog, then one page that draw paints
-// (the view's OnDraw). 1 when the page was printed; 0 when the dialog was not answered with OK or
-// the document could not start ("StartDoc Failed").
-BOOL PrintViewDocument(QWidget* owner, const std::function<void(QPainter&)>& draw);
-
 // Print Setup: the printer set-up dialog over a printer as MakePrinter makes it; on OK its page
 // settings stay the program's for every later print. 1 on OK.
 BOOL RunPrintSetup(QWidget* owner);

@@ -57,9 +57,10 @@ constexpr ViewCommand kCommands[] = {
     {kIdBuildIndex, R::kNone, U::kUnreached, Bind<&Nav::OnBuildIndex>},
     {kIdEditBookmarks, R::kWithPage, U::kLive, Bind<&Nav::OnEditBookmarks>},
     // Printing and the course-level commands.
-    {kIdFilePrint, R::kNone, U::kLive, Bind<&V::OnFilePrint>},
-    {kIdFilePrintDirect, R::kNone, U::kLive, Bind<&V::OnFilePrint>},
-    {kIdFilePrintPreview, R::kNone, U::kUnreached, Bind<&V::OnFilePrint>},
+    // Every print prints the page as the learner sees it, its objects' windows included.
+    {kIdFilePrint, R::kNone, U::kLive, Bind<&Ops::OnFilePrintPage>},
+    {kIdFilePrintDirect, R::kNone, U::kLive, Bind<&Ops::OnFilePrintPage>},
+    {kIdFilePrintPreview, R::kNone, U::kUnreached, Bind<&Ops::OnFilePrintPage>},
     {kIdFilePrintPage, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintPage>},
     {kIdFilePrintBook, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintBook>},
     {kIdFilePrintCourse, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintCourse>},

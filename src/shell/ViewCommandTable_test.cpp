@@ -268,8 +268,8 @@ TEST(ViewCommandTable, EachEnabledCommandDoesItsWorkThroughTheView) {
   g_TechSupportViewTechOptions = 1;
 }
 
-// Ctrl+P is the framework's print: the print dialog, then the page as the view's OnDraw paints it
-// (the page's background colour).
+// Ctrl+P prints the page: the print dialog, then the page as the learner sees it (here its
+// background colour).
 TEST(ViewCommandTable, CtrlPPrintsThePageThroughThePrintDialog) {
   coursebuilder::CourseBuilder builder;
   builder.SetGeometry({512, 4096, 512});
@@ -308,7 +308,9 @@ TEST(ViewCommandTable, CtrlPPrintsThePageThroughThePrintDialog) {
   }
   const QImage page = shelltest::RenderPdfPage(pdf, 72);
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(page.pixelColor(200, 200), QColor(255, 0, 0));
+  // The page goes onto the sheet as a picture, whose red may come back a unit or two off.
+  const QColor printed = page.pixelColor(200, 200);
+  EXPECT_LE(std::abs(printed.red() - 255) + printed.green() + printed.blue(), 8) << printed.name().toStdString();
   app.CloseDocument();
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/Settings.h"
 #include "platform/MessageBox.h"
 #include "shell/CorvaneView.h"
-#include "shell/PagePrint.h"
 #include "shell/ViewIds.h"
 #include "storage/CorvaneDoc.h"
 
@@ -145,8 +144,4 @@ void CCorvaneView::OnReaderMode() {
   update();
   setAcceptDrops(false);
   m_pSelectedEditor = nullptr;
-}
-
-void CCorvaneView::OnFilePrint() {
-  PrintViewDocument(this, [this](QPainter& painter) { OnDraw(painter); });
 }

@@ -7,10 +7,12 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -163,11 +165,14 @@ int AnswerWithoutShowing(QDialog& dialog) {
   return result.value_or(kIdCancel);
 }
 
-// Centres a top-level dialog on its owner's window (the main window when it has no owner) and
-// keeps it whole on the owner's screen.
-void PlaceDialog(QWidget& dialog) {
-  QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : MainWindow();
-  if (owner == &dialog) owner = nullptr;
+// The window a top-level dialog is shown over: its parent's window, else DialogOwner().
+QWidget* OwnerOf(QWidget& dialog) {
+  QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : DialogOwner();
+  return owner == &dialog ? nullptr : owner;
+}
+
+// Centres a top-level dialog on its owner's window and keeps it whole on the owner's screen.
+void PlaceDialog(QWidget& dialog, QWidget* owner) {
   const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
   QPoint topLeft = dialog.pos();
   if (owner && owner->isVisible()) {
@@ -184,21 +189,30 @@ void PlaceDialog(QWidget& dialog) {
 }
 
 // Places a modal dialog as it is shown, when its size is final: centred on its owner's window
-// (the main window for a dialog without one) and moved onto the screen where it would reach past
-// an edge. Without a window manager nobody else does either.
+// and moved onto the screen where it would reach past an edge (without a window manager nobody
+// else does either). A dialog without a parent is made its owner's transient window before it is
+// mapped, so that a window manager keeps it above its owner, and a box over it above it in turn;
+// left to Qt it would belong to the program as a whole, and raising the main window for the next
+// box would bury it.
 class PlaceOnOwner : public QObject {
  public:
-  explicit PlaceOnOwner(QDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+  // The owner is found before the dialog shows: once shown, it is the top modal window itself.
+  explicit PlaceOnOwner(QDialog& dialog) : m_dialog(dialog), m_owner(OwnerOf(dialog)) { dialog.installEventFilter(this); }
   ~PlaceOnOwner() override { m_dialog.removeEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &m_dialog && event->type() == QEvent::Show) PlaceDialog(m_dialog);
+    if (watched == &m_dialog && event->type() == QEvent::Show) {
+      QWindow* window = m_dialog.windowHandle();
+      if (m_owner && window && !m_dialog.parentWidget()) window->setTransientParent(m_owner->windowHandle());
+      PlaceDialog(m_dialog, m_owner);
+    }
     return false;
   }
 
  private:
   QDialog& m_dialog;
+  QPointer<QWidget> m_owner;
 };
 
 }  // namespace
@@ -220,6 +234,23 @@ int RunModal(QDialog& dialog) {
   if (autoanswer::Active()) return AnswerWithoutShowing(dialog);
   PlaceOnOwner placement(dialog);
   return ResultCode(dialog.exec());
+}
+
+int RunSelfEndingModal(QDialog& dialog) {
+  ModalCursorPause pause;
+  const bool wasOffScreen = dialog.testAttribute(Qt::WA_DontShowOnScreen);
+  if (autoanswer::Active()) dialog.setAttribute(Qt::WA_DontShowOnScreen, true);
+  PlaceOnOwner placement(dialog);
+  const int result = ResultCode(dialog.exec());
+  dialog.setAttribute(Qt::WA_DontShowOnScreen, wasOffScreen);
+  return result;
+}
+
+QWidget* DialogOwner() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal->isVisible() && !modal->testAttribute(Qt::WA_DontShowOnScreen)) return modal->window();
+  if (QWidget* main = MainWindow()) return main;
+  return QApplication::activeWindow();
 }
 
 QStringList FileFilterList(const char* filter) {

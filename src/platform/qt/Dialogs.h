@@ -24,10 +24,22 @@
 #include "platform/DialogUnits.h"
 
 class QDialog;
+class QWidget;
 
 namespace platform {
 
 int RunModal(QDialog& dialog);
+
+// Runs a dialog that ends by itself (an automatic upload or send) modally, placed as RunModal
+// places its dialogs; under CORVANE_AUTO_ANSWER off screen, where nobody answers it and it runs
+// to its end. Returns how the dialog ended, as RunModal does.
+int RunSelfEndingModal(QDialog& dialog);
+
+// The window a dialog or message box without an owner of its own belongs to: the modal window
+// showing on top (a box over the Login window belongs to the Login window), else the main window,
+// else the active window. Under a window manager a dialog is placed over its owner and kept
+// stacked above it; without this a box could raise the main window over the dialog it answers.
+QWidget* DialogOwner();
 
 // Lifts the program's override cursors (the busy cursor of a long step) for its own life and puts
 // them back afterwards, so that a box or dialog that waits for a person shows the ordinary

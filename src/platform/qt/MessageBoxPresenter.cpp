@@ -72,8 +72,7 @@ int PresentMessageBox(const MessageBoxRequest& request) {
     return AskFromWorker([request] { return PresentMessageBox(request); }, DefaultButtonOf(request.type),
                          "message: " + request.caption + " | " + autoanswer::Escape(request.text));
   }
-  QWidget* owner = MainWindow();
-  if (owner == nullptr) owner = QApplication::activeWindow();
+  QWidget* owner = DialogOwner();
   std::unique_ptr<QMessageBox> box = BuildMessageBox(request, owner);
   ModalCursorPause pause;
   box->exec();

@@ -13,6 +13,7 @@
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
 #include "resources/Resource.h"
 
 namespace {
@@ -73,9 +74,7 @@ void CFileTransferDlg::TakeRequest(const net::CFileTransferRequest& request) {
 int CFileTransferDlg::DoModal() {
   if (!m_bAutomatic) return CAppDialog::DoModal();
   EnsureInitialized();
-  if (platform::autoanswer::Active()) setAttribute(Qt::WA_DontShowOnScreen, true);
-  const int code = exec();
-  return code == QDialog::Rejected ? platform::kIdCancel : code;
+  return platform::RunSelfEndingModal(*this);
 }
 
 bool CFileTransferDlg::DoDataExchange(bool saveAndValidate) {

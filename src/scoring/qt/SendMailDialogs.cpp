@@ -102,13 +102,9 @@ CSendMailProgressDlg::~CSendMailProgressDlg() {
 
 int CSendMailProgressDlg::DoModal() {
   EnsureInitialized();
-  platform::ModalCursorPause pause;
   const bool headless = platform::autoanswer::Active();
-  const bool wasOffScreen = testAttribute(Qt::WA_DontShowOnScreen);
-  if (headless) setAttribute(Qt::WA_DontShowOnScreen, true);
-  const int result = exec();
+  const int result = platform::RunSelfEndingModal(*this);
   if (headless) {
-    setAttribute(Qt::WA_DontShowOnScreen, wasOffScreen);
     platform::autoanswer::Log(std::string("dialog: Send Mail -> ") + (result == platform::kIdOk ? "ok" : "cancel"));
   }
   return result;
