@@ -438,7 +438,7 @@ BOOL CPmtFile::CheckDirectory() const {
   const uint64_t available = length > static_cast<uint64_t>(m_base) ? length - static_cast<uint64_t>(m_base) : 0;
   const auto size = static_cast<uint64_t>(m_header.sectorSize);
   const int32_t dirSlot = m_header.directorySlot;
-  const auto slotEntryAt = [this](int32_t slot) { return kPmtHeaderSize + 4 * static_cast<uint64_t>(slot); };
+  const auto slotEntryAt = [](int32_t slot) { return kPmtHeaderSize + 4 * static_cast<uint64_t>(slot); };
   const auto chainEntryAt = [this](int32_t sector) {
     return kPmtHeaderSize + 4 * (static_cast<uint64_t>(m_header.slotCount) + static_cast<uint64_t>(sector));
   };
