@@ -45,9 +45,9 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
   BOOL result = m_pmtData.OpenFile(m_strWorkPath, 0);
   bool settingsRefused = false;
   if (result) {
-    // A course cut short (a download that stopped) is refused whole rather than opened with
-    // books or pages missing.
-    result = m_pmtData.LoadTables() && m_pmtData.CheckSectorsInFile() ? 1 : 0;
+    // A course cut short (a download that stopped), or whose directory is damaged or lost a
+    // part, is refused whole rather than opened with books or pages missing.
+    result = m_pmtData.LoadTables() && m_pmtData.CheckSectorsInFile() && m_pmtData.CheckDirectory() ? 1 : 0;
     // So is one whose settings record, which carries the password, cannot be read whole: its
     // defaults would open every page without asking.
     if (result) {

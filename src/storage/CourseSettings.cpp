@@ -158,7 +158,15 @@ CTrackingOptions CCourseSettings::GetTrackingOptions() const {
 BOOL CCourseSettings::ReadCourseFile(CPmtFile* pmt, CDataChunk& record) {
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
-  if (!pmt || !file.OpenInCourse(pmt, kCourseSettingsFile, CFile::modeRead)) return 1;
+  if (!pmt) return 1;
+  if (!file.OpenInCourse(pmt, kCourseSettingsFile, CFile::modeRead)) {
+    // A course without the record has the defaults; one whose directory lists it but whose
+    // sectors cannot be followed would lose its password the same way.
+    if (pmt->LookupName(kCourseSettingsFile) < 0) return 1;
+    Trace("CCourseSettings: %s is listed but cannot be opened", kCourseSettingsFile);
+    AppMessageBoxF(kMsgFile + 10, platform::kMbIconStop, "Can't open %s.", kCourseSettingsFile);
+    return 0;
+  }
   CFileStatus status;
   if (!file.GetStatus(status)) {
     AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't get data file status for %s.", kCourseSettingsFile);

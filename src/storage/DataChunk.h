@@ -162,6 +162,8 @@ class CDataChunk {
   void ShowHexDump() const;
   void ShowChunkList() const;
   BOOL SelfTest();
+  // A look-up in this load's data met a record of another version and said so (once a load).
+  bool HasReportedBadVersion() const { return m_reports && m_reports->badVersion; }
 
  private:
   enum class Scan { Record, End, BadVersion };

@@ -105,15 +105,23 @@ BOOL CNavObjBase::Load(BOOL quiet) {
   CChunkStreamReader reader(buffer, false);
   CDataChunk chunk;
   CChunkStreamReader::Result r;
+  bool found = false;
   while ((r = reader.Next(chunk)) == CChunkStreamReader::kChunk) {
     if (chunk.GetName() == "NAV_CHK") {
       m_navChunk = chunk;
       UpdateDataChunk(0);
+      found = true;
     }
   }
   // A damaged book keeps what was read before the damage; the trace says where it is.
   if (r == CChunkStreamReader::kDamaged) Trace("CNavObjBase: %s damaged at %s", m_strFileName.c_str(), reader.Damage().c_str());
   m_bModified = 0;
+  // Every book file is written with its record: a file without one (its bytes zeroed by a copy
+  // that stopped) is a book that cannot be read, not an empty book.
+  if (!found) {
+    Trace("CNavObjBase: %s holds no NAV_CHK chunk", m_strFileName.c_str());
+    return 0;
+  }
   return 1;
 }
 
@@ -618,7 +626,7 @@ void CNavObjArray::DeleteBooks(BOOL save) {
   m_pCurrentBook = nullptr;
 }
 
-int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators) {
+int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators, int32_t* unread) {
   int32_t created = 0;
   std::string seps = separators ? separators : "";
   // Ids of the books read so far, so a long list is checked for duplicates in one pass. A book
@@ -658,6 +666,7 @@ int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const ch
     ++created;
   }
   ReportUnreadBooks(missing, cut);
+  if (unread) *unread = static_cast<int32_t>(missing.size());
   return created;
 }
 
@@ -678,11 +687,18 @@ void CNavObjArray::ReportUnreadBooks(const std::vector<std::string>& missing, bo
 
 int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
   std::vector<uint8_t> buffer;
+  // A course whose list names no book, or whose books hold no page, lost them (a copy that kept
+  // its length but not its data): it would open on an empty page. Said once, and only when no
+  // book was reported unreadable already.
+  bool listNamesNone = false, unread = false;
+  const int32_t before = m_nSize;
   if (pmt && ReadSubfile(pmt, kBookListName, 5, buffer) == ReadResult::kOk) {
     // The list is text up to its first NUL.
     std::string text(reinterpret_cast<const char*>(buffer.data()),
                      strnlen(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
-    LoadBooks(pmt, text, "~");
+    int32_t unreadBooks = 0;
+    listNamesNone = LoadBooks(pmt, text, "~", &unreadBooks) == 0;
+    unread = unreadBooks > 0;
   } else if (pmt) {
     bool cut = false;
     for (const std::string& name : pmt->GetSubfileNames()) {
@@ -698,6 +714,22 @@ int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
       Add(book);
     }
     ReportUnreadBooks({}, cut);
+  }
+  bool anyPage = false;
+  for (int32_t i = before; i < m_nSize; ++i) {
+    if (!m_data[i]) continue;
+    anyPage = anyPage || m_data[i]->GetFirstPage(0) != -1;
+    // A book whose record was reported damaged while it was read has been spoken for.
+    unread = unread || m_data[i]->GetNavChunk().HasReportedBadVersion();
+  }
+  if (listNamesNone) {
+    Trace("CNavObjArray: %s names no book", kBookListName);
+    AppMessageBox(kMsgFile + 10, "This course's book list names no book.\nThe course file is damaged.",
+                  platform::kMbIconExclamation);
+  } else if (m_nSize > before && !anyPage && !unread) {
+    Trace("CNavObjArray: the course's books hold no page");
+    AppMessageBox(kMsgFile + 10, "This course's books hold no page.\nThe course file is damaged.",
+                  platform::kMbIconExclamation);
   }
   if (m_nSize == 0) {
     auto* book = new CNavObjBase(pmt, NewUniqueBookId());

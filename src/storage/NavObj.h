@@ -74,7 +74,8 @@ class CNavObjBase {
   CNavObjBase(const CNavObjBase&) = delete;
   CNavObjBase& operator=(const CNavObjBase&) = delete;
 
-  // Reads the book sub-file; 1 on success. Unless quiet, a failure is reported.
+  // Reads the book sub-file; 1 on success. Unless quiet, a failure to open is reported. A file
+  // without its NAV_CHK record gives 0 as well (the book keeps its defaults).
   BOOL Load(BOOL quiet);
   BOOL Save() { return 1; }
   BOOL UpdateDataChunk(BOOL save);
@@ -230,10 +231,12 @@ class CNavObjArray {
 
   // Books from a "NAV.LST" text; the number of books created. The array never holds more than
   // kMaxBooks books; names beyond are left out. Books whose file cannot be read stay in the
-  // array with their defaults and are reported together in one box after the list is read.
-  int32_t LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators);
+  // array with their defaults and are reported together in one box after the list is read; their
+  // number goes to unread when given.
+  int32_t LoadBooks(CPmtFile* pmt, const std::string& list, const char* separators, int32_t* unread = nullptr);
   // The books of a course: from "NAV.LST", else from every ".NAV" sub-file, else a new book
-  // "MAIN". The number of books in the array afterwards.
+  // "MAIN". The number of books in the array afterwards. A list that names no book, or books
+  // that hold no page (none of them unreadable), is said once to be damage.
   int32_t LoadCourseBooks(CPmtFile* pmt);
   BOOL Save(const std::string& bookList) {
     (void)bookList;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/Random.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
@@ -288,6 +290,7 @@ TEST(NavObjArray, DuplicateBookIdsWarnOnceWithTheSecondTitle) {
   BookDef a = OneBook({}, 42);
   a.fileName = "A.NAV";
   a.title = "First";
+  a.AddPage("p");
   BookDef b = OneBook({}, 42);
   b.fileName = "B.NAV";
   b.title = "Second";
@@ -328,6 +331,7 @@ TEST(NavObjArray, BookListsAreBoundedAndMissingBooksReportedTogether) {
     builder.SetAutoBookList(false);
     BookDef a = OneBook({}, 9);
     a.fileName = "A.NAV";
+    a.AddPage("p");
     ASSERT_TRUE(builder.AddBook(a));
     std::vector<std::string> names{"A.NAV"};
     for (int i = 0; i < c.missing; ++i) names.push_back("M" + std::to_string(i) + ".NAV");
@@ -342,6 +346,64 @@ TEST(NavObjArray, BookListsAreBoundedAndMissingBooksReportedTogether) {
     EXPECT_EQ(books.GetAt(0)->GetBookId(), 9);
     // A book that could not be read stays in the array with its defaults.
     EXPECT_EQ(books.GetAt(static_cast<int32_t>(c.books) - 1)->GetFileName(), names[c.books - 1]);
+  }
+}
+
+// A course whose book list names no book, or whose books hold no page, lost them (a copy that
+// kept its length but not its data): said once, by the one box that fits. A book file whose
+// bytes hold no book record is a book that cannot be read. A course without a list or books
+// gets its empty book "MAIN" without a word.
+TEST(NavObjArray, ABookListOrBooksThatLostTheirPagesAreSaidOnce) {
+  const std::string noBook = "This course's book list names no book.\nThe course file is damaged.";
+  const std::string noPage = "This course's books hold no page.\nThe course file is damaged.";
+  struct Case {
+    const char* label;
+    std::optional<std::string> list;
+    std::vector<std::pair<std::string, int>> books;  // file and pages; -1: the file is zeros
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"list of zeros", std::string(40, '\0'), {{"A.NAV", 2}}, {noBook}},
+      {"empty list", std::string(), {{"A.NAV", 2}}, {noBook}},
+      {"list of separators", std::string("~~"), {{"A.NAV", 2}}, {noBook}},
+      {"listed book of zeros", std::string("A.NAV"), {{"A.NAV", -1}},
+       {"The book file \"A.NAV\" named in this course's book list cannot be read."}},
+      {"listed books of zeros", std::string("A.NAV~B.NAV"), {{"A.NAV", -1}, {"B.NAV", -1}},
+       {"2 book files named in this course's book list cannot be read.\nThe first of them is \"A.NAV\"."}},
+      {"listed book without pages", std::string("A.NAV"), {{"A.NAV", 0}}, {noPage}},
+      {"listed books, one with pages", std::string("A.NAV~B.NAV"), {{"A.NAV", 0}, {"B.NAV", 1}}, {}},
+      {"unlisted book without pages", std::nullopt, {{"A.NAV", 0}}, {noPage}},
+      {"unlisted book of zeros", std::nullopt, {{"A.NAV", -1}}, {noPage}},
+      {"unlisted books, one of zeros", std::nullopt, {{"A.NAV", -1}, {"B.NAV", 3}}, {}},
+      {"no list and no book", std::nullopt, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CourseBuilder builder;
+    builder.SetAutoBookList(false);
+    int32_t id = 20;
+    for (const auto& [file, pages] : c.books) {
+      if (pages < 0) {
+        ASSERT_TRUE(builder.AddSubfile(file, std::string(300, '\0')));
+        continue;
+      }
+      BookDef def = OneBook({}, id++);
+      def.fileName = file;
+      for (int p = 0; p < pages; ++p) def.AddPage("p" + std::to_string(p));
+      ASSERT_TRUE(builder.AddBook(def));
+    }
+    if (c.list) {
+      ASSERT_TRUE(builder.AddSubfile("NAV.LST", *c.list));
+    }
+    if (c.books.empty()) {
+      ASSERT_TRUE(builder.AddSubfile("README.TXT", "x"));
+    }
+    OpenedCourse course;
+    ASSERT_TRUE(course.Open(builder));
+    storagetest::MessageRecorder messages;
+    CNavObjArray books;
+    EXPECT_GE(books.LoadCourseBooks(&course.pmt), 1);
+    EXPECT_EQ(messages.Texts(), c.boxes);
   }
 }
 

@@ -432,6 +432,90 @@ BOOL CPmtFile::CheckSectorsInFile() const {
   return FileDamage("sectors are", available, at, nullptr, size);
 }
 
+BOOL CPmtFile::CheckDirectory() const {
+  if (!m_bLoaded) return 0;
+  const uint64_t length = m_file.GetLength();
+  const uint64_t available = length > static_cast<uint64_t>(m_base) ? length - static_cast<uint64_t>(m_base) : 0;
+  const auto size = static_cast<uint64_t>(m_header.sectorSize);
+  const int32_t dirSlot = m_header.directorySlot;
+  const auto slotEntryAt = [](int32_t slot) { return kPmtHeaderSize + 4 * static_cast<uint64_t>(slot); };
+  const auto chainEntryAt = [this](int32_t sector) {
+    return kPmtHeaderSize + 4 * (static_cast<uint64_t>(m_header.slotCount) + static_cast<uint64_t>(sector));
+  };
+  // Where field of record n lies in the file, for the trace.
+  const auto recordAt = [&](int32_t n, PmtDirRecord::Offset field) -> uint64_t {
+    const uint64_t pos = static_cast<uint64_t>(n) * kPmtDirRecordSize + static_cast<uint64_t>(field);
+    const int32_t sector = SectorAt(dirSlot, static_cast<int32_t>(pos / size), nullptr);
+    return sector < 0 ? 0 : static_cast<uint64_t>(SectorPosition(sector) - m_base) + pos % size;
+  };
+  const auto damage = [&](uint64_t at, const char* reason) {
+    return FileDamage("directory is", available, at, reason, 0) ? 1 : 0;
+  };
+
+  // A header whose directory slot was changed names an empty slot or another sub-file's: the
+  // course would open with nothing in it.
+  if (!ValidSlot(dirSlot)) return damage(kPmtDirectorySlotAt, "no directory slot");
+  if (m_slots[static_cast<size_t>(dirSlot)] == kPmtFree) return damage(kPmtDirectorySlotAt, "directory slot is empty");
+  if (m_dir.empty()) return damage(recordAt(0, PmtDirRecord::kState), "directory holds no record");
+  {
+    static const char kFirstTag[] = "DIR0000-";
+    char tag[8] = {};
+    const int32_t first = m_slots[static_cast<size_t>(dirSlot)];
+    if (!ValidSector(first) || m_file.ReadAt(static_cast<uint64_t>(SectorPosition(first)), tag, sizeof tag) != sizeof tag ||
+        std::memcmp(tag, kFirstTag, sizeof tag) != 0)
+      return damage(recordAt(0, PmtDirRecord::kTag), "first record is not a directory record");
+  }
+
+  // Each sector belongs to one chain and each slot to one record. The tables' sizes were held
+  // to the file's, so these cost no more than the tables did.
+  std::vector<uint8_t> sectorTaken(m_chain.size()), slotNamed(m_slots.size());
+  slotNamed[static_cast<size_t>(dirSlot)] = 1;
+  for (int32_t s = m_slots[static_cast<size_t>(dirSlot)]; ValidSector(s) && !sectorTaken[static_cast<size_t>(s)];
+       s = m_chain[static_cast<size_t>(s)])
+    sectorTaken[static_cast<size_t>(s)] = 1;
+
+  bool live = false;
+  for (size_t i = 0; i < m_dir.size(); ++i) {
+    const DirEntry& e = m_dir[i];
+    const auto n = static_cast<int32_t>(i);
+    if (e.state == kPmtStateDeleted) continue;
+    if (e.state != kPmtStateLive) return damage(recordAt(n, PmtDirRecord::kState), "record state is not 0, 1 or 2");
+    live = true;
+    if (e.name.empty() || e.name.size() > static_cast<size_t>(kPmtMaxNameLength))
+      return damage(recordAt(n, PmtDirRecord::kName), "record name is empty or has no end");
+    if (!ValidSlot(e.slot) || e.slot == dirSlot)
+      return damage(recordAt(n, PmtDirRecord::kSlot), "record slot outside the slot table");
+    if (slotNamed[static_cast<size_t>(e.slot)])
+      return damage(recordAt(n, PmtDirRecord::kSlot), "record slot named by another record");
+    slotNamed[static_cast<size_t>(e.slot)] = 1;
+    if (e.length < 0) return damage(recordAt(n, PmtDirRecord::kLength), "record length is negative");
+    uint64_t linkAt = slotEntryAt(e.slot);
+    int32_t sector = m_slots[static_cast<size_t>(e.slot)];
+    if (sector == kPmtFree) return damage(recordAt(n, PmtDirRecord::kSlot), "record slot is empty");
+    uint64_t sectors = 0;
+    for (;;) {
+      if (!ValidSector(sector)) return damage(linkAt, "link outside the sector table");
+      if (sectorTaken[static_cast<size_t>(sector)]) return damage(linkAt, "link to a sector of another chain or a circle");
+      sectorTaken[static_cast<size_t>(sector)] = 1;
+      ++sectors;
+      linkAt = chainEntryAt(sector);
+      sector = m_chain[static_cast<size_t>(sector)];
+      if (sector == kPmtEndOfChain) break;
+      if (sector == kPmtFree) return damage(linkAt, "chain ends without its end mark");
+    }
+    // Writes take sectors as the length grows and a cut gives back all but those it needs, the
+    // first one staying with an empty sub-file.
+    if (sectors != std::max<uint64_t>(1, CeilDiv(static_cast<uint64_t>(e.length), size)))
+      return damage(recordAt(n, PmtDirRecord::kLength), "record length does not match its chain");
+  }
+  if (!live) return damage(recordAt(static_cast<int32_t>(m_dir.size()), PmtDirRecord::kState), "directory holds no live record");
+  // A record lost from the directory (its sector zeroed) leaves its slot in use.
+  for (size_t s = 0; s < m_slots.size(); ++s)
+    if (m_slots[s] != kPmtFree && !slotNamed[s])
+      return damage(slotEntryAt(static_cast<int32_t>(s)), "slot in use that no record names");
+  return 1;
+}
+
 BOOL CPmtFile::Close() {
   if (!m_bOpen) return 0;
   Flush();

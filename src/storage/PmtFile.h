@@ -140,6 +140,15 @@ class CPmtFile {
   // After LoadTables: 1 when every sector in use lies whole in the file. A course cut short (a
   // download that stopped) fails, and the trace says where its bytes end.
   BOOL CheckSectorsInFile() const;
+  // After LoadTables, for a course about to be shown: 1 when its directory is there and sound.
+  // The directory's slot holds a chain whose first record is the directory's own, at least one
+  // record is live, every record before the end is live or deleted; each live record names a
+  // slot in use that no other record names, whose chain stays in the table, meets neither itself
+  // nor another chain, ends with its end mark and has as many sectors as the record's length
+  // needs; and every slot in use is the directory's or a live record's. A course that lost part
+  // of its directory (a copy that kept its length but not its data) fails here, and the trace
+  // says where. Walks each table once: the reads of the sub-files need no checks of their own.
+  BOOL CheckDirectory() const;
   BOOL Close();
   BOOL Flush();
   void FlushFile();

@@ -64,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     CPmtFile pmt;
     if (!pmt.OpenFile(path, 0) || !pmt.LoadTables()) return 0;
+    // The checks a course gets before it is shown; what they refuse is read all the same.
+    pmt.CheckSectorsInFile();
+    pmt.CheckDirectory();
     ReadEverything(pmt);
     // Writing fills whole sectors; large geometries only make the run slow.
     const PmtHeader& h = pmt.GetHeader();
