@@ -144,9 +144,8 @@ int CCopyProgressDlg::DoModal() {
   EnsureInitialized();
   int result = m_nEndedEarly;
   if (result == 0) {
-    if (platform::autoanswer::Active()) setAttribute(Qt::WA_DontShowOnScreen, true);
-    const int code = exec();
-    result = code == QDialog::Rejected ? platform::kIdCancel : code;
+    // Placed over its owner and stacked above it, as every dialog that ends by itself.
+    result = platform::RunSelfEndingModal(*this);
   }
   Stop();
   return result;
