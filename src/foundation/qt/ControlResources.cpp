@@ -22,7 +22,12 @@ std::optional<std::string> Find(ControlResourceKind kind, const std::string& nam
 
 void SetControlResourceLookup(ControlResourceLookup lookup) { Lookup() = std::move(lookup); }
 
-std::string ResourceNumberName(int id) { return "#" + std::to_string(id); }
+std::string ResourceNumberName(int id) {
+  // Appended: gcc 12 at -O3 reports a false out-of-bounds copy for "#" + text.
+  std::string name(1, '#');
+  name += std::to_string(id);
+  return name;
+}
 
 std::string BitmapFileFromPackedDib(const std::string& packed) {
   const corvane::DibBytes dib(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());

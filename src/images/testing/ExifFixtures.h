@@ -68,7 +68,7 @@ inline std::string ExifBody(int orientation, bool motorola, uint16_t orientation
   };
   const std::vector<Entry> second = {{0x9003, 2, static_cast<uint32_t>(when.size() + 1), date.out, 0}};
   ExifWriter w(motorola);
-  w.out = motorola ? "MM" : "II";
+  w.out.append(motorola ? "MM" : "II", 2);
   w.u16(42);
   w.u32(8);
   // Each directory: its count, 12 bytes an entry, the next directory's offset; the longer values
