@@ -26,6 +26,18 @@
 
 using namespace rastertest;
 
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_RASTER_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_RASTER_TEST_ASAN 1
+#endif
+#endif
+#ifndef CORVANE_RASTER_TEST_ASAN
+#define CORVANE_RASTER_TEST_ASAN 0
+#endif
+
 namespace {
 
 constexpr const char* kPageBudgetText =
@@ -493,7 +505,7 @@ TEST(ImageDecoders, EveryFormatRefusesAPictureOverTheLimitWithOneMessage) {
   EXPECT_EQ(boxes.boxes[0].text, "[" + widePath + "] cannot be shown: the bitmap is too large.");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !CORVANE_RASTER_TEST_ASAN
 // The address space the process holds now.
 size_t AddressSpaceInUse() {
   std::ifstream statm("/proc/self/statm");
@@ -527,7 +539,7 @@ struct ChildCourseView {
 };
 
 TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   // 6000 x 4000 pixels, as many as a picture may have, in files of a few megabytes at most: the
@@ -568,7 +580,7 @@ TEST(ImageDecoders, SmallFilesOfTheLargestPictureStayWithinTheirMemory) {
 }
 
 TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   // Six pictures of 6000 x 4000 grey pixels, each allowed on its own, in PNG files of a few
@@ -651,7 +663,7 @@ TEST(ImageDecoders, APageOfManyLargePicturesStaysWithinItsMemory) {
 #endif
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !CORVANE_RASTER_TEST_ASAN
 // What a child process made of the first page of a course under an address-space limit: how it
 // ended, the messages it showed, and each image's own size with the picture it keeps to paint.
 struct PageInChild {
@@ -757,7 +769,7 @@ std::string CourseOfPictures(const std::vector<std::pair<std::string, std::strin
 // page of eight 12-megapixel photographs and a 24-megapixel one all show, within 300 MB, and
 // each shows what ImageMagick's own reduction of the photograph shows.
 TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
-#if defined(__SANITIZE_ADDRESS__)
+#if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
@@ -824,7 +836,7 @@ TEST(ImageDecoders, PagesOfCameraPhotographsShowEveryPhotograph) {
 // box of its turned proportions: each image reports the turned size and shows what ImageMagick's
 // -auto-orient and reduction of the file show.
 TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
-#if defined(__SANITIZE_ADDRESS__)
+#if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
@@ -881,7 +893,7 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 // The first shows; the second shows too or the page says once that its pictures together need too
 // much.
 TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
   const int w = 6000, h = 4000;
