@@ -45,9 +45,14 @@ int64_t CAboutDlg::DiskSpaceFree() {
 std::string CAboutDlg::DiskSpaceText(int64_t bytes) {
   if (bytes < 0) return "Unknown";
   // Whole megabytes with thousands separated, as the memory line's neighbours read.
-  std::string digits = std::to_string(bytes / (1024 * 1024));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return digits + " MB free";
+  const std::string digits = std::to_string(bytes / (1024 * 1024));
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  text += " MB free";
+  return text;
 }
 
 std::string CAboutDlg::VersionText() const { return GetDlgItemText(res::IDC_ABOUT_VERSION); }

@@ -77,7 +77,9 @@ void CRecentFileList::Remove(int index) {
 std::string CRecentFileList::MenuText(int index) const {
   if (index < 0 || index >= GetSize()) return {};
   // An "&" of the path is the path's own, not a shortcut mark.
-  std::string text = "&" + std::to_string(index + 1) + " ";
+  std::string text(1, '&');
+  text += std::to_string(index + 1);
+  text += ' ';
   for (char c : m_paths[static_cast<size_t>(index)]) {
     if (c == '&') text += '&';
     text += c;
