@@ -744,8 +744,9 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int st
 #endif
 
 // A course of one page whose images are the given sub-files, each shown scaled (keeping its
-// proportions) in a box of the given size.
-std::string CourseOfPictures(const std::vector<std::pair<std::string, std::string>>& pictures, int32_t boxW, int32_t boxH,
+// proportions) in a box of the given size. (Unused under the sanitizers, whose builds skip the
+// tests that use it.)
+[[maybe_unused]] std::string CourseOfPictures(const std::vector<std::pair<std::string, std::string>>& pictures, int32_t boxW, int32_t boxH,
                              const std::string& name) {
   coursebuilder::PageDef page;
   coursebuilder::CourseBuilder builder;
