@@ -713,10 +713,11 @@ def play_test_demo_managed(p):
     p.s.key('ctrl+a')
     p.s.type('Smith', login)
     p.s.key('Return')
-    p.s.wait_for('the first test page', page_colour_at(ox + 600, oy + 20, 0x00E0FFE0))
-    p.s.click(ox + 565, oy + 436)
-    p.s.wait_for('the second test page', page_colour_at(ox + 600, oy + 20, 0x00E0E0FF))
-    p.s.click(ox + 555, oy + 436)  # Finish
+    # Every test page left unanswered with its Next, the last with its Finish.
+    pages = (0x00E0FFE0, 0x00E0E0FF, 0x00FFE0E0, 0x00E0F0FF)
+    for number, page in enumerate(pages, 1):
+        p.s.wait_for('test page %d' % number, page_colour_at(ox + 600, oy + 20, page))
+        p.s.click(ox + (565 if number < len(pages) else 555), oy + 436)
     left = p.s.wait_window('Questions Left', timeout=30)
     p.check_over_owner(left, main, 'Questions Left')
     p.s.xdotool('windowfocus', '--sync', left)
