@@ -1745,6 +1745,153 @@ def play_page_keys(p):
         p.check_no_box('after %s' % key)
 
 
+AWAITED_COLOURS = (0x00E0FFFF, 0x00FFE0E0)  # the two pages' backgrounds, 0x00BBGGRR
+
+
+def awaited_play_description():
+    """Two pages, each with a video of its own sub-file (the same clip) that waits to be played:
+    the first page's copy opens the media cache, the second page's is the one held."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end',
+             'subfile first.avi file clip.avi', 'subfile held.avi file clip.avi',
+             'book MAIN.NAV', '  title "Main"', '  id 1']
+    for bgr, name in zip(AWAITED_COLOURS, ('first.avi', 'held.avi')):
+        lines += ['  page', '    title "%s"' % name, '    background 0x%08X' % bgr, '    solid 1',
+                  '    video', '      place 20 20 160 146', '      auto-play 0', '      play-bar 1',
+                  '      file %s' % name, '    end', '  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def play_awaited_play(p):
+    """A learner's Play on a page video whose clip is still being copied into the media cache, under
+    a window manager, in the second run after a run that was killed in the middle of that copy.
+
+    Another copy of the program (this script) holds the cache index's lock, so the copy has written
+    its bytes and cannot yet list them: the copy dialog shows, and the learner clicks the video's
+    picture. Once the lock goes, the clip opens and plays, frames of ffmpeg's own decoding moving on.
+    The first run is killed at that moment; the second removes its half copy, and when the learner
+    closes the player, nothing of the cache stays on the disk."""
+    import fcntl
+    p.s.window_manager()
+    folder = p.s.folder
+    clip = os.path.join(folder, 'clip.avi')
+    subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                    'testsrc=size=160x120:rate=10', '-frames:v', '100', '-c:v', 'cinepak', clip], check=True, timeout=60)
+    frames = clip_frames(clip, 160, 120)
+    description = os.path.join(folder, 'awaited.course')
+    with open(description, 'w') as out:
+        out.write(awaited_play_description())
+    course = os.path.join(folder, 'awaited.vcc')
+    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    cache = os.path.splitext(course)[0]
+    index = os.path.join(cache, 'mmcache.idx')
+    size = os.path.getsize(clip)
+
+    def half_copies(pid=None):
+        prefix = 'held.avi.part' + ('%d-' % pid if pid else '')
+        return [n for n in (os.listdir(cache) if os.path.isdir(cache) else []) if n.startswith(prefix)]
+
+    def wait(what, test, timeout=30):
+        deadline = time.time() + timeout
+        while not test():
+            if time.time() > deadline:
+                raise AssertionError('%s did not happen; the cache holds %s; player log:\n%s'
+                                     % (what, sorted(os.listdir(cache)) if os.path.isdir(cache) else None,
+                                        p.s.player_log()))
+            time.sleep(0.05)
+
+    def hold_the_copy(main, ox, oy):
+        """Shows the first page, takes the index lock as another copy of the program would (the
+        first page's clip is in the cache by then), turns to the second page and waits until its
+        clip's copy has written every byte. The lock's descriptor."""
+        p.s.wait_for('the first page', page_colour_at(ox + 600, oy + 400, AWAITED_COLOURS[0]), timeout=30)
+        wait('the first page\'s clip reaching the cache', lambda: os.path.exists(os.path.join(cache, 'first.avi')))
+        held = os.open(index, os.O_RDWR)
+        deadline = time.time() + 30
+        while True:
+            try:
+                # The index lock's span: everything before the byte each open copy holds shared.
+                fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB, 1 << 62, 0)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    raise AssertionError('the player kept the cache index locked')
+                time.sleep(0.05)
+        p.s.xdotool('windowfocus', '--sync', main)
+        p.s.key('Next')
+        p.s.wait_for('the second page', page_colour_at(ox + 600, oy + 400, AWAITED_COLOURS[1]), timeout=30)
+        pid = p.s.player.pid
+        wait('the held clip\'s copy writing every byte',
+             lambda: any(os.path.getsize(os.path.join(cache, n)) == size for n in half_copies(pid)))
+        return held
+
+    def still(what, x, y, seconds=1.0):
+        before = p.s.capture()
+        time.sleep(seconds)
+        after = p.s.capture()
+        if differing(before, after, x, y, x, y, 160, 120):
+            p.s.save(after, 'awaited-moved.ppm')
+            raise AssertionError('the video moved %s' % what)
+        return after
+
+    # The first run is killed while its copy waits for the lock.
+    p.clear_cache(course)
+    p.start(course)
+    main = p.window
+    ox, oy = p.s.origin(main)
+    held = hold_the_copy(main, ox, oy)
+    killed = p.s.player.pid
+    p.s.player.kill()
+    p.s.player.wait(timeout=30)
+    os.close(held)
+    if not half_copies(killed):
+        raise AssertionError('the killed run left no half copy: %s' % sorted(os.listdir(cache)))
+
+    # The second run removes the half copy when it opens the cache for the first page's clip.
+    p.start(course)
+    main = p.window
+    p.check_frame_on_screen(main)
+    ox, oy = p.s.origin(main)
+    held = hold_the_copy(main, ox, oy)
+    if half_copies(killed):
+        raise AssertionError('the killed run\'s half copy stayed: %s' % sorted(os.listdir(cache)))
+    progress = p.s.wait_window('Please Wait', timeout=30)
+    p.check_over_owner(progress, main, 'the copy dialog')
+    # The learner clicks the picture while the copy runs; nothing plays yet.
+    picture = (ox + 20, oy + 20)
+    p.s.click(picture[0] + 80, picture[1] + 60)
+    waiting = still('before its clip was copied', *picture)
+    share, _ = nearest_frame(waiting, frames, *picture, step=4)
+    if share < 0.05:
+        raise AssertionError('a frame of the clip showed before its copy was listed')
+    os.close(held)
+    # The copy is listed, the clip opens and plays as it was asked to.
+    p.s.wait_gone('Please Wait', timeout=30)
+    seen = []
+
+    def plays():
+        shot = p.s.capture()
+        share, number = nearest_frame(shot, frames, *picture, step=4)
+        if share <= 0.02 and (not seen or number != seen[-1]):
+            seen.append(number)
+        return len(seen) >= 3
+    try:
+        wait('the clip playing after the click', plays, timeout=30)
+    except AssertionError:
+        p.s.save(p.s.capture(), 'awaited-still.ppm')
+        raise AssertionError('the clip showed frames %s after the click, not playing' % seen)
+    if seen != sorted(seen):
+        raise AssertionError('the clip\'s frames came out of order: %s' % seen)
+    # The learner closes the player with the window manager; the cache goes with it.
+    p.s.xdotool('windowfocus', '--sync', main)
+    p.s.key('alt+F4')
+    try:
+        p.s.player.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise AssertionError('the player did not end when its window was closed; log:\n' + p.s.player_log())
+    p.check_cache_cleared(course)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -1765,6 +1912,7 @@ SCENARIOS = {
     'answers-demo': play_answers_demo,
     'web-demo': play_web_demo,
     'page-keys': play_page_keys,
+    'awaited-play': play_awaited_play,
 }
 
 

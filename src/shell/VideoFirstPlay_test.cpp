@@ -208,7 +208,7 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
 
 // A player killed while it copies a page's clips leaves a half copy in the cache. The next run
 // removes it when it opens the cache, then copies and plays every clip: the cache holds the
-// clips and nothing else.
+// clips and nothing else, and goes when that run closes the course.
 TEST(VideoFirstPlay, AHalfCopyLeftByAKilledPlayerIsRemovedByTheNextRun) {
   const std::string folder = testenv::MakeTempDir("video-first-play-killed");
   ASSERT_TRUE(MakeFirstPlayClip(folder + "/clip.avi"));
@@ -260,6 +260,9 @@ TEST(VideoFirstPlay, AHalfCopyLeftByAKilledPlayerIsRemovedByTheNextRun) {
     for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
     EXPECT_EQ(FilesInFirstPlayCache(folder), all);
   }
+  // The killed run never counted itself out, yet the run that ends last clears the cache: its
+  // folder goes, with the index and every clip in it.
+  EXPECT_FALSE(fs::exists(folder + "/first-play"));
 }
 
 }  // namespace

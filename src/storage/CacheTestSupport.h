@@ -5,18 +5,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
+
+#include "storage/MultimediaCache.h"
 
 namespace cachetest {
 
-// Holds the whole-file lock of the cache index through a descriptor of its own, as another copy
-// of the program would.
+// The index lock as every copy of the program takes it.
+inline struct flock IndexLock() {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = static_cast<off_t>(kMMCacheIndexLockSpan);
+  return fl;
+}
+
+// A copy of the program started on its own holds none of this process's descriptors. A forked
+// child that stands for one lets go of what it inherited (but the descriptors given) first: the
+// locks this process holds through an open file stay held while any descriptor of it is open.
+// Safe in the child of a program with threads.
+inline void CloseInheritedDescriptors(std::initializer_list<int> keep) {
+  const long most = ::sysconf(_SC_OPEN_MAX);
+  for (int fd = 3; fd < (most > 0 && most < 65536 ? most : 65536); ++fd) {
+    bool kept = false;
+    for (int k : keep) kept = kept || k == fd;
+    if (!kept) ::close(fd);
+  }
+}
+
+// Holds the lock of the cache index through a descriptor of its own, as another copy of the
+// program would.
 struct OtherCopyLock {
   explicit OtherCopyLock(const std::string& path) {
     fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
+    struct flock fl = IndexLock();
     held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
   }
   OtherCopyLock(const OtherCopyLock&) = delete;
@@ -47,10 +71,9 @@ struct OtherProcessLock {
       // Only calls that are safe in the child of a program with threads.
       ::close(toChild[1]);
       ::close(toParent[0]);
+      CloseInheritedDescriptors({toChild[0], toParent[1]});
       const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
+      struct flock fl = IndexLock();
       const char said = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 'l' : 'f';
       if (::write(toParent[1], &said, 1) != 1) ::_exit(2);
       struct pollfd told {toChild[0], POLLIN, 0};

@@ -239,14 +239,41 @@ void CMultimediaCache::CloseIndexFile() {
 
 // ---- locking --------------------------------------------------------------------------------
 
-bool CMultimediaCache::TryLockFile(short type) const {
+namespace {
+
+bool TryLockRange(int fd, short type, off_t start, off_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 0;  // the whole file, however long it grows
+  fl.l_start = start;
+  fl.l_len = length;
   fl.l_pid = 0;
-  return ::fcntl(m_file.GetHandle(), F_OFD_SETLK, &fl) == 0;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+bool CMultimediaCache::TryLockFile(short type) const {
+  // Far more than the index can ever hold (2^31 entries of 520 bytes).
+  return TryLockRange(m_file.GetHandle(), type, 0, static_cast<off_t>(kMMCacheIndexLockSpan));
+}
+
+bool CMultimediaCache::TryLockPresence(short type) const {
+  return TryLockRange(m_file.GetHandle(), type, static_cast<off_t>(kMMCacheIndexLockSpan), 1);
+}
+
+bool CMultimediaCache::ClaimPresence(bool& alone) {
+  // Taken only under the index lock, and other copies take it for themselves only under that
+  // lock too: the shared lock is never refused.
+  alone = TryLockPresence(F_WRLCK);
+  return TryLockPresence(F_RDLCK);
+}
+
+bool CMultimediaCache::AloneInCache() const {
+  // Turning a shared lock into a sole one either happens whole or leaves the shared one held.
+  const bool alone = TryLockPresence(F_WRLCK);
+  if (alone) TryLockPresence(F_RDLCK);
+  return alone;
 }
 
 BOOL CMultimediaCache::TryLock() {
@@ -441,6 +468,13 @@ int CMultimediaCache::OpenIndex(const std::string& indexPath, bool wait) {
   }
   // The whole index is checked before this copy counts itself in, so a damaged file keeps its count.
   if (!Load()) return fail();
+  bool alone = false;
+  if (!ClaimPresence(alone)) return fail();
+  // Counts left by copies that were killed say nothing once no other copy runs.
+  if (alone && m_header.openCount != 0) {
+    Trace("Cache Open Count %d Left By Copies No Longer Running", static_cast<int>(m_header.openCount));
+    m_header.openCount = 0;
+  }
   ++m_header.openCount;
   if (!WriteHeader()) return 0;
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
@@ -476,10 +510,13 @@ BOOL CMultimediaCache::Close(BOOL deleteWhenLast) {
   }
   MMCacheHeader header;
   if (ReadHeader(header)) m_header = header;
-  if (m_header.openCount > 0) --m_header.openCount;
+  // The count of the copies still running: none when no other copy holds the index open (even
+  // if killed copies left theirs in the header), at least one while another does.
+  const bool last = AloneInCache();
+  m_header.openCount = last ? 0 : std::max<int32_t>(m_header.openCount - 1, 1);
   if (!WriteHeader()) return 0;
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
-  if (m_header.openCount == 0 && deleteWhenLast) {
+  if (last && deleteWhenLast) {
     // Still under the lock: a copy opening meanwhile finds the file gone and makes a new one.
     Clear();
     if (m_file.IsOpen()) ::unlink(m_strIndexPath.c_str());

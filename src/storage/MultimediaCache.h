@@ -10,6 +10,12 @@
 // same file never drops it. The index is read again whenever the lock is taken, so what one copy
 // adds or counts is never overwritten by another copy's stale view of the file.
 //
+// A copy that is killed never counts itself out, so the header's count can stay above the copies
+// really running. Each copy that has the index open therefore also holds a shared lock on one byte
+// far behind anything the index can hold, for as long as it has the index open; the kernel drops
+// it with the copy. A copy that can take that byte for itself alone is the only one running: it
+// counts from 0 when it opens, and clears the cache when it closes.
+//
 // Cache files are named from sub-file names, which come from the course: a name is flattened to
 // one plain file name inside the cache folder, and only files inside the folder whose names the
 // cache could have made are ever deleted, whatever an index lists.
@@ -28,6 +34,9 @@ inline constexpr size_t kMMCacheNameSize = 256;  // each stored name with its te
 inline constexpr int kMMCacheLockAttempts = 600;
 inline constexpr int kMMCacheUnlockAttempts = 1200;
 inline constexpr int kMMCacheRetryMs = 100;
+// The index lock covers this many bytes from the start; the byte at this offset is the one each
+// open copy holds shared.
+inline constexpr int64_t kMMCacheIndexLockSpan = int64_t{1} << 62;
 
 // The 12-byte header of the index: "mmC" and a zero, the entry count, the number of program
 // copies that have the index open.
@@ -79,7 +88,8 @@ class CMultimediaCache {
   static constexpr int kOpenBusy = -1;
   int TryOpen(const std::string& indexPath);
   // Counts this copy out. The last copy out with the flag set clears the cache and deletes the
-  // index, all before it lets go of the lock.
+  // index, all before it lets go of the lock. The last copy is the one no other running copy
+  // holds the index open beside, whatever count the header shows.
   BOOL Close(BOOL deleteWhenLast);
   // Reads the header and the entries; the file must be exactly 12 + count * 520 bytes long.
   BOOL Load();
@@ -171,7 +181,13 @@ class CMultimediaCache {
   // 0 when the delete failed, -1 when the path is not one of the cache's files (left alone).
   int DeleteCacheFile(const std::string& cachePath);
   int FindByCachePath(const std::string& cachePath) const;
+  // The index lock (the first kMMCacheIndexLockSpan bytes) and the byte every open copy holds.
   bool TryLockFile(short type) const;
+  bool TryLockPresence(short type) const;
+  // Holds this copy's shared byte, and tells whether no other copy holds it; under the index lock.
+  bool ClaimPresence(bool& alone);
+  // Whether no other copy holds the byte; this copy keeps holding it shared.
+  bool AloneInCache() const;
   // Open and TryOpen.
   int OpenIndex(const std::string& indexPath, bool wait);
   void CloseIndexFile();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,7 @@ TEST(MultimediaCacheTest, TwoProcessesShareTheCountAndTheLastCloseRemovesEveryth
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    cachetest::CloseInheritedDescriptors({toChild[0], toParent[1]});
     char go = 0;
     int code = 0;
     {
@@ -331,6 +333,110 @@ TEST(MultimediaCacheTest, TwoProcessesShareTheCountAndTheLastCloseRemovesEveryth
   EXPECT_FALSE(fs::exists(d.folder + "/music_theme.mid"));
   EXPECT_FALSE(fs::exists(d.index));
   for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+// Copies of the program that are killed never count themselves out; the header's count then
+// stays above the copies really running. A copy that closes the cache while no other copy runs
+// still clears it, and one that closes while another runs still keeps it.
+TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
+  // A child process that opens the cache (through its own course folder, as the player does),
+  // adds a file and is killed; with `stay`, it stays open until told to close and end.
+  struct OtherCopy {
+    explicit OtherCopy(const std::string& course, const std::string& source, bool stay) {
+      if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) return;
+      pid = ::fork();
+      if (pid == 0) {
+        cachetest::CloseInheritedDescriptors({toChild[0], toParent[1]});
+        CMultimediaCache other;
+        char said = 'f';
+        std::string path;
+        if (OpenCourseCache(other, course) && other.GetCachedFile(source, path, 0)) {
+          testenv::WriteFileBytes(path, source);
+          said = 'o';
+        }
+        if (::write(toParent[1], &said, 1) != 1) ::_exit(2);
+        if (!stay) ::raise(SIGKILL);
+        char go = 0;
+        if (::read(toChild[0], &go, 1) != 1) ::_exit(3);
+        CloseCourseCache(other);
+        ::_exit(0);
+      }
+      char said = 0;
+      opened = pid > 0 && ::read(toParent[0], &said, 1) == 1 && said == 'o';
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    // Waits for the end; a copy that stays is told to close first. True when it ended as asked.
+    bool End(bool stay) {
+      if (stay && ::write(toChild[1], "g", 1) != 1) return false;
+      int status = 0;
+      if (::waitpid(pid, &status, 0) != pid) return false;
+      return stay ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    ~OtherCopy() {
+      for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        if (fd >= 0) ::close(fd);
+    }
+    int toChild[2] = {-1, -1}, toParent[2] = {-1, -1};
+    pid_t pid = -1;
+    bool opened = false;
+  };
+  struct Case {
+    const char* what;
+    int killedBefore;     // copies killed before this one opens
+    int killedWhileOpen;  // copies killed while this one has the cache open
+    int32_t countInFile;  // an index of an earlier run holding this count (-1: none)
+    bool liveWhenClosing; // another copy still runs when this one closes
+  };
+  const Case cases[] = {
+      {"one killed before", 1, 0, -1, false},
+      {"three killed before", 3, 0, -1, false},
+      {"one killed meanwhile", 0, 1, -1, false},
+      {"killed before and meanwhile", 2, 2, -1, false},
+      {"a count of 7 left in the index", 0, 0, 7, false},
+      {"one killed, another running", 1, 1, -1, true},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = testenv::MakeTempDir("killed-copies");
+    const std::string course = dir + "/Safety.vcc";
+    const std::string folder = dir + "/Safety";
+    if (c.countInFile >= 0) {
+      fs::create_directory(folder);
+      testenv::WriteFileBytes(folder + "/mmcache.idx", Header(0, c.countInFile));
+    }
+    int made = 0;
+    auto source = [&] { return std::string("video\\clip").append(std::to_string(++made)).append(".avi"); };
+    for (int i = 0; i < c.killedBefore; ++i) {
+      OtherCopy killed(course, source(), false);
+      ASSERT_TRUE(killed.opened) << c.what;
+      ASSERT_TRUE(killed.End(false)) << c.what;
+    }
+    CMultimediaCache mine;
+    ASSERT_TRUE(OpenCourseCache(mine, course)) << c.what;
+    std::string mineFile;
+    ASSERT_TRUE(mine.GetCachedFile("video\\mine.avi", mineFile, 0)) << c.what;
+    testenv::WriteFileBytes(mineFile, "frames");
+    for (int i = 0; i < c.killedWhileOpen; ++i) {
+      OtherCopy killed(course, source(), false);
+      ASSERT_TRUE(killed.opened) << c.what;
+      ASSERT_TRUE(killed.End(false)) << c.what;
+    }
+    std::unique_ptr<OtherCopy> live;
+    if (c.liveWhenClosing) {
+      live = std::make_unique<OtherCopy>(course, source(), true);
+      ASSERT_TRUE(live->opened) << c.what;
+    }
+    CloseCourseCache(mine);
+    if (live) {
+      // The running copy keeps the cache: its own file and this copy's.
+      EXPECT_TRUE(fs::exists(mineFile)) << c.what;
+      EXPECT_TRUE(fs::exists(folder + "/mmcache.idx")) << c.what;
+      ASSERT_TRUE(live->End(true)) << c.what;
+    }
+    // The last copy out clears the cache, what the killed copies added included, and the
+    // folder goes with it.
+    EXPECT_FALSE(fs::exists(folder)) << c.what;
+  }
 }
 
 TEST(MultimediaCacheTest, AnOpenThatFindsItsIndexDeletedFailsSoTheCallerMakesANewOne) {
