@@ -4,6 +4,7 @@
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <iterator>
 
+#include "media/VideoPixels.h"
 #include "media/qt/StreamGate.h"
 
 namespace media {
@@ -28,6 +31,78 @@ constexpr int kMaxRecoveries = 3;
 VideoBackendMaker& Maker() {
   static VideoBackendMaker maker;
   return maker;
+}
+
+// How the pixels of each layout the decoders hand over lie in their planes (the alpha of packed
+// pictures is not used: a video is shown opaque).
+struct FrameLayout {
+  QVideoFrameFormat::PixelFormat format;
+  VideoPicture::Layout layout;
+  int order[4];
+  bool halvedDown;
+  bool crFirst;
+  bool crPlaneFirst;  // planar, with the Cr plane before the Cb plane
+};
+using L = VideoPicture::Layout;
+constexpr FrameLayout kFrameLayouts[] = {
+    {QVideoFrameFormat::Format_ARGB8888, L::kRgb32, {1, 2, 3, 0}, false, false, false},
+    {QVideoFrameFormat::Format_XRGB8888, L::kRgb32, {1, 2, 3, 0}, false, false, false},
+    {QVideoFrameFormat::Format_BGRA8888, L::kRgb32, {2, 1, 0, 3}, false, false, false},
+    {QVideoFrameFormat::Format_BGRX8888, L::kRgb32, {2, 1, 0, 3}, false, false, false},
+    {QVideoFrameFormat::Format_ABGR8888, L::kRgb32, {3, 2, 1, 0}, false, false, false},
+    {QVideoFrameFormat::Format_XBGR8888, L::kRgb32, {3, 2, 1, 0}, false, false, false},
+    {QVideoFrameFormat::Format_RGBA8888, L::kRgb32, {0, 1, 2, 3}, false, false, false},
+    {QVideoFrameFormat::Format_RGBX8888, L::kRgb32, {0, 1, 2, 3}, false, false, false},
+    {QVideoFrameFormat::Format_AYUV, L::kYuv32, {1, 2, 3, 0}, false, false, false},
+    {QVideoFrameFormat::Format_YUV420P, L::kPlanar, {0, 1, 2, 3}, true, false, false},
+    {QVideoFrameFormat::Format_YV12, L::kPlanar, {0, 1, 2, 3}, true, false, true},
+    {QVideoFrameFormat::Format_YUV422P, L::kPlanar, {0, 1, 2, 3}, false, false, false},
+    {QVideoFrameFormat::Format_YUYV, L::kPacked422, {0, 1, 2, 3}, false, false, false},
+    {QVideoFrameFormat::Format_UYVY, L::kPacked422, {1, 0, 3, 2}, false, false, false},
+    {QVideoFrameFormat::Format_NV12, L::kSemiPlanar, {0, 1, 2, 3}, true, false, false},
+    {QVideoFrameFormat::Format_NV21, L::kSemiPlanar, {0, 1, 2, 3}, true, true, false},
+};
+
+// A decoded picture as RGB. The layouts above are converted here on the processor: the
+// multimedia library's own conversion draws each picture through a graphics device, which on a
+// screen without one is emulated in software, and there its first pictures of each clip held the
+// interface thread for seconds. Other layouts, and matrices other than BT.601 and BT.709, are left
+// to the library.
+QImage FrameToImage(QVideoFrame frame) {
+  const QVideoFrameFormat format = frame.surfaceFormat();
+  const auto* layout = std::find_if(std::begin(kFrameLayouts), std::end(kFrameLayouts),
+                                    [&](const FrameLayout& l) { return l.format == frame.pixelFormat(); });
+  const QVideoFrameFormat::ColorSpace space = format.colorSpace();
+  const bool knownMatrix = space == QVideoFrameFormat::ColorSpace_Undefined ||
+                           space == QVideoFrameFormat::ColorSpace_BT601 ||
+                           space == QVideoFrameFormat::ColorSpace_BT709;
+  if (layout == std::end(kFrameLayouts) || !knownMatrix ||
+      format.scanLineDirection() != QVideoFrameFormat::TopToBottom)
+    return frame.toImage();
+  if (frame.width() <= 0 || frame.height() <= 0 ||
+      static_cast<int64_t>(frame.width()) * frame.height() > kMostVideoPixels || !frame.map(QVideoFrame::ReadOnly))
+    return {};
+  VideoPicture picture;
+  picture.layout = layout->layout;
+  picture.width = frame.width();
+  picture.height = frame.height();
+  for (int plane = 0; plane < std::min(frame.planeCount(), 3); ++plane) {
+    const int to = layout->crPlaneFirst && plane > 0 ? 3 - plane : plane;
+    picture.data[to] = frame.bits(plane);
+    picture.bytes[to] = static_cast<size_t>(std::max(frame.mappedBytes(plane), 0));
+    picture.stride[to] = static_cast<size_t>(std::max(frame.bytesPerLine(plane), 0));
+  }
+  std::copy(std::begin(layout->order), std::end(layout->order), std::begin(picture.order));
+  picture.chromaHalvedDown = layout->halvedDown;
+  picture.crFirst = layout->crFirst;
+  picture.matrix = space == QVideoFrameFormat::ColorSpace_BT709 ? VideoPicture::Matrix::kBt709 : VideoPicture::Matrix::kBt601;
+  picture.fullRange = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+  const bool converted = !image.isNull() && ConvertVideoPicture(picture, reinterpret_cast<uint32_t*>(image.bits()),
+                                                                static_cast<size_t>(image.bytesPerLine()) / 4);
+  frame.unmap();
+  // A picture whose planes are smaller than its size says is shown as no picture.
+  return converted ? image : QImage();
 }
 
 }  // namespace
@@ -441,7 +516,7 @@ void CQtVideoBackend::TakeFrame() {
   if (m_bHoldingFirst) return;
   const QVideoFrame frame = m_sink->videoFrame();
   if (!frame.isValid()) return;
-  m_frame = frame.toImage();
+  m_frame = FrameToImage(frame);
   if (m_bFetchingFirst && !m_frame.isNull()) {
     m_bHoldingFirst = true;
     StopShowingFirstPicture();
