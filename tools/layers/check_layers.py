@@ -97,15 +97,25 @@ def includes_of(path):
                 yield number, m.group(1), m.group(2)
 
 
-def resolve(root, rel, target, files):
-    """The repository path of a quoted include, or None for one outside the sources."""
+def resolve(root, rel, target, files, bracket='"'):
+    """The repository path of an include, or None for one outside the sources. The compiler looks
+    for a project header in angle brackets through the same include folders (src/, tools/) as for
+    a quoted one, so <foundation/X.h> is judged like "foundation/X.h"; only a quoted one is also
+    looked for beside the including file."""
     # Normalised, so that "platform/../foundation/X.h" is judged by the file it names.
-    candidates = [f"src/{target}", os.path.join(os.path.dirname(rel), target), f"tools/{target}"]
+    candidates = [f"src/{target}", f"tools/{target}"]
+    if bracket == '"':
+        candidates.insert(1, os.path.join(os.path.dirname(rel), target))
     for c in candidates:
         c = os.path.normpath(c).replace(os.sep, "/")
         if c in files:
             return c
     return None
+
+
+def spelt(bracket, target):
+    """An include as written: "x/Y.h" or <x/Y.h>."""
+    return f'"{target}"' if bracket == '"' else f"<{target}>"
 
 
 def check(root):
@@ -122,9 +132,9 @@ def check(root):
             continue
         found = []
         for number, bracket, target in includes_of(path):
-            dep = resolve(root, rel, target, files) if bracket == '"' else None
+            dep = resolve(root, rel, target, files, bracket)
             if dep is not None:
-                found.append((number, dep, target))
+                found.append((number, dep, spelt(bracket, target)))
             elif QT_HEADER.match(target) or GENERATED_QT.search(target):
                 found.append((number, "qt", target))
         edges[rel] = found
@@ -156,20 +166,20 @@ def check(root):
             other = unit_of(dep)
             if other.folder == unit.folder and other.area == unit.area:
                 if other.qt_side and not unit.qt_side and not unit.may_use_qt():
-                    faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+                    faults.append(f'{where}: {target} brings Qt into the Qt-free {unit.name()}')
                 continue
             if other.area == "tools" or other.folder in TEST_ONLY:
                 if not testing and unit.area == "src":
-                    faults.append(f'{where}: "{target}" is for tests only, included by library code')
+                    faults.append(f'{where}: {target} is for tests only, included by library code')
                 continue
             if unit.folder in TEST_ONLY:
                 if other.qt_side and not unit.qt_side:
-                    faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+                    faults.append(f'{where}: {target} brings Qt into the Qt-free {unit.name()}')
                 continue
             if other.qt_side and not unit.may_use_qt():
-                faults.append(f'{where}: "{target}" brings Qt into the Qt-free {unit.name()}')
+                faults.append(f'{where}: {target} brings Qt into the Qt-free {unit.name()}')
             elif other.rank() > unit.rank():
-                faults.append(f'{where}: "{target}" is in {other.name()}, a layer above {unit.name()}')
+                faults.append(f'{where}: {target} is in {other.name()}, a layer above {unit.name()}')
     return faults
 
 

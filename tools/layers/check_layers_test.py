@@ -97,6 +97,16 @@ class CheckLayers(unittest.TestCase):
              "src/storage/Doc.cpp:1: \"./shell/View.h\" is in shell, a layer above storage"),
             ("src/scoring/Score.cpp", "#include \"scoring/../foundation/qt/Dialog.h\"\n",
              "src/scoring/Score.cpp:1: \"scoring/../foundation/qt/Dialog.h\" brings Qt into the Qt-free scoring"),
+            # Project headers in angle brackets: the compiler finds them through the same
+            # include folders, so they are judged alike.
+            ("src/platform/Box.cpp", "#include <vector>\n#include <foundation/Numbers.h>\n",
+             "src/platform/Box.cpp:2: <foundation/Numbers.h> is in foundation, a layer above platform"),
+            ("src/scoring/Score.cpp", "#include <foundation/qt/Dialog.h>\n",
+             "src/scoring/Score.cpp:1: <foundation/qt/Dialog.h> brings Qt into the Qt-free scoring"),
+            ("src/storage/Doc.cpp", "#include <coursebuilder/Builder.h>\n",
+             "src/storage/Doc.cpp:1: <coursebuilder/Builder.h> is for tests only, included by library code"),
+            ("src/storage/Doc.cpp", "#include <shell/View.h>\n",
+             "src/storage/Doc.cpp:1: <shell/View.h> is in shell, a layer above storage"),
             ("src/newthing/Thing.h", "#include <string>\n",
              "src/newthing/Thing.h: folder src/newthing has no layer"),
         ]
