@@ -840,7 +840,7 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 #if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh installs it)";
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const std::string dir = testenv::MakeTempDir("phonepage");
   const int w = 160, h = 120;
   ASSERT_TRUE(RunMagick({"-size", "160x120", "xc:", "-sparse-color", "bilinear",
