@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -439,11 +440,47 @@ TEST(MediaExtractorTest, ALockHeldByAnotherCopyOfTheProgramIsWaitedForWithoutHol
   CloseCourseCache(cache);
 }
 
+namespace {
+
+// The opens of one file by any process, as the kernel reports them.
+class OpensOfFile {
+ public:
+  explicit OpensOfFile(const std::string& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    m_watching = m_fd >= 0 && ::inotify_add_watch(m_fd, path.c_str(), IN_OPEN) >= 0;
+  }
+  ~OpensOfFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  OpensOfFile(const OpensOfFile&) = delete;
+  OpensOfFile& operator=(const OpensOfFile&) = delete;
+  bool Watching() const { return m_watching; }
+  // The opens since the watch began.
+  int Count() {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; m_fd >= 0 && (got = ::read(m_fd, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->mask & IN_OPEN) ++m_count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return m_count;
+  }
+
+ private:
+  int m_fd;
+  bool m_watching = false;
+  int m_count = 0;
+};
+
+}  // namespace
+
 // Another copy of the program (a process of its own) holds the cache's lock when a page asks for
-// its first clip: the cache is not even open yet. The interface goes on (a timer keeps ticking
-// from this loop, never from a loop inside it) while the open is tried again from the copy's
-// timer, and the clip is copied and listed once the lock is let go. Also once a document copy has
-// made the cache's lock waits pump events.
+// its first clip: the cache is not even open yet. The interface goes on (the event loop runs at
+// this level, never in a loop inside it) while the open is tried again from the copy's timer, and
+// the clip is copied and listed once the lock is let go. Also once a document copy has made the
+// cache's lock waits pump events. Judged by the order of what happened (the tries at the index
+// as the kernel saw them), whenever the timers fire.
 TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTheCopysTimer) {
   struct Case {
     const char* what;
@@ -459,29 +496,54 @@ TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTh
     // Let go after a few seconds at the latest, for a program that would wait for it unseen.
     cachetest::OtherProcessLock other(index, 5000);
     ASSERT_TRUE(other.held);
+    OpensOfFile opens(index);
+    ASSERT_TRUE(opens.Watching());
     if (c.afterDocumentCopy) InstallCacheLockWait();
 
     CMultimediaCache cache;
     QWidget view;
     CMediaExtractor extractor(&view);
     auto owner = std::make_shared<int>(0);
-    ExtractReports reports;
-    int ticks = 0, ticksWhenOpen = -1;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (ticksWhenOpen < 0 && cache.IsOpen()) ticksWhenOpen = ticks;
-      if (++ticks == 10) other.Release();
+    std::vector<std::string> happened;
+    auto note = [&](const std::string& what) {
+      if (cache.IsOpen() && std::find(happened.begin(), happened.end(), "opened") == happened.end())
+        happened.push_back("opened");
+      if (!what.empty()) happened.push_back(what);
+    };
+    std::vector<std::pair<BOOL, std::string>> answers;
+    int opensByTheRequest = -1;
+    QTimer::singleShot(0, [&] {
+      note("asked");
+      extractor.Request(cache, &course.pmt, course.path, "clip.avi", owner, [&](BOOL extracted, const std::string& path) {
+        note("answered");
+        answers.emplace_back(extracted, path);
+      });
+      note("");
+      opensByTheRequest = opens.Count();
     });
-    timer.start(20);
+    // Each turn of the loop: once the index was tried again after the request's own try, the
+    // other process lets go.
+    bool released = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      note("");
+      if (released || opensByTheRequest < 0 || opens.Count() <= opensByTheRequest) return;
+      happened.push_back("tried again");
+      note("");
+      other.Release();
+      released = true;
+      happened.push_back("let go");
+    });
+    watch.start(0);
     int deepest = 0;
-    QTimer::singleShot(0, [&] { extractor.Request(cache, &course.pmt, course.path, "clip.avi", owner, reports.Ready()); });
-    ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
-    timer.stop();
-    // The cache opened only once the other process had let go, and no loop ran inside another.
-    EXPECT_GE(ticksWhenOpen, 10);
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); }, deepest));
+    watch.stop();
+    EXPECT_GE(opensByTheRequest, 1) << "the request itself tries the index";
+    // Nothing opened before the other process let go, and the answer came after.
+    EXPECT_EQ(happened, (std::vector<std::string>{"asked", "tried again", "let go", "opened", "answered"}));
     EXPECT_EQ(deepest, 0);
-    ASSERT_EQ(reports.answers.size(), 1u);
-    EXPECT_EQ(reports.answers[0], (std::pair<BOOL, std::string>{1, course.dir + "/Course/clip.avi"}));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], (std::pair<BOOL, std::string>{1, course.dir + "/Course/clip.avi"}));
     EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course/clip.avi"), Pattern(300000));
     EXPECT_TRUE(cache.IsCached("clip.avi"));
     EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"clip.avi"});
