@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "foundation/AppMessageBox.h"
@@ -32,19 +32,37 @@ constexpr uint32_t kMsgToBeAsked = 120008;
 constexpr double kPercentMin = 0.0;
 constexpr double kPercentMax = 100.0;
 
-// The minimum percent to or from its edit: shown in the shortest general form, taken only as a
-// number from 0 to 100.
+// The desktop's form of numbers (72,5 on a German desktop), without thousands separators: a
+// separator typed inside a number makes it no number rather than another one.
+QLocale DesktopNumbers() {
+  QLocale desktop;
+  desktop.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return desktop;
+}
+
+// A typed decimal number: in the desktop's form, or with a point as course files write numbers
+// wherever they were made (an author may copy one from there).
+bool ParseTypedDecimal(const QString& text, double& value) {
+  bool ok = false;
+  value = DesktopNumbers().toDouble(text.trimmed(), &ok);
+  if (!ok) {
+    QLocale point = QLocale::c();
+    point.setNumberOptions(QLocale::RejectGroupSeparator);
+    value = point.toDouble(text.trimmed(), &ok);
+  }
+  return ok && std::isfinite(value);
+}
+
+// The minimum percent to or from its edit: shown in the shortest general form in the desktop's
+// form of numbers, taken only as a number from 0 to 100 (stored the same whatever the desktop).
 bool ExchangePercent(CTemplateHost& host, int id, double& value, bool save) {
   if (!host.GetDlgItem(id)) return true;
   if (!save) {
-    host.SetDlgItemText(id, FormatText("%.15g", value));
+    host.SetDlgItemText(id, platform::ToCp1252(DesktopNumbers().toString(value, 'g', 15)));
     return true;
   }
-  const std::string text = host.GetDlgItemText(id);
-  char* end = nullptr;
-  const double typed = std::strtod(text.c_str(), &end);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (text.find_first_not_of(" \t") == std::string::npos || !end || *end != '\0' || !std::isfinite(typed)) {
+  double typed = 0.0;
+  if (!ParseTypedDecimal(platform::ToQString(host.GetDlgItemText(id)), typed)) {
     AppMessageBox(kMsgNotNumber, "Please enter a number.", platform::kMbOk | platform::kMbIconExclamation);
     return false;
   }

@@ -118,37 +118,76 @@ TEST(TestCfgDlg, AnOrderLoadedAsRandomStaysRandomWhenSavedUnedited) {
   EXPECT_EQ(saved.GetElement(1).GetOrder(), kTestOrderUserDriven);
 }
 
+// The desktop's locale as the program's dialogs see it, for the life of the object: the test
+// says which it is, whatever the developer's desktop has.
+class DesktopLocaleForDialogs {
+ public:
+  explicit DesktopLocaleForDialogs(const QLocale& locale) : m_before(QLocale()) { QLocale::setDefault(locale); }
+  ~DesktopLocaleForDialogs() { QLocale::setDefault(m_before); }
+  DesktopLocaleForDialogs(const DesktopLocaleForDialogs&) = delete;
+  DesktopLocaleForDialogs& operator=(const DesktopLocaleForDialogs&) = delete;
+
+ private:
+  QLocale m_before;
+};
+
+// Typed in the desktop's form of numbers (a German author types 72,5) or with a point, as course
+// files write them; shown again in the desktop's form, stored the same whatever the desktop.
 TEST(TestCfgDlg, MinimumPercentIsTakenFromZeroToOneHundred) {
+  const QLocale c = QLocale::c();
+  const QLocale german(QLocale::German, QLocale::Germany);
+  const QLocale french(QLocale::French, QLocale::France);
+  const char* const kNotANumber = "Please enter a number.";
+  const char* const kOutOfRange = "Please enter a number between 0 and 100.";
   const struct {
+    const QLocale* desktop;
     const char* typed;
     const char* message;  // null: taken
     double stored;
+    const char* shown;    // when the dialog opens again
+    const char* inFile;   // the course file's line
   } cases[] = {
-      {"100", nullptr, 100.0},
-      {"0", nullptr, 0.0},
-      {"72.5", nullptr, 72.5},
-      {"100.5", "Please enter a number between 0 and 100.", 0},
-      {"-1", "Please enter a number between 0 and 100.", 0},
-      {"abc", "Please enter a number.", 0},
-      {"", "Please enter a number.", 0},
+      {&c, "100", nullptr, 100.0, "100", "100.000000"},
+      {&c, "0", nullptr, 0.0, "0", "0.000000"},
+      {&c, "72.5", nullptr, 72.5, "72.5", "72.500000"},
+      {&c, " 72.5 ", nullptr, 72.5, "72.5", "72.500000"},
+      {&c, "72,5", kNotANumber, 0, nullptr, nullptr},
+      {&c, "100.5", kOutOfRange, 0, nullptr, nullptr},
+      {&c, "-1", kOutOfRange, 0, nullptr, nullptr},
+      {&c, "abc", kNotANumber, 0, nullptr, nullptr},
+      {&c, "", kNotANumber, 0, nullptr, nullptr},
+      {&german, "72,5", nullptr, 72.5, "72,5", "72.500000"},
+      {&german, "72.5", nullptr, 72.5, "72,5", "72.500000"},
+      {&german, "0,25", nullptr, 0.25, "0,25", "0.250000"},
+      {&german, "100", nullptr, 100.0, "100", "100.000000"},
+      {&german, "100,5", kOutOfRange, 0, nullptr, nullptr},
+      {&german, "72,5,1", kNotANumber, 0, nullptr, nullptr},
+      {&german, "abc", kNotANumber, 0, nullptr, nullptr},
+      {&french, "72,5", nullptr, 72.5, "72,5", "72.500000"},
   };
   for (const auto& k : cases) {
-    EditorCourse c(kTwoBooks);
+    const std::string what = k.desktop->name().toStdString() + " \"" + k.typed + "\"";
+    DesktopLocaleForDialogs desktop(*k.desktop);
+    EditorCourse course(kTwoBooks);
     CapturedMessages boxes;
-    auto dlg = OpenConfig(c, "P.TST", true);
+    auto dlg = OpenConfig(course, "P.TST", true);
     dlg->SetDlgItemText(res::IDC_TCFG_TITLE, "Percent");
     dlg->SetDlgItemText(res::IDC_TCFG_MINIMUM, k.typed);
     dlg->accept();
     if (!k.message) {
-      EXPECT_TRUE(boxes.boxes.empty()) << k.typed;
-      ASSERT_EQ(dlg->result(), platform::kIdOk) << k.typed;
-      EXPECT_EQ(c.Stored("P.TST").m_dMinimumPercent, k.stored) << k.typed;
+      EXPECT_TRUE(boxes.boxes.empty()) << what;
+      ASSERT_EQ(dlg->result(), platform::kIdOk) << what;
+      EXPECT_EQ(course.Stored("P.TST").m_dMinimumPercent, k.stored) << what;
+      // The file holds the number with a point, six places after it, on any desktop.
+      EXPECT_NE(course.course.Read("P.TST").find(std::string("\n") + k.inFile + "\r\n"), std::string::npos) << what;
+      auto again = OpenConfig(course, "P.TST", false);
+      EXPECT_EQ(again->GetDlgItemText(res::IDC_TCFG_MINIMUM), k.shown) << what;
       continue;
     }
-    ASSERT_EQ(boxes.boxes.size(), 1u) << k.typed;
-    EXPECT_EQ(boxes.boxes[0].text, k.message) << k.typed;
-    EXPECT_EQ(dlg->result(), 0) << k.typed;
-    EXPECT_EQ(c.course.Read("P.TST"), "<none>") << k.typed;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << what;
+    EXPECT_EQ(boxes.boxes[0].text, k.message) << what;
+    EXPECT_EQ(dlg->result(), 0) << what;
+    EXPECT_EQ(course.course.Read("P.TST"), "<none>") << what;
   }
 }
 
