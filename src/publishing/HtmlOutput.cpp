@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/Numbers.h"
 #include "foundation/Settings.h"
 #include "platform/TopLevelWindows.h"
 
@@ -155,8 +156,9 @@ std::string HtmlDivOpen(int indent, int32_t left, int32_t top, int32_t width, in
 std::string HtmlDivOpenPercent(int indent, double width, double height, int32_t zIndex, const std::string& id,
                                int hidden, const std::string& extraStyle) {
   const std::string head = id.empty() ? Blanks(indent) + "<DIV STYLE=\"" : Blanks(indent) + "<DIV ID=" + id + " STYLE=\"";
-  return head + FormatText("position:absolute;left:0;top:0;width:%f%%;height:%f%%;", width, height) +
-         DivTail(zIndex, hidden, extraStyle);
+  // Read by a browser: decimal points whatever the desktop's locale.
+  return head + "position:absolute;left:0;top:0;width:" + FixedPointText(width, 6) + "%;height:" +
+         FixedPointText(height, 6) + "%;" + DivTail(zIndex, hidden, extraStyle);
 }
 
 std::string HtmlImage(int indent, const std::string& source, uint32_t width, uint32_t height,

@@ -9,6 +9,7 @@
 #include "foundation/Settings.h"
 #include "platform/TopLevelWindows.h"
 #include "storage/StorageTestFiles.h"
+#include "testsupport/TestEnv.h"
 
 namespace publishing {
 namespace {
@@ -164,6 +165,10 @@ TEST(HtmlOutput, GoldenStrings) {
        "}\r\n"},
   };
   for (const Golden& c : cases) EXPECT_EQ(c.make(), c.expected) << c.what;
+  // Browsers read the same page from a desktop whose numbers have a decimal comma.
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
+  for (const Golden& c : cases) EXPECT_EQ(c.make(), c.expected) << c.what << ", under a decimal comma";
 }
 
 TEST(HtmlOutput, ReplaceCharWorksOnWholeTexts) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <new>
 
@@ -37,10 +38,13 @@ bool ParseCInteger(const std::string& text, int32_t& value) {
   return true;
 }
 
+// Read as the C locale reads numbers, with a point, whatever the desktop's locale: a template
+// made on one machine reads the same on every other.
 bool ParseCDouble(const std::string& text, double& value) {
-  if (text.empty()) return false;
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (text.empty() || c == locale_t{}) return false;
   char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
+  value = strtod_l(text.c_str(), &end, c);
   return end != text.c_str() && *end == '\0';
 }
 

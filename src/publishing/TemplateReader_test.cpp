@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "publishing/TemplateTestSupport.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -125,6 +126,34 @@ TEST(TemplateReader, TableOfInputs) {
         break;
       }
     }
+  }
+}
+
+// A template made anywhere has numbers with a decimal point; a desktop whose numbers have a
+// decimal comma reads them the same, and takes no comma for a point.
+TEST(TemplateReader, DecimalsHaveAPointWhateverTheDesktopsLocale) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
+  const struct {
+    const char* value;
+    int error;  // 0: read
+    double read;
+  } cases[] = {{"2.5", 0, 2.5},
+               {"0.125", 0, 0.125},
+               {"\"0.75\"", 0, 0.75},
+               {"-3", 0, -3.0},
+               {"2,5", 7, 0},         // the comma ends the value: "';' expected"
+               {"\"2,5\"", 16, 0}};  // "Double constant expected"
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const templatetest::ReadResult r =
+        templatetest::ReadTemplateText(InPage(std::string("OBJECT:IMAGE{DC_TRANSITION=") + c.value + ";};"));
+    EXPECT_EQ(r.error, c.error);
+    if (c.error) continue;
+    ASSERT_FALSE(r.chunks.empty());
+    double d = 0;
+    ASSERT_TRUE(r.chunks.front().GetDouble(200000, d));
+    EXPECT_EQ(d, c.read);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,34 +73,43 @@ TEST(ChunkWriters, StreamWrittenToDiskReadsBack) {
   EXPECT_EQ(reader.Next(chunk), CChunkStreamReader::kEnd);
 }
 
+// Also on a desktop whose numbers have a decimal comma: the template is read back anywhere.
 TEST(ChunkWriters, TemplateTextOfVariables) {
-  CDataChunk book;
-  book.SetName("NAV_CHK");
-  book.SetInt(50001, 5);
-  book.SetString(50004, "Main");
-  book.SetInt(7, 1234);      // never written
-  book.SetInt(13019, 3);     // never written
-  book.SetInt(0, -2);        // the NULL run names id 0
-  book.SetDouble(20, 2.5);
-  book.SetString(25, "C:\\Temp\\pictures\\title.bmp");
-  book.SetString(26, "clip.avi");
-  book.SetString(30, "say \"hi\"\\now");  // would be cut when read back: written as its bytes
-  book.SetString(31, "two\nlines");
-  book.SetString(32, "ends in \\");
-  book.SetString(33, "");
-  MemoryFile file;
-  ASSERT_TRUE(book.WriteTemplateText(&file, 0, 0, 2));
-  EXPECT_EQ(file.text,
-            "      ?INT_50001 = 5;\r\n"
-            "      ?PCH_50004 = \"Main\";\r\n"
-            "      NULL = -2;\r\n"
-            "      ?DOUBLE_20 = 2.500000;\r\n"
-            "      ?PCH_25 = \"title.bmp\";\r\n"
-            "      ?PCH_26 = \"clip.avi\";\r\n"
-            "      ?BYTEARRAY_30 = \"73617920226869225C6E6F7700\";\r\n"
-            "      ?BYTEARRAY_31 = \"74776F0A6C696E657300\";\r\n"
-            "      ?BYTEARRAY_32 = \"656E647320696E205C00\";\r\n"
-            "      ?PCH_33 = \"\";\r\n");
+  for (const bool comma : {false, true}) {
+    SCOPED_TRACE(comma ? "under a decimal comma" : "in the C locale");
+    std::optional<testenv::CommaDecimalLocale> locale;
+    if (comma) {
+      locale.emplace();
+      if (!locale->Active()) CORVANE_SKIP_UNLESS_CI(locale->Why());
+    }
+    CDataChunk book;
+    book.SetName("NAV_CHK");
+    book.SetInt(50001, 5);
+    book.SetString(50004, "Main");
+    book.SetInt(7, 1234);      // never written
+    book.SetInt(13019, 3);     // never written
+    book.SetInt(0, -2);        // the NULL run names id 0
+    book.SetDouble(20, 2.5);
+    book.SetString(25, "C:\\Temp\\pictures\\title.bmp");
+    book.SetString(26, "clip.avi");
+    book.SetString(30, "say \"hi\"\\now");  // would be cut when read back: written as its bytes
+    book.SetString(31, "two\nlines");
+    book.SetString(32, "ends in \\");
+    book.SetString(33, "");
+    MemoryFile file;
+    ASSERT_TRUE(book.WriteTemplateText(&file, 0, 0, 2));
+    EXPECT_EQ(file.text,
+              "      ?INT_50001 = 5;\r\n"
+              "      ?PCH_50004 = \"Main\";\r\n"
+              "      NULL = -2;\r\n"
+              "      ?DOUBLE_20 = 2.500000;\r\n"
+              "      ?PCH_25 = \"title.bmp\";\r\n"
+              "      ?PCH_26 = \"clip.avi\";\r\n"
+              "      ?BYTEARRAY_30 = \"73617920226869225C6E6F7700\";\r\n"
+              "      ?BYTEARRAY_31 = \"74776F0A6C696E657300\";\r\n"
+              "      ?BYTEARRAY_32 = \"656E647320696E205C00\";\r\n"
+              "      ?PCH_33 = \"\";\r\n");
+  }
 }
 
 TEST(ChunkWriters, TemplateTextOfByteArrays) {

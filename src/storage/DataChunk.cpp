@@ -9,6 +9,7 @@
 
 #include "foundation/ByteReader.h"
 #include "foundation/LittleEndian.h"
+#include "foundation/Numbers.h"
 #include "foundation/FilePaths.h"
 #include "foundation/TextUtil.h"
 #include "foundation/TraceChannel.h"
@@ -741,7 +742,8 @@ BOOL CDataChunk::WriteTemplateText(CFile* file, BOOL recurse, BOOL bracket, int 
         break;
       case DC_DATA_DOUBLE:
         if (!ValueFits(var, 8)) break;
-        put(FormatText("%s%s = %f;\r\n", inner.c_str(), key.c_str(), corvane::ByteReader(var.value, 8).f64le()));
+        // Read back on any machine: a decimal point whatever the desktop's locale.
+        put(inner + key + " = " + FixedPointText(corvane::ByteReader(var.value, 8).f64le(), 6) + ";\r\n");
         break;
     }
   }

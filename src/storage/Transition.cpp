@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/Numbers.h"
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
@@ -180,11 +181,9 @@ void CTransition::UpdateDataChunk(BOOL save, CDataChunk* chunk) {
 }
 
 std::string CTransition::GetRevealTransFilter() const {
-  char text[160];
-  if (m_bRandom) {
-    std::snprintf(text, sizeof text, "revealTrans(transition=(Math.round(Math.random()*100) %% 18), duration=%f)", m_dDuration);
-    return text;
-  }
+  // A script for the browser: the duration has a decimal point whatever the desktop's locale.
+  const std::string duration = FixedPointText(m_dDuration, 6);
+  if (m_bRandom) return "revealTrans(transition=(Math.round(Math.random()*100) % 18), duration=" + duration + ")";
   if (!InTable(m_nType)) return {};
   int number = kTypes[m_nType].html;
   if (number == -2) {
@@ -192,6 +191,5 @@ std::string CTransition::GetRevealTransFilter() const {
     number = (m_nType == 1 ? kSlideHtml : kWipeHtml)[m_nSubtype];
   }
   if (number < 0) return {};
-  std::snprintf(text, sizeof text, "revealTrans(transition=%d,duration=%f)", number, m_dDuration);
-  return text;
+  return "revealTrans(transition=" + std::to_string(number) + ",duration=" + duration + ")";
 }

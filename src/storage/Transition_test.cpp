@@ -8,6 +8,7 @@
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "storage/DataChunk.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -66,6 +67,23 @@ TEST(Transition, TypeTableNamesTracesAndFilters) {
   random.m_dDuration = 1.0;
   EXPECT_EQ(random.GetRevealTransFilter(),
             "revealTrans(transition=(Math.round(Math.random()*100) % 18), duration=1.000000)");
+}
+
+// The filter is a script for a browser: on a desktop whose numbers have a decimal comma its
+// duration keeps the point.
+TEST(Transition, FiltersKeepTheDecimalPointUnderADecimalComma) {
+  const testenv::CommaDecimalLocale comma;
+  if (!comma.Active()) CORVANE_SKIP_UNLESS_CI(comma.Why());
+  CTransition wipe;
+  wipe.m_nType = 2;
+  wipe.m_nSubtype = 1;
+  wipe.m_dDuration = 0.25;
+  EXPECT_EQ(wipe.GetRevealTransFilter(), "revealTrans(transition=19,duration=0.250000)");
+  CTransition random;
+  random.m_bRandom = 1;
+  random.m_dDuration = 1.5;
+  EXPECT_EQ(random.GetRevealTransFilter(),
+            "revealTrans(transition=(Math.round(Math.random()*100) % 18), duration=1.500000)");
 }
 
 TEST(Transition, RandomPicksStayWithinSixteenTypesAndEightDirections) {
