@@ -1837,9 +1837,10 @@ def play_page_keys(p):
     p.s.key('Prior')
     p.s.wait_for('the long text back at its top by Page Up',
                  lambda shot: differing(shot, top, x, y, x, y, w, h) == 0 and close(shot.pixel(*probe), colour(LONG_TEXT_COLOUR)))
-    # Read to its end, the text takes the key and does nothing with it: the page stays.
-    p.s.key('ctrl+End')
-    p.s.wait_for('the end of the long text', text_moved)
+    # Read to its end by Page Down (some 190 pages of the box; more presses than that), the text
+    # takes the key there and does nothing with it: the page stays.
+    p.s.xdotool('key', '--repeat', 260, '--delay', 10, 'Next')
+    p.s.wait_for('the long text read on', text_moved)
     end = keys_hold_the_page(p, ['Next', 'Next'], 'the end of the long text')
     if not close(end.pixel(*probe), colour(LONG_TEXT_COLOUR)):
         raise AssertionError('the long text\'s page left at the end of its text')
