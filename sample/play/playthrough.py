@@ -259,6 +259,36 @@ def image_places(description):
     return places
 
 
+def keys_hold_the_page(p, keys, what, origin=(0, 0), size=(640, 480)):
+    """Pressing keys leaves the page on the screen as it was. F1, pressed behind them, reaching the
+    desktop's opener tells that the player has taken every key in (it takes them in the order
+    pressed); the page is then watched for a second more, while a page change would show within
+    milliseconds."""
+    main = p.s.main_window()
+    p.s.xdotool('windowfocus', '--sync', main)
+    before = p.s.capture()
+    told = len(p.s.opened())
+    for key in keys:
+        p.s.key(key)
+    p.s.key('F1')
+    deadline = time.time() + 10
+    while len(p.s.opened()) <= told:
+        if time.time() > deadline:
+            raise AssertionError('%s: the player did not take the keys in; log:\n%s' % (what, p.s.player_log()))
+        time.sleep(0.05)
+    watched = time.time() + 1.0
+    while True:
+        shot = p.s.capture()
+        bad = differing(shot, before, origin[0], origin[1], origin[0], origin[1], size[0], size[1])
+        if bad > 0.002 * size[0] * size[1]:
+            kept = p.s.save(shot, 'moved.ppm')
+            raise AssertionError('%s: %s changed %d pixels of the page (capture kept in %s)' % (what, ' '.join(keys), bad, kept))
+        p.check_no_box('%s, after %s,' % (what, ' '.join(keys)))
+        if time.time() > watched:
+            return shot
+        time.sleep(0.05)
+
+
 def welcome_names_the_learners(description):
     """The welcome page's text names every learner the test's login admits (the description's
     login-users)."""
@@ -281,6 +311,8 @@ def play_test_demo(p):
     shot = p.s.wait_for('the welcome page', page_colour_at(600, 300, welcome))
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 640, 480, 'the welcome page')
+    # The exam's questions are the book after the welcome page's: the page keys go nowhere.
+    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the welcome page, outside the test')
     p.s.click(120, 136)  # "Start the test"
     take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam',
                   lambda p, next_button: answer_and_come_back(
@@ -458,9 +490,10 @@ def answer_and_come_back(p, next_button, colours):
                                  % (name, bad, area[2] * area[3]))
 
 
-def take_the_test(p, next_button, finish_button, first_colour, second_colour, title, answering=None):
+def take_the_test(p, next_button, finish_button, first_colour, second_colour, title, answering=None, turning=None):
     """The login answered with "Smith", the test's pages answered by answering (which leaves the
-    player on the last page), or both pages passed unanswered with their buttons, the test ended
+    player on the last page), or both pages passed unanswered with their buttons (or by turning,
+    which leaves the player on the second page), the test ended
     (through Questions Left when unanswered, "Test Complete" when answered), the Score window shown
     and closed, the tracking file read."""
     login = p.s.wait_window('Login')
@@ -470,6 +503,8 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
     p.s.wait_for('the first test page', page_colour_at(600, 20, first_colour))
     if answering:
         answering(p, next_button)
+    elif turning:
+        turning(p)
     else:
         p.s.click(*next_button)
         p.s.wait_for('the second test page', page_colour_at(600, 20, second_colour))
@@ -859,6 +894,9 @@ def play_opened_from_the_menu(p):
         raise AssertionError('no menu bar above the page (the page starts at row %d)' % top)
     if h < top + 480 or not close(shot.pixel(600, y + top + 479), welcome):
         raise AssertionError('the page is cut: it starts at row %d of a %d-row window' % (top, h))
+    # Opened from the menu as from the command line: the page keys do not walk into the exam.
+    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the welcome page opened from the menu',
+                       origin=(x, top))
     # File > Print Setup, through the menu's keys: centred on the player and whole on the screen.
     main_window = p.s.main_window()
     main = p.s.geometry(main_window)
@@ -874,12 +912,13 @@ def play_opened_from_the_menu(p):
     while time.time() < deadline and p.s.windows('Print Setup'):
         time.sleep(0.1)
     # F1: the learner's help page beside the program goes to the desktop's opener.
+    told = len(p.s.opened())  # the page keys' check pressed F1 before
     p.s.key('F1')
     help_page = os.path.join(os.path.dirname(os.path.abspath(p.player)), 'corvane-help.html')
     deadline = time.time() + 10
-    while time.time() < deadline and p.s.opened() != [help_page]:
+    while time.time() < deadline and len(p.s.opened()) <= told:
         time.sleep(0.1)
-    if p.s.opened() != [help_page]:
+    if len(p.s.opened()) <= told or set(p.s.opened()) != {help_page}:
         raise AssertionError('F1 opened %r, not %s' % (p.s.opened(), help_page))
     text = open(help_page).read()
     # The table of contents' Help button opens the page at this section.
@@ -939,8 +978,36 @@ def play_tour(p):
     p.s.wait_for('more questions', lambda shot: close(shot.pixel(630, 430), colour(0x00FFF0E0)))
     p.s.click(*next_button)
     p.s.wait_for('the test page', page_colour_at(630, 20, 0x00E0E0FF))
+    # The test's questions are the book after this one: the page keys go nowhere from here.
+    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the tour\'s last page, outside the test')
+    # The test admits the learners its page names (Smith or Jones), no one else.
     p.s.click(130, 156)  # "Start the test"
-    take_the_test(p, next_button, next_button, 0x00E0FFE0, 0x00E0E0FF, 'Sample test')
+    login = p.s.wait_window('Login')
+    p.s.type('Brown', login)
+    p.s.key('Return')
+    denied = p.wait_window_alone('Halvenworks', leaving=('Login',))
+    p.s.xdotool('windowfocus', '--sync', denied)
+    p.s.key('Return')  # OK: give up
+    p.s.wait_gone('Login')
+    p.s.wait_gone('Halvenworks')
+    shot = keys_hold_the_page(p, [], 'the tour\'s last page after the name was refused')
+    if not close(shot.pixel(630, 20), colour(0x00E0E0FF)):
+        raise AssertionError('the test started for a name its login does not list')
+    p.s.click(130, 156)  # "Start the test" again
+    capitals, rivers = 0x00E0FFE0, 0x00E0E0FF
+
+    def turn_by_keys(p):
+        # Within the running test the keys turn its pages, and stop at its ends: the end of the
+        # test stays with its Finish button.
+        keys_hold_the_page(p, ['Prior'], 'the test\'s first page')
+        p.s.key('Next')
+        p.s.wait_for('the second test page after Page Down', page_colour_at(600, 20, rivers))
+        keys_hold_the_page(p, ['Next'], 'the test\'s last page')
+        p.s.key('Prior')
+        p.s.wait_for('the first test page after Page Up', page_colour_at(600, 20, capitals))
+        p.s.key('Next')
+        p.s.wait_for('the second test page again', page_colour_at(600, 20, rivers))
+    take_the_test(p, next_button, next_button, capitals, rivers, 'Sample test', turning=turn_by_keys)
 
 
 def clip_frames(clip, width, height):
@@ -1663,9 +1730,14 @@ def play_sample(p):
 PAGE_KEYS_COLOURS = (0x00C0E0FF, 0x00FFE0C0, 0x00C0FFC0)  # the three pages' backgrounds, 0x00BBGGRR
 
 
+LONG_TEXT_COLOUR = 0x00E0E0E0
+LONG_TEXT_BOX = (40, 40, 560, 300)
+
+
 def page_keys_description(cut_page=None):
-    """A course of three still pages with no button at all, each a text box on its own colour; with
-    cut_page (the first page's file name and bytes) the first page's file is those bytes."""
+    """A course of three still pages with no button at all, each a text box on its own colour, and a
+    fourth whose text box holds 3,000 paragraphs; with cut_page (the first page's file name and
+    bytes) the first page's file is those bytes."""
     lines = ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV', '  id 7']
     for n, bgr in enumerate(PAGE_KEYS_COLOURS, 1):
         lines += ['  page', '    title "Page %d"' % n, '    guid %d 7 0x4B455953 0x50414745' % n,
@@ -1676,6 +1748,12 @@ def page_keys_description(cut_page=None):
                   '      int 3 200', '      int 15005 1',
                   '      chars 1401 "Page %d has no button: Page Down and Page Up turn it."' % n,
                   '    end', '  end']
+    # The last page: a text box far longer than itself.
+    lines += ['  page', '    title "Long text"', '    background 0x%08X' % LONG_TEXT_COLOUR, '    solid 1',
+              '    textbox', '      place %d %d %d %d' % LONG_TEXT_BOX, '      document']
+    for n in range(1, 3001):
+        lines += ['        run "Paragraph %d of a long text read with the keys." size 12' % n, '        paragraph']
+    lines += ['      end', '    end', '  end']
     lines += ['end']
     if cut_page:
         name, data = cut_page
@@ -1738,11 +1816,39 @@ def play_page_keys(p):
     p.check_no_box('after the damage was said')
     main = p.s.main_window()
     p.s.xdotool('windowfocus', '--sync', main)
-    for key, page in (('Next', 1), ('Next', 2), ('Prior', 1)):
+    for key, page in (('Next', 1), ('Next', 2), ('Prior', 1), ('Next', 2)):
         time.sleep(0.3)
         p.s.key(key)
         p.s.wait_for('page %d after %s' % (page + 1, key), page_colour_at(probe[0], probe[1], PAGE_KEYS_COLOURS[page]))
         p.check_no_box('after %s' % key)
+    # With the focus on the page, Page Down turns to the long text's page.
+    time.sleep(0.3)
+    p.s.key('Next')
+    p.s.wait_for('the long text\'s page after Next', page_colour_at(probe[0], probe[1], LONG_TEXT_COLOUR))
+    # With the focus in the text, Page Down and Page Up scroll the text, and the page stays.
+    x, y, w, h = LONG_TEXT_BOX
+    p.s.click(x + w // 2, y + 20)
+    top = p.s.capture()
+
+    def text_moved(shot):
+        return differing(shot, top, x, y, x, y, w, h) > 500 and close(shot.pixel(*probe), colour(LONG_TEXT_COLOUR))
+    p.s.key('Next')
+    p.s.wait_for('the long text scrolled by Page Down', text_moved)
+    p.s.key('Prior')
+    p.s.wait_for('the long text back at its top by Page Up',
+                 lambda shot: differing(shot, top, x, y, x, y, w, h) == 0 and close(shot.pixel(*probe), colour(LONG_TEXT_COLOUR)))
+    # Read to its end by Page Down (some 190 pages of the box; more presses than that), the text
+    # takes the key there and does nothing with it: the page stays.
+    p.s.xdotool('key', '--repeat', 260, '--delay', 10, 'Next')
+    p.s.wait_for('the long text read on', text_moved)
+    end = keys_hold_the_page(p, ['Next', 'Next'], 'the end of the long text')
+    if not close(end.pixel(*probe), colour(LONG_TEXT_COLOUR)):
+        raise AssertionError('the long text\'s page left at the end of its text')
+    # The focus back on the page, outside the text: Page Up turns the page again.
+    p.s.click(probe[0], probe[1])
+    time.sleep(0.3)
+    p.s.key('Prior')
+    p.s.wait_for('page 3 after Prior outside the text', page_colour_at(probe[0], probe[1], PAGE_KEYS_COLOURS[2]))
 
 
 AWAITED_COLOURS = (0x00E0FFFF, 0x00FFE0E0)  # the two pages' backgrounds, 0x00BBGGRR

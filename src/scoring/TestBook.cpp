@@ -6,6 +6,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/Random.h"
 #include "scoring/TestCfg.h"
+#include "scoring/TestEditing.h"
 
 namespace {
 
@@ -163,6 +164,24 @@ std::unique_ptr<CTestBook> AssembleTestBook(CNavObjArray& books, const std::stri
     return nullptr;
   }
   return test;
+}
+
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt) {
+  if (dynamic_cast<const CTestBook*>(&book)) return true;
+  for (const TestListRow& row : FindCourseTests(pmt)) {
+    CTestCfg cfg;
+    cfg.SetCourseFile(pmt);
+    if (!cfg.Load(row.fileName)) continue;
+    if (cfg.m_nShowCertificate && cfg.m_nCertificateBookId == book.GetPageBookId(index) &&
+        cfg.m_certificateGuid == book.GetPageGuid(index))
+      return true;
+    // Matched as the assembly matches its rows: included rows, by the exact file name.
+    for (int32_t e = 0; e < cfg.GetSize(); ++e) {
+      const CTestCfgElement element = cfg.GetElement(e);
+      if (element.GetInclude() == 1 && element.GetBookFile() == book.GetFileName()) return true;
+    }
+  }
+  return false;
 }
 
 bool IsTestBookTitle(const std::string& title) {

@@ -38,6 +38,11 @@ class CTestBook : public CNavObjBase {
 // Whether a title is a test book's ("...TST", exact case).
 bool IsTestBookTitle(const std::string& title);
 
+// Whether the course keeps page index of the book for its tests: a page of the test book a running
+// test assembled, of a book that one of the course's test configurations takes its questions
+// from, or a test's certificate page. A learner meets these pages through a test only.
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt);
+
 // Assembles a new test book over the books of the array (the book is not added to it) through the
 // installed assembly; title receives the test's title. None when no test book can be built.
 std::unique_ptr<CTestBook> BuildTestBook(CNavObjArray& books, const std::string& configName, CPmtFile* pmt,

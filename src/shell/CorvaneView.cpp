@@ -27,6 +27,7 @@
 #include "shell/ShellIds.h"
 #include "shell/ThreadPriority.h"
 #include "shell/ViewIds.h"
+#include "scoring/TestBook.h"
 #include "images/DibUtilities.h"
 #include "images/Image.h"
 #include "images/qt/BackgroundColorDlg.h"
@@ -225,26 +226,40 @@ int32_t CCorvaneView::GetJumpMode() const { return m_model.GetPageStack().GetTop
 
 BOOL CCorvaneView::MoveNext(BOOL ask, BOOL allow, BOOL save) {
   (void)ask, (void)allow;  // book advance is never confirmed
-  return MovePage(true, save);
+  return MovePage(true, save, false);
 }
 
-BOOL CCorvaneView::OnPagePrevious() { return MovePage(false, 1); }
+BOOL CCorvaneView::OnPagePrevious() { return MovePage(false, 1, false); }
 
-BOOL CCorvaneView::MovePage(bool forward, BOOL save) {
+BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
   CNavObjBase* book = GetCurrentBook();
   if (!book) return 1;
   const int32_t mode = GetJumpMode();
   const int32_t target = forward ? book->GetNextPage(1) : book->GetPrevPage(1);
-  switch (DecideMove(mode, target != -1, target != -1 && book->IsChapterStart(target))) {
+  MoveStep step = DecideMove(mode, target != -1, target != -1 && book->IsChapterStart(target));
+  // Forward lands on the following book's first page, backward on the previous book's last.
+  CNavObjBase* other = nullptr;
+  int32_t otherPage = -1;
+  if (step == MoveStep::kAdvanceBook) {
+    other = forward ? Books().GetNextBook(1) : Books().GetPrevBook(1);
+    if (other) otherPage = forward ? other->GetFirstPage(1) : other->GetLastPage();
+  }
+  if (byKey) {
+    // The course's tests are only looked up for a page the keys might show outside a test.
+    const bool testRunning = IsTestRunning() != 0;
+    CPmtFile* pmt = m_pDocument ? &m_pDocument->GetCourseFile() : nullptr;
+    bool testOnly = false;
+    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt);
+    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt);
+    step = DecideKeyMove(step, testRunning, testOnly);
+  }
+  switch (step) {
     case MoveStep::kShowPage: GoToPage(target, mode == 0 ? save : 1); return 1;
-    case MoveStep::kAdvanceBook: {
-      // Forward lands on the following book's first page, backward on the previous book's last.
-      CNavObjBase* other = forward ? Books().GetNextBook(1) : Books().GetPrevBook(1);
+    case MoveStep::kAdvanceBook:
       if (!other) return 0;
       Books().SetCurrentBook(other);
-      GoToPage(forward ? other->GetFirstPage(1) : other->GetLastPage(), save);
+      GoToPage(otherPage, save);
       return 1;
-    }
     case MoveStep::kReturn: PageStack().DoReturn(this, 1); return 0;
     case MoveStep::kAskEndTest:
       if (QueryEndTest() == 1) EndTest(0);
@@ -254,6 +269,8 @@ BOOL CCorvaneView::MovePage(bool forward, BOOL save) {
   }
   return 0;
 }
+
+void CCorvaneView::OnPageKey(bool forward) { MovePage(forward, 1, true); }
 
 bool CCorvaneView::IsNextEnabled() const {
   CNavObjBase* book = GetCurrentBook();

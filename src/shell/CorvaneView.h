@@ -55,6 +55,10 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   void OnPageNext() { MoveNext(0, 1, 1); }
   BOOL MoveNext(BOOL ask, BOOL allow, BOOL save);
   BOOL OnPagePrevious();
+  // Page Down (forward) and Page Up: the page Next (Previous) would show, unless the course keeps
+  // it for a test the learner is not taking; during a test only within the book on show. Nothing
+  // where Next would return, end the test or ask about it.
+  void OnPageKey(bool forward);
   void DeleteCurrentPage() override;
   void SetFrameSize(int32_t width, int32_t height, int32_t mode);
   void SetFrameCourseString(const std::string& text);
@@ -193,8 +197,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
  private:
   void RegisterCommands();
   // Next (forward) and Previous: the step the jump mode decides, taken in that direction; save
-  // applies to a page of the same book in mode 0 and to a book advance.
-  BOOL MovePage(bool forward, BOOL save);
+  // applies to a page of the same book in mode 0 and to a book advance; byKey takes only the
+  // steps the page keys may (DecideKeyMove).
+  BOOL MovePage(bool forward, BOOL save, bool byKey);
   UpdateFacts CurrentFacts() const;
   void CaptureWindowOnAltRelease();
 

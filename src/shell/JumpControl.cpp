@@ -12,6 +12,14 @@ MoveStep DecideMove(int32_t mode, bool hasPage, bool chapterStart) {
   }
 }
 
+MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly) {
+  switch (step) {
+    case MoveStep::kShowPage: return testRunning || !targetTestOnly ? step : MoveStep::kNothing;
+    case MoveStep::kAdvanceBook: return !testRunning && !targetTestOnly ? step : MoveStep::kNothing;
+    default: return MoveStep::kNothing;
+  }
+}
+
 bool MoveEnabled(bool hasBook, bool stackEmpty, int32_t mode, bool hasPage, bool otherBookHasPage) {
   if (!hasBook) return false;
   return !(stackEmpty && mode == 0 && !hasPage && !otherBookHasPage);

@@ -21,6 +21,12 @@ enum class MoveStep {
 // has a next (previous) page; chapterStart: that page starts a chapter.
 MoveStep DecideMove(int32_t mode, bool hasPage, bool chapterStart);
 
+// What Page Down (Page Up) takes of the step Next (Previous) decides. The keys only turn pages: a
+// return, the end of a test and its question are left to the course's buttons. During a running
+// test they stay within the book on show; outside it they never show a page the course keeps for
+// its tests (targetTestOnly), whether in the book on show or in the book that follows (precedes).
+MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly);
+
 // Next and Previous are disabled without a book, and in mode 0 with an empty return stack when
 // neither the book nor another book has a page to move to.
 bool MoveEnabled(bool hasBook, bool stackEmpty, int32_t mode, bool hasPage, bool otherBookHasPage);

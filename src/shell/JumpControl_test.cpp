@@ -22,6 +22,25 @@ TEST(JumpControl, MoveStepPerMode) {
     EXPECT_EQ(DecideMove(c.mode, c.hasPage, c.chapterStart), c.step) << c.mode << c.hasPage << c.chapterStart;
 }
 
+// The page keys take only a page to show: in a test any page of its book, outside it none the
+// course keeps for a test; returns and the test's end stay with the course's buttons.
+TEST(JumpControl, PageKeysTakeOnlyPageTurns) {
+  const MoveStep S = MoveStep::kShowPage, A = MoveStep::kAdvanceBook, N = MoveStep::kNothing;
+  struct Case {
+    MoveStep step;
+    bool testRunning, testOnly;
+    MoveStep key;
+  } const cases[] = {
+      {S, false, false, S}, {S, false, true, N}, {S, true, false, S}, {S, true, true, S},
+      {A, false, false, A}, {A, false, true, N}, {A, true, false, N}, {A, true, true, N},
+      {MoveStep::kReturn, false, false, N},     {MoveStep::kAskEndTest, true, false, N},
+      {MoveStep::kEndTest, true, false, N},     {N, false, false, N},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecideKeyMove(c.step, c.testRunning, c.testOnly), c.key)
+        << static_cast<int>(c.step) << c.testRunning << c.testOnly;
+}
+
 TEST(JumpControl, MoveEnabled) {
   struct Case {
     bool book, stackEmpty;

@@ -34,6 +34,12 @@ CMainFrame::CMainFrame(QWidget* parent) : WindowBase<QMainWindow>(parent) {
   UpdateCaption();
   for (int id : {kIdHelp, kIdHelpFinder, kIdContextHelp, kIdDefaultHelp}) MapCommand(id, [this] { OnHelp(); });
   MapCommand(kIdViewToolbars, [] {});
+  MapCommand(kIdPageKeyNext, [this] {
+    if (m_pView) m_pView->OnPageKey(true);
+  });
+  MapCommand(kIdPageKeyPrevious, [this] {
+    if (m_pView) m_pView->OnPageKey(false);
+  });
   // There is no status bar to show or hide.
   MapUpdate(kIdViewStatusBar, [](platform::CommandState& state) { state.Enable(false); });
 }
@@ -279,15 +285,16 @@ void CMainFrame::SetView(CCorvaneView* view) {
       {QKeyCombination(Qt::Key_F1), kIdHelp},      {Qt::SHIFT | Qt::Key_F1, kIdContextHelp},
       {QKeyCombination(Qt::Key_F5), kIdFilePreviewCourseHtml},
       {QKeyCombination(Qt::Key_Escape), kIdCancelEditCntr},
-      // Whatever a page holds (a damaged page may have lost its buttons), the learner moves on
-      // and back by key.
-      {QKeyCombination(Qt::Key_PageDown), kIdPageNext}, {QKeyCombination(Qt::Key_PageUp), kIdPagePrevious},
       {Qt::CTRL | Qt::Key_C, 57634},               {Qt::CTRL | Qt::Key_Insert, 57634},
       {Qt::CTRL | Qt::Key_V, 57637},               {Qt::SHIFT | Qt::Key_Insert, 57637},
       {Qt::CTRL | Qt::Key_X, 57635},               {Qt::SHIFT | Qt::Key_Delete, 57635},
       {Qt::CTRL | Qt::Key_Z, 57643},               {Qt::ALT | Qt::Key_Backspace, 57643},
   };
   for (const Key& k : keys) platform::AddAccelerator(this, k.key, k.id);
+  // Whatever a page holds (a damaged page may have lost its buttons), the learner turns its pages
+  // by key; a text that scrolls under the focus takes these keys first, as in any reader.
+  platform::AddAccelerator(this, QKeyCombination(Qt::Key_PageDown), kIdPageKeyNext, true);
+  platform::AddAccelerator(this, QKeyCombination(Qt::Key_PageUp), kIdPageKeyPrevious, true);
 }
 
 std::vector<platform::CommandTarget*> CMainFrame::Route() {

@@ -18,6 +18,9 @@ enum : int {
   kIdViewToolbars = 33052,
   kIdHelpNewFeatures = 32928,
   kIdViewFullScreen = 32921,
+  // Page Down and Page Up (CCorvaneView::OnPageKey).
+  kIdPageKeyNext = 33100,
+  kIdPageKeyPrevious = 33101,
 };
 
 // Message numbers: source number times 1000 plus a sequence; never shown.

@@ -19,7 +19,11 @@ class AcceleratorTable : public QObject {
   Q_OBJECT
  public:
   explicit AcceleratorTable(QWidget* window) : QObject(window) {}
-  std::map<QKeyCombination, int, bool (*)(QKeyCombination, QKeyCombination)> keys{
+  struct Entry {
+    int id;
+    bool focusFirst;
+  };
+  std::map<QKeyCombination, Entry, bool (*)(QKeyCombination, QKeyCombination)> keys{
       [](QKeyCombination a, QKeyCombination b) { return a.toCombined() < b.toCombined(); }};
 };
 
@@ -45,9 +49,10 @@ class AcceleratorFilter : public QObject {
       if (!table) continue;
       auto it = table->keys.find(pressed);
       if (it == table->keys.end()) continue;
+      if (it->second.focusFirst && FocusTakes(object, *key)) return false;
       // Accepted, or Qt would offer the key to the parents as well.
       key->accept();
-      SendCommand(w, it->second);
+      SendCommand(w, it->second.id);
       return true;
     }
     return false;
@@ -55,6 +60,15 @@ class AcceleratorFilter : public QObject {
 
  private:
   using QObject::QObject;
+
+  // Whether the widget the key is going to claims it (accepts the ShortcutOverride).
+  static bool FocusTakes(QObject* receiver, const QKeyEvent& key) {
+    QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                  static_cast<ushort>(key.count()));
+    ask.ignore();
+    QCoreApplication::sendEvent(receiver, &ask);
+    return ask.isAccepted();
+  }
 };
 
 // Which command an action sends, and to whom; a child object of the action.
@@ -94,12 +108,12 @@ void PostCommand(QObject* window, int id) {
   PostToWindow(window, [guard, id] { SendCommand(guard, id); });
 }
 
-void AddAccelerator(QWidget* window, QKeyCombination key, int id) {
+void AddAccelerator(QWidget* window, QKeyCombination key, int id, bool focusFirst) {
   if (!window) return;
   AcceleratorFilter::Install();
   auto* table = window->findChild<AcceleratorTable*>(QString(), Qt::FindDirectChildrenOnly);
   if (!table) table = new AcceleratorTable(window);
-  table->keys[key] = id;
+  table->keys[key] = AcceleratorTable::Entry{id, focusFirst};
 }
 
 void ConnectCommand(QAbstractButton* control, QObject* window, int id) {

@@ -25,8 +25,10 @@ void PostToWindow(QObject* window, std::function<void()> call);
 
 // A key of window's accelerator table: pressed anywhere inside window's top-level window, with
 // the focus in window or one of its children, it sends the command to window and is used up, also
-// when the command is disabled. Tables of inner windows come first.
-void AddAccelerator(QWidget* window, QKeyCombination key, int id);
+// when the command is disabled. Tables of inner windows come first. A key added with focusFirst
+// is offered to the focused widget first (a ShortcutOverride event, as Qt's own shortcuts do):
+// when that widget accepts it, the key goes to the widget instead.
+void AddAccelerator(QWidget* window, QKeyCombination key, int id, bool focusFirst = false);
 // Clicking the control sends the command to window.
 void ConnectCommand(QAbstractButton* control, QObject* window, int id);
 // Triggering the action sends the command to window.

@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/testing/EventLoop.h"
 #include "platform/qt/WindowBase.h"
@@ -140,6 +142,59 @@ TEST(Commands, AcceleratorsSendTheirCommandUnlessDisabled) {
   EXPECT_TRUE(PressKey(edit, Qt::Key_A, QStringLiteral("a")));
   EXPECT_EQ(edit->text(), QStringLiteral("a"));
   EXPECT_EQ(frame.log, "");
+}
+
+// A widget that claims the keys of claimed (accepts their ShortcutOverride) and logs the keys it
+// is given.
+class ClaimingWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::vector<int> claimed;
+  std::string log;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (std::find(claimed.begin(), claimed.end(), key) != claimed.end()) event->accept();
+      return true;
+    }
+    return QWidget::event(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    log += QKeySequence(event->key()).toString().toStdString() + ";";
+    event->accept();
+  }
+};
+
+TEST(Commands, AcceleratorsOfferedToTheFocusFirstGoWhereTheFocusClaimsThem) {
+  CommandWindow frame;
+  auto* focus = new ClaimingWidget(&frame);
+  frame.Handle(1, "first");
+  frame.Handle(2, "plain");
+  AddAccelerator(&frame, Qt::Key_F9, 1, true);
+  AddAccelerator(&frame, Qt::Key_F8, 2);
+  struct Case {
+    QKeyCombination key;
+    std::vector<int> claimed;
+    const char* command;  // what the frame ran
+    const char* widget;   // what the widget was given
+  };
+  const Case cases[] = {
+      {Qt::Key_F9, {}, "first;", ""},                       // unclaimed: the window's key
+      {Qt::Key_F9, {Qt::Key_F9}, "", "F9;"},                // claimed: the widget's
+      {Qt::Key_F9, {Qt::Key_F8}, "first;", ""},             // another key claimed
+      {Qt::Key_F8, {Qt::Key_F8}, "plain;", ""},             // a key not offered first stays the window's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    frame.log.clear();
+    focus->log.clear();
+    focus->claimed = c.claimed;
+    EXPECT_TRUE(PressKey(focus, c.key));
+    EXPECT_EQ(frame.log, c.command);
+    EXPECT_EQ(focus->log, c.widget);
+  }
 }
 
 TEST(Commands, InnerAcceleratorTablesComeFirstAndDialogsKeepTheirKeys) {

@@ -1,6 +1,7 @@
 #include "richtext/qt/Ter.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +14,24 @@
 #include "richtext/NativeWriter.h"
 #include "richtext/qt/TerOverlay.h"
 #include "storage/Action.h"
+
+bool CTerEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+      // A text longer than its box is read with these keys to its end, where they do nothing;
+      // the page turns by them only when the text has nothing to scroll.
+      const QScrollBar* bar = verticalScrollBar();
+      if (bar->maximum() > bar->minimum()) {
+        event->accept();
+        return true;
+      }
+      event->ignore();
+      return true;
+    }
+  }
+  return QTextEdit::event(event);
+}
 
 void CTerEdit::mouseReleaseEvent(QMouseEvent* event) {
   const QString href = anchorAt(event->position().toPoint());

@@ -58,13 +58,15 @@ enum : int {
   kTerBoxed = 725,
 };
 
-// The QTextEdit under a CTer: reports clicks on link text with the link's hidden code.
+// The QTextEdit under a CTer: reports clicks on link text with the link's hidden code, and claims
+// Page Up and Page Down (before the window's keys that turn the page) while its text can scroll.
 class CTerEdit : public QTextEdit {
  public:
   explicit CTerEdit(QWidget* parent) : QTextEdit(parent) {}
   std::function<void(const std::string& code)> onLink;
 
  protected:
+  bool event(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   // Qt's text, then what Qt does not draw of the document (TerOverlay.h).

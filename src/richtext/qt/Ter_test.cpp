@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
@@ -230,6 +233,53 @@ TEST(Ter, TheFirstScreenOfALongTableLaysOutOnlyItsTop) {
   const QString text = ter.Window()->document()->toPlainText();
   EXPECT_TRUE(text.contains("Row 4000 of the list"));
   EXPECT_TRUE(text.endsWith("Underlined twice"));
+}
+
+// Page Up and Page Down belong to a text that can scroll: the window claims them before the keys
+// of the window around it (ShortcutOverride) and scrolls by them down to its end, where they do
+// nothing more. A text with nothing to scroll leaves them to the window around it.
+TEST(Ter, ALongTextClaimsThePageKeysAndScrollsToItsEnd) {
+  for (const int paragraphs : {3, 3000}) {
+    SCOPED_TRACE(paragraphs);
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int n = 1; n <= paragraphs; ++n) rtf += "Paragraph " + std::to_string(n) + "\\par\n";
+    rtf += "}";
+    QWidget parent;
+    parent.resize(640, 480);
+    CTer ter;
+    ASSERT_EQ(ter.Create(0, CRect(20, 20, 420, 220), &parent, 100), 1);
+    ter.SetBuffer(std::make_shared<const std::string>(rtf), std::string(), 1);
+    ter.SetReadOnly(1);
+    parent.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = ter.Window()->verticalScrollBar();
+    const bool scrolls = paragraphs > 100;
+    ASSERT_EQ(bar->maximum() > 0, scrolls) << bar->maximum();
+    const auto claimed = [&](Qt::Key key) {
+      QKeyEvent ask(QEvent::ShortcutOverride, key, Qt::NoModifier);
+      ask.ignore();
+      QCoreApplication::sendEvent(ter.Window(), &ask);
+      return ask.isAccepted();
+    };
+    const auto press = [&](Qt::Key key) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(ter.Window(), &press);
+    };
+    EXPECT_EQ(claimed(Qt::Key_PageDown), scrolls);
+    EXPECT_EQ(claimed(Qt::Key_PageUp), scrolls);
+    if (!scrolls) continue;
+    // From the top, Page Down scrolls by the box's height (Qt's page step), Page Up back.
+    bar->setValue(0);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    // At the end the keys are still the text's and do nothing.
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(claimed(Qt::Key_PageDown));
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->maximum());
+  }
 }
 
 }  // namespace richtext
