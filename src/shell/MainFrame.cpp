@@ -102,7 +102,12 @@ void CMainFrame::PlaceFrame(const QPoint& at) {
   // The inside goes where the frame's borders put it: the frame's size is asked afresh, as the
   // window's own idea of it may be older than the frame.
   const QMargins frame = window->frameMargins();
-  window->setPosition(at + QPoint(frame.left(), frame.top()));
+  const QPoint inside = at + QPoint(frame.left(), frame.top());
+  // Asked for the place it believes it has, the window asks the window manager nothing; that
+  // belief can be the manager's report of a place it then did not keep (the inside left where
+  // the frame was meant to go). The request is made in any case, by way of a place beside.
+  if (window->position() == inside) window->setPosition(inside + QPoint(0, 1));
+  window->setPosition(inside);
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
