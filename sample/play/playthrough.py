@@ -1998,6 +1998,115 @@ def play_awaited_play(p):
     p.check_cache_cleared(course)
 
 
+WHOLE_PAGE_COLOURS = (0x0030A0E0, 0x00E0A030)
+
+
+def whole_page_description(width, height):
+    """A course of width x height pixels (the custom screen size) of two pages in their colours;
+    the first has a Next button at its foot, 80 x 28 pixels, 40 from the right edge and 8 rows
+    above the page's bottom row."""
+    lines = ['settings', '  width %d' % width, '  height %d' % height, '  screen-size 6', 'end',
+             'book MAIN.NAV', '  id 7']
+    for n, bgr in enumerate(WHOLE_PAGE_COLOURS, 1):
+        lines += ['  page', '    title "Page %d"' % n, '    guid %d 7 0x57484F4C 0x45504147' % n,
+                  '    background 0x%08X' % bgr, '    solid 1']
+        if n == 1:
+            lines += ['    chunk FCNBT base 100', '      int 0 %d' % (width - 120), '      int 1 %d' % (height - 36),
+                      '      int 2 80', '      int 3 28', '      int 113 1', '      int 115 0', '      text 116 "Next"',
+                      '      text 117 "Go to the next page"', '      int 14000 258', '      int 14001 -1',
+                      '      int 14002 -1', '      int 14003 -1', '    end']
+        lines += ['  end']
+    lines += ['end']
+    return '\n'.join(lines) + '\n'
+
+
+def whole_page_on_screen(p, width, height, framed):
+    """A course of width x height started from the command line shows its first page whole on the
+    screen: the page lies inside the screen, its bottom row shows in the page's colour from edge to
+    edge, the Next button at its foot shows its face and takes the click to the second page.
+    framed: the window manager's frame with its title bar lies round the window, whole on the
+    screen; else the window covers the screen without a frame."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(p.built)), 'tools', 'coursebuilder', 'corvane-coursebuild')
+    description = os.path.join(p.s.folder, 'whole-%dx%d.course' % (width, height))
+    with open(description, 'w') as out:
+        out.write(whole_page_description(width, height))
+    course = os.path.join(p.s.folder, 'whole-%dx%d.vcc' % (width, height))
+    subprocess.run([tool, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    p.start(course)
+    page, second = (colour(c) for c in WHOLE_PAGE_COLOURS)
+    screen_w, screen_h = p.s.width, p.s.height
+    what = 'the %dx%d page on the %dx%d screen' % (width, height, screen_w, screen_h)
+    # The window manager frames and places the window, and the player may place it again then.
+    if framed:
+        p.check_frame_on_screen(p.window, wait=15)
+    deadline = time.time() + 20
+    while True:
+        ox, oy = p.s.origin(p.window)
+        shot = p.s.capture()
+        bx, by = ox + width - 120, oy + height - 36
+        if ox < 0 or oy < 0 or ox + width > screen_w or oy + height > screen_h:
+            fault = 'it lies at %d,%d and reaches off the screen' % (ox, oy)
+        elif any(not close(shot.pixel(x, oy + height - 1), page) for x in range(ox, ox + width, 4)):
+            fault = 'its bottom row (screen row %d) is not all in the page\'s colour' % (oy + height - 1)
+        elif sum(1 for y in range(by + 4, by + 26, 4) for x in range(bx + 4, bx + 78, 6)
+                 if close(shot.pixel(x, y), page)) > 10:
+            fault = 'no button face shows at the page\'s foot (%d,%d)' % (bx, by)
+        else:
+            fault = None
+        if not fault:
+            break
+        if time.time() > deadline:
+            p.s.save(shot, 'whole-page.ppm')
+            raise AssertionError('%s: %s; player log:\n%s' % (what, fault, p.s.player_log()))
+        time.sleep(0.2)
+    frame = p.s.frame(p.window)
+    _, _, w, h = p.s.geometry(p.window)
+    if framed:
+        p.check_frame_on_screen(p.window, wait=0)
+        if not frame or frame[1] >= oy:
+            raise AssertionError('%s: no title bar of the window manager above the window (frame %s, window at %d)'
+                                 % (what, frame, oy))
+        if (w, h) != (width, height):
+            raise AssertionError('%s: the framed window is %dx%d' % (what, w, h))
+        area = p.s.work_area() if p.s.manager else None
+        if area and not (area[0] <= frame[0] and area[1] <= frame[1] and frame[0] + frame[2] <= area[0] + area[2]
+                         and frame[1] + frame[3] <= area[1] + area[3]):
+            raise AssertionError('%s: the frame %s reaches out of the free area %s' % (what, frame, area))
+    elif (ox, oy, w, h) != (0, 0, screen_w, screen_h) or (frame and frame != (0, 0, screen_w, screen_h)):
+        p.s.save(shot, 'whole-page.ppm')
+        raise AssertionError('%s: the window is %dx%d at %d,%d in the frame %s, not the whole screen without one'
+                             % (what, w, h, ox, oy, frame))
+    p.check_no_box('with %s' % what)
+    p.s.click(bx + 40, by + 24)  # the button's lowest rows
+    p.s.wait_for('%s: the second page after Next' % what,
+                 lambda shot: close(shot.pixel(ox + 10, oy + 10), second) and
+                 close(shot.pixel(ox + width - 10, oy + height - 1), second), timeout=15)
+    p.s.player.kill()
+    p.s.player.wait()
+
+
+def play_screen_sized_managed(p):
+    """Under a window manager (openbox), a course as large as the screen, whose frame and title bar
+    would push its foot off the screen, shows on the whole screen without a frame, its bottom row
+    and its Next button whole; a smaller course keeps its framed window."""
+    p.s.window_manager()
+    whole_page_on_screen(p, p.s.width, p.s.height, framed=False)
+    whole_page_on_screen(p, 800, 600, framed=True)
+
+
+def play_work_area_managed(p):
+    """Under a window manager that keeps the screen's foot for a panel (40 rows out of the free
+    area it announces), a course smaller than the screen but taller than the free area shows on the
+    whole screen, its bottom row and its Next button whole; a course that fits the free area with
+    its frame keeps its framed window inside it."""
+    p.s.window_manager(bottom_margin=40)
+    whole_page_on_screen(p, p.s.width, p.s.height - 28, framed=False)
+    whole_page_on_screen(p, 800, 600, framed=True)
+    x, y, w, h = p.s.work_area()
+    if not (y + h <= p.s.height - 40):
+        raise AssertionError('the free area %s covers the foot kept for the panel' % ((x, y, w, h),))
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -2019,6 +2128,8 @@ SCENARIOS = {
     'web-demo': play_web_demo,
     'page-keys': play_page_keys,
     'awaited-play': play_awaited_play,
+    'screen-sized-managed': play_screen_sized_managed,
+    'work-area-managed': play_work_area_managed,
 }
 
 

@@ -6,6 +6,7 @@ are decoded here too, from the format, so no comparison goes through the player'
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -230,6 +231,7 @@ class Screen:
         for tool in ('Xvfb', 'xdotool', 'import', 'xwininfo'):
             if not shutil.which(tool):
                 raise unavailable(tool + ' is not installed (scripts/setup.sh installs it)')
+        self.width, self.height = width, height
         self.folder = tempfile.mkdtemp(prefix='corvane-play-')
         self.xvfb = None
         frames = os.path.join(self.folder, 'frame-buffer')
@@ -275,15 +277,29 @@ class Screen:
         self.manager = None
         self.log = os.path.join(self.folder, 'player.log')
 
-    def window_manager(self):
+    def window_manager(self, bottom_margin=0):
         """Openbox on the screen, as a learner's desktop has a window manager: the player's window
-        is then mapped and first exposed in other steps than on a bare X server."""
+        is then mapped and first exposed in other steps than on a bare X server. With bottom_margin,
+        the manager keeps that many rows at the foot of the screen out of the free area it announces
+        (_NET_WORKAREA), as a panel there does."""
         for tool in ('openbox', 'xprop'):
             if not shutil.which(tool):
                 raise unavailable(tool + ' is not installed (scripts/setup.sh installs it)')
         # Its own settings and cache folders: the installed defaults, nothing of the user's.
         private = {'XDG_CONFIG_HOME': os.path.join(self.folder, 'wm-config'),
                    'XDG_CACHE_HOME': os.path.join(self.folder, 'wm-cache')}
+        if bottom_margin:
+            installed = '/etc/xdg/openbox/rc.xml'
+            if not os.path.exists(installed):
+                raise unavailable('openbox has no settings file at ' + installed)
+            settings = open(installed).read()
+            margins = '<margins>\n  <top>0</top>\n  <bottom>%d</bottom>\n  <left>0</left>\n  <right>0</right>\n</margins>'
+            if not re.search(r'<margins>.*?</margins>', settings, re.S):
+                raise AssertionError('openbox\'s settings have no margins to set')
+            settings = re.sub(r'<margins>.*?</margins>', margins % bottom_margin, settings, count=1, flags=re.S)
+            os.makedirs(os.path.join(private['XDG_CONFIG_HOME'], 'openbox'), exist_ok=True)
+            with open(os.path.join(private['XDG_CONFIG_HOME'], 'openbox', 'rc.xml'), 'w') as out:
+                out.write(settings)
         self.manager = subprocess.Popen(['openbox', '--sm-disable'], env=self.env(private),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # A window manager announces itself on the root window once it manages the screen.
@@ -292,9 +308,31 @@ class Screen:
             told = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env(),
                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10).stdout
             if b'window id' in told:
+                if bottom_margin:
+                    self.wait_work_area(bottom_margin)
                 return
             time.sleep(0.05)
         raise AssertionError('openbox did not take the screen')
+
+    def work_area(self):
+        """(x, y, width, height) of the free area the window manager announces (_NET_WORKAREA, its
+        first desktop); None while it announces none."""
+        told = subprocess.run(['xprop', '-root', '_NET_WORKAREA'], env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=10).stdout.decode()
+        if '=' not in told:
+            return None
+        values = [int(v) for v in told.split('=', 1)[1].split(',')[:4]]
+        return tuple(values) if len(values) == 4 else None
+
+    def wait_work_area(self, bottom_margin):
+        deadline = time.time() + 10
+        area = self.work_area()
+        while time.time() < deadline and not (area and area[1] + area[3] <= self.height - bottom_margin):
+            time.sleep(0.05)
+            area = self.work_area()
+        if not (area and area[1] + area[3] <= self.height - bottom_margin):
+            raise AssertionError('openbox announces the free area %s, not the screen less its foot of %d rows'
+                                 % (area, bottom_margin))
 
     def env(self, extra=None):
         env = dict(os.environ)

@@ -237,6 +237,27 @@ void JoinPairs(std::string& out1, const std::string& a, const std::string& b, st
 
 // ---- finding files --------------------------------------------------------------------------
 
+std::string FindFileBeside(const std::string& folder, const std::string& name) {
+  std::string file = name;
+  GetPathFileName(file);
+  if (file.empty() || file == "." || file == "..") return std::string();
+  const std::string exact = folder.empty() ? file : JoinPath(folder, file);
+  struct stat st{};
+  if (StatOf(exact, st) && !S_ISDIR(st.st_mode)) return exact;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::string();
+  std::vector<std::string> alike;
+  while (const dirent* e = ::readdir(dir))
+    if (ascii::EqualNoCase(e->d_name, file)) alike.push_back(e->d_name);
+  ::closedir(dir);
+  std::sort(alike.begin(), alike.end());
+  for (const std::string& other : alike) {
+    const std::string path = folder.empty() ? other : JoinPath(folder, other);
+    if (StatOf(path, st) && !S_ISDIR(st.st_mode)) return path;
+  }
+  return std::string();
+}
+
 BOOL FileExists(const std::string& path) { return Find(path, true).empty() ? 0 : 1; }
 
 BOOL GetFileCreationTime(const std::string& path, int64_t& time) {

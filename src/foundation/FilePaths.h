@@ -59,6 +59,12 @@ void JoinPairs(std::string& out1, const std::string& a, const std::string& b, st
 // exactly as written.
 
 BOOL FileExists(const std::string& path);
+// The file that a name written on an author's machine ("C:\Courses\next.vcc", "sub\next.vcc",
+// "NEXT.VCC") means beside a course in folder ("" for the working folder): the name's file part
+// (after its last '/' or '\'), in folder exactly as written, else the file there whose name
+// differs from it only in letter case (the first by name when several do). Wildcards in the name
+// are taken as plain characters. "" when there is none.
+std::string FindFileBeside(const std::string& folder, const std::string& name);
 // Creation time of the first match (seconds since 1970; the last change where the file system
 // keeps no creation time).
 BOOL GetFileCreationTime(const std::string& path, int64_t& time);

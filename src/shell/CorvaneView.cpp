@@ -290,7 +290,8 @@ void CCorvaneView::SetFrameSize(int32_t width, int32_t height, int32_t mode) {
   if (m_pFrame) {
     m_pFrame->SetFixedSize(width, height, mode != kFreeSizeMode ? 1 : 0);
     if (mode != kFreeSizeMode) {
-      m_pFrame->resize(m_pFrame->FrameSizeFor(width, height));
+      // On the whole screen the frame keeps the screen's size; placing it decides whether it stays.
+      if (!m_pFrame->IsWholeScreen()) m_pFrame->resize(m_pFrame->FrameSizeFor(width, height));
       m_pFrame->PlaceAtScreenTopLeft();
     }
   }

@@ -90,7 +90,9 @@ void CMainFrame::PlaceAtScreenTopLeft() {
   if (!shown) return;
   QWindow* window = windowHandle();
   if (window && window->isExposed()) {
-    // On the screen the window has its frame, if it gets one at all: placed as a frame at once.
+    // On the screen the window has its frame, if it gets one at all: placed as a frame at once,
+    // unless the page with that frame does not fit there.
+    if (ShowWholeWhereNeeded(*shown)) return;
     PlaceFrame(shown->availableGeometry().topLeft());
     return;
   }
@@ -106,7 +108,12 @@ void CMainFrame::PlaceFrame(const QPoint& at) {
   // The inside goes where the frame's borders put it: the frame's size is asked afresh, as the
   // window's own idea of it may be older than the frame.
   const QMargins frame = window->frameMargins();
-  window->setPosition(at + QPoint(frame.left(), frame.top()));
+  const QPoint inside = at + QPoint(frame.left(), frame.top());
+  // Asked for the place it believes it has, the window asks the window manager nothing; that
+  // belief can be the manager's report of a place it then did not keep (the inside left where
+  // the frame was meant to go). The request is made in any case, by way of a place beside.
+  if (window->position() == inside) window->setPosition(inside + QPoint(0, 1));
+  window->setPosition(inside);
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
@@ -122,12 +129,16 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // meant to, its title bar above the screen, while the window still believes it moved as
     // asked: framed now, the frame is placed once more, as a frame.
     QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (shown) {
+    if (shown && !ShowWholeWhereNeeded(*shown)) {
       const QPoint at = shown->availableGeometry().topLeft();
       PlaceFrame(at);
-      // The window manager may still finish its own placement of the new window after that:
-      // once more when it is done.
-      QTimer::singleShot(kSecondPlacementMs, this, [this, at] { PlaceFrame(at); });
+      // The window manager may still finish its own placement of the new window after that (and
+      // its frame may only now be known): once more when it is done.
+      QTimer::singleShot(kSecondPlacementMs, this, [this, at] {
+        QScreen* now = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (m_bWholeScreen || (now && ShowWholeWhereNeeded(*now))) return;
+        PlaceFrame(at);
+      });
     }
   }
   return WindowBase<QMainWindow>::eventFilter(watched, event);
@@ -137,7 +148,68 @@ void CMainFrame::SetFixedSize(int width, int height, int fixed) {
   m_nFixedWidth = width;
   m_nFixedHeight = height;
   m_bFixed = fixed;
+  // A sizable frame is never held on the whole screen.
+  if (fixed != 1 && m_bWholeScreen) LeaveWholeScreen();
   ApplySizeLimits();
+}
+
+bool CMainFrame::FrameFits(const QScreen& shown) const {
+  const QRect area = shown.availableGeometry();
+  // A menu bar hidden for the page's room comes back on a frame that fits.
+  const int menu = m_bMenuHiddenForScreen ? menuBar()->sizeHint().height() : MenuBarHeight();
+  const int width = m_nFixedWidth + m_frameMargins.left() + m_frameMargins.right();
+  const int height = m_nFixedHeight + menu + m_frameMargins.top() + m_frameMargins.bottom();
+  return width <= area.width() && height <= area.height();
+}
+
+bool CMainFrame::ShowWholeWhereNeeded(QScreen& shown) {
+  if (m_bFixed != 1) return false;
+  QWindow* window = windowHandle();
+  // Round the framed window the manager's frame is known once it is exposed; on the whole screen
+  // it has none, and the one it had before counts.
+  if (!m_bWholeScreen && window && window->isExposed()) m_frameMargins = window->frameMargins();
+  if (!FrameFits(shown)) {
+    EnterWholeScreen(shown);
+    return true;
+  }
+  if (m_bWholeScreen) LeaveWholeScreen();
+  return false;
+}
+
+void CMainFrame::EnterWholeScreen(const QScreen& shown) {
+  m_bWholeScreen = true;
+  // The page must lie whole below the menu bar; where the screen has no room for both, the bar
+  // gives way (its commands keep their keys).
+  QMenuBar* bar = menuBar();
+  if (!bar->isHidden() && MenuBarHeight() + m_nFixedHeight > shown.geometry().height()) {
+    bar->hide();
+    m_bMenuHiddenForScreen = true;
+  }
+  // The held size would keep the window from the screen's size.
+  ApplySizeLimits();
+  // Where no window manager takes the request for the whole screen, the window takes it itself.
+  if (!isFullScreen()) setGeometry(shown.geometry());
+  showFullScreen();
+}
+
+void CMainFrame::LeaveWholeScreen() {
+  m_bWholeScreen = false;
+  if (m_bMenuHiddenForScreen) {
+    menuBar()->show();
+    m_bMenuHiddenForScreen = false;
+  }
+  showNormal();
+  ApplySizeLimits();
+  if (m_bFixed != 1) return;
+  resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
+  // The window manager frames the window again: placed as a frame once that is done.
+  if (QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QPoint at = shown->availableGeometry().topLeft();
+    PlaceFrame(at);
+    QTimer::singleShot(kSecondPlacementMs, this, [this, at] {
+      if (!m_bWholeScreen) PlaceFrame(at);
+    });
+  }
 }
 
 int CMainFrame::MenuBarHeight() const {
@@ -150,7 +222,7 @@ int CMainFrame::MenuBarHeight() const {
 QSize CMainFrame::FrameSizeFor(int width, int height) const { return QSize(width, height + MenuBarHeight()); }
 
 void CMainFrame::ApplySizeLimits() {
-  if (m_bFixed == 1) {
+  if (m_bFixed == 1 && !m_bWholeScreen) {
     // The course's size is its page area: the menu bar, when the frame has one, comes on top of
     // it, so no page loses its foot. The sizing limits stand for the min/max tracking sizes:
     // maximising keeps that size too.
@@ -217,8 +289,9 @@ void CMainFrame::BuildMenu(QObject* target) {
     platform::ConnectCommand(action, target, item.id);
   }
   bar->show();
+  m_bMenuHiddenForScreen = false;
   ApplySizeLimits();
-  if (m_bFixed == 1) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
+  if (m_bFixed == 1 && !m_bWholeScreen) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
@@ -245,8 +318,9 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
 void CMainFrame::RemoveMenu() {
   menuBar()->clear();
   menuBar()->hide();
+  m_bMenuHiddenForScreen = false;
   ApplySizeLimits();
-  if (m_bFixed == 1) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
+  if (m_bFixed == 1 && !m_bWholeScreen) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
 }
 
 std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane-help.html"; }

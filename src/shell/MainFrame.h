@@ -2,6 +2,7 @@
 // The one top-level window: the frame around the view. It keeps the course's title, can be held
 // at the size a course asks for, writes its placement when it closes and carries Help.
 #include <QMainWindow>
+#include <QMargins>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,13 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   // Puts the whole frame, the window manager's title bar and border included, at the top left
   // of the screen's free area. A window manager frames the window only after it is mapped, so
   // the frame is placed again once the window is first shown framed.
+  // A course whose page, with the menu bar and the window manager's frame round it, does not lie
+  // whole in the screen's free area (a course as large as the screen, or a panel that takes the
+  // rows below it) shows on the whole screen instead, without that frame: there the page is whole
+  // whenever it is no larger than the screen. The decision is made where the frame is placed,
+  // once the window manager's frame is known.
   void PlaceAtScreenTopLeft();
+  bool IsWholeScreen() const { return m_bWholeScreen; }
 
   // The first part of the caption (course text); the document's title follows it, already
   // converted for showing (its file name part is no course text).
@@ -73,6 +80,14 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   void PlaceFrame(const QPoint& at);
   int MenuBarHeight() const;
   void ApplySizeLimits();
+  // Whether the fixed page, the menu bar and the window manager's frame lie whole in the free area
+  // of the screen.
+  bool FrameFits(const class QScreen& screen) const;
+  // Shows the frame on the whole screen when it does not fit, framed again when it does: true
+  // when it shows on the whole screen (nothing left to place).
+  bool ShowWholeWhereNeeded(class QScreen& screen);
+  void EnterWholeScreen(const class QScreen& screen);
+  void LeaveWholeScreen();
 
   QObject* m_pMenuTarget = nullptr;
   class QMenu* m_pFileMenu = nullptr;
@@ -85,5 +100,11 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   int m_bFixed = 0;
   // Placed at the screen's top left, and not yet seen exposed since.
   bool m_bPlacePending = false;
+  // Shown on the whole screen (see PlaceAtScreenTopLeft); the menu bar hidden for the page's room.
+  bool m_bWholeScreen = false;
+  bool m_bMenuHiddenForScreen = false;
+  // The window manager's frame as last seen round the framed window (on the whole screen there
+  // is none to see).
+  QMargins m_frameMargins;
   CCorvaneView* m_pView = nullptr;
 };

@@ -57,10 +57,11 @@ constexpr ViewCommand kCommands[] = {
     {kIdBuildIndex, R::kNone, U::kUnreached, Bind<&Nav::OnBuildIndex>},
     {kIdEditBookmarks, R::kWithPage, U::kLive, Bind<&Nav::OnEditBookmarks>},
     // Printing and the course-level commands.
-    // Every print prints the page as the learner sees it, its objects' windows included.
-    {kIdFilePrint, R::kNone, U::kLive, Bind<&Ops::OnFilePrintPage>},
-    {kIdFilePrintDirect, R::kNone, U::kLive, Bind<&Ops::OnFilePrintPage>},
-    {kIdFilePrintPreview, R::kNone, U::kUnreached, Bind<&Ops::OnFilePrintPage>},
+    // Every print prints the page as the learner sees it, its objects' windows included; without
+    // a page there is nothing to print (the view would print as a black block).
+    {kIdFilePrint, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintPage>},
+    {kIdFilePrintDirect, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintPage>},
+    {kIdFilePrintPreview, R::kWithPage, U::kUnreached, Bind<&Ops::OnFilePrintPage>},
     {kIdFilePrintPage, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintPage>},
     {kIdFilePrintBook, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintBook>},
     {kIdFilePrintCourse, R::kWithPage, U::kLive, Bind<&Ops::OnFilePrintCourse>},

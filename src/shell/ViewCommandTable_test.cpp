@@ -314,6 +314,46 @@ TEST(ViewCommandTable, CtrlPPrintsThePageThroughThePrintDialog) {
   app.CloseDocument();
 }
 
+// Printing needs a page: with no course open, and again once the course is closed, Ctrl+P and
+// every print command are refused before the print dialog (a print would be a black block).
+TEST(ViewCommandTable, PrintingWithoutAPageIsRefused) {
+  const std::string dir = testenv::MakeTempDir("print-no-page");
+  const std::string pdf = dir + "/printed.pdf";
+  shelltest::PdfPrinter printer(pdf);
+  const std::string course = viewtest::WriteCourse();
+  ASSERT_FALSE(course.empty());
+  const int commands[] = {kIdFilePrint,     kIdFilePrintDirect, kIdFilePrintPreview,
+                          kIdFilePrintPage, kIdFilePrintBook,   kIdFilePrintCourse};
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({}));
+  for (const char* when : {"no course opened yet", "the course closed"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) == "the course closed") {
+      ASSERT_TRUE(app.OpenDocumentFile(course));
+      ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+      app.CloseDocument();
+    }
+    ASSERT_EQ(app.View()->GetCurrentPage(), nullptr);
+    std::vector<std::string> shown;
+    {
+      shelltest::AutoAnswer answers("ok");
+      shelltest::Answered answered;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+      QApplication::sendEvent(app.View(), &press);
+      for (int id : commands) {
+        EXPECT_FALSE(platform::QueryCommand(*app.View(), id).Enabled()) << id;
+        EXPECT_EQ(platform::SendCommand(app.View(), id), platform::CommandResult::Disabled) << id;
+      }
+      shown = answered.Lines("");
+    }
+    for (const std::string& line : shown) {
+      EXPECT_EQ(line.find("dialog: "), std::string::npos) << line;
+      EXPECT_EQ(line.find("message: "), std::string::npos) << line;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+  }
+}
+
 TEST(ViewCommandTable, TogglesFlipTheirSettingAndShowIt) {
   OpenCourse c(viewtest::WriteCourse());
   ASSERT_TRUE(c.opened);

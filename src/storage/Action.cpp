@@ -1,5 +1,6 @@
 #include "storage/Action.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/AppMessageBox.h"
@@ -496,12 +497,10 @@ bool CAction::OpenExternal() {
   // A document the author kept beside the course, named by a path of the author's machine.
   const std::string course = m_pView->GetCoursePath();
   if (course.empty()) return true;
-  std::string name = m_strTarget;
-  GetPathFileName(name);
   std::string folder = course;
   GetPathDirectory(folder);
-  const std::string beside = JoinPath(folder, name);
-  RunExternal(!name.empty() && FileExists(beside) ? beside.c_str() : m_strTarget.c_str(), kShowNormal);
+  const std::string beside = FindFileBeside(folder, m_strTarget);
+  RunExternal(!beside.empty() ? beside.c_str() : m_strTarget.c_str(), kShowNormal);
   return true;
 }
 
@@ -517,17 +516,30 @@ bool CAction::OpenCourseFile() {
   // only when there is none there is it taken from the working folder.
   std::string target = m_strTarget;
   const std::string course = m_pView->GetCoursePath();
+  std::string folder = course;
+  GetPathDirectory(folder);
   if (!target.empty() && target.front() != '/' && !course.empty()) {
-    std::string folder = course;
-    GetPathDirectory(folder);
     // A course named without a folder lies in the working folder, where the target is looked
     // for anyway.
     if (!folder.empty()) {
-      const std::string beside = JoinPath(folder, target);
+      // A folder of the author's machine is written with backslashes.
+      std::string relative = target;
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      const std::string beside = JoinPath(folder, relative);
       if (FileExists(beside)) target = beside;
     }
   }
-  if (!FileExists(target)) return true;
+  // A target written on the author's machine ("C:\Courses\next.vcc", "sub\next.vcc", another
+  // letter case) is the course of that name beside this one, as documents are found.
+  if (!FileExists(target) && !course.empty()) {
+    const std::string beside = FindFileBeside(folder, m_strTarget);
+    if (!beside.empty()) target = beside;
+  }
+  if (!FileExists(target)) {
+    // Said once, as opening a missing course says it; the open course stays.
+    AppMessageBox(kMsgFile + 5, "File Not Found.", platform::kMbIconStop);
+    return true;
+  }
   if (m_pView->QueryEndTest() != 1) return true;
   m_pView->EndTest(0);
   m_pView->PostFrameCommand(kCmdFileClose);

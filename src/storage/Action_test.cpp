@@ -597,11 +597,13 @@ TEST_F(ActionTest, OpenSpecificCourse) {
     std::string target;
     BOOL endAnswer;
     Log log;
+    std::vector<std::string> boxes;
   };
   const Case cases[] = {
-      {dir + "/missing.vcc", 1, {}},
-      {course, 0, {"may the test end"}},
-      {course, 1, {"may the test end", "end test 0", "frame 57602", "pending " + course, "frame 57601"}},
+      // A course that is nowhere is said once; the test runs on.
+      {dir + "/missing.vcc", 1, {}, {"File Not Found."}},
+      {course, 0, {"may the test end"}, {}},
+      {course, 1, {"may the test end", "end test 0", "frame 57602", "pending " + course, "frame 57601"}, {}},
   };
   for (const Case& c : cases) {
     Performer p;
@@ -612,7 +614,7 @@ TEST_F(ActionTest, OpenSpecificCourse) {
     p.view.endAnswer = c.endAnswer;
     EXPECT_EQ(p.action.Execute(), 1) << c.target;
     EXPECT_EQ(p.view.log, c.log) << c.target;
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Texts(boxes.boxes), c.boxes) << c.target;
     EXPECT_FALSE(p.action.IsRunning());
   }
 }
@@ -637,7 +639,7 @@ TEST_F(ActionTest, OpenSpecificCourseFindsARelativeTargetBesideTheCourse) {
       {"more/deep.vcc", courseDir + "/more/deep.vcc"},
       {"both.vcc", courseDir + "/both.vcc"},  // beside the course first
       {"here.vcc", "here.vcc"},               // only in the working folder: as before
-      {"missing.vcc", ""},
+      {"missing.vcc", ""},                    // said once (below)
       {courseDir + "/next.vcc", courseDir + "/next.vcc"},
   };
   char before[4096] = {};
@@ -656,7 +658,62 @@ TEST_F(ActionTest, OpenSpecificCourseFindsARelativeTargetBesideTheCourse) {
     for (const std::string& line : p.view.log)
       if (line.rfind("pending ", 0) == 0) pending = line.substr(8);
     EXPECT_EQ(pending, c.opened) << c.target;
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(Texts(boxes.boxes), c.opened.empty() ? std::vector<std::string>{"File Not Found."}
+                                                    : std::vector<std::string>{})
+        << c.target;
+  }
+  ASSERT_EQ(::chdir(before), 0);
+}
+
+// A target written on the author's machine names the course of that file name beside the open
+// one: a Windows path, a relative path with backslashes, another letter case. A relative path
+// whose folder is there beside the course keeps its folder. A target that is nowhere is said
+// once and the open course stays.
+TEST_F(ActionTest, OpenSpecificCourseFindsATargetWrittenTheWindowsWay) {
+  const std::string courseDir = testenv::MakeTempDir("course20-windows");
+  const std::string workDir = testenv::MakeTempDir("course20-windows-work");
+  ASSERT_EQ(::mkdir((courseDir + "/sub").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((courseDir + "/folder.vcc").c_str(), 0700), 0);
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/next.vcc", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/Mixed.VCC", "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/sub/deep.vcc", "x"));
+  struct Case {
+    std::string target;
+    std::string opened;  // "" when nothing is opened and "File Not Found." is said
+  };
+  const Case cases[] = {
+      {"C:\\Courses\\next.vcc", courseDir + "/next.vcc"},
+      {"sub\\next.vcc", courseDir + "/next.vcc"},
+      {"sub\\deep.vcc", courseDir + "/sub/deep.vcc"},
+      {"NEXT.VCC", courseDir + "/next.vcc"},
+      {"C:\\COURSES\\Next.Vcc", courseDir + "/next.vcc"},
+      {"C:\\Courses\\mixed.vcc", courseDir + "/Mixed.VCC"},
+      {"/home/author/courses/MIXED.vcc", courseDir + "/Mixed.VCC"},
+      {"C:\\Courses\\gone.vcc", ""},
+      {"C:\\Courses\\", ""},
+      {"C:\\Courses\\folder.vcc", ""},  // a folder of that name is no course
+  };
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(workDir.c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Performer p;
+    testing_support::CapturedMessages boxes;
+    p.view.coursePath = courseDir + "/course.vcc";
+    p.action.m_nActionId = 20;
+    p.action.m_strTarget = c.target;
+    p.view.testRunning = 0;
+    p.view.endAnswer = 1;
+    EXPECT_EQ(p.action.Execute(), 1);
+    const Log opening{"may the test end", "end test 0", "frame 57602", "pending " + c.opened, "frame 57601"};
+    EXPECT_EQ(p.view.log, c.opened.empty() ? Log{} : opening);
+    EXPECT_EQ(Texts(boxes.boxes), c.opened.empty() ? std::vector<std::string>{"File Not Found."}
+                                                   : std::vector<std::string>{});
+    if (!boxes.boxes.empty()) {
+      EXPECT_EQ(boxes.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+    }
+    EXPECT_FALSE(p.action.IsRunning());
   }
   ASSERT_EQ(::chdir(before), 0);
 }
@@ -698,6 +755,9 @@ TEST_F(OpenerTest, ExternalTargetsFallBackToTheCourseFolder) {
   const Case cases[] = {
       {6, dir_ + "/here.txt", dir_ + "/here.txt"},
       {6, "C:\\Author\\Docs\\guide.pdf", courseDir + "/guide.pdf"},
+      // In another letter case, as the author's system found it.
+      {6, "C:\\Author\\Docs\\GUIDE.PDF", courseDir + "/guide.pdf"},
+      {21, "Docs\\Guide.pdf", courseDir + "/guide.pdf"},
       {21, "/home/author/docs/guide.pdf", courseDir + "/guide.pdf"},
       {21, "http://www.example.com/", "http://www.example.com/"},
   };

@@ -20,7 +20,7 @@ class CChunkStreamReader {
                // negative); the walk stops there without reading on
   };
 
-  // testCrc 0: chunks are taken without a CRC test (book files are read that way).
+  // testCrc 0: chunks are taken without a CRC test (the fuzz targets read every chunk that way).
   explicit CChunkStreamReader(std::span<const uint8_t> stream, bool testCrc = true)
       : m_stream(stream), m_testCrc(testCrc) {}
 

@@ -101,8 +101,10 @@ BOOL CNavObjBase::Load(BOOL quiet) {
       AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
       return 0;
   }
-  // Book files are read without a CRC test.
-  CChunkStreamReader reader(buffer, false);
+  // The record's check value is tested as every other chunk's: a damaged page count or entry
+  // would otherwise lose the book's pages without a word. A book whose record fails it cannot be
+  // read, and its caller says so.
+  CChunkStreamReader reader(buffer);
   CDataChunk chunk;
   CChunkStreamReader::Result r;
   bool found = false;
@@ -114,7 +116,7 @@ BOOL CNavObjBase::Load(BOOL quiet) {
     }
   }
   // A damaged book keeps what was read before the damage; the trace says where it is.
-  if (r == CChunkStreamReader::kDamaged) Trace("CNavObjBase: %s damaged at %s", m_strFileName.c_str(), reader.Damage().c_str());
+  if (r == CChunkStreamReader::kDamaged || r == CChunkStreamReader::kBadCrc) Trace("CNavObjBase: %s damaged at %s", m_strFileName.c_str(), reader.Damage().c_str());
   m_bModified = 0;
   // Every book file is written with its record: a file without one (its bytes zeroed by a copy
   // that stopped) is a book that cannot be read, not an empty book.

@@ -75,7 +75,8 @@ class CNavObjBase {
   CNavObjBase& operator=(const CNavObjBase&) = delete;
 
   // Reads the book sub-file; 1 on success. Unless quiet, a failure to open is reported. A file
-  // without its NAV_CHK record gives 0 as well (the book keeps its defaults).
+  // without its NAV_CHK record, or whose record fails its check value, gives 0 as well (the book
+  // keeps its defaults).
   BOOL Load(BOOL quiet);
   BOOL Save() { return 1; }
   BOOL UpdateDataChunk(BOOL save);

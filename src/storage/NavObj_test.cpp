@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "coursebuilder/DamagedCourse.h"
 #include "foundation/Random.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
@@ -427,6 +428,70 @@ TEST(NavObjArray, DamagedVariableRecordIsReportedOncePerLoad) {
     EXPECT_EQ(books.GetAt(0)->GetPageCount(), 0);  // nothing behind the damaged record is read
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Invalid Variable Version"})) << "load " << load;
     EXPECT_EQ(messages.dumps.size(), 1u) << "load " << load;
+  }
+}
+
+// A book record changed in any one field after it was written (its check value no longer
+// matches) is a book that cannot be read: said once, naming the book, and none of the record's
+// values is taken, while the book beside it is read whole. The record as written reads without a
+// word.
+TEST(NavObjArray, ABookRecordDamagedInAnyFieldIsABookThatCannotBeRead) {
+  BookDef def = OneBook({}, 31);
+  def.fileName = "MAIN.NAV";
+  def.title = "Damaged";
+  def.chapterNumbering = 1;
+  def.guid = G(5, 6, 7, 8);
+  PageDef& first = def.AddPage("First");
+  first.chapterStart = 1;
+  first.chapterTitle = "Start";
+  first.htmlName = "first.htm";
+  first.autoTitle = 1;
+  def.AddPage("Second").hidden = 1;
+  BookDef other = OneBook({}, 32);
+  other.fileName = "OTHER.NAV";
+  other.AddPage("Kept");
+  const CDataChunk record = coursebuilder::MakeBookChunk(def);
+  std::vector<int32_t> fields;
+  for (uint32_t id : record.GetVariableIds()) fields.push_back(static_cast<int32_t>(id));
+  // Every field of the book and of each of its entries is stored: page count, id, title,
+  // numbering, the book's GUID and eleven for each of the two entries.
+  ASSERT_EQ(fields.size(), 4u + 4u + 2u * 11u);
+  fields.push_back(0);  // 0: the record as written
+  const std::string unread = "The book file \"MAIN.NAV\" named in this course's book list cannot be read.";
+  for (int32_t field : fields) {
+    SCOPED_TRACE(testing::Message() << "field " << field);
+    std::string stored;
+    if (field == 0) {
+      ASSERT_TRUE(coursebuilder::ChunkStreamBytes({record}, stored));
+    } else {
+      ASSERT_TRUE(coursebuilder::StoredChunkWithDamagedValue(record, field, stored));
+    }
+    CourseBuilder builder;
+    builder.SetAutoBookList(false);
+    ASSERT_TRUE(builder.AddSubfile("MAIN.NAV", stored));
+    ASSERT_TRUE(builder.AddBook(other)) << builder.Error();
+    ASSERT_TRUE(builder.AddSubfile("NAV.LST", "MAIN.NAV~OTHER.NAV"));
+    OpenedCourse course;
+    ASSERT_TRUE(course.Open(builder));
+    storagetest::MessageRecorder messages;
+    CNavObjArray books;
+    ASSERT_EQ(books.LoadCourseBooks(&course.pmt), 2);
+    const CNavObjBase* book = books.GetAt(0);
+    const CNavObjBase* kept = books.GetAt(1);
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetPageCount(), 1);
+    EXPECT_EQ(kept->GetBookId(), 32);
+    if (field == 0) {
+      EXPECT_TRUE(messages.boxes.empty());
+      EXPECT_EQ(book->GetPageCount(), 2);
+      EXPECT_EQ(book->GetTitle(), "Damaged");
+      EXPECT_EQ(book->GetBookId(), 31);
+      continue;
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{unread});
+    EXPECT_EQ(book->GetPageCount(), 0);
+    EXPECT_EQ(book->GetTitle(), "MAIN");  // the defaults of a book that was not read
   }
 }
 

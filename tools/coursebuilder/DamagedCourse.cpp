@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "coursebuilder/CourseBuilder.h"
+#include "coursebuilder/CourseParts.h"
 #include "foundation/ByteReader.h"
 #include "storage/PmtFile.h"
 
@@ -53,6 +54,18 @@ bool WriteHugeSectorCourse(const std::string& path, std::string& error) {
     error = "cannot write " + path;
     return false;
   }
+  return true;
+}
+
+bool StoredChunkWithDamagedValue(const CDataChunk& chunk, int32_t id, std::string& out) {
+  const std::optional<DataVar> var = chunk.FindVariable(id);
+  if (!var || !var->value || var->dataSize <= 0) return false;
+  std::string stored;
+  if (!ChunkStreamBytes({chunk}, stored)) return false;
+  const size_t at = static_cast<size_t>(chunk.GetHeaderSize()) + static_cast<size_t>(var->value - chunk.GetData());
+  if (at >= stored.size()) return false;
+  stored[at] = static_cast<char>(~static_cast<unsigned char>(stored[at]));
+  out = std::move(stored);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -188,6 +189,21 @@ void PlaceDialog(QWidget& dialog, QWidget* owner) {
   dialog.move(topLeft);
 }
 
+// Keeps a shown dialog that grew (an "Options >>" that unfolds its lower part) whole on its
+// screen's free area: moved up, or left, as far as it reaches past the bottom or right edge, never
+// above the top or past the left edge.
+void KeepWholeOnScreen(QWidget& dialog) {
+  const QScreen* screen = dialog.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = dialog.frameGeometry();
+  const QSize size = frame.size().expandedTo(dialog.size());
+  QPoint topLeft = frame.topLeft();
+  topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - size.width())));
+  topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - size.height())));
+  if (topLeft != frame.topLeft()) dialog.move(topLeft);
+}
+
 // Places a modal dialog as it is shown, when its size is final: centred on its owner's window
 // and moved onto the screen where it would reach past an edge (without a window manager nobody
 // else does either). A dialog without a parent is made its owner's transient window before it is
@@ -206,6 +222,15 @@ class PlaceOnOwner : public QObject {
       QWindow* window = m_dialog.windowHandle();
       if (m_owner && window && !m_dialog.parentWidget()) window->setTransientParent(m_owner->windowHandle());
       PlaceDialog(m_dialog, m_owner);
+      m_bShown = true;
+    } else if (watched == &m_dialog && event->type() == QEvent::Hide) {
+      m_bShown = false;
+    } else if (watched == &m_dialog && event->type() == QEvent::Resize && m_bShown && m_dialog.isVisible()) {
+      // A dialog that grows after it was placed (its lower part unfolded) would reach past the
+      // bottom of the screen where its owner lies low.
+      const QSize old = static_cast<QResizeEvent*>(event)->oldSize();
+      const QSize now = static_cast<QResizeEvent*>(event)->size();
+      if (old.isValid() && (now.height() > old.height() || now.width() > old.width())) KeepWholeOnScreen(m_dialog);
     }
     return false;
   }
@@ -213,6 +238,7 @@ class PlaceOnOwner : public QObject {
  private:
   QDialog& m_dialog;
   QPointer<QWidget> m_owner;
+  bool m_bShown = false;  // placed, and not hidden since
 };
 
 }  // namespace

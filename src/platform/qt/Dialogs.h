@@ -28,6 +28,8 @@ class QWidget;
 
 namespace platform {
 
+// Shown to a person, the dialog is centred on its owner and whole on the screen's free area, and
+// stays whole there when it grows while it shows (a lower part unfolded).
 int RunModal(QDialog& dialog);
 
 // Runs a dialog that ends by itself (an automatic upload or send) modally, placed as RunModal

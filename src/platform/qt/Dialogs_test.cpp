@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/qt/testing/EventLoop.h"
 
 namespace platform {
 namespace {
@@ -208,6 +210,70 @@ TEST(Dialogs, WithAPersonTheDialogRunsModallyAndItsEndIsTheResult) {
     });
     EXPECT_EQ(RunModal(dialog), c.result);
     EXPECT_TRUE(wasShown);
+  }
+}
+
+// A dialog over an owner that lies low on the screen, which unfolds its lower part while it
+// shows (as a print dialog's "Options >>" does), moves up and stays whole on the screen's free
+// area (as the screen tells it); one that grows past the right edge moves left. Its top stays on
+// the screen.
+TEST(Dialogs, ADialogThatGrowsStaysWholeOnTheScreen) {
+  AutoAnswer env(nullptr);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  struct Case {
+    const char* label;
+    QSize grown;        // the unfolded part's size
+    QPoint ownerAt;     // relative to the free area's bottom right corner
+    bool movesUp, movesLeft;
+  } const cases[] = {
+      {"taller, owner at the bottom", QSize(100, 300), QPoint(-area.width() / 2 - 150, -150), true, false},
+      {"wider, owner at the right", QSize(area.width() / 2, 20), QPoint(-300, -area.height() / 2 - 75), false, true},
+      {"taller than the screen", QSize(100, area.height() * 2), QPoint(-area.width() / 2 - 150, -150), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Owner"));
+    owner.resize(300, 150);
+    owner.move(area.bottomRight() + QPoint(1, 1) + c.ownerAt);
+    owner.show();
+    TestDialog dialog(Kind::OkCancel);
+    dialog.setParent(&owner, dialog.windowFlags());
+    auto* unfolded = new QWidget(&dialog);
+    unfolded->setMinimumSize(c.grown);
+    unfolded->hide();
+    dialog.layout()->addWidget(unfolded);
+    QRect before, after;
+    QTimer::singleShot(0, &dialog, [&] {
+      before = dialog.frameGeometry();
+      // The layout grows the dialog, as it does when a button unfolds a part; the window's new
+      // place and size reach the widget through the event loop.
+      unfolded->show();
+      const auto settled = [&] {
+        const QRect now = dialog.frameGeometry();
+        return now.size() != before.size() && (area.contains(now) || now.top() == area.top());
+      };
+      testing_support::RunUntil(settled, 10000);
+      after = dialog.frameGeometry();
+      dialog.reject();
+    });
+    EXPECT_EQ(RunModal(dialog), kIdCancel);
+    ASSERT_TRUE(before.isValid());
+    ASSERT_TRUE(after.isValid());
+    ASSERT_TRUE(area.contains(before)) << "placed whole at first";
+    EXPECT_GT(after.height() + after.width(), before.height() + before.width()) << "the dialog grew";
+    EXPECT_GE(after.top(), area.top());
+    EXPECT_GE(after.left(), area.left());
+    if (after.height() <= area.height()) {
+      EXPECT_LE(after.bottom(), area.bottom());
+    } else {
+      EXPECT_EQ(after.top(), area.top());
+    }
+    EXPECT_LE(after.right(), area.right());
+    EXPECT_EQ(after.top() < before.top(), c.movesUp);
+    EXPECT_EQ(after.left() < before.left(), c.movesLeft);
   }
 }
 
