@@ -17,6 +17,7 @@
 #include "coursebuilder/CourseReadBack.h"
 #include "questions/QuestionData.h"
 #include "storage/Action.h"
+#include "storage/PageObjects.h"
 #include "testsupport/TestEnv.h"
 
 namespace coursebuilder {
@@ -408,6 +409,43 @@ TEST(DescriptionChecks, ASoundActionIsGivenAFileItsPlayerReads) {
     EXPECT_EQ(r.ok, c.error.empty()) << r.error;
     EXPECT_EQ(r.error, c.error.empty() ? "" : "c.course:16: " + c.error);
   }
+}
+
+// A template's gradient names its picture as a gradient block does (a typed variable 25, the one
+// way a template gives it): checked the same way, and the message names the template. The player
+// draws the gradient from its values, which read back as written.
+TEST(DescriptionChecks, ATemplatesGradientPictureIsChecked) {
+  const std::string folder = testenv::MakeTempDir("checked-gradient");
+  std::ofstream(folder + "/g.cxf", std::ios::binary)
+      << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{ OBJECT:GRADIENT{ COLOR=4; ?PCH_25=\"lost.bmp\"; };};};};\n";
+  const CheckedResult lost = CheckedParse(CheckedPage("    template g.cxf\n"), folder);
+  EXPECT_FALSE(lost.ok);
+  EXPECT_EQ(lost.error, "c.course:5: the gradient picture of the template \"g.cxf\" \"lost.bmp\" is neither a sub-file "
+                        "of the course nor a file on disk");
+  // The same as a gradient block of the page.
+  const CheckedResult block = CheckedParse(CheckedPage("    gradient\n      colour 4\n      file lost.bmp\n    end\n"));
+  EXPECT_EQ(block.error, "c.course:7: the gradient picture \"lost.bmp\" is neither a sub-file of the course nor a file "
+                         "on disk");
+  const std::string there = CheckedPage("    template g.cxf\n", "subfile lost.bmp text x\n");
+  const CheckedResult found = CheckedParse(there, folder);
+  EXPECT_TRUE(found.ok) << found.error;
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(ParseCourseDescription(there, "c.course", folder, builder, error)) << error;
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  const Subfile* page = FindSubfile(subfiles, PageFileName(1, GuidFromInts(1, 2, 3, 4)));
+  ASSERT_NE(page, nullptr);
+  std::string stream;
+  std::vector<CDataChunk> chunks;
+  ASSERT_TRUE(PageStream(page->bytes, stream));
+  ASSERT_EQ(ReadChunkStream(stream, chunks), StreamEnd::kClean);
+  const auto gradient = std::find_if(chunks.begin(), chunks.end(), [](const CDataChunk& c) { return c.GetName() == "GRADIENT"; });
+  ASSERT_NE(gradient, chunks.end());
+  CGradientWnd read(nullptr);
+  read.GetDataChunk() = *gradient;
+  read.UpdateDataChunk(0);
+  EXPECT_EQ(read.m_values[0], 4);
+  EXPECT_EQ(gradient->GetString(25), "lost.bmp");
 }
 
 // A width or height of 0 or less is refused whenever it is given, with or without the rest of
