@@ -303,10 +303,11 @@ TEST_F(CourseBuildTool, WhatCannotPlayIsRefusedAtItsLine) {
 }
 
 // The largest geometry is said wherever a larger one is given; the largest sector and the most
-// sectors themselves build, and the course opens in the player's reader and reads back by the
-// format's layout.
+// slots and sectors themselves build, and the course opens in the player's reader, its book read
+// back as the builder made it (two sub-files, the directory and the book: 32 MiB of sectors at
+// the largest size).
 TEST_F(CourseBuildTool, AGeometryNoCourseNeedsIsRefusedWithTheLargest) {
-  const std::string body = "book A.NAV\n  page\n  end\nend\n";
+  const std::string body = "booklist none\nbook A.NAV\nend\n";
   const std::string description = dir + "/geometry.course", out = dir + "/geometry.vcc";
   const std::string largest = "(the largest geometry is 65536 4194304 16777216)";
   struct Refused {
@@ -341,17 +342,26 @@ TEST_F(CourseBuildTool, AGeometryNoCourseNeedsIsRefusedWithTheLargest) {
     const char* line;
     int32_t slots, sectors, sectorSize;
   };
-  for (const Taken& t : {Taken{"geometry 8 8 16777216", 8, 8, 16777216}, Taken{"geometry 65536 4194304 512", 65536, 4194304, 512}}) {
+  coursebuilder::CourseBuilder made;
+  std::string error;
+  ASSERT_TRUE(coursebuilder::ParseCourseDescription(body, "g.course", "", made, error)) << error;
+  const std::vector<coursebuilder::Subfile> subfiles = made.Subfiles();
+  const coursebuilder::Subfile* book = coursebuilder::FindSubfile(subfiles, "A.NAV");
+  ASSERT_NE(book, nullptr);
+  for (const Taken& t : {Taken{"geometry 2 2 16777216", 2, 2, 16777216}, Taken{"geometry 65536 4194304 512", 65536, 4194304, 512}}) {
     SCOPED_TRACE(t.line);
     std::ofstream(description, std::ios::trunc) << std::string(t.line) + "\n" + body;
     ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log), 0) << testenv::ReadFileBytes(log);
     CPmtFile pmt;
     ASSERT_TRUE(pmt.OpenFile(out, 0) && pmt.LoadTables());
     EXPECT_EQ(pmt.GetCapacity(), int64_t{t.sectors} * t.sectorSize);
+    CPmtSubfile sub(&pmt);
+    ASSERT_TRUE(sub.Open("A.NAV"));
+    std::string bytes(static_cast<size_t>(sub.GetLength()), '\0');
+    EXPECT_EQ(sub.Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+    EXPECT_TRUE(bytes == book->bytes);
+    sub.Close();
     pmt.Close();
-    std::string bytes, why;
-    ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(out, "NAV.LST", bytes, why)) << why;
-    EXPECT_NE(bytes.find("A.NAV"), std::string::npos);
     fs::remove(out);
   }
 }
