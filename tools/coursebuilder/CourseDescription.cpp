@@ -16,7 +16,8 @@
 //
 // Top level (every line adds to the course; sub-files are written in the order given, and a
 // sub-file name may be given once):
-//   geometry SLOTS SECTORS SECTOR-SIZE   the compound file's geometry (default 4096 16384 2048)
+//   geometry SLOTS SECTORS SECTOR-SIZE   the compound file's geometry (default 4096 16384 2048;
+//                                        at most 65536 4194304 16777216)
 //   booklist auto|none                   auto (default): "NAV.LST" lists the books in the order
 //                                        they are described, written last; none: no book list
 //   subfile NAME text TEXT               a sub-file holding the bytes of TEXT (no NUL added)

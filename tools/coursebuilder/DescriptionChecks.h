@@ -1,6 +1,8 @@
 #pragma once
 // What a course description refers to, gathered while it is read and checked once the whole
-// course is known: a reference the player would not find is an error at the line that makes it;
+// course is known: a reference the player would not find, or what it could not play (a login that
+// lets a listed learner not in, a sound its player cannot read, an answer link to a question that
+// is not on its page), is an error at the line that makes it;
 // a page object reaching outside the page or a caption wider than its button is a warning, since
 // the player copes with both but an author rarely means them.
 #include <cstdint>
