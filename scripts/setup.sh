@@ -37,8 +37,9 @@ packages+=(python3-aiosmtpd postfix)
 packages+=(vsftpd)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
-# The course format's description is checked as a CommonMark renderer shows it.
-packages+=(cmark)
+# The course format's description is checked as a Markdown viewer shows it: cmark-gfm renders its
+# tables, and plain cmark shows what a viewer without tables makes of them.
+packages+=(cmark cmark-gfm)
 # A test program that hangs writes the stacks of its threads before it is ended: gdb takes them.
 packages+=(gdb)
 # The locale sources the tests compile a Turkish locale (letter case that is not ASCII's), a

@@ -37,12 +37,38 @@ int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize) 
   return need;
 }
 
+static_assert(kMaxGeometrySectorSize == kPmtMaxSectorSize, "the largest sector the player opens");
+
+std::string GeometryTooLarge(const Geometry& g) {
+  const std::string largest = " (the largest geometry is " + std::to_string(kMaxGeometrySlots) + " " +
+                              std::to_string(kMaxGeometrySectors) + " " + std::to_string(kMaxGeometrySectorSize) + ")";
+  if (g.sectorSize > kMaxGeometrySectorSize)
+    return "a sector size of " + std::to_string(g.sectorSize) + " bytes is more than the " +
+           std::to_string(kMaxGeometrySectorSize) + " (16 MiB) the player opens" + largest;
+  if (g.slots > kMaxGeometrySlots)
+    return std::to_string(g.slots) + " slots are more than any course needs, at most " +
+           std::to_string(kMaxGeometrySlots) + largest;
+  if (g.sectors > kMaxGeometrySectors)
+    return std::to_string(g.sectors) + " sectors are more than any course needs (their table alone takes " +
+           std::to_string(4 * static_cast<int64_t>(g.sectors)) + " bytes of the file), at most " +
+           std::to_string(kMaxGeometrySectors) + largest;
+  return {};
+}
+
 std::string GeometryShortfall(const std::vector<Subfile>& subfiles, const Geometry& g) {
   // One slot is the directory's.
   const int64_t slots = std::max<int64_t>(g.slots, static_cast<int64_t>(subfiles.size()) + 1);
   const int64_t sectors = std::max<int64_t>(g.sectors, SectorsNeeded(subfiles, g.sectorSize));
   if (slots == g.slots && sectors == g.sectors) return {};
   if (slots > INT32_MAX || sectors > INT32_MAX) return "the sub-files are too large for one course file";
+  if (slots > kMaxGeometrySlots)
+    return std::to_string(subfiles.size()) + " sub-files and the directory need " + std::to_string(slots) +
+           " slots, more than the " + std::to_string(kMaxGeometrySlots) + " of the largest geometry";
+  if (sectors > kMaxGeometrySectors)
+    return "the sub-files need " + std::to_string(sectors) + " sectors of " + std::to_string(g.sectorSize) +
+           " bytes, more than the " + std::to_string(kMaxGeometrySectors) +
+           " of the largest geometry: write a larger sector size, or leave the geometry out and the builder sizes "
+           "the file";
   const std::string need = slots > g.slots
                                ? std::to_string(subfiles.size()) + " sub-files and the directory need " +
                                      std::to_string(slots) + " slots, more than the geometry's " + std::to_string(g.slots)
@@ -125,6 +151,8 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
   const Geometry g = WrittenGeometry();
   if (g.slots <= 0 || g.sectors <= 0 || g.sectorSize <= 0)
     return fail("the geometry needs positive slot and sector counts and a positive sector size");
+  if (m_geometryGiven)
+    if (const std::string why = GeometryTooLarge(g); !why.empty()) return fail(why);
   std::vector<Subfile> subfiles = Subfiles();
   if (const std::string why = GeometryShortfall(subfiles, g); !why.empty()) return fail(why);
 

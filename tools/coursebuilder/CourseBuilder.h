@@ -71,6 +71,15 @@ class CourseBuilder {
   std::string m_error;
 };
 
+// The largest geometry a course file is written with: no course needs more slots or sectors
+// (the player reads both tables whole whenever it opens the course, and the builder writes them
+// whole), and the player opens no course of larger sectors.
+inline constexpr int32_t kMaxGeometrySlots = 65536;
+inline constexpr int32_t kMaxGeometrySectors = 4194304;
+inline constexpr int32_t kMaxGeometrySectorSize = 16 * 1024 * 1024;
+// Why a geometry is larger than the largest ("" when it is not).
+std::string GeometryTooLarge(const Geometry& geometry);
+
 // The sectors of sectorSize bytes that the sub-files take in a compound file, the directory's
 // records included.
 int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize);

@@ -16,7 +16,8 @@
 //
 // Top level (every line adds to the course; sub-files are written in the order given, and a
 // sub-file name may be given once):
-//   geometry SLOTS SECTORS SECTOR-SIZE   the compound file's geometry (default 4096 16384 2048)
+//   geometry SLOTS SECTORS SECTOR-SIZE   the compound file's geometry (default 4096 16384 2048;
+//                                        at most 65536 4194304 16777216)
 //   booklist auto|none                   auto (default): "NAV.LST" lists the books in the order
 //                                        they are described, written last; none: no book list
 //   subfile NAME text TEXT               a sub-file holding the bytes of TEXT (no NUL added)
@@ -109,6 +110,7 @@
 #include "coursebuilder/VideoBlock.h"
 #include "coursebuilder/WebBlocks.h"
 #include "coursebuilder/CourseParts.h"
+#include "coursebuilder/CourseReadBack.h"
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/ImageOverlays.h"
 #include "coursebuilder/PictureChunks.h"
@@ -617,7 +619,7 @@ class Parser {
   void Action(const Line& open, CDataChunk& chunk) {
     Args(open, 0, 0, "action");
     ActionBlock action(open.number);
-    int idLine = 0, mediaLine = 0, navObjectLine = 0, targetLine = 0;
+    int idLine = 0, mediaLine = 0, navObjectLine = 0, targetLine = 0, questionLine = 0, answerLine = 0;
     bool jumpByTitle = false;
     Block(open, "action", [&](const Line& l) {
       const std::string& k = Keyword(l);
@@ -628,6 +630,8 @@ class Parser {
       if (k == "id") idLine = l.number;
       if (k == "media") mediaLine = l.number;
       if (k == "nav-object") navObjectLine = l.number;
+      if (k == "question") questionLine = l.number;
+      if (k == "answer") answerLine = l.number;
       if (k == "jump") jumpByTitle = true;
       if (k == "jump" || k == "book" || k == "page-guid") targetLine = l.number;
     });
@@ -638,6 +642,7 @@ class Parser {
     ActionReferences refs = ActionReferencesOf(chunk);
     refs.line = open.number;
     refs.idLine = idLine, refs.mediaLine = mediaLine, refs.navObjectLine = navObjectLine, refs.targetLine = targetLine;
+    refs.questionLine = questionLine, refs.answerLine = answerLine;
     refs.jumpByTitle = jumpByTitle;
     m_checks.Action(refs);
   }
@@ -792,6 +797,7 @@ class Parser {
       Geometry g{NonNegative(l, 1), NonNegative(l, 2), NonNegative(l, 3)};
       if (g.slots < 2 || g.sectors < 1 || g.sectorSize < 1)
         Throw(l.number, "the geometry needs at least 2 slots, 1 sector and a sector size of 1");
+      if (std::string why = GeometryTooLarge(g); !why.empty()) Throw(l.number, why);
       m_builder.SetGeometry(g);
       m_geometryLine = l.number;
     } else if (k == "booklist") {
@@ -840,8 +846,10 @@ class Parser {
   // A test configuration, in the text its own Save writes.
   void TestConfig(const Line& open) {
     CTestCfg cfg;
+    int restrictLine = 0;
     Block(open, "test", [&](const Line& l) {
       const std::string& k = Keyword(l);
+      if (k == "restrict") restrictLine = l.number;
       int32_t* flag = k == "restrict"       ? &cfg.m_nRestrictToUsers
                       : k == "certificate"  ? &cfg.m_nShowCertificate
                       : k == "score-dialog" ? &cfg.m_nShowScoreDialog
@@ -875,6 +883,7 @@ class Parser {
       }
     });
     Check(m_builder.AddSubfile(open.words[1].text, cfg.Format()), open);
+    m_checks.Test(open.number, open.words[1].text, restrictLine, cfg.m_nRestrictToUsers);
   }
 
   static CTestCfgElement TestBookRow(const Line& l) {
@@ -924,8 +933,13 @@ class Parser {
   void LoginConfig(const Line& open) {
     const char* keys[] = {"names", "required", "shown", "password"};
     std::vector<std::string> lines[4];
+    LoginConfigRef ref;
+    ref.line = open.number;
+    const size_t errorsBefore = m_errors.size();
     Block(open, "login-config", [&](const Line& l) {
       const std::string& k = Keyword(l);
+      if (k == "required") ref.requiredLine = l.number;
+      if (k == "shown") ref.shownLine = l.number;
       for (int i = 0; i < 4; ++i)
         if (k == keys[i]) {
           lines[i] = LoginTexts(l, (k + " TEXT...").c_str());
@@ -944,15 +958,22 @@ class Parser {
     CLoginList list;
     for (const auto& texts : lines) list.AddLine(texts);
     Check(m_builder.AddSubfile(kLoginConfigName, list.GetText()), open);
+    ref.names = lines[0], ref.required = lines[1], ref.shown = lines[2];
+    ref.known = m_errors.size() == errorsBefore;
+    m_checks.LoginConfig(ref);
   }
 
   void LoginUsers(const Line& open) {
     CLoginList list;
+    std::vector<LoginUserRef> users;
+    const size_t errorsBefore = m_errors.size();
     Block(open, "login-users", [&](const Line& l) {
       if (Keyword(l) != "user") Throw(l.number, "a login-users block holds user lines only");
-      list.AddLine(LoginTexts(l, "user TEXT..."));
+      users.push_back({l.number, LoginTexts(l, "user TEXT...")});
+      list.AddLine(users.back().fields);
     });
     Check(m_builder.AddSubfile(kLoginUsersName, list.GetText()), open);
+    m_checks.LoginUsers(open.number, std::move(users), m_errors.size() == errorsBefore);
   }
 
   void Subfile(const Line& l) {
@@ -1116,10 +1137,17 @@ class Parser {
     };
     std::string pictureChunk;
     int32_t pictureBase = -1;
+    // The actions of the page and the questions they may press.
+    m_checks.BeginPage();
     Block(open, "page", [&](const Line& l) {
       const size_t objects = page.objects.size();
       PageLine(l, page, keys, pictureChunk, pictureBase);
-      if (!Checking() || Keyword(l) == "chunk") return;
+      if (!Checking()) return;
+      // The questions an action 516 of the page may press, whichever way they were given.
+      for (size_t i = objects; i < page.objects.size(); ++i)
+        if (PageQuestionRef question{l.number, {}, {}, {}}; PageQuestionOf(page.objects[i], question))
+          m_checks.Question(question);
+      if (Keyword(l) == "chunk") return;
       // Each page object described by its fields, or taken from a template file (named in the
       // messages): its rectangle against the page, and a template's pictures, which the page's
       // own picture blocks check as they read them.
@@ -1135,6 +1163,7 @@ class Parser {
         if (fromTemplate) TemplateObject(l.number, origin, object);
       }
     });
+    m_checks.EndPage();
     return guidGiven;
   }
 
@@ -1148,6 +1177,7 @@ class Parser {
     const std::string media = object.GetString(kPictureFileVariable);
     if ((name == "IMAGE" || name == "BKGIMG") && !media.empty()) m_checks.File(line, "picture" + origin, media);
     if (name == "VIDEO" && !media.empty()) m_checks.File(line, "video" + origin, media);
+    if (name == "GRADIENT" && !media.empty()) m_checks.File(line, "gradient picture" + origin, media);
     if (name == fcnbt::kChunkName) {
       if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty())
         m_checks.File(line, "button face" + origin, face);
@@ -1263,16 +1293,19 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
                                                       : "the description has no book: a course needs at least one "
                                                         "(book FILE-NAME ... end)"});
   }
-  std::set<std::string> names;
   const std::vector<Subfile> subfiles = builder.Subfiles();
-  for (const Subfile& s : subfiles) names.insert(s.name);
   // A geometry too small for the sub-files is the fault of its line.
   if (parser.GeometryLine() && builder.GeometryGiven())
     if (std::string why = GeometryShortfall(subfiles, builder.GetGeometry()); !why.empty())
       found.push_back({parser.GeometryLine(), why});
   std::vector<DescriptionFinding> faults, doubts;
   if (!parser.Unchecked())
-    parser.Checks().Check([&names](const std::string& name) { return names.count(name) != 0; }, faults, doubts);
+    parser.Checks().Check(
+        [&subfiles](const std::string& name) {
+          const Subfile* s = FindSubfile(subfiles, name);
+          return s ? &s->bytes : nullptr;
+        },
+        faults, doubts);
   const auto at = [&fileName](int line) { return fileName + ":" + std::to_string(line) + ": "; };
   error.clear();
   for (const ParseError& e : found) error += (error.empty() ? "" : "\n") + at(e.line) + e.message;

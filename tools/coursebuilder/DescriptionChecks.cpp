@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fstream>
+
 #include "platform/Ascii.h"
+#include "questions/QuestionData.h"
+#include "scoring/LoginList.h"
+#include "scoring/TestDialogs.h"
 #include "storage/Action.h"
 
 namespace coursebuilder {
@@ -51,14 +56,47 @@ const char* WhatTheActionNeeds(int32_t id) {
   }
 }
 
-// A MIDI file by its name (.mid, .midi, .rmi in any case).
-bool IsMidiName(const std::string& name) {
-  const std::string lower = ascii::Lower(name);
-  for (const char* ending : {".mid", ".midi", ".rmi"}) {
-    const std::string_view e = ending;
-    if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
-  }
-  return false;
+// What a sound file holds, told by its first bytes: a RIFF WAVE file (what the wave player reads)
+// or a standard MIDI file ("MThd", what the MIDI player reads).
+enum class SoundKind { kWave, kMidi, kOther };
+SoundKind SoundKindOf(std::string_view bytes) {
+  if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") return SoundKind::kWave;
+  if (bytes.substr(0, 4) == "MThd") return SoundKind::kMidi;
+  return SoundKind::kOther;
+}
+
+// Action 4 hands a file named .mid (in any case) to the MIDI player and every other one to the
+// wave player.
+bool PlayedAsMidi(const std::string& name) {
+  const std::string upper = ascii::Upper(name);
+  return upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".MID") == 0;
+}
+
+// "field 2 (\"Last Name\")", or "field 2" for a field without a name.
+std::string FieldName(const std::vector<std::string>& names, size_t i) {
+  std::string text = "field " + std::to_string(i + 1);
+  if (i < names.size() && !names[i].empty()) text += " (" + Quoted(names[i]) + ")";
+  return text;
+}
+
+bool FlagSet(const std::vector<std::string>& flags, size_t i) { return i < flags.size() && !flags[i].empty(); }
+
+// A login-config line of flags as an author writes it: 1 for a set flag, "" for the others up to
+// the last set one.
+std::string FlagLine(const char* keyword, const std::vector<bool>& set) {
+  size_t last = 0;
+  for (size_t i = 0; i < set.size(); ++i)
+    if (set[i]) last = i + 1;
+  std::string line = keyword;
+  for (size_t i = 0; i < last; ++i) line += set[i] ? " 1" : " \"\"";
+  return line;
+}
+
+// A user line as an author writes it, its empty fields as "".
+std::string UserLine(const std::vector<std::string>& fields) {
+  std::string line = "user";
+  for (const std::string& f : fields) line += " " + (f.empty() || f.find(' ') != std::string::npos ? Quoted(f) : f);
+  return line;
 }
 
 void SortByLine(std::vector<DescriptionFinding>& findings) {
@@ -99,6 +137,30 @@ bool LacksWhatItNeeds(const ActionReferences& a) {
 }
 
 }  // namespace
+
+bool PageQuestionOf(const CDataChunk& chunk, PageQuestionRef& question) {
+  const std::string name = chunk.GetName();
+  // The chunk is the record's own; its copy is read, as the page reads it.
+  CDataChunk copy = chunk;
+  question.kind = name;
+  question.answers.clear();
+  if (name == "MC" || name == "TF" || name == "ORDER" || name == "MMC") {
+    CMCQuestionData record;
+    record.UpdateDataChunk(0, &copy);
+    question.guidText = record.GetGuidText();
+    for (int32_t i = 0; i < record.UsedAnswers(); ++i)
+      question.answers.emplace_back(record.m_answers[static_cast<size_t>(i)].GetAnswerId(),
+                                    record.m_answers[static_cast<size_t>(i)].GetText());
+    return true;
+  }
+  if (name == "FIB" || name == "MATCH") {
+    CQuestionData record;
+    record.UpdateDataChunk(0, &copy);
+    question.guidText = record.GetGuidText();
+    return true;
+  }
+  return false;
+}
 
 bool IsKnownActionId(int32_t id) {
   for (const ActionTableEntry* row = ActionTable; row->id != -1; ++row)
@@ -159,13 +221,175 @@ void DescriptionChecks::Action(const ActionReferences& a) {
     default: break;
   }
   const int mediaLine = a.mediaLine ? a.mediaLine : a.line;
-  if (a.id == kActionAudioDialog && IsMidiName(a.media))
-    return Error(mediaLine, "action 3 (Play audio with controls)" + a.where +
-                                " plays wave files only; action 4 (Play audio file) plays the MIDI file " + Quoted(a.media));
   if (mediaWhat) File(mediaLine, mediaWhat + a.where, a.media);
+  if (a.id == kActionAudio || a.id == kActionAudioDialog) m_sounds.push_back({mediaLine, a.id, a.where, a.media});
+  if (a.id == kActionSelectAnswer && m_inPage)
+    m_answerLinks.push_back({a.questionLine ? a.questionLine : a.line, a.answerLine ? a.answerLine : a.line,
+                             m_pageQuestions.size() - 1, a.where, a.question, a.answer});
   if (a.id == kActionTest) m_tests.push_back({a.navObjectLine ? a.navObjectLine : a.line, "test", a.navObject});
   if ((a.id == kActionJump || a.id == kActionJumpAndReturn) && !a.jumpByTitle)
     m_pageRefs.push_back({a.targetLine ? a.targetLine : a.line, a.bookId, a.pageGuid});
+}
+
+void DescriptionChecks::Test(int line, const std::string& name, int restrictLine, int32_t restrict) {
+  m_testConfigs.push_back({line, name, restrictLine, restrict});
+}
+
+void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
+                                   std::vector<DescriptionFinding>& errors) const {
+  const SoundKind kind = SoundKindOf(bytes);
+  const std::string action = "action " + ActionName(s.id) + s.where;
+  if (s.id == kActionAudioDialog) {
+    if (kind == SoundKind::kMidi)
+      errors.push_back({s.line, action + " plays wave files only, and " + Quoted(s.name) +
+                                    " is a MIDI file: action 4 (Play audio file) plays MIDI files named .mid"});
+    else if (kind != SoundKind::kWave)
+      errors.push_back({s.line, Quoted(s.name) + " is not a wave file (RIFF WAVE), the only sound " + action + " plays"});
+    return;
+  }
+  if (PlayedAsMidi(s.name)) {
+    if (kind != SoundKind::kMidi)
+      errors.push_back({s.line, action + " plays " + Quoted(s.name) + " as a MIDI file by its name (.mid), and it is " +
+                                    (kind == SoundKind::kWave ? "a wave file: name it .wav" : "no MIDI file (MThd)")});
+    return;
+  }
+  if (kind == SoundKind::kMidi)
+    errors.push_back({s.line, action + " plays " + Quoted(s.name) +
+                                  " as a wave file, its name not ending in .mid, and it is a MIDI file: name it .mid"});
+  else if (kind != SoundKind::kWave)
+    errors.push_back({s.line, Quoted(s.name) + " is neither a wave file (RIFF WAVE) nor a MIDI file named .mid, what " +
+                                  action + " plays"});
+}
+
+void DescriptionChecks::CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const {
+  const std::string action = "action 516 (Link to an answer)" + link.where;
+  const std::vector<PageQuestionRef>& questions = m_pageQuestions[link.page];
+  const auto found = std::find_if(questions.begin(), questions.end(),
+                                  [&link](const PageQuestionRef& q) { return q.guidText == link.question; });
+  if (found == questions.end()) {
+    std::string known;
+    for (const PageQuestionRef& q : questions)
+      known += std::string(known.empty() ? "" : ", ") + q.guidText + " (line " + std::to_string(q.line) + ")";
+    errors.push_back({link.line, action + " names the question " + Quoted(link.question) +
+                                     ", which is not on its page: " +
+                                     (known.empty() ? std::string("the page has no question; put the action on the page "
+                                                                  "of its question")
+                                                    : "its question line takes the GUID of a question of the page: " +
+                                                          known)});
+    return;
+  }
+  const PageQuestionRef& q = *found;
+  if (q.kind == "FIB" || q.kind == "MATCH") {
+    errors.push_back({link.line, action + " names the " + (q.kind == "FIB" ? "fill-in-the-blank" : "matching") +
+                                     " question of line " + std::to_string(q.line) +
+                                     ", which has no answer to press: link to a choice question (MC, TF, ORDER or MMC)"});
+    return;
+  }
+  if (std::any_of(q.answers.begin(), q.answers.end(), [&link](const auto& a) { return a.first == link.answer; })) return;
+  std::string known;
+  for (const auto& [id, text] : q.answers) known += std::string(known.empty() ? "" : ", ") + id + " " + Quoted(text);
+  errors.push_back({link.answerLine, action + ": the question of line " + std::to_string(q.line) + " has no answer " +
+                                         Quoted(link.answer) + "; its answer line takes an answer's identity: " +
+                                         (known.empty() ? std::string("the question has none") : known)});
+}
+
+void DescriptionChecks::CheckLogin(std::vector<DescriptionFinding>& errors,
+                                   const std::function<const std::string*(const std::string&)>& subfile) const {
+  // A required field the login does not show can never be filled in: the OK button stays off.
+  const LoginConfigRef* config = m_loginConfig ? &*m_loginConfig : nullptr;
+  // A block with a refused line is reported there; what it would hold is not known.
+  if (config && !config->known) return;
+  std::vector<bool> required(kLoginFieldCount), shown(kLoginFieldCount);
+  if (config) {
+    for (size_t i = 0; i < required.size(); ++i) required[i] = FlagSet(config->required, i), shown[i] = FlagSet(config->shown, i);
+    std::vector<bool> showRequired = shown;
+    std::string hidden;
+    for (size_t i = 0; i < required.size(); ++i)
+      if (required[i] && !shown[i]) {
+        hidden += std::string(hidden.empty() ? "" : ", ") + FieldName(config->names, i);
+        showRequired[i] = true;
+      }
+    if (!hidden.empty()) {
+      std::vector<bool> requireShown(required.size());
+      for (size_t i = 0; i < required.size(); ++i) requireShown[i] = required[i] && shown[i];
+      const std::string fix = "show what it requires (" + FlagLine("shown", showRequired) + ")" +
+                              (std::any_of(requireShown.begin(), requireShown.end(), [](bool b) { return b; })
+                                   ? " or require only what it shows (" + FlagLine("required", requireShown) + ")"
+                                   : std::string());
+      if (config->shownLine)
+        errors.push_back({config->shownLine, "the login requires " + hidden + " but does not show it, so its OK button "
+                                             "never enables and nobody can log in: " + fix});
+      else
+        errors.push_back({config->line, "the login configuration has no shown line, so its login shows none of the "
+                                        "fields it requires (" + hidden + ") and nobody can log in: " + fix});
+    }
+  }
+  // A restricted test admits only the listed users, each told apart by the required fields.
+  const auto restricted = std::find_if(m_testConfigs.begin(), m_testConfigs.end(),
+                                       [](const TestRef& t) { return t.restrict != 0; });
+  if (restricted == m_testConfigs.end()) return;
+  const TestRef& test = *restricted;
+  const std::string theTest = "the restricted test " + Quoted(test.name) + " (line " + std::to_string(test.line) + ")";
+  const int testLine = test.restrictLine ? test.restrictLine : test.line;
+  // A configuration given as a raw sub-file is the author's to keep right.
+  const bool rawConfig = !config && subfile(kLoginConfigName);
+  if (rawConfig) return;
+  std::vector<std::string> names;
+  if (config) {
+    names = config->names;
+    if (std::none_of(required.begin(), required.end(), [](bool b) { return b; })) {
+      std::vector<bool> byShown = shown;
+      if (std::none_of(byShown.begin(), byShown.end(), [](bool b) { return b; })) byShown[1] = true;
+      errors.push_back({config->requiredLine ? config->requiredLine : config->line,
+                        theTest + " tells its users apart by the fields its login requires, and the login requires "
+                                  "none, so the test cannot start: require the fields the users are listed by (" +
+                            FlagLine("required", byShown) + ")"});
+      return;
+    }
+  } else {
+    // Without a configuration the login asks for its four default fields, all required.
+    CLoginList defaults;
+    for (const std::string& line : CLoginDlg::DefaultFieldConfig()) defaults.Add(line);
+    for (size_t i = 0; i < required.size(); ++i) {
+      names.push_back(defaults.GetField(0, static_cast<int32_t>(i)));
+      required[i] = !defaults.GetField(1, static_cast<int32_t>(i)).empty();
+    }
+  }
+  if (!m_usersLine) {
+    if (!subfile(kLoginUsersName))
+      errors.push_back({testLine, theTest + " admits only the users of a login-users block, and there is none: list "
+                                            "them (login-users, a user line each, end)"});
+    return;
+  }
+  if (!m_usersKnown) return;
+  if (m_users.empty()) {
+    errors.push_back({m_usersLine, "the login-users block lists nobody, so " + theTest + " admits nobody: add a user "
+                                                                                          "line for each learner"});
+    return;
+  }
+  for (const LoginUserRef& user : m_users) {
+    for (size_t i = 0; i < required.size(); ++i) {
+      if (!required[i]) continue;
+      const std::string value = i < user.fields.size() ? user.fields[i] : std::string();
+      if (!value.empty() && value.size() <= CLoginDlg::kMaxValueLength) continue;
+      std::string why = value.empty() ? "leaves " + FieldName(names, i) + " empty"
+                                      : "gives " + FieldName(names, i) + " " + std::to_string(value.size()) +
+                                            " characters, more than the " + std::to_string(CLoginDlg::kMaxValueLength) +
+                                            " the login takes";
+      std::string fix;
+      if (!config) {
+        fix = "without a login-config block the login requires First Name, Last Name, Department and ID Number; add "
+              "one that requires the fields the users are listed by";
+      } else {
+        std::vector<bool> fewer = required;
+        fewer[i] = false;
+        fix = value.empty() ? "give it, or require less (" + FlagLine("required", fewer) + ")" : "shorten it";
+      }
+      errors.push_back({user.line, "the user line " + Quoted(UserLine(user.fields)) + " " + why + ", a field the login "
+                                   "of " + theTest + " requires, so this user can never log in: " + fix});
+      break;
+    }
+  }
 }
 
 void DescriptionChecks::File(int line, const std::string& what, const std::string& name) {
@@ -190,9 +414,10 @@ void DescriptionChecks::Caption(int line, const std::string& caption, int32_t bu
   m_captions.push_back({line, caption, buttonWidth});
 }
 
-void DescriptionChecks::Check(const std::function<bool(const std::string&)>& hasSubfile,
+void DescriptionChecks::Check(const std::function<const std::string*(const std::string&)>& subfile,
                               std::vector<DescriptionFinding>& errors,
                               std::vector<DescriptionFinding>& warnings) const {
+  const auto hasSubfile = [&subfile](const std::string& name) { return subfile(name) != nullptr; };
   errors = m_errors;
   for (const FileRef& f : m_files) {
     if (hasSubfile(f.name)) continue;
@@ -233,6 +458,20 @@ void DescriptionChecks::Check(const std::function<bool(const std::string&)>& has
     });
     if (!found) errors.push_back({p.line, "book " + std::to_string(p.bookId) + " has no page with that GUID"});
   }
+  for (const SoundRef& sound : m_sounds) {
+    // What the player reads: the sub-file, or the file on disk by its full path (a missing one is
+    // refused above).
+    if (const std::string* bytes = subfile(sound.name)) {
+      CheckSound(sound, *bytes, errors);
+    } else if (std::filesystem::path(sound.name).is_absolute()) {
+      std::ifstream in(sound.name, std::ios::binary);
+      char head[12] = {};
+      in.read(head, sizeof head);
+      if (in.gcount() > 0 || in.eof()) CheckSound(sound, std::string(head, static_cast<size_t>(in.gcount())), errors);
+    }
+  }
+  for (const AnswerLink& link : m_answerLinks) CheckAnswerLink(link, errors);
+  CheckLogin(errors, subfile);
   SortByLine(errors);
 
   warnings.clear();

@@ -1,6 +1,8 @@
 #pragma once
 // What a course description refers to, gathered while it is read and checked once the whole
-// course is known: a reference the player would not find is an error at the line that makes it;
+// course is known: a reference the player would not find, or what it could not play (a login that
+// lets a listed learner not in, a sound its player cannot read, an answer link to a question that
+// is not on its page), is an error at the line that makes it;
 // a page object reaching outside the page or a caption wider than its button is a warning, since
 // the player copes with both but an author rarely means them.
 #include <cstdint>
@@ -42,10 +44,35 @@ struct ActionReferences {
   std::string target;        // what actions 6, 20 and 21 open
   bool hasText = false;      // the rich text of actions 2 and 10
   std::string question, answer;  // the answer action 516 presses
+  int questionLine = 0, answerLine = 0;
   // Where the action stands when its lines cannot say it (an object of a template), for the
   // messages: " of the button of the template \"x.cxf\"".
   std::string where;
 };
+
+// The login of a course's tests as its blocks describe it: the login-config block (its flags as
+// stored, a flag set when not empty) and the users of the login-users block.
+struct LoginConfigRef {
+  bool known = true;  // false when a line of the block was refused: its flags are not known
+  int line = 0;
+  int requiredLine = 0, shownLine = 0;  // 0 where the line is not given
+  std::vector<std::string> names, required, shown;
+};
+struct LoginUserRef {
+  int line = 0;
+  std::vector<std::string> fields;
+};
+
+// A question on a page, as the player's question record reads it from its chunk: the text an
+// action 516 names it by (its GUID) and, for a choice question, its answers (identity, text).
+struct PageQuestionRef {
+  int line = 0;
+  std::string kind;  // the chunk's name: MC, TF, ORDER, MMC, FIB or MATCH
+  std::string guidText;
+  std::vector<std::pair<std::string, std::string>> answers;
+};
+// The question of a question object's chunk; false for a chunk that is no question.
+bool PageQuestionOf(const CDataChunk& chunk, PageQuestionRef& question);
 
 // What the action stored in a chunk names (an object's own action variables, or those of an
 // action sub-chunk); the lines are left 0.
@@ -63,6 +90,21 @@ class DescriptionChecks {
   void TestBook(int line, const std::string& fileName);
   void Error(int line, std::string message) { m_errors.push_back({line, std::move(message)}); }
 
+  // A test configuration (its restrict line, 0 when not given) and the login's blocks.
+  void Test(int line, const std::string& name, int restrictLine, int32_t restrict);
+  void LoginConfig(const LoginConfigRef& config) { m_loginConfig = config; }
+  // known: false when a line of the block was refused.
+  void LoginUsers(int line, std::vector<LoginUserRef> users, bool known) {
+    m_usersLine = line, m_users = std::move(users), m_usersKnown = known;
+  }
+
+  // The page being read: the actions and questions met until EndPage stand on it.
+  void BeginPage() { m_pageQuestions.emplace_back(), m_inPage = true; }
+  void EndPage() { m_inPage = false; }
+  void Question(const PageQuestionRef& question) {
+    if (m_inPage) m_pageQuestions.back().push_back(question);
+  }
+
   // The books and pages described, and the page size of the settings.
   void KnownBook(int32_t id, const std::string& fileName);
   void KnownPage(int32_t bookId, const CGuid& guid);
@@ -74,9 +116,10 @@ class DescriptionChecks {
               std::optional<int32_t> width, std::optional<int32_t> height);
   void Caption(int line, const std::string& caption, int32_t buttonWidth);
 
-  // The findings, each list in line order. hasSubfile tells whether the course holds a sub-file.
-  void Check(const std::function<bool(const std::string&)>& hasSubfile, std::vector<DescriptionFinding>& errors,
-             std::vector<DescriptionFinding>& warnings) const;
+  // The findings, each list in line order. subfile gives the bytes of a sub-file of the course,
+  // null for a name the course does not hold.
+  void Check(const std::function<const std::string*(const std::string&)>& subfile,
+             std::vector<DescriptionFinding>& errors, std::vector<DescriptionFinding>& warnings) const;
 
  private:
   struct FileRef {
@@ -99,7 +142,40 @@ class DescriptionChecks {
     int32_t bookId;
     CGuid guid;
   };
+  struct TestRef {
+    int line;
+    std::string name;
+    int restrictLine;
+    int32_t restrict;
+  };
+  struct SoundRef {
+    int line;
+    int32_t id;
+    std::string where;
+    std::string name;
+  };
+  struct AnswerLink {
+    int line;  // the question line (the action's when not given)
+    int answerLine;
+    size_t page;
+    std::string where;
+    std::string question, answer;
+  };
+  void CheckLogin(std::vector<DescriptionFinding>& errors,
+                  const std::function<const std::string*(const std::string&)>& subfile) const;
+  void CheckSound(const SoundRef& sound, const std::string& bytes, std::vector<DescriptionFinding>& errors) const;
+  void CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const;
+
   std::vector<DescriptionFinding> m_errors;
+  std::vector<TestRef> m_testConfigs;
+  std::optional<LoginConfigRef> m_loginConfig;
+  int m_usersLine = 0;
+  bool m_usersKnown = true;
+  std::vector<LoginUserRef> m_users;
+  std::vector<SoundRef> m_sounds;
+  std::vector<AnswerLink> m_answerLinks;
+  std::vector<std::vector<PageQuestionRef>> m_pageQuestions;
+  bool m_inPage = false;
   std::vector<FileRef> m_files;
   std::vector<FileRef> m_tests;
   std::vector<FileRef> m_testBooks;

@@ -15,7 +15,9 @@
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "questions/QuestionData.h"
 #include "storage/Action.h"
+#include "storage/PageObjects.h"
 #include "testsupport/TestEnv.h"
 
 namespace coursebuilder {
@@ -92,9 +94,10 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
        "c.course:8: action 2 (Display a popup text window) needs its text (text TEXT), which an answer's actions "
        "cannot give (an action block of a button, hotspot or link can)"},
       {"a MIDI file for the audio dialog, which plays waves",
-       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 3\n        media tune.mid\n      end\n    end\n"),
-       "c.course:9: action 3 (Play audio with controls) plays wave files only; action 4 (Play audio file) plays the "
-       "MIDI file \"tune.mid\""},
+       CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 3\n        media tune.mid\n      end\n    end\n",
+                   "subfile tune.mid melody 4 120\n"),
+       "c.course:10: action 3 (Play audio with controls) plays wave files only, and \"tune.mid\" is a MIDI file: action "
+       "4 (Play audio file) plays MIDI files named .mid"},
       {"a jump to a book that is not described",
        CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 0\n        book 7\n"
                    "        page-guid 1 2 3 4\n      end\n    end\n"),
@@ -154,7 +157,7 @@ const ActionNeed kActionNeeds[] = {
     {4, "media tune.wav"}, {3, "media tune.wav"}, {8, "media pic.bmp"}, {5, "media clip.avi"},
     {13, "media clip.avi"}, {15, ""}, {517, ""}, {20, "target \"/home/ann/other.vcc\""}, {515, ""}, {512, ""},
     {513, ""}, {518, ""}, {16, ""}, {2, "text \"A note.\""}, {10, "text \"A longer note.\""},
-    {516, "question Q1|answer A1"}, {260, "nav-object FINAL.TST"}, {-2, ""},
+    {516, "question 00000009-0009-0000-0900-000009000000|answer 3B9ACA0100000001"}, {260, "nav-object FINAL.TST"}, {-2, ""},
     {6, "target \"/home/ann/report.pdf\""}, {12, "media notes.pdf"}, {21, "target \"https://example.org/\""},
     {14, ""}, {17, ""}, {18, ""}, {514, ""}, {7, ""}, {9, ""}, {11, ""}, {19, ""}, {22, ""}, {23, ""},
 };
@@ -185,6 +188,8 @@ TEST(DescriptionChecks, EveryActionIsCheckedForWhatItNeedsWhereverItStands) {
       {"a text box's link", "    textbox\n      link\n", eight, "      end\n    end\n"},
       {"a chunk", "    chunk FCNBT base 100\n      action\n", eight, "      end\n    end\n"},
   };
+  // The question an action 516 presses, after the action on its page.
+  const std::string question = "    question MC\n      guid 9 9 9 9\n      answer correct 1 Yes id 1000000001 1\n    end\n";
   for (const Place& place : places) {
     // The action's id line: the page's lines start after the needed files, at line 5 of the page.
     const int idLine = 5 + static_cast<int>(std::count(kNeededFiles.begin(), kNeededFiles.end(), '\n') +
@@ -192,7 +197,7 @@ TEST(DescriptionChecks, EveryActionIsCheckedForWhatItNeedsWhereverItStands) {
     for (const ActionNeed& need : kActionNeeds) {
       SCOPED_TRACE(std::string(place.what) + ", action " + std::to_string(need.id));
       const std::string id = place.margin + "id " + std::to_string(need.id) + "\n";
-      const CheckedResult bare = CheckedParse(CheckedPage(place.before + id + place.after, kNeededFiles));
+      const CheckedResult bare = CheckedParse(CheckedPage(place.before + id + place.after + question, kNeededFiles));
       if (!*need.lines) {
         EXPECT_TRUE(bare.ok) << bare.error;
         continue;
@@ -209,7 +214,8 @@ TEST(DescriptionChecks, EveryActionIsCheckedForWhatItNeedsWhereverItStands) {
         lines += place.margin + std::string(rest.substr(0, bar)) + "\n";
         rest.remove_prefix(std::min(bar + 1, rest.size()));
       }
-      const CheckedResult given = CheckedParse(CheckedPage(place.before + id + lines + place.after, kNeededFiles));
+      const CheckedResult given =
+          CheckedParse(CheckedPage(place.before + id + lines + place.after + question, kNeededFiles));
       EXPECT_TRUE(given.ok) << given.error;
     }
   }
@@ -294,6 +300,152 @@ TEST(DescriptionChecks, ATemplatesActionsVideosAndFacesAreChecked) {
                                              "subfile lost.bmp text x\ntest NONE.TST\nend\n"),
       folder);
   EXPECT_TRUE(there.ok) << there.error;
+}
+
+// An action 516 presses an answer of a choice question on its own page, named by the question's
+// GUID and the answer's identity as the player's question record gives them: one that names a
+// question elsewhere, a question without answers to press or an answer the question does not have
+// is refused at its line, saying what the page holds.
+TEST(DescriptionChecks, AnAnswerLinkNamesAnAnswerOfAQuestionOnItsPage) {
+  // The texts the player's record makes of "guid 1 2 3 4" and "id 1000000001 1" (and of the
+  // second answer's default identity: creation time 1000000000 plus its line, random number 1 plus
+  // its place), by the stored layout: the GUID's words as 8-4-4-4-12 lower-case hex, bytes in
+  // memory order; creation time and random number as 16 upper-case hex digits.
+  const std::string guid = "00000001-0002-0000-0300-000004000000";
+  const std::string paris = "3B9ACA0100000001";
+  const auto link = [](const std::string& question, const std::string& answer) {
+    return "    button\n      place 0 300 90 30\n      caption Press\n      action\n        id 516\n        question " +
+           question + "\n        answer " + answer + "\n      end\n    end\n";
+  };
+  const std::string mc = "    question MC\n      guid 1 2 3 4\n      answer correct 1 Paris id 1000000001 1\n"
+                         "      answer incorrect 0 Lyon\n    end\n";  // lines 5 to 9
+  const std::string lyon = "3B9ACA0800000002";  // line 8, the second place
+  const std::string fib = "    question FIB\n      guid 1 2 3 4\n    end\n";
+  const std::string otherPage = "  end\n  page\n    title Q\n" + mc;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // "" when taken
+  };
+  const Case cases[] = {
+      {"the question and an answer of the page", CheckedPage(mc + link(guid, paris)), ""},
+      {"its other answer", CheckedPage(mc + link(guid, lyon)), ""},
+      {"a question on another page", CheckedPage(link(guid, paris) + otherPage),
+       "c.course:10: action 516 (Link to an answer) names the question \"" + guid +
+           "\", which is not on its page: the page has no question; put the action on the page of its question"},
+      {"a question the page does not hold", CheckedPage(mc + link("Q1", paris)),
+       "c.course:15: action 516 (Link to an answer) names the question \"Q1\", which is not on its page: its question "
+       "line takes the GUID of a question of the page: " + guid + " (line 5)"},
+      {"an answer the question does not have", CheckedPage(mc + link(guid, "A1")),
+       "c.course:16: action 516 (Link to an answer): the question of line 5 has no answer \"A1\"; its answer line "
+       "takes an answer's identity: " + paris + " \"Paris\", " + lyon + " \"Lyon\""},
+      {"a fill-in-the-blank question", CheckedPage(fib + link(guid, paris)),
+       "c.course:13: action 516 (Link to an answer) names the fill-in-the-blank question of line 5, which has no "
+       "answer to press: link to a choice question (MC, TF, ORDER or MMC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(c.text);
+    EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+    EXPECT_EQ(r.error, c.error);
+  }
+  // What is taken reads back through the player's own records as it was written: the question's
+  // GUID text and the answer's identity are the ones the action names.
+  std::string error;
+  const std::vector<CDataChunk> questions = buildertest::PageChunksNamed(CheckedPage(mc + link(guid, lyon)), "MC", error);
+  const std::vector<CDataChunk> buttons = buildertest::PageChunksNamed(CheckedPage(mc + link(guid, lyon)), "FCNBT", error);
+  ASSERT_EQ(questions.size(), 1u) << error;
+  ASSERT_EQ(buttons.size(), 1u) << error;
+  CMCQuestionData record;
+  CDataChunk stored = questions[0];
+  record.UpdateDataChunk(0, &stored);
+  CAction action;
+  CDataChunk actionChunk = buttons[0];
+  action.UpdateDataChunk(0, &actionChunk);
+  EXPECT_EQ(action.m_strLinkQuestion, record.GetGuidText());
+  EXPECT_EQ(action.m_strLinkQuestion, guid);
+  ASSERT_EQ(record.UsedAnswers(), 2);
+  EXPECT_EQ(record.m_answers[1].GetAnswerId(), action.m_strLinkAnswer);
+  EXPECT_EQ(record.m_answers[1].GetText(), "Lyon");
+}
+
+// The sound an action plays, by what the file holds: action 3 (the Audio Playback dialog) reads a
+// wave file whatever its name; action 4 hands a file named .mid to the MIDI player and any other
+// to the wave player. Each file the player could not play is refused at the media line.
+TEST(DescriptionChecks, ASoundActionIsGivenAFileItsPlayerReads) {
+  const std::string files = "subfile tone.wav tone 8000 1 8 100\nsubfile tone.mid tone 8000 1 8 100\n"
+                            "subfile tune.mid melody 4 120\nsubfile tune.wav melody 4 120\nsubfile tune.midi melody 4 120\n"
+                            "subfile notes.wav text \"not a sound\"\n";  // lines 1 to 6
+  const auto button = [](int id, const std::string& media) {
+    return "    button\n      place 0 0 90 30\n      caption Play\n      action\n        id " + std::to_string(id) +
+           "\n        media " + media + "\n      end\n    end\n";
+  };
+  struct Case {
+    int id;
+    const char* media;
+    std::string error;  // after "c.course:16: ", "" when taken
+  };
+  const Case cases[] = {
+      {3, "tone.wav", ""},
+      {3, "tone.mid", ""},
+      {4, "tone.wav", ""},
+      {4, "tune.mid", ""},
+      {3, "tune.wav", "action 3 (Play audio with controls) plays wave files only, and \"tune.wav\" is a MIDI file: action "
+                      "4 (Play audio file) plays MIDI files named .mid"},
+      {3, "notes.wav", "\"notes.wav\" is not a wave file (RIFF WAVE), the only sound action 3 (Play audio with controls) "
+                       "plays"},
+      {4, "tune.wav", "action 4 (Play audio file) plays \"tune.wav\" as a wave file, its name not ending in .mid, and it "
+                      "is a MIDI file: name it .mid"},
+      {4, "tune.midi", "action 4 (Play audio file) plays \"tune.midi\" as a wave file, its name not ending in .mid, and "
+                       "it is a MIDI file: name it .mid"},
+      {4, "tone.mid", "action 4 (Play audio file) plays \"tone.mid\" as a MIDI file by its name (.mid), and it is a wave "
+                      "file: name it .wav"},
+      {4, "notes.wav", "\"notes.wav\" is neither a wave file (RIFF WAVE) nor a MIDI file named .mid, what action 4 (Play "
+                       "audio file) plays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("action " + std::to_string(c.id) + " " + c.media);
+    const CheckedResult r = CheckedParse(CheckedPage(button(c.id, c.media), files));
+    EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+    EXPECT_EQ(r.error, c.error.empty() ? "" : "c.course:16: " + c.error);
+  }
+}
+
+// A template's gradient names its picture as a gradient block does (a typed variable 25, the one
+// way a template gives it): checked the same way, and the message names the template. The player
+// draws the gradient from its values, which read back as written.
+TEST(DescriptionChecks, ATemplatesGradientPictureIsChecked) {
+  const std::string folder = testenv::MakeTempDir("checked-gradient");
+  std::ofstream(folder + "/g.cxf", std::ios::binary)
+      << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{ OBJECT:GRADIENT{ COLOR=4; ?PCH_25=\"lost.bmp\"; };};};};\n";
+  const CheckedResult lost = CheckedParse(CheckedPage("    template g.cxf\n"), folder);
+  EXPECT_FALSE(lost.ok);
+  EXPECT_EQ(lost.error, "c.course:5: the gradient picture of the template \"g.cxf\" \"lost.bmp\" is neither a sub-file "
+                        "of the course nor a file on disk");
+  // The same as a gradient block of the page.
+  const CheckedResult block = CheckedParse(CheckedPage("    gradient\n      colour 4\n      file lost.bmp\n    end\n"));
+  EXPECT_EQ(block.error, "c.course:7: the gradient picture \"lost.bmp\" is neither a sub-file of the course nor a file "
+                         "on disk");
+  const std::string there = CheckedPage("    template g.cxf\n", "subfile lost.bmp text x\n");
+  const CheckedResult found = CheckedParse(there, folder);
+  EXPECT_TRUE(found.ok) << found.error;
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(ParseCourseDescription(there, "c.course", folder, builder, error)) << error;
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  const Subfile* page = FindSubfile(subfiles, PageFileName(1, GuidFromInts(1, 2, 3, 4)));
+  ASSERT_NE(page, nullptr);
+  std::string stream;
+  std::vector<CDataChunk> chunks;
+  ASSERT_TRUE(PageStream(page->bytes, stream));
+  ASSERT_EQ(ReadChunkStream(stream, chunks), StreamEnd::kClean);
+  const auto gradient = std::find_if(chunks.begin(), chunks.end(), [](const CDataChunk& c) { return c.GetName() == "GRADIENT"; });
+  ASSERT_NE(gradient, chunks.end());
+  CGradientWnd read(nullptr);
+  read.GetDataChunk() = *gradient;
+  read.UpdateDataChunk(0);
+  EXPECT_EQ(read.m_values[0], 4);
+  EXPECT_EQ(gradient->GetString(25), "lost.bmp");
 }
 
 // A width or height of 0 or less is refused whenever it is given, with or without the rest of

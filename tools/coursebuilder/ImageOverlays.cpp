@@ -1,5 +1,6 @@
 #include "coursebuilder/ImageOverlays.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace coursebuilder {
@@ -70,6 +71,18 @@ std::string ImageOverlays::MarkerLine(const std::vector<std::string>& words, con
   if (k == "rect") {
     if (!Count(words, 4)) return "expected: rect L T R B";
     m.m_rect = CRect(number(1), number(2), number(3), number(4));
+    // The marker's window spans left to right and top to bottom: with a corner reversed it has
+    // no width or height, and the player shows nothing.
+    if (m.m_rect.right < m.m_rect.left || m.m_rect.bottom < m.m_rect.top) {
+      const CRect& r = m.m_rect;
+      const auto word = [](int32_t v) { return std::to_string(v); };
+      return std::string("a marker's rect is left top right bottom, and its ") +
+             (r.right < r.left ? "right (" + word(r.right) + ") is left of its left (" + word(r.left) + ")"
+                               : "bottom (" + word(r.bottom) + ") is above its top (" + word(r.top) + ")") +
+             ", so the player shows no marker: write rect " + word(std::min(r.left, r.right)) + " " +
+             word(std::min(r.top, r.bottom)) + " " + word(std::max(r.left, r.right)) + " " +
+             word(std::max(r.top, r.bottom));
+    }
     return {};
   }
   if (!Count(words, 1)) return "expected: " + k + " VALUE";

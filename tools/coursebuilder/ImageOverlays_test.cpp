@@ -124,6 +124,22 @@ TEST(ImageOverlays, HotspotsAndMarkersReadBackThroughTheImageReaders) {
   EXPECT_EQ(fourth->GetString(images::kMarkerText), "");
 }
 
+// The neighbours of a reversed rect: a rect in order, and one without height (a level line
+// marker), read back by the player's marker reader as written.
+TEST(ImageOverlays, AMarkerRectInOrderReadsBackAsWritten) {
+  const std::vector<CDataChunk> chunks = FirstPageChunks(
+      "book A.NAV\n page\n  image\n   marker\n    rect 10 10 90 40\n   end\n   marker\n    rect 5 25 55 25\n"
+      "    shape line\n    direction 2\n   end\n  end\n end\nend\n");
+  ASSERT_EQ(chunks.size(), 2u);
+  images::CMarkerArray markers;
+  CDataChunk copy = chunks[1];
+  markers.UpdateDataChunk(0, copy);
+  ASSERT_EQ(markers.GetSize(), 2);
+  EXPECT_EQ(markers[0].m_rect, CRect(10, 10, 90, 40));
+  EXPECT_EQ(markers[1].m_rect, CRect(5, 25, 55, 25));
+  EXPECT_EQ(markers[1].m_nShape, images::kMarkerShapeLine);
+}
+
 TEST(ImageOverlays, BadLinesNameTheirLine) {
   struct Case {
     const char* body;
@@ -137,6 +153,16 @@ TEST(ImageOverlays, BadLinesNameTheirLine) {
       {"marker\n font-height tall\n end\n", "t.course:5: \"tall\" is not a number"},
       {"marker 2\n end\n marker 2\n end\n", "t.course:6: marker 2 is given twice"},
       {"marker\n colour 3\n end\n", "t.course:5: unknown line \"colour\" in a marker"},
+      // A marker's window spans its rect from left to right and top to bottom.
+      {"marker\n rect 90 10 10 40\n end\n",
+       "t.course:5: a marker's rect is left top right bottom, and its right (10) is left of its left (90), so the "
+       "player shows no marker: write rect 10 10 90 40"},
+      {"marker\n rect 10 40 90 10\n end\n",
+       "t.course:5: a marker's rect is left top right bottom, and its bottom (10) is above its top (40), so the "
+       "player shows no marker: write rect 10 10 90 40"},
+      {"marker\n rect 90 40 10 10\n end\n",
+       "t.course:5: a marker's rect is left top right bottom, and its right (10) is left of its left (90), so the "
+       "player shows no marker: write rect 10 10 90 40"},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("book A.NAV\n page\n  image\n") + c.body + "  end\n end\nend\n";

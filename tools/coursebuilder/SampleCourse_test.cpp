@@ -257,6 +257,115 @@ TEST_F(CourseBuildTool, ALargeClipBuildsAndATooSmallGeometrySaysWhy) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// What a learner could not play is refused by the tool with 1 and the line to change, one
+// description of each kind; the messages themselves are the description tests' to check.
+TEST_F(CourseBuildTool, WhatCannotPlayIsRefusedAtItsLine) {
+  const std::string book = "book A.NAV\n  page\n    guid 1 2 3 4\n";  // lines 1 to 3 before the page's own
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string start;  // the message's start after "FILE:"
+  };
+  const Case cases[] = {
+      {"a restricted test whose users can never log in",
+       "test T.TST\n  restrict 1\nend\nlogin-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\nend\n" + book +
+           "  end\nend\n",
+       "8: the login-users block lists nobody"},
+      {"a required field not shown",
+       "login-config\n  required 1 1 1\n  shown 1 1 0\nend\n" + book + "  end\nend\n", "3: the login requires field 3"},
+      {"an answer link to a question elsewhere",
+       book + "    button\n      action\n        id 516\n        question Q1\n        answer A1\n      end\n    end\n"
+              "  end\nend\n",
+       "7: action 516 (Link to an answer) names the question \"Q1\", which is not on its page"},
+      {"a MIDI file called .wav for the audio dialog",
+       "subfile tune.wav melody 4 120\n" + book +
+           "    button\n      action\n        id 3\n        media tune.wav\n      end\n    end\n  end\nend\n",
+       "8: action 3 (Play audio with controls) plays wave files only"},
+      {"a video with auto-play 5", book + "    video\n      auto-play 5\n    end\n  end\nend\n", "5: auto-play is 1"},
+      {"a marker with its corners reversed",
+       book + "    image\n      marker\n        rect 90 10 10 40\n      end\n    end\n  end\nend\n",
+       "6: a marker's rect is left top right bottom"},
+      {"more sectors than any course needs", "geometry 4096 100000000 512\n" + book + "  end\nend\n",
+       "1: 100000000 sectors are more than any course needs"},
+      {"a sector larger than the player opens", "geometry 64 64 16777217\n" + book + "  end\nend\n",
+       "1: a sector size of 16777217 bytes is more than the 16777216 (16 MiB) the player opens"},
+  };
+  const std::string description = dir + "/refused.course", out = dir + "/refused.vcc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(description, std::ios::trunc) << c.text;
+    EXPECT_EQ(buildertest::Run(Tool(), {description, out}, log), 1);
+    const std::string said = testenv::ReadFileBytes(log);
+    EXPECT_EQ(said.rfind(description + ":" + c.start, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
+// The largest geometry is said wherever a larger one is given; the largest sector and the most
+// slots and sectors themselves build, and the course opens in the player's reader, its book read
+// back as the builder made it (two sub-files, the directory and the book: 32 MiB of sectors at
+// the largest size).
+TEST_F(CourseBuildTool, AGeometryNoCourseNeedsIsRefusedWithTheLargest) {
+  const std::string body = "booklist none\nbook A.NAV\nend\n";
+  const std::string description = dir + "/geometry.course", out = dir + "/geometry.vcc";
+  const std::string largest = "(the largest geometry is 65536 4194304 16777216)";
+  struct Refused {
+    std::vector<std::string> args;
+    std::string geometryLine;  // "" for none
+    int status;
+    std::string message;
+  };
+  const Refused refused[] = {
+      {{}, "geometry 4096 100000000 512", 1,
+       ":1: 100000000 sectors are more than any course needs (their table alone takes 400000000 bytes of the file), "
+       "at most 4194304 " + largest},
+      {{}, "geometry 65537 16384 2048", 1, ":1: 65537 slots are more than any course needs, at most 65536 " + largest},
+      {{}, "geometry 64 64 33554432", 1,
+       ":1: a sector size of 33554432 bytes is more than the 16777216 (16 MiB) the player opens " + largest},
+      {{"--geometry", "4096,100000000,512"}, "", 2,
+       "bad --geometry \"4096,100000000,512\": 100000000 sectors are more than any course needs"},
+      {{"--geometry", "64,64,33554432"}, "", 2, "bad --geometry \"64,64,33554432\": a sector size of 33554432 bytes"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.geometryLine + (r.args.empty() ? "" : r.args[1]));
+    std::ofstream(description, std::ios::trunc) << (r.geometryLine.empty() ? "" : r.geometryLine + "\n") + body;
+    std::vector<std::string> args = r.args;
+    args.push_back(description);
+    args.push_back(out);
+    EXPECT_EQ(buildertest::Run(Tool(), args, log), r.status);
+    const std::string said = testenv::ReadFileBytes(log);
+    EXPECT_NE(said.find(r.message), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  struct Taken {
+    const char* line;
+    int32_t slots, sectors, sectorSize;
+  };
+  coursebuilder::CourseBuilder made;
+  std::string error;
+  ASSERT_TRUE(coursebuilder::ParseCourseDescription(body, "g.course", "", made, error)) << error;
+  const std::vector<coursebuilder::Subfile> subfiles = made.Subfiles();
+  const coursebuilder::Subfile* book = coursebuilder::FindSubfile(subfiles, "A.NAV");
+  ASSERT_NE(book, nullptr);
+  for (const Taken& t : {Taken{"geometry 2 2 16777216", 2, 2, 16777216}, Taken{"geometry 65536 4194304 512", 65536, 4194304, 512}}) {
+    SCOPED_TRACE(t.line);
+    std::ofstream(description, std::ios::trunc) << std::string(t.line) + "\n" + body;
+    ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log), 0) << testenv::ReadFileBytes(log);
+    CPmtFile pmt;
+    ASSERT_TRUE(pmt.OpenFile(out, 0) && pmt.LoadTables());
+    EXPECT_EQ(pmt.GetCapacity(), int64_t{t.sectors} * t.sectorSize);
+    CPmtSubfile sub(&pmt);
+    ASSERT_TRUE(sub.Open("A.NAV"));
+    std::string bytes(static_cast<size_t>(sub.GetLength()), '\0');
+    EXPECT_EQ(sub.Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+    EXPECT_TRUE(bytes == book->bytes);
+    sub.Close();
+    pmt.Close();
+    fs::remove(out);
+  }
+}
+
 TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   std::string bad = dir + "/bad.course";
   std::ofstream(bad) << "settings\n  width 640\n  height tall\nend\n";

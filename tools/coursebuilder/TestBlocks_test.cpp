@@ -2,7 +2,9 @@
 // own readers from the course file they make.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "coursebuilder/CourseDescription.h"
 #include "foundation/testing/ScopedAnswers.h"
@@ -174,6 +176,196 @@ TEST(TestBlocks, ALearnerLogsInAsTheLoginConfigurationSays) {
     EXPECT_TRUE(messages.boxes.empty());
     ASSERT_EQ(login.GetLearnerFields().size(), 8u);
     EXPECT_EQ(login.GetLearnerFields()[2], c.keptThird);
+  }
+}
+
+// Whether every learner a login description means to admit gets in, through the player's own
+// login code with the built course's configuration and users, the way the login window drives it:
+// each shown field typed with the learner's value, then OK once it enables. For a restricted test
+// the learners are the listed users (none listed: nobody gets in); a test that is not restricted
+// reads no list, and its learner types a value into every field shown.
+bool EveryLearnerLogsIn(const std::string& path, int32_t restrict, std::vector<std::vector<std::string>> learners,
+                        std::string& why) {
+  CPmtFile pmt;
+  if (!pmt.OpenFile(path, 0) || !pmt.LoadTables()) {
+    why = "the course does not open";
+    return false;
+  }
+  if (!restrict) learners = {{"Una", "Learner", "Sales", "17", "e", "f", "g", "h"}};
+  if (learners.empty()) {
+    why = "nobody is listed";
+    return false;
+  }
+  for (const std::vector<std::string>& learner : learners) {
+    testing_support::CapturedMessages messages(platform::kIdOk);
+    CLoginDlg login;
+    login.SetCompoundFile(&pmt);
+    login.SetLoginSetting(restrict);
+    const CLoginDlg::OpenResult opened = login.OnInitDialog();
+    const std::string who = learner.size() > 1 ? learner[1] : "?";
+    if (opened == CLoginDlg::kOpenPassOver) continue;
+    if (opened == CLoginDlg::kOpenDenied) {
+      why = who + ": the login does not open (" + (messages.boxes.empty() ? "" : messages.boxes[0].text) + ")";
+      return false;
+    }
+    for (int32_t i = 0; i < kLoginFieldCount; ++i)
+      if (login.GetRow(i) != -1 && static_cast<size_t>(i) < learner.size()) login.SetValue(i, learner[static_cast<size_t>(i)]);
+    login.OnFieldChange();
+    if (!login.IsOkEnabled()) {
+      why = who + ": OK stays disabled";
+      return false;
+    }
+    if (login.OnOK() != CLoginDlg::kOkAccepted) {
+      why = who + ": refused (" + (messages.boxes.empty() ? "" : messages.boxes[0].text) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The family of natural login descriptions: restricted or not, each login configuration an author
+// may write (or none), each list of users (or none). Each either builds and lets every learner it
+// lists in through the player's own login, or is refused; a refused one is one that lets somebody
+// listed not in, or one that requires a field it does not show (OK could never enable for it,
+// even where the player passes such a login over).
+TEST(TestBlocks, EveryListedLearnerLogsInOrTheDescriptionIsRefused) {
+  struct Config {
+    const char* what;
+    const char* lines;     // the login-config block, "" for none
+    const char* required;  // the fields required and shown, one character a field from the first
+    const char* shown;
+  };
+  const Config configs[] = {
+      {"no login-config block", "", "1111", "1111"},
+      {"the last name", "login-config\n  names First Last\n  required \"\" 1\n  shown \"\" 1\nend\n", "01", "01"},
+      {"both names", "login-config\n  names First Last\n  required 1 1\n  shown 1 1\nend\n", "11", "11"},
+      {"a third field required, not shown",
+       "login-config\n  names First Last Dept\n  required 1 1 1\n  shown 1 1 0\nend\n", "111", "11"},
+      {"a shown line shorter than the required one",
+       "login-config\n  names First Last Dept\n  required 1 1 1\n  shown 1 1\nend\n", "111", "11"},
+      {"no shown line", "login-config\n  names First Last\n  required \"\" 1\nend\n", "01", ""},
+      {"nothing required", "login-config\n  names First Last\n  required 0 0\n  shown 1 1\nend\n", "", "11"},
+      {"no required line", "login-config\n  names First Last\n  shown 1 1\nend\n", "", "11"},
+      {"a third field shown, not required",
+       "login-config\n  names First Last Dept\n  required 1 1\n  shown 1 1 1\nend\n", "11", "111"},
+      {"names alone", "login-config\n  names First Last\nend\n", "", ""},
+  };
+  struct Users {
+    const char* what;
+    const char* lines;  // the login-users block, "" for none
+    std::vector<std::vector<std::string>> listed;
+  };
+  const Users userLists[] = {
+      {"no login-users block", "", {}},
+      {"an empty login-users block", "login-users\nend\n", {}},
+      {"last names", "login-users\n  user \"\" Smith\n  user \"\" Jones\nend\n", {{"", "Smith"}, {"", "Jones"}}},
+      {"two names", "login-users\n  user John Smith\n  user Ann Jones\nend\n", {{"John", "Smith"}, {"Ann", "Jones"}}},
+      {"four fields", "login-users\n  user John Smith Sales 7\n  user Ann Jones HR 9\nend\n",
+       {{"John", "Smith", "Sales", "7"}, {"Ann", "Jones", "HR", "9"}}},
+  };
+  int built = 0, refused = 0;
+  bool testDemoBuilt = false;
+  for (int32_t restrict : {0, 1})
+    for (const Config& config : configs)
+      for (const Users& users : userLists) {
+        SCOPED_TRACE(std::string(restrict ? "restricted, " : "not restricted, ") + config.what + ", " + users.what);
+        const std::string description = "test FINAL.TST\n  restrict " + std::to_string(restrict) + "\nend\n" +
+                                        config.lines + users.lines + "book A.NAV\n  page\n  end\nend\n";
+        CourseBuilder checked;
+        std::string error;
+        const bool builds = ParseCourseDescription(description, "t.course", "", checked, error);
+        // The course the player would get from the same lines.
+        CourseBuilder unchecked;
+        std::string uncheckedError;
+        ASSERT_TRUE(ParseCourseDescription(description + "unchecked-references\n", "t.course", "", unchecked,
+                                           uncheckedError))
+            << uncheckedError;
+        const std::string path = modeltest::WriteCourse(unchecked, &uncheckedError);
+        ASSERT_FALSE(path.empty()) << uncheckedError;
+        std::string why;
+        const bool everyoneIn = EveryLearnerLogsIn(path, restrict, users.listed, why);
+        bool hiddenRequired = false;
+        for (size_t i = 0; config.required[i]; ++i)
+          if (config.required[i] == '1' && (i >= std::strlen(config.shown) || config.shown[i] != '1')) hiddenRequired = true;
+        EXPECT_EQ(builds, everyoneIn && !hiddenRequired) << (builds ? "built, yet " + why : error);
+        if (!builds) {
+          // Refused at a line of the description, with what to change.
+          EXPECT_EQ(error.rfind("t.course:", 0), 0u) << error;
+          EXPECT_NE(error.find(": "), std::string::npos) << error;
+        }
+        (builds ? built : refused)++;
+        if (restrict && std::string(config.what) == "the last name" && std::string(users.what) == "last names")
+          testDemoBuilt = builds;
+      }
+  EXPECT_TRUE(testDemoBuilt) << "the test demo's login";
+  EXPECT_GT(built, 20);
+  EXPECT_GT(refused, 20);
+}
+
+// What each login that lets a listed learner not in is told, at the line to change.
+TEST(TestBlocks, ALoginThatAdmitsNobodyIsRefusedAtItsLine) {
+  const std::string restricted = "test FINAL.TST\n  restrict 1\nend\n";  // lines 1 to 3
+  const std::string book = "book A.NAV\nend\n";
+  const std::string lastNames = "login-users\n  user \"\" Smith\n  user \"\" Jones\nend\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a required field not shown",
+       restricted + "login-config\n  names First Last Dept\n  required 1 1 1\n  shown 1 1 0\nend\n" +
+           "login-users\n  user John Smith Sales\nend\n" + book,
+       "t.course:7: the login requires field 3 (\"Dept\") but does not show it, so its OK button never enables and "
+       "nobody can log in: show what it requires (shown 1 1 1) or require only what it shows (required 1 1)"},
+      {"a shown line shorter than the required one, in a test that is not restricted",
+       "test FINAL.TST\nend\nlogin-config\n  names First Last Dept\n  required 1 1 1\n  shown 1 1\nend\n" + book,
+       "t.course:6: the login requires field 3 (\"Dept\") but does not show it, so its OK button never enables and "
+       "nobody can log in: show what it requires (shown 1 1 1) or require only what it shows (required 1 1)"},
+      {"no shown line",
+       restricted + "login-config\n  names First Last\n  required \"\" 1\nend\n" + lastNames + book,
+       "t.course:4: the login configuration has no shown line, so its login shows none of the fields it requires "
+       "(field 2 (\"Last\")) and nobody can log in: show what it requires (shown \"\" 1)"},
+      {"no login-config block, users listed by two names",
+       restricted + "login-users\n  user John Smith\nend\n" + book,
+       "t.course:5: the user line \"user John Smith\" leaves field 3 (\"Department\") empty, a field the login of the "
+       "restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: without a login-config block "
+       "the login requires First Name, Last Name, Department and ID Number; add one that requires the fields the "
+       "users are listed by"},
+      {"an empty login-users block",
+       restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\nend\n" + book,
+       "t.course:8: the login-users block lists nobody, so the restricted test \"FINAL.TST\" (line 1) admits nobody: "
+       "add a user line for each learner"},
+      {"no login-users block",
+       restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\n" + book,
+       "t.course:2: the restricted test \"FINAL.TST\" (line 1) admits only the users of a login-users block, and "
+       "there is none: list them (login-users, a user line each, end)"},
+      {"nothing required",
+       restricted + "login-config\n  names First Last\n  required 0 0\n  shown 1 1\nend\n" + lastNames + book,
+       "t.course:6: the restricted test \"FINAL.TST\" (line 1) tells its users apart by the fields its login "
+       "requires, and the login requires none, so the test cannot start: require the fields the users are listed by "
+       "(required 1 1)"},
+      {"a user without the required field",
+       restricted + "login-config\n  names First Last\n  required 1 1\n  shown 1 1\nend\n" + lastNames + book,
+       "t.course:10: the user line \"user \"\" Smith\" leaves field 1 (\"First\") empty, a field the login of the "
+       "restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: give it, or require less "
+       "(required \"\" 1)\n"
+       "t.course:11: the user line \"user \"\" Jones\" leaves field 1 (\"First\") empty, a field the login of the "
+       "restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: give it, or require less "
+       "(required \"\" 1)"},
+      {"a name longer than the login takes",
+       restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\n  user \"\" " +
+           std::string(81, 'n') + "\nend\n" + book,
+       "t.course:9: the user line \"user \"\" " + std::string(81, 'n') + "\" gives field 2 81 characters, more than "
+       "the 80 the login takes, a field the login of the restricted test \"FINAL.TST\" (line 1) requires, so this "
+       "user can never log in: shorten it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(ParseCourseDescription(c.text, "t.course", "", builder, error)) << c.text;
+    EXPECT_EQ(error, c.error);
   }
 }
 

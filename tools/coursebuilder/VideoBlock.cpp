@@ -8,18 +8,26 @@ std::string VideoLine(VideoDef& video, const std::vector<std::string>& words,
                       const std::function<int32_t(size_t)>& number) {
   const std::string& k = words.front();
   const size_t args = words.size() - 1;
+  // Each flag is 1 or 0: the player starts a video by itself only for an auto-play of 1, and a
+  // repeat of 5 would read as five plays where the player repeats for ever.
   struct Flag {
     const char* word;
     int32_t VideoDef::*field;
+    const char* on;
+    const char* off;
   };
-  static const Flag kFlags[] = {{"repeat", &VideoDef::repeat},
-                                {"auto-play", &VideoDef::autoPlay},
-                                {"play-bar", &VideoDef::playBar},
-                                {"external", &VideoDef::external}};
+  static const Flag kFlags[] = {
+      {"repeat", &VideoDef::repeat, "the clip plays again from the start at its end, for ever", "it plays once"},
+      {"auto-play", &VideoDef::autoPlay, "the video starts by itself when its page shows", "it waits for the learner"},
+      {"play-bar", &VideoDef::playBar, "a play bar under the picture", "none"},
+      {"external", &VideoDef::external, "the clip stays outside the course", "it is a sub-file of the course"}};
   for (const Flag& f : kFlags) {
     if (k != f.word) continue;
     if (args != 1) return std::string("expected: ") + f.word + " N";
-    video.*f.field = number(1);
+    const int32_t value = number(1);
+    if (value != 0 && value != 1)
+      return std::string(f.word) + " is 1 (" + f.on + ") or 0 (" + f.off + "), not " + words[1];
+    video.*f.field = value;
     return {};
   }
   if (k == "place") {

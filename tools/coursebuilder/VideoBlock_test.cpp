@@ -10,6 +10,7 @@
 #include "coursebuilder/CourseParts.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "coursebuilder/BuilderTestSupport.h"
+#include "storage/PageObjects.h"
 
 using namespace coursebuilder;
 
@@ -64,12 +65,68 @@ TEST(VideoBlock, WrongLinesAreReported) {
       {"repeat", "expected: repeat N"},
       {"file", "expected: file NAME"},
       {"loop 1", "unknown line \"loop\" in a video"},
+      {"auto-play", "expected: auto-play N"},
   };
   for (const Case& c : cases) {
     std::string error;
     const std::vector<CDataChunk> videos = Videos(VideoPage(std::string("video\n") + c.line + "\nend\n"), error);
     EXPECT_TRUE(videos.empty()) << c.line;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// A video's flags are 1 or 0: the player starts a video by itself only for an auto-play of 1, so
+// "auto-play 5" would never start; each other value is refused at its line, saying what 1 and 0
+// do.
+TEST(VideoBlock, AFlagOtherThanOneOrZeroIsRefusedAtItsLine) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"auto-play 5",
+       "t.course:5: auto-play is 1 (the video starts by itself when its page shows) or 0 (it waits for the learner), "
+       "not 5"},
+      {"auto-play -1",
+       "t.course:5: auto-play is 1 (the video starts by itself when its page shows) or 0 (it waits for the learner), "
+       "not -1"},
+      {"repeat 5",
+       "t.course:5: repeat is 1 (the clip plays again from the start at its end, for ever) or 0 (it plays once), not 5"},
+      {"play-bar 2", "t.course:5: play-bar is 1 (a play bar under the picture) or 0 (none), not 2"},
+      {"external 0x10",
+       "t.course:5: external is 1 (the clip stays outside the course) or 0 (it is a sub-file of the course), not 0x10"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::vector<CDataChunk> videos = Videos(VideoPage(std::string("video\n") + c.line + "\nend\n"), error);
+    EXPECT_TRUE(videos.empty()) << c.line;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+// The neighbours: auto-play 1 and 0, read by the player's own video object, which starts the
+// first once its clip is open and leaves the second for the learner.
+TEST(VideoBlock, AutoPlayOneStartsTheVideoAndZeroWaits) {
+  struct CountingVideo : CVideoWnd {
+    CountingVideo() : CVideoWnd(nullptr) {}
+    void Play() override { ++plays; }
+    int plays = 0;
+  };
+  for (const int32_t autoPlay : {1, 0}) {
+    SCOPED_TRACE(autoPlay);
+    std::string error;
+    const std::vector<CDataChunk> videos =
+        Videos(VideoPage("video\n auto-play " + std::to_string(autoPlay) + "\n repeat " + std::to_string(autoPlay) +
+                         "\nend\n"),
+               error);
+    ASSERT_EQ(videos.size(), 1u) << error;
+    CountingVideo video;
+    video.GetDataChunk() = videos[0];
+    video.UpdateDataChunk(0);
+    EXPECT_EQ(video.m_bAutoPlay, autoPlay);
+    EXPECT_EQ(video.m_bRepeat, autoPlay);
+    video.OnMediaOpened();
+    EXPECT_EQ(video.plays, autoPlay);
   }
 }
 

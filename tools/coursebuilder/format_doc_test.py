@@ -1,9 +1,13 @@
-"""FORMAT.md as a reader sees it: rendered by a CommonMark renderer (cmark), every heading, code
-block, paragraph and list item of the file must come out as written. The file's text is read line
+"""FORMAT.md as a reader sees it: rendered by a CommonMark renderer that knows tables (cmark-gfm
+with its table extension, as the usual Markdown viewers show a file), every heading, code block,
+paragraph, list item and table of the file must come out as written. The file's text is read line
 by line as its author wrote it (a line starting with three backquotes opens or closes a code block,
-a line starting with '#' outside one is a heading, a blank line ends a paragraph or item, and a
-list marker begins an item only where a paragraph does not go on: after a blank line, a heading or
-another item), and that is compared with cmark's document tree.
+a line starting with '#' outside one is a heading, a blank line ends a paragraph, item or table, a
+line starting with '|' after a blank line or a heading begins a table whose rows are the lines up
+to the next blank line or heading, and a list marker begins an item only where a paragraph does
+not go on: after a blank line, a heading or another item), and that is compared with the
+renderer's document tree. A table must render as a table of the rows and cells written: plain
+CommonMark (cmark) has no tables and would run its rows into one paragraph.
 
     format_doc_test.py [FORMAT.md]"""
 import os
@@ -17,6 +21,8 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 DOC = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, 'FORMAT.md')
 NS = '{http://commonmark.org/xml/1.0}'
+RENDERER = ['cmark-gfm', '-e', 'table', '--to', 'xml']
+HAVE_RENDERER = shutil.which(RENDERER[0]) is not None
 
 
 def as_written(text):
@@ -43,9 +49,9 @@ def as_written(text):
 LIST_MARKER = re.compile(r'^ {0,3}([-*+]|\d{1,9}[.)])( +|$)')
 
 
-def as_written_blocks(text):
-    """The paragraphs and list items outside code blocks, in order, as (kind, text): what the
-    author wrote, each a run of lines up to a blank line, a heading or the next item."""
+def as_written_block_lines(text):
+    """The paragraphs, list items and tables outside code blocks, in order, as (kind, lines): what
+    the author wrote, each a run of lines up to a blank line, a heading or the next item."""
     blocks = []
     current = None  # [kind, lines]
     in_code = False
@@ -59,6 +65,12 @@ def as_written_blocks(text):
         if not line.strip() or re.match(r'^#{1,6} ', line):
             current = None
             continue
+        if line.startswith('|') and (current is None or current[0] == 'table'):
+            if current is None:
+                current = ['table', []]
+                blocks.append(current)
+            current[1].append(line)
+            continue
         marker = LIST_MARKER.match(line)
         if marker and (current is None or current[0] == 'item'):
             current = ['item', [line[marker.end():]]]
@@ -68,7 +80,12 @@ def as_written_blocks(text):
             blocks.append(current)
         else:
             current[1].append(line)
-    return [(kind, comparable(' '.join(lines), written=True)) for kind, lines in blocks]
+    return blocks
+
+
+def as_written_blocks(text):
+    """The same as (kind, text), the text comparable with the rendered one."""
+    return [(kind, comparable(' '.join(lines), written=True)) for kind, lines in as_written_block_lines(text)]
 
 
 def comparable(text, written=False):
@@ -88,29 +105,32 @@ def plain_text(node):
     return ''.join(parts)
 
 
-def rendered(text):
-    """The headings and code blocks of cmark's document tree."""
-    run = subprocess.run(['cmark', '--to', 'xml'], input=text, capture_output=True, text=True, timeout=60)
+def document_tree(text):
+    run = subprocess.run(RENDERER, input=text, capture_output=True, text=True, timeout=60)
     if run.returncode != 0:
-        raise AssertionError('cmark failed: ' + run.stderr)
-    root = ET.fromstring(run.stdout)
+        raise AssertionError(RENDERER[0] + ' failed: ' + run.stderr)
+    return ET.fromstring(run.stdout)
+
+
+def rendered(text):
+    """The headings and code blocks of the rendered document tree."""
+    root = document_tree(text)
     headings = [(int(h.get('level')), plain_text(h)) for h in root.iter(NS + 'heading')]
     blocks = [c.text or '' for c in root.iter(NS + 'code_block')]
     return headings, blocks
 
 
 def rendered_blocks(text):
-    """cmark's paragraphs outside lists and its list items, in order, as (kind, text)."""
-    run = subprocess.run(['cmark', '--to', 'xml'], input=text, capture_output=True, text=True, timeout=60)
-    if run.returncode != 0:
-        raise AssertionError('cmark failed: ' + run.stderr)
-    root = ET.fromstring(run.stdout)
+    """The rendered paragraphs outside lists, list items and tables, in order, as (kind, text)."""
+    root = document_tree(text)
     blocks = []
 
     def walk(node):
         for child in node:
             if child.tag == NS + 'item':
                 blocks.append(('item', comparable(plain_text(child))))
+            elif child.tag == NS + 'table':
+                blocks.append(('table', comparable(plain_text(child))))
             elif child.tag == NS + 'paragraph':
                 blocks.append(('paragraph', comparable(plain_text(child))))
             elif child.tag not in (NS + 'code_block', NS + 'heading'):
@@ -120,13 +140,68 @@ def rendered_blocks(text):
     return blocks
 
 
+def written_cells(row):
+    """The cells of a written table row: split at each '|' outside a code span and not escaped,
+    the outer pipes left off."""
+    cells, cell, in_code, i = [], '', False, 0
+    body = row.strip()
+    if body.startswith('|'):
+        body = body[1:]
+    if body.endswith('|') and not body.endswith('\\|'):
+        body = body[:-1]
+    while i < len(body):
+        c = body[i]
+        if c == '\\' and i + 1 < len(body) and body[i + 1] == '|':
+            cell += '|'
+            i += 2
+            continue
+        if c == '`':
+            in_code = not in_code
+        if c == '|' and not in_code:
+            cells.append(cell)
+            cell = ''
+        else:
+            cell += c
+        i += 1
+    cells.append(cell)
+    return [comparable(c, written=True) for c in cells]
+
+
+DELIMITER_ROW = re.compile(r'^\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?\s*$')
+
+
+def written_tables(text):
+    """Each table of the file as its author wrote it: its rows (the delimiter row left out), each
+    a list of its cells' comparable texts, and whether its second line is a delimiter row."""
+    tables = []
+    for kind, lines in as_written_block_lines(text):
+        if kind != 'table':
+            continue
+        delimited = len(lines) > 1 and DELIMITER_ROW.match(lines[1]) is not None
+        rows = [written_cells(line) for n, line in enumerate(lines) if not (n == 1 and delimited)]
+        tables.append((rows, delimited))
+    return tables
+
+
+def rendered_tables(text):
+    """Each table of the rendered tree: its rows (header first), each a list of its cells' texts."""
+    tables = []
+    for table in document_tree(text).iter(NS + 'table'):
+        rows = []
+        for row in table:
+            if row.tag in (NS + 'table_header', NS + 'table_row'):
+                rows.append([comparable(plain_text(cell)) for cell in row if cell.tag == NS + 'table_cell'])
+        tables.append(rows)
+    return tables
+
+
 def unmarked(heading_text):
     """A written heading's text without the backquotes of its code spans."""
     return heading_text.replace('`', '')
 
 
 class FormatDocument(unittest.TestCase):
-    @unittest.skipUnless(shutil.which('cmark') or os.environ.get('CI'), 'cmark is not installed')
+    @unittest.skipUnless(HAVE_RENDERER or os.environ.get('CI'), 'cmark-gfm is not installed')
     def test_headings_and_code_blocks_render_as_written(self):
         with open(DOC, encoding='utf-8') as f:
             text = f.read()
@@ -140,7 +215,7 @@ class FormatDocument(unittest.TestCase):
         for number, (shown, written) in enumerate(zip(shown_blocks, blocks)):
             self.assertEqual(shown, written, 'code block %d' % (number + 1))
 
-    @unittest.skipUnless(shutil.which('cmark') or os.environ.get('CI'), 'cmark is not installed')
+    @unittest.skipUnless(HAVE_RENDERER or os.environ.get('CI'), 'cmark-gfm is not installed')
     def test_paragraphs_and_lists_render_as_written(self):
         with open(DOC, encoding='utf-8') as f:
             text = f.read()
@@ -151,12 +226,46 @@ class FormatDocument(unittest.TestCase):
             self.assertEqual(a, b, 'block %d: rendered %r, written %r' % (number + 1, a, b))
         self.assertEqual(len(shown), len(written))
 
+    @unittest.skipUnless(HAVE_RENDERER or os.environ.get('CI'), 'cmark-gfm is not installed')
+    def test_every_table_renders_as_a_table_of_its_rows_and_cells(self):
+        with open(DOC, encoding='utf-8') as f:
+            text = f.read()
+        written = written_tables(text)
+        self.assertGreater(len(written), 5)
+        for number, (rows, delimited) in enumerate(written):
+            self.assertTrue(delimited, 'table %d has no delimiter row under its header: %r' % (number + 1, rows[0]))
+        shown = rendered_tables(text)
+        self.assertEqual(len(shown), len(written), 'tables rendered, tables written')
+        for number, (shown_rows, (rows, _)) in enumerate(zip(shown, written)):
+            self.assertEqual(len(shown_rows), len(rows), 'rows of table %d' % (number + 1))
+            for row, (a, b) in enumerate(zip(shown_rows, rows)):
+                self.assertEqual(a, b, 'table %d, row %d' % (number + 1, row + 1))
+
+    def test_the_reading_sees_a_table_that_renders_as_a_paragraph(self):
+        # What plain CommonMark makes of every table: its rows run into one paragraph. Without a
+        # delimiter row the renderer that knows tables does the same; a table written right under a
+        # paragraph's line (no blank line between) is read as that paragraph's, and the renderer's
+        # table there is flagged.
+        table = '| line | makes |\n|---|---|\n| `a` | one |\n| `b` | two |\n'
+        broken = table.replace('|---|---|\n', '')
+        self.assertEqual([t for t, _ in written_tables(table)], [[['line', 'makes'], ['a', 'one'], ['b', 'two']]])
+        self.assertEqual([d for _, d in written_tables(broken)], [False])
+        self.assertEqual(as_written_blocks('Text\n' + table), [('paragraph', 'Textlinemakesaonebtwo')])
+        if HAVE_RENDERER:
+            self.assertEqual(rendered_tables(table), [t for t, _ in written_tables(table)])
+            self.assertEqual(rendered_blocks(table), as_written_blocks(table))
+            self.assertNotEqual(rendered_blocks(broken), as_written_blocks(broken))
+            self.assertNotEqual(rendered_blocks('Text\n' + table), as_written_blocks('Text\n' + table))
+        if shutil.which('cmark'):
+            plain = subprocess.run(['cmark', '--to', 'xml'], input=table, capture_output=True, text=True, timeout=60)
+            self.assertNotIn('<table', plain.stdout)
+
     def test_the_reading_sees_a_line_that_begins_a_list_inside_a_paragraph(self):
         # What broke the file once: a wrapped sentence whose line began with "1." became a list.
         text = 'A width of at least\n1. The objects are checked.\n\n- an item\n  wrapped\n- another\n'
         self.assertEqual(as_written_blocks(text), [('paragraph', 'Awidthofatleast1Theobjectsarechecked'),
                                                    ('item', 'anitemwrapped'), ('item', 'another')])
-        if shutil.which('cmark'):
+        if HAVE_RENDERER:
             self.assertNotEqual(rendered_blocks(text), as_written_blocks(text))
             fixed = text.replace('least\n1.', 'least 1.\n')
             self.assertEqual(rendered_blocks(fixed), as_written_blocks(fixed))
@@ -166,7 +275,7 @@ class FormatDocument(unittest.TestCase):
         text = '# One\n\n```\ncode\n``` prose behind the fence\n\n## Two\n\n```\nmore\n```\n'
         headings, blocks, _ = as_written(text)
         self.assertEqual(headings, [(1, 'One'), (2, 'Two')])
-        if shutil.which('cmark'):
+        if HAVE_RENDERER:
             self.assertNotEqual(rendered(text), (headings, blocks))
 
 

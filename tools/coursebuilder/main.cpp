@@ -1,6 +1,9 @@
 // corvane-coursebuild: makes a course file from a course description.
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,13 +30,15 @@ constexpr char kUsage[] =
     "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n"
     "  --word-indexes   also gives every book without one the word index of its pages' words\n";
 
-bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g) {
-  int slots = 0, sectors = 0, size = 0;
+bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g, std::string& why) {
+  long long slots = 0, sectors = 0, size = 0;
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%d,%d,%d%c", &slots, &sectors, &size, &tail) != 3) return false;
+  if (std::sscanf(text.c_str(), "%lld,%lld,%lld%c", &slots, &sectors, &size, &tail) != 3) return false;
   if (slots < 2 || sectors < 1 || size < 1) return false;
-  g = {slots, sectors, size};
-  return true;
+  const auto clamped = [](long long v) { return static_cast<int32_t>(std::min<long long>(v, INT32_MAX)); };
+  g = {clamped(slots), clamped(sectors), clamped(size)};
+  why = coursebuilder::GeometryTooLarge(g);
+  return why.empty();
 }
 
 bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string& folder, std::string& error) {
@@ -99,8 +104,10 @@ int main(int argc, char** argv) {
   }
   if (!geometry.empty()) {
     coursebuilder::Geometry g;
-    if (!ParseGeometry(geometry, g)) {
-      std::fprintf(stderr, "corvane-coursebuild: bad --geometry \"%s\"\n", geometry.c_str());
+    std::string why;
+    if (!ParseGeometry(geometry, g, why)) {
+      std::fprintf(stderr, "corvane-coursebuild: bad --geometry \"%s\"%s%s\n", geometry.c_str(), why.empty() ? "" : ": ",
+                   why.c_str());
       return 2;
     }
     builder.SetGeometry(g);
