@@ -12,6 +12,8 @@ packages=(cmake ninja-build g++ clang pkg-config git ccache python3
 packages+=(imagemagick)
 # A second writer of the pictures those tests read: Pillow, through the system's python3.
 packages+=(python3-pil)
+# A third writer of the animations they read: gifsicle.
+packages+=(gifsicle)
 # A window manager on that screen (openbox), xprop/xwininfo to see it has taken the screen and
 # where it put the player's window, and XFixes to hide the pointer where the screen's frame buffer
 # is read directly.

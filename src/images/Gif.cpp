@@ -21,10 +21,22 @@ constexpr uint32_t kTransparentGrey = 0xA0A0A4;
 // No colour of the file carries it, so a real grey of the same value stays opaque.
 constexpr uint32_t kTransparentMark = 0x01000000;
 
+// Images whose headers the survey of a file reads at most. A file with more is charged the most a
+// composition of its screen can keep, and its disposals learn of holes only as they meet them.
+constexpr int kMaxSurveyedImages = 16384;
+
 uint32_t RoundColors(uint32_t entries) {
   if (entries > 16) return 256;
   if (entries > 2) return 16;
   return 2;
+}
+
+// A copy of what a frame covers grows to exactly the largest such frame, so that what it keeps
+// never passes what the survey of the file counted for it.
+template <typename T>
+void ResizeExactly(std::vector<T>& v, size_t n) {
+  if (v.capacity() < n) v.reserve(n);
+  v.resize(n);
 }
 }  // namespace
 
@@ -157,7 +169,90 @@ bool CGif::Restart(const std::string& path) {
     TraceShort(m_colorTable.data(), tableGot, tableBytes, 13);
     return false;
   }
+  if (!m_surveyed) Survey();
+  // Holes anywhere in the file make every disposal clear to transparent, also those that come
+  // before the first image with holes.
+  m_disposeClear = m_anyTransparent;
   return true;
+}
+
+void CGif::Survey() {
+  m_surveyed = true;
+  const uint64_t resumeAt = ReadOffset();
+  const uint64_t w = m_screenWidth, h = m_screenHeight, pixels = w * h;
+  // What the composition will do, decided as ReadImage and ApplyDisposal decide it, from the
+  // images' headers alone: the first image's transparent index is the canvas's grey one.
+  int images = 0;
+  int grey = -1;
+  bool trueColour = false, anyTransparent = false, clearFollowed = false, complete = false;
+  uint64_t savedArea = 0, pendingArea = 0;
+  int pendingDisposal = 0;
+  Control control;
+  while (!complete && images <= kMaxSurveyedImages) {
+    const int b = ReadByte();
+    if (b == 0) continue;
+    if (b < 0 || b == ';') {
+      complete = true;
+    } else if (b == '!') {
+      const int label = ReadByte();
+      if (label == 0xF9) {
+        const int size = ReadByte();
+        uint8_t g[4];
+        if (size == 4 && ReadBytes(4, g) == 4) {
+          control.transparent = (g[0] & 1) ? g[3] : -1;
+          control.disposal = (g[0] >> 2) & 7;
+        } else if (size > 0) {
+          ReadBytes(size, nullptr);
+        }
+      }
+      SkipSubBlocks();
+    } else if (b == ',') {
+      uint8_t d[9];
+      if (ReadBytes(9, d) < 0) {
+        complete = true;
+        break;
+      }
+      ByteReader r(d, sizeof d);
+      const uint64_t left = r.u16le(), top = r.u16le(), width = r.u16le(), height = r.u16le();
+      const uint8_t flags = r.u8();
+      const bool local = (flags & 0x80) != 0;
+      if (local && ReadBytes(static_cast<int>(3u << ((flags & 7) + 1)), nullptr) < 0) {
+        complete = true;
+        break;
+      }
+      // The code size byte and the data's sub-blocks, passed over undecoded.
+      ReadByte();
+      SkipSubBlocks();
+      if (images++ == 0) {
+        grey = control.transparent;
+      } else if (pendingDisposal == 2 && pendingArea > 0) {
+        clearFollowed = true;
+      }
+      if (local || (grey >= 0 && control.transparent != grey)) trueColour = true;
+      anyTransparent = anyTransparent || control.transparent >= 0;
+      const uint64_t area = (std::min(left + width, w) - std::min(left, w)) * (std::min(top + height, h) - std::min(top, h));
+      if (control.disposal == 3) savedArea = std::max(savedArea, area);
+      pendingDisposal = control.disposal;
+      pendingArea = area;
+      control = Control{};
+    } else {
+      // What the decoder passes over too, going on behind it.
+      SkipSubBlocks();
+    }
+  }
+  // A clear in a picture whose canvas table has no transparent entry is drawn in true colour.
+  if (grey < 0 && anyTransparent && clearFollowed) trueColour = true;
+  m_anyTransparent = complete && anyTransparent;
+  const uint32_t colours = RoundColors(m_globalColors);
+  const uint16_t bits = colours == 256 ? 8 : colours == 16 ? 4 : 1;
+  const uint64_t indexCanvas = 40 + uint64_t{colours} * 4 + DibRowBytes(bits, m_screenWidth) * h;
+  // True colour: the composition and the 32-bit canvas, 4 bytes a pixel each, and the copy of
+  // what a frame covers in colours beside its copy in indices from before the promotion.
+  if (!complete) m_peakBytes = 40 + 8 * pixels + 5 * pixels;
+  else if (trueColour) m_peakBytes = 40 + 8 * pixels + 5 * savedArea;
+  else m_peakBytes = indexCanvas + pixels + savedArea;
+  m_file.Seek(static_cast<int64_t>(resumeAt), CFile::begin);
+  m_readLeft = 0;
 }
 
 bool CGif::ClearTransparent(int32_t row, uint32_t* argb, size_t count) const {
@@ -183,14 +278,19 @@ size_t CGif::KeptBytes() const {
          (m_rgb.capacity() + m_savedRgb.capacity()) * sizeof(uint32_t);
 }
 
+uint64_t CGif::PeakBytes() const { return std::max<uint64_t>(KeptBytes(), m_peakBytes); }
+
 bool CGif::StartComposing() {
   // The screen's size is checked here, before anything of that size is allocated.
   // Composed in true colour, a frame may keep 4 bytes a pixel in the composition, as many in the
-  // copy of what it covers and in the canvas, and the image's painted copy: 16 at most.
-  if (!PictureFitsLimits(m_screenWidth, m_screenHeight, 16)) {
+  // copy of what it covers and in the canvas, and the image's painted copy: 16 at most, whatever
+  // the file. The page's budget is asked only at the file's first composition, for the most its
+  // frames will keep: the next loop and a step back then compose within what was granted.
+  if (!PictureFitsLimits(m_screenWidth, m_screenHeight, 16, m_budgetAsked ? 0 : m_peakBytes)) {
     ReportPictureTooLarge(m_pathLoading);
     return false;
   }
+  m_budgetAsked = true;
   const size_t pixels = size_t{m_screenWidth} * m_screenHeight;
   m_trueColour = false;
   m_rgb.clear();
@@ -213,7 +313,7 @@ void CGif::PromoteToTrueColour() {
   for (uint32_t i = 0; i < 256; ++i) table[i] = GlobalRgb(i);
   m_rgb.resize(m_indices.size());
   for (size_t i = 0; i < m_indices.size(); ++i) m_rgb[i] = table[m_indices[i]];
-  m_savedRgb.resize(m_savedIndices.size());
+  ResizeExactly(m_savedRgb, m_savedIndices.size());
   for (size_t i = 0; i < m_savedIndices.size(); ++i) m_savedRgb[i] = table[m_savedIndices[i]];
   m_indices.clear();
   m_indices.shrink_to_fit();
@@ -520,6 +620,9 @@ CGif::ImageResult CGif::ReadImage() {
   m_control = Control{};
   m_transparent = control.transparent;
   m_delay = control.delay;
+  // What the last image's disposal clears shows through this image's holes: it is cleared to
+  // transparent once the picture has them, known before this image is drawn.
+  m_disposeClear = m_disposeClear || control.transparent >= 0;
   ApplyDisposal();
   if (!m_trueColour && (local || (m_greyIndex >= 0 && m_transparent != m_greyIndex))) PromoteToTrueColour();
   if (m_trueColour) {
@@ -536,8 +639,8 @@ CGif::ImageResult CGif::ReadImage() {
   if (control.disposal == 3) {
     const size_t cols = static_cast<size_t>(m_disposeWidth);
     const size_t w = m_screenWidth;
-    if (m_trueColour) m_savedRgb.resize(cols * static_cast<size_t>(m_disposeHeight));
-    else m_savedIndices.resize(cols * static_cast<size_t>(m_disposeHeight));
+    if (m_trueColour) ResizeExactly(m_savedRgb, cols * static_cast<size_t>(m_disposeHeight));
+    else ResizeExactly(m_savedIndices, cols * static_cast<size_t>(m_disposeHeight));
     // An image placed wholly off the screen saves nothing (and its empty copy has no storage).
     for (int y = 0; cols > 0 && y < m_disposeHeight; ++y) {
       const size_t at = static_cast<size_t>(m_disposeTop + y) * w + static_cast<size_t>(m_disposeLeft);
@@ -552,7 +655,6 @@ CGif::ImageResult CGif::ReadImage() {
   m_linesDone = 0;
   const bool decoded = DecodeImageData();
   m_pendingDisposal = control.disposal;
-  m_disposeClear = m_disposeClear || control.transparent >= 0;
   if (!decoded) {
     m_canvas.Free();
     m_composing = false;
@@ -681,8 +783,13 @@ bool CGif::DecodeFrame(const std::string& path) {
 int CGif::Load(const std::string& path) {
   if (path.empty()) return 0;
   if (m_firstLoad) m_target = 0;
-  // Damage is traced once for a file, however often its frames are played.
-  if (m_firstLoad || path != m_fileName) m_damageTraced = false;
+  // Damage is traced once for a file, however often its frames are played; its images' headers are
+  // surveyed, and the page's budget asked, once too.
+  if (m_firstLoad || path != m_fileName) {
+    m_damageTraced = false;
+    m_surveyed = false;
+    m_budgetAsked = false;
+  }
   if (!DecodeFrame(path)) return 0;
   m_bitCount = GetDibBitCount(m_canvas.Bytes());
   m_fileName = path;

@@ -3,11 +3,14 @@
 // onto one canvas the size of the logical screen, each through its own colour table and at its
 // own place, so a frame covering part of the screen is drawn over what the earlier frames left;
 // a frame's disposal (clear its rectangle, or put back what lay beneath it) is applied after it
-// was shown. A picture with transparent pixels starts on a clear canvas and its disposals clear to
-// transparent, as browsers show it. The canvas is 1, 4 or 8 bits through the global table while
+// was shown. A picture whose first image has transparent pixels starts on a clear canvas, and the
+// disposals of a picture with transparent pixels in any image clear to transparent, as ImageMagick
+// and browsers show it. The canvas is 1, 4 or 8 bits through the global table while
 // every frame can be shown that way, and 32 bits otherwise. The image object keeps one CGif per file, asks for frame 0
 // when the page loads and for the next frame whenever its frame timer fires; between calls the
-// file stays open at the next frame.
+// file stays open at the next frame. When a file is first loaded, its images' headers are read
+// once, their pixels left undecoded, to learn the most the composition will keep and whether any
+// image has holes.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,6 +47,10 @@ class CGif {
   // The canvas and what the frames are composed in (the composition and the copy of what a frame
   // covers): what the decoder holds between frames.
   size_t KeptBytes() const;
+  // The most KeptBytes reaches while the file's frames play, as its images' headers tell it before
+  // the first frame is drawn (at least what is kept now): what the page's budget is asked for once,
+  // when the file is first loaded, so that no later frame or loop needs more than was granted.
+  uint64_t PeakBytes() const;
   const CPackedBitmap& Canvas() const { return m_canvas; }
   const uint8_t* Bits() const { return m_bits; }
   const std::string& FileName() const { return m_fileName; }
@@ -68,6 +75,9 @@ class CGif {
   bool Refill();
 
   bool Restart(const std::string& path);
+  // Walks the images' headers from the read position to the trailer without decoding their pixels
+  // (at most kMaxSurveyedImages of them) and leaves the read position where it was.
+  void Survey();
   void CloseFile();
   enum class ImageResult { kDone, kFailed, kFatal };
   ImageResult ReadImage();
@@ -133,6 +143,14 @@ class CGif {
   Control m_control;
 
   bool m_firstLoad = true;
+  // What Survey found for the loaded file: the most the composition will hold, and whether an image
+  // has a transparent index (unknown past the survey's bound, when the images seen so far decide).
+  bool m_surveyed = false;
+  uint64_t m_peakBytes = 0;
+  bool m_anyTransparent = false;
+  // The page's budget was asked for m_peakBytes since the file's first load: a restart for the next
+  // loop, or a step back, composes within what was granted then.
+  bool m_budgetAsked = false;
   // Delayed frames met since the restart, and the one on the canvas: a step back goes to the
   // frame before it.
   int m_frameIndex = 0;
@@ -150,8 +168,9 @@ class CGif {
   std::array<uint32_t, 256> m_frameRgb{};
   // The last drawn image's disposal, applied before the next image is drawn.
   int m_pendingDisposal = 0;
-  // An image with a transparent index was drawn since the restart: the picture has transparent
-  // pixels, so a disposal clears to transparent rather than to the background colour.
+  // The picture has transparent pixels (an image of the file has a transparent index, or one was
+  // drawn since the restart), so a disposal clears to transparent rather than to the background
+  // colour, also one applied before the first image with holes is drawn.
   bool m_disposeClear = false;
   int m_disposeLeft = 0, m_disposeTop = 0, m_disposeWidth = 0, m_disposeHeight = 0;
   std::vector<uint8_t> m_savedIndices;

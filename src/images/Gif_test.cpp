@@ -272,6 +272,79 @@ TEST(Gif, RestoreToPreviousLeavesTheFrameOutOfWhatFollows) {
   ExpectCanvas(gif, want[1], w, h, "frame 2 without frame 1");
 }
 
+// What the decoder says at the first frame it will keep at most is never passed by what it keeps
+// while its frames play, loop after loop, whatever makes it compose in true colour later (a local
+// table, a clear in a picture with holes, another transparent index) or keep a copy of what a frame
+// covers; where nothing but the copies' sizes is left to guess, it says exactly what it will keep.
+TEST(Gif, TheMostKeptIsKnownAtTheFirstFrame) {
+  struct Case {
+    const char* name;
+    GifSpec spec;
+    bool exact;
+  };
+  const auto part = [](int left, int top, int w, int h, int seed, int disposal) {
+    GifFrame f = FullFrame(w, h, 16, seed, 10);
+    f.left = left, f.top = top, f.disposal = disposal;
+    return f;
+  };
+  std::vector<Case> cases;
+  {
+    GifSpec s{40, 30, MakePalette(16), 2, 0, {}};
+    s.frames = {FullFrame(40, 30, 16, 1, 10)};
+    cases.push_back({"a still picture", s, true});
+  }
+  {
+    // Copies of what frames cover, smaller and larger, in the global table's indices.
+    GifSpec s{40, 30, MakePalette(16), 2, 0, {}};
+    s.frames = {FullFrame(40, 30, 16, 1, 10), part(2, 2, 10, 8, 2, 3), part(5, 4, 30, 20, 3, 3), part(0, 0, 6, 6, 4, 3)};
+    cases.push_back({"frames put back", s, true});
+  }
+  {
+    // A copy kept in indices, then a frame through its own table, then larger copies in colours.
+    GifSpec s{40, 30, MakePalette(16), 2, 0, {}};
+    GifFrame local = part(3, 3, 20, 12, 5, 1);
+    local.localPalette = MakePalette(16, 9);
+    s.frames = {FullFrame(40, 30, 16, 1, 10), part(2, 2, 10, 8, 2, 3), local, part(5, 4, 30, 20, 3, 3)};
+    cases.push_back({"a local table after a frame put back", s, false});
+  }
+  {
+    // An opaque first frame cleared, then frames with holes.
+    GifSpec s{40, 30, MakePalette(16), 2, 0, {}};
+    GifFrame holes = part(4, 4, 20, 16, 6, 1);
+    holes.transparent = 3;
+    s.frames = {part(0, 0, 40, 30, 1, 2), holes, part(10, 10, 8, 8, 7, 1)};
+    cases.push_back({"an opaque first frame cleared before holes", s, true});
+  }
+  {
+    // Holes through one index, then through another.
+    GifSpec s{40, 30, MakePalette(16), 2, 0, {}};
+    GifFrame first = FullFrame(40, 30, 16, 1, 10);
+    first.transparent = 2;
+    GifFrame other = part(6, 6, 12, 12, 8, 1);
+    other.transparent = 5;
+    s.frames = {first, part(1, 1, 10, 10, 4, 1), other};
+    cases.push_back({"another transparent index", s, true});
+  }
+  PictureFiles files;
+  for (const Case& c : cases) {
+    const std::string path = files.OnDisk("most.gif", WriteGif(c.spec));
+    CGif gif(nullptr);
+    ASSERT_EQ(gif.Load(path), 1) << c.name;
+    const uint64_t said = gif.PeakBytes();
+    size_t most = gif.KeptBytes();
+    for (size_t step = 1; step < 3 * c.spec.frames.size(); ++step) {
+      ASSERT_TRUE(corvane::PrepareNextGifFrame(gif, true, true)) << c.name;
+      ASSERT_EQ(gif.Load(path), 1) << c.name << " step " << step;
+      most = std::max(most, gif.KeptBytes());
+      EXPECT_EQ(gif.PeakBytes(), said) << c.name << " step " << step;
+    }
+    EXPECT_LE(most, said) << c.name;
+    if (c.exact) {
+      EXPECT_EQ(most, said) << c.name;
+    }
+  }
+}
+
 TEST(Gif, LoopsDecideHowOftenTheAnimationPlays) {
   struct Case {
     const char* name;

@@ -392,7 +392,11 @@ void CImage::MakePicture() {
   // same limits here, the page's budget with them, before its 32-bit copy is made.
   const corvane::DibBytes dib = m_pDecoder->GetDib().Bytes();
   {
-    const corvane::ScopedPictureAllowance allowance(PageBytesLeft());
+    // An animation's later frames are the size of its first, whose charge (with the most its
+    // decoder will keep) the image holds: the page's budget was asked when the animation loaded
+    // and is not asked again while it plays, so that no frame is refused by what loaded after it.
+    const bool playing = m_format == RasterFormat::kGif && !m_bFirstLoad;
+    const corvane::ScopedPictureAllowance allowance(playing ? UINT64_MAX : PageBytesLeft());
     if (!dib.empty() && !corvane::PictureFitsLimits(corvane::GetDibWidth(dib), corvane::GetDibRowCount(dib))) {
       corvane::ReportPictureTooLarge(m_strFileName);
       if (allowance.PageRefused()) TellPageBudget();

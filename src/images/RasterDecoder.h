@@ -28,8 +28,8 @@ class CRasterDecoder {
   virtual CRect GetRect() const;
   // The block's size in bytes.
   virtual size_t GetDibSize() const { return GetDib().Size(); }
-  // What the decoder keeps between loads: its bitmap, and for an animation what it composes the
-  // frames in.
+  // What the decoder keeps between loads: its bitmap, and for an animation the most it will keep
+  // to compose its frames in.
   virtual size_t GetKeptBytes() const { return GetDibSize(); }
   // The size the picture is shown at (0 x 0: its own size); a format that can decode smaller
   // while it decodes does so at the next load, the others ignore it.

@@ -43,7 +43,9 @@ class CGifDecoder final : public CRasterDecoder {
   explicit CGifDecoder(CPmtFile* course) : m_gif(course) {}
   int Load(const std::string& path) override { return m_gif.Load(path); }
   const corvane::CPackedBitmap& GetDib() const override { return m_gif.Canvas(); }
-  size_t GetKeptBytes() const override { return m_gif.KeptBytes(); }
+  // The most the animation keeps while it plays, from its first frame on: the page's budget is
+  // charged with it at the load, so no later frame or loop finds the budget taken by others.
+  size_t GetKeptBytes() const override { return static_cast<size_t>(m_gif.PeakBytes()); }
   bool ClearTransparent(int32_t row, uint32_t* argb, size_t count) const override { return m_gif.ClearTransparent(row, argb, count); }
   uint32_t GetDelay() const override { return m_gif.m_delay; }
   // The image decides whether a step is wanted at all (loops left, forced by a click); once it

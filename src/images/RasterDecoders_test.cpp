@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "foundation/ByteReader.h"
@@ -255,8 +257,8 @@ TEST(ImageDecoders, TransparentGifPixelsAreTransparentWhereImageMagickSeesThem) 
 
 // Every frame the image object shows of the GIF against ImageMagick's coalesced frame, alpha
 // included: transparent (alpha 0) where ImageMagick's pixel is, else opaque and of its colour.
-// The count of pixels that are wrong.
-int WrongGifFrames(const std::string& path, const std::string& dir, const std::string& what) {
+// The count of pixels that are wrong. `showsThrough`: ImageMagick's frames have transparent pixels.
+int WrongGifFrames(const std::string& path, const std::string& dir, const std::string& what, bool showsThrough = true) {
   const std::string info = dir + "/size.txt";
   if (!RunMagick({path + "[0]", "-format", "%W %H", "info:" + info}, dir)) {
     ADD_FAILURE() << what << ": " << testenv::ReadFileBytes(dir + "/magick.log");
@@ -301,9 +303,16 @@ int WrongGifFrames(const std::string& path, const std::string& dir, const std::s
                         << (alpha == 0 ? std::string("transparent") : std::to_string(want[f].Rgb(x, y)));
       }
   }
-  EXPECT_GT(clear, 0) << what << ": the picture has transparent pixels";
-  EXPECT_TRUE(image.HasTransparentPixels()) << what;
+  EXPECT_EQ(clear > 0, showsThrough) << what << ": " << clear << " transparent pixels";
+  EXPECT_EQ(image.HasTransparentPixels(), showsThrough) << what << ": the last frame shown";
   return wrong;
+}
+
+// gifsicle, a third writer of animations, called by its full path.
+const char* GifsicleProgram() { return "/usr/bin/gifsicle"; }
+bool HaveGifsicle() { return ::access(GifsicleProgram(), X_OK) == 0; }
+bool RunGifsicle(const std::vector<std::string>& args, const std::string& dir) {
+  return testenv::RunProgram(GifsicleProgram(), args, dir + "/gifsicle.log") == 0;
 }
 
 // Transparent GIFs as ImageMagick and Pillow write them, still and animated, with the background
@@ -395,6 +404,59 @@ TEST(ImageDecoders, TransparentGifsOfCommonWritersShowThePageWhereImageMagickDoe
   for (const PillowCase& c : pillow) {
     ASSERT_TRUE(RunPillow(c.script, dir)) << c.name << ": " << testenv::ReadFileBytes(dir + "/pillow.log");
     EXPECT_EQ(WrongGifFrames(dir + "/p.gif", dir, c.name), 0) << c.name;
+  }
+
+  // Opaque first frames with each disposal, then frames with holes, as ImageMagick, Pillow and
+  // gifsicle write them: the holes show what the first frame's disposal left. Where it was
+  // cleared (disposal 2) ImageMagick shows through, as for every picture with holes; where it was
+  // put back (disposal 3) it shows the file's background colour, what lay beneath an opaque first
+  // frame. (Other readers differ there: Pillow fills the clear with the background colour and
+  // keeps the frame put back; gifsicle's unoptimiser fills both with the background colour.)
+  if (!HaveGifsicle()) CORVANE_SKIP_UNLESS_CI("gifsicle is not installed (scripts/setup.sh installs it)");
+  const char* magickDisposals[] = {"Undefined", "None", "Background", "Previous"};
+  const char* gifsicleDisposals[] = {"none", "asis", "background", "previous"};
+  // The frames: an opaque one in a colour of its own with a block, a disc and a bar on clear ones.
+  const Args opaqueFirst = {"-size", "60x40", "xc:#e0a020", "-fill", "#3050e0", "-draw", "rectangle 5,5 25,30"};
+  const Args disc = {"-size", "60x40", "xc:none", "-fill", "#20c040", "-draw", "circle 35,20 35,8"};
+  const Args bar = {"-size", "60x40", "xc:none", "-fill", "red", "-draw", "rectangle 40,4 55,14"};
+  for (const std::string frame : {"first", "disc", "bar"}) {
+    Args args = frame == "first" ? opaqueFirst : frame == "disc" ? disc : bar;
+    args.push_back(dir + "/" + frame + ".gif");
+    ASSERT_TRUE(RunMagick(args, dir)) << testenv::ReadFileBytes(dir + "/magick.log");
+  }
+  for (int disposal = 0; disposal < 4; ++disposal) {
+    // Only a clear leaves ImageMagick's frames with pixels that show through.
+    const bool showsThrough = disposal == 2;
+    const std::string magickName = std::string("ImageMagick's opaque first frame, disposal ") + std::to_string(disposal) + ", then holes";
+    Args args = {"-delay", "10", "-loop", "0", "-dispose", magickDisposals[disposal], "("};
+    args.insert(args.end(), opaqueFirst.begin(), opaqueFirst.end());
+    args.insert(args.end(), {")", "-dispose", "None", "("});
+    args.insert(args.end(), disc.begin(), disc.end());
+    args.insert(args.end(), {")", "("});
+    args.insert(args.end(), bar.begin(), bar.end());
+    args.insert(args.end(), {")", dir + "/family.gif"});
+    ASSERT_TRUE(RunMagick(args, dir)) << magickName << ": " << testenv::ReadFileBytes(dir + "/magick.log");
+    EXPECT_EQ(WrongGifFrames(dir + "/family.gif", dir, magickName, showsThrough), 0) << magickName;
+
+    const std::string pillowName = std::string("Pillow's opaque first frame, disposal ") + std::to_string(disposal) + ", then holes";
+    const std::string script =
+        "first = Image.new('RGB', (60, 40), (224, 160, 32))\n"
+        "ImageDraw.Draw(first).rectangle((5, 5, 25, 30), fill=(48, 80, 224))\n"
+        "disc = Image.new('RGBA', (60, 40), (0, 0, 0, 0))\n"
+        "ImageDraw.Draw(disc).ellipse((23, 8, 47, 32), fill=(32, 192, 64, 255))\n"
+        "bar = Image.new('RGBA', (60, 40), (0, 0, 0, 0))\n"
+        "ImageDraw.Draw(bar).rectangle((40, 4, 55, 14), fill=(255, 0, 0, 255))\n"
+        "first.save(out + '/p.gif', save_all=True, append_images=[disc, bar], duration=100, loop=0, disposal=[" +
+        std::to_string(disposal) + ", 1, 1])\n";
+    ASSERT_TRUE(RunPillow(script, dir)) << pillowName << ": " << testenv::ReadFileBytes(dir + "/pillow.log");
+    EXPECT_EQ(WrongGifFrames(dir + "/p.gif", dir, pillowName, showsThrough), 0) << pillowName;
+
+    const std::string gifsicleName = std::string("gifsicle's opaque first frame, disposal ") + std::to_string(disposal) + ", then holes";
+    ASSERT_TRUE(RunGifsicle({"--loopcount=forever", "--delay=10", std::string("--disposal=") + gifsicleDisposals[disposal], dir + "/first.gif",
+                             "--disposal=none", dir + "/disc.gif", dir + "/bar.gif", "--output", dir + "/g.gif"},
+                            dir))
+        << gifsicleName << ": " << testenv::ReadFileBytes(dir + "/gifsicle.log");
+    EXPECT_EQ(WrongGifFrames(dir + "/g.gif", dir, gifsicleName, showsThrough), 0) << gifsicleName;
   }
 }
 
@@ -671,16 +733,19 @@ struct PageInChild {
   int code = -1;
   int signal = 0;
   std::vector<std::string> messages;
+  std::vector<int> messageSteps;  // after how many steps each message had come (0: at the load)
   struct Shown {
     int32_t width = 0, height = 0;  // the picture's own size
     corvane::Surface picture;
+    bool timerRuns = false;  // an animation's frame timer
   };
-  std::vector<Shown> images;
+  std::vector<Shown> images;               // after the last step
+  std::vector<std::vector<Shown>> shown;  // after the load and after each step
 };
 
-// `steps`: how often each image is then stepped to its next frame (a left click) before what it
-// shows is reported.
-PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int steps = 0) {
+// `steps`: how often each image is then stepped to its next frame, by a left click or (`byTimer`)
+// by its frame timer firing, if it runs; what each image shows is reported after each.
+PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int steps = 0, bool byTimer = false) {
   PageInChild out;
   const std::string dir = testenv::MakeTempDir("pagechild");
   const pid_t child = ::fork();
@@ -697,22 +762,35 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int st
       CNavObjBase* book = opened.book;
       CPage page(&view, book, book->GetPageGuid(0), book->GetPageFileName(0), &doc.GetCourseFile(), book->GetPageBookId(0));
       page.Load();
-      for (int step = 0; step < steps; ++step)
-        for (int32_t i = 0; i < CPage::kMaxImages; ++i)
-          if (auto* image = dynamic_cast<images::CImage*>(page.GetImage(i))) image->NextGifFrame(1, 1);
       corvane::ByteWriter shown;
-      for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
-        const auto* image = dynamic_cast<const images::CImage*>(page.GetImage(i));
-        if (!image) continue;
-        const corvane::Surface& p = image->Picture();
-        shown.i32le(image->GetImageRect().Width());
-        shown.i32le(image->GetImageRect().Height());
-        shown.i32le(p.width);
-        shown.i32le(p.height);
-        for (uint32_t v : p.argb) shown.u32le(v);
-      }
       std::string said;
-      for (const auto& box : boxes.boxes) said += box.text + "\n";
+      size_t told = 0;
+      for (int step = 0;; ++step) {
+        if (step > 0) {
+          for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+            auto* image = dynamic_cast<images::CImage*>(page.GetImage(i));
+            if (!image) continue;
+            if (!byTimer) image->NextGifFrame(1, 1);
+            else if (image->GifTimerMs() != 0) image->OnTimer(images::CImage::kGifTimer);
+          }
+        }
+        for (; told < boxes.boxes.size(); ++told) said += std::to_string(step) + " " + boxes.boxes[told].text + "\n";
+        int32_t count = 0;
+        for (int32_t i = 0; i < CPage::kMaxImages; ++i) count += dynamic_cast<const images::CImage*>(page.GetImage(i)) != nullptr;
+        shown.i32le(count);
+        for (int32_t i = 0; i < CPage::kMaxImages; ++i) {
+          const auto* image = dynamic_cast<const images::CImage*>(page.GetImage(i));
+          if (!image) continue;
+          const corvane::Surface& p = image->Picture();
+          shown.i32le(image->GetImageRect().Width());
+          shown.i32le(image->GetImageRect().Height());
+          shown.i32le(image->GifTimerMs() != 0);
+          shown.i32le(p.width);
+          shown.i32le(p.height);
+          for (uint32_t v : p.argb) shown.u32le(v);
+        }
+        if (step == steps) break;
+      }
       if (!testenv::WriteFileBytes(dir + "/shown", shown.str()) || !testenv::WriteFileBytes(dir + "/said", said)) ::_exit(102);
       ::_exit(0);
     } catch (...) {
@@ -726,19 +804,31 @@ PageInChild LoadPageInChild(const std::string& course, size_t extraBytes, int st
   out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (out.code != 0) return out;
   const std::string said = testenv::ReadFileBytes(dir + "/said");
-  for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) out.messages.push_back(said.substr(at, end - at));
+  for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) {
+    const size_t space = said.find(' ', at);
+    if (space == std::string::npos || space > end) break;
+    out.messageSteps.push_back(std::atoi(said.substr(at, space - at).c_str()));
+    out.messages.push_back(said.substr(space + 1, end - space - 1));
+  }
   const std::string shown = testenv::ReadFileBytes(dir + "/shown");
   corvane::ByteReader in(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
   while (in.ok() && in.remaining() > 0) {
-    PageInChild::Shown image;
-    image.width = in.i32le();
-    image.height = in.i32le();
-    const int32_t w = in.i32le(), h = in.i32le();
-    if (!in.ok() || w < 0 || h < 0 || uint64_t(w) * uint64_t(h) * 4 > in.remaining()) break;
-    image.picture.Resize(w, h);
-    for (uint32_t& v : image.picture.argb) v = in.u32le();
-    out.images.push_back(std::move(image));
+    const int32_t count = in.i32le();
+    std::vector<PageInChild::Shown> step;
+    for (int32_t i = 0; in.ok() && i < count; ++i) {
+      PageInChild::Shown image;
+      image.width = in.i32le();
+      image.height = in.i32le();
+      image.timerRuns = in.i32le() != 0;
+      const int32_t w = in.i32le(), h = in.i32le();
+      if (!in.ok() || w < 0 || h < 0 || uint64_t(w) * uint64_t(h) * 4 > in.remaining()) return out;
+      image.picture.Resize(w, h);
+      for (uint32_t& v : image.picture.argb) v = in.u32le();
+      step.push_back(std::move(image));
+    }
+    out.shown.push_back(std::move(step));
   }
+  if (!out.shown.empty()) out.images = out.shown.back();
   return out;
 }
 #endif
@@ -887,46 +977,107 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 #endif
 }
 
-// Two GIF animations of 6000 x 4000 pixels in small files, each frame with its own colours (so
-// composed in true colour), shown small: the page keeps within what the first animation keeps to
-// compose its frames (its composition and canvas, 4 bytes a pixel each: 192 MB) and 64 MB besides,
-// while it loads and while its frames play (no frame is copied at its full size to be reduced).
-// The first shows; the second shows too or the page says once that its pictures together need too
-// much.
-TEST(ImageDecoders, TwoLargeAnimationsOnAPageStayWithinTheirMemory) {
+// GIF animations of 6000 x 4000 pixels in small files, shown small (150 x 100), whose frames need
+// true colour: one through colours of its own from its first frame on, one whose second frame
+// brings its own colours (composed in the global table's indices until then). Each keeps 192 MB to
+// compose its frames once they need true colour (its composition and canvas, 4 bytes a pixel
+// each). Two on a page both play, loop after loop, within twice that and 64 MB besides (no frame is
+// copied at its full size to be reduced); with a third the page says once, at its load, that its
+// pictures together need too much, and the first two play on. Every frame shown is ImageMagick's
+// coalesced frame of the file, sampled to the size shown.
+TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
 #if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
-  const int w = 6000, h = 4000;
-  GifSpec gif;
-  gif.width = w, gif.height = h;
-  gif.palette = MakePalette(4);
-  gif.loops = 0;
-  const Rgb colours[2] = {{200, 40, 30}, {30, 60, 210}};
-  for (const Rgb& colour : colours) {
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const int w = 6000, h = 4000, shownW = 150, shownH = 100;
+  // Each frame one colour with a block of another, its edges on whole pixels of the shown size.
+  const auto frame = [&](Rgb colour, Rgb block, int left, int top) {
     GifFrame f;
     f.width = w, f.height = h, f.delay = 50;
-    f.localPalette = {colour, Rgb{0, 0, 0}};
     f.pixels.assign(size_t{w} * h, 0);
-    gif.frames.push_back(std::move(f));
-  }
-  const std::string bytes = WriteGif(gif);
-  gif.frames.clear();
-  ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
-  const std::string course = CourseOfPictures({{"one.gif", bytes}, {"two.gif", bytes}}, 150, 100, "animations.vcc");
-  ASSERT_FALSE(course.empty());
-  // Loaded, then one and three frames on: the first frame's colour, then the second's.
-  for (const int steps : {0, 1, 3}) {
-    const PageInChild page = LoadPageInChild(course, (size_t{192} + 64) << 20, steps);
-    ASSERT_EQ(page.code, 0) << "the page did not load within 256 MB (signal " << page.signal << "), " << steps << " steps";
-    ASSERT_EQ(page.images.size(), 2u);
-    ASSERT_FALSE(page.images[0].picture.Empty()) << "the first animation shows";
-    // Shown at the size drawn: 150 x 100 of the frame's colour.
-    EXPECT_EQ(page.images[0].picture.width, 150);
-    EXPECT_EQ(page.images[0].picture.height, 100);
-    EXPECT_EQ(page.images[0].picture.At(75, 50) & 0xFFFFFF, steps % 2 == 0 ? 0xC8281Eu : 0x1E3CD2u) << steps << " steps";
-    const bool both = !page.images[1].picture.Empty();
-    EXPECT_EQ(page.messages, both ? std::vector<std::string>{} : std::vector<std::string>{kPageBudgetText});
+    for (int y = top; y < top + 1600; ++y) std::fill_n(f.pixels.begin() + static_cast<long>(size_t(y) * w + size_t(left)), 2000, uint8_t{1});
+    f.localPalette = {colour, block};
+    return f;
+  };
+  struct Kind {
+    const char* name;
+    bool firstOwnColours;
+    std::vector<int> pages;  // how many animations each page shows
+  };
+  const Kind kinds[] = {{"own colours from the second frame", false, {2, 3}}, {"own colours from the first frame", true, {2}}};
+  // ImageMagick's frames of each kind, sampled: made once for every run of the test.
+  static std::map<std::string, std::string> sampledFrames;
+  const std::string dir = testenv::MakeTempDir("largeanimations");
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    GifSpec gif;
+    gif.width = w, gif.height = h;
+    gif.loops = 0;
+    gif.frames.push_back(frame({200, 40, 30}, {30, 60, 210}, 2000, 1200));
+    gif.frames.push_back(frame({40, 160, 80}, {240, 224, 64}, 800, 400));
+    gif.palette = gif.frames[0].localPalette;
+    if (!kind.firstOwnColours) gif.frames[0].localPalette.clear();
+    const std::string bytes = WriteGif(gif);
+    gif.frames.clear();
+    ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
+    const std::string path = dir + "/large.gif";
+    ASSERT_TRUE(testenv::WriteFileBytes(path, bytes));
+    std::string& want = sampledFrames[kind.name];
+    if (want.empty()) {
+      const std::string sampled = dir + "/sampled.rgba";
+      ASSERT_TRUE(RunMagick({path, "-coalesce", "-sample", std::to_string(shownW) + "x" + std::to_string(shownH) + "!", "-depth",
+                             "8", "rgba:" + sampled},
+                            dir))
+          << testenv::ReadFileBytes(dir + "/magick.log");
+      want = testenv::ReadFileBytes(sampled);
+    }
+    const size_t frameBytes = size_t{shownW} * shownH * 4;
+    ASSERT_EQ(want.size(), 2 * frameBytes);
+    for (const int animations : kind.pages) {
+      SCOPED_TRACE(std::to_string(animations) + " animations");
+      // Two fit in the page's budget; the third is refused at the load.
+      const bool refused = animations > 2;
+      std::vector<std::pair<std::string, std::string>> pictures;
+      for (int i = 0; i < animations; ++i) pictures.push_back({"anim" + std::to_string(i) + ".gif", bytes});
+      const std::string course = CourseOfPictures(pictures, shownW, shownH, "animations.vcc");
+      ASSERT_FALSE(course.empty());
+      // Three ticks of the frame timers: to the second loop's last frame.
+      constexpr int kTicks = 3;
+      const PageInChild page = LoadPageInChild(course, (size_t{2 * 192} + 64) << 20, kTicks, true);
+      ASSERT_EQ(page.code, 0) << "the page did not play within 448 MB (signal " << page.signal << ")";
+      ASSERT_EQ(page.shown.size(), size_t{kTicks} + 1);
+      if (refused) {
+        EXPECT_EQ(page.messages, std::vector<std::string>{kPageBudgetText});
+        EXPECT_EQ(page.messageSteps, std::vector<int>{0}) << "said at the load, not while playing";
+      } else {
+        EXPECT_EQ(page.messages, std::vector<std::string>{});
+      }
+      const int playing = refused ? animations - 1 : animations;
+      for (int tick = 0; tick <= kTicks; ++tick) {
+        const std::vector<PageInChild::Shown>& images = page.shown[static_cast<size_t>(tick)];
+        ASSERT_EQ(images.size(), static_cast<size_t>(animations)) << tick << " ticks";
+        if (refused) {
+          EXPECT_TRUE(images.back().picture.Empty()) << tick << " ticks: the last animation was refused at the load";
+        }
+        const char* expected = want.data() + static_cast<size_t>(tick % 2) * frameBytes;
+        for (int i = 0; i < playing; ++i) {
+          const PageInChild::Shown& image = images[static_cast<size_t>(i)];
+          ASSERT_EQ(image.picture.width, shownW) << "animation " << i << " after " << tick << " ticks";
+          ASSERT_EQ(image.picture.height, shownH) << "animation " << i << " after " << tick << " ticks";
+          EXPECT_TRUE(image.timerRuns) << "animation " << i << " after " << tick << " ticks";
+          int wrong = 0;
+          for (int y = 0; y < shownH; ++y)
+            for (int x = 0; x < shownW; ++x) {
+              const auto* p = reinterpret_cast<const uint8_t*>(expected) + (size_t(y) * shownW + size_t(x)) * 4;
+              const uint32_t magick = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+              if (image.picture.At(x, y) != magick && wrong++ < 2)
+                ADD_FAILURE() << "animation " << i << " after " << tick << " ticks, pixel " << x << "," << y << ": " << std::hex
+                              << image.picture.At(x, y) << " want " << magick;
+            }
+        }
+      }
+    }
   }
 #endif
 }

@@ -54,7 +54,9 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
+namespace {
+// `pageBytes` null: the page's budget is asked for the size times bytesPerPixel.
+bool FitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel, const uint64_t* pageBytes) {
   g_refusedByPage = false;
   if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
   if (width * height > kMaxPicturePixels) return false;
@@ -62,9 +64,18 @@ bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) 
   // needs more than a whole page may use is too large wherever it is shown.
   const uint64_t bytes = width * height * bytesPerPixel;
   if (bytes > kMaxPagePictureBytes) return false;
-  if (bytes <= g_bytesAllowed) return true;
+  if ((pageBytes ? *pageBytes : bytes) <= g_bytesAllowed) return true;
   g_refusedByPage = true;
   return false;
+}
+}  // namespace
+
+bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
+  return FitsLimits(width, height, bytesPerPixel, nullptr);
+}
+
+bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel, uint64_t pageBytes) {
+  return FitsLimits(width, height, bytesPerPixel, &pageBytes);
 }
 
 ScopedPictureAllowance::ScopedPictureAllowance(uint64_t bytes) : m_saved(g_bytesAllowed), m_outer(g_innermost) {

@@ -45,10 +45,14 @@ inline constexpr uint64_t kMaxPicturePixels = uint64_t{50} << 20;
 // says a pixel costs (kPictureBytesPerPixel: a bitmap of up to 32 bits and its 32-bit painted
 // copy) times its full size, and a picture that would need more than a whole page's budget is
 // too large wherever it is shown (an animation composed in true colour needs 16 bytes a pixel, so
-// its screen may have about 26 million pixels).
+// its screen may have about 26 million pixels). An animation is charged from its first frame with
+// the most its frames will keep, so that it never needs more of the budget while it plays.
 inline constexpr uint64_t kMaxPagePictureBytes = uint64_t{400} << 20;
 inline constexpr uint32_t kPictureBytesPerPixel = 8;
 bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel = kPictureBytesPerPixel);
+// The same limits, the page's budget asked for `pageBytes` instead of the size times bytesPerPixel:
+// for a decoder that knows better what it will keep (0: nothing more than was granted before).
+bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel, uint64_t pageBytes);
 // While one lives, PictureFitsLimits also refuses a picture that would need more bytes than
 // `bytes`: the image sets what is left of its page's budget around its decoder's load, so every
 // decoder checks it from the header. A picture refused by that budget alone is no picture too
