@@ -391,6 +391,34 @@ TEST(TerDisplayLists, PhotographsInADocumentShowReducedAsImageMagickReducesThem)
   }
 }
 
+// A 24-megapixel PNG written by ImageMagick, in a document that shows it at 600 x 400 pixels:
+// it is drawn at that size while it decodes, as a photograph is, so the document shows it
+// within 100 MB more than the process held (the whole picture alone takes 96 MB as 32-bit
+// pixels, and the reader and a reduced copy took 361 MB at their peak).
+TEST(TerDisplayBounds, ALargePngInADocumentIsReducedWhileItDecodes) {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string dir = testenv::MakeTempDir("bigpng");
+  const std::string path = dir + "/big.png";
+  ASSERT_TRUE(rastertest::RunMagick({"-size", "6000x4000", "xc:#3060a0", "-fill", "#e0c020", "-draw",
+                                     "rectangle 1500,1000 4500,3000", path},
+                                    dir))
+      << testenv::ReadFileBytes(dir + "/magick.log");
+  const std::string rtf = "{\\rtf1 a{\\pict\\pngblip\\picwgoal9000\\pichgoal6000 " + RtfHex(testenv::ReadFileBytes(path)) + "}b\\par}";
+  testenv::ExpectWithinBounds(100ull << 20, 60, [&] {
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    const std::vector<ShownImage> shown = ShownImages(out);
+    if (shown.size() != 1) return 2;
+    const QImage& image = shown[0].image;
+    if (image.size() != QSize(600, 400)) return 3;
+    if ((image.pixel(300, 200) & 0xFFFFFF) != 0xe0c020 || (image.pixel(10, 10) & 0xFFFFFF) != 0x3060a0) return 4;
+    return 0;
+  });
+}
+
 // A picture's goal size is kept in twips: at 96 dots an inch a pixel is 15 twips, and a picture
 // 1,350 twips high is 90 pixels high, not the 89 that whole points (67 of them) would give.
 TEST(TerDisplayLists, PictureGoalSizesKeepTheirTwips) {
