@@ -79,42 +79,66 @@ void StretchLines(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t d
   }
 }
 
+namespace {
+
+// The source pixels [from, to) each target column and row covers; at least one.
+std::vector<std::pair<int32_t, int32_t>> Spans(int32_t sourceSize, int32_t targetSize) {
+  std::vector<std::pair<int32_t, int32_t>> out(static_cast<size_t>(std::max(targetSize, 0)));
+  for (int64_t i = 0; i < targetSize; ++i) {
+    const auto from = static_cast<int32_t>(i * sourceSize / targetSize);
+    out[static_cast<size_t>(i)] = {from, std::max(from + 1, static_cast<int32_t>((i + 1) * sourceSize / targetSize))};
+  }
+  return out;
+}
+
+}  // namespace
+
+AveragingReducer::AveragingReducer(Surface& target, int32_t sourceWidth, int32_t sourceHeight)
+    : m_out(target), m_width(std::max(sourceWidth, 0)) {
+  if (target.Empty() || sourceWidth <= 0 || sourceHeight <= 0) return;
+  m_columns = Spans(sourceWidth, target.width);
+  m_rows = Spans(sourceHeight, target.height);
+  m_sums.assign(static_cast<size_t>(sourceWidth) * 4, 0);
+}
+
+void AveragingReducer::AddRow(const uint32_t* line) {
+  if (m_rows.empty() || !line) return;
+  const int32_t r = m_row++;
+  // A source row belongs to one target row when the picture is reduced, and to each of the rows
+  // it repeats into when it is enlarged.
+  while (m_next < static_cast<int32_t>(m_rows.size())) {
+    const auto [top, bottom] = m_rows[static_cast<size_t>(m_next)];
+    if (r < top) return;
+    for (int32_t x = 0; x < m_width; ++x)
+      for (int c = 0; c < 4; ++c) m_sums[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] += (line[x] >> (8 * c)) & 0xFF;
+    if (r + 1 < bottom) return;
+    Emit();
+  }
+}
+
+void AveragingReducer::Emit() {
+  const auto [top, bottom] = m_rows[static_cast<size_t>(m_next)];
+  uint32_t* out = m_out.Line(m_next);
+  for (int32_t x = 0; x < m_out.width; ++x) {
+    const auto [left, right] = m_columns[static_cast<size_t>(x)];
+    const uint64_t count = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
+    uint32_t pixel = 0;
+    for (int c = 0; c < 4; ++c) {
+      uint64_t total = 0;
+      for (int32_t i = left; i < right; ++i) total += m_sums[static_cast<size_t>(i) * 4 + static_cast<size_t>(c)];
+      pixel |= static_cast<uint32_t>((total + count / 2) / count) << (8 * c);
+    }
+    out[x] = pixel;
+  }
+  std::fill(m_sums.begin(), m_sums.end(), 0);
+  ++m_next;
+}
+
 void ReduceAveraging(Surface& target, const uint32_t* source, int32_t width, int32_t height, size_t stride) {
   if (target.Empty() || width <= 0 || height <= 0 || !source) return;
-  // The source pixels [from, to) each target column and row covers; at least one.
-  const auto spans = [](int32_t sourceSize, int32_t targetSize) {
-    std::vector<std::pair<int32_t, int32_t>> out(static_cast<size_t>(targetSize));
-    for (int64_t i = 0; i < targetSize; ++i) {
-      const auto from = static_cast<int32_t>(i * sourceSize / targetSize);
-      out[static_cast<size_t>(i)] = {from, std::max(from + 1, static_cast<int32_t>((i + 1) * sourceSize / targetSize))};
-    }
-    return out;
-  };
-  const auto columns = spans(width, target.width);
-  const auto rows = spans(height, target.height);
   // One target row at a time: the sums of its source rows, column by column, then the means.
-  std::vector<uint64_t> sums(static_cast<size_t>(width) * 4);
-  for (int32_t y = 0; y < target.height; ++y) {
-    const auto [top, bottom] = rows[static_cast<size_t>(y)];
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int32_t r = top; r < bottom; ++r) {
-      const uint32_t* line = source + static_cast<size_t>(r) * stride;
-      for (int32_t x = 0; x < width; ++x)
-        for (int c = 0; c < 4; ++c) sums[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] += (line[x] >> (8 * c)) & 0xFF;
-    }
-    uint32_t* out = target.Line(y);
-    for (int32_t x = 0; x < target.width; ++x) {
-      const auto [left, right] = columns[static_cast<size_t>(x)];
-      const uint64_t count = static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top);
-      uint32_t pixel = 0;
-      for (int c = 0; c < 4; ++c) {
-        uint64_t total = 0;
-        for (int32_t i = left; i < right; ++i) total += sums[static_cast<size_t>(i) * 4 + static_cast<size_t>(c)];
-        pixel |= static_cast<uint32_t>((total + count / 2) / count) << (8 * c);
-      }
-      out[x] = pixel;
-    }
-  }
+  AveragingReducer reducer(target, width, height);
+  for (int32_t r = 0; r < height; ++r) reducer.AddRow(source + static_cast<size_t>(r) * stride);
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/Rect.h"
@@ -53,5 +54,23 @@ void StretchLines(Surface& target, int32_t dx, int32_t dy, int32_t dw, int32_t d
 // it covers: a picture drawn smaller looks smooth, as an image viewer reduces it (premultiplied
 // pixels stay premultiplied). Where the target is larger, source pixels repeat.
 void ReduceAveraging(Surface& target, const uint32_t* source, int32_t width, int32_t height, size_t stride);
+
+// The same reduction fed one source row at a time, from the top, so that a large picture can be
+// reduced while it decodes without ever being whole: each target row is made as soon as the last
+// source row it covers arrives. Holds a row of sums of the source's width.
+class AveragingReducer {
+ public:
+  AveragingReducer(Surface& target, int32_t sourceWidth, int32_t sourceHeight);
+  void AddRow(const uint32_t* line);
+
+ private:
+  void Emit();
+  Surface& m_out;
+  int32_t m_width;
+  std::vector<std::pair<int32_t, int32_t>> m_columns, m_rows;
+  std::vector<uint64_t> m_sums;
+  int32_t m_row = 0;     // the next source row
+  int32_t m_next = 0;  // the target row being summed
+};
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "images/Jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -193,11 +194,19 @@ DecodeResult DecodeInks(jpeg_decompress_struct& cinfo, CPackedBitmap& dib, int o
 // Colour and grey pictures at their full depth: red, green and blue into a 24-bit bitmap, grey
 // into an 8-bit one through a table of the 256 greys. Called like DecodeInks.
 DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib, int orientation) {
+  const bool grey = cinfo.out_color_space == JCS_GRAYSCALE;
+  // A picture whose rows keep their order and direction (as stored, or only turned upside down)
+  // is decoded straight into the bitmap's rows, colour as blue, green, red: no row is copied or
+  // reordered afterwards.
+  const bool direct = orientation == 1 || orientation == 4;
+#ifdef JCS_EXTENSIONS
+  if (direct && !grey) cinfo.out_color_space = JCS_EXT_BGR;
+#endif
   jpeg_start_decompress(&cinfo);
   const Placement place{orientation, cinfo.output_width, cinfo.output_height};
   const uint32_t width = place.width;
-  const bool grey = cinfo.out_color_space == JCS_GRAYSCALE;
   const uint16_t bits = grey ? 8 : 24;
+  const bool bgr = !grey && cinfo.out_color_space != JCS_RGB;
   if (cinfo.output_components != (grey ? 1 : 3) ||
       !dib.CreateInfo(static_cast<int32_t>(place.OutWidth()), static_cast<int32_t>(place.OutHeight()), bits,
                       grey ? 256 : 0)) {
@@ -210,6 +219,22 @@ DecodeResult DecodeFullDepth(jpeg_decompress_struct& cinfo, CPackedBitmap& dib, 
   for (uint32_t i = 0; grey && i < 256; ++i) {
     const auto level = static_cast<uint8_t>(i);
     dib.SetColor(i, level, level, level);
+  }
+  if (direct && (grey || bgr)) {
+    const uint32_t height = place.height;
+    const bool upsideDown = orientation == 4;
+    constexpr JDIMENSION kRowsAtOnce = 16;
+    JSAMPROW rows[kRowsAtOnce];
+    while (cinfo.output_scanline < height) {
+      const JDIMENSION first = cinfo.output_scanline;
+      const JDIMENSION count = std::min<JDIMENSION>(kRowsAtOnce, height - first);
+      for (JDIMENSION i = 0; i < count; ++i)
+        rows[i] = dib.Row(static_cast<int32_t>(upsideDown ? height - 1 - (first + i) : first + i));
+      if (jpeg_read_scanlines(&cinfo, rows, count) == 0) break;
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return DecodeResult::kOk;
   }
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                width * static_cast<JDIMENSION>(cinfo.output_components), 1);

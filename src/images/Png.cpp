@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "images/RasterSupport.h"
@@ -190,6 +191,92 @@ bool Decode(CFile& file, PngJob& job) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MemoryInput {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
+  auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (count > in->size - in->at) png_error(png, "cut short");
+  std::memcpy(out, in->data + in->at, count);
+  in->at += count;
+}
+
+// Everything that must outlive a jump back from the library, made before the jump point.
+struct ReduceJob {
+  MemoryInput input;
+  Surface reduced;
+  std::vector<uint32_t> line;
+  std::unique_ptr<AveragingReducer> reducer;
+  bool transparent = false;
+};
+
+// A colour channel times alpha over 255, rounded as Qt's premultiplication rounds it.
+inline uint32_t Premultiplied(uint32_t channel, uint32_t alpha) {
+  const uint32_t t = channel * alpha;
+  return (t + (t >> 8) + 0x80) >> 8;
+}
+
+bool ReduceRows(png_structp png, png_infop info, ReduceJob& job) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &job.input, ReadFromMemory);
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(png, info);
+  const uint32_t width = png_get_image_width(png, info);
+  const uint32_t height = png_get_image_height(png, info);
+  if (!PictureFitsLimits(width, height, 0) || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
+  const int colorType = png_get_color_type(png, info);
+  job.transparent = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  // Every layout becomes 8-bit blue, green, red, alpha: a little-endian 0xAARRGGBB.
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
+  job.line.resize(width);
+  job.reducer = std::make_unique<AveragingReducer>(job.reduced, static_cast<int32_t>(width), static_cast<int32_t>(height));
+  for (uint32_t y = 0; y < height; ++y) {
+    png_read_row(png, reinterpret_cast<png_bytep>(job.line.data()), nullptr);
+    if (job.transparent) {
+      for (uint32_t& p : job.line) {
+        const uint32_t a = p >> 24;
+        p = a << 24 | Premultiplied((p >> 16) & 0xFF, a) << 16 | Premultiplied((p >> 8) & 0xFF, a) << 8 |
+            Premultiplied(p & 0xFF, a);
+      }
+    }
+    job.reducer->AddRow(job.line.data());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodePngReduced(std::string_view file, Surface& target, bool* transparent) {
+  if (target.Empty()) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  ReduceJob job;
+  job.input = MemoryInput{reinterpret_cast<const uint8_t*>(file.data()), file.size(), 0};
+  job.reduced = Surface(target.width, target.height, 0);
+  const bool ok = ReduceRows(png, info, job);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) return false;
+  target = std::move(job.reduced);
+  if (transparent) *transparent = job.transparent;
+  return true;
+}
 
 int CPng::Load(const std::string& path) {
   m_dib.Free();

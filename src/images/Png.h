@@ -5,9 +5,11 @@
 // one index a byte.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/PackedBitmap.h"
 #include "foundation/Rect.h"
+#include "foundation/Surface.h"
 
 class CPmtFile;
 
@@ -33,5 +35,14 @@ class CPng {
   CPackedBitmap m_dib;
   const uint8_t* m_bits = nullptr;
 };
+
+// A PNG file in memory (a picture in a document) drawn at the target's size while it decodes,
+// each target pixel the mean of the pixels it covers (ReduceAveraging), so that a large picture
+// shown small is never whole in memory. Pixels are 0xAARRGGBB with the alpha premultiplied, as
+// the file gives them: no background is composed in. `transparent` tells whether the file can
+// hold transparent pixels. False, and the target left as it was, when the library refuses the
+// file, the picture is over the picture limits, or it is interlaced (its passes need the whole
+// picture).
+bool DecodePngReduced(std::string_view file, Surface& target, bool* transparent);
 
 }  // namespace corvane

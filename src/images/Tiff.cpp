@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <bit>
@@ -90,6 +91,176 @@ tiff* OpenTiffFromMemory(const uint8_t* data, size_t size) {
   return tif;
 }
 
+namespace {
+
+constexpr uint8_t kMissingGrey = 128;  // what rows that never arrived show, as in a cut PNG or JPEG
+
+bool HasTiffHeader(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4) return false;
+  const bool intel = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
+  const bool motorola = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
+  return intel || motorola;
+}
+
+// The library decodes a strip from bytes it is handed: `rows` rows of it into out (false when
+// the bytes do not hold them all). The decoder may change the bytes it reads, so it gets a copy.
+bool DecodeStripRows(TIFF* tif, uint32_t strip, uint32_t rows, const uint8_t* data, uint64_t available,
+                     std::vector<uint8_t>& out) {
+  const uint64_t need = TIFFVStripSize64(tif, rows);
+  if (need == 0 || need > kMaxBitmapBytes) return false;
+  std::vector<uint8_t> in(data, data + available);
+  out.resize(static_cast<size_t>(need));
+  return TIFFReadFromUserBuffer(tif, strip, in.data(), static_cast<tmsize_t>(in.size()), out.data(),
+                                static_cast<tmsize_t>(need)) == 1;
+}
+
+// The rows of one strip, counted from its top, that its bytes up to the end of the file decode
+// to: all the bytes of stored rows, else the most rows the decoder fills from the bytes (it
+// succeeds only when they fill what it was asked for), found by halving.
+uint32_t RowsFromBytes(TIFF* tif, uint32_t strip, uint32_t rows, const uint8_t* data, uint64_t available) {
+  if (available == 0 || rows == 0) return 0;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  std::vector<uint8_t> out;
+  const auto fits = [&](uint32_t n) {
+    return compression == COMPRESSION_NONE ? TIFFVStripSize64(tif, n) <= available
+                                           : DecodeStripRows(tif, strip, n, data, available, out);
+  };
+  uint32_t whole = 0;
+  for (uint32_t step = uint32_t{1} << 31; step; step >>= 1)
+    if (whole + step <= rows && fits(whole + step)) whole += step;
+  return whole;
+}
+
+// Which parts of the picture the file holds whole when it ends early: for every row (from the
+// top) whether it arrived; for a tiled picture, whether each tile did. Strips and tiles that lie
+// wholly past the end never arrived; of a strip the file ends inside, the rows its bytes decode
+// to did, and are read again from those bytes (`partial`), as the library reads no strip whose
+// bytes are not all there.
+struct PartialStrip {
+  uint32_t strip = 0, top = 0, rows = 0;
+};
+struct Arrival {
+  bool cut = false;
+  std::vector<uint8_t> rows;
+  std::vector<PartialStrip> partial;
+  std::vector<uint8_t> tiles;
+  uint32_t tileWidth = 0, tileHeight = 0, tilesAcross = 0, tilesDown = 0;
+};
+
+Arrival ArrivalOf(TIFF* tif, const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
+  Arrival a;
+  const uint64_t size = bytes.size();
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const uint32_t striles = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const auto endOf = [&](uint32_t i) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, i);
+    const uint64_t count = TIFFGetStrileByteCount(tif, i);
+    return offset > UINT64_MAX - count ? UINT64_MAX : offset + count;
+  };
+  for (uint32_t i = 0; i < striles && !a.cut; ++i) a.cut = endOf(i) > size;
+  if (!a.cut) return a;
+  uint16_t planes = 1;
+  uint16_t samples = 1;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planes);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  const uint32_t planeCount = planes == PLANARCONFIG_SEPARATE ? samples : 1;
+  if (tiled) {
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &a.tileWidth);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &a.tileHeight);
+    if (a.tileWidth == 0 || a.tileHeight == 0) return a;
+    a.tilesAcross = (width + a.tileWidth - 1) / a.tileWidth;
+    a.tilesDown = (height + a.tileHeight - 1) / a.tileHeight;
+    const uint64_t perPlane = uint64_t{a.tilesAcross} * a.tilesDown;
+    if (perPlane * planeCount > striles) return a;
+    a.tiles.assign(static_cast<size_t>(perPlane), 1);
+    for (uint32_t p = 0; p < planeCount; ++p)
+      for (uint64_t t = 0; t < perPlane; ++t)
+        if (endOf(static_cast<uint32_t>(p * perPlane + t)) > size) a.tiles[static_cast<size_t>(t)] = 0;
+    return a;
+  }
+  uint32_t rowsPerStrip = height;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+  const uint32_t perPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+  a.rows.assign(height, 0);
+  if (uint64_t{perPlane} * planeCount > striles) return a;
+  for (uint32_t s = 0; s < perPlane; ++s) {
+    const uint32_t top = s * rowsPerStrip;
+    const uint32_t rows = std::min(rowsPerStrip, height - top);
+    const uint64_t end = endOf(s);
+    uint32_t arrived = rows;
+    if (planeCount > 1) {
+      // Planes stored apart: a strip shows when all its planes arrived whole.
+      for (uint32_t p = 0; p < planeCount; ++p)
+        if (endOf(p * perPlane + s) > size) arrived = 0;
+    } else if (end > size) {
+      // The rows of a strip the file ends inside are put where the picture's rows go only for
+      // pictures stored from the top down (nearly all).
+      const uint64_t offset = TIFFGetStrileOffset(tif, s);
+      arrived = offset < size && orientation == ORIENTATION_TOPLEFT
+                    ? RowsFromBytes(tif, s, rows, bytes.data() + offset, size - offset)
+                    : 0;
+      if (arrived > 0) a.partial.push_back(PartialStrip{s, top, arrived});
+    }
+    std::fill_n(a.rows.begin() + top, arrived, uint8_t{1});
+  }
+  return a;
+}
+
+// The rows of the strips the file ends inside, decoded from the bytes that arrived and turned
+// into the raster's pixels by the library's own conversion, where the whole picture's read
+// left them out.
+void ShowPartialStrips(TIFF* tif, const Arrival& a, const std::vector<uint8_t>& bytes, uint32_t* raster,
+                       uint32_t width, uint32_t height) {
+  if (a.partial.empty()) return;
+  TIFFRGBAImage image;
+  char message[1024];
+  if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&image, tif, 0, message)) return;
+  std::vector<uint8_t> decoded;
+  for (const PartialStrip& p : a.partial) {
+    const uint64_t offset = TIFFGetStrileOffset(tif, p.strip);
+    if (!image.put.contig || offset >= bytes.size() || p.top + p.rows > height ||
+        !DecodeStripRows(tif, p.strip, p.rows, bytes.data() + offset, bytes.size() - offset, decoded))
+      continue;
+    // The raster is bottom-up: the strip's first row is stored highest, each next one a row
+    // below it, as the library itself puts rows that it turns over.
+    image.row_offset = 0;
+    image.col_offset = 0;
+    (*image.put.contig)(&image, raster + size_t{height - 1 - p.top} * width, 0, p.top, width, p.rows, 0,
+                        -2 * static_cast<int32_t>(width), decoded.data());
+  }
+  TIFFRGBAImageEnd(&image);
+}
+
+// Whether any pixel arrived; the pixels that did not become grey. The raster is bottom-up.
+bool GreyWhatNeverArrived(const Arrival& a, uint32_t* raster, uint32_t width, uint32_t height) {
+  const uint32_t grey = 0xFF000000u | uint32_t{kMissingGrey} * 0x010101u;
+  bool any = false;
+  if (!a.tiles.empty() || a.tileWidth != 0) {
+    for (uint32_t ty = 0; ty < a.tilesDown; ++ty)
+      for (uint32_t tx = 0; tx < a.tilesAcross; ++tx) {
+        const bool whole = !a.tiles.empty() && a.tiles[size_t{ty} * a.tilesAcross + tx];
+        any = any || whole;
+        if (whole) continue;
+        const uint32_t x0 = tx * a.tileWidth, x1 = std::min(width, x0 + a.tileWidth);
+        for (uint32_t y = ty * a.tileHeight; y < std::min(height, (ty + 1) * a.tileHeight); ++y)
+          std::fill(raster + size_t{height - 1 - y} * width + x0, raster + size_t{height - 1 - y} * width + x1, grey);
+      }
+    return any;
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    const bool arrived = y < a.rows.size() && a.rows[y];
+    any = any || arrived;
+    if (!arrived) std::fill_n(raster + size_t{height - 1 - y} * width, width, grey);
+  }
+  return any;
+}
+
+}  // namespace
+
 int CTiff::Load(const std::string& path) {
   m_dib.Free();
   m_bits = nullptr;
@@ -105,8 +276,15 @@ int CTiff::Load(const std::string& path) {
   const bool read = ReadWholeStream(file, bytes);
   file.Close();
   if (!read) return 0;
+  // Writers put the directory after the pixels, so a file cut short anywhere has lost it: a TIFF
+  // whose directory cannot be read is said to be damaged, once.
+  const auto damaged = [&] {
+    AppMessageBoxF(kMsgTiff + 2, platform::kMbOk | platform::kMbIconStop, "[%s] cannot be shown: %s.", path.c_str(),
+                   kTiffDamagedText);
+    return 0;
+  };
   TIFF* tif = OpenTiffFromMemory(bytes.data(), bytes.size());
-  if (!tif) return 0;
+  if (!tif) return HasTiffHeader(bytes) ? damaged() : 0;
   uint32_t width = 0;
   uint32_t height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -116,6 +294,9 @@ int CTiff::Load(const std::string& path) {
     ReportPictureTooLarge(path);
     return 0;
   }
+  // A file cut short after its directory holds some of its strips: the library reads the picture
+  // with the strips that arrived whole, and what did not arrive is made grey.
+  const Arrival arrival = ArrivalOf(tif, bytes, width, height);
   if (!m_dib.CreateInfo(static_cast<int32_t>(width), static_cast<int32_t>(height), 32, 0)) {
     TIFFClose(tif);
     return 0;
@@ -125,7 +306,17 @@ int CTiff::Load(const std::string& path) {
   // The raster is the bitmap's own pixel area, which starts 4-byte aligned behind the header.
   auto* raster = reinterpret_cast<uint32_t*>(pixels);
   TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_BOTLEFT, 0);
-  TIFFClose(tif);
+  if (arrival.cut) {
+    const bool any = GreyWhatNeverArrived(arrival, raster, width, height);
+    if (any) ShowPartialStrips(tif, arrival, bytes, raster, width, height);
+    TIFFClose(tif);
+    if (!any) {
+      m_dib.Free();
+      return damaged();
+    }
+  } else {
+    TIFFClose(tif);
+  }
   const size_t count = size_t{width} * height;
   if constexpr (std::endian::native == std::endian::little) {
     // The raster's bytes are R, G, B, A: swapping the first and third of each pixel as one

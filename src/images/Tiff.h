@@ -17,8 +17,9 @@ class CTiff {
  public:
   explicit CTiff(CPmtFile* course) : m_course(course) {}
 
-  // 1 when the picture was read; 0 when the file cannot be opened, the library cannot open it
-  // or the bitmap does not fit.
+  // 1 when the picture was read (a file cut short shows the rows that arrived, grey below); 0
+  // when the file cannot be opened, the library cannot open it, the bitmap does not fit, or a
+  // damaged or cut file holds nothing to show (said once).
   int Load(const std::string& path);
   CRect GetRect();
   size_t GetDibSize() const { return m_dib.Size(); }
@@ -30,6 +31,10 @@ class CTiff {
   CPackedBitmap m_dib;
   const uint8_t* m_bits = nullptr;
 };
+
+// What a TIFF whose directory or every strip was lost is said to be, after "[name] cannot be
+// shown: ".
+inline constexpr const char* kTiffDamagedText = "the file is cut short or damaged";
 
 // The library's client over bytes in memory, read-only; null when the library refuses them. The
 // bytes must outlive the handle.

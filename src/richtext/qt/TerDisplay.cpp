@@ -17,6 +17,7 @@
 #include "foundation/BmpFile.h"
 #include "foundation/Surface.h"
 #include "images/Jpeg.h"
+#include "images/Png.h"
 #include "images/RasterSupport.h"
 #include "images/qt/VectorPainter.h"
 #include "platform/Ascii.h"
@@ -601,7 +602,22 @@ QImage PictureImage(const FontRecord& font, QSize size) {
       const QImage image = corvane::DibToImage(jpeg.Bitmap().Bytes());
       if (!image.isNull()) return fitted(image);
     }
-  } else if (font.pictureKind == 0 || font.pictureKind == kPicturePng) {
+  }
+  if (font.pictureKind == kPicturePng) {
+    // A PNG is drawn at its shown size while it decodes, as photographs are: a large picture
+    // shown small is never whole in memory. Interlaced files, whose passes need the whole picture,
+    // and files the library refuses go to Qt's reader below.
+    corvane::Surface shown(w, h, 0);
+    bool transparent = false;
+    if (corvane::DecodePngReduced(std::string_view(pic.image.data(), pic.image.size()), shown, &transparent)) {
+      QImage out(w, h, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+      if (!out.isNull()) {
+        for (int y = 0; y < h; ++y) std::memcpy(out.scanLine(y), shown.Line(y), static_cast<size_t>(w) * 4);
+        return out;
+      }
+    }
+  }
+  if (font.pictureKind == 0 || font.pictureKind == kPicturePng) {
     // A bitmap becomes a bitmap file in memory, and a PNG picture is one already, so that Qt's
     // own readers check every size in them.
     std::vector<uint8_t> file;

@@ -312,6 +312,40 @@ TEST(TerDisplayLists, RtfPngAndJpegPicturesShowAsTheirFilesHoldThem) {
   }
 }
 
+// A PNG with an alpha channel that ImageMagick writes (plasma under an alpha ramp), shown at its
+// own size in an RTF text: every pixel keeps its transparency, premultiplied as Qt premultiplies
+// ImageMagick's reading of the file.
+TEST(TerDisplayLists, RtfPngPictureKeepsItsTransparency) {
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string dir = testenv::MakeTempDir("alphablip");
+  const std::string path = dir + "/alpha.png";
+  ASSERT_TRUE(rastertest::RunMagick({"-size", "40x36", "-seed", "7", "plasma:", "-alpha", "set", "-channel", "A", "-fx",
+                                     "(i+j*2)/(w+h*2)", "+channel", "-depth", "8", "PNG32:" + path},
+                                    dir))
+      << testenv::ReadFileBytes(dir + "/magick.log");
+  const std::string rtf = "{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal540 " + RtfHex(testenv::ReadFileBytes(path)) + "}b\\par}";
+  TerDocument doc;
+  RtfRead(doc, rtf);
+  QTextDocument out;
+  FillTextDocument(doc, out, {});
+  const std::vector<ShownImage> shown = ShownImages(out);
+  ASSERT_EQ(shown.size(), 1u);
+  const QImage image = shown[0].image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(image.size(), QSize(40, 36));
+  const rastertest::MagickFrame want = rastertest::MagickPixels(path, dir, 40, 36);
+  ASSERT_FALSE(want.rgba.empty());
+  int wrong = 0, seeThrough = 0;
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const QRgb expected = qPremultiply(qRgba(static_cast<int>(want.Rgb(x, y) >> 16), static_cast<int>((want.Rgb(x, y) >> 8) & 0xFF),
+                                               static_cast<int>(want.Rgb(x, y) & 0xFF), want.Alpha(x, y)));
+      const QRgb got = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+      seeThrough += want.Alpha(x, y) < 128;
+      if (got != expected && wrong++ < 3) ADD_FAILURE() << x << "," << y << ": " << std::hex << got << " want " << expected;
+    }
+  EXPECT_GT(seeThrough, 100);
+}
+
 // Photographs and large pictures in a document, each written by ImageMagick and shown at the
 // size its RTF asks for: a 24-megapixel camera photograph, a phone photograph taken upright (its Exif block says to turn it), a PNG of the camera's size and a PNG of single-pixel
 // checks. Each shows as ImageMagick turns it and reduces it to that size, near enough for two
@@ -389,6 +423,34 @@ TEST(TerDisplayLists, PhotographsInADocumentShowReducedAsImageMagickReducesThem)
     EXPECT_LE(total / (c.shownW * c.shownH * 3), c.meanTolerance);
     EXPECT_LE(worst, c.worstTolerance);
   }
+}
+
+// A 24-megapixel PNG written by ImageMagick, in a document that shows it at 600 x 400 pixels:
+// it is drawn at that size while it decodes, as a photograph is, so the document shows it
+// within 100 MB more than the process held (the whole picture alone takes 96 MB as 32-bit
+// pixels, and the reader and a reduced copy took 361 MB at their peak).
+TEST(TerDisplayBounds, ALargePngInADocumentIsReducedWhileItDecodes) {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string dir = testenv::MakeTempDir("bigpng");
+  const std::string path = dir + "/big.png";
+  ASSERT_TRUE(rastertest::RunMagick({"-size", "6000x4000", "xc:#3060a0", "-fill", "#e0c020", "-draw",
+                                     "rectangle 1500,1000 4500,3000", path},
+                                    dir))
+      << testenv::ReadFileBytes(dir + "/magick.log");
+  const std::string rtf = "{\\rtf1 a{\\pict\\pngblip\\picwgoal9000\\pichgoal6000 " + RtfHex(testenv::ReadFileBytes(path)) + "}b\\par}";
+  testenv::ExpectWithinBounds(100ull << 20, 60, [&] {
+    TerDocument doc;
+    RtfRead(doc, rtf);
+    QTextDocument out;
+    FillTextDocument(doc, out, {});
+    const std::vector<ShownImage> shown = ShownImages(out);
+    if (shown.size() != 1) return 2;
+    const QImage& image = shown[0].image;
+    if (image.size() != QSize(600, 400)) return 3;
+    if ((image.pixel(300, 200) & 0xFFFFFF) != 0xe0c020 || (image.pixel(10, 10) & 0xFFFFFF) != 0x3060a0) return 4;
+    return 0;
+  });
 }
 
 // A picture's goal size is kept in twips: at 96 dots an inch a pixel is 15 twips, and a picture
