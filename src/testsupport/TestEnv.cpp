@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -47,7 +48,8 @@ std::string& Root() {
 std::atomic<int> counter{0};
 
 // The watchdog. Everything its signal handler uses is made beforehand: in the handler only
-// async-signal-safe calls are allowed (write, prctl, _Fork, execv, waitpid, _exit).
+// async-signal-safe calls are allowed (write, readlink, open, read, close, unlink, prctl, _Fork,
+// execv, waitpid, _exit).
 char g_hangMessage[768] = "";
 char g_pidText[24] = "";
 // Lists the threads of the process given as $1 with their state and where in the kernel they
@@ -73,9 +75,25 @@ char g_free[] = "free";
 char* g_stackArgv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(kStackScript),
                        const_cast<char*>("watchdog"), g_pidText, g_free, nullptr};
 
-void WriteAll(const char* text) {
-  for (size_t left = std::strlen(text); left > 0;) {
-    const ssize_t n = ::write(2, text, left);
+// Where the watchdog writes: the standard error the program started with. GoogleTest points
+// descriptor 2 at a file of its own while a death test's child runs (and the child inherits it),
+// and a program ended by its watchdog never reads that file back into the log.
+int g_logFd = 2;
+// Names the program's own standard error to a death test's child (a new process that started the
+// program again): the path through which the child opens it too.
+constexpr char kLogEnv[] = "CORVANE_TEST_LOG";
+// A death test's child leaves GoogleTest's capture to the program that started it, which reads
+// it back when the child ends.
+bool g_inDeathTestChild = false;
+// Read in the handler: the path descriptor 2 names then.
+char g_capturedPath[4096];
+char g_copyBuffer[4096];
+// What the death test's child wrote before the hang is copied up to this size.
+constexpr size_t kCapturedMost = size_t{1} << 20;
+
+void WriteAllTo(int fd, const char* text, size_t left) {
+  while (left > 0) {
+    const ssize_t n = ::write(fd, text, left);
     if (n <= 0 && errno != EINTR) return;
     if (n > 0) {
       text += n;
@@ -84,8 +102,35 @@ void WriteAll(const char* text) {
   }
 }
 
+void WriteAll(const char* text) { WriteAllTo(g_logFd, text, std::strlen(text)); }
+
+// While a death test's child runs, descriptor 2 is GoogleTest's capture of what the child writes:
+// that goes into the log before the stacks, and the file, which nobody would read or remove any
+// more, goes.
+void CopyCapturedOutput() {
+  if (g_logFd == 2 || g_inDeathTestChild) return;
+  const ssize_t length = ::readlink("/proc/self/fd/2", g_capturedPath, sizeof g_capturedPath - 1);
+  if (length <= 0) return;
+  g_capturedPath[length] = '\0';
+  if (std::strstr(g_capturedPath, "/gtest_captured_stream.") == nullptr) return;
+  const int fd = ::open(g_capturedPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  WriteAll("[watchdog] what the test wrote to standard error while its death test's child ran:\n");
+  for (size_t copied = 0; copied < kCapturedMost;) {
+    const ssize_t n = ::read(fd, g_copyBuffer, sizeof g_copyBuffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    WriteAllTo(g_logFd, g_copyBuffer, static_cast<size_t>(n));
+    copied += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  ::unlink(g_capturedPath);
+  WriteAll("[watchdog] (end of what was captured)\n");
+}
+
 void OnHang(int) {
   WriteAll(g_hangMessage);
+  CopyCapturedOutput();
   // A debugger started under the test's own address-space limit fails with pages of errors.
   rlimit space{};
   if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) g_stackArgv[5] = g_limited;
@@ -94,7 +139,8 @@ void OnHang(int) {
   ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
   const pid_t child = ::_Fork();
   if (child == 0) {
-    ::dup2(2, 1);
+    ::dup2(g_logFd, 1);
+    ::dup2(g_logFd, 2);
     ::execv("/bin/sh", g_stackArgv);
     ::_exit(127);
   }
@@ -140,7 +186,27 @@ void StartWatchdog() {
   std::snprintf(g_pidText, sizeof g_pidText, "%ld", static_cast<long>(::getpid()));
   auto* message = new HangMessage(seconds);
   ::testing::UnitTest::GetInstance()->listeners().Append(message);
-  if (!GTEST_FLAG_GET(internal_run_death_test).empty()) message->InDeathTestChild(GTEST_FLAG_GET(filter));
+  const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  g_inDeathTestChild = deathTestChild;
+  if (deathTestChild) message->InDeathTestChild(GTEST_FLAG_GET(filter));
+  // Opened now, while the program that started this child is there to open it through.
+  const char* log = std::getenv(kLogEnv);
+  if (deathTestChild && log != nullptr) {
+    const int fd = ::open(log, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) g_logFd = fd;
+  } else if (!deathTestChild) {
+    // A child writes through a description of its own: a log file is written at its end by
+    // everyone, or this program would write over the child's lines from its own place.
+    struct stat logFile {};
+    const int flags = ::fcntl(2, F_GETFL);
+    if (::fstat(2, &logFile) == 0 && S_ISREG(logFile.st_mode) && flags >= 0 && (flags & O_APPEND) == 0)
+      ::fcntl(2, F_SETFL, flags | O_APPEND);
+    const int fd = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (fd >= 0) {
+      g_logFd = fd;
+      ::setenv(kLogEnv, ("/proc/" + std::string(g_pidText) + "/fd/" + std::to_string(fd)).c_str(), 1);
+    }
+  }
   struct sigaction action {};
   action.sa_handler = OnHang;
   sigemptyset(&action.sa_mask);

@@ -89,9 +89,11 @@ std::string DateCommandText(int64_t t, const std::string& format, const std::str
 void Prepare();
 
 // A test program still running `CORVANE_TEST_STACKS_AFTER` seconds after it started (240 unless
-// set; 0 turns the watchdog off) is taken to hang. The watchdog writes to standard error which
-// test was running, the state of every thread and, through gdb attached to the process, every
-// thread's stack; then it ends the program with status 124. CTest's own timeout (300 s) would end
+// set; 0 turns the watchdog off) is taken to hang. The watchdog writes to the standard error the
+// program started with (also from the child of a death test, and while GoogleTest captures
+// descriptor 2: then what was captured comes first) which test was running, the state of every
+// thread and, through gdb attached to the process, every thread's stack; then it ends the program
+// with status 124. CTest's own timeout (300 s) would end
 // it without a word, and a hang seen once on a machine nobody watches would leave nothing behind.
 // Called by the test mains.
 constexpr int kHangExitStatus = 124;
