@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 
 namespace platform {
 namespace {
@@ -173,7 +174,8 @@ std::string Escape(const std::string& text) {
 }
 
 void Log(const std::string& line) {
-  std::string text = Escape(line) + "\n";
+  // The program's texts are Windows-1252 bytes; a terminal or a reader of the log takes UTF-8.
+  std::string text = Cp1252ToUtf8(Escape(line)) + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }

@@ -61,7 +61,8 @@ bool Active();
 std::string Next();
 // Re-reads the variable and restarts the list (tests).
 void Reset();
-// Writes one line to standard error; line breaks inside are written as "\n".
+// Writes one line of the program's Windows-1252 text to standard error, in UTF-8; line breaks
+// inside are written as "\n". Every message of the program to standard error goes through here.
 void Log(const std::string& line);
 std::string Escape(const std::string& text);
 }  // namespace autoanswer

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "testsupport/TestEnv.h"
+
 using namespace platform;
 
 namespace {
@@ -56,6 +58,22 @@ TEST(MessageBox, AutoAnswerListThenDefault) {
   EXPECT_NE(err.find("message: Halvenworks | Fourth | ok,cancel -> cancel\n"), std::string::npos) << err;
 }
 
+// What the program says on standard error is UTF-8, whatever Windows-1252 bytes its texts (a
+// course's, a host's) hold: iconv's conversion of the same bytes.
+TEST(MessageBox, HeadlessLogIsUtf8) {
+  const std::string texts[] = {"caf\xe9", "b\xfc" "cher.example", "\x80 5, \x93quoted\x94 \x9f\xff", "plain"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string utf8 = testenv::IconvCp1252ToUtf8(text);
+    ASSERT_FALSE(utf8.empty());
+    AutoAnswerEnv env("default");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox({"Halvenworks \xc9", text, kMbOk, 0}), kIdOk);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "message: Halvenworks " + testenv::IconvCp1252ToUtf8("\xc9") + " | " + utf8 + " | ok -> ok\n");
+  }
+}
+
 TEST(MessageBox, PresenterShowsWhenNotAutoAnswering) {
   AutoAnswerEnv env(nullptr);
   MessageBoxRequest seen;
@@ -71,7 +89,8 @@ TEST(MessageBox, HeadlessLogEscapesControlBytesOfCourseText) {
       {"Page \x1b[2J\x1b]0;title\x07 gone", "Page \\x1b[2J\\x1b]0;title\\x07 gone"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"a\tb\rc\nd\x7f", "a\\tb\\rc\\nd\\x7f"},
-      {"caf\xe9 C:\\Temp", "caf\xe9 C:\\Temp"},  // text bytes and backslashes stay as they are
+      // Backslashes stay as they are; the text's bytes are Windows-1252, written in UTF-8.
+      {"caf\xe9 C:\\Temp", testenv::IconvCp1252ToUtf8("caf\xe9 C:\\Temp")},
   };
   for (const Case& c : cases) {
     AutoAnswerEnv env("default");

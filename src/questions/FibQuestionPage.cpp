@@ -1,5 +1,7 @@
 #include "questions/FibQuestionPage.h"
 
+#include <memory>
+
 #include "platform/MessageBox.h"
 #include "questions/QuestionResults.h"
 #include "questions/RegexMatcher.h"
@@ -174,7 +176,14 @@ void CFibQuestionPage::OnOK() {
   const int32_t triesLeft = m_result.UseTry();
   m_result.SetValue(typed);
   if (triesLeft > 0) {
-    if (m_pWindow) m_pWindow->ShowMessage(kRetryText, platform::kMbOk, kRetryKey);
+    // The box's modal loop lets timers and posted commands run, and an action among them may
+    // leave the page: the book has the used try before the box opens, and a question gone with
+    // the page is not touched again.
+    RegisterResult();
+    if (!m_pWindow) return;
+    const std::shared_ptr<const bool> alive = Alive();
+    m_pWindow->ShowMessage(kRetryText, platform::kMbOk, kRetryKey);
+    if (!*alive) return;
   } else {
     DisableInTest();
     m_result.SetDone();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,15 @@ class FakeFibWindow : public CFibWindow {
   void DisableAll() override { m_log.push_back("disable window"); }
   void ShowMessage(const std::string& text, uint32_t, const std::string& key) override {
     m_log.push_back("box '" + text + "' key " + key);
+    // What runs while the box is up (its modal loop lets timers and posted commands through);
+    // once, for the first box.
+    if (whileBoxIsUp) {
+      const std::function<void()> run = std::move(whileBoxIsUp);
+      whileBoxIsUp = nullptr;
+      run();
+    }
   }
+  std::function<void()> whileBoxIsUp;
   std::string entry;
   bool masked = false;
   bool customFont = false;
@@ -258,6 +268,51 @@ TEST(FibQuestion, InATestTheAnsweredQuestionLocksAndStaysLockedOnReload) {
   EXPECT_EQ(log2, (Log{"disable window"}));
   EXPECT_EQ(again.Result().m_nEarned, 5);
   EXPECT_EQ(f.book.GetScoreRecord().GetSize(), 1);
+}
+
+// While the retry box is up, its modal loop lets timers and posted commands run, and one of them
+// may leave the page (the next page, the test's end, the course closed): the question no longer
+// exists when the box returns, and the OK handler must not touch it or its book again. The book
+// keeps the try the wrong entry used, written as the question went.
+TEST(FibQuestion, TheRetryBoxOutlivingThePageEndsTheHandler) {
+  for (const char* leaves : {"next page", "test ends", "course closes"}) {
+    SCOPED_TRACE(leaves);
+    Log log;
+    actiontest::RecordingView view;
+    view.testRunning = 1;
+    CQuestionBase host(&view);
+    host.m_nBookId = 7;
+    host.m_pageGuid = CGuid(1);
+    FakeFibWindow window(log);
+    questiontest::SequenceTimers timers;
+    questiontest::LoggingRunner runner(log);
+    auto book = std::make_unique<CNavObjBase>(nullptr, 7);
+    auto page = std::make_unique<CFibQuestionPage>(&host);
+    CFibQuestionData& q = page->Question();
+    q.m_guid = CGuid(2);
+    q.m_nRetries = 2;
+    q.m_answers[0].SetText("*");
+    q.m_answers[1].SetText("Paris");
+    q.m_answers[1].m_nType = kAnswerCorrect;
+    questiontest::LoadWithFakes(*page, window, timers, runner, *book);
+    int32_t storedTries = -1;
+    std::string storedValue;
+    window.whileBoxIsUp = [&] {
+      if (std::string(leaves) == "test ends") view.testRunning = 0;
+      page.reset();
+      ASSERT_EQ(book->GetScoreRecord().GetSize(), 1);
+      storedTries = book->GetScoreRecord().GetAt(0).m_nTriesUsed;
+      storedValue = book->GetScoreRecord().GetAt(0).GetValue();
+      if (std::string(leaves) == "course closes") book.reset();
+    };
+    window.entry = "Lyon";
+    CFibQuestionPage* pressed = page.get();
+    pressed->OnOK();
+    EXPECT_TRUE(page == nullptr);
+    EXPECT_EQ(log, (Log{kFibRetryBox}));
+    EXPECT_EQ(storedTries, 1);
+    EXPECT_EQ(storedValue, "LYON");
+  }
 }
 
 }  // namespace

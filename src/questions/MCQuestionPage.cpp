@@ -1,6 +1,7 @@
 #include "questions/MCQuestionPage.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/Random.h"
 #include "platform/MessageBox.h"
@@ -257,7 +258,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
           } else {
             RecordChoice(a);
             UpdateScoreEntry();
-            if (m_pWindow) m_pWindow->ShowMessage(kRetryText, platform::kMbOk, kRetryKey);
+            if (!ShowBox(kRetryText, platform::kMbOk, kRetryKey)) return;
           }
           break;
         case kAnswerCorrect:
@@ -305,11 +306,12 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
         ClearCurrentAnswer();
         SelectAnswer(std::clamp(m_nSequencePos, 0, kButtonCount - 1));
         m_bRestartPending = true;
-        if (m_pWindow) {
-          for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->EnableButton(k, false);
-          m_pWindow->ShowMessage(kRetryText, platform::kMbIconExclamation, "");
-        }
+        // The due answer's actions run behind the box and may leave the page: the book has the
+        // used try before the box opens.
         UpdateScoreEntry();
+        if (m_pWindow)
+          for (int32_t k = 0; k < kButtonCount; ++k) m_pWindow->EnableButton(k, false);
+        if (!ShowBox(kRetryText, platform::kMbIconExclamation, "")) return;
       } else {
         UpdateScoreEntry();
         Finish();
@@ -319,7 +321,7 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
       if (m_pWindow) m_pWindow->EnableButton(p, false);
       if (m_nCorrectCount < 0) m_nCorrectCount = CountCorrectAnswers();
       for (int i = 0; i < 5 && m_sequence.Runner().ActiveCount() > 0; ++i)
-        if (m_pWindow) m_pWindow->ShowMessage("Please wait", platform::kMbIconExclamation, "");
+        if (!ShowBox("Please wait", platform::kMbIconExclamation, "")) return;
       ClearCurrentAnswer();
       SelectAnswer(a);
       bool complete = false;
@@ -348,6 +350,13 @@ void CMCQuestionPage::OnAnswer(int32_t p, BOOL byPosition) {
   NoteChosen(p, a);
 }
 
+bool CMCQuestionPage::ShowBox(const char* text, uint32_t type, const std::string& key) {
+  if (!m_pWindow) return true;
+  const std::shared_ptr<const bool> alive = Alive();
+  m_pWindow->ShowMessage(text, type, key);
+  return *alive;
+}
+
 void CMCQuestionPage::OnTimer(int id) {
   const bool keepRunCounts = InTest() && !CQuestionResult::IsReviewMode();
   if (m_sequence.OnTimer(id, keepRunCounts) != CAnswerActionSequence::Step::Ended) return;
@@ -366,12 +375,14 @@ void CMCQuestionPage::SelectAnswerById(const std::string& id) {
   const int32_t count = GetAnswerCount();
   for (int32_t a = 0; a < count; ++a) {
     if (m_question.m_answers[a].GetAnswerId() != id) continue;
+    // The press may leave the page, and this question with it: nothing is looked at after it.
     for (int32_t p = 0; p < count; ++p) {
       if (m_order[p] != a) continue;
       if (!m_pWindow || m_pWindow->IsButtonEnabled(p))
         OnAnswer(p, 1);
       else
         m_pWindow->Beep();
+      return;
     }
     return;
   }

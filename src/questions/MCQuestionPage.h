@@ -138,6 +138,10 @@ class CMCQuestionPage : public CQuestionChild {
  private:
   void Finish();
   void ClearCurrentAnswer();
+  // A box of the answer handler. Its modal loop lets timers and posted commands run, and an
+  // action among them may leave the page: false when this question went with it, and the handler
+  // must return without touching anything of it.
+  bool ShowBox(const char* text, uint32_t type, const std::string& key);
   void ShowCaptions();
   void EnableAnswers();
   void RecordChoice(int32_t a);

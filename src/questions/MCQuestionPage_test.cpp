@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Random.h"
@@ -20,15 +23,28 @@ using Log = std::vector<std::string>;
 class FakeChoiceWindow : public CChoiceWindow {
  public:
   explicit FakeChoiceWindow(Log& log) : m_log(log) { enabled.fill(true); }
-  void SetCaption(int32_t position, const std::string& text) override { captions[position] = text; }
-  void EnableButton(int32_t position, bool enable) override { enabled[position] = enable; }
-  bool IsButtonEnabled(int32_t position) const override { return enabled[position]; }
+  void SetCaption(int32_t position, const std::string& text) override {
+    Touched();
+    captions[position] = text;
+  }
+  void EnableButton(int32_t position, bool enable) override {
+    Touched();
+    enabled[position] = enable;
+  }
+  bool IsButtonEnabled(int32_t position) const override {
+    Touched();
+    return enabled[position];
+  }
   void DisableAll() override {
+    Touched();
     disabledAll = true;
     enabled.fill(false);
     m_log.push_back("disable window");
   }
-  void ShowChosen(int32_t position, bool on) override { chosen[position] = on; }
+  void ShowChosen(int32_t position, bool on) override {
+    Touched();
+    chosen[position] = on;
+  }
   void Arrange(int32_t count, int32_t columns) override {
     arrangedCount = count;
     arrangedColumns = columns;
@@ -39,9 +55,24 @@ class FakeChoiceWindow : public CChoiceWindow {
   }
   void SetTransparent(int32_t, int32_t) override {}
   void ShowMessage(const std::string& text, uint32_t type, const std::string& key) override {
+    Touched();
     m_log.push_back("box '" + text + "' " + std::to_string(type) + (key.empty() ? "" : " key " + key));
+    // What runs while the box is up (its modal loop lets timers and posted commands through);
+    // once, for the first box.
+    if (whileBoxIsUp) {
+      const std::function<void()> run = std::move(whileBoxIsUp);
+      whileBoxIsUp = nullptr;
+      run();
+    }
   }
-  void Beep() override { m_log.push_back("beep"); }
+  void Beep() override {
+    Touched();
+    m_log.push_back("beep");
+  }
+  // A call from a page that no longer exists.
+  void Touched() const {
+    if (pageGone) m_log.push_back("window used after its page went");
+  }
 
   std::array<std::string, 24> captions;
   std::array<bool, 24> enabled;
@@ -51,6 +82,8 @@ class FakeChoiceWindow : public CChoiceWindow {
   int32_t arrangedColumns = -1;
   bool customFont = false;
   int32_t fontColour = -1;
+  std::function<void()> whileBoxIsUp;
+  bool pageGone = false;
 
  private:
   Log& m_log;
@@ -434,6 +467,179 @@ TEST(ChoiceQuestionBook, TheResultGoesToTheBookOfThePageShownNotTheBookThePageCa
   EXPECT_TRUE(test.GetScoreRecord().GetAt(0).IsDone());
   EXPECT_EQ(test.GetScoreRecord().GetAt(0).GetValue(), "Paris");
   EXPECT_EQ(source.GetScoreRecord().GetSize(), 0);
+}
+
+// While a box of the answer handler is up, its modal loop lets timers and posted commands run,
+// and an action among them may leave the page: the next page (258), the course closed, the test
+// ended. The question then no longer exists when the box returns, and the handler must not
+// touch it, its window or its book again. The book keeps what the press recorded before the box.
+enum class PageLeaves { kNextPage, kTestEnds, kCourseCloses };
+
+enum class LeftBy {
+  kOtherObject,  // a timed button of the page fires while the box is up
+  kDueAnswer,    // the answer whose actions the sequence runs behind the box
+};
+
+struct LeaveCase {
+  const char* what;
+  int32_t kind;
+  std::vector<AnswerSpec> answers;
+  int32_t retries;
+  std::vector<int32_t> before;  // presses answered before, with the timers' run
+  int32_t press;                // the press whose box is up when the page goes
+  bool byLink;                  // pressed through an answer link, not the button
+  bool feedbackRuns;            // a feedback still plays at the press
+  LeftBy by;
+  std::string box;
+  int32_t storedTries;
+  std::string storedValue;
+};
+
+const std::string kPleaseWait = "box 'Please wait' 48";
+
+using LeaveParam = std::tuple<LeaveCase, PageLeaves>;
+
+class ChoiceLeaveTable : public ::testing::TestWithParam<LeaveParam> {};
+
+std::string LeaveCaseName(const ::testing::TestParamInfo<LeaveParam>& info) {
+  static const char* const kLeaves[] = {"NextPage", "TestEnds", "CourseCloses"};
+  return "Case" + std::to_string(info.index / 3) + kLeaves[static_cast<int>(std::get<1>(info.param))];
+}
+
+TEST_P(ChoiceLeaveTable, TheHandlerLetsTheQuestionGoWhenTheBoxReturns) {
+  const LeaveCase& c = std::get<0>(GetParam());
+  const PageLeaves leaves = std::get<1>(GetParam());
+  SCOPED_TRACE(c.what);
+  Log log;
+  actiontest::RecordingView view;
+  view.testRunning = 1;
+  CQuestionBase host(&view);
+  host.m_nBookId = 7;
+  host.m_pageGuid = CGuid(1);
+  FakeChoiceWindow window(log);
+  FakeTimers timers;
+  FakeRunner runner(log);
+  auto book = std::make_unique<CNavObjBase>(nullptr, 7);
+  auto page = std::make_unique<CMCQuestionPage>(c.kind, &host);
+  CMCQuestionData& q = page->Question();
+  q.m_guid = CGuid(1);
+  q.m_nRetries = c.retries;
+  q.m_nRandomized = 0;
+  q.m_nAnswerCount = static_cast<int32_t>(c.answers.size());
+  for (size_t i = 0; i < c.answers.size(); ++i) {
+    q.m_answers[i].m_nType = c.answers[i].type;
+    q.m_answers[i].m_nPoints = c.answers[i].points;
+    q.m_answers[i].SetText("Answer " + std::to_string(i));
+    questiontest::LabelAnswerActions(q.m_answers[i], i);
+  }
+  questiontest::LoadWithFakes(*page, window, timers, runner, *book);
+  for (int32_t a : c.before) {
+    page->OnAnswer(a, 1);
+    // With a feedback still playing, the answer's actions wait for it.
+    if (c.feedbackRuns) continue;
+    for (int i = 0; i < 12 && timers.IsRunning(CMCQuestionPage::kSequenceTimer); ++i)
+      page->OnTimer(CMCQuestionPage::kSequenceTimer);
+  }
+  if (c.feedbackRuns) runner.active = 1;
+  std::string storedValue;
+  int32_t storedTries = -1;
+  const auto leave = [&] {
+    if (leaves == PageLeaves::kTestEnds) view.testRunning = 0;
+    page.reset();
+    window.pageGone = true;
+    ASSERT_EQ(book->GetScoreRecord().GetSize(), 1);
+    storedValue = book->GetScoreRecord().GetAt(0).GetValue();
+    storedTries = book->GetScoreRecord().GetAt(0).m_nTriesUsed;
+    if (leaves == PageLeaves::kCourseCloses) book.reset();
+  };
+  CMCQuestionPage* pressed = page.get();
+  window.whileBoxIsUp = [&] {
+    if (c.by == LeftBy::kOtherObject) {
+      leave();
+      return;
+    }
+    // The sequence timer fires behind the box; the action it starts leaves the page.
+    runner.active = 0;
+    runner.onPerform = [&](CAction&) { leave(); };
+    for (int i = 0; i < 12 && page && timers.IsRunning(CMCQuestionPage::kSequenceTimer); ++i)
+      page->OnTimer(CMCQuestionPage::kSequenceTimer);
+  };
+  log.clear();
+  if (c.byLink)
+    pressed->SelectAnswerById(q.m_answers[c.press].GetAnswerId());
+  else
+    pressed->OnAnswer(c.press, 1);
+  EXPECT_TRUE(page == nullptr) << "the page stayed";
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), c.box);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "window used after its page went"), 0) << ::testing::PrintToString(log);
+  EXPECT_EQ(storedTries, c.storedTries);
+  EXPECT_EQ(storedValue, c.storedValue);
+}
+
+const std::vector<AnswerSpec> kThreeOrdered = {{kAnswerCorrect, 1}, {kAnswerCorrect, 1}, {kAnswerCorrect, 1}};
+const std::vector<AnswerSpec> kMmc = {{kAnswerCorrect, 1}, {kAnswerIncorrect, 0}, {kAnswerCorrect, 2}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoiceLeaveTable,
+    ::testing::Combine(
+        ::testing::Values(
+            LeaveCase{"multiple choice, the retry box", kQuestionMultipleChoice, kOneRight, 2, {}, 1, false, false,
+                      LeftBy::kOtherObject, kRetryBox, 1, "Answer 1"},
+            LeaveCase{"multiple choice, the retry box of an answer link", kQuestionMultipleChoice, kOneRight, 2, {}, 2,
+                      true, false, LeftBy::kOtherObject, kRetryBox, 1, "Answer 2"},
+            LeaveCase{"true/false, the retry box", kQuestionTrueFalse, {{kAnswerCorrect, 3}, {kAnswerIncorrect, 0}}, 1,
+                      {}, 1, false, false, LeftBy::kOtherObject, kRetryBox, 1, "Answer 1"},
+            LeaveCase{"ordered, the retry box, the due answer's action", kQuestionOrdered, kThreeOrdered, 2, {}, 1,
+                      false, false, LeftBy::kDueAnswer, kOrderedRetryBox, 1, ""},
+            LeaveCase{"ordered, the retry box after a right press", kQuestionOrdered, kThreeOrdered, 2, {0}, 2, false,
+                      false, LeftBy::kOtherObject, kOrderedRetryBox, 1, ""},
+            LeaveCase{"ordered, the retry box of an answer link", kQuestionOrdered, kThreeOrdered, 2, {}, 2, true,
+                      false, LeftBy::kDueAnswer, kOrderedRetryBox, 1, ""},
+            LeaveCase{"multiple multiple, Please wait, the waiting answer's action", kQuestionMultipleMultiple, kMmc,
+                      2, {0}, 1, false, true, LeftBy::kDueAnswer, kPleaseWait, 0, ""},
+            LeaveCase{"multiple multiple, Please wait, another object", kQuestionMultipleMultiple, kMmc, 2, {0}, 2,
+                      false, true, LeftBy::kOtherObject, kPleaseWait, 0, ""}),
+        ::testing::Values(PageLeaves::kNextPage, PageLeaves::kTestEnds, PageLeaves::kCourseCloses)),
+    LeaveCaseName);
+
+// A feedback action that opens a box or dialog of its own runs the same modal loop; what leaves
+// the page meanwhile ends the sequence, and the question's timer handler returns untouched.
+TEST(ChoiceQuestion, AFeedbackWhoseBoxOutlivesThePageEndsTheTimerCall) {
+  Log log;
+  actiontest::RecordingView view;
+  view.testRunning = 1;
+  CQuestionBase host(&view);
+  FakeChoiceWindow window(log);
+  FakeTimers timers;
+  FakeRunner runner(log);
+  CNavObjBase book(nullptr, 7);
+  for (const int32_t kind : {kQuestionMultipleChoice, kQuestionTrueFalse, kQuestionOrdered, kQuestionMultipleMultiple}) {
+    SCOPED_TRACE(kind);
+    window.pageGone = false;
+    auto page = std::make_unique<CMCQuestionPage>(kind, &host);
+    CMCQuestionData& q = page->Question();
+    q.m_nRandomized = 0;
+    q.m_nAnswerCount = 2;
+    for (size_t i = 0; i < 2; ++i) {
+      q.m_answers[i].m_nType = kAnswerCorrect;
+      questiontest::LabelAnswerActions(q.m_answers[i], i);
+    }
+    questiontest::LoadWithFakes(*page, window, timers, runner, book);
+    page->OnAnswer(0, 1);
+    if (kind == kQuestionOrdered) page->OnAnswer(1, 1);
+    runner.onPerform = [&](CAction&) {
+      page.reset();
+      window.pageGone = true;
+    };
+    log.clear();
+    CMCQuestionPage* running = page.get();
+    running->OnTimer(CMCQuestionPage::kSequenceTimer);
+    EXPECT_TRUE(page == nullptr);
+    EXPECT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    runner.onPerform = nullptr;
+    timers.running.clear();
+  }
 }
 
 }  // namespace

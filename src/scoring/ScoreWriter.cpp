@@ -83,8 +83,13 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath) {
   const size_t slash = trackingPath.rfind('/');
   const std::string name = slash == std::string::npos ? trackingPath : trackingPath.substr(slash + 1);
-  if (!ftpAddress.empty() && ftpAddress.back() == '/') return ftpAddress + name;
-  return ftpAddress + "/" + name;
+  // Blanks an author typed around the address are no part of it.
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = ftpAddress.find_first_not_of(kBlanks);
+  const std::string address =
+      first == std::string::npos ? std::string() : ftpAddress.substr(first, ftpAddress.find_last_not_of(kBlanks) - first + 1);
+  if (!address.empty() && address.back() == '/') return address + name;
+  return address + "/" + name;
 }
 
 BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {

@@ -11,7 +11,8 @@
 // ends only its own part.
 BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
 
-// The FTP folder URL with "/" and the file's name (no folder) appended.
+// The FTP folder URL (the blanks around it left out) with "/" and the file's name (no folder)
+// appended.
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath);
 
 // Installs WriteScoreOutputs as the writer of CScoreRecord::WriteScore.

@@ -196,23 +196,25 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverTheHostIs) {
   uploadResult_ = platform::kIdCancel;
   options_.SendEmail = 0;
   int run = 0;
-  for (const std::string& login : net::testing_hosts::Logins()) {
-    for (const net::testing_hosts::HostForm& form : net::testing_hosts::HostForms()) {
-      for (const char* path : {"/in", ""}) {
-        SCOPED_TRACE(login + " " + form.what + " " + path);
-        random_ = WriterCodes({run++});
-        record_ = CScoreRecord();
-        record_.StartTest();
-        options_.FtpAddress = "ftp://" + login + "@" + form.host + path;
-        messages_->boxes.clear();
-        EXPECT_FALSE(WriteScoreOutputs(record_, options_));
-        const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
-        const std::string shown = "ftp://" + form.host + path + "/" + name;
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
-        const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
-        ASSERT_TRUE(traced);
-        EXPECT_EQ(*traced, "tracking file not uploaded to " + shown + "\n");
+  for (const net::testing_hosts::AddressForm& address : net::testing_hosts::AddressForms()) {
+    for (const std::string& login : net::testing_hosts::Logins()) {
+      for (const net::testing_hosts::HostForm& form : net::testing_hosts::HostForms()) {
+        for (const std::string& path : {std::string(1, address.separator) + "in", std::string()}) {
+          SCOPED_TRACE(std::string(address.what) + " " + login + " " + form.what + " " + path);
+          random_ = WriterCodes({run++});
+          record_ = CScoreRecord();
+          record_.StartTest();
+          options_.FtpAddress = address.scheme + login + "@" + form.host + path;
+          messages_->boxes.clear();
+          EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+          const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+          const std::string shown = address.scheme + form.host + path + "/" + name;
+          ASSERT_EQ(Boxes().size(), 1u);
+          EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
+          const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
+          ASSERT_TRUE(traced);
+          EXPECT_EQ(*traced, "tracking file not uploaded to " + shown + "\n");
+        }
       }
     }
   }

@@ -451,6 +451,8 @@ CQuestionChild::CQuestionChild(int32_t kind) : m_nKind(kind) {
   if (const QuestionKindInfo* info = GetQuestionKindInfo(kind)) m_chunk.SetName(info->chunkName);
 }
 
+CQuestionChild::~CQuestionChild() { *m_alive = false; }
+
 std::string CQuestionChild::GetQuestionName() const {
   const QuestionKindInfo* info = GetQuestionKindInfo(m_nKind);
   if (info && !info->isQuestion) return info->displayName;

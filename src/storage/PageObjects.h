@@ -392,8 +392,12 @@ int32_t QuestionKindOfChunk(const std::string& chunkName);
 class CQuestionChild {
  public:
   explicit CQuestionChild(int32_t kind);
-  virtual ~CQuestionChild() = default;
+  virtual ~CQuestionChild();
   int32_t GetKind() const { return m_nKind; }
+  // Cleared when the object goes. A message box, a modal loop or an action lets timers and
+  // posted commands run, and one of them may replace the page and the question with it: code
+  // that waited on one checks this before it touches the question again.
+  std::shared_ptr<const bool> Alive() const { return m_alive; }
   CDataChunk& GetDataChunk() { return m_chunk; }
   const CDataChunk& GetDataChunk() const { return m_chunk; }
   // Whether the question is marked hidden.
@@ -455,6 +459,7 @@ class CQuestionChild {
 
  private:
   int32_t m_nKind;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class CQuestionBase : public CPageObject {

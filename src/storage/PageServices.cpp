@@ -157,7 +157,13 @@ void CPage::SelectAnswerByText(const std::string& questionName, const std::strin
       AppMessageBox(kMsgFile + 1, "Can't find answer to select.", platform::kMbIconStop);
       return;
     }
-    if (question->GetQuestionName() == questionName) question->SelectAnswerByText(answer);
+    if (question->GetQuestionName() != questionName) continue;
+    // The press may leave the page (its box lets actions run, an answer's action moves on), and
+    // this page with the question: then nothing of it is looked at again.
+    CQuestionChild* child = question->GetChild();
+    const std::shared_ptr<const bool> alive = child ? child->Alive() : nullptr;
+    question->SelectAnswerByText(answer);
+    if (alive && !*alive) return;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "testsupport/TestEnv.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <linux/capability.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -327,6 +328,22 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string IconvCp1252ToUtf8(const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in = bytes;
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* inPtr = in.data();
+  size_t inLeft = in.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1) || inLeft != 0) return {};
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

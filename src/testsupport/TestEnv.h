@@ -22,6 +22,10 @@ std::string ReadFileBytes(const std::string& path);
 // Replaces the file's contents with the bytes (the folder must exist); false when it cannot.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Windows-1252 bytes as UTF-8, converted by the C library's iconv (not the program's own table);
+// empty when iconv cannot convert them (a byte the code page leaves undefined).
+std::string IconvCp1252ToUtf8(const std::string& bytes);
+
 // Switches one part of the process's locale to a locale for the lifetime of the object, then
 // back to "C". When the system has no such locale it is compiled with localedef (from the
 // definition and character map named) into a private folder, once a run. Active() tells

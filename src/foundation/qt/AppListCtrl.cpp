@@ -19,6 +19,9 @@ CAppListCtrl::CAppListCtrl(QWidget* parent) : QTableWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A report list shows each row on one line: a cell narrower than its text cuts it with an
+  // ellipsis instead of breaking it onto a second line the row has no room for.
+  setWordWrap(false);
 }
 
 uint32_t CAppListCtrl::SetExtendedStyle(uint32_t style) { return SetListExtendedStyle(this, style); }

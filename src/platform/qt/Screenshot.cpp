@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/qt/Convert.h"
 
 namespace platform {
 namespace {
@@ -40,7 +41,8 @@ void TakeWhenReady(QPointer<QWidget> window, const QString& path, int waitedMs) 
     QTimer::singleShot(kWaitStepMs, qApp, [window, path, waitedMs] { TakeWhenReady(window, path, waitedMs + kWaitStepMs); });
     return;
   }
-  const std::string name = path.toStdString();
+  // The log line takes the program's own Windows-1252 text.
+  const std::string name = ToCp1252(path);
   if (window && SaveWindowImage(window, path))
     autoanswer::Log("screenshot: " + name);
   else

@@ -11,6 +11,7 @@
 #include "foundation/qt/LayoutResizer.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "platform/qt/WindowBase.h"
+#include "platform/qt/WindowLifetime.h"
 #include "questions/QuestionWindowMakers.h"
 #include "storage/qt/PageWindows.h"
 
@@ -69,8 +70,9 @@ void SetQuestionWindowMakers(QuestionWindowMakers<Page, Base>& makers) {
   makers.destroy = [](Page& page) {
     if (auto* window = dynamic_cast<Window*>(page.GetWindow())) {
       window->Detach();
-      window->hide();
-      window->deleteLater();
+      // Not deleteLater: from inside a box's modal loop (an answer's action behind the retry box)
+      // that deletes the window in that loop, under the press handler still waiting below it.
+      platform::DisposeWindow(window);
     }
   };
 }

@@ -5,6 +5,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
 #include "scoring/net/testing/HostForms.h"
+#include "testsupport/TestEnv.h"
 
 namespace net {
 namespace {
@@ -46,7 +47,9 @@ TEST(FileTransferRequest, WithoutAPresenterLogsNoLoginWhateverTheHostIs) {
       ::testing::internal::CaptureStderr();
       EXPECT_EQ(RunFileTransferDialog(request), platform::kIdCancel);
       const std::string logged = ::testing::internal::GetCapturedStderr();
-      EXPECT_NE(logged.find("Upload ftp://" + form.host + "/in/run.txt |"), std::string::npos) << logged;
+      // Standard error takes the program's Windows-1252 text in UTF-8.
+      EXPECT_NE(logged.find(testenv::IconvCp1252ToUtf8("Upload ftp://" + form.host + "/in/run.txt |")), std::string::npos)
+          << logged;
       EXPECT_EQ(logged.find("cret9"), std::string::npos) << logged;
       EXPECT_EQ(logged.find("learner"), std::string::npos) << logged;
     }

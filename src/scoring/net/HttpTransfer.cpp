@@ -98,7 +98,7 @@ int CHttpTransfer::RunHttpTransfer() {
     return 1;
   }
   core.state = kOpeningRequest;
-  const std::string url = "http://" + m_strServer + ":" + std::to_string(m_nPort) + m_strObject;
+  const std::string url = "http://" + ServerForUrl(m_strServer) + ":" + std::to_string(m_nPort) + m_strObject;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);

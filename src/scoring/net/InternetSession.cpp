@@ -41,6 +41,10 @@ bool ValidServerChar(char c) {
   return ascii::IsAlnum(c) || c == '.' || c == '-' || c == '_';
 }
 
+// Inside the brackets of an IPv6 literal: hex digits, colons, the dots of an embedded IPv4
+// address.
+bool ValidLiteralChar(char c) { return ascii::HexValue(c) >= 0 || c == ':' || c == '.'; }
+
 // The network library is set up once for all sessions alive; the last one takes it down.
 std::mutex g_libraryMutex;
 int g_libraryUsers = 0;
@@ -88,8 +92,18 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   }
 
   uint16_t port = known->port;
-  const size_t colon = authority.find(':');
-  if (colon != std::string::npos) {
+  // A bracketed IPv6 literal ("[::1]") holds colons of its own; the port's comes after it.
+  bool literal = false;
+  if (!authority.empty() && authority[0] == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string::npos || close == 1) return false;
+    if (!std::all_of(authority.begin() + 1, authority.begin() + static_cast<std::ptrdiff_t>(close), ValidLiteralChar))
+      return false;
+    if (close + 1 < authority.size() && authority[close + 1] != ':') return false;
+    literal = true;
+  }
+  const size_t colon = literal ? authority.find(']') + 1 : authority.find(':');
+  if (colon != std::string::npos && colon < authority.size()) {
     const std::string digits = authority.substr(colon + 1);
     if (digits.empty() || digits.size() > 5) return false;
     uint32_t value = 0;
@@ -101,7 +115,11 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
     port = static_cast<uint16_t>(value);
     authority.erase(colon);
   }
-  if (authority.empty() || !std::all_of(authority.begin(), authority.end(), ValidServerChar)) return false;
+  if (literal) {
+    authority = authority.substr(1, authority.size() - 2);
+  } else if (authority.empty() || !std::all_of(authority.begin(), authority.end(), ValidServerChar)) {
+    return false;
+  }
 
   std::string object;
   std::string rawPath = url.substr(pathStart);
@@ -128,23 +146,60 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   return true;
 }
 
+namespace {
+
+// The scheme and the marks written after it ("ftp://", "ftp:\\", "http:/"): their length, 0
+// for a text that starts with none ("learner:pw@host/up" names no scheme: no "/" follows its ":").
+size_t SchemePrefixLength(const std::string& url) {
+  size_t i = 0;
+  while (i < url.size() && (ascii::IsAlnum(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
+  if (i == 0 || !ascii::IsLetter(url[0]) || i >= url.size() || url[i] != ':') return 0;
+  size_t end = i + 1;
+  while (end < url.size() && (url[end] == '/' || url[end] == '\\')) ++end;
+  return end > i + 1 ? end : 0;
+}
+
+// Whether an authority without an "@" is a host and nothing else: a name or a bracketed literal,
+// with a port of digits after a ":". Anything else (a ":" before letters, say) may be a login
+// whose "@" was left out.
+bool IsPlainHostAndPort(const std::string& authority) {
+  size_t hostEnd = 0;
+  if (!authority.empty() && authority[0] == '[') {
+    hostEnd = authority.find(']');
+    if (hostEnd == std::string::npos) return false;
+    ++hostEnd;
+  } else {
+    hostEnd = authority.find(':');
+    if (hostEnd == std::string::npos) return true;
+  }
+  if (hostEnd == authority.size()) return true;
+  if (authority[hostEnd] != ':') return false;
+  return std::all_of(authority.begin() + static_cast<std::ptrdiff_t>(hostEnd) + 1, authority.end(), ascii::IsDigit);
+}
+
+}  // namespace
+
 std::string UrlForDisplay(const std::string& url) {
-  const size_t mark = url.find("://");
-  if (mark == std::string::npos) return url;
-  const size_t hostStart = mark + 3;
-  // An author may write a password into the address as it stands, with "/", "?", "#" or "@" in
-  // it, so the login cannot be told by where the address's parts would end, nor by what the host
-  // looks like (a bracketed IPv6 literal, a name in any script, none at all). Without a ":" before
-  // the first path mark the login, if any, ends before that mark; with one, a password may hold
-  // the marks, and the login ends at the address's last "@". Everything from "://" to that "@"
-  // goes; an "@" of a path after a port is taken for a login's too, which hides more than the
-  // login but never shows a password.
-  const size_t firstMark = url.find_first_of("/?#", hostStart);
-  const bool colonBeforeMark = url.find(':', hostStart) < firstMark;
-  const size_t end = colonBeforeMark || firstMark == std::string::npos ? url.size() : firstMark;
-  const size_t cut = end > hostStart ? url.rfind('@', end - 1) : std::string::npos;
-  if (cut == std::string::npos || cut < hostStart) return url;
-  return url.substr(0, hostStart) + url.substr(cut + 1);
+  const size_t prefix = SchemePrefixLength(url);
+  const std::string scheme = url.substr(0, prefix);
+  // An author may write a login into the address as it stands: a user with "/" or "#" in it, a
+  // password holding any character, backslashes for slashes, no scheme at all. None of that can
+  // be told from a path, so whatever stands before the address's last "@" goes, and the shown
+  // address starts at the host after it. An "@" of a path or query is taken for a login's end
+  // too, which hides more than the login but never shows a password.
+  const size_t at = url.rfind('@');
+  if (at != std::string::npos && at >= prefix) return scheme + url.substr(at + 1);
+  // No "@": the address as it stands when its authority is a host (and port) and nothing else;
+  // otherwise (a login written without its "@") the scheme and the file name only.
+  const size_t authorityEnd = std::min(url.find_first_of("/\\?#", prefix), url.size());
+  if (IsPlainHostAndPort(url.substr(prefix, authorityEnd - prefix))) return url;
+  const size_t lastMark = url.find_last_of("/\\");
+  if (lastMark == std::string::npos || lastMark < authorityEnd) return scheme;
+  return scheme + ".../" + url.substr(lastMark + 1);
+}
+
+std::string ServerForUrl(const std::string& server) {
+  return server.find(':') != std::string::npos ? "[" + server + "]" : server;
 }
 
 std::string EscapeUrlPath(const std::string& path) {

@@ -11,7 +11,7 @@ namespace net {
 // protocol that uses the URL: an FTP transfer takes an "http://" URL too (on port 80).
 struct CInternetUrl {
   std::string service;  // lower case: "ftp", "http", "https"
-  std::string server;
+  std::string server;  // an IPv6 literal without its brackets
   // What follows the server, from its "/" on ("/" when nothing follows). Percent escapes are
   // decoded; control characters are never let through (an FTP command would carry them).
   std::string object;
@@ -29,12 +29,18 @@ struct CInternetUrl {
 // a port outside 1 to 65535, or a path that holds a control character.
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
 
-// The address as it may be shown or traced: a user name and password written into it are left
-// out ("ftp://user:pass@host/dir" gives "ftp://host/dir"), whatever characters the password
-// holds. The login runs to the last "@" followed by a host; with a ":" in the address before
-// its path, an "@" later in the path ("ftp://host:21/a@b.txt") is taken for the login's end too,
-// so that no password is ever shown.
+// The address as it may be shown or traced: whatever stands before its last "@" is left out
+// ("ftp://user:pass@host/dir" gives "ftp://host/dir", "ftp:\\dept/user:pass@host\up" gives
+// "ftp:\\host\up"), whatever the login holds and however the address is written; an "@" in a
+// path ("ftp://host/a@b.txt" gives "ftp://b.txt") is taken for the login's end too, so that no
+// password is ever shown. An address without "@" whose part before the path is no host and port
+// ("ftp://user:pass/up", a login whose "@" was left out) shows its scheme and file name only
+// ("ftp://.../up").
 std::string UrlForDisplay(const std::string& url);
+
+// The server of a parsed URL as it is written back into one: an IPv6 literal ("::1") in its
+// brackets, any other server as it is.
+std::string ServerForUrl(const std::string& server);
 
 // The object path written back for a URL: every byte outside the unreserved set and "/"
 // percent-escaped.

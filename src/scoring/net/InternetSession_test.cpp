@@ -42,6 +42,10 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
       {"ftp://a%40b:p@ss@host/x", "ftp", "host", "/x", "/x", 21, "a@b", "p@ss"},
       {"ftp://only@host/x", "ftp", "host", "/x", "/x", 21, "only", ""},
       {"http://host/a b", "http", "host", "/a b", "/a%20b", 80},
+      // An IPv6 literal: the server without its brackets, the port after them.
+      {"ftp://u:p@[::1]:2121/up", "ftp", "::1", "/up", "/up", 2121, "u", "p"},
+      {"ftp://[2001:db8::7]/a.txt", "ftp", "2001:db8::7", "/a.txt", "/a.txt", 21},
+      {"http://[::ffff:127.0.0.1]:8080", "http", "::ffff:127.0.0.1", "/", "/", 8080},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -66,7 +70,8 @@ TEST(UrlForDisplay, LeavesTheLoginOut) {
       {"ftp://learner:secret@host:21/in/", "ftp://host:21/in/"},
       {"ftp://a%40b:p@ss@host/x", "ftp://host/x"},
       {"ftp://user@host", "ftp://host"},
-      {"ftp://host/dir/a@b.txt", "ftp://host/dir/a@b.txt"},
+      // An "@" in a path ends what is taken for a login too: more is left out, never a password.
+      {"ftp://host/dir/a@b.txt", "ftp://b.txt"},
       {"not an address", "not an address"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
@@ -108,6 +113,8 @@ TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheHostIs) {
   std::vector<std::string> urls;
   for (const std::string& login : testing_hosts::Logins())
     for (const testing_hosts::HostForm& form : testing_hosts::HostForms())
+      // urllib ends the authority at a "/" or "#" of the user; those logins are the next test's.
+      if (login.find_first_of("/?#") == std::string::npos)
       for (const char* scheme : {"ftp://", "http://"})
         for (const char* rest : {"/up/score.txt", "", "/", "?x=1#top"}) urls.push_back(scheme + login + "@" + form.host + rest);
   const std::string dir = testenv::MakeTempDir("urls");
@@ -138,6 +145,46 @@ TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheHostIs) {
   }
 }
 
+// Every login before every host form, however the address begins (a scheme, backslashes for its
+// slashes, none at all): the shown address is the address put together without the login and its
+// "@", the way the test wrote it.
+TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheAddressForm) {
+  for (const testing_hosts::AddressForm& address : testing_hosts::AddressForms()) {
+    const std::string sep(1, address.separator);
+    for (const std::string& login : testing_hosts::Logins()) {
+      for (const testing_hosts::HostForm& form : testing_hosts::HostForms()) {
+        for (const std::string& rest : {sep + "up" + sep + "score.txt", std::string(), sep, std::string("?x=1#top")}) {
+          const std::string url = address.scheme + login + "@" + form.host + rest;
+          SCOPED_TRACE(url);
+          const std::string shown = UrlForDisplay(url);
+          EXPECT_EQ(shown, address.scheme + form.host + rest);
+          EXPECT_EQ(shown.find("cret9"), std::string::npos);
+          EXPECT_EQ(shown.find("learner"), std::string::npos);
+        }
+      }
+    }
+  }
+}
+
+// A login written without its "@" cannot be told from a host: the address shows its scheme and
+// file name only. An address whose part before the path is a host and port shows as it is.
+TEST(UrlForDisplay, AnAddressThatCannotBeReadShowsItsSchemeAndFileNameOnly) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"ftp://learner:S3cret9/up/score.txt", "ftp://.../score.txt"},
+      {"ftp:\\\\learner:S3cret9\\up", "ftp:\\\\.../up"},
+      {"learner:S3cret9/up", ".../up"},
+      {"ftp://learner:S3cret9", "ftp://"},
+      {"ftp://[::1:S3cret9/up", "ftp://.../up"},
+      {"ftp://[::1]:2121/up", "ftp://[::1]:2121/up"},
+      {"ftp://127.0.0.1:2121/up", "ftp://127.0.0.1:2121/up"},
+      {"ftp://files.example/in/", "ftp://files.example/in/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
+}
+
 TEST(ParseInternetUrl, RefusesWhatItCannotRead) {
   const char* const cases[] = {
       "",
@@ -153,11 +200,23 @@ TEST(ParseInternetUrl, RefusesWhatItCannotRead) {
       "ftp://host/a\nb",
       "ftp://host/broken%2",
       "ftp://host/broken%zz",
+      "ftp://[::1/a",
+      "ftp://[]/a",
+      "ftp://[::1]x/a",
+      "ftp://[::1]:/a",
+      "ftp://[::g]/a",
+      "ftp://[fe80::1%25eth0]/a",
   };
   for (const char* text : cases) {
     CInternetUrl url;
     EXPECT_FALSE(ParseInternetUrl(text, url)) << text;
   }
+}
+
+TEST(ServerForUrl, PutsAnIPv6LiteralBackInItsBrackets) {
+  EXPECT_EQ(ServerForUrl("::1"), "[::1]");
+  EXPECT_EQ(ServerForUrl("127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(ServerForUrl("files.example"), "files.example");
 }
 
 TEST(EscapeUrlPath, EscapesAllButUnreservedBytesAndSlashes) {

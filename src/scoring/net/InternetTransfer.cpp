@@ -61,7 +61,7 @@ void CInternetTransfer::Fail(const std::string& text) {
 }
 
 std::string CInternetTransfer::RemoteUrl(const std::string& path) const {
-  return "ftp://" + m_strServer + ":" + std::to_string(m_nPort) + "/" + EscapeUrlPath(path);
+  return "ftp://" + ServerForUrl(m_strServer) + ":" + std::to_string(m_nPort) + "/" + EscapeUrlPath(path);
 }
 
 int CInternetTransfer::RunFtpTransfer() {

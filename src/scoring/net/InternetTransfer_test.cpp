@@ -131,6 +131,27 @@ TEST_F(FtpTransfer, CredentialsInTheAddressLogIn) {
   EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO inline.txt"), commands.end());
 }
 
+// An address whose host is an IPv6 literal, with the login written into it: the upload reaches a
+// pyftpdlib server listening on ::1 alone and arrives under the target's name.
+TEST_F(FtpTransfer, UploadToAnIPv6LiteralArrives) {
+  const std::string root = testenv::MakeTempDir("server-root-v6");
+  const std::string logs = testenv::MakeTempDir("server-logs-v6");
+  testing::CLoopbackServer server;
+  if (!server.Start("ftp_server.py", {root, logs + "/commands.log", "::1"}, logs + "/ftp.stderr"))
+    CORVANE_SKIP_UNLESS_CI("no FTP server on ::1 (no IPv6 loopback): " + testenv::ReadFileBytes(logs + "/ftp.stderr"));
+  const std::string local = m_local + "/v6.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "over IPv6"));
+  CInternetTransfer engine;
+  CCompletionProbe probe;
+  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+  engine.SetDirection(0);
+  ASSERT_EQ(engine.Start("ftp://learner:secret@[::1]:" + std::to_string(server.Port()) + "/v6.txt"),
+            CInternetTransfer::kStarted);
+  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText();
+  engine.Join();
+  EXPECT_EQ(testenv::ReadFileBytes(root + "/v6.txt"), "over IPv6");
+}
+
 // The same upload against vsftpd: the file arrives byte for byte under the target's name, the
 // older file is replaced and no temporary file stays behind.
 TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {

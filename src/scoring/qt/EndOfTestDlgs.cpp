@@ -75,8 +75,9 @@ BOOL CScoreWnd::OnInitDialog() {
   if (!m_pRecord) return 1;
   if (items) {
     EndOfTestRows(items, ScoreItemRows(*m_pRecord));
-    // Name to Seen follow their contents; Answered and Value keep the widths of their titles.
-    AutoSizeListColumns(items, 3);
+    // Every column follows its contents, Answered and Value included: kept at their titles'
+    // widths, they cut "Not Answered" and short values.
+    items->AutoSizeColumns();
   }
   if (summary) {
     EndOfTestRows(summary, ScoreSummaryRows(*m_pRecord));

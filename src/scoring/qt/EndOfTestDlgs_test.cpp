@@ -1,6 +1,7 @@
 #include "scoring/qt/EndOfTestDlgs.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,70 @@ TEST(EndOfTestDlgs, ScoreShowsSummaryAndItemsWithValuesCutTo80) {
   EXPECT_FALSE(face.isNull());
   if (const char* demo = std::getenv("CORVANE_DEMO_DIR")) {
     EXPECT_TRUE(face.save(QString::fromStdString(std::string(demo) + "/score-dialog.png")));
+  }
+}
+
+// The itemized list as the screen shows it: every Value and Answered cell, short or long, is one
+// line of ink (a second band of ink below the first is a wrapped value) that is the whole text as
+// Qt's font metrics measure it, not cut with an ellipsis.
+TEST(EndOfTestDlgs, ScoreItemsShowEachValueWholeOnOneLine) {
+  CScoreRecord r;
+  r.m_strTitle = "Final Test";
+  const std::vector<std::string> values = {"Paris", "TRUE", "A=A;B=B;C=C;D=D;", "Answer 12", "LYON"};
+  for (size_t i = 0; i < values.size(); ++i)
+    r.AddResult(1, LeftGuid(static_cast<int32_t>(i) + 1), static_cast<int32_t>(i), LeftGuid(100 + static_cast<int32_t>(i)),
+                "Question " + std::to_string(i + 1), 1, 0);
+  r.StartTest();
+  for (size_t i = 0; i < values.size(); ++i) {
+    CQuestionResult q = r.GetAt(static_cast<int32_t>(i));
+    q.m_nSeen = 1;
+    if (i != 3) q.SetDone();
+    q.SetValue(values[i]);
+    r.SetAt(static_cast<int32_t>(i), q);
+  }
+  r.ComputeTotals();
+  CScoreWnd wnd(&r, nullptr);
+  wnd.show();
+  QCoreApplication::processEvents();
+  CAppListCtrl* items = wnd.Items();
+  ASSERT_NE(items, nullptr);
+  // No row drawn selected: the ink looked at is the text's.
+  items->clearSelection();
+  QCoreApplication::processEvents();
+  if (const char* demo = std::getenv("CORVANE_DEMO_DIR")) {
+    EXPECT_TRUE(wnd.grab().toImage().save(QString::fromStdString(std::string(demo) + "/score-values.png")));
+  }
+  const QFontMetrics metrics(items->font());
+  for (int column : {4, 5}) {
+    for (int row = 0; row < items->rowCount(); ++row) {
+      const std::string text = items->GetItemText(row, column);
+      SCOPED_TRACE(text);
+      // The list scrolls sideways to the cell, as the learner would.
+      const QModelIndex index = items->model()->index(row, column);
+      items->scrollTo(index);
+      QCoreApplication::processEvents();
+      const QImage shot = items->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRect cell = items->visualRect(index).intersected(shot.rect());
+      ASSERT_FALSE(cell.isEmpty());
+      int bands = 0;
+      bool inInk = false;
+      int left = cell.right(), right = cell.left();
+      for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        bool ink = false;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+          if (qGray(shot.pixel(x, y)) >= 96) continue;
+          ink = true;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+        if (ink && !inInk) ++bands;
+        inInk = ink;
+      }
+      EXPECT_EQ(bands, 1) << "row " << row << ", column " << column;
+      // The ink spans the text's whole advance (a cut text ends early with its ellipsis).
+      const int advance = metrics.horizontalAdvance(QString::fromStdString(text));
+      EXPECT_GE(right - left + 1, advance * 8 / 10) << "row " << row << ", column " << column;
+    }
   }
 }
 

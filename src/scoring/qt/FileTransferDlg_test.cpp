@@ -16,6 +16,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/MessageBox.h"
 #include "resources/Resource.h"
+#include "scoring/ScoreWriter.h"
 #include "scoring/net/testing/HostForms.h"
 #include "scoring/net/testing/LoopbackServer.h"
 #include "scoring/net/testing/TransferTesting.h"
@@ -356,6 +357,32 @@ TEST_F(FileTransferDialog, InstalledAsThePresenterOfTheTransferRequest) {
   request.automatic = 1;
   EXPECT_EQ(net::RunFileTransferDialog(request), platform::kIdOk);
   EXPECT_EQ(testenv::ReadFileBytes(Remote("request.txt")), "through the request");
+  net::SetFileTransferPresenter(nullptr);
+}
+
+// Blanks an author typed before or after the course's FTP address: the tracking file's upload
+// address leaves them out, and the file arrives.
+TEST_F(FileTransferDialog, AnFtpAddressWithBlanksAroundItUploads) {
+  InstallFileTransferDialog();
+  const std::string folder = FtpUrl("ftp://", "");
+  const std::string addresses[] = {" " + folder, folder + " ", "\t " + folder + "  ", "  " + folder.substr(0, folder.size() - 1) + " "};
+  int run = 0;
+  for (const std::string& address : addresses) {
+    SCOPED_TRACE("'" + address + "'");
+    const std::string name = "blanks" + std::to_string(run++) + ".txt";
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "around the address"));
+    net::CFileTransferRequest request;
+    request.url = UploadUrl(address, local);
+    request.localFile = local;
+    request.userName = "learner";
+    request.password = "secret";
+    request.automatic = 1;
+    CapturedMessages boxes;
+    EXPECT_EQ(net::RunFileTransferDialog(request), platform::kIdOk);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(testenv::ReadFileBytes(Remote(name)), "around the address");
+  }
   net::SetFileTransferPresenter(nullptr);
 }
 

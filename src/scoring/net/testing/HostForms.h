@@ -28,10 +28,30 @@ inline const std::vector<HostForm>& HostForms() {
   return forms;
 }
 
-// Logins with their password, as an author may write them into an address without escaping.
+// Logins with their password, as an author may write them into an address without escaping:
+// "@" in the password, a Windows-style user with its domain before a "/", a "#" in the user.
 inline const std::vector<std::string>& Logins() {
-  static const std::vector<std::string> logins = {"learner:S3cret9", "learner:S3@cret9", "learner:@S3cret9@"};
+  static const std::vector<std::string> logins = {"learner:S3cret9", "learner:S3@cret9", "learner:@S3cret9@",
+                                                  "dept/learner:S3cret9", "learner#2:S3cret9"};
   return logins;
+}
+
+// How an author may begin the address before the login: a scheme and its "//", backslashes for
+// the slashes, no scheme at all. separator is what the author writes between the path's parts.
+struct AddressForm {
+  const char* what;
+  std::string scheme;
+  char separator;
+};
+
+inline const std::vector<AddressForm>& AddressForms() {
+  static const std::vector<AddressForm> forms = {
+      {"ftp://", "ftp://", '/'},
+      {"http://", "http://", '/'},
+      {"no scheme", "", '/'},
+      {"backslashes", "ftp:\\\\", '\\'},
+  };
+  return forms;
 }
 
 }  // namespace net::testing_hosts
