@@ -198,6 +198,11 @@ std::string UrlForDisplay(const std::string& url) {
   return scheme + ".../" + url.substr(lastMark + 1);
 }
 
+std::string PathForDisplay(const std::string& path) {
+  const size_t at = path.rfind('@');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
 std::string ServerForUrl(const std::string& server) {
   return server.find(':') != std::string::npos ? "[" + server + "]" : server;
 }

@@ -38,6 +38,11 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
 // ("ftp://.../up").
 std::string UrlForDisplay(const std::string& url);
 
+// A server path as it may be shown or traced: what follows its last "@" ("dept/user:pass@host/up",
+// what an address with a "/" in its login leaves as the path, gives "host/up"), by the rule the
+// addresses follow.
+std::string PathForDisplay(const std::string& path);
+
 // The server of a parsed URL as it is written back into one: an IPv6 literal ("::1") in its
 // brackets, any other server as it is.
 std::string ServerForUrl(const std::string& server);

@@ -130,7 +130,8 @@ int CInternetTransfer::RunFtpTransfer() {
   if (code == CURLE_ABORTED_BY_CALLBACK || core.abortFlag) {
     Fail("The transfer was cancelled.");
   } else if (code == CURLE_QUOTE_ERROR && (StartsWith(m_strLastCommand, "RNFR ") || StartsWith(m_strLastCommand, "RNTO "))) {
-    Fail(FormatMessageText("The server refused to rename %s to %s.", temporary.c_str(), m_strRemotePath.c_str()));
+    Fail(FormatMessageText("The server refused to rename %s to %s.", PathForDisplay(temporary).c_str(),
+                           PathForDisplay(m_strRemotePath).c_str()));
   } else if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED ||
              code == CURLE_UPLOAD_FAILED || code == CURLE_FTP_COULDNT_RETR_FILE) {
     NullTrace(core.ErrorText(code).c_str());

@@ -216,6 +216,17 @@ TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(Remote("refused.txt")));
 }
 
+// An address whose login holds a "/" leaves the login's rest in the path: the message that names
+// the path must not show the password.
+TEST_F(FtpTransfer, RefusedRenameOfAPathHoldingALoginShowsNoPassword) {
+  const std::string local = m_local + "/held.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "never renamed"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 0, local, "learner:S3cret9@held.txt", "refuse"), 1);
+  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename held.tmp to held.txt.");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("learner:S3cret9@held.tmp")), "never renamed");
+}
+
 TEST_F(FtpTransfer, DownloadOfAMissingFileFailsAtOpenAndLeavesAnEmptyLocalFile) {
   const std::string local = m_local + "/missing.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "content from before"));
