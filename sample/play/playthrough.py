@@ -867,6 +867,53 @@ def choose_print_to_file(p, dialog, pdf):
     p.s.key('Return')
 
 
+def play_print_options_low(p):
+    """The print dialog over a player that the learner has moved low on the screen: "Options >>"
+    unfolds the dialog's lower part, and the grown dialog stays whole on the screen, as the X
+    server places its window."""
+    p.start(p.course('vector-demo'))
+    p.s.wait_for('the page', page_colour_at(630, 470, 0x00F0F0F0))
+    # The learner moves the player low, its foot past the screen's edge, once it has settled where
+    # it placed itself.
+    deadline = time.time() + 15
+    while p.s.origin(p.window) != (200, 420):
+        if time.time() > deadline:
+            raise AssertionError('the player could not be moved to 200,420 (it lies at %s)' % (p.s.origin(p.window),))
+        time.sleep(1.0)
+        p.s.xdotool('windowmove', '--sync', p.window, 200, 420)
+    # Moved, the window takes the keyboard again before a key reaches it; the key is pressed again
+    # until the dialog shows, as a learner would.
+    for _ in range(5):
+        time.sleep(0.5)
+        p.s.xdotool('windowfocus', '--sync', p.window)
+        p.s.key('ctrl+p')
+        deadline = time.time() + 5
+        while time.time() < deadline and not p.s.windows('Print'):
+            time.sleep(0.1)
+        if p.s.windows('Print'):
+            break
+    dialog = p.wait_window_alone('Print')
+    if p.s.origin(p.window) != (200, 420):
+        raise AssertionError('the player left 200,420 for %s' % (p.s.origin(p.window),))
+    _, _, _, height = p.check_on_screen(dialog, 'the Print window')
+    p.s.xdotool('windowfocus', '--sync', dialog)
+    p.s.key('alt+o')  # "&Options >>"
+    deadline = time.time() + 15
+    while True:
+        x, y, w, h = p.s.geometry(dialog)
+        grown = h > height
+        whole = x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768
+        if grown and whole:
+            break
+        if time.time() > deadline:
+            p.s.save(p.s.capture(), 'print-options.ppm')
+            raise AssertionError('the Print window %s after Options >> (%dx%d at %d,%d, %d rows high before)'
+                                 % ('reaches off the screen' if grown else 'did not grow', w, h, x, y, height))
+        time.sleep(0.1)
+    p.s.key('Escape')
+    p.s.wait_gone('Print')
+
+
 def play_opened_from_the_menu(p):
     """The player started without a course; File > Open (Ctrl+O) opens the test demo, whose whole
     640 x 480 page must lie below the menu bar."""
@@ -2128,6 +2175,7 @@ SCENARIOS = {
     'web-demo': play_web_demo,
     'page-keys': play_page_keys,
     'awaited-play': play_awaited_play,
+    'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
     'work-area-managed': play_work_area_managed,
 }
