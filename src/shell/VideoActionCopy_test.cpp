@@ -246,6 +246,8 @@ void CancelACopyThenPlay(const std::string& dir, const std::vector<QImage>& fram
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(video()->IsPlaying());
   ExpectTheClipPlays(*window, frames);
+  // Played to its end (the action's window goes with it) before the course closes.
+  EXPECT_TRUE(testing_support::RunUntil([&] { return !video() || !video()->IsPlaying(); }, 30000));
 }
 
 }  // namespace
