@@ -113,6 +113,7 @@ void CMCIWnd::SendPlayCommand() {
 
 int CMCIWnd::Play() {
   if (!m_pSite) return 0;
+  if (m_bOpenAwaited) OnPlayAwaited();
   if (m_bOpenAwaited) {
     m_awaitedRequest = AwaitedRequest::kPlay;
     return 0;
@@ -336,11 +337,14 @@ void CMCIWnd::OnEnd() {
     return;
   }
   m_nMode = MCI_MODE_STOP;
+  // The play bar's button shows Play again; the last picture brings no repaint of its own.
+  m_pSite->Redraw();
 }
 
 void CMCIWnd::OnError(const std::string& error) {
   (void)error;
   m_nMode = MCI_MODE_STOP;
+  if (m_pSite) m_pSite->Redraw();
   if (!m_pSite || m_pSite->Backend().IsOpen()) return;
   // The device read the file after the open and could not play it: the open failed after all.
   // Reported after the device's own handler, and not at all once the window is gone.

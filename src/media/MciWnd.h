@@ -114,6 +114,10 @@ class CMCIWnd {
   // The device learnt more about its media after the open (the picture size of containers that
   // tell it only with the first picture): derived windows that size themselves to it do it here.
   virtual void OnSourceKnown() {}
+  // Play was asked while the file is awaited: a derived window whose file is no longer on its way
+  // (its copy was given up) asks for it again here. Play is remembered for the open either way,
+  // or carried out at once when the file opened meanwhile.
+  virtual void OnPlayAwaited() {}
 
  private:
   void OnEnd();

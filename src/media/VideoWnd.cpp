@@ -86,6 +86,10 @@ void CVideoWnd::OnStopAndReset() {
   ShowWindow(SW_SHOW);
 }
 
+void CVideoWnd::OnPlayAwaited() {
+  if (!IsMediaPending()) LoadMedia();
+}
+
 void CVideoWnd::OnSourceKnown() {
   if (m_onSourceKnown) m_onSourceKnown();
 }

@@ -44,6 +44,8 @@ class CVideoWnd : public ::CVideoWnd, public CMCIWnd {
 
  protected:
   void OnSourceKnown() override;
+  // A clip whose copy the learner gave up (Cancel on the copy dialog) is copied again.
+  void OnPlayAwaited() override;
 };
 
 // Puts the video object into the page's object makers.

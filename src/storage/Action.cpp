@@ -625,6 +625,9 @@ void CAction::OnTick() {
 }
 
 void CAction::CheckFinished() {
+  // A clip still being copied out of the course has not started yet: its window stands still
+  // because nothing is open in it, not because it played to its end.
+  if (m_pVideoWnd && m_pVideoWnd->IsMediaPending()) return;
   if (m_bVideoReady == 1 && (!m_pVideoWnd || m_pVideoWnd->IsPlaying() != 1)) Stop();
 }
 

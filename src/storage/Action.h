@@ -151,7 +151,8 @@ class CAction {
   BOOL Stop();
   // One tick of the owner's timer: starts, stops and re-arms the action at its ticks.
   void OnTick();
-  // A player told the owner that media ended: stops the action unless its video still plays.
+  // A player told the owner that media ended: stops the action unless its video still plays or
+  // still waits for its clip's copy out of the course.
   void CheckFinished();
   // The action editor (a mode, a flag and nine flags of the editor's pages); the player has
   // none, so it is always cancelled (2) and nothing changes.

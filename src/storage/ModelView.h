@@ -95,7 +95,10 @@ class CModelView {
   // `ready` gets 1 and the cache path once the file is there, or 0 when it cannot be had. It is
   // called at once when nothing has to be copied; otherwise later, from the event loop, never
   // inside this call's caller. `owner` stands for whatever waits: once it is gone, `ready` is not
-  // called, and a copy nobody waits for any more is given up. This neutral answer copies at once.
+  // called, and a copy nobody waits for any more is given up. When the learner gives the copy up
+  // (Cancel on the copy dialog), `ready` gets kMediaCopyGivenUp and the name: nothing was copied,
+  // and asking again copies again. This neutral answer copies at once.
+  static constexpr BOOL kMediaCopyGivenUp = -1;
   using MediaReady = std::function<void(BOOL extracted, const std::string& path)>;
   virtual void RequestMediaFile(const std::string& name, std::weak_ptr<const void> owner, MediaReady ready) {
     std::string path;

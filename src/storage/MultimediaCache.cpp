@@ -515,6 +515,9 @@ BOOL CMultimediaCache::Close(BOOL deleteWhenLast) {
   const bool last = AloneInCache();
   m_header.openCount = last ? 0 : std::max<int32_t>(m_header.openCount - 1, 1);
   if (!WriteHeader()) return 0;
+  // A copy killed while this one ran left its half copy; nobody opens the cache after the last
+  // one, so it goes now or it keeps the folder until the next run.
+  RemoveOrphanedParts();
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
   if (last && deleteWhenLast) {
     // Still under the lock: a copy opening meanwhile finds the file gone and makes a new one.

@@ -89,7 +89,8 @@ class CMultimediaCache {
   int TryOpen(const std::string& indexPath);
   // Counts this copy out. The last copy out with the flag set clears the cache and deletes the
   // index, all before it lets go of the lock. The last copy is the one no other running copy
-  // holds the index open beside, whatever count the header shows.
+  // holds the index open beside, whatever count the header shows. Every copy out removes the
+  // half copies of writers that are gone (RemoveOrphanedParts), as an opening copy does.
   BOOL Close(BOOL deleteWhenLast);
   // Reads the header and the entries; the file must be exactly 12 + count * 520 bytes long.
   BOOL Load();

@@ -342,7 +342,9 @@ TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
   // A child process that opens the cache (through its own course folder, as the player does),
   // adds a file and is killed; with `stay`, it stays open until told to close and end.
   struct OtherCopy {
-    explicit OtherCopy(const std::string& course, const std::string& source, bool stay) {
+    // With `halfCopy`, it is killed in the middle of copying another file: the half copy stays
+    // under its writer's part name.
+    explicit OtherCopy(const std::string& course, const std::string& source, bool stay, bool halfCopy = false) {
       if (::pipe(toChild) != 0 || ::pipe(toParent) != 0) return;
       pid = ::fork();
       if (pid == 0) {
@@ -353,6 +355,13 @@ TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
         if (OpenCourseCache(other, course) && other.GetCachedFile(source, path, 0)) {
           testenv::WriteFileBytes(path, source);
           said = 'o';
+          if (halfCopy) {
+            std::string copying;
+            other.MakeCacheName(source + ".next", copying);
+            const std::string part = CMultimediaCache::MakePartName(copying, static_cast<int>(::getpid()), 0);
+            testenv::WriteFileBytes(part, std::string(4096, 'h'));
+            if (!fs::exists(part)) said = 'f';
+          }
         }
         if (::write(toParent[1], &said, 1) != 1) ::_exit(2);
         if (!stay) ::raise(SIGKILL);
@@ -387,14 +396,18 @@ TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
     int killedWhileOpen;  // copies killed while this one has the cache open
     int32_t countInFile;  // an index of an earlier run holding this count (-1: none)
     bool liveWhenClosing; // another copy still runs when this one closes
+    bool halfCopies;      // the copies killed meanwhile are killed in the middle of a copy
   };
   const Case cases[] = {
-      {"one killed before", 1, 0, -1, false},
-      {"three killed before", 3, 0, -1, false},
-      {"one killed meanwhile", 0, 1, -1, false},
-      {"killed before and meanwhile", 2, 2, -1, false},
-      {"a count of 7 left in the index", 0, 0, 7, false},
-      {"one killed, another running", 1, 1, -1, true},
+      {"one killed before", 1, 0, -1, false, false},
+      {"three killed before", 3, 0, -1, false, false},
+      {"one killed meanwhile", 0, 1, -1, false, false},
+      {"killed before and meanwhile", 2, 2, -1, false, false},
+      {"a count of 7 left in the index", 0, 0, 7, false, false},
+      {"one killed, another running", 1, 1, -1, true, false},
+      {"one killed meanwhile during its copy", 0, 1, -1, false, true},
+      {"two killed meanwhile during their copies", 1, 2, -1, false, true},
+      {"one killed during its copy, another running", 0, 1, -1, true, true},
   };
   for (const Case& c : cases) {
     const std::string dir = testenv::MakeTempDir("killed-copies");
@@ -416,21 +429,39 @@ TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
     std::string mineFile;
     ASSERT_TRUE(mine.GetCachedFile("video\\mine.avi", mineFile, 0)) << c.what;
     testenv::WriteFileBytes(mineFile, "frames");
+    std::unique_ptr<OtherCopy> live;
+    auto startLive = [&] {
+      live = std::make_unique<OtherCopy>(course, source(), true);
+      return live->opened;
+    };
+    // A copy that opens after the kill removes the half copies as it opens: the one that runs
+    // while they are left opens first.
+    if (c.liveWhenClosing && c.halfCopies) {
+      ASSERT_TRUE(startLive()) << c.what;
+    }
+    std::vector<std::string> halfCopies;
     for (int i = 0; i < c.killedWhileOpen; ++i) {
-      OtherCopy killed(course, source(), false);
+      OtherCopy killed(course, source(), false, c.halfCopies);
       ASSERT_TRUE(killed.opened) << c.what;
       ASSERT_TRUE(killed.End(false)) << c.what;
+      if (!c.halfCopies) continue;
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".part" + std::to_string(killed.pid) + "-") != std::string::npos) halfCopies.push_back(name);
+      }
     }
-    std::unique_ptr<OtherCopy> live;
-    if (c.liveWhenClosing) {
-      live = std::make_unique<OtherCopy>(course, source(), true);
-      ASSERT_TRUE(live->opened) << c.what;
+    // The half copies are really there before this copy closes.
+    ASSERT_EQ(halfCopies.size(), static_cast<size_t>(c.halfCopies ? c.killedWhileOpen : 0)) << c.what;
+    if (c.liveWhenClosing && !live) {
+      ASSERT_TRUE(startLive()) << c.what;
     }
     CloseCourseCache(mine);
     if (live) {
-      // The running copy keeps the cache: its own file and this copy's.
+      // The running copy keeps the cache: its own file and this copy's, but not the half copies
+      // of the killed ones, which nobody will finish.
       EXPECT_TRUE(fs::exists(mineFile)) << c.what;
       EXPECT_TRUE(fs::exists(folder + "/mmcache.idx")) << c.what;
+      for (const std::string& name : halfCopies) EXPECT_FALSE(fs::exists(folder + "/" + name)) << c.what << ": " << name;
       ASSERT_TRUE(live->End(true)) << c.what;
     }
     // The last copy out clears the cache, what the killed copies added included, and the

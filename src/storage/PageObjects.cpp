@@ -272,13 +272,19 @@ std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) 
 }
 
 void CVideoWnd::FindMediaFileLater(CModelView* view, const std::string& name, std::weak_ptr<const void> owner,
-                                   std::function<void(const std::string& path)> found) {
+                                   std::function<void(const std::string& path)> found,
+                                   std::function<void()> givenUp) {
   if (!view) {
     found(name);
     return;
   }
   view->RequestMediaFile(name, std::move(owner),
-                         [view, name, found = std::move(found)](BOOL extracted, const std::string& path) {
+                         [view, name, found = std::move(found), givenUp = std::move(givenUp)](
+                             BOOL extracted, const std::string& path) {
+                           if (extracted == CModelView::kMediaCopyGivenUp) {
+                             if (givenUp) givenUp();
+                             return;
+                           }
                            found(MediaPathOrBeside(view, extracted ? path : name));
                          });
 }
@@ -289,8 +295,11 @@ int CVideoWnd::LoadMedia() {
   m_pMediaWait = wait;
   // Set at once when the file needs no copy; a later open has nobody to answer.
   auto result = std::make_shared<int>(kMediaLoadPending);
-  FindMediaFileLater(GetView(), m_strFileName, wait,
-                     [this, result](const std::string& path) { *result = OpenFoundMedia(path); });
+  // A copy the learner gave up leaves nothing to wait for: the video stands empty until it is
+  // loaded again.
+  FindMediaFileLater(
+      GetView(), m_strFileName, wait, [this, result](const std::string& path) { *result = OpenFoundMedia(path); },
+      [this] { m_pMediaWait.reset(); });
   return *result;
 }
 

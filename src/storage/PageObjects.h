@@ -194,12 +194,17 @@ class CVideoWnd : public CPageObject {
   virtual int LoadMedia();
   // Stores the name, then LoadMedia.
   virtual int OpenFile(const std::string& name);
+  // Whether LoadMedia still waits for the file's copy out of the course: nothing is open yet, so
+  // a video that does not play has not ended either.
+  BOOL IsMediaPending() const { return m_pMediaWait ? 1 : 0; }
   // Where LoadMedia finds a stored name, waiting for the copy.
   static std::string FindMediaFile(CModelView* view, const std::string& name);
   // The same without waiting: `found` gets the path once the copy is done (at once when none is
-  // needed), and never once `owner` is gone.
+  // needed), and never once `owner` is gone. When the learner gives the copy up, `givenUp` is
+  // called instead (none: nobody is told).
   static void FindMediaFileLater(CModelView* view, const std::string& name, std::weak_ptr<const void> owner,
-                                 std::function<void(const std::string& path)> found);
+                                 std::function<void(const std::string& path)> found,
+                                 std::function<void()> givenUp = nullptr);
 
   // The media player's side. Without a player nothing opens (non-zero), nothing plays and the
   // media's size cannot be told: (0, 0, 320, 240).
@@ -244,7 +249,7 @@ class CVideoWnd : public CPageObject {
   // Opens what LoadMedia found, places the window and starts an auto-play.
   int OpenFoundMedia(const std::string& path);
   // What a copy of the file out of the course waits for: a new load or the object's end drops
-  // it, and the copy's report then goes nowhere.
+  // it, and the copy's report then goes nowhere. None once the copy is done or given up.
   std::shared_ptr<const char> m_pMediaWait;
 };
 

@@ -165,6 +165,20 @@ void CMediaExtractor::CancelAll() {
   m_bBesideCourseGivenUp = false;
 }
 
+void CMediaExtractor::GiveUpAll() {
+  std::vector<std::pair<std::string, Waiter>> told;
+  for (const std::unique_ptr<Job>& job : m_jobs)
+    for (Waiter& waiter : job->waiters) told.emplace_back(job->name, std::move(waiter));
+  CancelAll();
+  const std::weak_ptr<const char> life = m_life;
+  for (auto& [name, waiter] : told) {
+    if (waiter.owner.expired()) continue;
+    waiter.ready(CModelView::kMediaCopyGivenUp, name);
+    // The report may have closed the course, or the view.
+    if (life.expired()) return;
+  }
+}
+
 void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const std::string& coursePath,
                               const std::string& name, std::weak_ptr<const void> owner, CModelView::MediaReady ready) {
   if (m_pCourse != course || m_pCache != &cache) CancelAll();
@@ -355,9 +369,9 @@ void CMediaExtractor::ShowProgress() {
   if (!m_pProgress) {
     m_pProgress = std::make_unique<CCopyProgressDlg>(m_pView.data());
     m_pProgress->SetCaption(kExtractCaption);
-    // Cancel gives up every copy, as leaving the page would: the page stays without its clips.
-    // Not from inside the dialog's own handler, since the dialog goes with the copies.
-    m_pProgress->SetCancelHandler([this] { QTimer::singleShot(0, &m_timer, [this] { CancelAll(); }); });
+    // Cancel gives up every copy: the page stays without its clips until they are asked for
+    // again. Not from inside the dialog's own handler, since the dialog goes with the copies.
+    m_pProgress->SetCancelHandler([this] { QTimer::singleShot(0, &m_timer, [this] { GiveUpAll(); }); });
     m_pProgress->ShowWithoutCopy();
   }
   const Job& job = *m_jobs.front();

@@ -51,6 +51,9 @@ class CMediaExtractor {
                std::weak_ptr<const void> owner, CModelView::MediaReady ready);
   // Gives up every copy (the course closes); nobody is called.
   void CancelAll();
+  // Gives up every copy as the learner asked (Cancel on the copy dialog); each waiter is told
+  // (CModelView::kMediaCopyGivenUp), so that a later request copies again.
+  void GiveUpAll();
 
   // Copies asked for and not yet done, and the dialog that shows them (none when there are none).
   size_t PendingCopies() const { return m_jobs.size(); }

@@ -552,8 +552,9 @@ TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTh
   }
 }
 
-// The copy dialog's Cancel gives up the copies: nobody is told (the page stays without its
-// clips, as after a page change), the dialog goes and no half copy stays in the cache.
+// The copy dialog's Cancel gives up the copies: each waiter is told that the learner gave its
+// copy up (so that it can ask again when the learner asks for the clip), the dialog goes and no
+// half copy stays in the cache.
 TEST(MediaExtractorTest, TheCopyDialogsCancelGivesUpEveryCopyAndLeavesNothingBehind) {
   Course course({{"big.avi", Pattern(16000000)}, {"small.avi", Pattern(1000)}});
   CMultimediaCache cache;
@@ -573,8 +574,9 @@ TEST(MediaExtractorTest, TheCopyDialogsCancelGivesUpEveryCopyAndLeavesNothingBeh
   ASSERT_TRUE(PumpUntil([&] { return extractor.PendingCopies() == 0; }, deepest));
   for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
   EXPECT_EQ(extractor.ProgressWindow(), nullptr);
-  EXPECT_TRUE(big.answers.empty());
-  EXPECT_TRUE(small.answers.empty());
+  using Answers = std::vector<std::pair<BOOL, std::string>>;
+  EXPECT_EQ(big.answers, (Answers{{CModelView::kMediaCopyGivenUp, "big.avi"}}));
+  EXPECT_EQ(small.answers, (Answers{{CModelView::kMediaCopyGivenUp, "small.avi"}}));
   EXPECT_TRUE(FilesInCache(course).empty());
   EXPECT_FALSE(cache.IsCached("big.avi"));
   EXPECT_EQ(deepest, 0);
