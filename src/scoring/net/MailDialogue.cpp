@@ -162,8 +162,8 @@ CMailWorker::~CMailWorker() {
   m_exit.store(true);
   // An ended worker (it left after a successful send) needs no waking.
   if (!m_ended.load()) BeginHandshake();
-  // A worker that was busy parks at its pause point after this handshake; released, it wakes
-  // once more (the work event is still set), sees the exit flag and ends.
+  // A worker that was busy parks at its pause point after this handshake; released, it sees the
+  // exit flag and ends.
   m_resume.Set();
   if (m_thread.joinable()) m_thread.join();
 }
@@ -205,7 +205,10 @@ void CMailWorker::WaitForWork() {
     // A worker released for its end reports nothing: its dialog is going away.
     if (m_checkError && !m_exit.load()) m_checkError();
   }
-  m_work.Wait();
+  // The end's handshake sets the work event to wake an idle worker, but a worker that had just
+  // woken for work clears it again before it parks; released for its end, it must not wait for
+  // work that will never come.
+  m_work.Wait(&m_exit);
 }
 
 void CMailWorker::ThreadProc() {

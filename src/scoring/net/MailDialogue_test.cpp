@@ -3,12 +3,16 @@
 #include "scoring/net/MailDialogue.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ProfileStore.h"
@@ -175,6 +179,35 @@ int DestroyWorkerWhen(const std::string& state) {
     }
   }
   return probe.errorChecks;
+}
+
+// A worker destroyed just as it wakes for work: its end must not wait for work that its own wake
+// took away. The moment lies between two statements of the worker's loop, so the case is tried
+// many times over, in a child that the parent ends if a worker never ends.
+TEST(MailWorker, DestroyedAsItWakesForWorkItEndsAllTheSame) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < 3000; ++i) {
+      CMailWorker worker([] {}, [] {});
+      worker.StartWork();
+    }
+    _exit(0);
+  }
+  // The loop takes well under a second on an idle machine; a worker that never ends holds the child for good.
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 1200 && !ended; ++waited) {
+    const pid_t got = waitpid(child, &status, WNOHANG);
+    if (got == child) ended = true;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "a worker destroyed as it woke for work never ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(MailWorker, EndsWhenDestroyedWhetherIdleBusyOrDoneAlready) {
