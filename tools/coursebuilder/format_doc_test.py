@@ -7,7 +7,10 @@ line starting with '|' after a blank line or a heading begins a table whose rows
 to the next blank line or heading, and a list marker begins an item only where a paragraph does
 not go on: after a blank line, a heading or another item), and that is compared with the
 renderer's document tree. A table must render as a table of the rows and cells written: plain
-CommonMark (cmark) has no tables and would run its rows into one paragraph.
+CommonMark (cmark) has no tables and would run its rows into one paragraph. Apart from that
+reading, every line that starts with '|' must lie inside a table of the rendered tree (by the
+renderer's source positions): a row cut off its table by a line of prose reads as prose in the
+renderer and in the reading alike.
 
     format_doc_test.py [FORMAT.md]"""
 import os
@@ -105,8 +108,9 @@ def plain_text(node):
     return ''.join(parts)
 
 
-def document_tree(text):
-    run = subprocess.run(RENDERER, input=text, capture_output=True, text=True, timeout=60)
+def document_tree(text, sourcepos=False):
+    run = subprocess.run(RENDERER + (['--sourcepos'] if sourcepos else []), input=text, capture_output=True,
+                         text=True, timeout=60)
     if run.returncode != 0:
         raise AssertionError(RENDERER[0] + ' failed: ' + run.stderr)
     return ET.fromstring(run.stdout)
@@ -195,6 +199,23 @@ def rendered_tables(text):
     return tables
 
 
+def rendered_line_ranges(text, kind):
+    """The lines (numbered from 1) that the rendered nodes of that kind span."""
+    lines = set()
+    for node in document_tree(text, sourcepos=True).iter(NS + kind):
+        start, end = node.get('sourcepos').split('-')
+        lines.update(range(int(start.split(':')[0]), int(end.split(':')[0]) + 1))
+    return lines
+
+
+def pipe_lines_outside_tables(text):
+    """The lines (number, text) that start with '|' and render neither inside a table nor inside a
+    code block."""
+    shown = rendered_line_ranges(text, 'table') | rendered_line_ranges(text, 'code_block')
+    return [(number, line) for number, line in enumerate(text.split('\n'), 1)
+            if line.startswith('|') and number not in shown]
+
+
 def unmarked(heading_text):
     """A written heading's text without the backquotes of its code spans."""
     return heading_text.replace('`', '')
@@ -240,6 +261,32 @@ class FormatDocument(unittest.TestCase):
             self.assertEqual(len(shown_rows), len(rows), 'rows of table %d' % (number + 1))
             for row, (a, b) in enumerate(zip(shown_rows, rows)):
                 self.assertEqual(a, b, 'table %d, row %d' % (number + 1, row + 1))
+
+    @unittest.skipUnless(HAVE_RENDERER or os.environ.get('CI'), 'cmark-gfm is not installed')
+    def test_every_line_starting_with_a_pipe_renders_inside_a_table(self):
+        with open(DOC, encoding='utf-8') as f:
+            text = f.read()
+        self.assertEqual(pipe_lines_outside_tables(text), [], 'lines of a table that render outside it')
+
+    @unittest.skipUnless(HAVE_RENDERER or os.environ.get('CI'), 'cmark-gfm is not installed')
+    def test_a_row_cut_off_its_table_by_a_sentence_is_found(self):
+        # The video table as it once stood: a sentence between two of its rows, the last row read
+        # as the sentence's second line by the renderer and by the reading of the written file
+        # alike, so only the source positions tell that the row left its table.
+        broken = ('| line | variable |\n|---|---|\n| `play-bar N` | 11003: 1 a play bar |\n\n'
+                  'Each of the four flags is 1 or 0; another value is refused at its line.\n'
+                  '| `file NAME` | 25; not written without a name |\n')
+        self.assertEqual(rendered_blocks(broken), as_written_blocks(broken))
+        self.assertEqual(pipe_lines_outside_tables(broken),
+                         [(6, '| `file NAME` | 25; not written without a name |')])
+        mended = ('| line | variable |\n|---|---|\n| `play-bar N` | 11003: 1 a play bar |\n'
+                  '| `file NAME` | 25; not written without a name |\n\n'
+                  'Each of the four flags is 1 or 0; another value is refused at its line.\n')
+        self.assertEqual(pipe_lines_outside_tables(mended), [])
+        # A row inside a code block is no table's, and plain text.
+        self.assertEqual(pipe_lines_outside_tables('```\n| a | b |\n```\n'), [])
+        # A table without its delimiter row renders as a paragraph.
+        self.assertEqual(pipe_lines_outside_tables('| a | b |\n| c | d |\n'), [(1, '| a | b |'), (2, '| c | d |')])
 
     def test_the_reading_sees_a_table_that_renders_as_a_paragraph(self):
         # What plain CommonMark makes of every table: its rows run into one paragraph. Without a
