@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/qt/ConfirmBoxDlg.h"
@@ -14,8 +15,14 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
+#include "storage/ExeHeader.h"
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
+
+// Marks this executable as the course player, so that the course builder packages a course
+// behind a copy of it and of nothing else.
+__attribute__((used, section(".corvane_player"))) const char kCorvanePlayerMark[] = "Corvane course player";
+static_assert(std::string_view(kPlayerSectionName) == ".corvane_player");
 
 namespace {
 

@@ -13,6 +13,11 @@
 #include "storage/AppendedDirectory.h"
 #include "storage/File.h"
 
+// The section by which the course player marks its own executable: a copy of the program that
+// carries it opens a course appended behind it. Other programs of ours may carry a directory of
+// appended files too (the test programs do), but not this.
+inline constexpr char kPlayerSectionName[] = ".corvane_player";
+
 // Asks where to save: gets the proposed file name and the filter, gives the chosen path. False
 // when the person cancels.
 using SaveFileChooser =

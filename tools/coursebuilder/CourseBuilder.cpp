@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "storage/PmtFile.h"
 
@@ -143,8 +144,9 @@ std::vector<Subfile> CourseBuilder::Subfiles() const {
 }
 
 bool CourseBuilder::Write(const std::string& path, std::string& error) const {
-  auto fail = [&](const std::string& reason) {
-    error = reason;
+  // The system's reason, where a call of the system failed (errno is cleared before each).
+  auto fail = [&](const std::string& reason, int err = 0) {
+    error = reason + (err ? std::string(": ") + std::strerror(err) : std::string());
     ::unlink(path.c_str());
     return false;
   };
@@ -162,19 +164,23 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
   bool stampTime = ParseEpoch(std::getenv("SOURCE_DATE_EPOCH"), stamp);
 
   CPmtFile file;
-  if (!file.Create(path, g.slots, g.sectors, g.sectorSize)) return fail("cannot create " + path);
-  if (!file.OpenFile(path, 1) || !file.LoadTables()) return fail("cannot open " + path + " after creating it");
+  errno = 0;
+  if (!file.Create(path, g.slots, g.sectors, g.sectorSize)) return fail("cannot create " + path, errno);
+  if (!file.OpenFile(path, 1) || !file.LoadTables()) return fail("cannot open " + path + " after creating it", errno);
   for (const Subfile& s : subfiles) {
     CPmtSubfile sub(&file);
-    if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" (is the disk full?)");
+    errno = 0;
+    if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" in " + path, errno);
     if (s.bytes.size() > UINT32_MAX) return fail("the sub-file \"" + s.name + "\" is too large");
     uint32_t n = static_cast<uint32_t>(s.bytes.size());
+    errno = 0;
     if (n && sub.Write(s.bytes.data(), n) != n)
-      return fail("cannot write the sub-file \"" + s.name + "\" (is the disk full?)");
+      return fail("cannot write the sub-file \"" + s.name + "\" into " + path, errno);
     if (stampTime) sub.SetTime(stamp);
     sub.Close();
   }
-  if (!file.Close()) return fail("cannot close " + path);
+  errno = 0;
+  if (!file.Close()) return fail("cannot close " + path, errno);
   return true;
 }
 

@@ -305,6 +305,8 @@ class Parser {
   int32_t Books() const { return m_books; }
   // The line of the last geometry given, 0 when none.
   int GeometryLine() const { return m_geometryLine; }
+  // The files read from the description's folder, in the order read.
+  const std::vector<std::string>& FilesRead() const { return m_filesRead; }
 
   void Run() {
     while (m_pos < m_lines.size()) {
@@ -847,9 +849,14 @@ class Parser {
   void TestConfig(const Line& open) {
     CTestCfg cfg;
     int restrictLine = 0;
+    CertificateLines certificate;
     Block(open, "test", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "restrict") restrictLine = l.number;
+      if (k == "certificate") certificate.flag = l.number;
+      if (k == "certificate-book") certificate.book = l.number;
+      if (k == "certificate-guid") certificate.guid = l.number;
+      if (k == "certificate-page") certificate.page = l.number;
       int32_t* flag = k == "restrict"       ? &cfg.m_nRestrictToUsers
                       : k == "certificate"  ? &cfg.m_nShowCertificate
                       : k == "score-dialog" ? &cfg.m_nShowScoreDialog
@@ -882,8 +889,68 @@ class Parser {
         Throw(l.number, "unknown line \"" + k + "\" in a test");
       }
     });
+    if (Checking()) CertificatePage(cfg, certificate);
     Check(m_builder.AddSubfile(open.words[1].text, cfg.Format()), open);
     m_checks.Test(open.number, open.words[1].text, restrictLine, cfg.m_nRestrictToUsers);
+  }
+
+  // The lines of a test that give its certificate (0 where not given).
+  struct CertificateLines {
+    int flag = 0, book = 0, guid = 0, page = 0;
+  };
+
+  // The page a passing learner is shown, which the player finds by its book id and GUID alone:
+  // named by its title, as a jump names its page (its book and GUID are filled in), or by its book
+  // and GUID, which must name a described page (its title is filled in).
+  void CertificatePage(CTestCfg& cfg, const CertificateLines& at) {
+    const std::string byTitle = "name the page by its title alone (certificate-page TITLE)";
+    const std::string& title = cfg.m_strCertificatePageName;
+    if (at.page && !at.book && !at.guid) {
+      const size_t n = m_titles->count(title);
+      if (n != 1)
+        return Record({at.page, n ? "the certificate page \"" + title + "\" is the title of " + std::to_string(n) +
+                                        " pages: give that page a title of its own, or name it by certificate-book N "
+                                        "and certificate-guid D0 D1 D2 D3"
+                                  : "no page is titled \"" + title +
+                                        "\": write the title of the page a passing learner is shown (certificate-page "
+                                        "TITLE)"});
+      const PageTarget& target = m_titles->find(title)->second;
+      cfg.m_nCertificateBookId = target.bookId;
+      cfg.m_certificateGuid = target.guid;
+      return;
+    }
+    if (at.book != 0 && at.guid == 0)
+      return m_checks.Error(at.book, "certificate-book needs certificate-guid to name a page: write both, or " + byTitle);
+    if (at.guid != 0 && at.book == 0)
+      return m_checks.Error(at.guid, "certificate-guid needs certificate-book to name a page: write both, or " + byTitle);
+    if (!at.book) {
+      if (at.flag && cfg.m_nShowCertificate)
+        m_checks.Error(at.flag, "the test shows a certificate but names no certificate page, so a passing learner "
+                                "gets none: " + byTitle + ", or by certificate-book N and certificate-guid D0 D1 D2 D3");
+      return;
+    }
+    const int32_t book = cfg.m_nCertificateBookId;
+    const auto named = std::find_if(m_titles->begin(), m_titles->end(), [&](const auto& page) {
+      return page.second.bookId == book && page.second.guid == cfg.m_certificateGuid;
+    });
+    if (named == m_titles->end()) {
+      const bool bookKnown = std::any_of(m_titles->begin(), m_titles->end(),
+                                         [book](const auto& page) { return page.second.bookId == book; });
+      int32_t w[4];
+      cfg.m_certificateGuid.GetAsInts(w[0], w[1], w[2], w[3]);
+      const std::string fix = ": write the book id and GUID of a described page, or " + byTitle;
+      if (!bookKnown) return m_checks.Error(at.book, "book " + std::to_string(book) + " holds no described page" + fix);
+      return m_checks.Error(at.guid, "book " + std::to_string(book) + " has no page with the GUID " +
+                                         std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+                                         std::to_string(w[2]) + " " + std::to_string(w[3]) + fix);
+    }
+    if (!at.page) {
+      cfg.m_strCertificatePageName = named->first;
+    } else if (title != named->first) {
+      m_checks.Error(at.page, "the page certificate-book and certificate-guid name is titled \"" + named->first +
+                                  "\", not \"" + title + "\": write certificate-page \"" + named->first +
+                                  "\", or leave the line out");
+    }
   }
 
   static CTestCfgElement TestBookRow(const Line& l) {
@@ -1020,6 +1087,7 @@ class Parser {
       Throw(l.number, "\"" + relative + "\" must stay inside the description's folder");
     std::ifstream in(full, std::ios::binary);
     if (!in || !fs::is_regular_file(full, ec)) Throw(l.number, "cannot read \"" + relative + "\"");
+    m_filesRead.push_back(full.string());
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -1261,6 +1329,7 @@ class Parser {
   bool m_atEnd = false;  // the description ended inside a block
   bool m_unchecked = false;
   int m_geometryLine = 0;
+  std::vector<std::string> m_filesRead;
   DescriptionChecks m_checks;
 };
 
@@ -1268,7 +1337,7 @@ class Parser {
 
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
                             CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings,
-                            bool wholeCourse) {
+                            bool wholeCourse, std::vector<std::string>* filesRead) {
   // A jump may name a page described further down, so the first reading only learns the page
   // titles; the second one builds the course and finds what is wrong.
   std::vector<ParseError> found;
@@ -1284,6 +1353,11 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
   first.Run();
   Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
   parser.Run();
+  if (filesRead) {
+    filesRead->insert(filesRead->end(), parser.FilesRead().begin(), parser.FilesRead().end());
+    const std::vector<std::string> onDisk = parser.Checks().FilesOnDisk();
+    filesRead->insert(filesRead->end(), onDisk.begin(), onDisk.end());
+  }
   found.insert(found.end(), parser.Errors().begin(), parser.Errors().end());
   // A course without a book plays as an empty window: refused, at the description's last line.
   if (wholeCourse && parser.Books() == 0 && found.empty()) {
@@ -1318,7 +1392,7 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
 }
 
 bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error,
-                           std::vector<std::string>* warnings) {
+                           std::vector<std::string>* warnings, std::vector<std::string>* filesRead) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the description";
@@ -1327,7 +1401,8 @@ bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std:
   std::string text(std::istreambuf_iterator<char>(in), {});
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  return ParseCourseDescription(text, path, folder.string(), builder, error, warnings, true);
+  if (filesRead) filesRead->push_back(path);
+  return ParseCourseDescription(text, path, folder.string(), builder, error, warnings, true, filesRead);
 }
 
 }  // namespace coursebuilder

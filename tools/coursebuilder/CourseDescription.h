@@ -17,13 +17,16 @@ namespace coursebuilder {
 // "<fileName>:<line>: warning: <message>" lines for what the player copes with but an author
 // most likely did not mean (an object reaching outside the page, a caption wider than its button).
 // wholeCourse: the description must make a course a learner can open, with at least one book
-// (tests may describe only the parts they read).
+// (tests may describe only the parts they read). filesRead, when given, receives the path of every
+// file the description had read from its folder (sub-files, pictures, templates; links resolved)
+// and of the files on disk it names by their full path.
 bool ParseCourseDescription(const std::string& text, const std::string& fileName, const std::string& baseDir,
                             CourseBuilder& builder, std::string& error, std::vector<std::string>* warnings = nullptr,
-                            bool wholeCourse = false);
+                            bool wholeCourse = false, std::vector<std::string>* filesRead = nullptr);
 
 // Reads the description file at path (files it names are read from its folder): a whole course.
+// filesRead, when given, receives path and every file the description had read.
 bool LoadCourseDescription(const std::string& path, CourseBuilder& builder, std::string& error,
-                           std::vector<std::string>* warnings = nullptr);
+                           std::vector<std::string>* warnings = nullptr, std::vector<std::string>* filesRead = nullptr);
 
 }  // namespace coursebuilder

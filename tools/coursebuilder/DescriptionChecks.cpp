@@ -79,6 +79,10 @@ std::string FieldName(const std::vector<std::string>& names, size_t i) {
   return text;
 }
 
+// What counts as a blank around a login text: spaces, tabs, line ends and the no-break space
+// (Windows-1252 0xA0).
+constexpr char kLoginBlanks[] = " \t\r\n\f\v\xA0";
+
 bool FlagSet(const std::vector<std::string>& flags, size_t i) { return i < flags.size() && !flags[i].empty(); }
 
 // A login-config line of flags as an author writes it: 1 for a set flag, "" for the others up to
@@ -371,19 +375,35 @@ void DescriptionChecks::CheckLogin(std::vector<DescriptionFinding>& errors,
     for (size_t i = 0; i < required.size(); ++i) {
       if (!required[i]) continue;
       const std::string value = i < user.fields.size() ? user.fields[i] : std::string();
-      if (!value.empty() && value.size() <= CLoginDlg::kMaxValueLength) continue;
+      // The login compares what is typed whole, so a blank pasted around a name (as a spreadsheet
+      // leaves it) would have to be typed too.
+      const size_t first = value.find_first_not_of(kLoginBlanks), last = value.find_last_not_of(kLoginBlanks);
+      const bool blank = !value.empty() && first == std::string::npos;
+      const bool padded = !blank && !value.empty() && (first != 0 || last + 1 != value.size());
+      if (!value.empty() && !blank && !padded && value.size() <= CLoginDlg::kMaxValueLength) continue;
       std::string why = value.empty() ? "leaves " + FieldName(names, i) + " empty"
+                        : blank       ? "gives " + FieldName(names, i) + " as blanks only"
+                        : padded      ? "gives " + FieldName(names, i) + " as " + Quoted(value) + ", with a blank " +
+                                       (first != 0 ? "in front" : "behind")
                                       : "gives " + FieldName(names, i) + " " + std::to_string(value.size()) +
                                             " characters, more than the " + std::to_string(CLoginDlg::kMaxValueLength) +
                                             " the login takes";
       std::string fix;
-      if (!config) {
+      if (padded) {
+        // The line as it is meant, every required field without the blanks around it.
+        std::vector<std::string> meant = user.fields;
+        for (size_t f = 0; f < meant.size() && f < required.size(); ++f) {
+          const size_t from = meant[f].find_first_not_of(kLoginBlanks), to = meant[f].find_last_not_of(kLoginBlanks);
+          if (required[f] && from != std::string::npos) meant[f] = meant[f].substr(from, to + 1 - from);
+        }
+        fix = "write " + UserLine(meant);
+      } else if (!config) {
         fix = "without a login-config block the login requires First Name, Last Name, Department and ID Number; add "
               "one that requires the fields the users are listed by";
       } else {
         std::vector<bool> fewer = required;
         fewer[i] = false;
-        fix = value.empty() ? "give it, or require less (" + FlagLine("required", fewer) + ")" : "shorten it";
+        fix = value.empty() || blank ? "give it, or require less (" + FlagLine("required", fewer) + ")" : "shorten it";
       }
       errors.push_back({user.line, "the user line " + Quoted(UserLine(user.fields)) + " " + why + ", a field the login "
                                    "of " + theTest + " requires, so this user can never log in: " + fix});
@@ -394,6 +414,13 @@ void DescriptionChecks::CheckLogin(std::vector<DescriptionFinding>& errors,
 
 void DescriptionChecks::File(int line, const std::string& what, const std::string& name) {
   m_files.push_back({line, what, name});
+}
+
+std::vector<std::string> DescriptionChecks::FilesOnDisk() const {
+  std::vector<std::string> names;
+  for (const FileRef& f : m_files)
+    if (std::filesystem::path(f.name).is_absolute()) names.push_back(f.name);
+  return names;
 }
 
 void DescriptionChecks::TestBook(int line, const std::string& fileName) { m_testBooks.push_back({line, "", fileName}); }

@@ -86,6 +86,8 @@ class DescriptionChecks {
   // A file the player reads from the course (or from an absolute path on disk); what names it in
   // the message ("picture", "video", "button face", ...).
   void File(int line, const std::string& what, const std::string& name);
+  // The files on disk named by their full path (what the checks read of them included).
+  std::vector<std::string> FilesOnDisk() const;
   // A book file a test configuration draws questions from.
   void TestBook(int line, const std::string& fileName);
   void Error(int line, std::string message) { m_errors.push_back({line, std::move(message)}); }

@@ -366,6 +366,106 @@ TEST_F(CourseBuildTool, AGeometryNoCourseNeedsIsRefusedWithTheLargest) {
   }
 }
 
+// The tool never writes over what the build reads: the description, a file it reads (a sub-file, a
+// picture of a document, a template) or a file on disk it names, by whatever name the output
+// reaches it (another spelling, a symbolic or a hard link); nor over a file that is not a course.
+// Each is refused before anything is written, and says which it is.
+TEST_F(CourseBuildTool, NeverWritesOverWhatItReadsOrWhatIsNoCourse) {
+  const std::string src = dir + "/src";
+  fs::create_directories(src + "/parts");
+  ASSERT_EQ(buildertest::Run("/usr/bin/env", {"convert", "-size", "4x4", "xc:red", "BMP3:" + src + "/parts/dot.bmp"}, log),
+            0)
+      << testenv::ReadFileBytes(log);
+  std::ofstream(src + "/parts/notes.txt") << "Notes the course carries.\n";
+  std::ofstream(src + "/head.cxf") << "OBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{\nOBJECT:FCNBT{ XPOS=0; YPOS=0; "
+                                      "WIDTH=90; HEIGHT=30; FUNCTION=258; };\n};};};\n";
+  ASSERT_EQ(buildertest::Run("/usr/bin/env", {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                               "sine=frequency=440:duration=0.1", src + "/tone.wav"}, log),
+            0)
+      << testenv::ReadFileBytes(log);
+  const std::string description = src + "/x.course";
+  std::ofstream(description) << "subfile NOTES.TXT file parts/notes.txt\nbook A.NAV\n  page\n    template head.cxf\n"
+                                "    textbox\n      place 0 40 200 100\n      document\n        picture parts/dot.bmp\n"
+                                "      end\n    end\n    button\n      place 0 200 90 30\n      action\n        id 4\n"
+                                "        media " + src + "/tone.wav\n      end\n    end\n  end\nend\n";
+  // What the description reads, as it is before every run.
+  std::map<std::string, std::string> sources;
+  for (const auto& e : fs::recursive_directory_iterator(src))
+    if (e.is_regular_file()) sources[e.path().string()] = testenv::ReadFileBytes(e.path().string());
+  ASSERT_EQ(sources.size(), 5u);
+  fs::create_symlink(description, dir + "/link.vcc");
+  fs::create_hard_link(src + "/parts/notes.txt", dir + "/hard.vcc");
+  std::ofstream(dir + "/plain.vcc") << "not a course";
+  fs::create_directories(dir + "/folder.vcc");
+  struct Case {
+    std::string out;
+    std::string said;
+  } cases[] = {
+      {description, description + " is the description itself"},
+      {src + "/../src/./x.course", "is the description itself"},
+      {dir + "/link.vcc", "is the description itself"},
+      {src + "/parts/notes.txt", "is \"" + fs::canonical(src + "/parts/notes.txt").string() + "\", a file the description reads"},
+      {dir + "/hard.vcc", "is \"" + fs::canonical(src + "/parts/notes.txt").string() + "\", a file the description reads"},
+      {src + "/parts/dot.bmp", "is \"" + fs::canonical(src + "/parts/dot.bmp").string() + "\", a file the description reads"},
+      {src + "/head.cxf", "is \"" + fs::canonical(src + "/head.cxf").string() + "\", a file the description reads"},
+      {src + "/tone.wav", "is \"" + src + "/tone.wav\", a file the description reads"},
+      {dir + "/plain.vcc", dir + "/plain.vcc is there and is not a course file, which alone the build replaces"},
+      {dir + "/folder.vcc", dir + "/folder.vcc is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    EXPECT_EQ(buildertest::Run(Tool(), {description, c.out}, log), 2);
+    const std::string said = testenv::ReadFileBytes(log);
+    EXPECT_NE(said.find(c.said + ": name another output file"), std::string::npos) << said;
+    for (const auto& [path, bytes] : sources) EXPECT_TRUE(testenv::ReadFileBytes(path) == bytes) << path;
+    EXPECT_EQ(testenv::ReadFileBytes(dir + "/plain.vcc"), "not a course");
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.vcc"));
+    for (const std::string& folder : {dir, src, src + "/parts"})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
+  }
+  // The description builds, and a course already there is replaced.
+  const std::string out = dir + "/x.vcc";
+  ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log), 0) << testenv::ReadFileBytes(log);
+  std::string bytes, why;
+  ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(out, "NOTES.TXT", bytes, why)) << why;
+  EXPECT_EQ(bytes, "Notes the course carries.\n");
+  ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log), 0) << testenv::ReadFileBytes(log);
+}
+
+// Where the output cannot be written the tool says the system's reason: a file system with no room
+// left, one mounted read-only, a folder the user may not write in. Each runs in a mount namespace of
+// its own, with small file systems mounted over /mnt there only.
+TEST_F(CourseBuildTool, SaysTheSystemsReasonWhenTheOutputCannotBeWritten) {
+  if (!fs::exists("/usr/bin/unshare") || buildertest::Run("/usr/bin/unshare", {"-m", "true"}, log) != 0)
+    CORVANE_SKIP_UNLESS_CI("no mount namespace can be made here: " + testenv::ReadFileBytes(log));
+  const std::string description = "/mnt/src/x.course";
+  // The description and a clip of random bytes, larger than the output's small file system.
+  const std::string setup = "mount -t tmpfs -o size=4m,mode=0755 none /mnt && mkdir -p /mnt/src /mnt/out && "
+                            "printf 'subfile clip.avi file clip.avi\\nbook A.NAV\\n  page\\n  end\\nend\\n' > " +
+                            description + " && head -c 600000 /dev/urandom > /mnt/src/clip.avi && chmod -R a+rX /mnt && ";
+  const std::string build = Tool() + " " + description + " /mnt/out/x.vcc";
+  struct Case {
+    const char* what;
+    std::string outputMount;  // the options of the output's file system
+    std::string run;          // the tool's command line
+    std::string said;
+  } cases[] = {
+      {"no room", "size=512k", build, "No space left on device"},
+      {"read-only", "size=2m,ro", build, "cannot create /mnt/out/x.vcc.part-"},
+      {"read-only", "size=2m,ro", build, "Read-only file system"},
+      {"no permission", "size=2m", "setpriv --reuid=65534 --regid=65534 --clear-groups " + build, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = setup + "mount -t tmpfs -o " + c.outputMount + ",mode=0755 none /mnt/out && " + c.run;
+    EXPECT_EQ(buildertest::Run("/usr/bin/unshare", {"-m", "sh", "-c", script}, log), 3) << testenv::ReadFileBytes(log);
+    const std::string said = testenv::ReadFileBytes(log);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("(is the disk full?)"), std::string::npos) << said;
+  }
+}
+
 TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   std::string bad = dir + "/bad.course";
   std::ofstream(bad) << "settings\n  width 640\n  height tall\nend\n";

@@ -58,6 +58,13 @@ book A.NAV
 end
 book C.NAV
 end
+book D.NAV
+  id 3
+  page
+    title "Well done"
+    guid 1 -2 3 4
+  end
+end
 )";
   CourseBuilder builder;
   std::string error;
@@ -262,6 +269,11 @@ TEST(TestBlocks, EveryListedLearnerLogsInOrTheDescriptionIsRefused) {
       {"two names", "login-users\n  user John Smith\n  user Ann Jones\nend\n", {{"John", "Smith"}, {"Ann", "Jones"}}},
       {"four fields", "login-users\n  user John Smith Sales 7\n  user Ann Jones HR 9\nend\n",
        {{"John", "Smith", "Sales", "7"}, {"Ann", "Jones", "HR", "9"}}},
+      // Names pasted from a spreadsheet, a blank or tab around them; the learner types the name.
+      {"names with blanks around them", "login-users\n  user \" John\" \"Smith \"\n  user Ann \"\\tJones\"\nend\n",
+       {{"John", "Smith"}, {"Ann", "Jones"}}},
+      {"four fields, a blank behind one", "login-users\n  user John Smith \"Sales \" 7\nend\n",
+       {{"John", "Smith", "Sales", "7"}}},
   };
   int built = 0, refused = 0;
   bool testDemoBuilt = false;
@@ -353,6 +365,27 @@ TEST(TestBlocks, ALoginThatAdmitsNobodyIsRefusedAtItsLine) {
        "t.course:11: the user line \"user \"\" Jones\" leaves field 1 (\"First\") empty, a field the login of the "
        "restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: give it, or require less "
        "(required \"\" 1)"},
+      {"names with a blank in front and behind",
+       restricted + "login-config\n  names First Last\n  required 1 1\n  shown 1 1\nend\n" +
+           "login-users\n  user \" Ada\" \"Lovelace \"\n  user Ann \"\\tJones\" \" HR \"\nend\n" + book,
+       "t.course:10: the user line \"user \" Ada\" \"Lovelace \"\" gives field 1 (\"First\") as \" Ada\", with a blank "
+       "in front, a field the login of the restricted test \"FINAL.TST\" (line 1) requires, so this user can never "
+       "log in: write user Ada Lovelace\n"
+       "t.course:11: the user line \"user Ann \tJones \" HR \"\" gives field 2 (\"Last\") as \"\tJones\", with a "
+       "blank in front, a field the login of the restricted test \"FINAL.TST\" (line 1) requires, so this user can "
+       "never log in: write user Ann Jones \" HR \""},
+      {"a name behind a no-break space",
+       restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\n  user \"\" \"Smith\\xA0\"\nend\n" +
+           book,
+       "t.course:9: the user line \"user \"\" Smith\xA0\" gives field 2 as \"Smith\xA0\", with a blank behind, a field "
+       "the login of the restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: write "
+       "user \"\" Smith"},
+      {"a name of blanks only",
+       restricted + "login-config\n  names First Last\n  required 1 1\n  shown 1 1\nend\n" +
+           "login-users\n  user \"  \" Smith\nend\n" + book,
+       "t.course:10: the user line \"user \"  \" Smith\" gives field 1 (\"First\") as blanks only, a field the login "
+       "of the restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: give it, or require "
+       "less (required \"\" 1)"},
       {"a name longer than the login takes",
        restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\n  user \"\" " +
            std::string(81, 'n') + "\nend\n" + book,
@@ -367,6 +400,79 @@ TEST(TestBlocks, ALoginThatAdmitsNobodyIsRefusedAtItsLine) {
     EXPECT_FALSE(ParseCourseDescription(c.text, "t.course", "", builder, error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// The certificate page of a test, in each form an author may write it: the form that names the
+// page by its title (as a jump does) stores its book and GUID, the one that names it by book and
+// GUID stores its title; a page the player would not find is refused at the line that names it.
+// (What the learner sees is played on the real player: PlayThrough.certificate.)
+TEST(TestBlocks, ACertificatePageIsNamedByItsTitleOrByItsBookAndGuid) {
+  // Lines 1 to 3, the certificate lines from line 4.
+  const std::string head = "test FINAL.TST\n  certificate 1\n  minimum 50\n";
+  const std::string books =
+      "  book QUIZ.NAV\nend\nbook QUIZ.NAV\n  id 1\n  page\n    title Start\n  end\nend\n"
+      "book END.NAV\n  id 3\n  page\n    title \"Well done\"\n    guid 5 -6 7 8\n  end\n"
+      "  page\n    title Twice\n  end\n  page\n    title Twice\n  end\nend\n";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::string error;  // "" where the description builds
+  };
+  const std::string byTitle = "name the page by its title alone (certificate-page TITLE)";
+  const std::string fix = ": write the book id and GUID of a described page, or " + byTitle;
+  const Case cases[] = {
+      {"by its title", "  certificate-page \"Well done\"\n", ""},
+      {"by book and GUID", "  certificate-book 3\n  certificate-guid 5 -6 7 8\n", ""},
+      {"by all three", "  certificate-guid 5 -6 7 8\n  certificate-page \"Well done\"\n  certificate-book 3\n", ""},
+      {"a title no page has", "  certificate-page \"Welldone\"\n",
+       "t.course:4: no page is titled \"Welldone\": write the title of the page a passing learner is shown "
+       "(certificate-page TITLE)"},
+      {"a title of two pages", "  certificate-page Twice\n",
+       "t.course:4: the certificate page \"Twice\" is the title of 2 pages: give that page a title of its own, or "
+       "name it by certificate-book N and certificate-guid D0 D1 D2 D3"},
+      {"a GUID no page of the book has", "  certificate-book 3\n  certificate-guid 1 2 3 4\n",
+       "t.course:5: book 3 has no page with the GUID 1 2 3 4" + fix},
+      {"FORMAT.md's old example", "  certificate-book 3\n  certificate-guid 1 2 3 4\n  certificate-page \"Well done\"\n",
+       "t.course:5: book 3 has no page with the GUID 1 2 3 4" + fix},
+      {"a book that is not described", "  certificate-book 9\n  certificate-guid 5 -6 7 8\n",
+       "t.course:4: book 9 holds no described page" + fix},
+      {"a book without a GUID", "  certificate-book 3\n",
+       "t.course:4: certificate-book needs certificate-guid to name a page: write both, or " + byTitle},
+      {"a GUID without a book", "  certificate-page \"Well done\"\n  certificate-guid 5 -6 7 8\n",
+       "t.course:5: certificate-guid needs certificate-book to name a page: write both, or " + byTitle},
+      {"a title that is not the page's", "  certificate-book 3\n  certificate-guid 5 -6 7 8\n  certificate-page Start\n",
+       "t.course:6: the page certificate-book and certificate-guid name is titled \"Well done\", not \"Start\": write "
+       "certificate-page \"Well done\", or leave the line out"},
+      {"no page at all", "",
+       "t.course:2: the test shows a certificate but names no certificate page, so a passing learner gets none: " +
+           byTitle + ", or by certificate-book N and certificate-guid D0 D1 D2 D3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CourseBuilder builder;
+    std::string error;
+    const bool built = ParseCourseDescription(head + c.lines + books, "t.course", "", builder, error);
+    EXPECT_EQ(error, c.error);
+    if (!built) continue;
+    const std::string path = modeltest::WriteCourse(builder, &error);
+    ASSERT_FALSE(path.empty()) << error;
+    CPmtFile pmt;
+    ASSERT_TRUE(pmt.OpenFile(path, 0) && pmt.LoadTables());
+    CTestCfg cfg;
+    cfg.SetCourseFile(&pmt);
+    ASSERT_TRUE(cfg.Load("FINAL.TST"));
+    // The page of the description: book 3, GUID 5 -6 7 8, "Well done".
+    EXPECT_EQ(cfg.m_nCertificateBookId, 3);
+    int32_t w[4];
+    cfg.m_certificateGuid.GetAsInts(w[0], w[1], w[2], w[3]);
+    EXPECT_EQ(std::vector<int32_t>(w, w + 4), (std::vector<int32_t>{5, -6, 7, 8}));
+    EXPECT_EQ(cfg.m_strCertificatePageName, "Well done");
+  }
+  // A test without a certificate needs no page.
+  CourseBuilder builder;
+  std::string error;
+  EXPECT_TRUE(ParseCourseDescription("test FINAL.TST\n  certificate 0\n" + books, "t.course", "", builder, error))
+      << error;
 }
 
 TEST(TestBlocks, BadLinesAreReported) {

@@ -1,4 +1,6 @@
 // corvane-coursebuild: makes a course file from a course description.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,9 +17,11 @@
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "coursebuilder/PackagedCopy.h"
 #include "coursebuilder/WordIndex.h"
 #include "platform/MessageBox.h"
 #include "storage/IndexTable.h"
+#include "storage/PmtFile.h"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +29,15 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: corvane-coursebuild [--geometry SLOTS,SECTORS,SECTOR-SIZE] [--dump-subfiles FOLDER]\n"
-    "                           [--word-indexes] DESCRIPTION OUT.vcc\n"
-    "Makes the course file OUT.vcc from the course description (see tools/coursebuilder/FORMAT.md).\n"
+    "                           [--word-indexes] [--packaged-copy PLAYER] DESCRIPTION OUT\n"
+    "Makes the course file OUT from the course description (see tools/coursebuilder/FORMAT.md).\n"
     "  --geometry       overrides the description's compound-file geometry\n"
     "  --dump-subfiles  also writes every sub-file's bytes into FOLDER as subfile-NNN\n"
-    "  --word-indexes   also gives every book without one the word index of its pages' words\n";
+    "  --word-indexes   also gives every book without one the word index of its pages' words\n"
+    "  --packaged-copy  makes OUT a copy of the course player PLAYER (build/bin/corvane) carrying the\n"
+    "                   course, which starts on it when run\n"
+    "OUT is never the description or a file it reads; a file already there is replaced only when it is\n"
+    "a course file (with --packaged-copy, a packaged copy).\n";
 
 bool ParseGeometry(const std::string& text, coursebuilder::Geometry& g, std::string& why) {
   long long slots = 0, sectors = 0, size = 0;
@@ -58,6 +67,62 @@ bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string
   return true;
 }
 
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b {};
+  return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why the build must not write out ("" when it may): out is the description, a file the description
+// reads or the player to be copied (by any name or link), or it is there and not what the build
+// replaces.
+std::string OutputRefusal(const std::string& out, const std::vector<std::string>& read, const std::string& player) {
+  struct stat o {};
+  if (::stat(out.c_str(), &o) != 0) return {};  // nothing there (a dangling link is replaced)
+  const std::string other = ": name another output file";
+  for (size_t i = 0; i < read.size(); ++i)
+    if (SameFile(o, read[i]))
+      return out + " is " + (i == 0 ? "the description itself" : "\"" + read[i] + "\", a file the description reads") +
+             other;
+  if (!player.empty() && SameFile(o, player)) return out + " is the player given to --packaged-copy" + other;
+  if (S_ISDIR(o.st_mode)) return out + " is a folder" + other;
+  if (!player.empty()) {
+    if (!coursebuilder::IsPackagedCopy(out))
+      return out + " is there and is not a packaged copy of the player, which alone the build replaces" + other;
+    return {};
+  }
+  CPmtFile course;
+  if (!S_ISREG(o.st_mode) || !course.OpenFile(out, 0) || !course.LoadTables())
+    return out + " is there and is not a course file, which alone the build replaces" + other;
+  return {};
+}
+
+// Creates the file at path, which must not be there yet; false with the system's reason.
+bool CreateNew(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+// Writes the packaged copy of player carrying the course into temp: the course goes into a private
+// folder first, under the name of the copy, which the copy records it by.
+bool WritePackaged(const coursebuilder::CourseBuilder& builder, const std::string& player, const std::string& out,
+                   const std::string& temp, std::string& error) {
+  std::string folder = (fs::temp_directory_path() / "corvane-coursebuild-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    error = "cannot make a private folder in " + fs::temp_directory_path().string() + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string course = folder + "/" + fs::path(out).stem().string() + ".vcc";
+  const bool written = builder.Write(course, error) && coursebuilder::WritePackagedCopy(player, course, temp, error);
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,12 +133,12 @@ int main(int argc, char** argv) {
   platform::autoanswer::Reset();
   platform::SetMessageBoxPresenter([](const platform::MessageBoxRequest& box) { return platform::DefaultButtonOf(box.type); });
   std::vector<std::string> positional;
-  std::string geometry, dumpFolder;
+  std::string geometry, dumpFolder, player;
   bool wordIndexes = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--geometry" || a == "--dump-subfiles") && i + 1 < argc) {
-      (a == "--geometry" ? geometry : dumpFolder) = argv[++i];
+    if ((a == "--geometry" || a == "--dump-subfiles" || a == "--packaged-copy") && i + 1 < argc) {
+      (a == "--geometry" ? geometry : a == "--dump-subfiles" ? dumpFolder : player) = argv[++i];
     } else if (a == "--word-indexes") {
       wordIndexes = true;
     } else if (a == "--help" || a == "-h") {
@@ -93,11 +158,23 @@ int main(int argc, char** argv) {
   const std::string& description = positional[0];
   const std::string& out = positional[1];
 
+  if (!player.empty()) {
+    if (const std::string why = coursebuilder::PackagingRefusal(player); !why.empty()) {
+      std::fprintf(stderr, "corvane-coursebuild: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   coursebuilder::CourseBuilder builder;
   std::string error;
-  std::vector<std::string> warnings;
-  const bool described = coursebuilder::LoadCourseDescription(description, builder, error, &warnings);
+  std::vector<std::string> warnings, read;
+  const bool described = coursebuilder::LoadCourseDescription(description, builder, error, &warnings, &read);
   for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+  // Nothing the build reads is written over, whatever the description holds.
+  if (const std::string why = OutputRefusal(out, read, player); !why.empty()) {
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", why.c_str());
+    return 2;
+  }
   if (!described) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -129,17 +206,24 @@ int main(int argc, char** argv) {
     return 3;
   }
 
-  // Written beside the target and moved over it, so that a failed build leaves no half course.
+  // Written beside the target (a new file, so nobody else's is replaced) and moved over it, so
+  // that a failed build leaves no half course.
   std::string temp = out + ".part-" + std::to_string(::getpid());
-  if (!builder.Write(temp, error)) {
+  if (!CreateNew(temp, error)) {
     std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
     return 3;
   }
   std::error_code ec;
+  if (!(player.empty() ? builder.Write(temp, error) : WritePackaged(builder, player, out, temp, error))) {
+    fs::remove(temp, ec);
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    return 3;
+  }
   fs::rename(temp, out, ec);
   if (ec) {
+    const std::string why = ec.message();
     fs::remove(temp, ec);
-    std::fprintf(stderr, "corvane-coursebuild: cannot write %s\n", out.c_str());
+    std::fprintf(stderr, "corvane-coursebuild: cannot write %s: %s\n", out.c_str(), why.c_str());
     return 3;
   }
   return 0;
