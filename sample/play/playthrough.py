@@ -1824,7 +1824,7 @@ def play_page_keys(p):
     box's data to its end, the file's length kept, as a copy that stopped leaves it), started from
     the command line: the damage is said once, the page shows in its colour without a button, and
     the keys Page Down and Page Up turn the pages all the same."""
-    tool = os.path.join(os.path.dirname(os.path.abspath(p.built)), 'tools', 'coursebuilder', 'corvane-coursebuild')
+    tool = course_builder(p)
     folder = p.s.folder
     description = os.path.join(folder, 'keys.course')
     with open(description, 'w') as out:
@@ -2154,6 +2154,149 @@ def play_work_area_managed(p):
         raise AssertionError('the free area %s covers the foot kept for the panel' % ((x, y, w, h),))
 
 
+def course_builder(p):
+    """The course builder beside the player's build."""
+    return os.path.join(os.path.dirname(os.path.abspath(p.built)), 'tools', 'coursebuilder', 'corvane-coursebuild')
+
+
+def build_course(p, name, lines, args=(), status=0):
+    """Writes a description of lines into the play's folder and runs the course builder on it
+    (with args in front), which must end with status; what it said and the description's path."""
+    description = os.path.join(p.s.folder, name + '.course')
+    with open(description, 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+    run = subprocess.run([course_builder(p)] + list(args) + [description, os.path.join(p.s.folder, name)],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    said = run.stdout.decode(errors='replace')
+    if run.returncode != status:
+        raise AssertionError('the course builder ended with %d, not %d: %s' % (run.returncode, status, said))
+    return said, description
+
+
+def stop_player(p):
+    if p.s.player and p.s.player.poll() is None:
+        p.s.player.terminate()
+        p.s.player.wait(timeout=30)
+    p.s.player = None
+
+
+PACKAGED_COLOURS = (0x00336699, 0x00C0FFC0)  # the packaged course's two pages
+
+
+def play_packaged_copy(p):
+    """The course builder makes a packaged copy of the player carrying a course of two pages
+    (--packaged-copy): started with no argument, the copy shows the course's first page at the top
+    of its window, with no menu bar, and its Next button turns to the second page. The builder
+    refuses a program that is not the player, a copy already carrying a course and an output that is
+    its own description."""
+    lines = ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV']
+    for n, bgr in enumerate(PACKAGED_COLOURS, 1):
+        lines += ['  page', '    title "Page %d"' % n, '    solid 1', '    background 0x%08X' % bgr,
+                  '    button', '      place 520 420 90 32', '      action', '        id 258', '      end', '    end',
+                  '  end']
+    lines += ['end']
+    build_course(p, 'packaged', lines, ['--packaged-copy', p.player])
+    copy = os.path.join(p.s.folder, 'packaged')
+    said, description = build_course(p, 'again', lines, ['--packaged-copy', copy], status=2)
+    if 'already carries a course ("packaged.vcc")' not in said:
+        raise AssertionError('a packaged copy given as the player: %s' % said)
+    said, _ = build_course(p, 'other', lines, ['--packaged-copy', course_builder(p)], status=2)
+    if 'is not the course player' not in said:
+        raise AssertionError('the course builder given as the player: %s' % said)
+    run = subprocess.run([course_builder(p), '--packaged-copy', p.player, description, description],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    if run.returncode != 2 or b'is the description itself' not in run.stdout:
+        raise AssertionError('the description as the packaged copy: %d %r' % (run.returncode, run.stdout))
+
+    p.s.start(copy, [])
+    deadline = time.time() + 15
+    while time.time() < deadline and not p.s.main_window():
+        time.sleep(0.1)
+    main = p.s.main_window()
+    if not main:
+        raise AssertionError('the packaged copy showed no window; log:\n' + p.s.player_log())
+    x, y, w, h = p.s.geometry(main)
+    shot = p.s.wait_for('the first page', page_colour_at(x + 600, y + 300, PACKAGED_COLOURS[0]), timeout=15)
+    # No menu bar: the page fills the window from its top row, and the window is the page's size.
+    if (w, h) != (640, 480):
+        raise AssertionError('the packaged copy\'s window is %dx%d, not the course\'s 640x480' % (w, h))
+    for row in (0, 1, 10, 20, 479):
+        if not close(shot.pixel(x + 300, y + row), colour(PACKAGED_COLOURS[0])):
+            p.s.save(shot, 'packaged.ppm')
+            raise AssertionError('row %d of the window is not the page (%s): a menu bar above it?'
+                                 % (row, shot.pixel(x + 300, y + row)))
+    p.s.save(shot, 'packaged-copy.ppm')
+    p.check_no_box('with the packaged course shown')
+    p.s.click(x + 565, y + 436)
+    p.s.wait_for('the second page after Next', page_colour_at(x + 600, y + 300, PACKAGED_COLOURS[1]))
+    p.check_no_box('on the second page')
+
+
+CERTIFICATE_COLOURS = (0x00FFE0C0, 0x00E0FFE0, 0x00C0E0FF)  # start page, question page, certificate
+
+
+def certificate_description(lines):
+    """A course whose start page's button starts a test of one true/false question; the test, with a
+    pass mark of 50 percent, names its certificate page by lines; the certificate page is titled
+    "Well done" (GUID 5 -6 7 8) in a book of id 3."""
+    start, question, certificate = CERTIFICATE_COLOURS
+    return (['settings', '  width 640', '  height 480', 'end',
+             'test CERT.TST', '  title "Certificate test"', '  certificate 1', '  minimum 50'] + lines +
+            ['  book QUIZ.NAV', 'end',
+             'book MAIN.NAV', '  id 1', '  page', '    title Start', '    solid 1', '    background 0x%08X' % start,
+             '    button', '      place 40 120 160 32', '      caption "Start the test"', '      action',
+             '        id 260', '        nav-object CERT.TST', '      end', '    end', '  end', 'end',
+             'book QUIZ.NAV', '  id 2', '  page', '    title Question', '    solid 1',
+             '    background 0x%08X' % question,
+             '    question TF', '      place 40 40 400 160', '      name "The Seine flows through Paris"',
+             '      randomized 0', '      answer correct 10 "True"', '      answer incorrect 0 "False"', '    end',
+             '    button', '      place 520 420 90 32', '      action', '        id 258', '      end', '    end',
+             '  end', 'end',
+             'book END.NAV', '  id 3', '  page', '    title "Well done"', '    guid 5 -6 7 8', '    solid 1',
+             '    background 0x%08X' % certificate, '  end', 'end'])
+
+
+def play_certificate(p):
+    """A learner who passes a test with a certificate is shown the certificate page, for each way
+    the description may name it (by its title, by book and GUID, by all three), on the real player:
+    the test started with its button, the question answered right, Next on the test's last page, the
+    "Test Complete" box answered, then the certificate page instead of "Can't find configured
+    certificate". A certificate page the player would not find is refused by the builder at its
+    line."""
+    start, question, certificate = CERTIFICATE_COLOURS
+    forms = {
+        'by-title': ['  certificate-page "Well done"'],
+        'by-book-and-guid': ['  certificate-book 3', '  certificate-guid 5 -6 7 8'],
+        'by-all-three': ['  certificate-book 3', '  certificate-guid 5 -6 7 8', '  certificate-page "Well done"'],
+    }
+    for name, lines in forms.items():
+        build_course(p, name, certificate_description(lines))
+        p.start(os.path.join(p.s.folder, name))
+        p.s.wait_for('%s: the start page' % name, page_colour_at(600, 300, start), timeout=15)
+        p.s.click(120, 136)  # Start the test
+        shot = p.s.wait_for('%s: the question page' % name, page_colour_at(600, 300, question))
+        time.sleep(0.5)
+        faces = answer_faces(p.s.capture(), (40, 40, 400, 160))
+        if len(faces) != 2:
+            raise AssertionError('%s: the question shows %d answers, not True and False' % (name, len(faces)))
+        p.s.click(*centre(faces[0]))  # True, the right answer
+        time.sleep(0.5)
+        p.s.click(565, 436)  # Next on the test's last page ends it
+        done = p.wait_window_alone('Halvenworks')
+        p.s.xdotool('windowfocus', '--sync', done)
+        p.s.key('Return')  # "Test Complete"
+        shot = p.s.wait_for('%s: the certificate page' % name, page_colour_at(600, 300, certificate), timeout=15)
+        p.s.save(shot, 'certificate-%s.ppm' % name)
+        time.sleep(1.0)
+        p.check_no_box('%s: with the certificate shown' % name)
+        stop_player(p)
+    # The example FORMAT.md once gave: a book and GUID that name no page of the course.
+    said, _ = build_course(p, 'unknown', certificate_description(
+        ['  certificate-book 3', '  certificate-guid 1 2 3 4', '  certificate-page "Well done"']), status=1)
+    if ':10: book 3 has no page with the GUID 1 2 3 4' not in said:
+        raise AssertionError('a GUID of no page: %s' % said)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -2178,6 +2321,8 @@ SCENARIOS = {
     'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
     'work-area-managed': play_work_area_managed,
+    'packaged-copy': play_packaged_copy,
+    'certificate': play_certificate,
 }
 
 
