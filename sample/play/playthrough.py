@@ -699,7 +699,7 @@ def play_test_demo_managed(p):
     source = os.path.join(p.s.folder, 'uploading.course')
     open(source, 'w').write(description)
     course = os.path.join(p.s.folder, 'uploading.vcc')
-    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    builder = course_builder(p)
     subprocess.run([builder, source, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
     welcome = 0x00FFE0C0
     p.start(course)
@@ -1934,7 +1934,7 @@ def play_awaited_play(p):
     with open(description, 'w') as out:
         out.write(awaited_play_description())
     course = os.path.join(folder, 'awaited.vcc')
-    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    builder = course_builder(p)
     subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
     cache = os.path.splitext(course)[0]
     index = os.path.join(cache, 'mmcache.idx')

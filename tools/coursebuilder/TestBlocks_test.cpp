@@ -16,6 +16,15 @@
 namespace coursebuilder {
 namespace {
 
+// Writes the builder's course and opens it as the player does; false with the reason in error.
+bool OpenWrittenCourse(const CourseBuilder& builder, CPmtFile& pmt, std::string& error) {
+  const std::string path = modeltest::WriteCourse(builder, &error);
+  if (path.empty()) return false;
+  if (pmt.OpenFile(path, 0) && pmt.LoadTables()) return true;
+  error = path + " does not open";
+  return false;
+}
+
 TEST(TestBlocks, TestConfigurationsAndLoginListsReadBack) {
   const std::string description = R"(
 test FINAL.TST
@@ -69,10 +78,8 @@ end
   CourseBuilder builder;
   std::string error;
   ASSERT_TRUE(ParseCourseDescription(description, "t.course", "", builder, error)) << error;
-  const std::string path = modeltest::WriteCourse(builder, &error);
-  ASSERT_FALSE(path.empty()) << error;
   CPmtFile pmt;
-  ASSERT_TRUE(pmt.OpenFile(path, 0) && pmt.LoadTables());
+  ASSERT_TRUE(OpenWrittenCourse(builder, pmt, error)) << error;
 
   CTestCfg cfg;
   cfg.SetCourseFile(&pmt);
@@ -157,10 +164,8 @@ TEST(TestBlocks, ALearnerLogsInAsTheLoginConfigurationSays) {
     CourseBuilder builder;
     std::string error;
     ASSERT_TRUE(ParseCourseDescription(description, "t.course", "", builder, error)) << error;
-    const std::string path = modeltest::WriteCourse(builder, &error);
-    ASSERT_FALSE(path.empty()) << error;
     CPmtFile pmt;
-    ASSERT_TRUE(pmt.OpenFile(path, 0) && pmt.LoadTables());
+    ASSERT_TRUE(OpenWrittenCourse(builder, pmt, error)) << error;
     CTestCfg cfg;
     cfg.SetCourseFile(&pmt);
     ASSERT_TRUE(cfg.Load("FINAL.TST"));
@@ -454,10 +459,8 @@ TEST(TestBlocks, ACertificatePageIsNamedByItsTitleOrByItsBookAndGuid) {
     const bool built = ParseCourseDescription(head + c.lines + books, "t.course", "", builder, error);
     EXPECT_EQ(error, c.error);
     if (!built) continue;
-    const std::string path = modeltest::WriteCourse(builder, &error);
-    ASSERT_FALSE(path.empty()) << error;
     CPmtFile pmt;
-    ASSERT_TRUE(pmt.OpenFile(path, 0) && pmt.LoadTables());
+    ASSERT_TRUE(OpenWrittenCourse(builder, pmt, error)) << error;
     CTestCfg cfg;
     cfg.SetCourseFile(&pmt);
     ASSERT_TRUE(cfg.Load("FINAL.TST"));
