@@ -412,7 +412,7 @@ bool CAction::PlayAudio() {
     if (m_pMidiWnd) return true;
     // Music that is not inside the course plays from the name it was stored under.
     std::string path;
-    if (!m_pView->ExtractMediaToCache(m_strMedia, path)) path = m_strMedia;
+    if (!m_pView->ExtractMediaToCache(m_strMedia, path)) path = platform::CourseTextToFileName(m_strMedia);
     if (!players.midi) {
       SetActive(0);
       return MissingPlayer("MIDI", m_nActionId);
