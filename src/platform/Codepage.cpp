@@ -59,6 +59,39 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
   return len;
 }
 
+enum StrayByte { kStrayByteLost, kStrayByteKept };
+
+// UTF-8 as Windows-1252. A byte outside a sequence becomes '?' or stays the byte it is; a
+// character without a byte of its own becomes its near letter (with `nearLetters`) or '?'.
+// `replaced` and `lost` tell whether either happened.
+std::string FromUtf8(std::string_view utf8, StrayByte stray, bool nearLetters, bool& replaced, bool& lost) {
+  replaced = lost = false;
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t ch = 0;
+    const size_t len = DecodeUtf8(utf8, i, ch);
+    if (len == 0) {
+      out += stray == kStrayByteKept ? utf8[i] : kCp1252Unmappable;
+      lost = lost || stray == kStrayByteLost;
+      ++i;
+      continue;
+    }
+    i += len;
+    if (const int byte = UnicodeToCp1252(ch); byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (const std::string_view near = nearLetters ? Cp1252Fallback(ch) : std::string_view(); !near.empty()) {
+      out += near;
+      replaced = true;
+    } else {
+      out += kCp1252Unmappable;
+      lost = true;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(uint8_t byte) {
@@ -143,22 +176,8 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t ch = 0;
-    size_t len = DecodeUtf8(utf8, i, ch);
-    if (len == 0) {
-      out += kCp1252Unmappable;
-      ++i;
-      continue;
-    }
-    int byte = UnicodeToCp1252(ch);
-    out += byte < 0 ? kCp1252Unmappable : static_cast<char>(byte);
-    i += len;
-  }
-  return out;
+  bool replaced = false, lost = false;
+  return FromUtf8(utf8, kStrayByteLost, false, replaced, lost);
 }
 
 std::vector<std::string> FileNameCandidates(std::string_view text) {
@@ -177,26 +196,13 @@ std::string CourseTextToFileName(std::string_view text) {
 }
 
 std::string FileNameToCourseText(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  size_t i = 0;
-  while (i < name.size()) {
-    char32_t ch = 0;
-    const size_t len = DecodeUtf8(name, i, ch);
-    if (len == 0) {
-      out += name[i++];
-      continue;
-    }
-    const int byte = UnicodeToCp1252(ch);
-    out += byte < 0 ? kCp1252Unmappable : static_cast<char>(byte);
-    i += len;
-  }
-  return out;
+  bool replaced = false, lost = false;
+  return FromUtf8(name, kStrayByteKept, false, replaced, lost);
 }
 
 namespace {
 
-// U+0100-U+017F (Latin Extended-A), then U+0218-U+021B (the comma-below letters).
+// U+0100-U+017F (Latin Extended-A).
 constexpr std::string_view kLatinExtendedA[] = {
     "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",  //
     "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",  //
@@ -207,6 +213,7 @@ constexpr std::string_view kLatinExtendedA[] = {
     "\x8A", "\x9A", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",  //
     "\xDC", "\xFC", "U", "u", "W", "w", "Y", "y", "\x9F", "Z", "z", "Z", "z", "\x8E", "\x9E", "s",  //
 };
+// U+0218-U+021B (the letters with a comma below).
 constexpr std::string_view kCommaBelow[] = {"S", "s", "T", "t"};
 static_assert(std::size(kLatinExtendedA) == 0x80);
 
@@ -219,31 +226,7 @@ std::string_view Cp1252Fallback(char32_t ch) {
 }
 
 std::string Utf8ToCp1252Readable(std::string_view utf8, bool& replaced, bool& lost) {
-  replaced = lost = false;
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t ch = 0;
-    const size_t len = DecodeUtf8(utf8, i, ch);
-    if (len == 0) {
-      out += kCp1252Unmappable;
-      lost = true;
-      ++i;
-      continue;
-    }
-    i += len;
-    if (const int byte = UnicodeToCp1252(ch); byte >= 0) {
-      out += static_cast<char>(byte);
-    } else if (const std::string_view near = Cp1252Fallback(ch); !near.empty()) {
-      out += near;
-      replaced = true;
-    } else {
-      out += kCp1252Unmappable;
-      lost = true;
-    }
-  }
-  return out;
+  return FromUtf8(utf8, kStrayByteLost, true, replaced, lost);
 }
 
 }  // namespace platform
