@@ -96,7 +96,8 @@ BOOL CCopyProgressDlg::OnInitDialog() {
     for (const std::string& source : m_worker.Sources()) {
       if (FileExists(source)) continue;
       AppMessageBoxF(kMsgSourceMissing, platform::kMbOk | platform::kMbIconStop,
-                     "Error: %s does not exist.\nOperation Aborted.", source.c_str());
+                     "Error: %s does not exist.\nOperation Aborted.",
+                     platform::FileNameToCourseText(source).c_str());
       Finish(platform::kIdCancel);
       return 1;
     }
