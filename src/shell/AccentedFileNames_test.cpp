@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "images/Image.h"
 #include "scoring/qt/LoginWnd.h"
 #include "shell/CorvaneApp.h"
 #include "shell/MainFrame.h"
@@ -36,6 +37,7 @@ struct AccentedCourse {
   std::string next;      // "Nächster Kurs.vcc"
   std::string document;  // "Docs/Übersicht.txt", named by its full path
   std::string scores;    // "Schüler/Ergebnisse", there before the test
+  std::string picture;   // "Bilder/Bild-ü.bmp", 40 x 30, named by its full path
   std::string error;
 };
 
@@ -52,6 +54,14 @@ AccentedCourse MakeAccentedCourse(bool withClip) {
   fs::create_directories(c.base);
   fs::create_directories(root + "/Docs");
   fs::create_directories(c.scores);
+  fs::create_directories(root + "/Bilder");
+  c.picture = root + "/Bilder/Bild-" + kue + ".bmp";
+  QProcess convert;
+  convert.start("convert", {"-size", "40x30", "xc:red", QString::fromStdString("BMP3:" + c.picture)});
+  if (!convert.waitForFinished(60000) || convert.exitCode() != 0) {
+    c.error = "ImageMagick could not make the picture";
+    return c;
+  }
   std::ofstream(c.document) << "Inhalt";
   std::ofstream(c.base + "/Handbuch.txt") << "Handbuch";
   const std::string clip = kUe + "bung.avi";
@@ -85,6 +95,7 @@ AccentedCourse MakeAccentedCourse(bool withClip) {
       << "\n        " << what << "\n      end\n    end\n";
     y += 40;
   }
+  d << "    image\n      file \"" << c.picture << "\"\n      x 200\n      y 200\n      width 40\n      height 30\n    end\n";
   if (withClip) d << "    video\n      place 300 10 160 120\n      auto-play 1\n      play-bar 0\n      file " << clip << "\n    end\n";
   d << "  end\nend\n";
   d << "book QUESTIONS.NAV\n  title \"Questions\"\n  id 2\n  page\n    title \"Capitals\"\n"
@@ -159,10 +170,11 @@ TEST(AccentedFileNames, DocumentsAndTheNextCourseAreFoundUnderTheirNames) {
   EXPECT_EQ(texts, std::vector<std::string>{});
 }
 
-// The clip "Übung.avi" plays from the course, its cache file named as the desktop names it.
-TEST(AccentedFileNames, TheClipPlays) {
+// The clip "Übung.avi" plays from the course, its cache file named as the desktop names it; the
+// picture "Bild-ü.bmp" named by its full path shows.
+TEST(AccentedFileNames, TheClipPlaysAndThePictureShows) {
   AccentedCourse c = MakeAccentedCourse(true);
-  if (c.error == "ffmpeg could not make the clip") CORVANE_SKIP_UNLESS_CI(c.error);
+  if (c.error.find("could not make") != std::string::npos) CORVANE_SKIP_UNLESS_CI(c.error);
   ASSERT_EQ(c.error, "");
   testing_support::CapturedMessages boxes;
   viewtest::CourseInView<CCorvaneView> course(c.course);
@@ -171,6 +183,13 @@ TEST(AccentedFileNames, TheClipPlays) {
   course.view.show();
   ASSERT_TRUE(testing_support::RunUntil([&] { return course.view.GetCurrentPage() != nullptr; }));
   CPage* page = course.view.GetCurrentPage();
+  // The picture named by its full path, as ImageMagick wrote it.
+  ASSERT_EQ(page->GetImageCount(), 1);
+  auto* image = dynamic_cast<images::CImage*>(page->GetImage(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(testing_support::RunUntil([&] { return !image->Picture().Empty(); }));
+  EXPECT_EQ(image->Picture().width, 40);
+  EXPECT_EQ(image->Picture().height, 30);
   ASSERT_EQ(page->GetVideoCount(), 1);
   EXPECT_TRUE(testing_support::RunUntil([&] { return page->GetVideo(0)->IsPlaying() != 0; }, 30000));
   std::vector<std::string> texts;
@@ -212,7 +231,7 @@ TEST(AccentedFileNames, TheTrackingFileGoesIntoTheConfiguredFolder) {
   for (const auto& e : fs::directory_iterator(fs::path(c.scores).parent_path().parent_path()))
     beside.push_back(e.path().filename().string());
   std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"Docs", "Kurse", "Sch" + kue + "ler"}));
+  EXPECT_EQ(beside, (std::vector<std::string>{"Bilder", "Docs", "Kurse", "Sch" + kue + "ler"}));
 }
 
 }  // namespace
