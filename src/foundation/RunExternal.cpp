@@ -9,6 +9,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/TextUtil.h"
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 #include "platform/Launch.h"
 
 namespace {
@@ -94,7 +95,8 @@ static int Report(int result, const std::string& cmd) {
   const std::string cwd = std::filesystem::current_path(ec).string();
   AppMessageBoxF(106201, platform::kMbOk | platform::kMbIconStop,
                  "Can't Run Application...\n\nCmd Line: [%s]\nWinExec returned: %u\n%s\n\nShellExecute returned: %u\nCurrent Dir: [%s]",
-                 cmd.c_str(), static_cast<unsigned>(result), reason, static_cast<unsigned>(result), cwd.c_str());
+                 platform::FileNameToCourseText(cmd).c_str(), static_cast<unsigned>(result), reason,
+                 static_cast<unsigned>(result), platform::FileNameToCourseText(cwd).c_str());
   return result;
 }
 

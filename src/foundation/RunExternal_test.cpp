@@ -81,6 +81,20 @@ TEST_F(RunExternalTest, DocumentsGoToTheOpenerAndMissingOnesAreReported) {
                           "]\nWinExec returned: 2\nFile Not Found.\n\nShellExecute returned: 2\nCurrent Dir: [" + cwd +
                           "]");
   EXPECT_EQ(recorder_->Count(), 2);  // nothing was started for the missing document
+
+  // A name of the disk (UTF-8, made by the C library's converter) reads in the box as the desktop
+  // shows it: the box shows Windows-1252 course text.
+  messages.boxes.clear();
+  const std::string folder = dir_ + "/Sch\xFCler";
+  ASSERT_TRUE(fs::create_directory(testenv::IconvCp1252ToUtf8(folder)));
+  ASSERT_EQ(::chdir(testenv::IconvCp1252ToUtf8(folder).c_str()), 0);
+  const std::string gone = folder + "/\xDC" "bersicht.txt";
+  EXPECT_EQ(RunExternal(testenv::IconvCp1252ToUtf8(gone).c_str(), 0), 2);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, "Can't Run Application...\n\nCmd Line: [" + gone +
+                                        "]\nWinExec returned: 2\nFile Not Found.\n\nShellExecute returned: 2\nCurrent "
+                                        "Dir: [" + folder + "]");
 }
 
 TEST_F(RunExternalTest, ProgramsStartWithAnArgumentVector) {

@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 #include "storage/PageObjects.h"
 
 namespace media {
@@ -76,7 +77,8 @@ int CMCIWnd::Open(const std::string& fileName) {
   m_nPlayChecksLeft = 0;
   m_pSite->StopTimer(kPlayCheckTimer);
   if (!backend.Open(fileName)) {
-    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "MCIWndOpen(%s) Failed", fileName.c_str());
+    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "MCIWndOpen(%s) Failed",
+                   platform::FileNameToCourseText(fileName).c_str());
     return kOpenFailed;
   }
   m_strOpenName = fileName;
@@ -350,7 +352,7 @@ void CMCIWnd::OnError(const std::string& error) {
   // Reported after the device's own handler, and not at all once the window is gone.
   m_nPlayChecksLeft = 0;
   m_pSite->StopTimer(kPlayCheckTimer);
-  const std::string name = m_strOpenName;
+  const std::string name = platform::FileNameToCourseText(m_strOpenName);
   m_pSite->Post([name] { AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "MCIWndOpen(%s) Failed", name.c_str()); });
 }
 

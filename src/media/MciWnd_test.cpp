@@ -8,6 +8,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "media/MciTestFakes.h"
 #include "storage/PageObjects.h"
+#include "testsupport/TestEnv.h"
 
 namespace media {
 namespace {
@@ -112,6 +113,16 @@ TEST(MediaControlOpen, FailuresShowTheirMessages) {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "MCIWndOpen(missing.avi) Failed");
     EXPECT_EQ(boxes.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
+  }
+  {
+    // The cache file of "\xDC" "bung.avi" is named in UTF-8 (here by the C library's converter); the
+    // box shows the letters as course texts are shown.
+    testing_support::CapturedMessages boxes;
+    Window w(false);
+    w.site.backend.openResult = false;
+    EXPECT_NE(w.mci.Open(testenv::IconvCp1252ToUtf8("/cache/\xDC" "bung.avi")), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "MCIWndOpen(/cache/\xDC" "bung.avi) Failed");
   }
   {
     testing_support::CapturedMessages boxes;

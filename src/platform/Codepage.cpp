@@ -1,6 +1,7 @@
 #include "platform/Codepage.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <mutex>
@@ -56,6 +57,39 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& ch) {
   }
   if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
   return len;
+}
+
+enum StrayByte { kStrayByteLost, kStrayByteKept };
+
+// UTF-8 as Windows-1252. A byte outside a sequence becomes '?' or stays the byte it is; a
+// character without a byte of its own becomes its near letter (with `nearLetters`) or '?'.
+// `replaced` and `lost` tell whether either happened.
+std::string FromUtf8(std::string_view utf8, StrayByte stray, bool nearLetters, bool& replaced, bool& lost) {
+  replaced = lost = false;
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t ch = 0;
+    const size_t len = DecodeUtf8(utf8, i, ch);
+    if (len == 0) {
+      out += stray == kStrayByteKept ? utf8[i] : kCp1252Unmappable;
+      lost = lost || stray == kStrayByteLost;
+      ++i;
+      continue;
+    }
+    i += len;
+    if (const int byte = UnicodeToCp1252(ch); byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (const std::string_view near = nearLetters ? Cp1252Fallback(ch) : std::string_view(); !near.empty()) {
+      out += near;
+      replaced = true;
+    } else {
+      out += kCp1252Unmappable;
+      lost = true;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -142,22 +176,57 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t ch = 0;
-    size_t len = DecodeUtf8(utf8, i, ch);
-    if (len == 0) {
-      out += kCp1252Unmappable;
-      ++i;
-      continue;
-    }
-    int byte = UnicodeToCp1252(ch);
-    out += byte < 0 ? kCp1252Unmappable : static_cast<char>(byte);
-    i += len;
+  bool replaced = false, lost = false;
+  return FromUtf8(utf8, kStrayByteLost, false, replaced, lost);
+}
+
+std::vector<std::string> FileNameCandidates(std::string_view text) {
+  std::vector<std::string> names{Cp1252ToUtf8(text)};
+  if (names.front() != text) names.emplace_back(text);
+  return names;
+}
+
+std::string CourseTextToFileName(std::string_view text) {
+  std::vector<std::string> names = FileNameCandidates(text);
+  for (std::string& name : names) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) return std::move(name);
   }
-  return out;
+  return std::move(names.front());
+}
+
+std::string FileNameToCourseText(std::string_view name) {
+  bool replaced = false, lost = false;
+  return FromUtf8(name, kStrayByteKept, false, replaced, lost);
+}
+
+namespace {
+
+// U+0100-U+017F (Latin Extended-A).
+constexpr std::string_view kLatinExtendedA[] = {
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",  //
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",  //
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",  //
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "q", "L", "l", "L", "l", "L", "l", "L",  //
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "'n", "N", "n", "O", "o", "O", "o",  //
+    "\xD6", "\xF6", "\x8C", "\x9C", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",  //
+    "\x8A", "\x9A", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",  //
+    "\xDC", "\xFC", "U", "u", "W", "w", "Y", "y", "\x9F", "Z", "z", "Z", "z", "\x8E", "\x9E", "s",  //
+};
+// U+0218-U+021B (the letters with a comma below).
+constexpr std::string_view kCommaBelow[] = {"S", "s", "T", "t"};
+static_assert(std::size(kLatinExtendedA) == 0x80);
+
+}  // namespace
+
+std::string_view Cp1252Fallback(char32_t ch) {
+  if (ch >= 0x100 && ch < 0x180) return kLatinExtendedA[ch - 0x100];
+  if (ch >= 0x218 && ch < 0x21C) return kCommaBelow[ch - 0x218];
+  return {};
+}
+
+std::string Utf8ToCp1252Readable(std::string_view utf8, bool& replaced, bool& lost) {
+  return FromUtf8(utf8, kStrayByteLost, true, replaced, lost);
 }
 
 }  // namespace platform

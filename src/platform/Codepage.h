@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -33,5 +34,31 @@ int UnicodeToCodePage(int codePage, char32_t ch);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters without a byte, and each byte of a malformed UTF-8 sequence, become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// ---- course texts that name files -------------------------------------------------------------
+// A course names its files in Windows-1252; the file system here names them in UTF-8 (a course's
+// "\xDCbung.avi" is the desktop's "\xC3\x9Cbung.avi"). Every course text that becomes a file name,
+// and every file name shown among course texts, crosses here.
+
+// The names a course text may have on disk, in the order to try them: its UTF-8 form, then, when
+// that differs, its own bytes (a file copied from the author's machine keeps those).
+std::vector<std::string> FileNameCandidates(std::string_view text);
+// The first candidate the file system holds (a file, a folder or a link); the UTF-8 form when it
+// holds none, so that whatever is made from the text gets the name the desktop shows for it.
+std::string CourseTextToFileName(std::string_view text);
+// A file name as a course text, for showing it: each UTF-8 sequence as its character ('?' for one
+// Windows-1252 lacks), each byte outside a sequence as the Windows-1252 character it is (a name
+// from the author's machine).
+std::string FileNameToCourseText(std::string_view name);
+
+// ---- texts the results must hold ---------------------------------------------------------------
+
+// What a letter without a Windows-1252 byte of its own is recorded as: the same letter without its
+// mark ("\u0141" as "L", "\u015F" as "s"), a double acute as the diaeresis ("\u0151" as "\xF6"), a
+// ligature as its letters; "" when there is nothing near (a letter of another script).
+std::string_view Cp1252Fallback(char32_t ch);
+// UTF-8 as Windows-1252 with those fallbacks. `replaced` tells whether a letter was recorded as
+// another; `lost` whether any became '?' (no fallback, or a malformed sequence).
+std::string Utf8ToCp1252Readable(std::string_view utf8, bool& replaced, bool& lost);
 
 }  // namespace platform

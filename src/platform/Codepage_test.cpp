@@ -1,6 +1,13 @@
 #include "platform/Codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "testsupport/TestEnv.h"
 
 namespace platform {
 namespace {
@@ -118,6 +125,137 @@ TEST(Codepage, OtherCodePagesDecodeTheirLetters) {
   // Numbers that are not single-byte Windows pages read as 1252.
   EXPECT_FALSE(IsKnownCodePage(932));
   EXPECT_EQ(CodePageToUnicode(932, 0x80), char32_t{0x20AC});
+}
+
+// Course texts that name files: what each reading of the name finds, on a real folder whose
+// names are made here in UTF-8 by the C library's converter, not by the program's table.
+
+void MakeFileNamed(const std::string& path) { std::ofstream(path) << "x"; }
+
+TEST(CourseFileNames, CandidatesAreTheUtf8FormThenTheOwnBytes) {
+  const std::string texts[] = {"plain.avi", "\xDC" "bung.avi", "Sch\xFC" "ler/Ergebnisse", "\x80 5 \x93Preis\x94.txt",
+                               "/abs/Bild-\xFC.bmp"};
+  for (const std::string& text : texts) {
+    const std::string utf8 = testenv::IconvCp1252ToUtf8(text);
+    ASSERT_FALSE(utf8.empty()) << text;
+    const std::vector<std::string> names = FileNameCandidates(text);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), utf8);
+    if (utf8 == text)
+      EXPECT_EQ(names.size(), 1u) << utf8;
+    else
+      EXPECT_EQ(names, (std::vector<std::string>{utf8, text})) << utf8;
+  }
+}
+
+TEST(CourseFileNames, TheFileOnDiskIsFoundUnderEitherName) {
+  const std::string dir = testenv::MakeTempDir("names");
+  const std::string text = dir + "/\xDC" "bung.avi";
+  const std::string utf8 = testenv::IconvCp1252ToUtf8(text);
+  // Nothing there: the name a new file gets is the one the desktop shows.
+  EXPECT_EQ(CourseTextToFileName(text), utf8);
+  // Only the author's bytes there (copied from a Windows machine): those are found.
+  MakeFileNamed(text);
+  EXPECT_EQ(CourseTextToFileName(text), text);
+  // Both there: the desktop's name first.
+  MakeFileNamed(utf8);
+  EXPECT_EQ(CourseTextToFileName(text), utf8);
+  ::unlink(text.c_str());
+  EXPECT_EQ(CourseTextToFileName(text), utf8);
+  // A folder counts as well.
+  const std::string folder = dir + "/Sch\xFC" "ler";
+  ASSERT_EQ(::mkdir(testenv::IconvCp1252ToUtf8(folder).c_str(), 0700), 0);
+  EXPECT_EQ(CourseTextToFileName(folder), testenv::IconvCp1252ToUtf8(folder));
+}
+
+// UTF-8 to Windows-1252 by the C library's converter; "" when it cannot convert.
+std::string IconvUtf8ToCp1252(const std::string& utf8) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in = utf8, out(utf8.size() + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  size_t inLeft = in.size(), outLeft = out.size();
+  const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+TEST(CourseFileNames, AFileNameIsShownAsTheDesktopShowsIt) {
+  // Names as the desktop writes them: each reads back as the course text of the same letters.
+  for (const char* shown : {"\xC3\x9C" "bung", "Kurse/Sch\xC3\xBC" "ler/\xC3\x9C" "bung.vcc", "\xE2\x82\xAC 5", "plain"}) {
+    const std::string expected = IconvUtf8ToCp1252(shown);
+    ASSERT_FALSE(expected.empty()) << shown;
+    EXPECT_EQ(FileNameToCourseText(shown), expected) << shown;
+  }
+  // A name kept from the author's machine is no UTF-8: its bytes are the course's letters.
+  EXPECT_EQ(FileNameToCourseText("Sch\xFCler/\xC3\x9C" "bung"), "Sch\xFCler/" + IconvUtf8ToCp1252("\xC3\x9C" "bung"));
+  // A letter the code page lacks cannot be shown among course texts.
+  EXPECT_EQ(FileNameToCourseText("\xC5\x81" "odz"), "?odz");
+}
+
+// What the C library's converter makes of one character under C.UTF-8, transliterating.
+std::string TransliteratedByIconv(char32_t ch) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8) return "(no C.UTF-8)";
+  const locale_t old = uselocale(utf8);
+  std::string out;
+  if (iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-32LE"); cd != reinterpret_cast<iconv_t>(-1)) {
+    char in[4] = {static_cast<char>(ch & 0xFF), static_cast<char>((ch >> 8) & 0xFF), static_cast<char>((ch >> 16) & 0xFF), 0};
+    char buffer[16] = {};
+    char* inPtr = in;
+    char* outPtr = buffer;
+    size_t inLeft = 4, outLeft = sizeof buffer;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
+      out.assign(buffer, sizeof buffer - outLeft);
+    iconv_close(cd);
+  }
+  uselocale(old);
+  freelocale(utf8);
+  return out;
+}
+
+TEST(CourseFileNames, LettersWithoutAByteFallBackAsTheCLibraryTransliterates) {
+  std::vector<char32_t> letters;
+  for (char32_t ch = 0x100; ch < 0x180; ++ch) letters.push_back(ch);
+  for (char32_t ch = 0x218; ch < 0x21C; ++ch) letters.push_back(ch);
+  for (char32_t ch : letters) {
+    if (UnicodeToCp1252(ch) >= 0) continue;
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(ch));
+    std::string expected = TransliteratedByIconv(ch);
+    // Hungarian's double acute reads better as the diaeresis the code page has than as no mark.
+    if (ch == 0x150 || ch == 0x151 || ch == 0x170 || ch == 0x171)
+      expected = TransliteratedByIconv(ch == 0x150 ? 0xD6 : ch == 0x151 ? 0xF6 : ch == 0x170 ? 0xDC : 0xFC);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(expected, "?");
+    EXPECT_EQ(std::string(Cp1252Fallback(ch)), expected);
+  }
+  // Other scripts have nothing near.
+  for (char32_t ch : {char32_t{0x416}, char32_t{0x3A9}, char32_t{0x4E2D}}) EXPECT_TRUE(Cp1252Fallback(ch).empty());
+}
+
+TEST(CourseFileNames, ANameIsRecordedReadablyAndSaysWhatBecameOfIt) {
+  struct Case {
+    const char* typed;
+    const char* recorded;
+    bool replaced, lost;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\xFCller", false, false},
+      {"\xC5\x81ukasz", "Lukasz", true, false},
+      {"\xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", "Z\xF3lc", true, false},
+      {"Erd\xC5\x91s", "Erd\xF6s", true, false},
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "????", false, true},
+      {"A\xFF" "B", "A?B", false, true},
+  };
+  for (const Case& c : cases) {
+    bool replaced = true, lost = true;
+    EXPECT_EQ(Utf8ToCp1252Readable(c.typed, replaced, lost), c.recorded) << c.typed;
+    EXPECT_EQ(replaced, c.replaced) << c.typed;
+    EXPECT_EQ(lost, c.lost) << c.typed;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/Files.h"
 #include "foundation/Numbers.h"
 #include "foundation/Random.h"
+#include "platform/Codepage.h"
 #include "platform/UserData.h"
 #include "storage/ScrambledFile.h"
 
@@ -64,7 +65,10 @@ std::string ResolveScoreFolder(const std::string& dir, bool& fellBack) {
   // learner's own folder.
   const bool here = !dir.empty() && dir[0] == '/';
   fellBack = false;
-  if (here && (IsDirectory(dir) || MakeDirectoryTree(dir.c_str(), 0))) return dir;
+  if (here) {
+    const std::string path = platform::CourseTextToFileName(dir);
+    if (IsDirectory(path) || MakeDirectoryTree(path.c_str(), 0)) return path;
+  }
   fellBack = here;
   const std::string folder = DefaultScoreFolder();
   if (!IsDirectory(folder) && !MakeDirectoryTree(folder.c_str(), 0)) return std::string();

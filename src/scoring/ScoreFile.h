@@ -20,10 +20,11 @@ std::string JoinScorePath(const std::string& folder, const std::string& name);
 // The per-user folder scores fall back to: the user's data folder (platform::UserDataDir) +
 // "/corvane/scores"; "" when the user has none.
 std::string DefaultScoreFolder();
-// The folder the tracking file goes to: dir itself when it is an absolute path that exists or
-// can be made; otherwise the per-user folder (made with mode 0700). fellBack is set only when dir
-// was an absolute path that could not be made (empty or another system's path is no failure).
-// Empty when neither can be made.
+// The folder the tracking file goes to: dir (the course's text, named on disk as
+// platform::CourseTextToFileName finds it) when it is an absolute path that exists or can be
+// made; otherwise the per-user folder (made with mode 0700). fellBack is set only when dir was an
+// absolute path that could not be made (empty or another system's path is no failure). Empty
+// when neither can be made.
 std::string ResolveScoreFolder(const std::string& dir, bool& fellBack);
 // The name prefix from the profile, cut to its first three characters.
 std::string TrackingPrefix(const std::string& stored);

@@ -6,6 +6,7 @@
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Codepage.h"
 #include "platform/ProfileStore.h"
 #include "scoring/net/FileTransfer.h"
 #include "scoring/net/InternetSession.h"
@@ -107,7 +108,8 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   record.m_strScoreDirectory = folder;
   if (fellBack)
     AppMessageBoxF(kMsgFolder, kError, "Can't create score directory %s.\nScores are kept in %s",
-                   options.ScoreDefaultDir.c_str(), folder.empty() ? "(no folder)" : folder.c_str());
+                   options.ScoreDefaultDir.c_str(),
+                   folder.empty() ? "(no folder)" : platform::FileNameToCourseText(folder).c_str());
   const std::string prefix = TrackingPrefix(platform::GetProfileString("TechSupport", "ILFPrefix", ""));
   // The seed is drawn only for a scrambled file, as the file's header needs it.
   const uint8_t seed = options.EncryptData == 1 ? static_cast<uint8_t>(RandomInt(254) + 1) : 0;
@@ -115,7 +117,7 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
       folder.empty() ? std::string() : WriteTrackingFile(folder, prefix, local, code, TrackingFileText(record, options), seed);
   if (path.empty()) {
     const std::string shown = JoinScorePath(folder, TrackingFileName(prefix, local, code, seed != 0));
-    AppMessageBoxF(kMsgFile, kError, "Can't write to tracking file %s.", shown.c_str());
+    AppMessageBoxF(kMsgFile, kError, "Can't write to tracking file %s.", platform::FileNameToCourseText(shown).c_str());
     return 0;
   }
   record.m_strTrackingPath = path;

@@ -1,8 +1,10 @@
 #include "scoring/ScoreWriter.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -376,6 +378,69 @@ TEST_F(ScoreWriterTest, AFolderThatCannotBeMadeIsNamedInTheMessage) {
   EXPECT_EQ(record_.m_strTrackingPath, data + "/corvane/scores/AB200005031409D1S.TXT");
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't create score directory /proc/no-such-folder/scores.\nScores are "
                                              "kept in " + data + "/corvane/scores"});
+}
+
+// The course names its folder in Windows-1252; the folder on disk has the desktop's UTF-8 name
+// (made here by the C library's converter), or, copied from the author's machine, the course's
+// own bytes. The tracking file goes into that folder, and a box names it as the desktop does.
+TEST_F(ScoreWriterTest, AFolderWithAccentsIsTheOneTheDesktopShows) {
+  options_.SendEmail = options_.SendFTP = 0;
+  const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
+  struct Case {
+    const char* name;
+    std::string folder;       // the course's text
+    std::string made;         // made before the test ends ("" for none)
+    std::string written;      // where the tracking file goes
+  };
+  const std::string base = testenv::MakeTempDir("accents");
+  const std::string pupils = base + "/Kurse/Sch\xFCler/Ergebnisse";
+  const std::string fresh = base + "/Neu/\xC4rger \x80";
+  const std::string copied = base + "/Alt-\xE4";
+  const Case cases[] = {
+      {"the author's folder", pupils, utf8(pupils), utf8(pupils)},
+      {"a folder that is made", fresh, "", utf8(fresh)},
+      {"a folder copied with the course's bytes", copied, copied, copied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.made.empty()) {
+      ASSERT_TRUE(std::filesystem::create_directories(c.made));
+    }
+    messages_->boxes.clear();
+    random_ = WriterCodes({12345, 77});
+    options_.ScoreDefaultDir = c.folder;
+    EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+    EXPECT_EQ(record_.m_strTrackingPath, c.written + "/AB200005031409D1S.TXT");
+    EXPECT_NE(testenv::ReadFileBytes(c.written + "/AB200005031409D1S.TXT").find("Final"), std::string::npos);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  }
+  // No twin folder under the course's bytes beside the author's.
+  struct stat st {};
+  EXPECT_NE(::lstat(pupils.c_str(), &st), 0);
+  EXPECT_NE(::lstat((base + "/Kurse/Sch\xFCler").c_str(), &st), 0);
+  EXPECT_NE(::lstat(fresh.c_str(), &st), 0);
+
+  // A box that names a folder of the disk shows its letters, as course texts are shown.
+  WriterCodes always({12345});
+  SetRandomGenerator(&always);
+  messages_->boxes.clear();
+  options_.ScoreDefaultDir = pupils;
+  EXPECT_FALSE(WriteScoreOutputs(record_, options_));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't write to tracking file " + pupils + "/AB200005031409D1S.TXT."});
+
+  const std::string data = base + "/Daten-\xD6";
+  ASSERT_EQ(::mkdir(utf8(data).c_str(), 0700), 0);
+  const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  ::setenv("XDG_DATA_HOME", utf8(data).c_str(), 1);
+  random_ = WriterCodes({12345, 77});
+  SetRandomGenerator(&random_);
+  messages_->boxes.clear();
+  options_.ScoreDefaultDir = "/proc/no-such-folder/Sch\xFCler";
+  EXPECT_TRUE(WriteScoreOutputs(record_, options_));
+  ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_EQ(record_.m_strTrackingPath, utf8(data) + "/corvane/scores/AB200005031409D1S.TXT");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't create score directory /proc/no-such-folder/Sch\xFCler.\nScores "
+                                             "are kept in " + data + "/corvane/scores"});
 }
 
 // A course that names no folder, or one of another system ("C:\\" is what a course gets when its

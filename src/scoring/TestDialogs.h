@@ -79,6 +79,9 @@ class CLoginDlg {
   const std::string& GetValue(int32_t field) const { return m_values.at(static_cast<size_t>(field)); }
   // Keeps at most kMaxValueLength characters.
   void SetValue(int32_t field, const std::string& value);
+  // What the learner typed (UTF-8), kept as the results can hold it: a letter Windows-1252 lacks
+  // as its nearest letter (platform::Utf8ToCp1252Readable), else '?'. OnOK tells of either.
+  void SetTypedValue(int32_t field, const std::string& utf8);
   // OK is enabled exactly when every required field is shown and holds a value.
   void OnFieldChange();
   bool IsOkEnabled() const { return m_bOkEnabled; }
@@ -89,16 +92,24 @@ class CLoginDlg {
   // so a password never reaches the score record.
   void CollectValues();
   enum OkResult { kOkAccepted, kOkRefused, kOkRetry };
-  // Accepted: the values are collected and the dialog ends with OK. Otherwise "Access Denied."
-  // asks: OK ends the dialog with Cancel (refused), Cancel returns to it with the values kept.
+  // First the letters a shown, unmasked field cannot record: a letter without a near one sends
+  // the learner back to the fields; letters recorded as near ones are shown as they will read,
+  // and Cancel goes back to change them. Then accepted: the values are collected and the dialog
+  // ends with OK. Otherwise "Access Denied." asks: OK ends the dialog with Cancel (refused),
+  // Cancel returns to it with the values kept.
   OkResult OnOK();
 
  private:
+  std::string RecordedLines(const std::vector<bool>& which) const;
+
   CPmtFile* m_pPmtFile = nullptr;
   std::string m_strTitle;
   int32_t m_nLoginSetting = 0;
   std::vector<std::string> m_fields;
   std::vector<std::string> m_values = std::vector<std::string>(kLoginFieldCount);
+  // Per field: a letter was recorded as a near one; a letter could not be recorded at all.
+  std::vector<bool> m_replaced = std::vector<bool>(kLoginFieldCount);
+  std::vector<bool> m_lost = std::vector<bool>(kLoginFieldCount);
   std::vector<std::string> m_labels = {"First Name", "Last Name",  "Department",  "ID Number",
                                        "Field Five", "Field Six", "Field Seven", "Field Eight"};
   bool m_bOkEnabled = false;

@@ -11,6 +11,7 @@
 #include "foundation/Sounds.h"
 #include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 #include "storage/ActionPlayers.h"
 #include "storage/DataChunk.h"
 #include "storage/File.h"
@@ -411,7 +412,7 @@ bool CAction::PlayAudio() {
     if (m_pMidiWnd) return true;
     // Music that is not inside the course plays from the name it was stored under.
     std::string path;
-    if (!m_pView->ExtractMediaToCache(m_strMedia, path)) path = m_strMedia;
+    if (!m_pView->ExtractMediaToCache(m_strMedia, path)) path = platform::CourseTextToFileName(m_strMedia);
     if (!players.midi) {
       SetActive(0);
       return MissingPlayer("MIDI", m_nActionId);
@@ -489,9 +490,23 @@ bool CAction::PlayVideo() {
   return true;
 }
 
+namespace {
+
+// The file a course text names when it is a file beside the course: the first of the text's
+// names on disk (platform::FileNameCandidates) that FindFileBeside finds there.
+std::string FindCourseFileBeside(const std::string& folder, const std::string& text) {
+  for (const std::string& name : platform::FileNameCandidates(text))
+    if (std::string beside = FindFileBeside(folder, name); !beside.empty()) return beside;
+  return {};
+}
+
+}  // namespace
+
 bool CAction::OpenExternal() {
-  if (FileExists(m_strTarget)) {
-    RunExternal(m_strTarget.c_str(), kShowNormal);
+  // An address or a document's path reaches the desktop in the file system's own encoding.
+  const std::string target = platform::CourseTextToFileName(m_strTarget);
+  if (FileExists(target)) {
+    RunExternal(target.c_str(), kShowNormal);
     return true;
   }
   // A document the author kept beside the course, named by a path of the author's machine.
@@ -499,8 +514,8 @@ bool CAction::OpenExternal() {
   if (course.empty()) return true;
   std::string folder = course;
   GetPathDirectory(folder);
-  const std::string beside = FindFileBeside(folder, m_strTarget);
-  RunExternal(!beside.empty() ? beside.c_str() : m_strTarget.c_str(), kShowNormal);
+  const std::string beside = FindCourseFileBeside(folder, m_strTarget);
+  RunExternal(!beside.empty() ? beside.c_str() : target.c_str(), kShowNormal);
   return true;
 }
 
@@ -514,25 +529,26 @@ bool CAction::OpenInternalDocument() {
 bool CAction::OpenCourseFile() {
   // A relative target names a course beside the open one, wherever the player was started;
   // only when there is none there is it taken from the working folder.
-  std::string target = m_strTarget;
+  std::string target = platform::CourseTextToFileName(m_strTarget);
   const std::string course = m_pView->GetCoursePath();
   std::string folder = course;
   GetPathDirectory(folder);
-  if (!target.empty() && target.front() != '/' && !course.empty()) {
-    // A course named without a folder lies in the working folder, where the target is looked
-    // for anyway.
-    if (!folder.empty()) {
+  // A course named without a folder lies in the working folder, where the target is looked for
+  // anyway.
+  if (!target.empty() && target.front() != '/' && !course.empty() && !folder.empty()) {
+    for (std::string relative : platform::FileNameCandidates(m_strTarget)) {
       // A folder of the author's machine is written with backslashes.
-      std::string relative = target;
       std::replace(relative.begin(), relative.end(), '\\', '/');
-      const std::string beside = JoinPath(folder, relative);
-      if (FileExists(beside)) target = beside;
+      if (const std::string beside = JoinPath(folder, relative); FileExists(beside)) {
+        target = beside;
+        break;
+      }
     }
   }
   // A target written on the author's machine ("C:\Courses\next.vcc", "sub\next.vcc", another
   // letter case) is the course of that name beside this one, as documents are found.
   if (!FileExists(target) && !course.empty()) {
-    const std::string beside = FindFileBeside(folder, m_strTarget);
+    const std::string beside = FindCourseFileBeside(folder, m_strTarget);
     if (!beside.empty()) target = beside;
   }
   if (!FileExists(target)) {

@@ -630,11 +630,23 @@ TEST_F(ActionTest, OpenSpecificCourseFindsARelativeTargetBesideTheCourse) {
   ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/both.vcc", "x"));
   ASSERT_TRUE(testenv::WriteFileBytes(workDir + "/both.vcc", "x"));
   ASSERT_TRUE(testenv::WriteFileBytes(workDir + "/here.vcc", "x"));
+  // Names with accents: the course's Windows-1252 text names the desktop's UTF-8 file (made by the
+  // C library's converter), or a file copied with the course's own bytes.
+  const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
+  ASSERT_EQ(::mkdir(utf8(courseDir + "/Schl\xFC" "ssel").c_str(), 0700), 0);
+  ASSERT_TRUE(testenv::WriteFileBytes(utf8(courseDir + "/N\xE4" "chster Kurs.vcc"), "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(utf8(courseDir + "/Schl\xFC" "ssel/Teil \x80.vcc"), "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/Alt-\xE4.vcc", "x"));
   struct Case {
     std::string target;
     std::string opened;  // "" when nothing is opened
   };
   const Case cases[] = {
+      {"N\xE4" "chster Kurs.vcc", utf8(courseDir + "/N\xE4" "chster Kurs.vcc")},
+      {"Schl\xFC" "ssel\\Teil \x80.vcc", utf8(courseDir + "/Schl\xFC" "ssel/Teil \x80.vcc")},
+      {"C:\\Kurse\\N\xE4" "CHSTER KURS.VCC", utf8(courseDir + "/N\xE4" "chster Kurs.vcc")},
+      {courseDir + "/N\xE4" "chster Kurs.vcc", utf8(courseDir + "/N\xE4" "chster Kurs.vcc")},
+      {"Alt-\xE4.vcc", courseDir + "/Alt-\xE4.vcc"},
       {"next.vcc", courseDir + "/next.vcc"},
       {"more/deep.vcc", courseDir + "/more/deep.vcc"},
       {"both.vcc", courseDir + "/both.vcc"},  // beside the course first
@@ -747,12 +759,26 @@ TEST_F(OpenerTest, ExternalTargetsFallBackToTheCourseFolder) {
   const std::string courseDir = testenv::MakeTempDir("action-course");
   ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/guide.pdf", "%PDF"));
   ASSERT_TRUE(testenv::WriteFileBytes(dir_ + "/here.txt", "x"));
+  // Names with accents: the course's Windows-1252 text names the desktop's UTF-8 file (made by the
+  // C library's converter), or a file copied with the course's own bytes.
+  const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
+  ASSERT_EQ(::mkdir((dir_ + "/Docs").c_str(), 0700), 0);
+  const std::string overview = dir_ + "/Docs/\xDC" "bersicht.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(utf8(overview), "x"));
+  ASSERT_TRUE(testenv::WriteFileBytes(utf8(courseDir + "/Pr\xFC" "fung.pdf"), "%PDF"));
+  ASSERT_TRUE(testenv::WriteFileBytes(courseDir + "/Alt-\xE4.txt", "x"));
   struct Case {
     int32_t id;
     std::string target;
     std::string opened;
   };
   const Case cases[] = {
+      {6, overview, utf8(overview)},
+      {6, "C:\\Autor\\Pr\xFC" "fung.pdf", utf8(courseDir + "/Pr\xFC" "fung.pdf")},
+      {6, "C:\\Autor\\PR\xFC" "FUNG.PDF", utf8(courseDir + "/Pr\xFC" "fung.pdf")},
+      {21, "Docs\\Alt-\xE4.txt", courseDir + "/Alt-\xE4.txt"},
+      // An address reaches the desktop in UTF-8 as well.
+      {21, "http://www.example.com/\xDC" "bung", utf8("http://www.example.com/\xDC" "bung")},
       {6, dir_ + "/here.txt", dir_ + "/here.txt"},
       {6, "C:\\Author\\Docs\\guide.pdf", courseDir + "/guide.pdf"},
       // In another letter case, as the author's system found it.

@@ -13,6 +13,7 @@
 #include "foundation/ByteReader.h"
 #include "storage/FileErrors.h"
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void ReportFileError(const CFileException& e) {
     case CFileException::sharingViolation: format = "%s is in use by another program."; break;
     default: format = "An unexpected error occurred while accessing %s."; break;
   }
-  AppMessageBoxF(kMsgFileError, kErrorBox, format, e.m_strFileName.c_str());
+  AppMessageBoxF(kMsgFileError, kErrorBox, format, platform::FileNameToCourseText(e.m_strFileName).c_str());
 }
 
 void CResourceLoader::Register(const ResourceId& type, const ResourceId& id, const void* data, size_t size) {
@@ -206,7 +207,7 @@ BOOL CAppFile::OpenInCourse(CPmtFile* pmt, const std::string& name, unsigned fla
   if (name.empty()) return 0;
   Close();
   m_strLastName = name;
-  if (!pmt) return Open(name, flags, error) ? 1 : 0;
+  if (!pmt) return OpenNamedOnDisk(name, flags, error) ? 1 : 0;
 
   switch (m_mode) {
     case kDisk:
@@ -243,7 +244,7 @@ BOOL CAppFile::OpenInCourse(CPmtFile* pmt, const std::string& name, unsigned fla
         m_pSubfile = std::move(sub);
         return 1;
       }
-      return Open(name, flags, error) ? 1 : 0;
+      return OpenNamedOnDisk(name, flags, error) ? 1 : 0;
     }
 
     default:
@@ -257,6 +258,18 @@ bool CAppFile::Open(const std::string& name, unsigned flags, CFileException* err
   m_mode = kDisk;
   m_strLastName = name;
   return CFile::Open(name, flags, error);
+}
+
+bool CAppFile::OpenNamedOnDisk(const std::string& name, unsigned flags, CFileException* error) {
+  if ((flags & 3u) != modeRead || (flags & modeCreate)) return Open(name, flags, error);
+  // Read by the first of the text's names the disk holds; a failure tells of the desktop's name.
+  const std::vector<std::string> names = platform::FileNameCandidates(name);
+  CFileException first;
+  bool opened = Open(names.front(), flags, &first);
+  for (size_t i = 1; !opened && i < names.size(); ++i) opened = Open(names[i], flags, nullptr);
+  if (!opened && error) *error = first;
+  m_strLastName = name;
+  return opened;
 }
 
 BOOL CAppFile::OpenByMode(CCorvaneView* view, const std::string& name, unsigned flags, CFileException* error) {

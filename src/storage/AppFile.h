@@ -150,6 +150,9 @@ class CAppFile : public CFile {
   static void SetViewCourseResolver(ViewCourseResolver resolver);
 
  private:
+  // Opens a disk file that a course text names (platform::FileNameCandidates); a write or create
+  // takes the name as it is.
+  bool OpenNamedOnDisk(const std::string& name, unsigned flags, CFileException* error);
   // The store below the line buffer.
   size_t ReadStore(void* buffer, size_t count);
   int64_t SeekStore(int64_t offset, int origin);

@@ -59,9 +59,16 @@ TEST(AppFile, Mode3PrefersTheSubfileThenFallsBackToDisk) {
   CPmtFile pmt;
   ASSERT_TRUE(pmt.OpenFile(course, 0) && pmt.LoadTables());
 
+  // A course names its disk files in Windows-1252: the file under the desktop's UTF-8 name (made
+  // by the C library's converter), else one copied with the course's own bytes.
+  const std::string picture = dir + "/Bild-\xFC.bmp", copied = dir + "/Alt-\xE4.bmp";
+  testenv::WriteFileBytes(testenv::IconvCp1252ToUtf8(picture), "desktop's name");
+  testenv::WriteFileBytes(copied, "author's bytes");
   struct Case { std::string name; std::string content; int modeAfter; bool subfile; };
   const Case cases[] = {{both, "from course", CAppFile::kSubfileOrDisk, true},
-                        {diskOnly, "only on disk", CAppFile::kDisk, false}};
+                        {diskOnly, "only on disk", CAppFile::kDisk, false},
+                        {picture, "desktop's name", CAppFile::kDisk, false},
+                        {copied, "author's bytes", CAppFile::kDisk, false}};
   for (const Case& k : cases) {
     CAppFile f;
     EXPECT_EQ(f.GetMode(), CAppFile::kSubfileOrDisk);
@@ -79,6 +86,8 @@ TEST(AppFile, Mode3PrefersTheSubfileThenFallsBackToDisk) {
   ASSERT_TRUE(f.OpenInCourse(nullptr, both, CFile::modeRead));
   EXPECT_EQ(ReadAll(f), "from disk");
   EXPECT_EQ(f.GetMode(), CAppFile::kDisk);
+  ASSERT_TRUE(f.OpenInCourse(nullptr, picture, CFile::modeRead));
+  EXPECT_EQ(ReadAll(f), "desktop's name");
 }
 
 TEST(AppFile, Mode1OpensOrCreatesSubfilesOnly) {

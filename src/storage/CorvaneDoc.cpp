@@ -70,7 +70,7 @@ BOOL CCorvaneDoc::OnOpenDocument(const std::string& path) {
   // newer version, a packaged course that cannot be read, a damaged settings record), else this
   // one. The path is the file system's (UTF-8) and the box shows single-byte text.
   if (!result && !settingsRefused && !m_pmtData.HasReportedFailure())
-    AppMessageBoxF(kMsgFile + 8, platform::kMbIconStop, "Can't open %s.", platform::Utf8ToCp1252(path).c_str());
+    AppMessageBoxF(kMsgFile + 8, platform::kMbIconStop, "Can't open %s.", platform::FileNameToCourseText(path).c_str());
   return result;
 }
 
@@ -193,7 +193,7 @@ std::string CCorvaneDoc::GetCourseTitle() const {
   if (m_strPath.empty()) return "Untitled";
   std::string title = m_strPath;
   GetPathTitle(title);
-  return title;
+  return platform::FileNameToCourseText(title);
 }
 
 std::string CCorvaneDoc::GetCategory(int32_t index) const {

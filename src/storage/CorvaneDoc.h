@@ -43,7 +43,8 @@ class CCorvaneDoc {
   // part as what it is.
   const std::string& GetTitleName() const { return m_strTitleName; }
   const std::string& GetTitleSuffix() const { return m_strTitleSuffix; }
-  // The course file's name without folder and extension, or "Untitled".
+  // The course file's name without folder and extension as a course text (the letters the desktop
+  // shows for it), or "Untitled".
   std::string GetCourseTitle() const;
   int32_t GetCategoryCount() const { return static_cast<int32_t>(m_categories.size()); }
   std::string GetCategory(int32_t index) const;

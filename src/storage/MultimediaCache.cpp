@@ -20,6 +20,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/DamageInFile.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Codepage.h"
 #include "platform/ProfileStore.h"
 
 namespace {
@@ -540,7 +541,8 @@ bool CMultimediaCache::IsCacheFileName(const std::string& name) {
 }
 
 void CMultimediaCache::MakeCacheName(const std::string& source, std::string& cachePath) const {
-  std::string name = source;
+  // The players and the desktop read the cache file by its name: the name the desktop shows.
+  std::string name = platform::Cp1252ToUtf8(source);
   if (size_t colon = name.find(':'); colon != std::string::npos && colon > 0) name.erase(colon, 1);
   for (char& c : name)
     if (c == '\\' || c == '/' || c == '\0') c = '_';

@@ -177,6 +177,16 @@ TEST(MultimediaCacheTest, CacheNamesStayPlainNamesInsideTheFolder) {
     EXPECT_TRUE(cache.IsCacheFilePath(path)) << c.source;
     EXPECT_EQ(fs::path(path).lexically_normal().parent_path(), fs::path("/srv/courses/demo")) << c.source;
   }
+  // A sub-file's name is course text (Windows-1252); its cache file is named as the desktop names it.
+  for (const std::string source : {"\xDC" "bung.avi", "C:\\Kurse\\Sch\xFC" "ler\\\x80 5.mid"}) {
+    std::string path;
+    cache.MakeCacheName(source, path);
+    std::string wanted = source;
+    if (const size_t colon = wanted.find(':'); colon != std::string::npos) wanted.erase(colon, 1);
+    std::replace(wanted.begin(), wanted.end(), '\\', '_');
+    EXPECT_EQ(path, "/srv/courses/demo/" + testenv::IconvCp1252ToUtf8(wanted)) << path;
+    EXPECT_TRUE(cache.IsCacheFilePath(path)) << path;
+  }
 }
 
 TEST(MultimediaCacheTest, OnlyPlainNamesDirectlyInTheFolderCountAsCacheFiles) {

@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
+#include "platform/Codepage.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/ModelView.h"
 
@@ -248,34 +249,37 @@ BOOL CVideoWnd::UpdateDataChunk(BOOL save) {
 
 namespace {
 
-// A clip the author kept beside the course, named by a path of the author's machine, where the
-// course holds no copy of it.
-std::string MediaPathOrBeside(CModelView* view, const std::string& path) {
+// The disk file of a clip the course holds no copy of: its name as the course text gives it, or
+// else beside the course (a path of the author's machine), as the disk names it.
+std::string MediaPathOrBeside(CModelView* view, const std::string& name) {
+  const std::string path = platform::CourseTextToFileName(name);
   if (FileExists(path)) return path;
   const std::string course = view->GetCoursePath();
   if (course.empty()) return path;
-  std::string file = path;
+  std::string file = name;
   GetPathFileName(file);
+  if (file.empty()) return path;
   std::string folder = course;
   GetPathDirectory(folder);
-  const std::string beside = JoinPath(folder, file);
-  return !file.empty() && FileExists(beside) ? beside : path;
+  for (const std::string& candidate : platform::FileNameCandidates(file))
+    if (const std::string beside = JoinPath(folder, candidate); FileExists(beside)) return beside;
+  return path;
 }
 
 }  // namespace
 
 std::string CVideoWnd::FindMediaFile(CModelView* view, const std::string& name) {
-  std::string path = name;
-  if (!view) return path;
-  if (!view->ExtractMediaToCache(name, path)) path = name;
-  return MediaPathOrBeside(view, path);
+  if (!view) return platform::CourseTextToFileName(name);
+  std::string path;
+  if (view->ExtractMediaToCache(name, path)) return path;
+  return MediaPathOrBeside(view, name);
 }
 
 void CVideoWnd::FindMediaFileLater(CModelView* view, const std::string& name, std::weak_ptr<const void> owner,
                                    std::function<void(const std::string& path)> found,
                                    std::function<void()> givenUp) {
   if (!view) {
-    found(name);
+    found(platform::CourseTextToFileName(name));
     return;
   }
   view->RequestMediaFile(name, std::move(owner),
@@ -285,7 +289,7 @@ void CVideoWnd::FindMediaFileLater(CModelView* view, const std::string& name, st
                              if (givenUp) givenUp();
                              return;
                            }
-                           found(MediaPathOrBeside(view, extracted ? path : name));
+                           found(extracted ? path : MediaPathOrBeside(view, name));
                          });
 }
 

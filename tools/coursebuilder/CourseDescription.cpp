@@ -1069,24 +1069,30 @@ class Parser {
     return AudioSubfileBytes(l.words[2].text, words, bytes, why);
   }
 
-  // A file named by the description: relative, and inside the description's folder.
+  // A file named by the description: relative, and inside the description's folder. Its name is
+  // the description's UTF-8 again (a word is kept in Windows-1252).
   std::string ReadIncluded(const Line& l, const std::string& relative) {
+    const std::vector<std::string> names = platform::FileNameCandidates(relative);
+    const std::string& shown = names.front();
     if (m_baseDir.empty()) Throw(l.number, "files cannot be included from this description");
-    fs::path p(relative);
+    fs::path p(shown);
     if (relative.empty() || p.is_absolute() || p.has_root_name())
-      Throw(l.number, "\"" + relative + "\" must be a path relative to the description's folder");
+      Throw(l.number, "\"" + shown + "\" must be a path relative to the description's folder");
     for (const fs::path& part : p)
-      if (part == "..") Throw(l.number, "\"" + relative + "\" must stay inside the description's folder");
+      if (part == "..") Throw(l.number, "\"" + shown + "\" must stay inside the description's folder");
     std::error_code ec;
     fs::path base = fs::canonical(m_baseDir, ec);
-    fs::path full = ec ? fs::path() : fs::canonical(base / p, ec);
-    if (ec) Throw(l.number, "cannot read \"" + relative + "\"");
+    fs::path full;
+    if (!ec)
+      for (const std::string& name : names)
+        if (full = fs::canonical(base / name, ec); !ec) break;
+    if (ec) Throw(l.number, "cannot read \"" + shown + "\"");
     // A link must not lead out of the folder either.
     auto rel = full.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..")
-      Throw(l.number, "\"" + relative + "\" must stay inside the description's folder");
+      Throw(l.number, "\"" + shown + "\" must stay inside the description's folder");
     std::ifstream in(full, std::ios::binary);
-    if (!in || !fs::is_regular_file(full, ec)) Throw(l.number, "cannot read \"" + relative + "\"");
+    if (!in || !fs::is_regular_file(full, ec)) Throw(l.number, "cannot read \"" + shown + "\"");
     m_filesRead.push_back(full.string());
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 #include "questions/QuestionData.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestDialogs.h"
@@ -450,9 +451,10 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     if (hasSubfile(f.name)) continue;
     // An action or object may name a file on the learner's disk by its full path instead.
     std::error_code ec;
-    const std::filesystem::path disk(f.name);
+    // The player finds it under the name the desktop shows (platform::CourseTextToFileName).
+    const std::filesystem::path disk(platform::CourseTextToFileName(f.name));
     if (disk.is_absolute() && std::filesystem::is_regular_file(disk, ec)) continue;
-    errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
+    errors.push_back({f.line, "the " + f.what + " " + Quoted(platform::FileNameCandidates(f.name).front()) +
                                   " is neither a sub-file of the course nor a file on disk"});
   }
   for (const FileRef& t : m_tests)
@@ -491,7 +493,7 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     if (const std::string* bytes = subfile(sound.name)) {
       CheckSound(sound, *bytes, errors);
     } else if (std::filesystem::path(sound.name).is_absolute()) {
-      std::ifstream in(sound.name, std::ios::binary);
+      std::ifstream in(platform::CourseTextToFileName(sound.name), std::ios::binary);
       char head[12] = {};
       in.read(head, sizeof head);
       if (in.gcount() > 0 || in.eof()) CheckSound(sound, std::string(head, static_cast<size_t>(in.gcount())), errors);

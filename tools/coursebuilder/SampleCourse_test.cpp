@@ -493,4 +493,36 @@ TEST_F(CourseBuildTool, ReportsErrorsAndLeavesNoFile) {
   }
 }
 
+// The description is UTF-8 and its words become Windows-1252 inside the course; a file it names
+// is read by its UTF-8 name, the name a desktop gives it (made here in UTF-8, as a desktop would).
+TEST(CourseBuilderTool, FilesNamedWithAccentsAreReadByTheirDesktopNames) {
+  const std::string root = testenv::MakeTempDir("accents");
+  const std::string clip = "\xC3\x9C" "bung.avi";          // "Übung.avi" as the desktop names it
+  const std::string picture = root + "/Bild-\xC3\xBC.bmp";  // "Bild-ü.bmp"
+  fs::create_directories(root + "/course");
+  std::ofstream(root + "/course/" + clip, std::ios::binary) << "RIFF clip";
+  std::ofstream(picture, std::ios::binary) << std::string("BM\0\x01", 4);
+  const std::string description = root + "/course/c.course";
+  std::ofstream(description) << "subfile " + clip + " file " + clip + "\n"
+                                "book A.NAV\n  page\n    image\n      file \"" + picture + "\"\n    end\n  end\nend\n";
+  const std::string out = root + "/c.vcc";
+  const std::string log = root + "/build.log";
+  ASSERT_EQ(buildertest::Run(Tool(), {description, out}, log), 0) << testenv::ReadFileBytes(log);
+  EXPECT_EQ(testenv::ReadFileBytes(log), "");
+  std::vector<Subfile> subfiles;
+  std::string error;
+  ASSERT_TRUE(ReadCourse(out, 0, subfiles, error)) << error;
+  // Inside the course the name is Windows-1252, as the C library's converter has it.
+  const Subfile* stored = nullptr;
+  for (const Subfile& f : subfiles)
+    if (testenv::IconvCp1252ToUtf8(f.name) == clip) stored = &f;
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->bytes, "RIFF clip");
+
+  // A file that is not there is named as the description writes it.
+  CourseBuilder b;
+  EXPECT_FALSE(ParseCourseDescription("subfile x file \"N\xC3\xA4" "he.avi\"\n", "c.course", root + "/course", b, error));
+  EXPECT_NE(error.find("cannot read \"N\xC3\xA4" "he.avi\""), std::string::npos) << error;
+}
+
 }  // namespace

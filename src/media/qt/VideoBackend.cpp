@@ -20,6 +20,7 @@
 
 #include "media/VideoPixels.h"
 #include "media/qt/StreamGate.h"
+#include "platform/qt/Convert.h"
 
 namespace media {
 
@@ -318,7 +319,7 @@ void CQtVideoBackend::Recover() {
 bool CQtVideoBackend::Open(const std::string& path) {
   Close();
   m_strError.clear();
-  const QString file = QString::fromLocal8Bit(path.c_str());
+  const QString file = platform::FromFileName(path);
   if (path.empty() || !QFileInfo(file).isFile()) {
     m_strError = "The specified file cannot be found.";
     return false;

@@ -46,7 +46,12 @@ BOOL CLoginWnd::OnInitDialog() {
 }
 
 void CLoginWnd::ReadValues() {
-  for (int32_t i = 0; i < kLoginFieldCount; ++i) m_login.SetValue(i, GetDlgItemText(CLoginDlg::kEditIds[i]));
+  // As typed, so that the login can tell which letters the results cannot hold.
+  for (int32_t i = 0; i < kLoginFieldCount; ++i)
+    if (auto* line = qobject_cast<QLineEdit*>(GetDlgItem(CLoginDlg::kEditIds[i])))
+      m_login.SetTypedValue(i, line->text().toStdString());
+    else
+      m_login.SetValue(i, GetDlgItemText(CLoginDlg::kEditIds[i]));
 }
 
 void CLoginWnd::OnCommand(int id, int code) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "resources/Resource.h"
@@ -122,6 +123,53 @@ TEST(LoginWnd, TheInstalledWindowLogsAListedUserIn) {
     testing_support::ScopedAnswers answers(c.answers);
     EXPECT_EQ(fixture.login.DoModal(), c.result) << c.answers;
     EXPECT_EQ(fixture.login.GetLearnerFields(), c.fields) << c.answers;
+  }
+  CLoginDlg::SetPresenter(nullptr);
+}
+
+// A name the results (Windows-1252) cannot hold, typed into the real window: the learner is told
+// how it will be recorded and may change it, and a letter with nothing near keeps the login open.
+// The message boxes are read from the headless answering's log, in UTF-8.
+TEST(LoginWnd, LettersTheResultsCannotHoldAreNeverChangedWithoutAWord) {
+  InstallLoginDialog();
+  const std::string nearest = "cannot be recorded in the results as they are";
+  const std::string none = "they would read as \"?\"";
+  struct Case {
+    const char* answers;
+    int result;
+    std::string recorded;  // field 1 as the results keep it (Windows-1252)
+    std::vector<std::string> said;  // what each box said, in order
+  } cases[] = {
+      {"text=\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87,ok", platform::kIdOk, "Lukasz Z\xF3lc",
+       {nearest + ". They will be recorded as the nearest letters:\\nOne: \"Lukasz Z\xC3\xB3lc\""}},
+      // Cancel goes back to the field; what is typed then is taken as it is.
+      {"text=\xC5\x81ukasz,cancel,text=Lucas", platform::kIdOk, "Lucas", {nearest}},
+      {"text=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,ok,text=Ivan", platform::kIdOk, "Ivan",
+       {none + ":\\nOne: \"????\""}},
+      {"text=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD,ok,cancel", platform::kIdCancel, "", {none}},
+      {"text=M\xC3\xBCller", platform::kIdOk, "M\xFCller", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    LoginFixture fixture({"1"}, {"1"});
+    fixture.login.SetLoginSetting(0);
+    testing_support::ScopedAnswers answers(c.answers);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fixture.login.DoModal(), c.result);
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> boxes;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("message: ", 0) == 0) boxes.push_back(line);
+    ASSERT_EQ(boxes.size(), c.said.size()) << err;
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_NE(boxes[i].find(c.said[i]), std::string::npos) << boxes[i];
+    const std::vector<std::string> fields = fixture.login.GetLearnerFields();
+    if (c.result == platform::kIdOk) {
+      ASSERT_EQ(fields.size(), 8u);
+      EXPECT_EQ(fields[0], c.recorded);
+    } else {
+      EXPECT_TRUE(fields.empty());
+    }
   }
   CLoginDlg::SetPresenter(nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/FilePaths.h"
 #include "foundation/qt/LevelProgressCtrl.h"
+#include "platform/Codepage.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ChildWindows.h"
 #include "platform/qt/Commands.h"
@@ -95,7 +96,8 @@ BOOL CCopyProgressDlg::OnInitDialog() {
     for (const std::string& source : m_worker.Sources()) {
       if (FileExists(source)) continue;
       AppMessageBoxF(kMsgSourceMissing, platform::kMbOk | platform::kMbIconStop,
-                     "Error: %s does not exist.\nOperation Aborted.", source.c_str());
+                     "Error: %s does not exist.\nOperation Aborted.",
+                     platform::FileNameToCourseText(source).c_str());
       Finish(platform::kIdCancel);
       return 1;
     }
@@ -106,7 +108,8 @@ BOOL CCopyProgressDlg::OnInitDialog() {
       GetPathDirectory(folder);
       if (FileExists(folder)) continue;
       AppMessageBoxF(kMsgPathMissing, platform::kMbOk | platform::kMbIconStop,
-                     "Error: Path %s does not exist.\nOperation Aborted.", folder.c_str());
+                     "Error: Path %s does not exist.\nOperation Aborted.",
+                     platform::FileNameToCourseText(folder).c_str());
       Finish(platform::kIdCancel);
       return 1;
     }
