@@ -564,7 +564,12 @@ void CImage::DrawDib(corvane::Surface& memory, const CRect& area) {
   // markers are in its own pixels) and stretched from what was kept.
   const bool reduced = m_sizeFull.cx > 0 && m_sizeFull.cy > 0 && (m_picture.width != m_sizeFull.cx || m_picture.height != m_sizeFull.cy);
   const int32_t pw = reduced ? m_sizeFull.cx : m_picture.width, ph = reduced ? m_sizeFull.cy : m_picture.height;
-  const PictureLayout layout = LayoutPicture(pw, ph, area, Options());
+  DisplayOptions options = Options();
+  // The window auto-resize sized to the picture kept in shape is the picture's own size: the
+  // picture fills it, the rounding of that size left to the stretch, never a row or column of the
+  // window unpainted.
+  if (options.scale && options.aspect && m_sizeAutoResized == CSize(area.Width(), area.Height())) options.aspect = false;
+  const PictureLayout layout = LayoutPicture(pw, ph, area, options);
   m_nPicWidth = pw;
   m_nPicHeight = ph;
   for (const PictureBlit& blit : layout.blits) {
@@ -633,6 +638,7 @@ bool CImage::TakeAutoResize(int32_t ww, int32_t wh, CSize& size) {
   }
   g_resizeLatch = true;
   size = m_sizeDrawn;
+  m_sizeAutoResized = size;
   return true;
 }
 

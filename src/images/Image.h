@@ -273,6 +273,8 @@ class CImage : public ::CImage, private IEffectsOwner {
   std::unique_ptr<CRasterDecoder> m_pDecoder;
   // The raster picture's own size, which the painted copy may be smaller than.
   CSize m_sizeFull;
+  // The window size auto-resize gave the picture: at that size the picture fills the window.
+  CSize m_sizeAutoResized;
   bool m_bTransparent = false;
   // The video playing inside the window.
   std::unique_ptr<media::CAviPlayer> m_pAviPlayer;

@@ -40,6 +40,7 @@ struct LayoutCase {
 TEST(ImageLayout, DisplayModesPlaceThePicture) {
   DisplayOptions scaleAspectCentre{0, 0, true, true, true, false};
   DisplayOptions scaleOnly{0, 0, true, false, false, false};
+  DisplayOptions scaleAspect{0, 0, true, false, true, false};
   DisplayOptions plain{};
   DisplayOptions centre{0, 0, false, true, false, false};
   DisplayOptions tile{0, 0, false, false, false, true};
@@ -47,6 +48,11 @@ TEST(ImageLayout, DisplayModesPlaceThePicture) {
   const LayoutCase cases[] = {
       {"100x100 in 300x200 scaled, aspect, centred", 100, 100, CRect(0, 0, 300, 200), scaleAspectCentre,
        {{CRect(0, 0, 100, 100), CRect(50, 0, 250, 200)}}, CPoint{50, 0}, CSize(200, 200), true},
+      // 320 x 240 kept in shape: 266 x 200 within 300 x 200, and 266 x 199 within 266 x 200.
+      {"320x240 in 300x200 scaled, aspect", 320, 240, CRect(0, 0, 300, 200), scaleAspect,
+       {{CRect(0, 0, 320, 240), CRect(0, 0, 266, 200)}}, CPoint{0, 0}, CSize(266, 200), true},
+      {"320x240 in 266x200 scaled, aspect", 320, 240, CRect(0, 0, 266, 200), scaleAspect,
+       {{CRect(0, 0, 320, 240), CRect(0, 0, 266, 199)}}, CPoint{0, 0}, CSize(266, 199), true},
       {"the same without aspect", 100, 100, CRect(0, 0, 300, 200), scaleOnly,
        {{CRect(0, 0, 100, 100), CRect(0, 0, 300, 200)}}, CPoint{0, 0}, CSize(300, 200), true},
       {"exact size with border 5", 300, 200, CRect(0, 0, 300, 200), border5,
@@ -598,6 +604,39 @@ TEST(ImageResize, OnlyTheFirstImageIsResizedInARun) {
   small->m_bPageObject = 1;
   small->Draw(screen, 41, 40);
   EXPECT_FALSE(small->TakeAutoResize(41, 40, size)) << "one pixel off is close enough";
+  SetImageResizeLatch(false);
+  UnloadAppSettings();
+}
+
+// A 320 x 240 picture scaled in its shape into 300 x 200 sizes its window to 266 x 200, and fills
+// that window to its last row and column once it has that size.
+TEST(ImageResize, TheReducedPictureFillsTheWindowItSizes) {
+  LoadAppSettings();
+  SetImageResizeLatch(false);
+  dibtest::DibSpec s;
+  s.width = 320;
+  s.height = 240;
+  s.bitCount = 24;
+  s.data.clear();
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320 * 3; ++x) s.data += static_cast<char>(y < 120 ? 0xFF : 0x00);  // rows from the bottom
+  const std::string path = testenv::MakeTempDir("resized") + "/p.bmp";
+  ASSERT_EQ(SaveDibFile(path, dibtest::Dib(s)), 1);
+  auto image = Loaded(path, {0, 0, true, false, true, false}, CRect(0, 0, 300, 200));
+  image->m_bPageObject = 1;
+  corvane::Surface scratch;
+  image->Draw(scratch, 300, 200);
+  CSize size;
+  ASSERT_TRUE(image->TakeAutoResize(300, 200, size));
+  EXPECT_EQ(size, CSize(266, 200));
+  const corvane::Surface& shown = image->Draw(scratch, size.cx, size.cy);
+  EXPECT_EQ(image->m_sizeDrawn, size);
+  // The picture's top half black, its lower half white: the window's last row is white.
+  for (int32_t x = 0; x < size.cx; ++x) {
+    ASSERT_EQ(shown.At(x, size.cy - 1) & 0xFFFFFF, 0xFFFFFFu) << x;
+    ASSERT_EQ(shown.At(x, 0) & 0xFFFFFF, 0u) << x;
+  }
+  for (int32_t y = size.cy / 2 + 1; y < size.cy; ++y) ASSERT_EQ(shown.At(size.cx - 1, y) & 0xFFFFFF, 0xFFFFFFu) << y;
   SetImageResizeLatch(false);
   UnloadAppSettings();
 }

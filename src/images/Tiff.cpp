@@ -305,7 +305,14 @@ int CTiff::Load(const std::string& path) {
   uint8_t* pixels = m_dib.Bits();
   // The raster is the bitmap's own pixel area, which starts 4-byte aligned behind the header.
   auto* raster = reinterpret_cast<uint32_t*>(pixels);
-  TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_BOTLEFT, 0);
+  // A read the library gives up (a JPEG-coded file whose tables, written after the directory,
+  // were cut off) is the damage a cut file gets: said once, nothing shown.
+  const bool readWhole = TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_BOTLEFT, 0) != 0;
+  if (!readWhole && !arrival.cut) {
+    TIFFClose(tif);
+    m_dib.Free();
+    return damaged();
+  }
   if (arrival.cut) {
     const bool any = GreyWhatNeverArrived(arrival, raster, width, height);
     if (any) ShowPartialStrips(tif, arrival, bytes, raster, width, height);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/testing/ScopedAnswers.h"
@@ -325,7 +326,7 @@ bool WriteDirectoryFirst(const std::string& path, const std::vector<uint8_t>& rg
 }  // namespace
 
 // TIFFs as ImageMagick, Pillow and libtiff write them, with each compression they offer, cut at
-// several places in their pixels and inside their directory. Where the directory comes after the pixels (ImageMagick, Pillow's compressed
+// several places in their pixels, inside their directory and in their last bytes. Where the directory comes after the pixels (ImageMagick, Pillow's compressed
 // files, libtiff by default) a cut loses it: nothing can be shown, and the picture is said to be
 // damaged once. Where it comes first (Pillow's uncompressed files; libtiff asked to), every row
 // that arrived shows as ImageMagick reads the whole file, and the rows that never arrived show
@@ -407,14 +408,37 @@ TEST(Tiff, PicturesCutShortShowTheRowsThatArrived) {
     ASSERT_EQ(layout.directory < dataStart, c.directoryFirst) << c.name;
     const uint64_t span = dataEnd - dataStart;
     int shownCuts = 0;
-    for (const uint64_t cut : {dataStart + span / 10, dataStart + span / 4, dataStart + span / 2,
-                               dataStart + span * 3 / 4, dataEnd - 1, layout.directory + 10}) {
+    std::vector<uint64_t> cuts = {dataStart + span / 10, dataStart + span / 4, dataStart + span / 2,
+                                  dataStart + span * 3 / 4, dataEnd - 1, layout.directory + 10};
+    // Where the directory comes last, its last bytes too: what a writer puts after it (the JPEG
+    // tables of a JPEG-coded file) is lost.
+    if (!c.directoryFirst) cuts.insert(cuts.end(), {uint64_t{whole.size() - 1}, uint64_t{whole.size() - 9}});
+    for (const uint64_t cut : cuts) {
       const std::string bytes = whole.substr(0, static_cast<size_t>(cut));
       const std::string what = std::string(c.name) + " cut at " + std::to_string(cut) + " of " + std::to_string(whole.size());
       ASSERT_TRUE(testenv::WriteFileBytes(dir + "/cut.tif", bytes));
       testing_support::CapturedMessages boxes;
       CTiff tiff(nullptr);
       const int loaded = tiff.Load(dir + "/cut.tif");
+      if (!c.directoryFirst && loaded == 1 && cut > dataEnd && cut > layout.directory + 10) {
+        // Only bytes after the directory were lost, none the picture needs: it shows whole, as
+        // ImageMagick shows the whole file (JPEG within a step of its own rounding), without a word.
+        EXPECT_TRUE(boxes.boxes.empty()) << what;
+        int wrong = 0;
+        for (uint32_t y = 0; y < h; ++y)
+          for (uint32_t x = 0; x < w; ++x) {
+            const Rgb got = PixelOf(tiff.Bitmap(), int(x), int(y));
+            const uint32_t want = full.Rgb(int(x), int(y));
+            const int tolerance = layout.compression == COMPRESSION_JPEG ? 8 : 0;
+            if ((std::abs(int(got.r) - int(want >> 16 & 0xFF)) > tolerance ||
+                 std::abs(int(got.g) - int(want >> 8 & 0xFF)) > tolerance ||
+                 std::abs(int(got.b) - int(want & 0xFF)) > tolerance) &&
+                wrong++ < 3)
+              ADD_FAILURE() << what << " at " << x << "," << y << ": " << std::hex << int(got.r) << " " << int(got.g)
+                            << " " << int(got.b) << " want " << want;
+          }
+        continue;
+      }
       if (!c.directoryFirst) {
         EXPECT_EQ(loaded, 0) << what;
         EXPECT_TRUE(tiff.Bitmap().Empty()) << what;

@@ -56,8 +56,9 @@ BOOL MailReport(const CScoreRecord& record, const CTrackingOptions& options) {
   if (!ok) return 0;
   std::string failure;
   if (RunSendMail(mail, failure) == platform::kIdOk) return 1;
-  // The mail dialog keeps its failure to itself; a learner whose report never left must know.
-  Trace("score report not mailed to %s: %s\n", mail.recipient.c_str(), failure.c_str());
+  // The mail dialog keeps its failure to itself; a learner whose report never left must know. The
+  // failure names the server's host and what went wrong, never the texts as they were typed.
+  Trace("score report not mailed: %s\n", failure.c_str());
   AppMessageBoxF(kMsgMailFailed, kError, "The score report could not be mailed.\n%s", failure.c_str());
   return 0;
 }

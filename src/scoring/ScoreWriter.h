@@ -12,7 +12,8 @@
 BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
 
 // The FTP folder URL (the blanks around it left out) with "/" and the file's name (no folder)
-// appended.
+// appended. The name goes at the end of the folder's path as the transfer reads it: an address
+// the transfer can read has nothing after its path (a "#" or an "@" there is refused).
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath);
 
 // Installs WriteScoreOutputs as the writer of CScoreRecord::WriteScore.

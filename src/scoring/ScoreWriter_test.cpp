@@ -160,7 +160,8 @@ TEST_F(ScoreWriterTest, WritesMailsAndUploadsOncePerRun) {
 }
 
 // A password written into the FTP address with characters a URL reserves: the failed upload is
-// told and traced with the host and path only.
+// told and traced with the host and path only, or the file name only when the address cannot be
+// read.
 TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
   const std::string monitorPath = dir_ + "/monitor";
   testing_support::TestMonitor monitor(monitorPath);
@@ -179,17 +180,21 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverItHolds) {
     messages_->boxes.clear();
     EXPECT_FALSE(WriteScoreOutputs(record_, options_));
     const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
+    // A "/", "?" or "#" ends the part naming the host before the "@": that address cannot be read.
+    const std::string shown = net::testing_hosts::LoginEndsTheHostPart(password) ? "ftp://.../" + name
+                                                                                : "ftp://127.0.0.1:2121/in/" + name;
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to ftp://127.0.0.1:2121/in/" + name + ".");
+    EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
     const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");
     ASSERT_TRUE(traced);
-    EXPECT_EQ(*traced, "tracking file not uploaded to ftp://127.0.0.1:2121/in/" + name + "\n");
+    EXPECT_EQ(*traced, "tracking file not uploaded to " + shown + "\n");
   }
 }
 
 // A password written into the FTP address before a host of any form (an IPv6 literal, a name in
 // any script, an underscore, a port, none), with or without a path: the failed upload is told
-// and traced with the host and path only.
+// and traced with the host and path only, or with the file name only when the login leaves the
+// address unread.
 TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverTheHostIs) {
   const std::string monitorPath = dir_ + "/monitor";
   testing_support::TestMonitor monitor(monitorPath);
@@ -210,7 +215,10 @@ TEST_F(ScoreWriterTest, FailedUploadShowsAndTracesNoPasswordWhateverTheHostIs) {
           messages_->boxes.clear();
           EXPECT_FALSE(WriteScoreOutputs(record_, options_));
           const std::string name = record_.m_strTrackingPath.substr(record_.m_strTrackingPath.rfind('/') + 1);
-          const std::string shown = address.scheme + form.host + path + "/" + name;
+          // A login with a "/" or "#" ends the part naming the host: that address cannot be read.
+          const std::string shown = net::testing_hosts::LoginEndsTheHostPart(login)
+                                        ? address.scheme + ".../" + name
+                                        : address.scheme + form.host + path + "/" + name;
           ASSERT_EQ(Boxes().size(), 1u);
           EXPECT_EQ(Boxes()[0], "The tracking file could not be uploaded to " + shown + ".");
           const std::optional<std::string> traced = monitor.ReceiveTextFrom("tracking file not uploaded");

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -448,6 +449,79 @@ TEST(PicturesOnThePage, AnImageMagickDiscShowsThePageAroundIt) {
     }
   ASSERT_GT(clear, kPicW * kPicH / 4) << "most of the picture is clear";
   EXPECT_EQ(WrongPixels(shot, origin, 20, 20, want, "disc over the page"), 0);
+}
+
+// A 320 x 240 picture, PNG or GIF, in a 300 x 200 image that scales it keeping its shape, with
+// auto-resize on: the window takes the size the reduced picture is drawn at, and the picture fills
+// it to its last row and column (no black row), as ImageMagick reduces it to that size.
+TEST(PicturesOnThePage, AReducedPictureFillsTheWindowItsAutoResizeGives) {
+  if (!rastertest::HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const std::string folder = testenv::MakeTempDir("auto-resize");
+  // Twelve 80 x 80 blocks of bright colours, none near black or the page's greys.
+  const uint32_t blocks[12] = {0xFF4040, 0x40FF40, 0x4040FF, 0xFFFF40, 0x40FFFF, 0xFF40FF,
+                               0xFFA040, 0xA0FF40, 0x40A0FF, 0xFFFFFF, 0xC0C0FF, 0xFFC0C0};
+  std::string ppm = "P6\n320 240\n255\n";
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint32_t c = blocks[(y / 80) * 4 + x / 80];
+      ppm += static_cast<char>(c >> 16), ppm += static_cast<char>(c >> 8 & 0xFF), ppm += static_cast<char>(c & 0xFF);
+    }
+  ASSERT_TRUE(testenv::WriteFileBytes(folder + "/source.ppm", ppm));
+  for (const char* format : {"png", "gif"}) {
+    SCOPED_TRACE(format);
+    const std::string file = std::string("reduced.") + format;
+    ASSERT_TRUE(rastertest::RunMagick({folder + "/source.ppm", folder + "/" + file}, folder))
+        << testenv::ReadFileBytes(folder + "/magick.log");
+    const Subfiles subfiles = {{"C:\\pics\\back.bmp", BackgroundPicture()}, {file, testenv::ReadFileBytes(folder + "/" + file)}};
+    const std::string course = WriteCourse(
+        folder, std::string("auto-resize-") + format,
+        {Picture("background-image", {{"file", "C:\\pics\\back.bmp"}, {"scale", "1"}, {"aspect", "0"}}),
+         Picture("image", {{"file", file}, {"x", "40"}, {"y", "40"}, {"width", "300"}, {"height", "200"}, {"scale", "1"}})},
+        subfiles);
+    ASSERT_FALSE(course.empty());
+    const QImage shot = RunPlayer(course, folder, std::string("auto-resize-") + format, 2500);
+    ASSERT_FALSE(shot.isNull());
+    // The window: where the bright pixels are.
+    Box box;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        if (std::max({qRed(p), qGreen(p), qBlue(p)}) < 0xC0) continue;
+        box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+      }
+    // 320 x 240 kept in shape within 300 x 200: 200 rows high, 266 or 267 columns wide.
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    EXPECT_EQ(h, 200);
+    EXPECT_TRUE(w == 266 || w == 267) << w;
+    if (h < 1 || w < 1) continue;
+    // Nothing of the window below or beside the picture: the page's greys lie around it.
+    const auto dark = [&](int x, int y) {
+      const QRgb p = shot.pixel(x, y);
+      return std::max({qRed(p), qGreen(p), qBlue(p)}) < 0x40;
+    };
+    int darkBelow = 0, darkBeside = 0;
+    for (int x = box.left; x < box.right; ++x) darkBelow += dark(x, box.bottom);
+    for (int y = box.top; y < box.bottom; ++y) darkBeside += dark(box.right, y);
+    EXPECT_EQ(darkBelow, 0) << "a black row below the picture";
+    EXPECT_EQ(darkBeside, 0) << "a black column beside the picture";
+    // Every pixel as ImageMagick reduces the picture to that size, within a step of its rounding
+    // where blocks meet.
+    const std::string sized = folder + "/sized.png";
+    ASSERT_TRUE(rastertest::RunMagick({folder + "/" + file, "-sample", std::to_string(w) + "x" + std::to_string(h) + "!", sized}, folder));
+    const rastertest::MagickFrame want = rastertest::MagickPixels(sized, folder, w, h);
+    ASSERT_FALSE(want.rgba.empty());
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t have = shot.pixel(box.left + x, box.top + y) & 0xFFFFFF;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx)
+            near = x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h && want.Rgb(x + dx, y + dy) == have;
+        if (!near && wrong++ < 3) ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << have << " want " << want.Rgb(x, y);
+      }
+  }
 }
 
 }  // namespace

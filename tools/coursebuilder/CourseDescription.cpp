@@ -120,6 +120,7 @@
 #include "images/Hotspots.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
+#include "scoring/net/MailAddress.h"
 #include "scoring/TestCfg.h"
 #include "platform/Codepage.h"
 
@@ -1123,6 +1124,10 @@ class Parser {
           } else {
             Args(l, 1, 1, (k + " TEXT").c_str());
             s.*f.textField = l.words[1].text;
+            // The score report goes to the one mailbox the player reads in this text.
+            CMailbox mailbox;
+            if (k == "email-recipient" && !s.emailRecipient.empty() && !ReadMailbox(s.emailRecipient, mailbox))
+              Throw(l.number, "email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>");
           }
           return;
         }

@@ -328,12 +328,30 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
       {"settings\n  height -5\nend\nbook A.NAV\nend\n", "t.course:2: the page height must be from 1 to 32767 pixels"},
       {"book A.NAV\n  page\n    question MC\n      answer right 1 x\n    end\n  end\nend\n",
        "t.course:4: unknown answer type \"right\" (expected correct, incorrect, survey or a number)"},
+      // The score report's recipient: one mailbox, and the message repeats nothing of the text.
+      {"settings\n  track 1\n  email-recipient Coach\nend\nbook A.NAV\nend\n",
+       "t.course:3: email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>"},
+      {"settings\n  email-recipient \"a@example.org, b@example.org\"\nend\nbook A.NAV\nend\n",
+       "t.course:2: email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>"},
+      {"settings\n  email-recipient \"learner:S3cret@mail.example.org <coach@example.org>\"\nend\nbook A.NAV\nend\n",
+       "t.course:2: email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>"},
   };
   for (const Case& c : cases) {
     CourseBuilder builder;
     std::string error;
     EXPECT_FALSE(Parse(c.text, builder, error)) << c.text;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error << "\nwanted: " << c.message;
+  }
+}
+
+// A recipient in either form a mail program writes, blanks around it or not, builds as written:
+// the player reads the address out of it.
+TEST(CourseDescription, AScoreRecipientWithANameOrBlanksBuilds) {
+  for (const char* recipient : {"coach@example.org", "Coach <coach@example.org>", "  coach@example.org ", ""}) {
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_TRUE(Parse(std::string("settings\n  email-recipient \"") + recipient + "\"\nend\nbook A.NAV\nend\n", builder, error))
+        << recipient << ": " << error;
   }
 }
 

@@ -48,8 +48,10 @@ TEST(FileTransferRequest, WithoutAPresenterLogsNoLoginWhateverTheHostIs) {
       EXPECT_EQ(RunFileTransferDialog(request), platform::kIdCancel);
       const std::string logged = ::testing::internal::GetCapturedStderr();
       // Standard error takes the program's Windows-1252 text in UTF-8.
-      EXPECT_NE(logged.find(testenv::IconvCp1252ToUtf8("Upload ftp://" + form.host + "/in/run.txt |")), std::string::npos)
-          << logged;
+      // A login with a "/" or "#" leaves the address unread: its file name shows, no host.
+      const std::string shown = testing_hosts::LoginEndsTheHostPart(login) ? "ftp://.../run.txt"
+                                                                          : "ftp://" + form.host + "/in/run.txt";
+      EXPECT_NE(logged.find(testenv::IconvCp1252ToUtf8("Upload " + shown + " |")), std::string::npos) << logged;
       EXPECT_EQ(logged.find("cret9"), std::string::npos) << logged;
       EXPECT_EQ(logged.find("learner"), std::string::npos) << logged;
     }

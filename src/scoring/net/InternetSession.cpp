@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "platform/Ascii.h"
 
@@ -45,6 +46,38 @@ bool ValidServerChar(char c) {
 // address.
 bool ValidLiteralChar(char c) { return ascii::HexValue(c) >= 0 || c == ':' || c == '.'; }
 
+// A port as an address writes it: one to five digits, 1 to 65535.
+bool ReadPort(std::string_view digits, uint16_t& port) {
+  if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ascii::IsDigit)) return false;
+  uint32_t value = 0;
+  for (char c : digits) value = value * 10 + static_cast<uint32_t>(c - '0');
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+// How every address is read, for the transfer and for what is shown alike. The part that names
+// the host ends at the first "/", "\\", "?" or "#" after the scheme; a login is what stands in it
+// before its last "@". An "@" after that part cannot be told from a login whose user or password
+// holds one of those marks ("ftp://dept/user:pass@host/up"), so the address cannot be read: it
+// reaches no host and shows no part that might be a login. A folder named with an "@" is written
+// "%40".
+struct AddressSplit {
+  size_t hostStart = 0;     // after the login's "@"; where the part begins when it holds none
+  size_t authorityEnd = 0;  // where the part naming the host ends
+  bool readable = false;
+};
+
+AddressSplit SplitAddress(const std::string& url, size_t start) {
+  AddressSplit split;
+  split.authorityEnd = std::min(url.find_first_of("/\\?#", start), url.size());
+  split.hostStart = start;
+  for (size_t i = start; i < split.authorityEnd; ++i)
+    if (url[i] == '@') split.hostStart = i + 1;
+  split.readable = url.find('@', split.authorityEnd) == std::string::npos;
+  return split;
+}
+
 // The network library is set up once for all sessions alive; the last one takes it down.
 std::mutex g_libraryMutex;
 int g_libraryUsers = 0;
@@ -77,18 +110,19 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   if (!known) return false;
 
   const size_t hostStart = mark + 3;
-  size_t pathStart = url.find_first_of("/?#", hostStart);
-  if (pathStart == std::string::npos) pathStart = url.size();
-  std::string authority = url.substr(hostStart, pathStart - hostStart);
+  const AddressSplit split = SplitAddress(url, hostStart);
+  if (!split.readable) return false;
+  // A path written with backslashes is no path of this address.
+  if (split.authorityEnd < url.size() && url[split.authorityEnd] == '\\') return false;
+  const size_t pathStart = split.authorityEnd;
+  std::string authority = url.substr(split.hostStart, pathStart - split.hostStart);
   std::string userName;
   std::string password;
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos) {
-    const std::string userInfo = authority.substr(0, at);
+  if (split.hostStart > hostStart) {
+    const std::string userInfo = url.substr(hostStart, split.hostStart - 1 - hostStart);
     const size_t colon = userInfo.find(':');
     if (!DecodePath(userInfo.substr(0, colon), userName)) return false;
     if (colon != std::string::npos && !DecodePath(userInfo.substr(colon + 1), password)) return false;
-    authority.erase(0, at + 1);
   }
 
   uint16_t port = known->port;
@@ -104,15 +138,7 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   }
   const size_t colon = literal ? authority.find(']') + 1 : authority.find(':');
   if (colon != std::string::npos && colon < authority.size()) {
-    const std::string digits = authority.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5) return false;
-    uint32_t value = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      value = value * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (value == 0 || value > 65535) return false;
-    port = static_cast<uint16_t>(value);
+    if (!ReadPort(std::string_view(authority).substr(colon + 1), port)) return false;
     authority.erase(colon);
   }
   if (literal) {
@@ -124,6 +150,7 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   std::string object;
   std::string rawPath = url.substr(pathStart);
   const size_t fragment = rawPath.find('#');
+  const bool hasFragment = fragment != std::string::npos;
   if (fragment != std::string::npos) rawPath.erase(fragment);
   if (rawPath.empty() || rawPath[0] != '/') rawPath = "/" + rawPath;
   if (!DecodePath(rawPath, object)) return false;
@@ -143,6 +170,7 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   out.port = port;
   out.userName = std::move(userName);
   out.password = std::move(password);
+  out.hasFragment = hasFragment;
   return true;
 }
 
@@ -159,10 +187,10 @@ size_t SchemePrefixLength(const std::string& url) {
   return end > i + 1 ? end : 0;
 }
 
-// Whether an authority without an "@" is a host and nothing else: a name or a bracketed literal,
-// with a port of digits after a ":". Anything else (a ":" before letters, say) may be a login
-// whose "@" was left out.
-bool IsPlainHostAndPort(const std::string& authority) {
+// Whether the part naming the host is a host and nothing else: a name or a bracketed literal,
+// with a port after a ":" as the transfer reads one. Anything else (a ":" before letters, more
+// digits than a port has) may be a login whose "@" was left out.
+bool IsPlainHostAndPort(std::string_view authority) {
   size_t hostEnd = 0;
   if (!authority.empty() && authority[0] == '[') {
     hostEnd = authority.find(']');
@@ -173,8 +201,8 @@ bool IsPlainHostAndPort(const std::string& authority) {
     if (hostEnd == std::string::npos) return true;
   }
   if (hostEnd == authority.size()) return true;
-  if (authority[hostEnd] != ':') return false;
-  return std::all_of(authority.begin() + static_cast<std::ptrdiff_t>(hostEnd) + 1, authority.end(), ascii::IsDigit);
+  uint16_t port = 0;
+  return authority[hostEnd] == ':' && ReadPort(authority.substr(hostEnd + 1), port);
 }
 
 }  // namespace
@@ -182,25 +210,20 @@ bool IsPlainHostAndPort(const std::string& authority) {
 std::string UrlForDisplay(const std::string& url) {
   const size_t prefix = SchemePrefixLength(url);
   const std::string scheme = url.substr(0, prefix);
-  // An author may write a login into the address as it stands: a user with "/" or "#" in it, a
-  // password holding any character, backslashes for slashes, no scheme at all. None of that can
-  // be told from a path, so whatever stands before the address's last "@" goes, and the shown
-  // address starts at the host after it. An "@" of a path or query is taken for a login's end
-  // too, which hides more than the login but never shows a password.
-  const size_t at = url.rfind('@');
-  if (at != std::string::npos && at >= prefix) return scheme + url.substr(at + 1);
-  // No "@": the address as it stands when its authority is a host (and port) and nothing else;
-  // otherwise (a login written without its "@") the scheme and the file name only.
-  const size_t authorityEnd = std::min(url.find_first_of("/\\?#", prefix), url.size());
-  if (IsPlainHostAndPort(url.substr(prefix, authorityEnd - prefix))) return url;
+  // The address is read as the transfer reads it: the login before the host goes, and the shown
+  // address starts at the host after it.
+  const AddressSplit split = SplitAddress(url, prefix);
+  if (split.readable &&
+      IsPlainHostAndPort(std::string_view(url).substr(split.hostStart, split.authorityEnd - split.hostStart)))
+    return scheme + url.substr(split.hostStart);
+  // An address that cannot be read reached no host; what might be a login is no part of what is
+  // shown: the scheme and the file name, when that name follows every "@".
   const size_t lastMark = url.find_last_of("/\\");
-  if (lastMark == std::string::npos || lastMark < authorityEnd) return scheme;
+  const size_t lastAt = url.rfind('@');
+  if (lastMark == std::string::npos || lastMark < split.authorityEnd ||
+      (lastAt != std::string::npos && lastMark < lastAt))
+    return scheme;
   return scheme + ".../" + url.substr(lastMark + 1);
-}
-
-std::string PathForDisplay(const std::string& path) {
-  const size_t at = path.rfind('@');
-  return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string ServerForUrl(const std::string& server) {

@@ -23,25 +23,25 @@ struct CInternetUrl {
   // escapes decoded; empty when it holds none. They log in to that address and are never shown.
   std::string userName;
   std::string password;
+  // A "#" stood in the address: what follows it is no part of the path above. A file transfer
+  // has no use for it and refuses such an address ("%23" names a folder with a "#").
+  bool hasFragment = false;
 };
 
 // False for a text without "service://", a service we do not know, an empty or malformed server,
-// a port outside 1 to 65535, or a path that holds a control character.
+// a port outside 1 to 65535, a path that holds a control character or begins with "\", or an "@"
+// after the part that names the host (see UrlForDisplay: both read an address alike).
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
 
-// The address as it may be shown or traced: whatever stands before its last "@" is left out
-// ("ftp://user:pass@host/dir" gives "ftp://host/dir", "ftp:\\dept/user:pass@host\up" gives
-// "ftp:\\host\up"), whatever the login holds and however the address is written; an "@" in a
-// path ("ftp://host/a@b.txt" gives "ftp://b.txt") is taken for the login's end too, so that no
-// password is ever shown. An address without "@" whose part before the path is no host and port
-// ("ftp://user:pass/up", a login whose "@" was left out) shows its scheme and file name only
-// ("ftp://.../up").
+// The address as it may be shown or traced, read by the rule the transfer reads it: the part that
+// names the host ends at its first "/", "\", "?" or "#", and whatever stands in it before its last
+// "@" is a login and left out ("ftp://user:pass@host/dir" gives "ftp://host/dir"), however the
+// address begins ("ftp://", "ftp:\\", no scheme at all). An address that cannot be read (an "@"
+// after that part, as in "ftp://dept/user:pass@host/up" or "ftp://host/a@b/up"; a part that is no
+// host and port, as in "ftp://user:pass/up" or a port outside 1 to 65535) reaches no host and
+// shows its scheme and file name only ("ftp://.../up"), or its scheme alone when an "@" follows
+// the last "/".
 std::string UrlForDisplay(const std::string& url);
-
-// A server path as it may be shown or traced: what follows its last "@" ("dept/user:pass@host/up",
-// what an address with a "/" in its login leaves as the path, gives "host/up"), by the rule the
-// addresses follow.
-std::string PathForDisplay(const std::string& path);
 
 // The server of a parsed URL as it is written back into one: an IPv6 literal ("::1") in its
 // brackets, any other server as it is.

@@ -46,6 +46,9 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
       {"ftp://u:p@[::1]:2121/up", "ftp", "::1", "/up", "/up", 2121, "u", "p"},
       {"ftp://[2001:db8::7]/a.txt", "ftp", "2001:db8::7", "/a.txt", "/a.txt", 21},
       {"http://[::ffff:127.0.0.1]:8080", "http", "::ffff:127.0.0.1", "/", "/", 8080},
+      // Folders whose names hold "@" and "#", escaped.
+      {"ftp://127.0.0.1:2121/team%40north/inbox", "ftp", "127.0.0.1", "/team@north/inbox", "/team%40north/inbox", 2121},
+      {"ftp://127.0.0.1:2121/C%23/scores", "ftp", "127.0.0.1", "/C#/scores", "/C%23/scores", 2121},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -58,6 +61,45 @@ TEST(ParseInternetUrl, TakesServicePortServerAndPath) {
     EXPECT_EQ(url.port, c.port);
     EXPECT_EQ(url.userName, c.userName);
     EXPECT_EQ(url.password, c.password);
+    EXPECT_EQ(url.hasFragment, std::string(c.url).find('#') != std::string::npos);
+  }
+}
+
+// The addresses of a folder an author may write, read for the transfer and for the display
+// alike: the display names the host and folder the transfer goes to, and an address the transfer
+// refuses names no host and no login.
+TEST(UrlForDisplay, NamesTheHostAndFolderTheTransferReads) {
+  const struct {
+    const char* url;
+    const char* server;  // empty: the address cannot be read
+    const char* object;
+    const char* shown;
+  } cases[] = {
+      {"ftp://dept/learner:S3cretSlash@127.0.0.1:2121/up/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://dept\\learner:S3cretBack@127.0.0.1:2121/up/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://user?x:S3cretQ@127.0.0.1:2121/up/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://learner#2:S3cretHash@127.0.0.1:2121/up/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://127.0.0.1:2121/team@north/inbox/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://learner:S3cret@127.0.0.1:2121/team@north/inbox/S.TXT", "", "", "ftp://.../S.TXT"},
+      {"ftp://learner:S3cret@127.0.0.1:2121/team%40north/inbox/S.TXT", "127.0.0.1", "/team@north/inbox/S.TXT",
+       "ftp://127.0.0.1:2121/team%40north/inbox/S.TXT"},
+      {"ftp://127.0.0.1:2121/C%23/scores/S.TXT", "127.0.0.1", "/C#/scores/S.TXT", "ftp://127.0.0.1:2121/C%23/scores/S.TXT"},
+      {"ftp://learner:S3@cret@files.example/up/S.TXT", "files.example", "/up/S.TXT", "ftp://files.example/up/S.TXT"},
+      {"ftp://plain:4711/up", "plain", "/up", "ftp://plain:4711/up"},
+      {"ftp://plain:99999/up", "", "", "ftp://.../up"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    CInternetUrl url;
+    const bool read = ParseInternetUrl(c.url, url);
+    EXPECT_EQ(read, *c.server != 0);
+    if (read) {
+      EXPECT_EQ(url.server, c.server);
+      EXPECT_EQ(url.object, c.object);
+    }
+    const std::string shown = UrlForDisplay(c.url);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(shown.find("S3"), std::string::npos);
   }
 }
 
@@ -70,16 +112,17 @@ TEST(UrlForDisplay, LeavesTheLoginOut) {
       {"ftp://learner:secret@host:21/in/", "ftp://host:21/in/"},
       {"ftp://a%40b:p@ss@host/x", "ftp://host/x"},
       {"ftp://user@host", "ftp://host"},
-      // An "@" in a path ends what is taken for a login too: more is left out, never a password.
-      {"ftp://host/dir/a@b.txt", "ftp://b.txt"},
+      // An "@" in a path: the address cannot be read, and what may be a login is not shown.
+      {"ftp://host/dir/a@b.txt", "ftp://"},
+      {"ftp://host/dir/a@b/c.txt", "ftp://.../c.txt"},
       {"not an address", "not an address"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
 }
 
 // A password an author wrote into the address as it stands, holding any character a URL
-// reserves: the shown address starts at the host after the login's last "@", whatever the
-// login holds.
+// reserves: the shown address starts at the host after the login's last "@"; one whose password
+// ends the part naming the host cannot be read and shows its scheme and file name at most.
 TEST(UrlForDisplay, LeavesOutPasswordsHoldingAnyReservedCharacter) {
   const std::string reserved = ":/?#[]@!$&'()*+,;=%";
   const struct {
@@ -98,7 +141,11 @@ TEST(UrlForDisplay, LeavesOutPasswordsHoldingAnyReservedCharacter) {
         const std::string url = a.before + password + a.after;
         const std::string scheme = std::string(a.before).substr(0, std::string(a.before).find("://") + 3);
         const std::string shown = UrlForDisplay(url);
-        EXPECT_EQ(shown, scheme + std::string(a.after).substr(1)) << url;
+        // A "/", "?" or "#" in the password ends the part that names the host before its "@".
+        if (testing_hosts::LoginEndsTheHostPart(password))
+          EXPECT_EQ(shown, testing_hosts::ShownUnread(scheme, url, '/')) << url;
+        else
+          EXPECT_EQ(shown, scheme + std::string(a.after).substr(1)) << url;
         EXPECT_EQ(shown.find("cret9"), std::string::npos) << url;
         EXPECT_EQ(shown.find("learner"), std::string::npos) << url;
       }
@@ -147,7 +194,7 @@ TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheHostIs) {
 
 // Every login before every host form, however the address begins (a scheme, backslashes for its
 // slashes, none at all): the shown address is the address put together without the login and its
-// "@", the way the test wrote it.
+// "@", the way the test wrote it; a login with a "/" or "#" leaves the address unread.
 TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheAddressForm) {
   for (const testing_hosts::AddressForm& address : testing_hosts::AddressForms()) {
     const std::string sep(1, address.separator);
@@ -157,7 +204,10 @@ TEST(UrlForDisplay, LeavesTheLoginOutWhateverTheAddressForm) {
           const std::string url = address.scheme + login + "@" + form.host + rest;
           SCOPED_TRACE(url);
           const std::string shown = UrlForDisplay(url);
-          EXPECT_EQ(shown, address.scheme + form.host + rest);
+          if (testing_hosts::LoginEndsTheHostPart(login))
+            EXPECT_EQ(shown, testing_hosts::ShownUnread(address.scheme, url, address.separator));
+          else
+            EXPECT_EQ(shown, address.scheme + form.host + rest);
           EXPECT_EQ(shown.find("cret9"), std::string::npos);
           EXPECT_EQ(shown.find("learner"), std::string::npos);
         }
@@ -181,6 +231,14 @@ TEST(UrlForDisplay, AnAddressThatCannotBeReadShowsItsSchemeAndFileNameOnly) {
       {"ftp://[::1]:2121/up", "ftp://[::1]:2121/up"},
       {"ftp://127.0.0.1:2121/up", "ftp://127.0.0.1:2121/up"},
       {"ftp://files.example/in/", "ftp://files.example/in/"},
+      // A port is 1 to 65535, written in at most five digits.
+      {"ftp://plain:4711/up", "ftp://plain:4711/up"},
+      {"ftp://plain:65535/up", "ftp://plain:65535/up"},
+      {"ftp://plain:65536/up", "ftp://.../up"},
+      {"ftp://plain:0/up", "ftp://.../up"},
+      {"ftp://plain:004711/up", "ftp://.../up"},
+      {"ftp://plain:99999999999999999999/up", "ftp://.../up"},
+      {"ftp://[::1]:0/up", "ftp://.../up"},
   };
   for (const auto& c : cases) EXPECT_EQ(UrlForDisplay(c.url), c.shown) << c.url;
 }
@@ -206,6 +264,15 @@ TEST(ParseInternetUrl, RefusesWhatItCannotRead) {
       "ftp://[::1]:/a",
       "ftp://[::g]/a",
       "ftp://[fe80::1%25eth0]/a",
+      // An "@" after the part that names the host.
+      "ftp://dept/learner:S3cretSlash@127.0.0.1:2121/up",
+      "ftp://dept\\learner:S3cretBack@127.0.0.1:2121/up",
+      "ftp://user?x:S3cretQ@127.0.0.1:2121/up",
+      "ftp://learner#2:S3cretHash@127.0.0.1/up",
+      "ftp://127.0.0.1:2121/team@north/inbox",
+      "http://dept/learner:S3cretHttp@127.0.0.1/up",
+      // A path written with backslashes.
+      "ftp://127.0.0.1\\up",
   };
   for (const char* text : cases) {
     CInternetUrl url;

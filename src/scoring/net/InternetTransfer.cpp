@@ -38,7 +38,9 @@ int CInternetTransfer::Start(const std::string& url) {
   if (IsRunning()) return kStarted;
   Core().ResetCounters();
   CInternetUrl parsed;
-  if (!ParseInternetUrl(url, parsed) || parsed.object.size() < 2) {
+  // A "#" is no part of an FTP path: the address that holds one is refused, as the file would
+  // otherwise go where the address does not say.
+  if (!ParseInternetUrl(url, parsed) || parsed.hasFragment || parsed.object.size() < 2) {
     NullTrace("Error: Can only use URLs beginning with Ftp://");
     return kBadUrl;
   }
@@ -130,8 +132,8 @@ int CInternetTransfer::RunFtpTransfer() {
   if (code == CURLE_ABORTED_BY_CALLBACK || core.abortFlag) {
     Fail("The transfer was cancelled.");
   } else if (code == CURLE_QUOTE_ERROR && (StartsWith(m_strLastCommand, "RNFR ") || StartsWith(m_strLastCommand, "RNTO "))) {
-    Fail(FormatMessageText("The server refused to rename %s to %s.", PathForDisplay(temporary).c_str(),
-                           PathForDisplay(m_strRemotePath).c_str()));
+    // The paths of an address that was read hold no login.
+    Fail(FormatMessageText("The server refused to rename %s to %s.", temporary.c_str(), m_strRemotePath.c_str()));
   } else if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED ||
              code == CURLE_UPLOAD_FAILED || code == CURLE_FTP_COULDNT_RETR_FILE) {
     NullTrace(core.ErrorText(code).c_str());

@@ -216,15 +216,39 @@ TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(Remote("refused.txt")));
 }
 
-// An address whose login holds a "/" leaves the login's rest in the path: the message that names
-// the path must not show the password.
-TEST_F(FtpTransfer, RefusedRenameOfAPathHoldingALoginShowsNoPassword) {
+// An "@" in the path (what a login holding a "/" leaves there) makes the address unreadable: it is
+// refused before anything reaches the server. A folder whose name holds an "@" is written "%40",
+// and a refused rename names its paths as the server has them.
+TEST_F(FtpTransfer, APathHoldingAnAtIsRefusedAndAnEscapedOneNamedAsItIs) {
   const std::string local = m_local + "/held.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, "never renamed"));
   CInternetTransfer engine;
-  EXPECT_EQ(Run(engine, 0, local, "learner:S3cret9@held.txt", "refuse"), 1);
-  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename held.tmp to held.txt.");
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("learner:S3cret9@held.tmp")), "never renamed");
+  EXPECT_EQ(Run(engine, 0, local, "learner:S3cret9@held.txt", "refuse"), -2);
+  EXPECT_FALSE(std::filesystem::exists(Remote("learner:S3cret9@held.tmp")));
+  for (const std::string& line : CommandsOf("refuse")) EXPECT_EQ(line.find("held"), std::string::npos) << line;
+
+  std::filesystem::create_directories(Remote("team@north"));
+  EXPECT_EQ(Run(engine, 0, local, "team%40north/held.txt", "refuse"), 1);
+  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename team@north/held.tmp to team@north/held.txt.");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("team@north/held.tmp")), "never renamed");
+}
+
+// A "#" in an FTP address is no fragment: the address is refused before anything reaches the
+// server, and no file takes the name written before it. "%23" names a folder holding one.
+TEST_F(FtpTransfer, APathHoldingAHashIsRefusedAndAnEscapedOneUploaded) {
+  const std::string local = m_local + "/hash.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "a score"));
+  std::filesystem::create_directories(Remote("C#/scores"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 0, local, "C#/scores/hash.txt", "learner"), -2);
+  EXPECT_FALSE(std::filesystem::exists(Remote("C")));
+  EXPECT_FALSE(std::filesystem::exists(Remote("C.tmp")));
+  for (const std::string& line : CommandsOf("learner")) {
+    EXPECT_EQ(line.find(" C.tmp"), std::string::npos) << line;
+    EXPECT_FALSE(line.ends_with(" C")) << line;
+  }
+  EXPECT_EQ(Run(engine, 0, local, "C%23/scores/hash.txt", "learner"), 0) << engine.GetFailureText();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("C#/scores/hash.txt")), "a score");
 }
 
 TEST_F(FtpTransfer, DownloadOfAMissingFileFailsAtOpenAndLeavesAnEmptyLocalFile) {

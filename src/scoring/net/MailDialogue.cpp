@@ -6,6 +6,13 @@
 #include <utility>
 
 #include "platform/MessageBox.h"
+#include "scoring/net/MailAddress.h"
+
+namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
 
 std::string CheckMailFields(const MailFields& fields) {
   const std::pair<const char*, const std::string*> named[] = {
@@ -15,6 +22,12 @@ std::string CheckMailFields(const MailFields& fields) {
   for (const auto& [name, value] : named)
     if (CSMTPSocket::BreaksLine(*value))
       return std::string("The ") + name + " holds a line break or a NUL character; nothing was sent.";
+  // The texts themselves are not repeated: a login typed into them stays out of sight.
+  CMailbox mailbox;
+  if (!ReadMailbox(fields.recipient, mailbox))
+    return "The recipient holds no mail address or more than one; nothing was sent.";
+  if (!IsBlank(fields.sender) && !ReadMailbox(fields.sender, mailbox))
+    return "The sender holds no mail address or more than one; nothing was sent.";
   return {};
 }
 
@@ -50,37 +63,43 @@ class Progress {
 
 int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& sink) {
   Progress progress(sink, ComputeTotalBytes(f));
+  // What is shown of the server is the host the client calls; of each mailbox, its address.
+  const std::string server = ReadMailServerName(f.server, client.GetPort()).host;
+  CMailbox from;
+  CMailbox to;
+  const bool withSender = !IsBlank(f.sender);
+  if (!ReadMailbox(f.recipient, to) || (withSender && !ReadMailbox(f.sender, from))) return CSMTPSocket::kRefusedField;
   // Each client call is followed by this: a stop request wins over the step's own code.
   auto stopped = [&sink] { return sink.StopRequested(); };
   auto show = [&] { sink.ShowReply(client.GetLastReply()); };
 
-  sink.SetActivity("Connecting to the mail server " + f.server + "...");
+  sink.SetActivity("Connecting to the mail server " + server + "...");
   int code = client.CallServer(f.server);
   if (stopped()) return CSMTPSocket::kInterrupted;
   if (code == CSMTPSocket::kInternalError) return code;
-  sink.AppendStatus("Connection made " + f.server + " OK.");
+  sink.AppendStatus("Connection made " + server + " OK.");
   show();
   if (code != 220) return code;
 
-  sink.SetActivity("Sending the message to " + f.server + "...");
+  sink.SetActivity("Sending the message to " + server + "...");
   code = client.SendHelo();
   if (stopped()) return CSMTPSocket::kInterrupted;
-  sink.AppendStatus("Echo > helo " + f.server);
+  sink.AppendStatus("Echo > helo " + server);
   show();
   if (code != 250) return code;
 
-  if (!f.sender.empty()) {
+  if (withSender) {
     code = client.SendMailFrom(f.sender);
     if (stopped()) return CSMTPSocket::kInterrupted;
     if (code != 250) return code;
-    sink.AppendStatus("Echo > Mail From:" + f.sender);
+    sink.AppendStatus("Echo > Mail From:" + from.address);
     show();
     progress.Add(static_cast<int64_t>(f.sender.size()));
   }
 
   code = client.SendRcptTo(f.recipient);
   if (stopped()) return CSMTPSocket::kInterrupted;
-  sink.AppendStatus("Echo > " + f.recipient);
+  sink.AppendStatus("Echo > " + to.address);
   show();
   if (code != 250) return code;
   progress.Add(static_cast<int64_t>(f.recipient.size()));
@@ -91,7 +110,7 @@ int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& 
   show();
   if (code != 354) return code;
 
-  code = client.SendHeader(f.subject, "", f.sender, f.recipient);
+  code = client.SendHeader(f.subject, "", withSender ? MailboxHeaderValue(from) : std::string(), MailboxHeaderValue(to));
   if (stopped()) return CSMTPSocket::kInterrupted;
   sink.AppendStatus("Echo > header");
   show();
@@ -122,7 +141,7 @@ int RunMailDialogue(CSMTPSocket& client, const MailFields& f, MailDialogueSink& 
     return code;
   }
 
-  sink.SetActivity("Waiting for " + f.server + " to accept the message...");
+  sink.SetActivity("Waiting for " + server + " to accept the message...");
   code = client.SendEnd();
   if (stopped()) return CSMTPSocket::kInterrupted;
   show();

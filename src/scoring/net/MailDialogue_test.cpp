@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,6 +86,63 @@ TEST_F(MailDialogue, AStopRequestEndsTheDialogueWith1027) {
   EXPECT_EQ(CSMTPSocket::GetErrorText(CSMTPSocket::kInterrupted), "E-mail interrupted by user");
 }
 
+// A server setting typed with a login, a port or brackets: nothing reaches the server, and neither
+// the dialogue's lines nor the failure show more of the setting than its host, with why it
+// cannot be reached.
+TEST_F(MailDialogue, TheServerSettingShowsOnlyItsHostAndWhyItCannotBeReached) {
+  const std::string port = std::to_string(server->port());
+  const struct {
+    std::string setting;
+    std::string failure;
+  } cases[] = {
+      {"learner:S3cret@127.0.0.1",
+       "The mail server 127.0.0.1 cannot be reached: the setting holds a login before the server's name, and mail is sent "
+       "without one."},
+      {"127.0.0.1:587",
+       "The mail server 127.0.0.1 cannot be reached: a port cannot be written after the server's name; mail goes to port " +
+           port + "."},
+      {"[::1]", "The mail server ::1 cannot be reached: an IPv6 address is written without brackets."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    server->Next();
+    MailFields fields{"tutor@example.org", "learner@example.org", c.setting, "Score", "Passed", ""};
+    CSMTPSocket client;
+    struct : RecordingSink {
+      void SetActivity(const std::string& text) override { lines.push_back("activity " + text); }
+    } sink;
+    EXPECT_EQ(RunMailDialogue(client, fields, sink), CSMTPSocket::kInternalError);
+    EXPECT_EQ(client.DescribeFailure(CSMTPSocket::kInternalError), c.failure);
+    EXPECT_EQ(server->Wire(), "");
+    for (const std::string& line : sink.lines) {
+      EXPECT_EQ(line.find("S3cret"), std::string::npos) << line;
+      EXPECT_EQ(line.find(c.setting), std::string::npos) << line;
+    }
+  }
+  // Blanks around a host are no part of it: the message goes out.
+  server->Next();
+  MailFields fields{"tutor@example.org", "learner@example.org", "  127.0.0.1 ", "Score", "Passed", ""};
+  CSMTPSocket client;
+  RecordingSink sink;
+  EXPECT_EQ(RunMailDialogue(client, fields, sink), 250);
+  EXPECT_EQ(sink.lines.front(), "Connection made 127.0.0.1 OK.");
+}
+
+// A recipient and sender written with a name or blanks: the address inside the brackets goes on
+// the wire, the header names the person.
+TEST_F(MailDialogue, TheAddressInsideTheBracketsGoesOnTheWire) {
+  server->Next();
+  MailFields fields{" Coach <tutor@example.org> ", "  learner@example.org  ", "127.0.0.1", "Score", "Passed", ""};
+  CSMTPSocket client;
+  RecordingSink sink;
+  EXPECT_EQ(RunMailDialogue(client, fields, sink), 250);
+  const std::string wire = server->Wire();
+  EXPECT_EQ(wire.rfind("helo 127.0.0.1\r\nmail from:<learner@example.org>\r\nrcpt to:<tutor@example.org>\r\ndata\r\n", 0), 0u)
+      << wire;
+  EXPECT_NE(wire.find("\r\nFrom: learner@example.org\r\nTo: Coach <tutor@example.org>\r\n"), std::string::npos) << wire;
+  EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "Echo > tutor@example.org"), sink.lines.end());
+}
+
 TEST(MailFieldsCheck, NamesTheFieldThatHoldsALineBreak) {
   struct Case {
     MailFields fields;
@@ -97,6 +155,16 @@ TEST(MailFieldsCheck, NamesTheFieldThatHoldsALineBreak) {
       {{"", "learner@example.org\n", "", "", "", ""}, "The sender holds a line break or a NUL character; nothing was sent."},
       {{"", "", "", std::string("Sc\0re", 5), "", ""}, "The subject holds a line break or a NUL character; nothing was sent."},
       {{"", "", "", "", "", "/tmp/score\rs.trk"}, "The attachment holds a line break or a NUL character; nothing was sent."},
+      // One mailbox each, named in words that repeat nothing of the text.
+      {{"Coach <tutor@example.org>", " learner@example.org ", "127.0.0.1", "", "", ""}, ""},
+      {{"Coach", "", "127.0.0.1", "", "", ""}, "The recipient holds no mail address or more than one; nothing was sent."},
+      {{"  ", "", "127.0.0.1", "", "", ""}, "The recipient holds no mail address or more than one; nothing was sent."},
+      {{"a@example.org, b@example.org", "", "127.0.0.1", "", "", ""},
+       "The recipient holds no mail address or more than one; nothing was sent."},
+      {{"learner:S3cret@example.org", "", "127.0.0.1", "", "", ""},
+       "The recipient holds no mail address or more than one; nothing was sent."},
+      {{"tutor@example.org", "Learner", "127.0.0.1", "", "", ""},
+       "The sender holds no mail address or more than one; nothing was sent."},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckMailFields(c.fields), c.message);
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 #include "scoring/net/MailDialogue.h"
 #include "scoring/net/SmtpSocket.h"
@@ -160,6 +162,42 @@ TEST_F(RealServers, PostfixRefusingBareLineFeedsAcceptsTheMessage) {
   const std::string parsed = SendAndRead(postfix->port(), "Relayed score", "Line one\nLine two\n", attachment, bytes);
   EXPECT_NE(parsed.find("Subject: Relayed score\n"), std::string::npos) << parsed;
   EXPECT_TRUE(attachment == bytes);
+}
+
+// A recipient written with the person's name, blanks around it or both, to the sink (aiosmtpd
+// answers 501 to a command that carries the name) and through postfix: the message arrives for
+// the address inside the brackets, and Python's email reads that address from its To header. A
+// text with no address or more than one sends nothing, and says so.
+TEST_F(RealServers, ARecipientWithANameOrBlanksIsDeliveredToItsAddress) {
+  ASSERT_NE(postfix, nullptr);
+  if (postfix->port() == 0) CORVANE_SKIP_UNLESS_CI(postfix->WhyNot());
+  for (const auto& [server, recipient] : {std::pair{sink->port(), "Coach <tutor@example.org>"},
+                                          std::pair{sink->port(), "\tCoach  < tutor@example.org > "},
+                                          std::pair{sink->port(), "  tutor@example.org  "},
+                                          std::pair{postfix->port(), "Coach <tutor@example.org>"},
+                                          std::pair{postfix->port(), "  tutor@example.org  "}}) {
+    SCOPED_TRACE(std::string("'") + recipient + "' to " + (server == sink->port() ? "the sink" : "postfix"));
+    platform::WriteProfileInt("TechSupport", "SmtpPort", server);
+    MailFields fields{recipient, recipient, "127.0.0.1", "Named recipient", "Score", ""};
+    const size_t before = sink->Count();
+    std::string failure;
+    ASSERT_EQ(RunSendMail(fields, failure), platform::kIdOk) << failure << postfix->Log();
+    ASSERT_TRUE(sink->WaitForMessages(before + 1, 20000)) << postfix->Log();
+    const std::string parsed = sink->Parsed();
+    EXPECT_NE(parsed.find("Subject: Named recipient\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("Envelope-To: tutor@example.org\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("To-address: tutor@example.org\n"), std::string::npos) << parsed;
+  }
+  for (const char* recipient : {"Coach", "tutor@example.org, coach@example.org", "tutor@example.org coach@example.org",
+                                "learner:S3cret@example.org"}) {
+    SCOPED_TRACE(recipient);
+    MailFields fields{recipient, "learner@example.org", "127.0.0.1", "Never sent", "Score", ""};
+    const size_t before = sink->Count();
+    std::string failure;
+    EXPECT_EQ(RunSendMail(fields, failure), platform::kIdCancel);
+    EXPECT_EQ(failure, "The recipient holds no mail address or more than one; nothing was sent.");
+    EXPECT_EQ(sink->Count(), before);
+  }
 }
 
 }  // namespace

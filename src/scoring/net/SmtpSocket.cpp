@@ -16,6 +16,7 @@
 #include "platform/Ascii.h"
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
+#include "scoring/net/MailAddress.h"
 
 namespace {
 
@@ -118,9 +119,15 @@ bool CSMTPSocket::BreaksLine(std::string_view text) { return text.find_first_of(
 
 int CSMTPSocket::CallServer(const std::string& server) {
   if (BreaksLine(server)) return kInternalError;
-  m_strCalled = server;
+  const CMailServerName name = ReadMailServerName(server, m_port);
+  m_strCalled = name.host;
   m_failure = Failure::None;
-  switch (m_socket.Connect(server, m_port, m_connectTimeoutMs)) {
+  if (!name.why.empty()) {
+    m_failure = Failure::Unusable;
+    m_strUnusable = name.why;
+    return kInternalError;
+  }
+  switch (m_socket.Connect(name.host, m_port, m_connectTimeoutMs)) {
     case net::TimedSocket::ConnectResult::Connected:
       break;
     case net::TimedSocket::ConnectResult::CreateFailed:
@@ -130,7 +137,7 @@ int CSMTPSocket::CallServer(const std::string& server) {
       m_failure = Failure::NotReached;
       return kInternalError;
   }
-  m_strServer = server;
+  m_strServer = name.host;
   m_strLastReply.clear();
   return ReadReply(m_replyTimeoutMs);
 }
@@ -209,9 +216,31 @@ int CSMTPSocket::ForwardableStep(const char* verb, std::string address, std::str
 
 int CSMTPSocket::SendHelo() { return CommandStep("helo " + m_strServer); }
 
-int CSMTPSocket::SendMailFrom(const std::string& address) { return ForwardableStep("mail from", address, m_strSender); }
+namespace {
 
-int CSMTPSocket::SendRcptTo(const std::string& address) { return ForwardableStep("rcpt to", address, m_strRecipient); }
+// The address a mailbox text puts on the wire; "" for a blank text (the null path "<>").
+bool WireAddress(const std::string& text, std::string& address) {
+  address.clear();
+  if (text.find_first_not_of(" \t") == std::string::npos) return true;
+  CMailbox mailbox;
+  if (!ReadMailbox(text, mailbox)) return false;
+  address = mailbox.address;
+  return true;
+}
+
+}  // namespace
+
+int CSMTPSocket::SendMailFrom(const std::string& address) {
+  std::string wire;
+  if (BreaksLine(address) || !WireAddress(address, wire)) return kRefusedField;
+  return ForwardableStep("mail from", wire, m_strSender);
+}
+
+int CSMTPSocket::SendRcptTo(const std::string& address) {
+  std::string wire;
+  if (BreaksLine(address) || !WireAddress(address, wire)) return kRefusedField;
+  return ForwardableStep("rcpt to", wire, m_strRecipient);
+}
 
 int CSMTPSocket::SendData() { return CommandStep("data"); }
 
@@ -448,6 +477,7 @@ std::string CSMTPSocket::DescribeFailure(int code) const {
   const std::string server = m_strCalled.empty() ? std::string("The mail server") : "The mail server " + m_strCalled;
   if (code == kInternalError) {
     switch (m_failure) {
+      case Failure::Unusable: return server + " cannot be reached: " + m_strUnusable + ".";
       case Failure::NotReached: return server + " could not be reached.";
       case Failure::TimedOut: return server + " did not answer in time.";
       case Failure::Closed: return server + " closed the connection.";

@@ -46,8 +46,13 @@ class CSMTPSocket {
   CSMTPSocket(const CSMTPSocket&) = delete;
   CSMTPSocket& operator=(const CSMTPSocket&) = delete;
 
+  // server: the mail server setting, read by ReadMailServerName (MailAddress.h); one that cannot
+  // be reached is refused before any name is looked up.
   int CallServer(const std::string& server);
   int SendHelo();
+  // address: a mailbox as ReadMailbox reads it; what goes on the wire is its address in brackets
+  // ("<>" for a blank text). A text that holds no address or more than one is refused with
+  // kRefusedField.
   int SendMailFrom(const std::string& address);
   int SendRcptTo(const std::string& address);
   int SendData();
@@ -75,6 +80,7 @@ class CSMTPSocket {
   // No more sends on this connection (the callers close a client this way before deleting it).
   void ShutdownSend() { m_socket.ShutdownSend(); }
   const std::string& GetServer() const { return m_strServer; }
+  uint16_t GetPort() const { return m_port; }
   const std::string& GetSender() const { return m_strSender; }
   const std::string& GetRecipient() const { return m_strRecipient; }
 
@@ -103,7 +109,7 @@ class CSMTPSocket {
 
  private:
   // Why the connection failed, kept for DescribeFailure.
-  enum class Failure { None, NotReached, TimedOut, Closed };
+  enum class Failure { None, Unusable, NotReached, TimedOut, Closed };
   int SendString(std::string_view text);
   // Notes why a socket operation did not succeed.
   void NoteFailure(net::TimedSocket::Result result);
@@ -115,8 +121,9 @@ class CSMTPSocket {
 
   net::TimedSocket m_socket;
   std::string m_strServer;
-  std::string m_strCalled;  // the server asked for, also when it could not be reached
+  std::string m_strCalled;  // the host asked for, also when it could not be reached; never a login
   Failure m_failure = Failure::None;
+  std::string m_strUnusable;  // why the server setting cannot be reached, for Failure::Unusable
   std::string m_strSender;
   std::string m_strRecipient;
   std::string m_strMessage;

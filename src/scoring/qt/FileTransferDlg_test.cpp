@@ -7,13 +7,18 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "foundation/qt/LevelProgressCtrl.h"
 #include "foundation/testing/ScopedAnswers.h"
+#include "foundation/testing/TestTraceMonitor.h"
 #include "platform/MessageBox.h"
 #include "resources/Resource.h"
 #include "scoring/ScoreWriter.h"
@@ -261,7 +266,9 @@ TEST_F(FileTransferDialog, TheRunningAddressShowsNoLoginWhateverTheHostIs) {
       EXPECT_EQ(shown.find("learner"), std::string::npos) << shown;
       // A name in another script crosses the Windows-1252 box as far as that code page holds it.
       const bool ascii = std::all_of(form.host.begin(), form.host.end(), [](char c) { return (c & 0x80) == 0; });
-      if (ascii) {
+      if (net::testing_hosts::LoginEndsTheHostPart(login)) {
+        EXPECT_EQ(shown, "gopher://.../never.txt");
+      } else if (ascii) {
         EXPECT_EQ(shown, "gopher://" + form.host + "/never.txt");
       }
     }
@@ -423,6 +430,155 @@ TEST_F(FileTransferDialog, ScreenshotsMidTransfer) {
   }
   manual.reject();
   automatic.reject();
+}
+
+// ----- Addresses that name one host and hold another ---------------------------------------------
+
+// The score upload of one address, through the writer and the real dialog, inside a network and
+// mount namespace of the test's own (the test runs itself again under unshare): the names the
+// wrong reading of an address would pick ("dept", "user", "north") are answered by a name server
+// stand-in that logs every question, with 127.0.0.2, where an FTP server listens on port 21 and
+// logs every command. The right server listens on 127.0.0.1.
+constexpr const char* kPrivateNetworkDir = "CORVANE_PRIVATE_NETWORK_DIR";
+
+TEST(FileTransferNamedHost, NoAddressSendsToAHostOrFileItDoesNotName) {
+  const char* inner = std::getenv(kPrivateNetworkDir);
+  if (!inner) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare") || !std::filesystem::exists("/usr/sbin/ip"))
+      CORVANE_SKIP_UNLESS_CI("a private network namespace needs root, unshare and ip");
+    const std::string dir = testenv::MakeTempDir("private-network");
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/hosts", "127.0.0.1 localhost\n::1 localhost\n"));
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/resolv.conf", "nameserver 127.0.0.1\noptions timeout:2 attempts:1\n"));
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string log = dir + "/output.txt";
+    const int status = testenv::RunProgram(
+        "/usr/bin/unshare",
+        {"-mn", "/bin/sh", "-c",
+         "ip link set lo up && mount --bind \"$1\"/hosts /etc/hosts && mount --bind \"$1\"/resolv.conf /etc/resolv.conf && "
+         "shift && exec \"$@\"",
+         "sh", dir, self, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        log, {std::string(kPrivateNetworkDir) + "=" + dir, "http_proxy=", "ftp_proxy=", "all_proxy=", "HTTP_PROXY=",
+              "FTP_PROXY=", "ALL_PROXY="});
+    const std::string output = testenv::ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    // Standard output and error of the whole run: no password of any address.
+    EXPECT_EQ(output.find("S3cret"), std::string::npos) << output;
+    return;
+  }
+
+  const std::string dir = inner;
+  net::testing::CLoopbackServer names;
+  ASSERT_TRUE(names.Start("dns_server.py", {dir + "/queries.log", "127.0.0.2"}, dir + "/dns.stderr"));
+  const std::string wrongRoot = testenv::MakeTempDir("wrong-root");
+  const std::string rightRoot = testenv::MakeTempDir("right-root");
+  net::testing::CLoopbackServer wrong;
+  net::testing::CLoopbackServer right;
+  ASSERT_TRUE(wrong.Start("ftp_server.py", {wrongRoot, dir + "/wrong.log", "127.0.0.2", "21"}, dir + "/wrong.stderr"));
+  ASSERT_TRUE(right.Start("ftp_server.py", {rightRoot, dir + "/right.log", "127.0.0.1"}, dir + "/right.stderr"));
+  const std::string at = "127.0.0.1:" + std::to_string(right.Port());
+  const std::string monitorPath = dir + "/monitor";
+  testing_support::TestMonitor monitor(monitorPath);
+  ASSERT_TRUE(monitor.bound());
+  testing_support::MonitorEnv env(&monitorPath);
+  InstallFileTransferDialog();
+
+  const struct {
+    std::string address;
+    // Where the file arrives below the right server's root, empty when the address is refused;
+    // what the failure box shows of a refused address, with NAME for the file's name.
+    std::string arrives;
+    std::string shown;
+  } cases[] = {
+      // The host a reader that takes the first "/" for the host's end would pick, and its login.
+      {"ftp://dept/learner:S3cretSlash@" + at + "/up", "", "ftp://.../NAME"},
+      {"ftp://dept\\learner:S3cretBack@" + at + "/up", "", "ftp://.../NAME"},
+      {"ftp://dept:21/learner:S3cretPort@" + at + "/up", "", "ftp://.../NAME"},
+      {"http://dept/learner:S3cretHttp@" + at + "/up", "", "http://.../NAME"},
+      {"ftp://user?x:S3cretQ@" + at + "/up", "", "ftp://.../NAME"},
+      {"ftp://learner#2:S3cretHash@" + at + "/up", "", "ftp://.../NAME"},
+      {"ftp://learner:secret@" + at + "/team@north/inbox", "", "ftp://.../NAME"},
+      {"ftp://" + at + "/team@north/inbox", "", "ftp://.../NAME"},
+      // A "#": the file would go where the address does not say.
+      {"ftp://" + at + "/C#/scores", "", "ftp://" + at + "/C#/scores/NAME"},
+      {"ftp://" + at + "/#1/scores", "", "ftp://" + at + "/#1/scores/NAME"},
+      // The same folders escaped: the file arrives in them.
+      {"ftp://learner:secret@" + at + "/team%40north/inbox", "team@north/inbox", ""},
+      {"ftp://" + at + "/C%23/scores/", "C#/scores", ""},
+  };
+  std::filesystem::create_directories(rightRoot + "/team@north/inbox");
+  std::filesystem::create_directories(rightRoot + "/C#/scores");
+  std::filesystem::create_directories(rightRoot + "/up");
+  std::filesystem::create_directories(wrongRoot + "/up");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    CTrackingOptions options;
+    options.Track = 1;
+    options.ScoreDefaultDir = testenv::MakeTempDir("named-host-scores");
+    options.SendFTP = 1;
+    options.FtpAddress = c.address;
+    CScoreRecord record;
+    record.StartTest();
+    CapturedMessages boxes;
+    const BOOL written = WriteScoreOutputs(record, options);
+    const std::string name = std::filesystem::path(record.m_strTrackingPath).filename().string();
+    ASSERT_FALSE(name.empty());
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& box : boxes.boxes) texts.push_back(box.text);
+    if (c.arrives.empty()) {
+      EXPECT_FALSE(written);
+      std::string shown = c.shown;
+      shown.replace(shown.find("NAME"), 4, name);
+      EXPECT_EQ(texts, (std::vector<std::string>{"FTP File Request Failed.",
+                                                 "The tracking file could not be uploaded to " + shown + "."}));
+    } else {
+      EXPECT_TRUE(written);
+      EXPECT_TRUE(texts.empty()) << texts.front();
+      EXPECT_EQ(testenv::ReadFileBytes(rightRoot + "/" + c.arrives + "/" + name),
+                testenv::ReadFileBytes(record.m_strTrackingPath));
+    }
+    for (const std::string& text : texts) {
+      EXPECT_EQ(text.find("S3cret"), std::string::npos) << text;
+      EXPECT_EQ(text.find("north/"), std::string::npos) << text;
+    }
+    while (const std::optional<std::string> traced = monitor.ReceiveText())
+      EXPECT_EQ(traced->find("S3cret"), std::string::npos) << *traced;
+  }
+  // Nothing reached the host of the wrong reading, and no name was looked up.
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/wrong.log"), "");
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/queries.log"), "");
+  // The right server saw only the two uploads it was meant for: five commands with a name each.
+  std::vector<std::string> named;
+  std::istringstream commands(testenv::ReadFileBytes(dir + "/right.log"));
+  for (std::string line; std::getline(commands, line);)
+    for (const char* verb : {" STOR ", " DELE ", " RNFR ", " RNTO "})
+      if (line.find(verb) != std::string::npos) named.push_back(line.substr(line.find(verb) + 1));
+  EXPECT_EQ(named.size(), 10u);
+  for (const std::string& line : named)
+    EXPECT_TRUE(line.find("team@north/inbox/") != std::string::npos || line.find("C#/scores/") != std::string::npos) << line;
+  std::vector<std::string> stray;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(rightRoot))
+    if (entry.is_regular_file()) stray.push_back(entry.path().string().substr(rightRoot.size() + 1));
+  EXPECT_EQ(stray.size(), 2u);
+  for (const std::string& file : stray)
+    EXPECT_TRUE(file.starts_with("team@north/inbox/") || file.starts_with("C#/scores/")) << file;
+  net::SetFileTransferPresenter(nullptr);
+
+  // The harness itself: an address that does name the wrong host reaches it, and its name is
+  // looked up.
+  CTrackingOptions control;
+  control.Track = 1;
+  control.ScoreDefaultDir = testenv::MakeTempDir("named-host-control");
+  control.SendFTP = 1;
+  control.FtpAddress = "ftp://learner:secret@dept/up";
+  CScoreRecord record;
+  record.StartTest();
+  InstallFileTransferDialog();
+  EXPECT_TRUE(WriteScoreOutputs(record, control));
+  net::SetFileTransferPresenter(nullptr);
+  EXPECT_NE(testenv::ReadFileBytes(dir + "/queries.log").find("dept"), std::string::npos);
+  EXPECT_NE(testenv::ReadFileBytes(dir + "/wrong.log").find("STOR up/"), std::string::npos);
 }
 
 }  // namespace

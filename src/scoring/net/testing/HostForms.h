@@ -36,6 +36,19 @@ inline const std::vector<std::string>& Logins() {
   return logins;
 }
 
+// Whether a login ends the part of the address that names the host before its "@" (a "/", "\\",
+// "?" or "#" in it): the "@" then stands after that part, and the address cannot be read.
+inline bool LoginEndsTheHostPart(const std::string& login) { return login.find_first_of("/\\?#") != std::string::npos; }
+
+// What is shown of an address that cannot be read: its scheme, and the file name after its last
+// separator when that follows its last "@".
+inline std::string ShownUnread(const std::string& scheme, const std::string& address, char separator) {
+  const size_t mark = address.rfind(separator);
+  const size_t at = address.rfind('@');
+  if (mark == std::string::npos || mark < scheme.size() || (at != std::string::npos && mark < at)) return scheme;
+  return scheme + ".../" + address.substr(mark + 1);
+}
+
 // How an author may begin the address before the login: a scheme and its "//", backslashes for
 // the slashes, no scheme at all. separator is what the author writes between the path's parts.
 struct AddressForm {

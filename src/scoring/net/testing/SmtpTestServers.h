@@ -337,6 +337,9 @@ for name in names[-1:]:
     print("Parts:", len(msg.get_payload()) if msg.is_multipart() else 0)
     # The headers every message needs, read by the library's own parsers.
     import datetime, email.utils
+    # The envelope's recipient as the sink took it, and the address the To header names.
+    print("Envelope-To:", msg["X-RcptTo"])
+    print("To-address:", email.utils.parseaddr(msg["To"] or "")[1])
     modern = email.message_from_bytes(raw, policy=email.policy.default)
     try:
         date = email.utils.parsedate_to_datetime(msg["Date"])

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """FTP server for the transfer tests, on 127.0.0.1 only (or on the loopback address given third,
-"::1"): ftp_server.py <root> <command log> [address].
+"::1" or "127.0.0.2", at the port given fourth): ftp_server.py <root> <command log> [address [port]].
 
 Prints the port it listens on as its first line of output. Each command a client sends is
 appended to the command log as "<user> <COMMAND> <argument>" (the password never). Users, all with
@@ -58,7 +58,8 @@ def main():
     exit_with_parent()
     root, log = sys.argv[1], sys.argv[2]
     address = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
-    if address not in ("127.0.0.1", "::1"):
+    port = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    if address not in ("127.0.0.1", "::1", "127.0.0.2"):
         sys.exit("loopback addresses only")
     authorizer = DummyAuthorizer()
     for user in ("learner", "refuse", "stall", "slow"):
@@ -68,7 +69,7 @@ def main():
     TestHandler.command_log = log
     TestHandler.permit_foreign_addresses = False
     TestHandler.permit_privileged_ports = False
-    server = FTPServer((address, 0), TestHandler)
+    server = FTPServer((address, port), TestHandler)
     print(server.address[1], flush=True)
     server.serve_forever(handle_exit=True)
 
