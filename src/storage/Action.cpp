@@ -1,7 +1,8 @@
 #include "storage/Action.h"
 
-#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -12,6 +13,7 @@
 #include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
 #include "storage/ActionPlayers.h"
+#include "storage/ActionTarget.h"
 #include "storage/DataChunk.h"
 #include "storage/File.h"
 #include "storage/ModelView.h"
@@ -490,17 +492,22 @@ bool CAction::PlayVideo() {
 }
 
 bool CAction::OpenExternal() {
-  if (FileExists(m_strTarget)) {
-    RunExternal(m_strTarget.c_str(), kShowNormal);
-    return true;
-  }
-  // A document the author kept beside the course, named by a path of the author's machine.
   const std::string course = m_pView->GetCoursePath();
-  if (course.empty()) return true;
-  std::string folder = course;
-  GetPathDirectory(folder);
-  const std::string beside = FindFileBeside(folder, m_strTarget);
-  RunExternal(!beside.empty() ? beside.c_str() : m_strTarget.c_str(), kShowNormal);
+  const ActionTargetFound found = FindActionTarget(course, m_strTarget, ActionTargetUse::kDocument);
+  switch (found.kind) {
+    case ActionTargetFound::kAddress: RunExternal(found.path.c_str(), kShowNormal); break;
+    case ActionTargetFound::kFile: {
+      // The opener may hand the file to a program already running in another folder.
+      std::error_code ec;
+      const std::filesystem::path whole = std::filesystem::absolute(found.path, ec).lexically_normal();
+      RunExternal(ec ? found.path.c_str() : whole.c_str(), kShowNormal);
+      break;
+    }
+    case ActionTargetFound::kMissing:
+      // The runner says what it could not find; without a course there is nowhere else to look.
+      if (!course.empty()) RunExternal(found.path.c_str(), kShowNormal);
+      break;
+  }
   return true;
 }
 
@@ -512,30 +519,10 @@ bool CAction::OpenInternalDocument() {
 }
 
 bool CAction::OpenCourseFile() {
-  // A relative target names a course beside the open one, wherever the player was started;
-  // only when there is none there is it taken from the working folder.
-  std::string target = m_strTarget;
-  const std::string course = m_pView->GetCoursePath();
-  std::string folder = course;
-  GetPathDirectory(folder);
-  if (!target.empty() && target.front() != '/' && !course.empty()) {
-    // A course named without a folder lies in the working folder, where the target is looked
-    // for anyway.
-    if (!folder.empty()) {
-      // A folder of the author's machine is written with backslashes.
-      std::string relative = target;
-      std::replace(relative.begin(), relative.end(), '\\', '/');
-      const std::string beside = JoinPath(folder, relative);
-      if (FileExists(beside)) target = beside;
-    }
-  }
-  // A target written on the author's machine ("C:\Courses\next.vcc", "sub\next.vcc", another
-  // letter case) is the course of that name beside this one, as documents are found.
-  if (!FileExists(target) && !course.empty()) {
-    const std::string beside = FindFileBeside(folder, m_strTarget);
-    if (!beside.empty()) target = beside;
-  }
-  if (!FileExists(target)) {
+  // Found before anything closes: a target that is no course file leaves the open course as it is.
+  const ActionTargetFound found =
+      FindActionTarget(m_pView->GetCoursePath(), m_strTarget, ActionTargetUse::kCourseFile);
+  if (found.kind != ActionTargetFound::kFile) {
     // Said once, as opening a missing course says it; the open course stays.
     AppMessageBox(kMsgFile + 5, "File Not Found.", platform::kMbIconStop);
     return true;
@@ -543,7 +530,7 @@ bool CAction::OpenCourseFile() {
   if (m_pView->QueryEndTest() != 1) return true;
   m_pView->EndTest(0);
   m_pView->PostFrameCommand(kCmdFileClose);
-  m_pView->SetPendingCourse(target);
+  m_pView->SetPendingCourse(found.path);
   m_pView->PostFrameCommand(kCmdFileOpen);
   return true;
 }

@@ -1,0 +1,52 @@
+#include "storage/ActionTarget.h"
+
+#include <sys/stat.h>
+
+#include "foundation/FilePaths.h"
+#include "platform/Ascii.h"
+
+namespace {
+
+// The schemes of addresses an author names; such a target is never looked for on the disk.
+constexpr const char* kSchemes[] = {"http:", "https:", "ftp:", "mailto:", "file:"};
+
+bool StartsNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && ascii::EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool HasScheme(const std::string& target) {
+  for (const char* scheme : kSchemes)
+    if (StartsNoCase(target, scheme)) return true;
+  return false;
+}
+
+// Whether path is there as what use looks for: a course file is never a folder.
+bool Usable(const std::string& path, ActionTargetUse use) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return use == ActionTargetUse::kDocument || !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+ActionTargetFound FindActionTarget(const std::string& coursePath, const std::string& target, ActionTargetUse use) {
+  const bool document = use == ActionTargetUse::kDocument;
+  if (target.empty()) return {ActionTargetFound::kMissing, target};
+  if (HasScheme(target)) return {document ? ActionTargetFound::kAddress : ActionTargetFound::kMissing, target};
+  std::string folder = coursePath;
+  GetPathDirectory(folder);
+  // A course named without a folder lies in the working folder: "" looks there.
+  const bool course = !coursePath.empty();
+  if (course && target.front() != '/') {
+    const std::string beside = FindPathAnyCase(folder, target, document);
+    if (!beside.empty()) return {ActionTargetFound::kFile, beside};
+  }
+  if (Usable(target, use)) return {ActionTargetFound::kFile, target};
+  // A web address written without its scheme: its last part is no file of the author's machine.
+  if (document && StartsNoCase(target, "www.")) return {ActionTargetFound::kAddress, "http://" + target};
+  if (course) {
+    const std::string named = FindFileBeside(folder, target);
+    if (!named.empty()) return {ActionTargetFound::kFile, named};
+  }
+  return {ActionTargetFound::kMissing, target};
+}
