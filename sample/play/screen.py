@@ -359,7 +359,7 @@ class Screen:
             'QTWEBENGINE_CHROMIUM_FLAGS': os.environ.get('QTWEBENGINE_CHROMIUM_FLAGS', '--disable-gpu'),
         })
 
-    def start(self, program, args, extra=None):
+    def start(self, program, args, extra=None, cwd=None):
         opener = os.path.join(self.folder, 'opener.sh')
         with open(opener, 'w') as f:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % os.path.join(self.folder, 'opened.txt'))
@@ -371,7 +371,7 @@ class Screen:
             else:
                 env[key] = value
         self.player = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=open(self.log, 'ab'))
+                                       stderr=open(self.log, 'ab'), cwd=cwd)
         return self.player
 
     def opened(self):

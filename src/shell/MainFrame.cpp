@@ -192,6 +192,17 @@ void CMainFrame::EnterWholeScreen(const QScreen& shown) {
   showFullScreen();
 }
 
+void CMainFrame::ShowWithoutCourse() {
+  const bool held = m_bFixed == 1 || m_bWholeScreen;
+  // Leaves the whole screen, where a course had the frame there.
+  SetFixedSize(0, 0, 0);
+  if (menuBar()->actions().isEmpty() && m_pMenuTarget) BuildMenu(m_pMenuTarget);
+  if (held) {
+    resize(kStartWidth, kStartHeight);
+    PlaceFramedAgain();
+  }
+}
+
 void CMainFrame::LeaveWholeScreen() {
   m_bWholeScreen = false;
   if (m_bMenuHiddenForScreen) {
@@ -202,6 +213,10 @@ void CMainFrame::LeaveWholeScreen() {
   ApplySizeLimits();
   if (m_bFixed != 1) return;
   resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
+  PlaceFramedAgain();
+}
+
+void CMainFrame::PlaceFramedAgain() {
   // The window manager frames the window again: placed as a frame once that is done.
   if (QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
     const QPoint at = shown->availableGeometry().topLeft();
