@@ -250,8 +250,8 @@ BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
     const bool testRunning = IsTestRunning() != 0;
     CPmtFile* pmt = m_pDocument ? &m_pDocument->GetCourseFile() : nullptr;
     bool testOnly = false;
-    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt);
-    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt);
+    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt, false);
+    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt, true);
     step = DecideKeyMove(step, testRunning, testOnly);
   }
   switch (step) {
