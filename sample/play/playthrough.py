@@ -2345,6 +2345,68 @@ def play_closed_whole_screen(p, width, height):
     p.check_no_box('with lessons/part2.vcc')
 
 
+def play_screen_size_changes_managed(p):
+    """Under a window manager on a 1366x768 screen, a 1000x700 course started from the command line
+    is framed whole on the screen. The screen becomes 1024x720 (xrandr), where its frame and title
+    bar would push its foot off the screen: it shows on the whole screen without a frame, its
+    bottom row and the button at its foot whole. The screen grows back: framed again, whole on the
+    screen."""
+    p.new_screen(1366, 768)
+    p.s.window_manager()
+    p.s.add_sizes([(1024, 720)])
+    width, height = 1000, 700
+    course = course_file(p, 'sized.vcc', whole_page_description(width, height), os.path.join(p.s.folder, 'courses'))
+    p.start(course)
+    page = colour(WHOLE_PAGE_COLOURS[0])
+
+    def page_whole(shot, ox, oy):
+        bx, by = ox + width - 120, oy + height - 36
+        return (ox >= 0 and oy >= 0 and ox + width <= p.s.width and oy + height <= p.s.height
+                and all(close(shot.pixel(x, oy + height - 1), page) for x in range(ox, ox + width, 8))
+                and sum(1 for y in range(by + 4, by + 26, 4) for x in range(bx + 4, bx + 78, 6)
+                        if close(shot.pixel(x, y), page)) <= 10)
+
+    def framed(what):
+        deadline = time.time() + 20
+        while True:
+            window = p.s.main_window()
+            frame = p.s.frame(window)
+            ox, oy = p.s.origin(window)
+            shot = p.s.capture()
+            if (frame and frame[1] < oy and p.s.geometry(window)[2:] == (width, height) and frame[0] >= 0
+                    and frame[1] >= 0 and frame[0] + frame[2] <= p.s.width and frame[1] + frame[3] <= p.s.height
+                    and page_whole(shot, ox, oy)):
+                return
+            if time.time() > deadline:
+                p.s.save(shot, 'unframed.ppm')
+                raise AssertionError('%s: the window %s at %d,%d in the frame %s is not framed whole on the %dx%d '
+                                     'screen with its page whole; player log:\n%s'
+                                     % (what, p.s.geometry(window), ox, oy, frame, p.s.width, p.s.height,
+                                        p.s.player_log()))
+            time.sleep(0.2)
+
+    def whole(what):
+        deadline = time.time() + 20
+        while True:
+            window = p.s.main_window()
+            shot = p.s.capture()
+            if (p.s.geometry(window) == (0, 0, p.s.width, p.s.height) and p.s.origin(window) == (0, 0)
+                    and page_whole(shot, 0, 0) and close(shot.pixel(p.s.width - 1, p.s.height - 1), page)):
+                return
+            if time.time() > deadline:
+                p.s.save(shot, 'not-whole.ppm')
+                raise AssertionError('%s: the window is %s in the frame %s, not the whole %dx%d screen with the '
+                                     'page whole; player log:\n%s' % (what, p.s.geometry(window), p.s.frame(window),
+                                                                      p.s.width, p.s.height, p.s.player_log()))
+            time.sleep(0.2)
+    framed('the 1000x700 course on the 1366x768 screen')
+    p.s.change_size(1024, 720)
+    whole('the 1000x700 course once the screen became 1024x720')
+    p.s.change_size(1366, 768)
+    framed('the 1000x700 course once the screen grew back to 1366x768')
+    p.check_no_box('after the screen changed')
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -2371,6 +2433,7 @@ SCENARIOS = {
     'work-area-managed': play_work_area_managed,
     'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
     'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
+    'screen-size-changes-managed': play_screen_size_changes_managed,
 }
 
 

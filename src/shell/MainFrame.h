@@ -98,6 +98,12 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   // Places the frame at the screen's top left now and once more when the window manager has
   // framed it again.
   void PlaceFramedAgain();
+  // Follows the size and free area of the screen the window is on: a course held at its size is
+  // placed again (framed, or on the whole screen where its frame no longer fits) when they change.
+  void WatchScreen(class QScreen* screen);
+
+  QMetaObject::Connection m_screenSize;
+  QMetaObject::Connection m_screenArea;
 
   QObject* m_pMenuTarget = nullptr;
   class QMenu* m_pFileMenu = nullptr;
