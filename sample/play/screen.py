@@ -144,21 +144,27 @@ def read_xwd(data):
     return Image(width, height, bytes(rgb))
 
 
-def hide_pointer(display):
-    """Hides the pointer on the whole screen for as long as the connection returned stays open
-    (None when the X libraries are missing): Xvfb draws the pointer into its frame buffer, which
-    import's captures leave out."""
-    try:
-        x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
-        fixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
-    except OSError:
-        return None
+def load_x11():
+    """The X library with the calls every user here makes declared (OSError when it is missing)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XDefaultRootWindow.restype = ctypes.c_ulong
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def hide_pointer(display):
+    """Hides the pointer on the whole screen for as long as the connection returned stays open
+    (None when the X libraries are missing): Xvfb draws the pointer into its frame buffer, which
+    import's captures leave out."""
+    try:
+        x11 = load_x11()
+        fixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
+    except OSError:
+        return None
     x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x11.XCreateGC.restype = ctypes.c_void_p
     x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
@@ -322,7 +328,7 @@ class Screen:
         if not shutil.which('xrandr'):
             raise unavailable('xrandr is not installed (scripts/setup.sh installs it)')
         try:
-            x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+            x11 = load_x11()
             xrandr = ctypes.CDLL(ctypes.util.find_library('Xrandr') or 'libXrandr.so.2')
         except OSError:
             raise unavailable('the X libraries for screen modes are missing')
@@ -339,12 +345,6 @@ class Screen:
                         ('crtcs', ctypes.POINTER(ctypes.c_ulong)), ('noutput', ctypes.c_int),
                         ('outputs', ctypes.POINTER(ctypes.c_ulong)), ('nmode', ctypes.c_int),
                         ('modes', ctypes.POINTER(ModeInfo))]
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xrandr.XRRGetScreenResources.restype = ctypes.POINTER(Resources)
         xrandr.XRRGetScreenResources.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         xrandr.XRRFreeScreenResources.argtypes = [ctypes.POINTER(Resources)]

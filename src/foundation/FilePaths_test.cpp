@@ -132,13 +132,11 @@ TEST(FilePaths, FinderMatchesFilesFoldersAndPatterns) {
 // names the entry under the folder that the file system spells otherwise.
 TEST(FilePaths, FindPathAnyCaseFollowsEveryPartInAnyCase) {
   const std::string dir = testenv::MakeTempDir("anycase");
-  ASSERT_EQ(::mkdir((dir + "/lessons").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((dir + "/lessons/Deep").c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir((dir + "/Lessons").c_str(), 0700), 0);  // leads nowhere for part2.vcc
-  ASSERT_EQ(::mkdir((dir + "/only-folder").c_str(), 0700), 0);
-  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/lessons/part2.vcc", "x"));
-  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/lessons/Deep/End.txt", "x"));
-  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/plain.txt", "x"));
+  // "Lessons" leads nowhere for part2.vcc: its twin "lessons" holds it.
+  for (const char* folder : {"/lessons", "/lessons/Deep", "/Lessons", "/only-folder"})
+    ASSERT_EQ(::mkdir((dir + folder).c_str(), 0700), 0);
+  for (const char* file : {"/lessons/part2.vcc", "/lessons/Deep/End.txt", "/plain.txt"})
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + file, "x"));
   struct Case {
     std::string relative;
     bool folders;
