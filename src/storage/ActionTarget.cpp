@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "foundation/FilePaths.h"
 #include "platform/Ascii.h"
 
@@ -27,6 +29,9 @@ bool Usable(const std::string& path, ActionTargetUse use) {
   return use == ActionTargetUse::kDocument || !S_ISDIR(st.st_mode);
 }
 
+// The names under which the target is looked for on the disk, in the order they are tried.
+std::vector<std::string> NamesOnDisk(const std::string& target) { return {target}; }
+
 }  // namespace
 
 ActionTargetFound FindActionTarget(const std::string& coursePath, const std::string& target, ActionTargetUse use) {
@@ -37,15 +42,18 @@ ActionTargetFound FindActionTarget(const std::string& coursePath, const std::str
   GetPathDirectory(folder);
   // A course named without a folder lies in the working folder: "" looks there.
   const bool course = !coursePath.empty();
-  if (course && target.front() != '/') {
-    const std::string beside = FindPathAnyCase(folder, target, document);
-    if (!beside.empty()) return {ActionTargetFound::kFile, beside};
+  const std::vector<std::string> names = NamesOnDisk(target);
+  for (const std::string& name : names) {
+    if (course && !name.empty() && name.front() != '/') {
+      const std::string beside = FindPathAnyCase(folder, name, document);
+      if (!beside.empty()) return {ActionTargetFound::kFile, beside};
+    }
+    if (Usable(name, use)) return {ActionTargetFound::kFile, name};
   }
-  if (Usable(target, use)) return {ActionTargetFound::kFile, target};
   // A web address written without its scheme: its last part is no file of the author's machine.
   if (document && StartsNoCase(target, "www.")) return {ActionTargetFound::kAddress, "http://" + target};
-  if (course) {
-    const std::string named = FindFileBeside(folder, target);
+  for (const std::string& name : names) {
+    const std::string named = course ? FindFileBeside(folder, name) : std::string();
     if (!named.empty()) return {ActionTargetFound::kFile, named};
   }
   return {ActionTargetFound::kMissing, target};
