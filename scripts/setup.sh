@@ -18,6 +18,8 @@ packages+=(gifsicle)
 # where it put the player's window, and XFixes to hide the pointer where the screen's frame buffer
 # is read directly.
 packages+=(openbox x11-utils libxfixes3)
+# Screen size changes on that screen: xrandr, and the library that makes the modes it switches to.
+packages+=(x11-xserver-utils libxrandr2)
 # File transfer tests: an FTP server on loopback.
 packages+=(python3-pyftpdlib)
 # Video playback: Qt Multimedia over GStreamer (GObject's headers for the hook on its stream

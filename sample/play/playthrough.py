@@ -97,8 +97,13 @@ class Play:
             keep(order[-1], shot)
         return shots
 
-    def start(self, course):
-        self.s.start(self.player, [course])
+    def new_screen(self, width, height):
+        """Plays on a screen of width x height from here on, instead of the one it began with."""
+        self.s.close()
+        self.s = screen.Screen(width, height)
+
+    def start(self, course, cwd=None):
+        self.s.start(self.player, [course], cwd=cwd)
         deadline = time.time() + 15
         while time.time() < deadline:
             found = self.s.main_window()
@@ -118,7 +123,7 @@ class Play:
 
     def check_on_screen(self, window, what):
         x, y, w, h = self.s.geometry(window)
-        if x < 0 or y < 0 or x + w > 1024 or y + h > 768:
+        if x < 0 or y < 0 or x + w > self.s.width or y + h > self.s.height:
             raise AssertionError('%s at %d,%d size %dx%d reaches off the screen' % (what, x, y, w, h))
         return x, y, w, h
 
@@ -154,7 +159,8 @@ class Play:
         (within wait seconds of the window's showing: the manager frames and places it, and the
         player may place it again then)."""
         def on_screen(frame):
-            return frame and frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= 1024 and frame[1] + frame[3] <= 768
+            return (frame and frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= self.s.width
+                    and frame[1] + frame[3] <= self.s.height)
         deadline = time.time() + wait
         frame = self.s.frame(window)
         while not on_screen(frame) and time.time() < deadline:
@@ -2297,6 +2303,252 @@ def play_certificate(p):
         raise AssertionError('a GUID of no page: %s' % said)
 
 
+def course_file(p, name, description, folder):
+    """A course made by the course builder from its description, as folder/name."""
+    tool = course_builder(p)
+    os.makedirs(folder, exist_ok=True)
+    text = os.path.join(p.s.folder, name + '.course')
+    with open(text, 'w') as out:
+        out.write(description)
+    course = os.path.join(folder, name)
+    subprocess.run([tool, text, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    return course
+
+
+def buttons_description(width, height, bgr, buttons, password=None):
+    """A course of width x height pixels of one page in the colour bgr with function buttons,
+    each (x, y, action id, target or None) 160 x 32 pixels."""
+    lines = ['settings', '  width %d' % width, '  height %d' % height, '  screen-size 6']
+    if password:
+        lines += ['  password "%s"' % password]
+    lines += ['end', 'book MAIN.NAV', '  id 7', '  page', '    title "Buttons"', '    guid 1 7 0x42555454 0x4F4E5321',
+              '    background 0x%08X' % bgr, '    solid 1']
+    for x, y, action, target in buttons:
+        lines += ['    button', '      place %d %d 160 32' % (x, y), '      action', '        id %d' % action]
+        if target is not None:
+            lines += ['        target "%s"' % target.replace('\\', '\\\\')]
+        lines += ['      end', '    end']
+    lines += ['  end', 'end']
+    return '\n'.join(lines) + '\n'
+
+
+# The buttons of the course that fills the screen: each (x, y, action id, target), 160 x 32.
+CLOSING_BUTTONS = {
+    'close': (40, 120, 515, None),
+    'folder': (40, 170, 20, 'sub'),
+    'lesson': (40, 220, 20, 'Lessons\\Part2.vcc'),
+    'guide-back': (240, 120, 6, 'docs\\guide.pdf'),
+    'guide': (240, 170, 6, 'docs/guide.pdf'),
+    'index': (240, 220, 21, 'http://www.example.com/index.html'),
+    'www': (240, 270, 21, 'www.example.com'),
+}
+BIG_PAGE, LESSON_PAGE = 0x0040C080, 0x00C08040
+
+
+def whole_screen_shown(p, what, bgr):
+    """Waits until the player's window covers the screen without a frame, in the page colour
+    everywhere right of and below the page's buttons (no black band on a screen wider than 1280)."""
+    page = colour(bgr)
+    width, height = p.s.width, p.s.height
+
+    def whole(shot):
+        window = p.s.main_window()
+        if not window or p.s.geometry(window) != (0, 0, width, height) or p.s.origin(window) != (0, 0):
+            return False
+        return all(close(shot.pixel(x, y), page) for x in range(420, width, 7) for y in range(0, height, 37))
+    shot = p.s.wait_for(what, whole, timeout=20)
+    frame = p.s.frame(p.s.main_window())
+    if frame and frame != (0, 0, width, height):
+        raise AssertionError('%s: the window manager has a frame %s round it' % (what, frame))
+    return shot
+
+
+def framed_with_menu(p, what):
+    """The player's window is framed by the window manager (its title bar above it), whole on the
+    screen, and Alt+F opens its File menu; Escape closes the menu again."""
+    deadline = time.time() + 20
+    while True:
+        window = p.s.main_window()
+        frame = p.s.frame(window) if window else None
+        geometry = p.s.geometry(window) if window else None
+        if frame and geometry and frame[1] < p.s.origin(window)[1] and geometry[2] < p.s.width:
+            break
+        if time.time() > deadline:
+            p.s.save(p.s.capture(), 'unframed.ppm')
+            raise AssertionError('%s: the window is %s in the frame %s, not framed; player log:\n%s'
+                                 % (what, geometry, frame, p.s.player_log()))
+        time.sleep(0.2)
+    p.check_frame_on_screen(window, wait=10)
+    p.s.xdotool('windowfocus', '--sync', window)
+    p.s.key('alt+f')
+    deadline = time.time() + 10
+    while not p.other_windows():
+        if time.time() > deadline:
+            p.s.save(p.s.capture(), 'no-menu.ppm')
+            raise AssertionError('%s: Alt+F opened no File menu' % what)
+        time.sleep(0.1)
+    p.s.key('Escape')
+    deadline = time.time() + 10
+    while p.other_windows():
+        if time.time() > deadline:
+            raise AssertionError('%s: the File menu did not close' % what)
+        time.sleep(0.1)
+
+
+def dismiss_box(p, what, text_wait=15):
+    """A message box of the player shows (and nothing else); Return closes it."""
+    box = p.wait_window_alone('Halvenworks', timeout=text_wait)
+    p.s.xdotool('windowfocus', '--sync', box)
+    p.s.key('Return')
+    p.s.wait_gone('Halvenworks')
+    return box
+
+
+def play_closed_whole_screen(p, width, height):
+    """On a width x height screen under a window manager with a panel, from a fresh profile, a
+    course as large as the screen is started by a relative path from another folder. It shows on
+    the whole screen without a frame, in its page colour to the screen's right edge. Its buttons
+    open the documents and addresses their targets name (what the desktop opener gets); action 20
+    to a folder says "File Not Found." and the course stays; action 20 to "Lessons\Part2.vcc"
+    opens lessons/part2.vcc. Every way of closing it (action 515, File > Open then Ctrl+N, Escape
+    at a large course's password) leaves the framed window with its File menu."""
+    p.new_screen(width, height)
+    p.s.window_manager(bottom_margin=40)
+    courses = os.path.join(p.s.folder, 'courses')
+    elsewhere = os.path.join(p.s.folder, 'elsewhere')
+    for folder in (os.path.join(courses, 'sub'), os.path.join(courses, 'docs'), elsewhere):
+        os.makedirs(folder)
+    for name in ('docs/guide.pdf', 'index.html'):
+        with open(os.path.join(courses, name), 'w') as out:
+            out.write('x')
+    big_w, big_h = min(width, 1280), min(height, 1024)
+    buttons = list(CLOSING_BUTTONS.values())
+    course_file(p, 'big.vcc', buttons_description(big_w, big_h, BIG_PAGE, buttons), courses)
+    course_file(p, 'part2.vcc', buttons_description(800, 560, LESSON_PAGE, [(40, 120, 515, None)]),
+                os.path.join(courses, 'lessons'))
+    course_file(p, 'locked.vcc', buttons_description(big_w, big_h, BIG_PAGE, [], password='Secret'), courses)
+
+    def press(name):
+        x, y, _, _ = CLOSING_BUTTONS[name]
+        p.s.click(x + 80, y + 16)
+
+    relative = os.path.relpath(os.path.join(courses, 'big.vcc'), elsewhere)
+    p.start(relative, cwd=elsewhere)
+    what = 'the %dx%d course on the %dx%d screen' % (big_w, big_h, width, height)
+    whole_screen_shown(p, what, BIG_PAGE)
+    # The documents beside the course and the addresses, as the desktop opener gets them.
+    guide = os.path.join(courses, 'docs', 'guide.pdf')
+    expected = [guide, guide, 'http://www.example.com/index.html', 'http://www.example.com']
+    for n, name in enumerate(('guide-back', 'guide', 'index', 'www'), 1):
+        press(name)
+        deadline = time.time() + 10
+        while len(p.s.opened()) < n and time.time() < deadline:
+            time.sleep(0.1)
+    if p.s.opened() != expected:
+        raise AssertionError('%s: the buttons opened %r, not %r' % (what, p.s.opened(), expected))
+    p.check_no_box('after the documents and addresses of %s' % what)
+    # Action 20 to a folder: said once, and the course stays on the whole screen.
+    press('folder')
+    dismiss_box(p, what)
+    whole_screen_shown(p, '%s after action 20 to a folder' % what, BIG_PAGE)
+    # Action 515: the framed window with its menu.
+    press('close')
+    framed_with_menu(p, '%s closed by action 515' % what)
+    # File > Open of the course, then Ctrl+N.
+    p.s.key('ctrl+o')
+    dialog = p.wait_window_alone('Open')
+    p.s.type(relative, dialog)
+    p.s.key('Return')
+    whole_screen_shown(p, '%s opened with File > Open' % what, BIG_PAGE)
+    p.s.xdotool('windowfocus', '--sync', p.s.main_window())
+    p.s.key('ctrl+n')
+    framed_with_menu(p, '%s closed by Ctrl+N' % what)
+    # Escape at the password of a large course.
+    p.s.key('ctrl+o')
+    dialog = p.wait_window_alone('Open')
+    p.s.type(os.path.relpath(os.path.join(courses, 'locked.vcc'), elsewhere), dialog)
+    p.s.key('Return')
+    asked = p.wait_window_alone('Enter Password', leaving=('Open',))
+    p.s.xdotool('windowfocus', '--sync', asked)
+    p.s.key('Escape')
+    p.s.wait_gone('Enter Password')
+    framed_with_menu(p, 'the %dx%d course with a password left at Escape' % (big_w, big_h))
+    # Action 20 to a sub-folder written in another letter case.
+    p.s.key('ctrl+o')
+    dialog = p.wait_window_alone('Open')
+    p.s.type(relative, dialog)
+    p.s.key('Return')
+    whole_screen_shown(p, '%s opened again' % what, BIG_PAGE)
+    press('lesson')
+    lesson = colour(LESSON_PAGE)
+    p.s.wait_for('lessons/part2.vcc after action 20 to Lessons\\Part2.vcc',
+                 lambda shot: any(close(shot.pixel(x, y), lesson) for x in range(100, 700, 50) for y in range(200, 500, 50)),
+                 timeout=20)
+    p.check_no_box('with lessons/part2.vcc')
+
+
+def play_screen_size_changes_managed(p):
+    """Under a window manager on a 1366x768 screen, a 1000x700 course started from the command line
+    is framed whole on the screen. The screen becomes 1024x720 (xrandr), where its frame and title
+    bar would push its foot off the screen: it shows on the whole screen without a frame, its
+    bottom row and the button at its foot whole. The screen grows back: framed again, whole on the
+    screen."""
+    p.new_screen(1366, 768)
+    p.s.window_manager()
+    p.s.add_sizes([(1024, 720)])
+    width, height = 1000, 700
+    course = course_file(p, 'sized.vcc', whole_page_description(width, height), os.path.join(p.s.folder, 'courses'))
+    p.start(course)
+    page = colour(WHOLE_PAGE_COLOURS[0])
+
+    def page_whole(shot, ox, oy):
+        bx, by = ox + width - 120, oy + height - 36
+        return (ox >= 0 and oy >= 0 and ox + width <= p.s.width and oy + height <= p.s.height
+                and all(close(shot.pixel(x, oy + height - 1), page) for x in range(ox, ox + width, 8))
+                and sum(1 for y in range(by + 4, by + 26, 4) for x in range(bx + 4, bx + 78, 6)
+                        if close(shot.pixel(x, y), page)) <= 10)
+
+    def framed(what):
+        deadline = time.time() + 20
+        while True:
+            window = p.s.main_window()
+            frame = p.s.frame(window)
+            ox, oy = p.s.origin(window)
+            shot = p.s.capture()
+            if (frame and frame[1] < oy and p.s.geometry(window)[2:] == (width, height) and frame[0] >= 0
+                    and frame[1] >= 0 and frame[0] + frame[2] <= p.s.width and frame[1] + frame[3] <= p.s.height
+                    and page_whole(shot, ox, oy)):
+                return
+            if time.time() > deadline:
+                p.s.save(shot, 'unframed.ppm')
+                raise AssertionError('%s: the window %s at %d,%d in the frame %s is not framed whole on the %dx%d '
+                                     'screen with its page whole; player log:\n%s'
+                                     % (what, p.s.geometry(window), ox, oy, frame, p.s.width, p.s.height,
+                                        p.s.player_log()))
+            time.sleep(0.2)
+
+    def whole(what):
+        deadline = time.time() + 20
+        while True:
+            window = p.s.main_window()
+            shot = p.s.capture()
+            if (p.s.geometry(window) == (0, 0, p.s.width, p.s.height) and p.s.origin(window) == (0, 0)
+                    and page_whole(shot, 0, 0) and close(shot.pixel(p.s.width - 1, p.s.height - 1), page)):
+                return
+            if time.time() > deadline:
+                p.s.save(shot, 'not-whole.ppm')
+                raise AssertionError('%s: the window is %s in the frame %s, not the whole %dx%d screen with the '
+                                     'page whole; player log:\n%s' % (what, p.s.geometry(window), p.s.frame(window),
+                                                                      p.s.width, p.s.height, p.s.player_log()))
+            time.sleep(0.2)
+    framed('the 1000x700 course on the 1366x768 screen')
+    p.s.change_size(1024, 720)
+    whole('the 1000x700 course once the screen became 1024x720')
+    p.s.change_size(1366, 768)
+    framed('the 1000x700 course once the screen grew back to 1366x768')
+    p.check_no_box('after the screen changed')
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -2323,6 +2575,10 @@ SCENARIOS = {
     'work-area-managed': play_work_area_managed,
     'packaged-copy': play_packaged_copy,
     'certificate': play_certificate,
+
+    'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
+    'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
+    'screen-size-changes-managed': play_screen_size_changes_managed,
 }
 
 

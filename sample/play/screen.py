@@ -144,21 +144,27 @@ def read_xwd(data):
     return Image(width, height, bytes(rgb))
 
 
-def hide_pointer(display):
-    """Hides the pointer on the whole screen for as long as the connection returned stays open
-    (None when the X libraries are missing): Xvfb draws the pointer into its frame buffer, which
-    import's captures leave out."""
-    try:
-        x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
-        fixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
-    except OSError:
-        return None
+def load_x11():
+    """The X library with the calls every user here makes declared (OSError when it is missing)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XDefaultRootWindow.restype = ctypes.c_ulong
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def hide_pointer(display):
+    """Hides the pointer on the whole screen for as long as the connection returned stays open
+    (None when the X libraries are missing): Xvfb draws the pointer into its frame buffer, which
+    import's captures leave out."""
+    try:
+        x11 = load_x11()
+        fixes = ctypes.CDLL(ctypes.util.find_library('Xfixes') or 'libXfixes.so.3')
+    except OSError:
+        return None
     x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x11.XCreateGC.restype = ctypes.c_void_p
     x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
@@ -275,6 +281,7 @@ class Screen:
             draw_bars(x11, connection, width, height, clear=True)
         self.player = None
         self.manager = None
+        self.modes = None
         self.log = os.path.join(self.folder, 'player.log')
 
     def window_manager(self, bottom_margin=0):
@@ -313,6 +320,68 @@ class Screen:
                 return
             time.sleep(0.05)
         raise AssertionError('openbox did not take the screen')
+
+    def add_sizes(self, sizes):
+        """Gives the screen's output a mode for each (width, height) no larger than the screen, for
+        xrandr to switch to (change_size). X keeps a mode a program made only while that program's
+        connection is open: this one stays open with the screen."""
+        if not shutil.which('xrandr'):
+            raise unavailable('xrandr is not installed (scripts/setup.sh installs it)')
+        try:
+            x11 = load_x11()
+            xrandr = ctypes.CDLL(ctypes.util.find_library('Xrandr') or 'libXrandr.so.2')
+        except OSError:
+            raise unavailable('the X libraries for screen modes are missing')
+
+        class ModeInfo(ctypes.Structure):
+            _fields_ = [('id', ctypes.c_ulong), ('width', ctypes.c_uint), ('height', ctypes.c_uint),
+                        ('dotClock', ctypes.c_ulong), ('hSyncStart', ctypes.c_uint), ('hSyncEnd', ctypes.c_uint),
+                        ('hTotal', ctypes.c_uint), ('hSkew', ctypes.c_uint), ('vSyncStart', ctypes.c_uint),
+                        ('vSyncEnd', ctypes.c_uint), ('vTotal', ctypes.c_uint), ('name', ctypes.c_char_p),
+                        ('nameLength', ctypes.c_uint), ('modeFlags', ctypes.c_ulong)]
+
+        class Resources(ctypes.Structure):
+            _fields_ = [('timestamp', ctypes.c_ulong), ('configTimestamp', ctypes.c_ulong), ('ncrtc', ctypes.c_int),
+                        ('crtcs', ctypes.POINTER(ctypes.c_ulong)), ('noutput', ctypes.c_int),
+                        ('outputs', ctypes.POINTER(ctypes.c_ulong)), ('nmode', ctypes.c_int),
+                        ('modes', ctypes.POINTER(ModeInfo))]
+        xrandr.XRRGetScreenResources.restype = ctypes.POINTER(Resources)
+        xrandr.XRRGetScreenResources.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xrandr.XRRFreeScreenResources.argtypes = [ctypes.POINTER(Resources)]
+        xrandr.XRRCreateMode.restype = ctypes.c_ulong
+        xrandr.XRRCreateMode.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ModeInfo)]
+        xrandr.XRRAddOutputMode.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        connection = x11.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise AssertionError('no connection to the X screen for its modes')
+        self.modes = (x11, connection)
+        root = x11.XDefaultRootWindow(connection)
+        resources = xrandr.XRRGetScreenResources(connection, root)
+        output = resources.contents.outputs[0]
+        for width, height in sizes:
+            name = b'%dx%d' % (width, height)
+            # Timings of a 60 Hz mode; Xvfb shows any.
+            info = ModeInfo(0, width, height, 60 * (width + 160) * (height + 30), width + 48, width + 80, width + 160,
+                            0, height + 3, height + 10, height + 30, name, len(name), 0)
+            xrandr.XRRAddOutputMode(connection, output, xrandr.XRRCreateMode(connection, root, ctypes.byref(info)))
+        x11.XSync(connection, 0)
+        xrandr.XRRFreeScreenResources(resources)
+
+    def change_size(self, width, height):
+        """Switches the screen to width x height with xrandr, as a resolution change or another
+        monitor does (the size must be the screen's first or one of add_sizes)."""
+        told = subprocess.run(['xrandr'], env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=30).stdout.decode()
+        found = re.search(r'^(\S+) connected', told, re.M)
+        if not found:
+            raise AssertionError('xrandr shows no output: ' + told)
+        result = subprocess.run(['xrandr', '--output', found.group(1), '--mode', '%dx%d' % (width, height)],
+                                env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+        if result.returncode != 0:
+            raise AssertionError('xrandr could not make the screen %dx%d: %s' % (width, height, result.stdout.decode()))
+        self.width, self.height = width, height
+        # The frame buffer file keeps the first size: captures come from import from here on.
+        self.frame_buffer = None
 
     def work_area(self):
         """(x, y, width, height) of the free area the window manager announces (_NET_WORKAREA, its
@@ -359,7 +428,7 @@ class Screen:
             'QTWEBENGINE_CHROMIUM_FLAGS': os.environ.get('QTWEBENGINE_CHROMIUM_FLAGS', '--disable-gpu'),
         })
 
-    def start(self, program, args, extra=None):
+    def start(self, program, args, extra=None, cwd=None):
         opener = os.path.join(self.folder, 'opener.sh')
         with open(opener, 'w') as f:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % os.path.join(self.folder, 'opened.txt'))
@@ -371,7 +440,7 @@ class Screen:
             else:
                 env[key] = value
         self.player = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=open(self.log, 'ab'))
+                                       stderr=open(self.log, 'ab'), cwd=cwd)
         return self.player
 
     def opened(self):
@@ -523,6 +592,10 @@ class Screen:
         return open(self.log, errors='replace').read() if os.path.exists(self.log) else ''
 
     def close(self):
+        if getattr(self, 'modes', None):
+            x11, connection = self.modes
+            x11.XCloseDisplay(connection)
+            self.modes = None
         if getattr(self, 'pointer_hidden', None):
             x11, connection = self.pointer_hidden
             x11.XCloseDisplay(connection)

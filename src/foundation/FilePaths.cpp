@@ -237,25 +237,52 @@ void JoinPairs(std::string& out1, const std::string& a, const std::string& b, st
 
 // ---- finding files --------------------------------------------------------------------------
 
+namespace {
+
+// The entry the parts from i on name below at ("" for the working folder); see FindPathAnyCase.
+std::string FindParts(const std::string& at, const std::vector<std::string>& parts, size_t i, bool folders) {
+  const bool last = i + 1 == parts.size();
+  auto follow = [&](const std::string& name) -> std::string {
+    const std::string path = at.empty() ? name : JoinPath(at, name);
+    struct stat st{};
+    if (!StatOf(path, st)) return std::string();
+    if (last) return folders || !S_ISDIR(st.st_mode) ? path : std::string();
+    return S_ISDIR(st.st_mode) ? FindParts(path, parts, i + 1, folders) : std::string();
+  };
+  std::string found = follow(parts[i]);
+  if (!found.empty() || parts[i] == "." || parts[i] == "..") return found;
+  DIR* dir = ::opendir(at.empty() ? "." : at.c_str());
+  if (!dir) return std::string();
+  std::vector<std::string> alike;
+  while (const dirent* e = ::readdir(dir))
+    if (parts[i] != e->d_name && ascii::EqualNoCase(e->d_name, parts[i])) alike.push_back(e->d_name);
+  ::closedir(dir);
+  std::sort(alike.begin(), alike.end());
+  for (const std::string& other : alike)
+    if (!(found = follow(other)).empty()) return found;
+  return std::string();
+}
+
+}  // namespace
+
+std::string FindPathAnyCase(const std::string& folder, const std::string& relative, bool folders) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (from <= relative.size()) {
+    size_t sep = relative.find_first_of("/\\", from);
+    if (sep == std::string::npos) sep = relative.size();
+    if (sep > from) parts.push_back(relative.substr(from, sep - from));
+    from = sep + 1;
+  }
+  if (parts.empty()) return std::string();
+  return FindParts(folder, parts, 0, folders);
+}
+
 std::string FindFileBeside(const std::string& folder, const std::string& name) {
   std::string file = name;
   GetPathFileName(file);
   if (file.empty() || file == "." || file == "..") return std::string();
-  const std::string exact = folder.empty() ? file : JoinPath(folder, file);
-  struct stat st{};
-  if (StatOf(exact, st) && !S_ISDIR(st.st_mode)) return exact;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return std::string();
-  std::vector<std::string> alike;
-  while (const dirent* e = ::readdir(dir))
-    if (ascii::EqualNoCase(e->d_name, file)) alike.push_back(e->d_name);
-  ::closedir(dir);
-  std::sort(alike.begin(), alike.end());
-  for (const std::string& other : alike) {
-    const std::string path = folder.empty() ? other : JoinPath(folder, other);
-    if (StatOf(path, st) && !S_ISDIR(st.st_mode)) return path;
-  }
-  return std::string();
+  return FindPathAnyCase(folder, file, false);
 }
 
 BOOL FileExists(const std::string& path) { return Find(path, true).empty() ? 0 : 1; }

@@ -65,6 +65,11 @@ BOOL FileExists(const std::string& path);
 // differs from it only in letter case (the first by name when several do). Wildcards in the name
 // are taken as plain characters. "" when there is none.
 std::string FindFileBeside(const std::string& folder, const std::string& name);
+// The entry that relative (its folders and name separated by '/' or '\', as an author wrote
+// them) names under folder ("" for the working folder): each part as written where it is there,
+// else an entry whose name differs from it only in letter case (the first by name that leads on).
+// A folder at the end counts only when folders is true. "" when there is none.
+std::string FindPathAnyCase(const std::string& folder, const std::string& relative, bool folders);
 // Creation time of the first match (seconds since 1970; the last change where the file system
 // keeps no creation time).
 BOOL GetFileCreationTime(const std::string& path, int64_t& time);

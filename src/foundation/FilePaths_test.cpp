@@ -128,6 +128,48 @@ TEST(FilePaths, FinderMatchesFilesFoldersAndPatterns) {
   EXPECT_LE(created, static_cast<int64_t>(std::time(nullptr)));
 }
 
+// A path written on the author's machine (backslashes, another letter case in any of its parts)
+// names the entry under the folder that the file system spells otherwise.
+TEST(FilePaths, FindPathAnyCaseFollowsEveryPartInAnyCase) {
+  const std::string dir = testenv::MakeTempDir("anycase");
+  // "Lessons" leads nowhere for part2.vcc: its twin "lessons" holds it.
+  for (const char* folder : {"/lessons", "/lessons/Deep", "/Lessons", "/only-folder"})
+    ASSERT_EQ(::mkdir((dir + folder).c_str(), 0700), 0);
+  for (const char* file : {"/lessons/part2.vcc", "/lessons/Deep/End.txt", "/plain.txt"})
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + file, "x"));
+  struct Case {
+    std::string relative;
+    bool folders;
+    std::string found;  // under dir; "-" for nothing
+  };
+  const Case cases[] = {
+      {"lessons/part2.vcc", false, "/lessons/part2.vcc"},
+      {"Lessons\\Part2.vcc", false, "/lessons/part2.vcc"},
+      {"LESSONS\\PART2.VCC", false, "/lessons/part2.vcc"},
+      {"lessons\\deep\\end.TXT", false, "/lessons/Deep/End.txt"},
+      {"lessons//part2.vcc", false, "/lessons/part2.vcc"},
+      {"./lessons/../lessons/part2.vcc", false, "/./lessons/../lessons/part2.vcc"},
+      {"PLAIN.TXT", false, "/plain.txt"},
+      {"plain.txt/more", false, "-"},
+      {"only-folder", false, "-"},
+      {"Only-Folder", true, "/only-folder"},
+      {"lessons\\gone.vcc", false, "-"},
+      {"", false, "-"},
+      {"\\", false, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(FindPathAnyCase(dir, c.relative, c.folders), c.found == "-" ? std::string() : dir + c.found);
+  }
+  // The working folder stands for an empty folder.
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  EXPECT_EQ(FindPathAnyCase("", "LESSONS\\part2.VCC", false), "lessons/part2.vcc");
+  EXPECT_EQ(FindFileBeside("", "C:\\Courses\\PLAIN.txt"), "plain.txt");
+  ASSERT_EQ(::chdir(before), 0);
+}
+
 TEST(FilePaths, ListingFilesInNameOrder) {
   std::string dir = MakeSampleFolder();
   auto all = ListFiles(dir + "/*");

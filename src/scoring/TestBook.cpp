@@ -166,7 +166,7 @@ std::unique_ptr<CTestBook> AssembleTestBook(CNavObjArray& books, const std::stri
   return test;
 }
 
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt) {
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt, bool entering) {
   if (dynamic_cast<const CTestBook*>(&book)) return true;
   for (const TestListRow& row : FindCourseTests(pmt)) {
     CTestCfg cfg;
@@ -176,7 +176,7 @@ bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt) {
         cfg.m_certificateGuid == book.GetPageGuid(index))
       return true;
     // Matched as the assembly matches its rows: included rows, by the exact file name.
-    for (int32_t e = 0; e < cfg.GetSize(); ++e) {
+    for (int32_t e = 0; entering && e < cfg.GetSize(); ++e) {
       const CTestCfgElement element = cfg.GetElement(e);
       if (element.GetInclude() == 1 && element.GetBookFile() == book.GetFileName()) return true;
     }

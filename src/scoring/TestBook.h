@@ -39,9 +39,11 @@ class CTestBook : public CNavObjBase {
 bool IsTestBookTitle(const std::string& title);
 
 // Whether the course keeps page index of the book for its tests: a page of the test book a running
-// test assembled, of a book that one of the course's test configurations takes its questions
-// from, or a test's certificate page. A learner meets these pages through a test only.
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt);
+// test assembled, or a test's certificate page; and, when the learner would enter the book from
+// another (entering), a page of a book that one of the course's test configurations takes its
+// questions from. A learner meets these pages through a test only; the other pages of a book
+// the learner is already in are theirs to read.
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt, bool entering);
 
 // Assembles a new test book over the books of the array (the book is not added to it) through the
 // installed assembly; title receives the test's title. None when no test book can be built.

@@ -140,7 +140,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
     m_recent.Add(path);
     ShowRecentFiles();
   };
-  m_frame->resize(800, 600);
+  m_frame->resize(CMainFrame::kStartWidth, CMainFrame::kStartHeight);
   m_frame->BuildMenu(m_frame.get());
   ShowRecentFiles();
   m_frame->OnCreate();
@@ -210,6 +210,8 @@ bool CCorvaneApp::OpenDocumentFile(const std::string& path) {
     return false;
   }
   m_coursePath = path;
+  // A course of the roads that start with one runs without the menu, as the first one did.
+  if (m_road == StartRoad::CommandLineCourse || m_road == StartRoad::PackagedCourse) RemoveMenu();
   if (m_view) m_view->OnInitialUpdate();
   return true;
 }
@@ -219,8 +221,14 @@ void CCorvaneApp::CloseDocument() {
   if (m_view) m_view->ResetView();
   m_doc.OnCloseDocument();
   m_coursePath.clear();
+  if (!m_frame) return;
   // The caption's first part was the closed course's own text.
-  if (m_frame) m_frame->SetCourseString(platform::kApplicationName);
+  m_frame->SetCourseString(platform::kApplicationName);
+  // However the course went, the learner is left with the frame and menu of a program started
+  // without one, never a frameless whole screen with no way on.
+  const bool menuRemoved = !MenuShown();
+  m_frame->ShowWithoutCourse();
+  if (menuRemoved) ShowRecentFiles();
 }
 
 bool CCorvaneApp::OnFileClose() {

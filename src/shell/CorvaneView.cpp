@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 
 #include "foundation/AppMessageBox.h"
@@ -249,8 +250,8 @@ BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
     const bool testRunning = IsTestRunning() != 0;
     CPmtFile* pmt = m_pDocument ? &m_pDocument->GetCourseFile() : nullptr;
     bool testOnly = false;
-    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt);
-    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt);
+    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt, false);
+    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt, true);
     step = DecideKeyMove(step, testRunning, testOnly);
   }
   switch (step) {
@@ -549,6 +550,10 @@ void CCorvaneView::paintEvent(QPaintEvent* event) {
     if (!m_background.Empty() && m_background.argb.front() != colour) corvane::FillRect(m_background, CRect(0, 0, fill.Width(), fill.Height()), colour);
     QPainter painter(this);
     images::PaintSurface(painter, fill.left, fill.top, m_background);
+    // A window wider or taller than the largest page (the whole screen) shows the page colour
+    // round the page too.
+    const QRegion outside = QRegion(rect()) - QRegion(fill.left, fill.top, fill.Width(), fill.Height());
+    for (const QRect& part : outside) painter.fillRect(part, QColor::fromRgba(colour));
   }
   m_bInPaint = false;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -282,6 +284,22 @@ TEST(CorvaneView, BackgroundFillStopsAt1280By1024) {
       {CRect(0, 0, 1600, 1200), CRect(0, 0, 1280, 1024)},
   };
   for (const auto& k : cases) EXPECT_EQ(CCorvaneView::FillRect(k.client), k.fill);
+}
+
+// A view larger than the largest page (the whole screen of a wide monitor) shows the page colour
+// to its edges, beside and below the 1280 x 1024 the page fill covers.
+TEST(CorvaneView, APageColourFillsAViewLargerThanTheLargestPage) {
+  coursebuilder::CourseSettingsDef settings;
+  settings.backgroundColour = 0x00123456;
+  OpenCourse c(viewtest::WriteCourse(settings));
+  ASSERT_TRUE(c.opened);
+  c.ShowAt(1920, 1200);
+  const QImage shot = c.view.grab().toImage();
+  ASSERT_EQ(shot.size(), QSize(1920, 1200));
+  const QColor course(0x56, 0x34, 0x12);
+  for (const QPoint at : {QPoint(1279, 10), QPoint(1280, 10), QPoint(1919, 10), QPoint(1500, 600), QPoint(10, 1024),
+                          QPoint(640, 1199), QPoint(1919, 1199)})
+    EXPECT_EQ(shot.pixelColor(at), course) << at.x() << "," << at.y();
 }
 
 TEST(CorvaneView, BackgroundColourIsThePagesOwnOrTheCourses) {

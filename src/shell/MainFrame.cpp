@@ -119,7 +119,26 @@ void CMainFrame::PlaceFrame(const QPoint& at) {
 void CMainFrame::showEvent(QShowEvent* event) {
   WindowBase<QMainWindow>::showEvent(event);
   // The first exposure comes after the window manager has framed the window.
-  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+  if (QWindow* window = windowHandle()) {
+    window->installEventFilter(this);
+    if (!m_screenSize) {
+      WatchScreen(window->screen());
+      connect(window, &QWindow::screenChanged, this, [this](QScreen* now) { WatchScreen(now); });
+    }
+  }
+}
+
+void CMainFrame::WatchScreen(QScreen* watched) {
+  disconnect(m_screenSize);
+  disconnect(m_screenArea);
+  if (!watched) return;
+  // A course is shown framed or on the whole screen as when it opened, whatever the screen became
+  // (another resolution, a projector, a panel that came or went).
+  const auto again = [this] {
+    if (m_bFixed == 1 && isVisible() && !isMinimized()) PlaceAtScreenTopLeft();
+  };
+  m_screenSize = connect(watched, &QScreen::geometryChanged, this, again);
+  m_screenArea = connect(watched, &QScreen::availableGeometryChanged, this, again);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -188,8 +207,20 @@ void CMainFrame::EnterWholeScreen(const QScreen& shown) {
   // The held size would keep the window from the screen's size.
   ApplySizeLimits();
   // Where no window manager takes the request for the whole screen, the window takes it itself.
-  if (!isFullScreen()) setGeometry(shown.geometry());
+  // Asked again on a screen whose size changed, it takes the new size.
+  if (!isFullScreen() || geometry() != shown.geometry()) setGeometry(shown.geometry());
   showFullScreen();
+}
+
+void CMainFrame::ShowWithoutCourse() {
+  const bool held = m_bFixed == 1 || m_bWholeScreen;
+  // Leaves the whole screen, where a course had the frame there.
+  SetFixedSize(0, 0, 0);
+  if (menuBar()->actions().isEmpty() && m_pMenuTarget) BuildMenu(m_pMenuTarget);
+  if (held) {
+    resize(kStartWidth, kStartHeight);
+    PlaceFramedAgain();
+  }
 }
 
 void CMainFrame::LeaveWholeScreen() {
@@ -202,6 +233,10 @@ void CMainFrame::LeaveWholeScreen() {
   ApplySizeLimits();
   if (m_bFixed != 1) return;
   resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
+  PlaceFramedAgain();
+}
+
+void CMainFrame::PlaceFramedAgain() {
   // The window manager frames the window again: placed as a frame once that is done.
   if (QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
     const QPoint at = shown->availableGeometry().topLeft();

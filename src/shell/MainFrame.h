@@ -40,6 +40,13 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   // once the window manager's frame is known.
   void PlaceAtScreenTopLeft();
   bool IsWholeScreen() const { return m_bWholeScreen; }
+  // The frame without a course, as the program starts without one: sizable, framed, its menu
+  // shown (rebuilt where a course had it removed). A frame a course held at its size or on the
+  // whole screen takes the starting size again, placed whole at the screen's top left.
+  void ShowWithoutCourse();
+  // The size of the frame without a course.
+  static constexpr int kStartWidth = 800;
+  static constexpr int kStartHeight = 600;
 
   // The first part of the caption (course text); the document's title follows it, already
   // converted for showing (its file name part is no course text).
@@ -88,6 +95,15 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   bool ShowWholeWhereNeeded(class QScreen& screen);
   void EnterWholeScreen(const class QScreen& screen);
   void LeaveWholeScreen();
+  // Places the frame at the screen's top left now and once more when the window manager has
+  // framed it again.
+  void PlaceFramedAgain();
+  // Follows the size and free area of the screen the window is on: a course held at its size is
+  // placed again (framed, or on the whole screen where its frame no longer fits) when they change.
+  void WatchScreen(class QScreen* screen);
+
+  QMetaObject::Connection m_screenSize;
+  QMetaObject::Connection m_screenArea;
 
   QObject* m_pMenuTarget = nullptr;
   class QMenu* m_pFileMenu = nullptr;

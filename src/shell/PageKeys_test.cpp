@@ -1,7 +1,7 @@
 // Page Down and Page Up in the view: they turn the pages Next and Previous would show, but never
-// show a page the course keeps for a test outside that test (the test's questions, its
-// certificate page), and during a test they stay within its pages and leave its end to its
-// buttons.
+// show a page the course keeps for a test outside that test (they never enter a book of the
+// test's questions, nor show its certificate page), and during a test they stay within its pages
+// and leave its end to its buttons.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,7 +153,10 @@ TEST(PageKeys, OutsideATestTheyNeverShowATestsPage) {
       {"on into the next ordinary book", {1, 1}, true, {6, 0}},
       {"back to the previous ordinary book's last page", {6, 0}, false, {1, 1}},
       {"on into the test's questions", {6, 1}, true, {6, 1}},
-      {"within the test's questions", {2, 0}, true, {2, 0}},
+      // A book the learner is already in is theirs to read, though a test takes questions from it.
+      {"within a book a test takes its questions from", {2, 0}, true, {2, 1}},
+      {"back within a book a test takes its questions from", {2, 1}, false, {2, 0}},
+      {"on out of the test's questions into an ordinary book", {2, 1}, true, {5, 0}},
       {"back out of the test's questions into an ordinary book", {2, 0}, false, {6, 1}},
       {"back into the test's questions", {5, 0}, false, {5, 0}},
       {"on to the certificate page in the same book", {5, 0}, true, {5, 0}},

@@ -1,7 +1,8 @@
 #include "storage/Action.h"
 
-#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -13,6 +14,7 @@
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "storage/ActionPlayers.h"
+#include "storage/ActionTarget.h"
 #include "storage/DataChunk.h"
 #include "storage/File.h"
 #include "storage/ModelView.h"
@@ -490,32 +492,23 @@ bool CAction::PlayVideo() {
   return true;
 }
 
-namespace {
-
-// The file a course text names when it is a file beside the course: the first of the text's
-// names on disk (platform::FileNameCandidates) that FindFileBeside finds there.
-std::string FindCourseFileBeside(const std::string& folder, const std::string& text) {
-  for (const std::string& name : platform::FileNameCandidates(text))
-    if (std::string beside = FindFileBeside(folder, name); !beside.empty()) return beside;
-  return {};
-}
-
-}  // namespace
-
 bool CAction::OpenExternal() {
-  // An address or a document's path reaches the desktop in the file system's own encoding.
-  const std::string target = platform::CourseTextToFileName(m_strTarget);
-  if (FileExists(target)) {
-    RunExternal(target.c_str(), kShowNormal);
-    return true;
-  }
-  // A document the author kept beside the course, named by a path of the author's machine.
   const std::string course = m_pView->GetCoursePath();
-  if (course.empty()) return true;
-  std::string folder = course;
-  GetPathDirectory(folder);
-  const std::string beside = FindCourseFileBeside(folder, m_strTarget);
-  RunExternal(!beside.empty() ? beside.c_str() : target.c_str(), kShowNormal);
+  const ActionTargetFound found = FindActionTarget(course, m_strTarget, ActionTargetUse::kDocument);
+  switch (found.kind) {
+    case ActionTargetFound::kAddress: RunExternal(found.path.c_str(), kShowNormal); break;
+    case ActionTargetFound::kFile: {
+      // The opener may hand the file to a program already running in another folder.
+      std::error_code ec;
+      const std::filesystem::path whole = std::filesystem::absolute(found.path, ec).lexically_normal();
+      RunExternal(ec ? found.path.c_str() : whole.c_str(), kShowNormal);
+      break;
+    }
+    case ActionTargetFound::kMissing:
+      // The runner says what it could not find; without a course there is nowhere else to look.
+      if (!course.empty()) RunExternal(found.path.c_str(), kShowNormal);
+      break;
+  }
   return true;
 }
 
@@ -527,31 +520,10 @@ bool CAction::OpenInternalDocument() {
 }
 
 bool CAction::OpenCourseFile() {
-  // A relative target names a course beside the open one, wherever the player was started;
-  // only when there is none there is it taken from the working folder.
-  std::string target = platform::CourseTextToFileName(m_strTarget);
-  const std::string course = m_pView->GetCoursePath();
-  std::string folder = course;
-  GetPathDirectory(folder);
-  // A course named without a folder lies in the working folder, where the target is looked for
-  // anyway.
-  if (!target.empty() && target.front() != '/' && !course.empty() && !folder.empty()) {
-    for (std::string relative : platform::FileNameCandidates(m_strTarget)) {
-      // A folder of the author's machine is written with backslashes.
-      std::replace(relative.begin(), relative.end(), '\\', '/');
-      if (const std::string beside = JoinPath(folder, relative); FileExists(beside)) {
-        target = beside;
-        break;
-      }
-    }
-  }
-  // A target written on the author's machine ("C:\Courses\next.vcc", "sub\next.vcc", another
-  // letter case) is the course of that name beside this one, as documents are found.
-  if (!FileExists(target) && !course.empty()) {
-    const std::string beside = FindCourseFileBeside(folder, m_strTarget);
-    if (!beside.empty()) target = beside;
-  }
-  if (!FileExists(target)) {
+  // Found before anything closes: a target that is no course file leaves the open course as it is.
+  const ActionTargetFound found =
+      FindActionTarget(m_pView->GetCoursePath(), m_strTarget, ActionTargetUse::kCourseFile);
+  if (found.kind != ActionTargetFound::kFile) {
     // Said once, as opening a missing course says it; the open course stays.
     AppMessageBox(kMsgFile + 5, "File Not Found.", platform::kMbIconStop);
     return true;
@@ -559,7 +531,7 @@ bool CAction::OpenCourseFile() {
   if (m_pView->QueryEndTest() != 1) return true;
   m_pView->EndTest(0);
   m_pView->PostFrameCommand(kCmdFileClose);
-  m_pView->SetPendingCourse(target);
+  m_pView->SetPendingCourse(found.path);
   m_pView->PostFrameCommand(kCmdFileOpen);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -804,6 +805,82 @@ TEST_F(OpenerTest, ExternalTargetsFallBackToTheCourseFolder) {
   p.action.m_nActionId = 6;
   p.action.m_strTarget = "C:\\Author\\Docs\\guide.pdf";
   EXPECT_EQ(p.action.Execute(), 1);
+  EXPECT_EQ(recorder_->Count(), n);
+}
+
+// Actions 6, 21 and 20 find their targets alike, with the player started in another folder and
+// the course named by a path relative to it: a relative target under the course's folder first
+// (backslashes as folder separators, then any letter case), then where it was looked for before;
+// an address with a scheme is never a local file, and "www." found nowhere is a web address. A
+// course file is never a folder: action 20 says so before anything closes.
+TEST_F(OpenerTest, ActionTargetsFromAnotherWorkingFolder) {
+  const std::string courseDir = testenv::MakeTempDir("targets-course");
+  const std::string workDir = testenv::MakeTempDir("targets-work");
+  for (const char* folder : {"/docs", "/lessons", "/sub", "/www.example.com.d"})
+    ASSERT_EQ(::mkdir((courseDir + folder).c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((workDir + "/docs").c_str(), 0700), 0);
+  for (const std::string& file : {courseDir + "/docs/guide.pdf", courseDir + "/index.html",
+                                  courseDir + "/lessons/part2.vcc", workDir + "/docs/guide.pdf",
+                                  workDir + "/index.html", workDir + "/only-here.pdf"})
+    ASSERT_TRUE(testenv::WriteFileBytes(file, "x"));
+  // The course as the learner named it from the working folder.
+  const std::string relativeCourseDir = std::filesystem::relative(courseDir, workDir).string();
+  ASSERT_EQ(relativeCourseDir.rfind("..", 0), 0u);
+  const std::string guide = courseDir + "/docs/guide.pdf";
+  const std::string none;
+  struct Case {
+    int32_t id;
+    std::string target;
+    std::string opened;   // what the desktop opener gets (actions 6 and 21); none for nothing
+    std::string pending;  // the course opened instead (action 20); none for "File Not Found."
+  };
+  const Case cases[] = {
+      {6, "docs\\guide.pdf", guide, none},
+      {6, "docs/guide.pdf", guide, none},
+      {6, "Docs\\GUIDE.pdf", guide, none},
+      {21, "DOCS/Guide.PDF", guide, none},
+      {21, "index.html", courseDir + "/index.html", none},
+      {6, "only-here.pdf", workDir + "/only-here.pdf", none},
+      {6, "C:\\Author\\INDEX.HTML", courseDir + "/index.html", none},
+      {21, "http://www.example.com/index.html", "http://www.example.com/index.html", none},
+      {21, "HTTPS://www.example.com/docs/guide.pdf", "HTTPS://www.example.com/docs/guide.pdf", none},
+      {21, "ftp://ftp.example.com/index.html", "ftp://ftp.example.com/index.html", none},
+      {6, "mailto:learner@example.com", "mailto:learner@example.com", none},
+      {6, "file:///srv/index.html", "file:///srv/index.html", none},
+      {21, "www.example.com", "http://www.example.com", none},
+      {6, "WWW.example.com/index.html", "http://WWW.example.com/index.html", none},
+      {20, "Lessons\\Part2.vcc", none, relativeCourseDir + "/lessons/part2.vcc"},
+      {20, "lessons/part2.vcc", none, relativeCourseDir + "/lessons/part2.vcc"},
+      {20, "C:\\Courses\\PART2.VCC", none, none},
+      {20, "sub", none, none},
+      {20, "Sub\\", none, none},
+      {20, "http://www.example.com/lessons/part2.vcc", none, none},
+      {20, "www.example.com", none, none},
+  };
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(workDir.c_str()), 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.target);
+    Performer p;
+    p.view.coursePath = relativeCourseDir + "/course.vcc";
+    testing_support::CapturedMessages boxes;
+    p.action.m_nActionId = c.id;
+    p.action.m_strTarget = c.target;
+    EXPECT_EQ(p.action.Execute(), 1);
+    if (c.id == 20) {
+      const Log opening{"may the test end", "end test 0", "frame 57602", "pending " + c.pending, "frame 57601"};
+      EXPECT_EQ(p.view.log, c.pending.empty() ? Log{} : opening);
+      EXPECT_EQ(Texts(boxes.boxes), c.pending.empty() ? std::vector<std::string>{"File Not Found."}
+                                                      : std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(Opened(n++), c.opened);
+      EXPECT_TRUE(boxes.boxes.empty());
+    }
+    EXPECT_FALSE(p.action.IsRunning());
+  }
+  ASSERT_EQ(::chdir(before), 0);
   EXPECT_EQ(recorder_->Count(), n);
 }
 

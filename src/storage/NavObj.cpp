@@ -637,6 +637,8 @@ int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const ch
   for (int32_t i = 0; i < m_nSize; ++i)
     if (m_data[i]) ids.insert(m_data[i]->GetBookId());
   std::vector<std::string> missing;
+  // The course starts in its first book that can be read; in the first one only when none can.
+  bool currentUnread = false;
   bool cut = false;
   size_t pos = 0;
   while (pos < list.size()) {
@@ -654,7 +656,10 @@ int32_t CNavObjArray::LoadBooks(CPmtFile* pmt, const std::string& list, const ch
     auto* book = new CNavObjBase(pmt, -1);
     book->SetFileName(token);
     const bool read = book->Load(1) != 0;
-    if (!m_pCurrentBook) m_pCurrentBook = book;
+    if (!m_pCurrentBook || (currentUnread && read)) {
+      m_pCurrentBook = book;
+      currentUnread = !read;
+    }
     if (!read) {
       missing.push_back(token);
     } else if (!ids.insert(book->GetBookId()).second) {
@@ -703,6 +708,8 @@ int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
     unread = unreadBooks > 0;
   } else if (pmt) {
     bool cut = false;
+    // As from a list: the first book that can be read.
+    bool currentUnread = false;
     for (const std::string& name : pmt->GetSubfileNames()) {
       if (name.size() < 4 || name.compare(name.size() - 4, 4, ".NAV") != 0) continue;
       if (m_nSize >= kMaxBooks) {
@@ -711,8 +718,11 @@ int32_t CNavObjArray::LoadCourseBooks(CPmtFile* pmt) {
       }
       auto* book = new CNavObjBase(pmt, -1);
       book->SetFileName(name);
-      book->Load(1);
-      if (!m_pCurrentBook) m_pCurrentBook = book;
+      const bool read = book->Load(1) != 0;
+      if (!m_pCurrentBook || (currentUnread && read)) {
+        m_pCurrentBook = book;
+        currentUnread = !read;
+      }
       Add(book);
     }
     ReportUnreadBooks({}, cut);

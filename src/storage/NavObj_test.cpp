@@ -350,6 +350,59 @@ TEST(NavObjArray, BookListsAreBoundedAndMissingBooksReportedTogether) {
   }
 }
 
+// A course whose first listed books cannot be read starts in the first book that can; with none
+// that can, in the first.
+TEST(NavObjArray, TheCourseStartsInItsFirstReadableBook) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> list;  // A.NAV (id 9) and B.NAV (id 11) are there, M*.NAV not
+    std::string current;
+  };
+  const Case cases[] = {
+      {"first there", {"A.NAV", "M0.NAV", "B.NAV"}, "A.NAV"},
+      {"first missing", {"M0.NAV", "B.NAV", "A.NAV"}, "B.NAV"},
+      {"two missing first", {"M0.NAV", "M1.NAV", "A.NAV", "B.NAV"}, "A.NAV"},
+      {"none there", {"M0.NAV", "M1.NAV"}, "M0.NAV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CourseBuilder builder;
+    builder.SetAutoBookList(false);
+    int32_t id = 9;
+    for (const char* file : {"A.NAV", "B.NAV"}) {
+      BookDef def = OneBook({}, id);
+      id += 2;
+      def.fileName = file;
+      def.AddPage("p");
+      ASSERT_TRUE(builder.AddBook(def));
+    }
+    ASSERT_TRUE(builder.AddSubfile("NAV.LST", coursebuilder::BookListText(c.list)));
+    OpenedCourse course;
+    ASSERT_TRUE(course.Open(builder));
+    storagetest::MessageRecorder messages;
+    CNavObjArray books;
+    books.LoadCourseBooks(&course.pmt);
+    ASSERT_NE(books.GetCurrentBook(), nullptr);
+    EXPECT_EQ(books.GetCurrentBook()->GetFileName(), c.current);
+  }
+  // Without a list, the course's books in the order it holds them: the same.
+  CourseBuilder builder;
+  builder.SetAutoBookList(false);
+  ASSERT_TRUE(builder.AddSubfile("A.NAV", std::string(300, '\0')));
+  BookDef def = OneBook({}, 11);
+  def.fileName = "B.NAV";
+  def.AddPage("p");
+  ASSERT_TRUE(builder.AddBook(def));
+  OpenedCourse course;
+  ASSERT_TRUE(course.Open(builder));
+  storagetest::MessageRecorder messages;
+  CNavObjArray books;
+  books.LoadCourseBooks(&course.pmt);
+  ASSERT_EQ(books.GetSize(), 2);
+  ASSERT_NE(books.GetCurrentBook(), nullptr);
+  EXPECT_EQ(books.GetCurrentBook()->GetFileName(), "B.NAV");
+}
+
 // A course whose book list names no book, or whose books hold no page, lost them (a copy that
 // kept its length but not its data): said once, by the one box that fits. A book file whose
 // bytes hold no book record is a book that cannot be read. A course without a list or books

@@ -1,0 +1,64 @@
+#include "storage/ActionTarget.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "foundation/FilePaths.h"
+#include "platform/Ascii.h"
+#include "platform/Codepage.h"
+
+namespace {
+
+// The schemes of addresses an author names; such a target is never looked for on the disk.
+constexpr const char* kSchemes[] = {"http:", "https:", "ftp:", "mailto:", "file:"};
+
+bool StartsNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && ascii::EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool HasScheme(const std::string& target) {
+  for (const char* scheme : kSchemes)
+    if (StartsNoCase(target, scheme)) return true;
+  return false;
+}
+
+// Whether path is there as what use looks for: a course file is never a folder.
+bool Usable(const std::string& path, ActionTargetUse use) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return use == ActionTargetUse::kDocument || !S_ISDIR(st.st_mode);
+}
+
+// The names under which the target is looked for on the disk, in the order they are tried: the
+// course text's UTF-8 form, then its own bytes.
+std::vector<std::string> NamesOnDisk(const std::string& target) { return platform::FileNameCandidates(target); }
+
+}  // namespace
+
+ActionTargetFound FindActionTarget(const std::string& coursePath, const std::string& target, ActionTargetUse use) {
+  const bool document = use == ActionTargetUse::kDocument;
+  if (target.empty()) return {ActionTargetFound::kMissing, target};
+  // What reaches the desktop opener, or is said missing, is named as the desktop names it.
+  const std::string shown = platform::Cp1252ToUtf8(target);
+  if (HasScheme(target)) return {document ? ActionTargetFound::kAddress : ActionTargetFound::kMissing, shown};
+  std::string folder = coursePath;
+  GetPathDirectory(folder);
+  // A course named without a folder lies in the working folder: "" looks there.
+  const bool course = !coursePath.empty();
+  const std::vector<std::string> names = NamesOnDisk(target);
+  for (const std::string& name : names) {
+    if (course && !name.empty() && name.front() != '/') {
+      const std::string beside = FindPathAnyCase(folder, name, document);
+      if (!beside.empty()) return {ActionTargetFound::kFile, beside};
+    }
+    if (Usable(name, use)) return {ActionTargetFound::kFile, name};
+  }
+  // A web address written without its scheme: its last part is no file of the author's machine.
+  if (document && StartsNoCase(target, "www.")) return {ActionTargetFound::kAddress, "http://" + shown};
+  for (const std::string& name : names) {
+    const std::string named = course ? FindFileBeside(folder, name) : std::string();
+    if (!named.empty()) return {ActionTargetFound::kFile, named};
+  }
+  return {ActionTargetFound::kMissing, shown};
+}
