@@ -69,8 +69,8 @@ def main():
             path, count = runs[done]
             code, seconds = done.result()
             name = os.path.basename(path)
-            print('%s (%d tests) run whole: %s in %.0f s' % (name, count, 'passed' if code == 0 else 'FAILED (%s)' % code,
-                                                            seconds), flush=True)
+            outcome = 'passed' if code == 0 else 'FAILED (%s)' % code
+            print('%s (%d tests) run whole: %s in %.0f s' % (name, count, outcome, seconds), flush=True)
             if code != 0:
                 failed.append(name)
     for name in failed:
@@ -78,8 +78,8 @@ def main():
             lines = f.read().splitlines()
         print('\n---- %s run whole (log: %s):' % (name, os.path.join(logs, name + '.log')))
         print('\n'.join([line for line in lines if line.startswith('[  FAILED  ]')] + ['...'] + lines[-60:]))
-    print('%d test programs run whole in %.0f s, %d at a time: %s' % (len(todo), time.time() - started, jobs,
-                                                                     'failed: ' + ' '.join(failed) if failed else 'all passed'))
+    print('%d test programs run whole in %.0f s, %d at a time: %s'
+          % (len(todo), time.time() - started, jobs, 'failed: ' + ' '.join(failed) if failed else 'all passed'))
     return 1 if failed else 0
 
 

@@ -1207,9 +1207,10 @@ def play_audio_demo(p):
                                      % (what, length, crossings))
 
         def check_melody(melody, tone):
-            """The melody played after the tone, longer than it, its notes in their order, each a
-            half second long but the last, which rings on after it ends; its notes heard from the
-            recording's own pitch."""
+            """The melody played after the tone, longer than it, its notes in their order, each heard
+            for a half second but the last, which rings on after it ends; its notes heard from the
+            recording's own pitch. A pause where the player's stream ran dry for a moment on a busy
+            machine does not count: a lost or hurried part of a note does."""
             start, length, _ = melody
             notes = sound.notes(sound.heard(), start, length)
             keys = [key for _, _, key in notes]
@@ -1255,7 +1256,8 @@ def play_audio_demo(p):
         if not sound:
             raise
         kept = sound.save_wav(os.path.join(os.environ.get('CORVANE_DEMO_DIR') or p.built, 'audio-demo-heard.wav'))
-        raise AssertionError('%s\nwhat the sound server recorded (kept in %s):\n%s' % (fault, kept, sound.describe())) from None
+        raise AssertionError('%s\nwhat the sound server recorded (kept in %s):\n%s'
+                             % (fault, kept, sound.describe())) from None
     finally:
         if sound:
             sound.close()

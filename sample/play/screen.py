@@ -600,10 +600,12 @@ class SoundServer:
         data = open(self.recording, 'rb').read()
         return [s for s in struct.unpack('<%dh' % (len(data) // 4 * 2), data[:len(data) // 4 * 4])][::2]
 
-    def sounds(self, samples=None, quiet=200, gap=0.15):
+    def sounds(self, samples=None, quiet=200, gap=0.4):
         """The sounds heard so far (or in samples), each (start, length) in seconds, with its
         number of swings a second between below -quiet and above quiet (twice its pitch for a pure
-        tone); silences shorter than gap join."""
+        tone); silences shorter than gap join. (A stream that ran dry for a moment on a busy machine
+        goes on only after the silence the sink rendered ahead meanwhile, up to a quarter second,
+        since the sink never rewinds.)"""
         samples = self.heard() if samples is None else samples
         found, start, last = [], None, None
         for i, s in enumerate(samples):
@@ -649,8 +651,10 @@ class SoundServer:
     def notes(self, samples, start, length, low=200, high=450, step=0.05):
         """The notes of the sound heard from start for length (seconds), one after the other: each
         (start, length, key), in seconds from the sound's start and as a MIDI key (69 is 440 Hz),
-        its pitch measured every step; moments without a clear pitch between low and high Hz are
-        left out, and a note heard again after them goes on."""
+        its pitch measured every step and its length the time it was heard; moments without a
+        clear pitch between low and high Hz (a silence, the change of notes) are left out, and so
+        are pitches heard only once (where a note starts again after a silence, it can read as
+        another note for a moment); a note heard again after them goes on."""
         found = []
         t = 0.0
         while t + step <= length:
@@ -658,11 +662,19 @@ class SoundServer:
             if hz:
                 key = round(12 * math.log2(hz / 440) + 69)
                 if found and found[-1][2] == key:
-                    found[-1][1] = round(t + step - found[-1][0], 3)
+                    found[-1][1] = round(found[-1][1] + step, 3)
                 else:
                     found.append([round(t, 3), step, key])
             t += step
-        return [tuple(n) for n in found]
+        notes = []
+        for at, held, key in found:
+            if held < 1.5 * step:
+                continue
+            if notes and notes[-1][2] == key:
+                notes[-1][1] = round(notes[-1][1] + held, 3)
+            else:
+                notes.append([at, held, key])
+        return [tuple(n) for n in notes]
 
     def describe(self, samples=None, step=0.02):
         """What the recording holds, for the log of a failed check: its sounds with their notes, and
@@ -673,26 +685,29 @@ class SoundServer:
         lines = ['recorded: %.2f s; sounds (start s, length s, swings a second): %s'
                  % (len(samples) / self.RATE, [tuple(round(v, 3) for v in f) for f in found])]
         for start, length, _ in found:
-            lines.append('  notes of the sound at %.3f s (start, length, key): %s' % (start, self.notes(samples, start, length)))
+            lines.append('  notes of the sound at %.3f s (start, length, key): %s'
+                         % (start, self.notes(samples, start, length)))
         if found:
             first = max(int((found[0][0] - 0.2) * self.RATE), 0)
             last = min(int((found[-1][0] + found[-1][1] + 0.2) * self.RATE), len(samples))
             size = int(step * self.RATE)
             levels = [max(abs(s) for s in samples[at:at + size]) // 100 for at in range(first, last, size)]
-            lines.append('  loudness every %d ms from %.3f s: %s' % (step * 1000, first / self.RATE, ' '.join(map(str, levels))))
+            lines.append('  loudness every %d ms from %.3f s: %s'
+                         % (step * 1000, first / self.RATE, ' '.join(map(str, levels))))
         return '\n'.join(lines)
 
     def save_wav(self, path):
         """The recording as a WAV file (16-bit stereo)."""
         data = open(self.recording, 'rb').read()
         data = data[:len(data) // 4 * 4]
-        header = (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' +
-                  struct.pack('<IHHIIHH', 16, 1, 2, self.RATE, self.RATE * 4, 4, 16) + b'data' + struct.pack('<I', len(data)))
+        header = (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt '
+                  + struct.pack('<IHHIIHH', 16, 1, 2, self.RATE, self.RATE * 4, 4, 16)
+                  + b'data' + struct.pack('<I', len(data)))
         with open(path, 'wb') as f:
             f.write(header + data)
         return path
 
-    def wait_sounds(self, count, timeout=10, quiet_after=0.4):
+    def wait_sounds(self, count, timeout=10, quiet_after=0.5):
         """The sounds heard once there are count of them and the last has been over for a while
         (parec writes what it records in bursts, behind the player)."""
         deadline = time.time() + timeout
