@@ -3,7 +3,7 @@
 # when the list is missing or older than the program, through GoogleTest's own discovery script.
 #
 # Two CTest runs started together in one build folder may both find the list out of date. That
-# script writes the list in pieces (the first truncates the file, the rest append), so two writers
+# script writes the list in chunks (the first truncates the file, the rest append), so two writers
 # left it with every test twice, until the program was built again. Here each run writes a file of
 # its own and renames it over the list once it is whole: the list CTest reads is one run's, whole,
 # or not there yet; never two runs' together.

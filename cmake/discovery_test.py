@@ -16,7 +16,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 CMAKE, CTEST = sys.argv[1:3] if len(sys.argv) >= 3 else ('cmake', 'ctest')
 
-# 2,000 tests: GoogleTest's discovery writes a list this long in many pieces.
+# 2,000 tests: GoogleTest's discovery writes a list this long in many chunks.
 SUITES, CASES = 20, 100
 
 # A test program that lists its tests as a GoogleTest program does.
@@ -83,7 +83,7 @@ class TwoDiscoveriesAtOnce(unittest.TestCase):
                 with open(self.list) as f:
                     written = len(re.findall(r'^add_test\(', f.read(), re.M))
                 self.assertEqual(written, want, 'the list left behind holds every test once')
-                self.assertEqual(glob.glob(self.list + '.*'), [], 'no piece of a list is left beside it')
+                self.assertEqual(glob.glob(self.list + '.*'), [], 'no part-written list is left beside it')
 
 
 if __name__ == '__main__':
