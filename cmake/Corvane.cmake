@@ -128,6 +128,8 @@ function(corvane_batch_sources target)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/CorvaneTestDiscovery.cmake)
+
 add_custom_target(corvane_core_tests)
 function(corvane_library name)
   cmake_parse_arguments(A "QT" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -169,8 +171,6 @@ function(corvane_library name)
     else()
       target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock corvane_testmain)
     endif()
-    # The test list is read when CTest starts, not after every link: a build that only compiles
-    # does not run each test program once more.
     # Tests of the Qt-free libraries carry the label "core" and build under corvane_core_tests:
     # the code that reads courses, pictures, documents and replies lives there, and CI's sanitizer
     # pass runs these (scripts/test.sh).
@@ -180,10 +180,7 @@ function(corvane_library name)
       set(labels core)
       add_dependencies(corvane_core_tests ${name}_tests)
     endif()
-    gtest_discover_tests(${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT 300 LABELS ${labels})
+    corvane_discover_tests(${name}_tests PROPERTIES TIMEOUT 300 LABELS ${labels})
   endif()
 
   if(CORVANE_BENCH)

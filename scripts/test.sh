@@ -17,6 +17,11 @@ echo "== build"
   "-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG -g1"
 echo "== tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+# CTest runs each test alone, in a process of its own. Each test program runs once more whole, all
+# its tests in one process, so that a test that passes only alone (an earlier test of its program
+# left a setting, a file or a locale behind) fails here too.
+echo "== test programs run whole"
+python3 "$here/scripts/run-whole.py" "$here/build" "$jobs"
 
 # The sanitizer pass covers the Qt-free libraries (label "core": storage, decoders, document
 # formats, matching, mail, writers: everything that reads outside input) so that a cold build

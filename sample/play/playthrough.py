@@ -1188,7 +1188,9 @@ def play_audio_demo(p):
     """The page's timed buttons play the tone and then the melody by themselves and open Audio
     Playback, whose Play button plays the tone again; the Tone button plays it once more. What
     reaches a private sound server is recorded: the description's tone is 440 Hz for 1000 ms, its
-    melody four quarter notes at 120 beats a minute (two seconds)."""
+    melody four quarter notes at 120 beats a minute (two seconds), which the course builder writes
+    rising by whole tones from middle C. A failed check leaves in its message what was recorded
+    (and the recording as a WAV file beside the courses, or in CORVANE_DEMO_DIR)."""
     course = p.course('audio-demo')
     p.clear_cache(course)
     own = p.own_rendering(course, 2500)
@@ -1209,6 +1211,22 @@ def play_audio_demo(p):
             if not 0.9 <= length <= 1.2 or abs(crossings - 880) > 20:
                 raise AssertionError('%s: %.2f s at %.0f swings a second, not the 1 s tone of 440 Hz'
                                      % (what, length, crossings))
+
+        def check_melody(melody, tone):
+            """The melody played after the tone, longer than it, its notes in their order, each heard
+            for a half second but the last, which rings on after it ends; its notes heard from the
+            recording's own pitch. A pause where the player's stream ran dry for a moment on a busy
+            machine does not count: a lost or hurried part of a note does."""
+            start, length, _ = melody
+            notes = sound.notes(sound.heard(), start, length)
+            keys = [key for _, _, key in notes]
+            if start < tone[0] + tone[1] or not tone[1] + 0.5 <= length <= 3.0 or keys != [60, 62, 64, 66]:
+                raise AssertionError('the melody: %.2f s long, %.2f s after the tone began, keys %s, not the four '
+                                     'rising notes 60 62 64 66 after the tone' % (length, start - tone[0], keys))
+            for at, held, key in notes:
+                if not 0.4 <= held <= 0.6 and not (key == keys[-1] and held >= 0.4):
+                    raise AssertionError('the melody\'s note %d at %.2f s: %.2f s long, not a half second (%s)'
+                                         % (key, at, held, notes))
         playback = p.s.wait_window('Audio Playback', timeout=25)
         x, y, w, h = p.check_centred(playback, 'Audio Playback')
         heard = sound.wait_sounds(2) if sound else []
@@ -1217,8 +1235,7 @@ def play_audio_demo(p):
                 raise AssertionError('before Audio Playback opened, %d sounds were heard, not the tone and the melody: %s'
                                      % (len(heard), heard))
             check_tone(heard[0], 'the first sound')
-            if heard[1][0] < heard[0][0] + heard[0][1] or not 1.9 <= heard[1][1] <= 3.0:
-                raise AssertionError('the melody: %.2f s long, %.2f s after the tone began' % (heard[1][1], heard[1][0] - heard[0][0]))
+            check_melody(heard[1], heard[0])
         # Its Play button (where it shows on the screen) plays the file; the Stop button is
         # enabled while it plays.
         stop_button = (x + 226, y + 122, 72, 22)
@@ -1241,6 +1258,12 @@ def play_audio_demo(p):
             if len(now) != len(heard) + 1:
                 raise AssertionError('the Tone button: %d new sounds heard' % (len(now) - len(heard)))
             check_tone(now[-1], 'the Tone button')
+    except AssertionError as fault:
+        if not sound:
+            raise
+        kept = sound.save_wav(os.path.join(os.environ.get('CORVANE_DEMO_DIR') or p.built, 'audio-demo-heard.wav'))
+        raise AssertionError('%s\nwhat the sound server recorded (kept in %s):\n%s'
+                             % (fault, kept, sound.describe())) from None
     finally:
         if sound:
             sound.close()

@@ -5,6 +5,7 @@ as import -window root gives it, read from its PPM bytes. Pictures the player wr
 are decoded here too, from the format, so no comparison goes through the player's own code."""
 import ctypes
 import ctypes.util
+import math
 import os
 import re
 import shutil
@@ -619,7 +620,14 @@ class Screen:
 
 class SoundServer:
     """A private PulseAudio with a null sink, its own runtime folder and socket, and parec recording
-    what reaches the sink: what a learner would hear, as samples."""
+    what reaches the sink: what a learner would hear, as samples.
+
+    The sink never rewinds. To start a new stream at once, PulseAudio takes back the silence the
+    sink has rendered ahead (up to its latency, about a quarter second) and renders the stream's
+    start in its place; a sound card plays that start, but the sink's monitor has often passed the
+    silence on to the recorder already when the machine is busy, and the recording then lacks the
+    start of the sound. Without rewinds a stream starts after that silence, and every sample the
+    sink plays is recorded."""
     RATE = 44100
 
     def __init__(self, folder):
@@ -635,7 +643,7 @@ class SoundServer:
         self.server = subprocess.Popen(
             ['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
              '--load=module-native-protocol-unix auth-anonymous=1 socket=' + self.socket,
-             '--load=module-null-sink sink_name=capture format=s16le rate=%d channels=2' % self.RATE],
+             '--load=module-null-sink sink_name=capture format=s16le rate=%d channels=2 norewinds=1' % self.RATE],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
         while time.time() < deadline and self.server.poll() is None and not os.path.exists(self.socket):
@@ -665,10 +673,12 @@ class SoundServer:
         data = open(self.recording, 'rb').read()
         return [s for s in struct.unpack('<%dh' % (len(data) // 4 * 2), data[:len(data) // 4 * 4])][::2]
 
-    def sounds(self, samples=None, quiet=200, gap=0.15):
+    def sounds(self, samples=None, quiet=200, gap=0.4):
         """The sounds heard so far (or in samples), each (start, length) in seconds, with its
         number of swings a second between below -quiet and above quiet (twice its pitch for a pure
-        tone); silences shorter than gap join."""
+        tone); silences shorter than gap join. (A stream that ran dry for a moment on a busy machine
+        goes on only after the silence the sink rendered ahead meanwhile, up to a quarter second,
+        since the sink never rewinds.)"""
         samples = self.heard() if samples is None else samples
         found, start, last = [], None, None
         for i, s in enumerate(samples):
@@ -692,7 +702,85 @@ class SoundServer:
             result.append((a / self.RATE, length, swings / length))
         return result
 
-    def wait_sounds(self, count, timeout=10, quiet_after=0.4):
+    def pitch(self, samples, at, low, high, window=1024):
+        """The pitch (Hz, between low and high) of the window of samples from at: the period at which
+        the sound best matches itself; None where nothing repeats clearly (silence, noise)."""
+        part = samples[at:at + window + self.RATE // low + 1]
+        if len(part) < window + self.RATE // low + 1:
+            return None
+        energy = sum(s * s for s in part[:window:2])
+        lags = range(self.RATE // high, self.RATE // low + 1)
+        match = [sum(part[i] * part[i + lag] for i in range(0, window, 2)) for lag in lags]
+        best = max(match)
+        if best <= 0.3 * energy:
+            return None
+        # A sound matches itself after two periods as well as after one: the shortest period that
+        # matches nearly as well as the best one is the pitch, not an octave below it.
+        for i in range(1, len(match) - 1):
+            if match[i] >= 0.9 * best and match[i] >= match[i - 1] and match[i] >= match[i + 1]:
+                return self.RATE / lags[i]
+        return self.RATE / lags[match.index(best)]
+
+    def notes(self, samples, start, length, low=200, high=450, step=0.05):
+        """The notes of the sound heard from start for length (seconds), one after the other: each
+        (start, length, key), in seconds from the sound's start and as a MIDI key (69 is 440 Hz),
+        its pitch measured every step and its length the time it was heard; moments without a
+        clear pitch between low and high Hz (a silence, the change of notes) are left out, and so
+        are pitches heard only once (where a note starts again after a silence, it can read as
+        another note for a moment); a note heard again after them goes on."""
+        found = []
+        t = 0.0
+        while t + step <= length:
+            hz = self.pitch(samples, int((start + t) * self.RATE), low, high)
+            if hz:
+                key = round(12 * math.log2(hz / 440) + 69)
+                if found and found[-1][2] == key:
+                    found[-1][1] = round(found[-1][1] + step, 3)
+                else:
+                    found.append([round(t, 3), step, key])
+            t += step
+        notes = []
+        for at, held, key in found:
+            if held < 1.5 * step:
+                continue
+            if notes and notes[-1][2] == key:
+                notes[-1][1] = round(notes[-1][1] + held, 3)
+            else:
+                notes.append([at, held, key])
+        return [tuple(n) for n in notes]
+
+    def describe(self, samples=None, step=0.02):
+        """What the recording holds, for the log of a failed check: its sounds with their notes, and
+        its loudness (the largest sample, in hundreds) every step from shortly before the first
+        sound to shortly after the last."""
+        samples = self.heard() if samples is None else samples
+        found = self.sounds(samples)
+        lines = ['recorded: %.2f s; sounds (start s, length s, swings a second): %s'
+                 % (len(samples) / self.RATE, [tuple(round(v, 3) for v in f) for f in found])]
+        for start, length, _ in found:
+            lines.append('  notes of the sound at %.3f s (start, length, key): %s'
+                         % (start, self.notes(samples, start, length)))
+        if found:
+            first = max(int((found[0][0] - 0.2) * self.RATE), 0)
+            last = min(int((found[-1][0] + found[-1][1] + 0.2) * self.RATE), len(samples))
+            size = int(step * self.RATE)
+            levels = [max(abs(s) for s in samples[at:at + size]) // 100 for at in range(first, last, size)]
+            lines.append('  loudness every %d ms from %.3f s: %s'
+                         % (step * 1000, first / self.RATE, ' '.join(map(str, levels))))
+        return '\n'.join(lines)
+
+    def save_wav(self, path):
+        """The recording as a WAV file (16-bit stereo)."""
+        data = open(self.recording, 'rb').read()
+        data = data[:len(data) // 4 * 4]
+        header = (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt '
+                  + struct.pack('<IHHIIHH', 16, 1, 2, self.RATE, self.RATE * 4, 4, 16)
+                  + b'data' + struct.pack('<I', len(data)))
+        with open(path, 'wb') as f:
+            f.write(header + data)
+        return path
+
+    def wait_sounds(self, count, timeout=10, quiet_after=0.5):
         """The sounds heard once there are count of them and the last has been over for a while
         (parec writes what it records in bursts, behind the player)."""
         deadline = time.time() + timeout

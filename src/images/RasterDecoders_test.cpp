@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 
 #include "foundation/ByteReader.h"
@@ -983,39 +982,55 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 // compose its frames once they need true colour (its composition and canvas, 4 bytes a pixel
 // each). Two on a page both play, loop after loop, within twice that and 64 MB besides (no frame is
 // copied at its full size to be reduced); with a third the page says once, at its load, that its
-// pictures together need too much, and the first two play on. Every frame shown is ImageMagick's
-// coalesced frame of the file, sampled to the size shown.
+// pictures together need too much, and the first two play on. Every frame shown is the frame as it
+// was drawn into the file, sampled to the size shown: each is one colour with a block of another
+// whose edges lie on whole pixels of the shown size, so each shown pixel is the colour of the 40 x
+// 40 pixels it stands for, known from the drawing without decoding the file (ImageMagick's frames
+// of 6000 x 4000 pixels cost most of a minute on a busy machine; the GIF reader's tests hold the
+// writer's files to ImageMagick's and giflib's frames).
 TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
 #if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
-  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
   const int w = 6000, h = 4000, shownW = 150, shownH = 100;
-  // Each frame one colour with a block of another, its edges on whole pixels of the shown size.
-  const auto frame = [&](Rgb colour, Rgb block, int left, int top) {
+  struct Drawn {
+    Rgb colour, block;
+    int left, top, width, height;
+  };
+  const Drawn drawn[] = {{{200, 40, 30}, {30, 60, 210}, 2000, 1200, 2000, 1600},
+                         {{40, 160, 80}, {240, 224, 64}, 800, 400, 2000, 1600}};
+  const auto frame = [&](const Drawn& d) {
     GifFrame f;
     f.width = w, f.height = h, f.delay = 50;
     f.pixels.assign(size_t{w} * h, 0);
-    for (int y = top; y < top + 1600; ++y) std::fill_n(f.pixels.begin() + static_cast<long>(size_t(y) * w + size_t(left)), 2000, uint8_t{1});
-    f.localPalette = {colour, block};
+    for (int y = d.top; y < d.top + d.height; ++y)
+      std::fill_n(f.pixels.begin() + static_cast<long>(size_t(y) * w + size_t(d.left)), d.width, uint8_t{1});
+    f.localPalette = {d.colour, d.block};
     return f;
   };
+  // The shown pixel x, y of a drawn frame: the colour of the file's pixels it stands for.
+  const auto shownPixel = [&](const Drawn& d, int x, int y) {
+    const int fileX = x * (w / shownW), fileY = y * (h / shownH);
+    const bool inBlock = fileX >= d.left && fileX < d.left + d.width && fileY >= d.top && fileY < d.top + d.height;
+    const Rgb c = inBlock ? d.block : d.colour;
+    return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+  };
+  for (const Drawn& d : drawn)
+    for (int v : {d.left, d.left + d.width, d.top, d.top + d.height})
+      ASSERT_EQ(v % (w / shownW), 0) << "block edges on whole shown pixels";
   struct Kind {
     const char* name;
     bool firstOwnColours;
     std::vector<int> pages;  // how many animations each page shows
   };
   const Kind kinds[] = {{"own colours from the second frame", false, {2, 3}}, {"own colours from the first frame", true, {2}}};
-  // ImageMagick's frames of each kind, sampled: made once for every run of the test.
-  static std::map<std::string, std::string> sampledFrames;
   const std::string dir = testenv::MakeTempDir("largeanimations");
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     GifSpec gif;
     gif.width = w, gif.height = h;
     gif.loops = 0;
-    gif.frames.push_back(frame({200, 40, 30}, {30, 60, 210}, 2000, 1200));
-    gif.frames.push_back(frame({40, 160, 80}, {240, 224, 64}, 800, 400));
+    for (const Drawn& d : drawn) gif.frames.push_back(frame(d));
     gif.palette = gif.frames[0].localPalette;
     if (!kind.firstOwnColours) gif.frames[0].localPalette.clear();
     const std::string bytes = WriteGif(gif);
@@ -1023,17 +1038,6 @@ TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
     ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
     const std::string path = dir + "/large.gif";
     ASSERT_TRUE(testenv::WriteFileBytes(path, bytes));
-    std::string& want = sampledFrames[kind.name];
-    if (want.empty()) {
-      const std::string sampled = dir + "/sampled.rgba";
-      ASSERT_TRUE(RunMagick({path, "-coalesce", "-sample", std::to_string(shownW) + "x" + std::to_string(shownH) + "!", "-depth",
-                             "8", "rgba:" + sampled},
-                            dir))
-          << testenv::ReadFileBytes(dir + "/magick.log");
-      want = testenv::ReadFileBytes(sampled);
-    }
-    const size_t frameBytes = size_t{shownW} * shownH * 4;
-    ASSERT_EQ(want.size(), 2 * frameBytes);
     for (const int animations : kind.pages) {
       SCOPED_TRACE(std::to_string(animations) + " animations");
       // Two fit in the page's budget; the third is refused at the load.
@@ -1060,7 +1064,7 @@ TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
         if (refused) {
           EXPECT_TRUE(images.back().picture.Empty()) << tick << " ticks: the last animation was refused at the load";
         }
-        const char* expected = want.data() + static_cast<size_t>(tick % 2) * frameBytes;
+        const Drawn& expected = drawn[tick % 2];
         for (int i = 0; i < playing; ++i) {
           const PageInChild::Shown& image = images[static_cast<size_t>(i)];
           ASSERT_EQ(image.picture.width, shownW) << "animation " << i << " after " << tick << " ticks";
@@ -1069,11 +1073,10 @@ TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
           int wrong = 0;
           for (int y = 0; y < shownH; ++y)
             for (int x = 0; x < shownW; ++x) {
-              const auto* p = reinterpret_cast<const uint8_t*>(expected) + (size_t(y) * shownW + size_t(x)) * 4;
-              const uint32_t magick = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-              if (image.picture.At(x, y) != magick && wrong++ < 2)
+              const uint32_t want = shownPixel(expected, x, y);
+              if (image.picture.At(x, y) != want && wrong++ < 2)
                 ADD_FAILURE() << "animation " << i << " after " << tick << " ticks, pixel " << x << "," << y << ": " << std::hex
-                              << image.picture.At(x, y) << " want " << magick;
+                              << image.picture.At(x, y) << " want " << want;
             }
         }
       }

@@ -70,6 +70,8 @@ BOOL RunPrintSetup(QWidget* owner) {
   return 1;
 }
 
+void ForgetPrintSetup() { ChosenLayout().reset(); }
+
 CRect PrintTargetRect(int dpiX, int dpiY, int printableWidth, int printableHeight, int viewWidth, int viewHeight) {
   const int left = dpiX / 2;
   const int top = dpiY / 2;

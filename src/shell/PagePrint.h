@@ -33,6 +33,10 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
 // settings stay the program's for every later print. 1 on OK.
 BOOL RunPrintSetup(QWidget* owner);
 
+// Forgets the page settings chosen in Print Setup, as at the program's start: a test that hands in
+// a printer of its own starts from that printer's settings whatever an earlier test chose.
+void ForgetPrintSetup();
+
 // Makes the printer that the print dialog starts from; by default the system's default printer.
 // Tests hand in a printer that writes a PDF file. The page settings chosen in Print Setup apply.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;

@@ -62,6 +62,8 @@ class ViewFixture : public ::testing::Test {
     q.setColor(QPalette::Window, Qt::blue);
     object->setPalette(q);
     object->setGeometry(300, 100, 100, 100);
+    // The sheet is the printer's below, not one that Print Setup chose in an earlier test.
+    ForgetPrintSetup();
     pdf_ = testenv::MakeTempDir("print") + "/page.pdf";
     const std::string path = pdf_;
     SetPrinterFactory([path] {

@@ -43,6 +43,7 @@ class AutoAnswer {
 class PdfPrinter {
  public:
   explicit PdfPrinter(const std::string& path) {
+    ForgetPrintSetup();  // the printer's own page settings, not what an earlier test chose
     SetPrinterFactory([path] {
       auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
       printer->setOutputFormat(QPrinter::PdfFormat);

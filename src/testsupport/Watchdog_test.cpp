@@ -75,10 +75,12 @@ TEST(Watchdog, AHangingTestEndsWithTheStacksOfItsThreadsAndAQuickOneIsLeftAlone)
       {"DISABLED_HangsInABoundedChild", 1, true,
        "in Watchdog.DISABLED_HangsInABoundedChild, in the child process of a death test: taken to hang", false, 1,
        nullptr, nullptr},
-      // Set off by the child, long before its own time, while GoogleTest captures descriptor 2.
+      // Set off by the child, long before its own time, while GoogleTest captures descriptor 2. The
+      // main thread is in the death test's machinery: waiting for the child, or, on a busy core,
+      // not yet back from starting it (ExecDeathTest::AssumeRole).
       {"DISABLED_HangsWhileItsChildRuns", kHangExitStatus, true,
        "in Watchdog.DISABLED_HangsWhileItsChildRuns: taken to hang", true, 100, kChildsLastWords,
-       "ForkingDeathTest::Wait"},
+       "DeathTest::"},
   };
   const std::string self = SelfPath();
   for (const WatchdogCase& c : cases) {

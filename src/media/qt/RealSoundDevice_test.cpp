@@ -130,7 +130,10 @@ void PlayForRecording(const std::string& request) {
 }
 
 // A private sound server with a null sink of the given sample format at 44.1 kHz, stereo: a
-// stream of that same format and rate reaches it unchanged, with no conversion on the way.
+// stream of that same format and rate reaches it unchanged, with no conversion on the way. The sink
+// never rewinds: to start a stream at once PulseAudio would render its start again over silence
+// that the sink's monitor, on a busy machine, has already handed to the recorder, and the
+// recording would lack that start.
 class PrivateSoundServer {
  public:
   explicit PrivateSoundServer(const std::string& sampleFormat) : m_folder(testenv::MakeTempDir("pulse")), m_format(sampleFormat) {
@@ -143,7 +146,7 @@ class PrivateSoundServer {
     m_server.start("pulseaudio",
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                     QString("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(QString::fromStdString(m_socket)),
-                    QString("--load=module-null-sink sink_name=capture format=%1 rate=44100 channels=2").arg(QString::fromStdString(m_format))});
+                    QString("--load=module-null-sink sink_name=capture format=%1 rate=44100 channels=2 norewinds=1").arg(QString::fromStdString(m_format))});
     m_started = m_server.waitForStarted(5000) &&
                 testing_support::RunUntil([&] { return QFileInfo::exists(QString::fromStdString(m_socket)) || m_server.state() != QProcess::Running; }, 10000) &&
                 m_server.state() == QProcess::Running;
