@@ -81,10 +81,8 @@ TEST(ViewActions, WhatAnActionPostedWaitsForTheDialogThatHoldsThePage) {
   viewtest::OpenCourse course(viewtest::WriteCourse());
   ASSERT_TRUE(course.opened);
   course.ShowFirst();
-  CImage owner(&course.view);
-  CAction action;
-  action.m_pView = &course.view;
-  action.m_pParentWnd = &owner;
+  viewtest::PageAction posted(course.view, 258);
+  CAction& action = posted.action;
   testing_support::CapturedMessages boxes;
   struct Case {
     int32_t id;  // next page (a posted view command), a jump (a posted queued jump)
@@ -117,12 +115,8 @@ TEST(ViewActions, ThePageStandsStillWhileThePrintDialogIsUp) {
   viewtest::OpenCourse course(viewtest::WriteCourse());
   ASSERT_TRUE(course.opened);
   course.ShowFirst();
-  CImage owner(&course.view);
-  CAction next;
-  next.m_pView = &course.view;
-  next.m_pParentWnd = &owner;
-  next.m_nActionId = 258;
-  next.m_nStartTick = 0;
+  viewtest::PageAction timed(course.view, 258, 0);
+  CAction& next = timed.action;
   const Position before = course.Position();
   const std::string pdf = testenv::MakeTempDir("held-print") + "/page.pdf";
   bool held = false;

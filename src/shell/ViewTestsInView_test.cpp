@@ -116,12 +116,8 @@ TEST(ViewTestsInView, ThePageStandsStillWhileTheScoreWindowIsUp) {
   ASSERT_TRUE(course.opened);
   course.view.GoToPage(1, 1);
   const std::pair<int32_t, int32_t> start = course.Position();
-  CImage owner(&course.view);
-  CAction next;
-  next.m_pView = &course.view;
-  next.m_pParentWnd = &owner;
-  next.m_nActionId = 258;
-  next.m_nStartTick = 0;
+  viewtest::PageAction timed(course.view, 258, 0);
+  CAction& next = timed.action;
   int shown = 0;
   bool held = false;
   std::pair<int32_t, int32_t> atOpen, underIt;
