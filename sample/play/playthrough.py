@@ -2327,8 +2327,9 @@ def held_under_dialog(p, dialog, timed_id):
         p.s.wait_for('%s: the other course after it closed' % what,
                      lambda shot: close(shot.pixel(*corner), other), timeout=30)
     elif timed_id == 515:
+        # The course closed: its page and its title are gone from the window, which stays.
         deadline = time.time() + 30
-        while 'Untitled' not in p.s.name(main):
+        while p.s.name(main) == title or close(p.s.capture().pixel(*corner), one):
             if p.s.player.poll() is not None or time.time() > deadline:
                 raise AssertionError('%s: the course did not close after it (title "%s"); log:\n%s'
                                      % (what, p.s.name(main) if p.s.player.poll() is None else '', p.s.player_log()))

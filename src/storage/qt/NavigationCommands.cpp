@@ -57,7 +57,8 @@ void CNavigationCommands::OnEditToc() {
   if (!chosen || !chosen->IsValidPage(index)) return;
   const CPage* shown = m_model.GetCurrentPage();
   const bool same = shown && chosen == CurrentBook() && index == chosen->GetCurrentPage() &&
-                    chosen->GetPageBookId(index) == shown->GetBookId() && chosen->GetPageGuid(index) == shown->GetGuid();
+                    chosen->GetPageBookId(index) == shown->GetBookId() &&
+                    chosen->GetPageGuid(index) == shown->GetGuid();
   if (same) return;
   m_model.GetBooks().SetCurrentBook(chosen);
   GoToPage(index);
