@@ -2572,6 +2572,202 @@ def play_screen_size_changes_managed(p):
     p.check_no_box('after the screen changed')
 
 
+# A dialog over a page that acts by itself: page one, page two, the course a timed action 20 opens.
+HELD_COLOURS = (0x00E0C0A0, 0x00A0E0C0, 0x00C0A0E0)
+# The tick at which the page's hidden button acts: seconds after the page shows, enough for the
+# learner's click to open the dialog first on a busy machine.
+HELD_START = 5
+# Where the learner's button lies on page one.
+HELD_BUTTON = (40, 420, 120, 30)
+
+
+def held_description(dialog_id, timed_id, target=None):
+    """Two pages in their colours, a word of their own on each (the book has its word index).
+    Page one has a button whose action (dialog_id) opens a dialog, and a hidden button whose
+    action (timed_id, with target for 20) starts at tick HELD_START by itself."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end',
+             'book MAIN.NAV', '  title "Main"', '  id 7', '  word-index']
+    for n, (bgr, word) in enumerate(zip(HELD_COLOURS[:2], ('alpha', 'beta')), 1):
+        lines += ['  page', '    title "Page %d"' % n, '    background 0x%08X' % bgr, '    solid 1',
+                  '    textbox', '      place 200 40 300 60', '      document',
+                  '        run "The %s page" size 12' % word, '      end', '    end']
+        if n == 1:
+            lines += ['    button', '      place %d %d %d %d' % HELD_BUTTON, '      caption "Open"',
+                      '      action', '        id %d' % dialog_id, '      end', '    end',
+                      '    button', '      place 520 420 80 28', '      show-in-reader 0', '      action',
+                      '        id %d' % timed_id, '        start %d' % HELD_START]
+            if target:
+                lines += ['        target "%s"' % target]
+            lines += ['      end', '    end']
+        lines += ['  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def end_contents(p, dialog):
+    """Enter on the page on show, which the table of contents selects when it opens."""
+    p.s.xdotool('windowfocus', '--sync', dialog)
+    p.s.key('Return')
+
+
+def light_runs(shot, x0, x1, y, shortest=30):
+    """The runs of light pixels (a button's face) along a row, as (first, last) columns."""
+    runs, start = [], None
+    for x in range(x0, x1 + 1):
+        light = x < x1 and min(shot.pixel(x, y)) >= 200
+        if light and start is None:
+            start = x
+        elif not light and start is not None:
+            if x - start >= shortest:
+                runs.append((start, x - 1))
+            start = None
+    return runs
+
+
+def end_index(p, dialog):
+    """The first page's own word typed into the find field, then Display (the left one of the
+    two buttons at the dialog's foot, found on the screen): the index shows that page again."""
+    p.s.type('alpha', dialog)
+    time.sleep(0.5)
+    x, y = p.s.origin(dialog)
+    _, _, w, h = p.s.geometry(dialog)
+    shot = p.s.capture()
+    rows = [row for row in range(y + h - 1, y + h // 2, -1) if len(light_runs(shot, x, x + w - 1, row)) == 2]
+    if not rows:
+        p.s.save(shot, 'index-buttons.ppm')
+        raise AssertionError('no two buttons at the foot of the Index dialog')
+    # The rows of the lowest pair of faces, from its foot up.
+    face = [rows[0]]
+    while face[-1] - 1 in rows:
+        face.append(face[-1] - 1)
+    first, last = light_runs(shot, x, x + w - 1, face[0])[0]
+    p.s.click((first + last) // 2, (face[0] + face[-1]) // 2)
+
+
+def end_by_escape(p, dialog):
+    p.s.xdotool('windowfocus', '--sync', dialog)
+    p.s.key('Escape')
+
+
+HELD_DIALOGS = {
+    'contents': (513, 'Table of Contents', end_contents),
+    'index': (15, 'Index', end_index),
+    'bookmarks': (518, 'BookMark', end_by_escape),
+    'print': (16, 'Print', end_by_escape),
+}
+
+
+def held_under_dialog(p, dialog, timed_id):
+    """Page one's button opens the dialog at once; the learner leaves it open past the hidden
+    button's start tick and well beyond: the page stays, the course stays open and the player
+    runs on. Once the learner ends the dialog, the timed action acts: page two (258), the course
+    closed (515), the player ended (512), the other course (20)."""
+    action, name, end = HELD_DIALOGS[dialog]
+    one, two, other = (colour(c) for c in HELD_COLOURS)
+    target = None
+    if timed_id == 20:
+        target = course_file(p, 'held-other.vcc', '\n'.join([
+            'settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'book MAIN.NAV', '  id 1',
+            '  page', '    title "Other"', '    background 0x%08X' % HELD_COLOURS[2], '    solid 1', '  end',
+            'end']) + '\n', p.s.folder)
+    course = course_file(p, 'held-%s-%d.vcc' % (dialog, timed_id), held_description(action, timed_id, target),
+                         p.s.folder)
+    what = 'the %s dialog over a timed %d' % (name, timed_id)
+    p.start(course)
+    main = p.window
+    p.check_frame_on_screen(main, wait=15)
+    ox, oy = p.s.origin(main)
+    corner = (ox + 4, oy + 4)
+    p.s.wait_for('page one', lambda shot: close(shot.pixel(*corner), one), timeout=30)
+    title = p.s.name(main)
+
+    def no_box(when, expected=()):
+        # The dialog may be larger than the player's window: the player's window is the one known.
+        stray = [p.s.name(w) for w in p.s.windows() if w != main and p.s.name(w) not in expected]
+        if stray:
+            p.s.save(p.s.capture(), 'held-box.ppm')
+            raise AssertionError('%s %s: an unexpected window showed: %s; log:\n%s'
+                                 % (what, when, stray, p.s.player_log()))
+    p.s.click(ox + HELD_BUTTON[0] + HELD_BUTTON[2] // 2, oy + HELD_BUTTON[1] + HELD_BUTTON[3] // 2)
+    window = p.s.wait_window(name, timeout=15)
+    no_box('as it opened', (name,))
+    # The learner moves the dialog aside, off the page's top left corner, to watch the page.
+    aside = (380, 255)
+    deadline = time.time() + 15
+    while p.s.origin(window) != aside:
+        if time.time() > deadline:
+            raise AssertionError('%s: it could not be moved aside (it lies at %s)' % (what, p.s.origin(window)))
+        p.s.xdotool('windowmove', '--sync', window, *aside)
+        time.sleep(0.2)
+    # Past the start tick, with a margin of its own length, the page and the course stand as they
+    # were, and the player runs on.
+    deadline = time.time() + 2 * HELD_START
+    while time.time() < deadline:
+        shot = p.s.capture()
+        if p.s.player.poll() is not None:
+            raise AssertionError('%s: the player ended with %d while it was up; log:\n%s'
+                                 % (what, p.s.player.returncode, p.s.player_log()))
+        if not close(shot.pixel(*corner), one) or p.s.name(main) != title:
+            p.s.save(shot, 'held-%s-%d.ppm' % (dialog, timed_id))
+            raise AssertionError('%s: the page or the course changed under it (the page\'s corner shows %s, the '
+                                 'title reads "%s")' % (what, shot.pixel(*corner), p.s.name(main)))
+        no_box('while it was up', (name,))
+        time.sleep(0.2)
+    end(p, window)
+    p.s.wait_gone(name, timeout=15)
+    if dialog == 'index':
+        # Display showed the page again with the word marked in its text box (black text on white
+        # but for the mark).
+        def marked(shot):
+            return sum(1 for x in range(ox + 200, ox + 500, 2) for y in range(oy + 40, oy + 100, 2)
+                       if shot.pixel(x, y)[0] - max(shot.pixel(x, y)[1:]) > 60) > 20
+        p.s.wait_for('%s: the word marked on the page Display showed' % what, marked, timeout=HELD_START - 1)
+    # Then the timed action acts, on its own count from where it stood.
+    if timed_id == 512:
+        try:
+            code = p.s.player.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise AssertionError('%s: the player did not end after it closed' % what)
+        if code != 0:
+            raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+        return
+    if timed_id == 258:
+        p.s.wait_for('%s: page two after it closed' % what, lambda shot: close(shot.pixel(*corner), two), timeout=30)
+    elif timed_id == 20:
+        p.s.wait_for('%s: the other course after it closed' % what,
+                     lambda shot: close(shot.pixel(*corner), other), timeout=30)
+    elif timed_id == 515:
+        # The course closed: its page and its title are gone from the window, which stays.
+        deadline = time.time() + 30
+        while p.s.name(main) == title or close(p.s.capture().pixel(*corner), one):
+            if p.s.player.poll() is not None or time.time() > deadline:
+                raise AssertionError('%s: the course did not close after it (title "%s"); log:\n%s'
+                                     % (what, p.s.name(main) if p.s.player.poll() is None else '', p.s.player_log()))
+            time.sleep(0.2)
+    # The player runs on, without a box.
+    time.sleep(1.0)
+    if p.s.player.poll() is not None:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, p.s.player.returncode, p.s.player_log()))
+    no_box('after it closed')
+    p.s.player.kill()
+    p.s.player.wait()
+
+
+def held_under(dialog, timed_ids):
+    def play(p):
+        p.s.window_manager()
+        for timed_id in timed_ids:
+            held_under_dialog(p, dialog, timed_id)
+    play.__doc__ = 'Under a window manager, timed actions %s of a page held by its %s dialog.' % (timed_ids, dialog)
+    return play
+
+
+def play_held_by_others(p):
+    """Under a window manager, the Bookmarks and the Print dialogs hold the page's timed next page."""
+    p.s.window_manager()
+    held_under_dialog(p, 'bookmarks', 258)
+    held_under_dialog(p, 'print', 258)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -2598,10 +2794,12 @@ SCENARIOS = {
     'work-area-managed': play_work_area_managed,
     'packaged-copy': play_packaged_copy,
     'certificate': play_certificate,
-
     'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
     'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
     'screen-size-changes-managed': play_screen_size_changes_managed,
+    'held-by-contents': held_under('contents', (515, 512, 20, 258)),
+    'held-by-index': held_under('index', (515, 512, 20, 258)),
+    'held-by-others': play_held_by_others,
 }
 
 

@@ -44,6 +44,8 @@ void CAnswerActionSequence::Stop() {
 }
 
 CAnswerActionSequence::Step CAnswerActionSequence::OnTimer(int id, bool keepRunCounts) {
+  // Under a dialog that holds the page's timed actions the answer's actions wait with them.
+  if (CActionHold::IsHeld()) return Step::Idle;
   // An action that runs a modal loop lets timer messages through; they must not start a second
   // action in the middle of the first.
   if (++m_nTimerDepth > 1) {

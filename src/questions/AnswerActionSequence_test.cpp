@@ -106,6 +106,29 @@ TEST(AnswerActionSequence, WaitsWhileAnythingRunsAndTicksTheFeedback) {
   EXPECT_EQ(f.log, (Log{"tick FB1", "tick FB2", "FB1"}));
 }
 
+// A feedback that opens the table of contents (posted, so nothing runs) leaves the answer's jump
+// waiting while the dialog holds the page: the sequence neither starts nor ticks anything until
+// the dialog closes.
+TEST(AnswerActionSequence, WaitsWhileADialogHoldsThePage) {
+  SequenceFixture f;
+  CQuestionAnswer answer = LabelledAnswer("FB1", "", "J1");
+  f.sequence.Select(0, &answer);
+  f.sequence.Start();
+  EXPECT_EQ(f.sequence.OnTimer(CAnswerActionSequence::kSequenceTimer, false), Step::Started);
+  {
+    CActionHold dialog;
+    for (int id : {CAnswerActionSequence::kSequenceTimer, CAnswerActionSequence::kTickTimer})
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(f.sequence.OnTimer(id, false), Step::Idle) << id;
+    f.runner.active = 1;
+    EXPECT_EQ(f.sequence.OnTimer(CAnswerActionSequence::kTickTimer, false), Step::Idle);
+    f.runner.active = 0;
+  }
+  EXPECT_EQ(f.log, (Log{"FB1"}));
+  EXPECT_TRUE(f.sequence.IsRunning());
+  EXPECT_EQ(f.Run(), (std::vector<Step>{Step::Started, Step::Ended}));
+  EXPECT_EQ(f.log, (Log{"FB1", "J1"}));
+}
+
 TEST(AnswerActionSequence, NestedTimerDuringAnActionStartsNothing) {
   SequenceFixture f;
   CQuestionAnswer answer = LabelledAnswer("FB1", "FB2", "");

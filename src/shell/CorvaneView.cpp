@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QPointer>
 #include <QScreen>
 
 #include "foundation/AppMessageBox.h"
@@ -49,6 +50,7 @@
 #include "scoring/qt/MailInstall.h"
 #include "publishing/qt/WebWidgetWindow.h"
 #include "richtext/qt/FunctionButton.h"
+#include "storage/Action.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/qt/MediaExtraction.h"
 #include "scoring/qt/FileTransferDlg.h"
@@ -61,6 +63,22 @@ constexpr int32_t kMaxFillWidth = 1280;
 constexpr int32_t kMaxFillHeight = 1024;
 constexpr int32_t kFreeSizeMode = 5;
 constexpr unsigned kMsgView = 303000;
+
+// What an action hands the view as a posted command. One that arrives while a dialog holds the
+// page's timed actions (posted just before the dialog opened) waits for the dialog to close, as
+// the timed actions do, instead of turning the page or closing the course under it.
+void PostActionCommand(QObject* window, int id) {
+  QPointer<QObject> guard(window);
+  platform::PostToWindow(window, [guard, id] {
+    if (CActionHold::IsHeld()) {
+      CActionHold::WhenReleased([guard, id] {
+        if (guard) PostActionCommand(guard, id);
+      });
+      return;
+    }
+    platform::SendCommand(guard, id);
+  });
+}
 
 // Holds the wait cursor for a scope (nothing without a screen to show it on).
 class WaitCursor {
@@ -310,7 +328,7 @@ BOOL CCorvaneView::QueueJump(int32_t kind, const CGuid& pageGuid, const std::str
   return m_jump.Queue(kind, pageGuid, name, bookId, extra);
 }
 
-void CCorvaneView::PostQueuedJump() { platform::PostCommand(this, kIdQueuedJump); }
+void CCorvaneView::PostQueuedJump() { PostActionCommand(this, kIdQueuedJump); }
 
 BOOL CCorvaneView::PerformQueuedJump() {
   CQueuedJump jump;
@@ -420,14 +438,14 @@ BOOL CCorvaneView::OpenSpecificCourse(const std::string& path) {
   return 1;
 }
 
-void CCorvaneView::PostViewCommand(int32_t id) { platform::PostCommand(this, id); }
+void CCorvaneView::PostViewCommand(int32_t id) { PostActionCommand(this, id); }
 
 // Open, Close and Exit belong to the main window; a view outside a frame (tests) routes them itself.
 void CCorvaneView::PostFrameCommand(int32_t id) {
   if (m_pFrame)
-    platform::PostCommand(m_pFrame, id);
+    PostActionCommand(m_pFrame, id);
   else
-    platform::PostCommand(this, id);
+    PostActionCommand(this, id);
 }
 
 void CCorvaneView::SetPendingCourse(const std::string& path) { CCorvaneApp::g_strPendingOpen = path; }

@@ -28,6 +28,7 @@
 #include "shell/CourseOpsIds.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/PagePrint.h"
+#include "storage/Action.h"
 #include "storage/AppFile.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/CourseModel.h"
@@ -158,7 +159,11 @@ void CCourseOps::OnNewFeatures() {
 // ---------------------------------------------------------------------------------------------
 // Printing
 
-void CCourseOps::OnFilePrintPage() { PrintPage(nullptr, nullptr, 1, 1); }
+void CCourseOps::OnFilePrintPage() {
+  // The page's timed actions wait for the print dialog, and the page is printed as it was.
+  CActionHold hold;
+  PrintPage(nullptr, nullptr, 1, 1);
+}
 
 void CCourseOps::OnFilePrintBook() { AppMessageBox(kMsgNotImplemented, "Function Not Implemented", platform::kMbIconStop); }
 

@@ -11,6 +11,7 @@
 #include "coursebuilder/CourseBuilder.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseParts.h"
+#include "images/Image.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/testing/EventLoop.h"
 #include "questions/MCQuestionPage.h"
@@ -191,6 +192,19 @@ struct OpenCourse : CourseInView<TestView> {
     if (!page || !book) return {-1, -1};
     return {book->GetBookId(), book->GetCurrentPage()};
   }
+};
+
+// An action as a page object carries it (a picture of the view owns it), performed on the view;
+// start is the tick at which the owner's timer starts it.
+struct PageAction {
+  PageAction(CCorvaneView& view, int32_t id, int32_t start = -1) : owner(&view) {
+    action.m_pView = &view;
+    action.m_pParentWnd = &owner;
+    action.m_nActionId = id;
+    action.m_nStartTick = start;
+  }
+  ::CImage owner;
+  CAction action;
 };
 
 // Takes away, when it goes, what a test installed on the test side: the test book reader, the

@@ -1,6 +1,7 @@
 #include "shell/ViewTests.h"
 
 #include "foundation/AppMessageBox.h"
+#include "storage/Action.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
@@ -185,6 +186,9 @@ int CViewTests::EndTest(BOOL abandon) {
 
   if (m_bScoreDialogWanted) {
     m_bScoreDialogWanted = 0;
+    // The page's timed actions wait while the learner reads the score; the test book it shows
+    // stays while they do.
+    CActionHold hold;
     CScoreDlg dlg(m_pTestBook ? &m_pTestBook->GetScoreRecord() : nullptr);
     dlg.DoModal();
   }

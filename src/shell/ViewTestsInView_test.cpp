@@ -96,6 +96,57 @@ TEST(ViewTestsInView, ATestStartedByTheDeferredJumpEndsAtItsLastPageWithOneScore
   }
 }
 
+// The Score window at a test's end holds the page's timed actions while the learner reads it;
+// they go on when it closes.
+TEST(ViewTestsInView, ThePageStandsStillWhileTheScoreWindowIsUp) {
+  viewtest::TestSideHooks hooks;
+  const TestBookBuilder final = viewtest::FinalTestOf(kBookA, kTestBookId);
+  SetTestBookBuilder([final](CNavObjArray& books, const std::string& config, CPmtFile* pmt, std::string& title) {
+    std::unique_ptr<CTestBook> book = final(books, config, pmt, title);
+    if (book) book->m_bShowScoreDialog = 1;
+    return book;
+  });
+  CLoginDlg::SetPresenter([](CLoginDlg& dlg) {
+    dlg.SetLearnerFields({"Ada"});
+    return 1;
+  });
+  CScoreRecord::SetScoreWriter([](CScoreRecord&, const CTrackingOptions&) { return 1; });
+
+  ViewOverCourse course(viewtest::WriteCourse());
+  ASSERT_TRUE(course.opened);
+  course.view.GoToPage(1, 1);
+  const std::pair<int32_t, int32_t> start = course.Position();
+  viewtest::PageAction timed(course.view, 258, 0);
+  CAction& next = timed.action;
+  int shown = 0;
+  bool held = false;
+  std::pair<int32_t, int32_t> atOpen, underIt;
+  CScoreDlg::SetPresenter([&](CScoreDlg&) {
+    ++shown;
+    held = CActionHold::IsHeld();
+    atOpen = course.Position();
+    for (int i = 0; i < 3; ++i) next.OnTick();
+    course.Drain();
+    underIt = course.Position();
+    return 1;
+  });
+  ASSERT_TRUE(course.view.QueueJump(260, CGuid(), "Final", -1, 4));
+  course.view.PostQueuedJump();
+  course.Drain();
+  ASSERT_TRUE(course.view.IsTestRunning());
+  for (int i = 0; i < 3 && course.view.IsTestRunning(); ++i) course.view.OnPageNext();
+  ASSERT_FALSE(course.view.IsTestRunning());
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(underIt, atOpen) << "the page stays under the Score window";
+  EXPECT_EQ(next.GetTickCount(), 0);
+  course.Drain();
+  EXPECT_EQ(course.Position(), start);
+  next.OnTick();
+  course.Drain();
+  EXPECT_EQ(course.Position(), std::make_pair(kBookA, 2));
+}
+
 TEST(ViewTestsInView, MediaComeOutOfTheCourseOnceAndTheCacheGoesWithTheView) {
   const std::string path = viewtest::WriteCourse();
   ASSERT_FALSE(path.empty());

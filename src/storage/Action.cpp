@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/ChildIds.h"
@@ -27,6 +28,13 @@ constexpr uint32_t kMsgFile = 78000;
 
 // The process-wide number of running actions.
 int32_t g_runningActions = 0;
+
+// The holds of open dialogs, and what waits for the last one to go.
+int32_t g_holds = 0;
+std::vector<std::function<void()>>& HeldCalls() {
+  static std::vector<std::function<void()>> calls;
+  return calls;
+}
 
 // RunExternal's show modes: 1 maximised, 2 minimised, anything else normal.
 constexpr int kShowNormal = 0;
@@ -569,9 +577,9 @@ BOOL CAction::Stop() {
 void CAction::OnTick() {
   const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
-  // A tick inside another (a modal dialog of the action lets timers through) does nothing, and
-  // while any action runs the counts of all the others stand still.
-  const bool counted = m_nTickDepth == 1 && (g_runningActions <= 0 || m_bRunning);
+  // A tick inside another (a modal dialog of the action lets timers through) does nothing; while
+  // any action runs the counts of all the others stand still, and while a dialog holds them, all.
+  const bool counted = m_nTickDepth == 1 && g_holds == 0 && (g_runningActions <= 0 || m_bRunning);
   const int32_t caps = GetCapabilities(-1);
   if (counted && (caps & kActionCanStart)) {
     const bool duration = (caps & kActionHasDuration) != 0;
@@ -644,4 +652,24 @@ void CAction::WriteHtmlHref(CFile* file, const std::string& name) const {
   else
     return;
   line.WriteLine(file);
+}
+
+CActionHold::CActionHold() { ++g_holds; }
+
+CActionHold::~CActionHold() {
+  if (--g_holds > 0) return;
+  g_holds = 0;
+  std::vector<std::function<void()>> calls;
+  calls.swap(HeldCalls());
+  for (auto& call : calls) call();
+}
+
+bool CActionHold::IsHeld() { return g_holds > 0; }
+
+void CActionHold::WhenReleased(std::function<void()> call) {
+  if (!call) return;
+  if (g_holds > 0)
+    HeldCalls().push_back(std::move(call));
+  else
+    call();
 }

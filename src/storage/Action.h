@@ -9,6 +9,7 @@
 //
 // User-interface thread only: the running count below is process-wide and unguarded.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -231,4 +232,23 @@ class CAction {
   BOOL m_bRunning = 0;
   BOOL m_bExecuted = 0;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// While one lives, a dialog the learner reads at leisure is up over the page (the table of
+// contents, the word index, the bookmarks, printing, the Score window): the counts of every
+// action stand still, running ones included, as the counts of idle actions already stand still
+// while another runs, so nothing timed turns the page or closes the course under the dialog. The
+// counts go on from where they stood when the last hold goes.
+class CActionHold {
+ public:
+  CActionHold();
+  ~CActionHold();
+  CActionHold(const CActionHold&) = delete;
+  CActionHold& operator=(const CActionHold&) = delete;
+
+  static bool IsHeld();
+  // For what an action handed over before the dialog opened and that arrives while it is up (a
+  // posted command): call runs when the last hold goes, in the order given; at once when nothing
+  // holds.
+  static void WhenReleased(std::function<void()> call);
 };

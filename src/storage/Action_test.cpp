@@ -1001,6 +1001,63 @@ TEST_F(ActionTest, IdleActionsStandStillWhileAnotherRuns) {
   EXPECT_EQ(TickLog(idle, 3), (std::vector<std::string>{"3: view 32907"}));
 }
 
+// A dialog the learner reads at leisure (contents, index, bookmarks, print, score) holds every
+// count where it stands, the running action's too; the counts go on from there once the last
+// hold goes.
+TEST_F(ActionTest, EveryCountStandsStillWhileADialogHolds) {
+  Performer running, idle;
+  ScopedPlayers players(running.view.log);
+  running.action.m_nActionId = 2;
+  running.action.m_nStartTick = 0;
+  running.action.m_nDuration = 3;
+  idle.action.m_nActionId = 258;
+  idle.action.m_nStartTick = 2;
+  TickLog(idle, 1);
+  ASSERT_EQ(idle.action.GetTickCount(), 1);
+  {
+    CActionHold outer;
+    {
+      CActionHold inner;
+      EXPECT_TRUE(TickLog(idle, 10).empty());
+      EXPECT_TRUE(TickLog(running, 10).empty());
+    }
+    EXPECT_TRUE(CActionHold::IsHeld()) << "the outer dialog is still up";
+    EXPECT_TRUE(TickLog(idle, 10).empty());
+    EXPECT_EQ(idle.action.GetTickCount(), 1);
+    EXPECT_EQ(running.action.GetTickCount(), 0);
+    EXPECT_FALSE(running.action.IsRunning());
+  }
+  EXPECT_FALSE(CActionHold::IsHeld());
+  // The count goes on from 1: the second tick after the hold is count 2, the start tick.
+  EXPECT_EQ(TickLog(idle, 3), (std::vector<std::string>{"2: view 32907"}));
+  // A running action's duration stands still too: held after its start, it ends 3 counted
+  // ticks after it began, however long the dialog was up.
+  running.action.OnTick();
+  ASSERT_TRUE(running.action.IsRunning());
+  {
+    CActionHold hold;
+    TickLog(running, 10);
+    EXPECT_TRUE(running.action.IsRunning());
+  }
+  EXPECT_EQ(TickLog(running, 3), (std::vector<std::string>{"3: popup gone"}));
+}
+
+TEST_F(ActionTest, WhatWaitsForAHoldRunsInOrderWhenTheLastHoldGoes) {
+  std::vector<int> ran;
+  CActionHold::WhenReleased([&] { ran.push_back(0); });
+  EXPECT_EQ(ran, std::vector<int>{0}) << "nothing held: at once";
+  {
+    CActionHold outer;
+    CActionHold::WhenReleased([&] { ran.push_back(1); });
+    {
+      CActionHold inner;
+      CActionHold::WhenReleased([&] { ran.push_back(2); });
+    }
+    EXPECT_EQ(ran, std::vector<int>{0});
+  }
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ActionTest, ANestedTickDoesNothing) {
   Performer p;
   ScopedPlayers players(p.view.log);

@@ -68,7 +68,11 @@ void CNavPageEntry::Clear() {
 
 // ----- CNavObjBase ------------------------------------------------------------------------------
 
-CNavObjBase::CNavObjBase(CPmtFile* pmt, int32_t bookId) : m_pPmtFile(pmt), m_guid(1) {
+namespace {
+uint64_t g_lastBookSerial = 0;
+}  // namespace
+
+CNavObjBase::CNavObjBase(CPmtFile* pmt, int32_t bookId) : m_nSerial(++g_lastBookSerial), m_pPmtFile(pmt), m_guid(1) {
   ClearFields(bookId == -1 ? RandomGenerator().Next() : bookId);
   m_navChunk.SetBaseId(DC_NAV_BASE);
   UpdateDataChunk(1);
@@ -791,6 +795,12 @@ BOOL CNavObjArray::TitleExists(const std::string& text) const {
 CNavObjBase* CNavObjArray::FindBookById(int32_t id) const {
   for (int32_t i = 0; i < m_nSize; ++i)
     if (m_data[i] && m_data[i]->GetBookId() == id) return m_data[i];
+  return nullptr;
+}
+
+CNavObjBase* CNavObjArray::FindBookBySerial(uint64_t serial) const {
+  for (int32_t i = 0; serial != 0 && i < m_nSize; ++i)
+    if (m_data[i] && m_data[i]->GetSerial() == serial) return m_data[i];
   return nullptr;
 }
 

@@ -88,6 +88,9 @@ class CNavObjBase {
   int32_t GetBookId() const { return m_nBookId; }
   void SetBookId(int32_t id) { m_nBookId = id; }
   const CGuid& GetGuid() const { return m_guid; }
+  // A number no other book of this run has had, so that a window that outlives its own loop
+  // names a book by it and finds it again, or finds it gone, instead of keeping its address.
+  uint64_t GetSerial() const { return m_nSerial; }
   CPmtFile* GetCourseFile() const { return m_pPmtFile; }
   void SetCourseFile(CPmtFile* pmt) { m_pPmtFile = pmt; }
   CScoreRecord& GetScoreRecord() { return m_scoreRecord; }
@@ -180,6 +183,7 @@ class CNavObjBase {
   bool Qualifies(int32_t i, BOOL skip) const;
   void ClearFields(int32_t bookId);
 
+  uint64_t m_nSerial;
   std::string m_strTitle;
   std::string m_strFileName;
   CPmtFile* m_pPmtFile = nullptr;
@@ -249,6 +253,8 @@ class CNavObjArray {
   BOOL RemoveBookByTitle(const std::string& title, BOOL ignoreCase);
   BOOL TitleExists(const std::string& text) const;
   CNavObjBase* FindBookById(int32_t id) const;
+  // The book of that serial while the array holds it; null once it is gone (0 names none).
+  CNavObjBase* FindBookBySerial(uint64_t serial) const;
   BOOL IdExists(int32_t id) const { return FindBookById(id) != nullptr; }
   int32_t NewUniqueBookId() const;
   std::string GetPageTitleOf(int32_t bookId, const CGuid& guid) const;

@@ -3,13 +3,13 @@
 #include "platform/MessageBox.h"
 #include "storage/NavObj.h"
 
-int32_t CTocTree::AddItem(const std::string& label, int32_t parent, int level, CNavObjBase* book, int32_t page,
-                          int image) {
+int32_t CTocTree::AddItem(const std::string& label, int32_t parent, int level, const CNavObjBase* book,
+                          int32_t page, int image) {
   TocItem item;
   item.label = label;
   item.parent = parent;
   item.level = level;
-  item.book = book;
+  item.bookSerial = book ? book->GetSerial() : 0;
   item.page = page;
   item.image = image;
   m_items.push_back(std::move(item));
@@ -86,7 +86,7 @@ int32_t CTocTree::BookItemOf(int32_t index) const {
   return -1;
 }
 
-TocChoice ResolveTocChoice(const CTocTree& tree, int32_t selected) {
+TocChoice ResolveTocChoice(const CTocTree& tree, int32_t selected, const CNavObjArray& books) {
   TocChoice choice;
   const TocItem* selection = tree.Item(selected);
   int32_t itemIndex = selected;
@@ -98,7 +98,12 @@ TocChoice ResolveTocChoice(const CTocTree& tree, int32_t selected) {
     return choice;
   }
   const TocItem* bookItem = tree.Item(tree.BookItemOf(itemIndex));
-  CNavObjBase* book = bookItem ? bookItem->book : nullptr;
+  CNavObjBase* book = bookItem ? books.FindBookBySerial(bookItem->bookSerial) : nullptr;
+  if (bookItem && bookItem->bookSerial != 0 && !book) {
+    // The course the items were made from closed while they were shown.
+    choice.outcome = TocChoice::kCancel;
+    return choice;
+  }
   if (!book) {
     AppMessageBox(kMsgTocNoPage + 1, "No Page Selected.", platform::kMbIconStop);
     return choice;

@@ -20,7 +20,10 @@ struct TocItem {
   std::string label;
   int32_t parent = -1;  // -1: the course item
   int level = 0;        // 0 course, 1 book, 2 chapter (or a page without chapter), 3 page
-  CNavObjBase* book = nullptr;  // the book under which the item sits (the course item: the first book)
+  // The serial of the book under which the item sits (the course item: the first book's). The
+  // items outlive the dialog's moments, and the course may change under it: the book is looked
+  // up again by it whenever it is needed.
+  uint64_t bookSerial = 0;
   // The item's number: the page index for chapter and page items (a chapter: its first listed
   // page), -1 for the course and book items, whose data is a book and names no page.
   int32_t page = -1;
@@ -49,7 +52,8 @@ class CTocTree {
   int32_t BookItemOf(int32_t index) const;
 
  private:
-  int32_t AddItem(const std::string& label, int32_t parent, int level, CNavObjBase* book, int32_t page, int image);
+  int32_t AddItem(const std::string& label, int32_t parent, int level, const CNavObjBase* book, int32_t page,
+                  int image);
   int32_t FindChild(int32_t parent, const std::string& label) const;
 
   std::vector<TocItem> m_items;
@@ -66,8 +70,9 @@ struct TocChoice {
 
 // A page item chooses its page, a chapter item the chapter's first listed page, a book item
 // page 0 of its book; the course item is refused with "Invalid Page Index". Refusals are shown
-// here and keep the dialog open.
-TocChoice ResolveTocChoice(const CTocTree& tree, int32_t selected);
+// here and keep the dialog open. The item's book is looked up in books, which hold the open
+// course: when the book has gone with its course the choice is cancelled without a word.
+TocChoice ResolveTocChoice(const CTocTree& tree, int32_t selected, const CNavObjArray& books);
 
 // Message numbers of the table of contents.
 inline constexpr uint32_t kMsgTocNoPage = 311001;

@@ -126,7 +126,7 @@ TEST(TocTree, ChoosingAnItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     storagetest::MessageRecorder messages;
-    const TocChoice choice = ResolveTocChoice(tree, c.item);
+    const TocChoice choice = ResolveTocChoice(tree, c.item, books);
     EXPECT_EQ(choice.outcome, c.outcome);
     EXPECT_EQ(choice.page, c.page);
     EXPECT_EQ(choice.pageTitle, c.pageTitle);
@@ -140,6 +140,28 @@ TEST(TocTree, ChoosingAnItem) {
       EXPECT_EQ(messages.boxes[0].text, c.message);
       EXPECT_EQ(messages.boxes[0].type & platform::kMbIconMask, platform::kMbIconStop);
     } else {
+      EXPECT_TRUE(messages.boxes.empty());
+    }
+  }
+}
+
+// The items outlive the moment they were made: a course that closes under the dialog takes
+// its books with it, and choosing one of their items then reads none of them and cancels quietly.
+TEST(TocTree, ChoosingAnItemOfABookThatWentCancels) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "the course closed" : "another book of the same title and id took its place");
+    CNavObjArray books;
+    MakeBook(books, "Lessons", 7, {{"One", nullptr}, {"Two", "Ch"}});
+    CTocTree tree;
+    tree.Fill(books, false, "course", nullptr, -1);
+    const std::vector<TocItem> items = tree.Items();
+    books.RemoveAll();
+    if (!closed) MakeBook(books, "Lessons", 7, {{"One", nullptr}, {"Two", "Ch"}});
+    for (size_t i = 0; i < items.size(); ++i) {
+      storagetest::MessageRecorder messages;
+      const TocChoice choice = ResolveTocChoice(tree, static_cast<int32_t>(i), books);
+      EXPECT_EQ(choice.outcome, TocChoice::kCancel) << tree.GetItemPath(static_cast<int32_t>(i));
+      EXPECT_EQ(choice.book, nullptr);
       EXPECT_TRUE(messages.boxes.empty());
     }
   }

@@ -31,6 +31,8 @@ CIndexDlg::CIndexDlg(QWidget* parent)
 
 CIndexDlg::~CIndexDlg() = default;
 
+CNavObjBase* CIndexDlg::Book() const { return m_pBooks ? m_pBooks->FindBookBySerial(m_nBookSerial) : nullptr; }
+
 QLineEdit* CIndexDlg::FindEdit() const { return Item<QLineEdit>(res::IDC_INDEX_FIND); }
 QListWidget* CIndexDlg::KeywordList() const { return Item<QListWidget>(res::IDC_INDEX_KEYWORDS); }
 CAppListCtrl* CIndexDlg::TopicList() const { return dynamic_cast<CAppListCtrl*>(GetDlgItem(res::IDC_INDEX_TOPICS)); }
@@ -217,9 +219,10 @@ void CIndexDlg::OnExportHtml() {
       line("    <dd><dl>");
       for (int r = 0; topics && r < topics->rowCount(); ++r) {
         const int32_t page = static_cast<int32_t>(topics->GetItemData(r));
-        const bool valid = m_pBook && m_pBook->IsValidPage(page - 1);
-        const std::string htmlName = m_pBook ? m_pBook->GetDefaultPageHtmlName(page - 1) : std::string();
-        const std::string title = valid ? m_pBook->GetPageTitle(page - 1) : topics->GetItemText(r, 1);
+        CNavObjBase* book = Book();
+        const bool valid = book && book->IsValidPage(page - 1);
+        const std::string htmlName = book ? book->GetDefaultPageHtmlName(page - 1) : std::string();
+        const std::string title = valid ? book->GetPageTitle(page - 1) : topics->GetItemText(r, 1);
         line("    <dt><a href=\"javascript:showIt('" + htmlName + "')\">" + title + "</a></dt>");
       }
       line("    </dl></dd><br>");

@@ -9,6 +9,7 @@
 #include "storage/IndexTable.h"
 
 class CAppListCtrl;
+class CNavObjArray;
 class CNavObjBase;
 class CPmtFile;
 class QLineEdit;
@@ -52,7 +53,10 @@ class CIndexDlg : public CAppDialog {
   std::string m_strChosenKeyword;
   int32_t m_nExportMode = 0;
   std::string m_strHtmlPath = "index.htm";
-  CNavObjBase* m_pBook = nullptr;
+  // The indexed book, by its serial in the course's books: the course may close while the
+  // dialog is up, and the book is looked up whenever it is needed.
+  const CNavObjArray* m_pBooks = nullptr;
+  uint64_t m_nBookSerial = 0;
 
  protected:
   BOOL OnInitDialog() override;
@@ -60,6 +64,7 @@ class CIndexDlg : public CAppDialog {
 
  private:
   void ListTopicsOf(int row);
+  CNavObjBase* Book() const;
 
   std::unique_ptr<CIndexTable> m_pIndex;
 };

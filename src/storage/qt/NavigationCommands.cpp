@@ -3,6 +3,7 @@
 #include "foundation/FilePaths.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "platform/qt/Dialogs.h"
+#include "storage/Action.h"
 #include "storage/BookMark.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/IndexTable.h"
@@ -35,26 +36,29 @@ BOOL CNavigationCommands::GoToPage(int32_t index) {
   return m_model.GetCurrentPage() != nullptr ? 1 : 0;
 }
 
-void CNavigationCommands::OnEditToc() {
-  CPage* shown = m_model.GetCurrentPage();
-  const int32_t shownBookId = shown ? shown->GetBookId() : -1;
-  const CGuid shownGuid = shown ? shown->GetGuid() : CGuid();
-  if (CModelView* view = m_model.GetView()) view->SaveCurrentPage();
+// Each dialog below holds the page's timed actions while it is up, and keeps no book of the course
+// across its loop: what it chose is looked up again afterwards, and nothing happens when the
+// course or the book has gone meanwhile.
 
-  CNavObjBase* current = CurrentBook();
+void CNavigationCommands::OnEditToc() {
+  if (CModelView* view = m_model.GetView()) view->SaveCurrentPage();
+  const CNavObjBase* current = CurrentBook();
+  CActionHold hold;
   CTocDlg dlg(m_view.GetParentWindow());
-  dlg.m_pBook = current;
+  dlg.m_nBookSerial = current ? current->GetSerial() : 0;
   dlg.m_pDocument = m_model.GetDocument();
   dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
   dlg.m_pCourse = &m_model;
   dlg.m_pCorvaneView = &m_view;
   dlg.m_nEditMode = 1;
   if (m_runDialog(dlg) != platform::kIdOk) return;
-  CNavObjBase* chosen = dlg.m_pBook;
+  CNavObjBase* chosen = m_model.GetBooks().FindBookBySerial(dlg.m_nBookSerial);
   const int32_t index = dlg.m_nPageIndex;
   if (!chosen || !chosen->IsValidPage(index)) return;
-  const bool same = shown && chosen == current && current && index == current->GetCurrentPage() &&
-                    chosen->GetPageBookId(index) == shownBookId && chosen->GetPageGuid(index) == shownGuid;
+  const CPage* shown = m_model.GetCurrentPage();
+  const bool same = shown && chosen == CurrentBook() && index == chosen->GetCurrentPage() &&
+                    chosen->GetPageBookId(index) == shown->GetBookId() &&
+                    chosen->GetPageGuid(index) == shown->GetGuid();
   if (same) return;
   m_model.GetBooks().SetCurrentBook(chosen);
   GoToPage(index);
@@ -64,11 +68,13 @@ BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& b
   CNavObjArray& books = m_model.GetBooks();
   CNavObjBase* previous = books.GetCurrentBook();
   if (!previous) return 0;
+  const uint64_t previousSerial = previous->GetSerial();
   CNavObjBase* book = books.FindBookById(bookId);
   if (!book) book = previous;
   books.SetCurrentBook(book);
+  CActionHold hold;
   CTocDlg dlg(m_view.GetParentWindow());
-  dlg.m_pBook = book;
+  dlg.m_nBookSerial = book->GetSerial();
   dlg.m_nSelectIndex = book->FindPage(bookId, guid);
   dlg.m_pDocument = m_model.GetDocument();
   dlg.m_pCourseFile = dlg.m_pDocument ? &dlg.m_pDocument->GetCourseFile() : nullptr;
@@ -76,13 +82,15 @@ BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& b
   dlg.m_pCorvaneView = &m_view;
   dlg.m_nEditMode = 0;
   BOOL result = 0;
-  if (m_runDialog(dlg) == platform::kIdOk && dlg.m_pBook && dlg.m_pBook->IsValidPage(dlg.m_nPageIndex)) {
-    bookId = dlg.m_pBook->GetPageBookId(dlg.m_nPageIndex);
-    guid = dlg.m_pBook->GetPageGuid(dlg.m_nPageIndex);
-    bookTitle = dlg.m_pBook->GetTitle();
+  const bool ok = m_runDialog(dlg) == platform::kIdOk;
+  CNavObjBase* chosen = books.FindBookBySerial(dlg.m_nBookSerial);
+  if (ok && chosen && chosen->IsValidPage(dlg.m_nPageIndex)) {
+    bookId = chosen->GetPageBookId(dlg.m_nPageIndex);
+    guid = chosen->GetPageGuid(dlg.m_nPageIndex);
+    bookTitle = chosen->GetTitle();
     result = 1;
   }
-  books.SetCurrentBook(previous);
+  if (CNavObjBase* restored = books.FindBookBySerial(previousSerial)) books.SetCurrentBook(restored);
   return result;
 }
 
@@ -95,7 +103,9 @@ void CNavigationCommands::OnEditBookmarks() {
   }
   CNavObjBase* book = CurrentBook();
   if (!book) return;
+  const uint64_t openedOn = book->GetSerial();
   CCorvaneDoc* doc = m_model.GetDocument();
+  CActionHold hold;
   CBookMarkDlg dlg(m_view.GetParentWindow());
   dlg.m_list.m_strFileName = BookMarkFileName(doc ? doc->GetPath() : std::string());
   dlg.m_bookMark.m_strBookTitle = book->GetTitle();
@@ -106,6 +116,8 @@ void CNavigationCommands::OnEditBookmarks() {
     dlg.m_bookMark.m_dwBookId = static_cast<uint32_t>(book->GetBookId());
   }
   if (m_runDialog(dlg) != platform::kIdOk) return;
+  // A bookmark names its page by book id and GUID, which another course may hold too.
+  if (!m_model.GetBooks().FindBookBySerial(openedOn)) return;
   const int32_t bookId = static_cast<int32_t>(dlg.m_bookMark.m_dwBookId);
   CNavObjBase* target = m_model.GetBooks().FindBookById(bookId);
   if (!target) return;
@@ -117,22 +129,26 @@ void CNavigationCommands::OnEditBookmarks() {
 }
 
 void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
-  CNavObjBase* book = CurrentBook();
+  const CNavObjBase* book = CurrentBook();
   if (!book) return;
   if (m_view.IsTestRunning()) {
     if (m_view.QueryEndTest() == 1) m_view.EndTest(0);
     return;
   }
   CCorvaneDoc* doc = m_model.GetDocument();
+  CActionHold hold;
   CIndexDlg dlg(m_view.GetParentWindow());
   dlg.m_strIndexName = IndexSubfileName(book->GetFileName());
   dlg.m_pCourseFile = doc ? &doc->GetCourseFile() : nullptr;
   dlg.m_strHtmlPath = folder + "/" + book->GetHtmlFileName();
-  dlg.m_pBook = book;
+  dlg.m_pBooks = &m_model.GetBooks();
+  dlg.m_nBookSerial = book->GetSerial();
   dlg.m_nExportMode = flag;
   if (m_runDialog(dlg) != platform::kIdOk) return;
+  CNavObjBase* indexed = m_model.GetBooks().FindBookBySerial(dlg.m_nBookSerial);
   const int32_t n = dlg.m_nChosenPage;
-  if (n < 0 || !book->IsValidPage(n - 1)) return;
+  if (!indexed || n < 0 || !indexed->IsValidPage(n - 1)) return;
+  m_model.GetBooks().SetCurrentBook(indexed);
   if (GoToPage(n - 1)) m_model.GetCurrentPage()->ApplyToAllEditors(dlg.m_strChosenKeyword);
 }
 

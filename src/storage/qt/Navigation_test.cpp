@@ -18,6 +18,7 @@
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/qt/AppTreeCtrl.h"
 #include "resources/Resource.h"
+#include "storage/ActionTestSupport.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelTestSupport.h"
 #include "storage/StorageTestSupport.h"
@@ -554,6 +555,129 @@ TEST(WordIndex, FindDuringATestOffersToEndIt) {
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(s.host.endTests, 0);
   EXPECT_EQ(s.host.testRunning, 1);
+}
+
+// ----- The dialogs over a page that acts by itself -------------------------------------------------
+
+// A timed "next page" of the page, ticked as the page's one-second timer would tick it.
+struct TimedNext {
+  actiontest::RecordingView view;
+  CEditor owner{&view, nullptr};
+  CAction action;
+  TimedNext() {
+    action.m_pView = &view;
+    action.m_pParentWnd = &owner;
+    action.m_nActionId = 258;
+    action.m_nStartTick = 1;
+  }
+  // The view's requests after n more ticks.
+  actiontest::Log Tick(int n) {
+    for (int i = 0; i < n; ++i) action.OnTick();
+    return view.log;
+  }
+};
+
+// Each dialog is opened by its command, something happens while it is up (inside), then the
+// learner chooses a page in it as they would.
+struct NavigationDialog {
+  const char* name;
+  std::function<void(Session&, const std::function<void()>&)> chooseAfter;
+};
+
+const std::vector<NavigationDialog>& NavigationDialogs() {
+  static const std::vector<NavigationDialog> dialogs = {
+      {"Table of Contents",
+       [](Session& s, const std::function<void()>& inside) {
+         s.Act<CTocDlg>([inside](CTocDlg& dlg) {
+           inside();
+           dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course\\Extra\\Second extra"));
+           dlg.accept();
+         });
+         s.commands.OnEditToc();
+       }},
+      {"Index",
+       [](Session& s, const std::function<void()>& inside) {
+         s.Act<CIndexDlg>([inside](CIndexDlg& dlg) {
+           dlg.FindEdit()->setText("dogs");
+           inside();
+           dlg.OnDisplay();
+         });
+         s.commands.OnEditFind();
+       }},
+      {"Bookmarks",
+       [](Session& s, const std::function<void()>& inside) {
+         s.Act<CBookMarkDlg>([inside](CBookMarkDlg& dlg) {
+           dlg.OnAdd();
+           inside();
+           dlg.BookmarkList()->selectRow(0);
+           dlg.OnGoto();
+         });
+         s.commands.OnEditBookmarks();
+       }},
+  };
+  return dialogs;
+}
+
+// The page's timed actions stand still while any of these dialogs is up and go on when it closes.
+TEST(NavigationDialogs, ThePagesTimedActionsStandStillWhileOneIsUp) {
+  for (const NavigationDialog& dialog : NavigationDialogs()) {
+    SCOPED_TRACE(dialog.name);
+    Session s(MakeCourse());
+    s.Show("Lessons", 3);
+    TimedNext timed;
+    timed.Tick(1);
+    actiontest::Log inside;
+    dialog.chooseAfter(s, [&] { inside = timed.Tick(5); });
+    EXPECT_TRUE(inside.empty()) << "the page's timed action fired under the dialog";
+    EXPECT_FALSE(CActionHold::IsHeld());
+    EXPECT_EQ(timed.Tick(1), actiontest::Log{"view 32907"}) << "the count went on where it stood";
+  }
+}
+
+// A course that closes while one of these dialogs is up (a timed close, another course opened in
+// its place) takes its books along: what the learner then chooses in the dialog goes nowhere,
+// and nothing of the closed course is read.
+TEST(NavigationDialogs, ACourseClosedUnderOneIsNotRead) {
+  for (const NavigationDialog& dialog : NavigationDialogs()) {
+    for (const bool reopened : {false, true}) {
+      SCOPED_TRACE(std::string(dialog.name) + (reopened ? ", the course opened again" : ", the course closed"));
+      Session s(MakeCourse());
+      s.Show("Lessons", 3);
+      storagetest::MessageRecorder messages;
+      const int goTos = s.host.goTos;
+      dialog.chooseAfter(s, [&] {
+        s.model.CloseCourse();
+        if (reopened) s.model.OpenCourse(&s.doc);
+      });
+      EXPECT_EQ(s.Shown(), "none");
+      EXPECT_EQ(s.host.goTos, goTos);
+      EXPECT_EQ(s.model.GetBooks().GetSize(), reopened ? 2 : 0);
+      EXPECT_TRUE(messages.Texts().empty());
+    }
+  }
+}
+
+// The chooser use of the table of contents gives nothing when its course closed meanwhile, and
+// leaves the current book of the course that took its place as it is.
+TEST(TableOfContents, TheChooserUseGivesNothingOfAClosedCourse) {
+  Session s(MakeCourse());
+  s.Act<CTocDlg>([&](CTocDlg& dlg) {
+    EXPECT_TRUE(CActionHold::IsHeld());
+    s.model.CloseCourse();
+    s.model.OpenCourse(&s.doc);
+    s.model.GetBooks().SetCurrentBook(s.Book("Extra"));
+    dlg.Tree()->setCurrentItem(FindItem(dlg.Tree(), "course\\Lessons\\Animals\\Cats"));
+    dlg.accept();
+  });
+  int32_t bookId = 7;
+  CGuid guid = s.Book("Lessons")->GetPageGuid(0);
+  const CGuid asked = guid;
+  std::string title = "unchanged";
+  EXPECT_EQ(s.commands.OnViewToc(bookId, guid, title), 0);
+  EXPECT_EQ(bookId, 7);
+  EXPECT_TRUE(guid == asked);
+  EXPECT_EQ(title, "unchanged");
+  EXPECT_EQ(s.model.GetBooks().GetCurrentBook(), s.Book("Extra"));
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ int32_t CTocDlg::ItemOf(const QTreeWidgetItem* treeItem) const {
   return -1;
 }
 
+CNavObjBase* CTocDlg::FindBook(uint64_t serial) const {
+  return m_pCourse ? m_pCourse->GetBooks().FindBookBySerial(serial) : nullptr;
+}
+
 BOOL CTocDlg::OnInitDialog() {
   if (QWidget* holder = GetDlgItem(res::IDC_TOC_TREE); holder && !dynamic_cast<CAppTreeCtrl*>(holder)) {
     auto* tree = new CAppTreeCtrl;
@@ -99,11 +103,11 @@ void CTocDlg::FillTree(BOOL initial) {
   CAppTreeCtrl* tree = Tree();
   if (!tree || !m_pCorvaneView || !m_pCourse) return;
   // A rebuild keeps the selection: the same book's item of the same number.
-  CNavObjBase* keepBook = m_pBook;
-  int32_t keepIndex = m_nSelectIndex >= 0 ? m_nSelectIndex : (m_pBook ? m_pBook->GetCurrentPage() : -1);
+  CNavObjBase* keepBook = FindBook(m_nBookSerial);
+  int32_t keepIndex = m_nSelectIndex >= 0 ? m_nSelectIndex : (keepBook ? keepBook->GetCurrentPage() : -1);
   if (!initial) {
     const TocItem* item = m_tree.Item(ItemOf(tree->currentItem()));
-    keepBook = item ? item->book : nullptr;
+    keepBook = item ? FindBook(item->bookSerial) : nullptr;
     keepIndex = item ? item->page : -1;
   }
   tree->clear();
@@ -118,7 +122,7 @@ void CTocDlg::FillTree(BOOL initial) {
     QTreeWidgetItem* parent = TreeItemOf(item.parent);
     HTREEITEM made = tree->InsertItem(item.label, parent ? parent : TVI_ROOT, TVI_LAST);
     tree->SetItemImage(made, item.image, item.image);
-    tree->SetItemData(made, item.level <= 1 ? reinterpret_cast<intptr_t>(item.book) : item.page);
+    tree->SetItemData(made, item.level <= 1 ? static_cast<intptr_t>(item.bookSerial) : item.page);
     m_treeItems.push_back(made);
   }
   if (QTreeWidgetItem* item = TreeItemOf(selected)) {
@@ -156,15 +160,15 @@ void CTocDlg::OnHelp() { WinHelp({HelpCommand::Finder, 0, "contents"}); }
 void CTocDlg::OnTechSupport() {}
 
 void CTocDlg::OnOK() {
-  if (!m_pCorvaneView || !Tree()) return;
-  const TocChoice choice = ResolveTocChoice(m_tree, ItemOf(Tree()->currentItem()));
+  if (!m_pCorvaneView || !m_pCourse || !Tree()) return;
+  const TocChoice choice = ResolveTocChoice(m_tree, ItemOf(Tree()->currentItem()), m_pCourse->GetBooks());
   if (choice.outcome == TocChoice::kStayOpen) return;
   m_nPageIndex = choice.page;
   if (choice.outcome == TocChoice::kCancel) {
     EndDialog(platform::kIdCancel);
     return;
   }
-  m_pBook = choice.book;
+  m_nBookSerial = choice.book ? choice.book->GetSerial() : 0;
   m_strBookTitle = choice.bookTitle;
   m_strPageTitle = choice.pageTitle;
   EndDialog(platform::kIdOk);
@@ -173,7 +177,8 @@ void CTocDlg::OnOK() {
 void CTocDlg::DragAndDrop(QTreeWidgetItem* source, QTreeWidgetItem* target) {
   if (!m_nEditMode) return;
   const TocItem* from = m_tree.Item(ItemOf(source));
-  if (!from || from->level < 2 || !from->book || !from->book->IsValidPage(from->page)) {
+  const CNavObjBase* fromBook = from ? FindBook(from->bookSerial) : nullptr;
+  if (!from || from->level < 2 || !fromBook || !fromBook->IsValidPage(from->page)) {
     AppMessageBox(kMsgTocNoPage + 11, "Invalid Drag Object", platform::kMbIconInformation);
     return;
   }
@@ -186,7 +191,8 @@ void CTocDlg::DragAndDrop(QTreeWidgetItem* source, QTreeWidgetItem* target) {
                  platform::kMbOk, "TOCDragAndDrop");
   }
   const TocItem* to = m_tree.Item(ItemOf(target));
-  if (!to || to->level < 2 || !to->book || !to->book->IsValidPage(to->page)) {
+  const CNavObjBase* toBook = to ? FindBook(to->bookSerial) : nullptr;
+  if (!to || to->level < 2 || !toBook || !toBook->IsValidPage(to->page)) {
     AppMessageBox(kMsgTocNoPage + 13, "Invalid Drop Target", platform::kMbIconStop);
     return;
   }

@@ -46,15 +46,19 @@ class CTocDlg : public CAppDialog {
   const CTocTree& Model() const { return m_tree; }
   QTreeWidgetItem* TreeItemOf(int32_t item) const;
   int32_t ItemOf(const QTreeWidgetItem* treeItem) const;
+  // The book of that serial while the open course holds it, else null.
+  CNavObjBase* FindBook(uint64_t serial) const;
 
-  // Set by the caller before DoModal.
-  CNavObjBase* m_pBook = nullptr;  // on entry the book to preselect in; on OK the chosen book
+  // Set by the caller before DoModal. The course may close while the dialog is up: the dialog
+  // names books by their serials and finds them in the course's books whenever it needs one.
+  // On entry the book to preselect in; on OK the chosen book, which the caller looks up again.
+  uint64_t m_nBookSerial = 0;
   CPmtFile* m_pCourseFile = nullptr;
   CCorvaneDoc* m_pDocument = nullptr;
   CCourseModel* m_pCourse = nullptr;  // the books the tree shows
   CViewServices* m_pCorvaneView = nullptr;
   int32_t m_nEditMode = 0;
-  // The entry to preselect in m_pBook; -1 takes the book's current page.
+  // The entry to preselect in that book; -1 takes the book's current page.
   int32_t m_nSelectIndex = -1;
 
   // Results.
