@@ -1292,6 +1292,75 @@ def play_video_paging(p):
                      lambda shot: differing(first, shot, x, y, x, y, *area[2:]) >= 100, timeout=10)
 
 
+# The web-paged course's page colours.
+WEB_PAGED_COLOURS = [0x00E0F040 + 0x0000000A * n for n in range(12)]
+
+
+def web_paged_description(address):
+    """Twelve pages, each with a web browser object showing the same local page above the page's
+    own colour."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'book MAIN.NAV', '  title "Main"',
+             '  id 1']
+    for n, bgr in enumerate(WEB_PAGED_COLOURS, 1):
+        lines += ['  page', '    title "Web %d"' % n, '    background 0x%08X' % bgr, '    solid 1', '    browser',
+                  '      place 20 20 600 300', '      address "%s"' % address, '    end', '  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def zombie_children(pid):
+    """The process ids of the process's children that ended and were not reaped, from /proc."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = open('/proc/%s/stat' % entry).read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(')') + 2:].split()
+        if fields[0] == 'Z' and int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def play_web_paging(p):
+    """A learner pages back and forth through pages that each show a web page, under a window
+    manager: each page's browser starts a helper process of the web engine, which ends once the
+    page is left. None stays behind unreaped as a child of the player."""
+    p.s.window_manager()
+    folder = p.s.folder
+    page = os.path.join(folder, 'page.html')
+    shutil.copy(os.path.join(p.source, 'web-demo.html'), page)
+    description = os.path.join(folder, 'webs.course')
+    with open(description, 'w') as out:
+        out.write(web_paged_description('file://' + page))
+    course = os.path.join(folder, 'webs.vcc')
+    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    p.start(course)
+    pid = p.s.player.pid
+    ox, oy = p.s.origin(p.window)
+    p.s.xdotool('windowactivate', '--sync', p.window)
+    p.s.wait_for('the first page', page_colour_at(ox + 630, oy + 470, WEB_PAGED_COLOURS[0]), timeout=30)
+    most, at, step = 0, 1, 1
+    for _ in range(60):
+        if not 1 <= at + step <= len(WEB_PAGED_COLOURS):
+            step = -step
+        at += step
+        p.s.xdotool('key', 'Next' if step > 0 else 'Prior')
+        time.sleep(0.33)
+        most = max(most, len(zombie_children(pid)))
+    p.s.wait_for('page %d, where the paging ended' % at, page_colour_at(ox + 630, oy + 470, WEB_PAGED_COLOURS[at - 1]),
+                 timeout=30)
+    time.sleep(5)
+    left = zombie_children(pid)
+    print('zombie children of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
+    # The engine reaps a helper a moment after it ends: one or two may be caught on the way.
+    if most > 4 or left:
+        raise AssertionError('helper processes stayed unreaped: %d at once while paging, %d 5 s after (%s)'
+                             % (most, len(left), left))
+
+
 def play_audio_demo(p):
     """The page's timed buttons play the tone and then the melody by themselves and open Audio
     Playback, whose Play button plays the tone again; the Tone button plays it once more. What
@@ -2285,6 +2354,7 @@ SCENARIOS = {
     'textbox-demo': play_textbox_demo,
     'video-demo': play_video_demo,
     'video-paging': play_video_paging,
+    'web-paging': play_web_paging,
     'audio-demo': play_audio_demo,
     'answers-demo': play_answers_demo,
     'web-demo': play_web_demo,
