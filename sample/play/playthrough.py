@@ -32,6 +32,17 @@ class Play:
     def course(self, name):
         return os.path.join(self.built, name + '.vcc')
 
+    def build_course(self, name, description):
+        """A course made by the course builder from the description's text, in the play's own
+        folder (beside the files it names); its path."""
+        source = os.path.join(self.s.folder, name + '.course')
+        with open(source, 'w') as out:
+            out.write(description)
+        course = os.path.join(self.s.folder, name + '.vcc')
+        builder = os.path.join(self.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
+        subprocess.run([builder, source, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+        return course
+
     def own_rendering(self, course, ms):
         """The player's own drawing of its window ms after start (CORVANE_SCREENSHOT)."""
         return self.own_renderings(course, [ms])[0]
@@ -1232,12 +1243,7 @@ def play_video_paging(p):
     for args in (['-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=10', '-frames:v', '50', '-c:v', 'cinepak', clip],
                  ['-f', 'lavfi', '-i', 'testsrc=size=160x120', '-frames:v', '1', os.path.join(folder, 'picture.bmp')]):
         subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y'] + args, check=True, timeout=60)
-    description = os.path.join(folder, 'paged.course')
-    with open(description, 'w') as out:
-        out.write(paged_video_description())
-    course = os.path.join(folder, 'paged.vcc')
-    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
-    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    course = p.build_course('paged', paged_video_description())
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)
     # The player inherits the limit (the soft one, as a desktop session sets it).
     resource.setrlimit(resource.RLIMIT_NOFILE, (1024, limit[1]))
@@ -1331,12 +1337,7 @@ def play_web_paging(p):
     folder = p.s.folder
     page = os.path.join(folder, 'page.html')
     shutil.copy(os.path.join(p.source, 'web-demo.html'), page)
-    description = os.path.join(folder, 'webs.course')
-    with open(description, 'w') as out:
-        out.write(web_paged_description('file://' + page))
-    course = os.path.join(folder, 'webs.vcc')
-    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
-    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    course = p.build_course('webs', web_paged_description('file://' + page))
     p.start(course)
     pid = p.s.player.pid
     ox, oy = p.s.origin(p.window)
@@ -2113,12 +2114,7 @@ def play_awaited_play(p):
     subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
                     'testsrc=size=160x120:rate=10', '-frames:v', '100', '-c:v', 'cinepak', clip], check=True, timeout=60)
     frames = clip_frames(clip, 160, 120)
-    description = os.path.join(folder, 'awaited.course')
-    with open(description, 'w') as out:
-        out.write(awaited_play_description())
-    course = os.path.join(folder, 'awaited.vcc')
-    builder = os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild')
-    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    course = p.build_course('awaited', awaited_play_description())
     cache = os.path.splitext(course)[0]
     index = os.path.join(cache, 'mmcache.idx')
     size = os.path.getsize(clip)
