@@ -1286,7 +1286,12 @@ def play_video_paging(p):
     failures = p.s.player_log().count('Unable to set the pipeline')
     if failures:
         faults.append('%d clips failed to start their pipeline' % failures)
-    if after[2] > start[2] + 150:
+    # A player built with AddressSanitizer keeps what it frees in quarantine: its memory is not judged.
+    with open(p.player, 'rb') as program:
+        sanitized = b'__asan_init' in program.read()
+    if sanitized:
+        print('the player is built with AddressSanitizer: its memory is not judged')
+    elif after[2] > start[2] + 150:
         faults.append('memory stood at %.0f MB 20 s after the paging, %.0f MB at its start' % (after[2], start[2]))
     if faults:
         raise AssertionError('; '.join(faults) + '; player log (end):\n' + p.s.player_log()[-3000:])
