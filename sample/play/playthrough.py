@@ -32,6 +32,11 @@ class Play:
     def course(self, name):
         return os.path.join(self.built, name + '.vcc')
 
+    def build_course(self, name, description):
+        """A course made by the course builder from the description's text, in the play's own
+        folder (beside the files it names); its path."""
+        return course_file(self, name + '.vcc', description, self.s.folder)
+
     def own_rendering(self, course, ms):
         """The player's own drawing of its window ms after start (CORVANE_SCREENSHOT)."""
         return self.own_renderings(course, [ms])[0]
@@ -1184,6 +1189,184 @@ def play_video_demo(p):
     no_message('at the end')
 
 
+# The paged course's twenty page colours (0x00BBGGRR), each page on its own.
+PAGED_COLOURS = [0x00F000A0 - 0x000A0000 * n + 0x0000000A * n for n in range(20)]
+
+
+def paged_video_description():
+    """Twenty pages, each with what a video-rich course shows at once: a text box, a picture that
+    appears through a transition, a short tone (a hidden button that plays it as the page shows),
+    a video that starts by itself, the page's background image playing the clip in a loop and a
+    button whose face is the clip. The clip covers the page: the text box wears the page's colour."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end',
+             'subfile pattern.avi file pattern.avi', 'subfile picture.bmp file picture.bmp',
+             'subfile tone.wav tone 22050 1 16 300',
+             'book MAIN.NAV', '  title "Main"', '  id 1']
+    for n, bgr in enumerate(PAGED_COLOURS, 1):
+        lines += ['  page', '    title "Page %d"' % n, '    background 0x%08X' % bgr, '    solid 1',
+                  '    textbox', '      place 300 20 320 60', '      background 0x%08X' % bgr, '      document',
+                  '        run "Page %d of %d" size 14' % (n, len(PAGED_COLOURS)), '      end', '    end',
+                  '    image', '      file picture.bmp', '      x 300', '      y 100', '      width 160',
+                  '      height 120', '      scale 1', '      transition %d' % (1 + n % 20), '      duration 0.5',
+                  '    end',
+                  '    button', '      place 600 440 20 20', '      show-in-reader 0', '      action',
+                  '        id 4', '        start 0', '        media "tone.wav"', '      end', '    end',
+                  '    video', '      place 40 30 160 146', '      auto-play 1', '      repeat 1',
+                  '      file pattern.avi', '    end',
+                  '    background-image', '      file pattern.avi', '      scale 1', '      loop 1',
+                  '      auto-resize 0', '    end',
+                  '    button', '      place 40 280 160 120', '      caption "Clip"', '      face pattern.avi',
+                  '    end', '  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def process_figures(pid):
+    """(open files, threads, resident memory in MB) of a running process, from /proc."""
+    fds = len(os.listdir('/proc/%d/fd' % pid))
+    status = dict(line.split(':', 1) for line in open('/proc/%d/status' % pid).read().split('\n') if ':' in line)
+    return fds, int(status['Threads']), int(status['VmRSS'].split()[0]) / 1024
+
+
+def play_video_paging(p):
+    """A learner skims a video-rich course with Page Down and Page Up, about three pages a second,
+    under a window manager and the desktop's usual limit of 1,024 open files: each page's clips
+    (a video, the looping background, a button face) start as it shows and go as it is left.
+
+    Not a timed test but a check of what the skimming costs, with generous bounds: the player's open
+    files stay under half the limit, no clip's pipeline fails, memory comes back to within 150 MB of
+    where it stood before the paging 20 seconds after it stops, and the clips of the page the paging
+    ends on play. The figures are printed for the record."""
+    import resource
+    p.s.window_manager()
+    folder = p.s.folder
+    clip = os.path.join(folder, 'pattern.avi')
+    for args in (['-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=10', '-frames:v', '50', '-c:v', 'cinepak', clip],
+                 ['-f', 'lavfi', '-i', 'testsrc=size=160x120', '-frames:v', '1', os.path.join(folder, 'picture.bmp')]):
+        subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y'] + args, check=True, timeout=60)
+    course = p.build_course('paged', paged_video_description())
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)
+    # The player inherits the limit (the soft one, as a desktop session sets it).
+    resource.setrlimit(resource.RLIMIT_NOFILE, (1024, limit[1]))
+    try:
+        p.start(course)
+    finally:
+        resource.setrlimit(resource.RLIMIT_NOFILE, limit)
+    pid = p.s.player.pid
+    if not re.search(r'^Max open files +1024 ', open('/proc/%d/limits' % pid).read(), re.M):
+        raise AssertionError('the player runs without the limit of 1,024 open files')
+    video = clip_frames(clip, 160, 120)
+    ox, oy = p.s.origin(p.window)
+    p.s.xdotool('windowactivate', '--sync', p.window)
+    p.s.wait_for('the first page\'s video playing',
+                 lambda shot: nearest_frame(shot, video, ox + 40, oy + 30, step=6)[0] < 0.05, timeout=30)
+    # Its clips read and under way.
+    time.sleep(5)
+    start = process_figures(pid)
+    peak = start
+    changes, at, step = 300, 1, 1
+    for _ in range(changes):
+        if not 1 <= at + step <= len(PAGED_COLOURS):
+            step = -step
+        at += step
+        p.s.xdotool('key', 'Next' if step > 0 else 'Prior')
+        time.sleep(0.33)
+        if p.s.player.poll() is not None:
+            raise AssertionError('the player ended while paging; log:\n' + p.s.player_log()[-4000:])
+        peak = tuple(max(a, b) for a, b in zip(peak, process_figures(pid)))
+    p.s.wait_for('page %d, where the paging ended' % at, page_colour_at(ox + 610, oy + 75, PAGED_COLOURS[at - 1]),
+                 timeout=30)
+    time.sleep(20)
+    after = process_figures(pid)
+    print('%d page changes: open files %d at the start, %d at the peak, %d 20 s after; threads %d, %d, %d; '
+          'memory %.0f MB, %.0f MB, %.0f MB' % (changes, start[0], peak[0], after[0], start[1], peak[1], after[1],
+                                               start[2], peak[2], after[2]))
+    faults = []
+    if peak[0] >= 512:
+        faults.append('the player held %d open files at once' % peak[0])
+    failures = p.s.player_log().count('Unable to set the pipeline')
+    if failures:
+        faults.append('%d clips failed to start their pipeline' % failures)
+    # A player built with AddressSanitizer keeps what it frees in quarantine: its memory is not judged.
+    with open(p.player, 'rb') as program:
+        sanitized = b'__asan_init' in program.read()
+    if sanitized:
+        print('the player is built with AddressSanitizer: its memory is not judged')
+    elif after[2] > start[2] + 150:
+        faults.append('memory stood at %.0f MB 20 s after the paging, %.0f MB at its start' % (after[2], start[2]))
+    if faults:
+        raise AssertionError('; '.join(faults) + '; player log (end):\n' + p.s.player_log()[-3000:])
+    # The clips of the page the paging ended on play: the video and the button's face move on.
+    first = p.s.capture()
+    for name, area in (('video', (40, 30, 160, 120)), ('button\'s face', (50, 290, 140, 100))):
+        x, y = ox + area[0], oy + area[1]
+        p.s.wait_for('the %s of page %d moving on' % (name, at),
+                     lambda shot: differing(first, shot, x, y, x, y, *area[2:]) >= 100, timeout=10)
+
+
+# The web-paged course's page colours.
+WEB_PAGED_COLOURS = [0x00E0F040 + 0x0000000A * n for n in range(12)]
+
+
+def web_paged_description(address):
+    """Twelve pages, each with a web browser object showing the same local page above the page's
+    own colour."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'book MAIN.NAV', '  title "Main"',
+             '  id 1']
+    for n, bgr in enumerate(WEB_PAGED_COLOURS, 1):
+        lines += ['  page', '    title "Web %d"' % n, '    background 0x%08X' % bgr, '    solid 1', '    browser',
+                  '      place 20 20 600 300', '      address "%s"' % address, '    end', '  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def zombie_children(pid):
+    """The process ids of the process's children that ended and were not reaped, from /proc."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = open('/proc/%s/stat' % entry).read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(')') + 2:].split()
+        if fields[0] == 'Z' and int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def play_web_paging(p):
+    """A learner pages back and forth through pages that each show a web page, under a window
+    manager: each page's browser starts a helper process of the web engine, which ends once the
+    page is left. None stays behind unreaped as a child of the player."""
+    p.s.window_manager()
+    folder = p.s.folder
+    page = os.path.join(folder, 'page.html')
+    shutil.copy(os.path.join(p.source, 'web-demo.html'), page)
+    course = p.build_course('webs', web_paged_description('file://' + page))
+    p.start(course)
+    pid = p.s.player.pid
+    ox, oy = p.s.origin(p.window)
+    p.s.xdotool('windowactivate', '--sync', p.window)
+    p.s.wait_for('the first page', page_colour_at(ox + 630, oy + 470, WEB_PAGED_COLOURS[0]), timeout=30)
+    most, at, step = 0, 1, 1
+    for _ in range(60):
+        if not 1 <= at + step <= len(WEB_PAGED_COLOURS):
+            step = -step
+        at += step
+        p.s.xdotool('key', 'Next' if step > 0 else 'Prior')
+        time.sleep(0.33)
+        most = max(most, len(zombie_children(pid)))
+    p.s.wait_for('page %d, where the paging ended' % at, page_colour_at(ox + 630, oy + 470, WEB_PAGED_COLOURS[at - 1]),
+                 timeout=30)
+    time.sleep(5)
+    left = zombie_children(pid)
+    print('zombie children of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
+    # The engine reaps a helper a moment after it ends: one or two may be caught on the way.
+    if most > 4 or left:
+        raise AssertionError('helper processes stayed unreaped: %d at once while paging, %d 5 s after (%s)'
+                             % (most, len(left), left))
+
+
 def play_audio_demo(p):
     """The page's timed buttons play the tone and then the melody by themselves and open Audio
     Playback, whose Play button plays the tone again; the Tone button plays it once more. What
@@ -1959,12 +2142,7 @@ def play_awaited_play(p):
     subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
                     'testsrc=size=160x120:rate=10', '-frames:v', '100', '-c:v', 'cinepak', clip], check=True, timeout=60)
     frames = clip_frames(clip, 160, 120)
-    description = os.path.join(folder, 'awaited.course')
-    with open(description, 'w') as out:
-        out.write(awaited_play_description())
-    course = os.path.join(folder, 'awaited.vcc')
-    builder = course_builder(p)
-    subprocess.run([builder, description, course], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    course = p.build_course('awaited', awaited_play_description())
     cache = os.path.splitext(course)[0]
     index = os.path.join(cache, 'mmcache.idx')
     size = os.path.getsize(clip)
@@ -2784,6 +2962,8 @@ SCENARIOS = {
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,
     'video-demo': play_video_demo,
+    'video-paging': play_video_paging,
+    'web-paging': play_web_paging,
     'audio-demo': play_audio_demo,
     'answers-demo': play_answers_demo,
     'web-demo': play_web_demo,

@@ -100,6 +100,9 @@ class CPage {
   static constexpr int kMaxButtons = 50;  // 49 usable
   static constexpr int kMaxEditors = 20;  // 19 usable
   static constexpr char kImageExtensions[] = ".jpg;.gif;.png;.bmp;.pcx;.wmf;.plt;.tif";
+  // Whether a page's image takes the file by its name (a picture's extension); a clip or a sound
+  // is refused with "Invalid Media Type".
+  static bool IsImageMediaType(const std::string& fileName);
   // The most a compressed page file may claim to inflate to. Pages hold their objects' records;
   // pictures and media are sub-files of their own, so a larger claim is damage, refused before
   // anything is allocated for it.

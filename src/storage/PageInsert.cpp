@@ -102,6 +102,11 @@ CQuestionBase* CPage::InsertQuestionObject(int32_t kind, BOOL interactive) {
   return result;
 }
 
+bool CPage::IsImageMediaType(const std::string& fileName) {
+  // The extension with its dot, lower-cased, must be one of the list.
+  return std::string_view(kImageExtensions).find(ascii::Lower(GetPathExtension(fileName))) != std::string_view::npos;
+}
+
 CImage* CPage::InsertImage(BOOL interactive, const std::string& fileName, BOOL add, int32_t chooserKind) {
   if (add && (m_nImages >= kMaxImages || m_images[static_cast<size_t>(m_nImages)])) {
     AppMessageBox(kMsgFile + 3, "Too Many Images.", platform::kMbIconStop);
@@ -113,8 +118,7 @@ CImage* CPage::InsertImage(BOOL interactive, const std::string& fileName, BOOL a
     if (!m_pView || !m_pView->ChooseMediaFile(chooserKind, name)) return nullptr;
     if (CheckMediaFits(name) != 1) return nullptr;
   }
-  // The extension with its dot, lower-cased, must be one of the list.
-  if (std::string_view(kImageExtensions).find(ascii::Lower(GetPathExtension(name))) == std::string_view::npos) {
+  if (!IsImageMediaType(name)) {
     AppMessageBox(kMsgFile + 4, "Invalid Media Type", platform::kMbIconStop);
     return nullptr;
   }

@@ -118,6 +118,7 @@
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
 #include "images/Hotspots.h"
+#include "storage/Page.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/net/MailAddress.h"
@@ -519,6 +520,10 @@ class Parser {
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
+      if (keyword == "image" && Keyword(l) == "file" && !CPage::IsImageMediaType(l.words[1].text))
+        Throw(l.number, "\"" + l.words[1].text + "\" is no picture: the player shows only pictures (" +
+                            CPage::kImageExtensions + ") in an image and refuses this one with \"Invalid Media Type\" " +
+                            "(a clip plays in a video or a background-image)");
       if (Checking() && Keyword(l) == "file")
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
     });

@@ -355,6 +355,34 @@ TEST(CourseDescription, AScoreRecipientWithANameOrBlanksBuilds) {
   }
 }
 
+// The player shows only pictures in a page's image and refuses a clip or a sound there with
+// "Invalid Media Type" (the page then lacks the image); the builder refuses such a file at its
+// line. A clip plays in a background image (and in a video) as before.
+TEST(CourseDescription, AnImageTakesOnlyPictures) {
+  struct Case {
+    const char* block;
+    const char* file;
+    bool built;
+  } cases[] = {
+      {"image", "clip.avi", false},        {"image", "CLIP.MPG", false},          {"image", "movie.mov", false},
+      {"image", "tone.wav", false},        {"image", "photo.jpeg", false},        {"image", "scan.Tif", true},
+      {"image", "C:\\\\pics\\\\title.bmp", true}, {"image", "PHOTO.JPG", true}, {"image", "plot.plt", true},
+      {"background-image", "clip.avi", true}, {"background-image", "movie.mov", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("subfile \"") + c.file + "\" text x\nbook A.NAV\n  page\n    " + c.block +
+                             "\n      file \"" + c.file + "\"\n    end\n  end\nend\n";
+    SCOPED_TRACE(text);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_EQ(Parse(text, builder, error), c.built) << error;
+    if (!c.built) {
+      EXPECT_EQ(error.rfind("t.course:5: \"", 0), 0u) << error;
+      EXPECT_NE(error.find("Invalid Media Type"), std::string::npos) << error;
+    }
+  }
+}
+
 // A description the tool turns into a course must give the learner a book to open; one without
 // plays as an empty window.
 TEST(CourseDescription, AWholeCourseNeedsABook) {

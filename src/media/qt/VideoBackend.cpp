@@ -17,6 +17,10 @@
 #include <chrono>
 #include <deque>
 #include <iterator>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "media/VideoPixels.h"
 #include "media/qt/StreamGate.h"
@@ -198,9 +202,13 @@ namespace {
 // it to be taken, and up to a second for the picture format to be taken while the file is read.
 // Stopping a player waits for that thread, so a player stopped at once while it plays or reads
 // holds this thread that long: the clips of a page that goes, each in turn, for seconds. A player
-// that goes is therefore silenced and paused at once, and stopped later from the event loop, one
-// a turn, once it has read its file (or given up reading); the pictures it hands over meanwhile
-// are taken between the turns. What is left when the application ends is stopped then.
+// that goes is therefore silenced and paused at once, and stopped a moment later, once a picture
+// on its way has been taken and it has read its file (or given up reading). A paused player that
+// has settled stops in a millisecond or two, so every one that is ready goes at once: when the
+// next player goes and at each turn of the event loop. A page changed again and again faster than
+// that (the learner holding Page Down) would otherwise keep a pipeline, its threads, its files and
+// its decoded pictures for every clip left behind; past kMaxRetiredPlayers the oldest is stopped
+// at once whatever it is doing. What is left when the application ends is stopped then.
 struct RetiredPlayer {
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QVideoSink> sink;
@@ -212,6 +220,10 @@ struct RetiredPlayer {
 constexpr std::chrono::milliseconds kRetiredReadingTime{3000};
 constexpr std::chrono::milliseconds kRetiredSettlingTime{40};
 constexpr int kRetiredPollMs = 20;
+// The players that went and wait to be stopped, at most: a few pages of clips.
+constexpr size_t kMaxRetiredPlayers = 16;
+// How long after the last retired player was stopped the memory its threads freed is given back.
+constexpr int kReleaseAfterMs = 2000;
 
 std::deque<RetiredPlayer>& RetiredPlayers() {
   static std::deque<RetiredPlayer> players;
@@ -234,24 +246,59 @@ void EndRetiredPlayers() {
 }
 
 // Not yet to be stopped: paused a moment ago (a picture its thread decoded before the pause may
-// still be on its way), or still reading its file.
+// still be on its way), or still reading its file. One without a file has nothing on its way.
 bool NotYetToStop(const RetiredPlayer& retired) {
+  const QMediaPlayer::MediaStatus status = retired.player->mediaStatus();
+  if (status == QMediaPlayer::NoMedia) return false;
   const auto age = std::chrono::steady_clock::now() - retired.since;
   if (age < kRetiredSettlingTime) return true;
-  const QMediaPlayer::MediaStatus status = retired.player->mediaStatus();
   return (status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::StalledMedia) && age < kRetiredReadingTime;
 }
 
-void EndOneRetiredPlayer() {
+// The decoded pictures and buffers of the stopped players were freed by their own threads, into
+// the C library's per-thread pools, which keep them: a few hundred MB after quick paging through
+// pages of clips. Once no retired player is left for a while they are given back to the system.
+void ReleaseFreedMemory() {
+  static unsigned generation = 0;
+  const unsigned mine = ++generation;
+  QTimer::singleShot(kReleaseAfterMs, QCoreApplication::instance(), [mine] {
+    if (mine != generation || !RetiredPlayers().empty()) return;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  });
+}
+
+// Stops every retired player that is ready, and the oldest ones past the bound.
+void EndReadyRetiredPlayers() {
   std::deque<RetiredPlayer>& players = RetiredPlayers();
-  const auto ready = std::find_if(players.begin(), players.end(), [](const RetiredPlayer& r) { return !NotYetToStop(r); });
-  const bool ended = ready != players.end();
-  if (ended) {
-    RetiredPlayer retired = std::move(*ready);
-    players.erase(ready);
-    EndPlayer(retired);
+  std::vector<RetiredPlayer> ending;
+  for (auto it = players.begin(); it != players.end();) {
+    if (NotYetToStop(*it)) {
+      ++it;
+      continue;
+    }
+    ending.push_back(std::move(*it));
+    it = players.erase(it);
   }
-  if (!players.empty()) QTimer::singleShot(ended ? 0 : kRetiredPollMs, QCoreApplication::instance(), EndOneRetiredPlayer);
+  while (players.size() > kMaxRetiredPlayers) {
+    ending.push_back(std::move(players.front()));
+    players.pop_front();
+  }
+  for (RetiredPlayer& retired : ending) EndPlayer(retired);
+  if (!ending.empty() && players.empty()) ReleaseFreedMemory();
+}
+
+// Polls the retired players from the event loop while any is left.
+bool& PollingRetiredPlayers() {
+  static bool polling = false;
+  return polling;
+}
+
+void EndRetiredPlayersInTurn() {
+  EndReadyRetiredPlayers();
+  PollingRetiredPlayers() = !RetiredPlayers().empty();
+  if (PollingRetiredPlayers()) QTimer::singleShot(kRetiredPollMs, QCoreApplication::instance(), EndRetiredPlayersInTurn);
 }
 
 void RetirePlayer(RetiredPlayer retired) {
@@ -266,7 +313,11 @@ void RetirePlayer(RetiredPlayer retired) {
   static const bool atExit = (qAddPostRoutine(EndRetiredPlayers), true);
   (void)atExit;
   RetiredPlayers().push_back(std::move(retired));
-  if (RetiredPlayers().size() == 1) QTimer::singleShot(kRetiredPollMs, app, EndOneRetiredPlayer);
+  EndReadyRetiredPlayers();
+  if (!PollingRetiredPlayers() && !RetiredPlayers().empty()) {
+    PollingRetiredPlayers() = true;
+    QTimer::singleShot(kRetiredPollMs, app, EndRetiredPlayersInTurn);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,50 @@ TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
     page.view.reset();
     QCoreApplication::processEvents();
   }
+}
+
+size_t OpenFilesOfThisProcess() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n += entry.is_symlink() ? 1 : 0;
+  return n;
+}
+
+// Pages of playing clips changed again and again faster than their players settle (a learner
+// holding Page Down, the program busy with each page between its turns of the event loop): the
+// players that went are stopped within a bound that does not grow with the number of changes, so
+// the files, threads and decoded pictures they hold do not pile up; a pile of them once ran the
+// program out of open files and its later clips failed to start.
+TEST(ClipOpen, PagesOfClipsChangedQuicklyLeaveNoPileOfPlayers) {
+  const std::string dir = testenv::MakeTempDir("clip-paging");
+  const std::string clip = dir + "/clip.avi";
+  ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "cinepak"}, 10, ""));
+  // The multimedia library keeps what its first player opened (its plugins, the sound server).
+  {
+    SixVideoPage first;
+    ASSERT_TRUE(OpenSixVideos(clip, first));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(first.videos); }, 10000));
+  }
+  ASSERT_TRUE(testing_support::RunUntil([] { return RetiredVideoPlayers() == 0; }, 10000));
+  const size_t filesBefore = OpenFilesOfThisProcess();
+  size_t mostWaiting = 0, mostFiles = filesBefore;
+  constexpr int kChanges = 60;
+  for (int change = 0; change < kChanges; ++change) {
+    SixVideoPage page;
+    ASSERT_TRUE(OpenSixVideos(clip, page)) << change;
+    // The page is busy a moment (its pictures, a transition), then the event loop turns once.
+    QThread::msleep(30);
+    QCoreApplication::processEvents();
+    page.videos.clear();
+    page.view.reset();
+    mostWaiting = std::max(mostWaiting, RetiredVideoPlayers());
+    mostFiles = std::max(mostFiles, OpenFilesOfThisProcess());
+  }
+  // 360 players went; three pages' worth may wait at most.
+  EXPECT_LE(mostWaiting, 18u) << "players that went and were not yet stopped";
+  EXPECT_LT(mostFiles - filesBefore, 300u) << "open files of the players that went";
+  EXPECT_TRUE(testing_support::RunUntil([] { return RetiredVideoPlayers() == 0; }, 10000));
+  EXPECT_TRUE(testing_support::RunUntil([&] { return OpenFilesOfThisProcess() <= filesBefore + 8; }, 10000))
+      << OpenFilesOfThisProcess() << " open files, " << filesBefore << " before";
 }
 
 // The program is busy for a while right after a page's clips were opened (a large picture of the
