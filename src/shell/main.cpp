@@ -14,6 +14,7 @@
 #include "shell/CorvaneApp.h"
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
+#include "shell/SessionEnd.h"
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;
+  InstallSessionEndSignals(&qtApp, [&app] { app.EndSession(); });
+  CloseCachesAtExit();
   if (!app.InitInstance(args)) return 1;
   platform::ScheduleScreenshot(app.MainFrame());
   const int code = QApplication::exec();

@@ -34,17 +34,19 @@ constexpr char kCounterSection[] = "Config";
 constexpr char kCounterKey[] = "FileCounter";
 constexpr size_t kCopyBlock = 65536;
 
+// Never destroyed, as the list below: a program ending through exit() closes its caches from a
+// handler that may run after static objects are gone.
 std::mutex& HookMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 CMultimediaCache::Waiter& WaiterHook() {
   static CMultimediaCache::Waiter w;
   return w;
 }
 std::vector<CMultimediaCache*>& OpenRegistry() {
-  static std::vector<CMultimediaCache*> open;
-  return open;
+  static std::vector<CMultimediaCache*>* open = new std::vector<CMultimediaCache*>;
+  return *open;
 }
 CMultimediaCache::DateSource& DateHook() {
   static CMultimediaCache::DateSource d;
