@@ -80,4 +80,18 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, mode_t
   return true;
 }
 
+mode_t UmaskedMode(mode_t mode) {
+  // Read where the kernel shows it: setting it to read it back would change it for other threads
+  // meanwhile.
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  unsigned mask = 022;
+  if (status) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return mode & ~static_cast<mode_t>(mask) & 07777;
+}
+
 }  // namespace platform

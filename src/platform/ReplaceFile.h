@@ -14,4 +14,7 @@ namespace platform {
 // it was.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode, std::string& error);
 
+// The mode a new file made with `mode` gets under this process's umask.
+mode_t UmaskedMode(mode_t mode);
+
 }  // namespace platform
