@@ -2059,7 +2059,8 @@ def play_author_folder(p):
 def play_ended_by_desktop(p):
     """The desktop ends a player playing the author's course: SIGTERM, SIGHUP (also while a dialog
     waits for an answer) and a display server that goes away. Each time the player ends within a
-    few seconds, no cache folder of the course is left, and nothing of the author's changed."""
+    few seconds, no cache folder of the course is left, and nothing of the author's changed. A
+    player still starting, its message about a cut course waiting, ends on SIGTERM too."""
     course, sources, clips = build_author_course(p)
     before = folder_snapshot(sources)
     for how, dialog in (('SIGTERM', False), ('SIGHUP', False), ('SIGTERM', True), ('SIGHUP', True),
@@ -2087,6 +2088,15 @@ def play_ended_by_desktop(p):
                                  % (what, cache_folder(course), sorted(os.listdir(cache_folder(course))),
                                     p.s.player_log()))
         check_same(before, sources, what + ':')
+        if how == 'SIGTERM' and not dialog:
+            # At start-up, before the main loop runs: the message about a cut course waits.
+            cut = os.path.join(p.s.folder, 'cut.vcc')
+            with open(course, 'rb') as whole, open(cut, 'wb') as out:
+                out.write(whole.read(os.path.getsize(course) // 2))
+            player = p.s.start(p.player, [cut])
+            p.s.wait_window('Halvenworks', timeout=30)
+            player.send_signal(signal.SIGTERM)
+            wait_ended(player, 'SIGTERM with a message waiting at start-up')
     p.s.xvfb = None
 
 
