@@ -2025,11 +2025,13 @@ def wait_playing_from_cache(p, player, course, clips, what):
     return window
 
 
-def wait_ended(player, what, timeout=30):
+def wait_ended(p, player, what, timeout=30):
     try:
         return player.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise AssertionError('%s: the player did not end' % what)
+        raise AssertionError('%s: the player did not end; its windows: %s; player log:\n%s'
+                             % (what, [p.s.name(w) for w in p.s.xdotool('search', '--pid', player.pid).split() if w],
+                                p.s.player_log()))
 
 
 def play_author_folder(p):
@@ -2048,8 +2050,9 @@ def play_author_folder(p):
     check_same(before, sources, 'with a second player of the course')
     for player, window, what in ((first, first_window, 'the first player'), (second, second_window, 'the second')):
         p.s.xdotool('windowactivate', '--sync', window)
+        p.s.xdotool('windowfocus', '--sync', window)
         p.s.key('alt+F4')
-        wait_ended(player, 'closing ' + what)
+        wait_ended(p, player, 'closing ' + what)
         check_same(before, sources, 'after closing %s' % what)
         if player is first and not os.path.isfile(os.path.join(cache_folder(course), 'm1.avi')):
             raise AssertionError('the second player\'s clips went with the first player')
@@ -2082,7 +2085,7 @@ def play_ended_by_desktop(p):
             p.s.xvfb.wait(timeout=10)
         else:
             player.send_signal(getattr(signal, how))
-        wait_ended(player, what)
+        wait_ended(p, player, what)
         if os.path.exists(cache_folder(course)):
             raise AssertionError('%s: the player ended and left %s holding %s; player log:\n%s'
                                  % (what, cache_folder(course), sorted(os.listdir(cache_folder(course))),
@@ -2096,7 +2099,7 @@ def play_ended_by_desktop(p):
             player = p.s.start(p.player, [cut])
             p.s.wait_window('Halvenworks', timeout=30)
             player.send_signal(signal.SIGTERM)
-            wait_ended(player, 'SIGTERM with a message waiting at start-up')
+            wait_ended(p, player, 'SIGTERM with a message waiting at start-up')
     p.s.xvfb = None
 
 

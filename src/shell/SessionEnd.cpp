@@ -32,6 +32,8 @@ int Unanswered(const platform::MessageBoxRequest& request) {
 
 void CloseCaches() {
   AnswerNoMoreBoxes();
+  // The display may be gone: a wait for another copy's lock sleeps instead of running events.
+  CMultimediaCache::SetLockWaiter(nullptr);
   CloseEveryCourseCache();
 }
 

@@ -12,7 +12,6 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
-#include "foundation/Files.h"
 #include "platform/PrivateTemp.h"
 
 namespace {
