@@ -2049,9 +2049,17 @@ def play_author_folder(p):
     second_window = wait_playing_from_cache(p, second, course, clips, 'the second player')
     check_same(before, sources, 'with a second player of the course')
     for player, window, what in ((first, first_window, 'the first player'), (second, second_window, 'the second')):
-        p.s.xdotool('windowactivate', '--sync', window)
-        p.s.xdotool('windowfocus', '--sync', window)
-        p.s.key('alt+F4')
+        # On a busy machine the window manager may still be moving the focus when the key comes,
+        # and take it for the window it leaves: the learner presses the key again.
+        for attempt in range(3):
+            p.s.xdotool('windowactivate', '--sync', window)
+            p.s.xdotool('windowfocus', '--sync', window)
+            p.s.key('alt+F4')
+            try:
+                player.wait(timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                pass
         wait_ended(p, player, 'closing ' + what)
         check_same(before, sources, 'after closing %s' % what)
         if player is first and not os.path.isfile(os.path.join(cache_folder(course), 'm1.avi')):
