@@ -218,13 +218,13 @@ class Play:
         return x, y, w, h
 
     def clear_cache(self, course):
-        """Removes the course's media cache (the folder named like the course) that a killed run
-        may have left: a stale index there would spoil this run's clips."""
-        shutil.rmtree(os.path.splitext(course)[0], ignore_errors=True)
+        """Removes the course's media cache (the folder beside it named by its whole file name)
+        that a killed run may have left: a stale index there would spoil this run's clips."""
+        shutil.rmtree(cache_folder(course), ignore_errors=True)
 
     def check_cache_cleared(self, course):
         """After a run that quit normally the course's media cache is gone, with whatever it held."""
-        folder = os.path.splitext(course)[0]
+        folder = cache_folder(course)
         if os.path.exists(folder):
             raise AssertionError('the player quit and left %s holding %s' % (folder, sorted(os.listdir(folder))))
 
@@ -233,6 +233,11 @@ class Play:
         for server in self.servers:
             server.kill()
             server.wait()
+
+
+def cache_folder(course):
+    """The media cache beside a course: its whole file name and ".cache"."""
+    return course + '.cache'
 
 
 def page_colour_at(x, y, bgr):
@@ -2125,6 +2130,198 @@ def awaited_play_description():
                   '      file %s' % name, '    end', '  end']
     return '\n'.join(lines + ['end']) + '\n'
 
+AUTHOR_COLOUR = 0x00336699
+
+
+def build_author_course(p):
+    """An author's course as the issue tells it: the sources in intro/ (the description, two clips
+    under the names the course gives them, notes and a folder of drafts), intro.vcc built beside
+    the folder from the description's relative paths, and the second clip edited after the build.
+    The course's page plays both clips by itself. The course, the sources' folder and the paths of
+    the two clips as ffmpeg made them."""
+    folder = os.path.join(p.s.folder, 'author')
+    sources = os.path.join(folder, 'intro')
+    os.makedirs(os.path.join(sources, 'drafts'))
+    made = os.path.join(p.s.folder, 'made')
+    os.makedirs(made)
+    clips = []
+    for name, pattern in (('m1.avi', 'testsrc'), ('m2.avi', 'testsrc2')):
+        clip = os.path.join(made, name)
+        subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                        '%s=size=160x120:rate=10' % pattern, '-frames:v', '100', '-c:v', 'cinepak', clip],
+                       check=True, timeout=60)
+        shutil.copyfile(clip, os.path.join(sources, name))
+        clips.append(clip)
+    with open(os.path.join(sources, 'notes.txt'), 'w') as out:
+        out.write('what the clips show\n')
+    with open(os.path.join(sources, 'drafts', 'm1.avi'), 'wb') as out:
+        out.write(b'an older draft')
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end',
+             'subfile m1.avi file m1.avi', 'subfile m2.avi file m2.avi',
+             'book MAIN.NAV', '  title "Main"', '  id 1',
+             '  page', '    title "Clips"', '    background 0x%08X' % AUTHOR_COLOUR, '    solid 1']
+    for x, name in ((20, 'm1.avi'), (300, 'm2.avi')):
+        lines += ['    video', '      place %d 20 160 146' % x, '      auto-play 1', '      play-bar 1',
+                  '      file %s' % name, '    end']
+    with open(os.path.join(sources, 'intro.course'), 'w') as out:
+        out.write('\n'.join(lines + ['  end', 'end']) + '\n')
+    builder = os.path.abspath(os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild'))
+    subprocess.run([builder, 'intro/intro.course', 'intro.vcc'], cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL, timeout=60)
+    with open(os.path.join(sources, 'm2.avi'), 'ab') as out:
+        out.write(b'the author\'s edit')
+    return os.path.join(folder, 'intro.vcc'), sources, clips
+
+
+def folder_snapshot(folder):
+    """Every file and folder below folder, with each file's bytes."""
+    found = {}
+    for root, folders, files in os.walk(folder):
+        for name in folders:
+            found[os.path.relpath(os.path.join(root, name), folder)] = '<folder>'
+        for name in files:
+            found[os.path.relpath(os.path.join(root, name), folder)] = open(os.path.join(root, name), 'rb').read()
+    return found
+
+
+def check_same(before, folder, when):
+    now = folder_snapshot(folder)
+    if now != before:
+        changed = sorted(k for k in set(now) | set(before) if now.get(k) != before.get(k))
+        raise AssertionError('%s the author\'s folder changed: %s' % (when, changed))
+
+
+def open_files(pid, folder):
+    """The names of the files in folder that process pid holds open."""
+    names = set()
+    fds = '/proc/%d/fd' % pid
+    for fd in os.listdir(fds) if os.path.isdir(fds) else []:
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue
+        if os.path.dirname(target) == folder:
+            names.add(os.path.basename(target))
+    return names
+
+
+def player_window(p, player, what):
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        found = [w for w in p.s.xdotool('search', '--onlyvisible', '--pid', player.pid).split() if w]
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    raise AssertionError('%s: the player showed no window; log:\n%s' % (what, p.s.player_log()))
+
+
+def wait_playing_from_cache(p, player, course, clips, what):
+    """Waits until the player shows the course's page with the first clip's pictures (ffmpeg's own
+    decoding) and holds both clips open in the course's cache, which holds the course's bytes of
+    them. The player's window."""
+    cache = cache_folder(course)
+    frames = clip_frames(clips[0], 160, 120)
+    window = player_window(p, player, what)
+    x, y = p.s.origin(window)
+    p.s.wait_for(what + ': the first clip playing',
+                 lambda shot: nearest_frame(shot, frames, x + 20, y + 20, step=4)[0] < 0.05, timeout=30)
+    deadline = time.time() + 30
+    while open_files(player.pid, cache) < {'m1.avi', 'm2.avi'}:
+        if time.time() > deadline:
+            raise AssertionError('%s: the player holds %s open in %s, not both clips; player log:\n%s'
+                                 % (what, sorted(open_files(player.pid, cache)), cache, p.s.player_log()))
+        time.sleep(0.1)
+    for name, clip in zip(('m1.avi', 'm2.avi'), clips):
+        if open(os.path.join(cache, name), 'rb').read() != open(clip, 'rb').read():
+            raise AssertionError('%s: the cache\'s %s is not the course\'s clip' % (what, name))
+    return window
+
+
+def wait_ended(p, player, what, timeout=30):
+    try:
+        return player.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError('%s: the player did not end; its windows: %s; player log:\n%s'
+                             % (what, [p.s.name(w) for w in p.s.xdotool('search', '--pid', player.pid).split() if w],
+                                p.s.player_log()))
+
+
+def play_author_folder(p):
+    """An author's sources in intro/ beside intro.vcc, with files named like the course's clips: the
+    player plays both clips from its own cache, a second player of the course meanwhile finds them
+    there, and through both plays and both ends (each window closed with the window manager, as
+    File > Exit closes it) the author's folder keeps every file byte for byte; no cache is left."""
+    p.s.window_manager()
+    course, sources, clips = build_author_course(p)
+    before = folder_snapshot(sources)
+    first = p.s.start(p.player, [course])
+    first_window = wait_playing_from_cache(p, first, course, clips, 'the first player')
+    check_same(before, sources, 'while the course plays')
+    second = p.s.start(p.player, [course])
+    second_window = wait_playing_from_cache(p, second, course, clips, 'the second player')
+    check_same(before, sources, 'with a second player of the course')
+    for player, window, what in ((first, first_window, 'the first player'), (second, second_window, 'the second')):
+        # On a busy machine the window manager may still be moving the focus when the key comes,
+        # and take it for the window it leaves: the learner presses the key again.
+        for attempt in range(3):
+            p.s.xdotool('windowactivate', '--sync', window)
+            p.s.xdotool('windowfocus', '--sync', window)
+            p.s.key('alt+F4')
+            try:
+                player.wait(timeout=10)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        wait_ended(p, player, 'closing ' + what)
+        check_same(before, sources, 'after closing %s' % what)
+        if player is first and not os.path.isfile(os.path.join(cache_folder(course), 'm1.avi')):
+            raise AssertionError('the second player\'s clips went with the first player')
+    p.check_cache_cleared(course)
+
+
+def play_ended_by_desktop(p):
+    """The desktop ends a player playing the author's course: SIGTERM, SIGHUP (also while a dialog
+    waits for an answer) and a display server that goes away. Each time the player ends within a
+    few seconds, no cache folder of the course is left, and nothing of the author's changed. A
+    player still starting, its message about a cut course waiting, ends on SIGTERM too."""
+    course, sources, clips = build_author_course(p)
+    before = folder_snapshot(sources)
+    for how, dialog in (('SIGTERM', False), ('SIGHUP', False), ('SIGTERM', True), ('SIGHUP', True),
+                        ('display gone', False)):
+        what = how + (' with the Open dialog waiting' if dialog else '')
+        player = p.s.start(p.player, [course])
+        window = wait_playing_from_cache(p, player, course, clips, what)
+        if dialog:
+            p.s.xdotool('windowfocus', '--sync', window)
+            p.s.key('ctrl+o')
+            p.s.wait_window('Open')
+        if how == 'display gone':
+            # This script's own connection to the screen goes first: Xlib would end the script.
+            if p.s.pointer_hidden:
+                x11, connection = p.s.pointer_hidden
+                x11.XCloseDisplay(connection)
+                p.s.pointer_hidden = None
+            p.s.xvfb.terminate()
+            p.s.xvfb.wait(timeout=10)
+        else:
+            player.send_signal(getattr(signal, how))
+        wait_ended(p, player, what)
+        if os.path.exists(cache_folder(course)):
+            raise AssertionError('%s: the player ended and left %s holding %s; player log:\n%s'
+                                 % (what, cache_folder(course), sorted(os.listdir(cache_folder(course))),
+                                    p.s.player_log()))
+        check_same(before, sources, what + ':')
+        if how == 'SIGTERM' and not dialog:
+            # At start-up, before the main loop runs: the message about a cut course waits.
+            cut = os.path.join(p.s.folder, 'cut.vcc')
+            with open(course, 'rb') as whole, open(cut, 'wb') as out:
+                out.write(whole.read(os.path.getsize(course) // 2))
+            player = p.s.start(p.player, [cut])
+            p.s.wait_window('Halvenworks', timeout=30)
+            player.send_signal(signal.SIGTERM)
+            wait_ended(p, player, 'SIGTERM with a message waiting at start-up')
+    p.s.xvfb = None
+
 
 def play_awaited_play(p):
     """A learner's Play on a page video whose clip is still being copied into the media cache, under
@@ -2143,7 +2340,7 @@ def play_awaited_play(p):
                     'testsrc=size=160x120:rate=10', '-frames:v', '100', '-c:v', 'cinepak', clip], check=True, timeout=60)
     frames = clip_frames(clip, 160, 120)
     course = p.build_course('awaited', awaited_play_description())
-    cache = os.path.splitext(course)[0]
+    cache = cache_folder(course)
     index = os.path.join(cache, 'mmcache.idx')
     size = os.path.getsize(clip)
 
@@ -2969,6 +3166,8 @@ SCENARIOS = {
     'web-demo': play_web_demo,
     'page-keys': play_page_keys,
     'awaited-play': play_awaited_play,
+    'author-folder': play_author_folder,
+    'ended-by-desktop': play_ended_by_desktop,
     'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
     'work-area-managed': play_work_area_managed,

@@ -71,6 +71,33 @@ TEST(ProfileStore, FileIsPrivateAndReplacedAtomically) {
   EXPECT_EQ(files, 1);
 }
 
+// A profile kept as a link into a dotfile collection stays that link through every write: the
+// collection's file holds the values and keeps the mode its owner gave it.
+TEST(ProfileStore, AProfileKeptAsALinkStaysOneAndKeepsItsMode) {
+  const std::string dir = testenv::MakeTempDir("linked-profile");
+  fs::create_directories(dir + "/config");
+  fs::create_directories(dir + "/dots");
+  const std::string kept = dir + "/dots/profile.conf";
+  std::ofstream(kept) << "";
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  fs::create_symlink("../dots/profile.conf", dir + "/config/profile.conf");
+  {
+    ProfileStore s(dir + "/config/profile.conf");
+    ASSERT_TRUE(s.WriteInt("A", "x", 1)) << s.LastError();
+    ASSERT_TRUE(s.WriteString("A", "y", "two")) << s.LastError();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir + "/config/profile.conf"));
+  struct stat st{};
+  ASSERT_EQ(::lstat(kept.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ProfileStore again(kept);
+  EXPECT_EQ(again.GetInt("A", "x", 0), 1);
+  EXPECT_EQ(again.GetString("A", "y", ""), "two");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/dots"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir + "/config"), fs::directory_iterator()), 1);
+}
+
 TEST(ProfileStore, TypeMismatchAndMissingGiveDefaults) {
   ProfileStore s(NewProfilePath());
   ASSERT_TRUE(s.WriteString("A", "s", "12"));

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +11,38 @@
 
 namespace platform {
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode, std::string& error) {
-  auto fail = [&](const char* what, const std::string& name) {
-    error = std::string(what) + " " + name + ": " + std::strerror(errno);
+namespace {
+
+// The file a path leads to through its links, each resolved against the folder it lies in; ""
+// with errno set when a link cannot be read or the chain is too long.
+std::string FollowLinks(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel allows
+  std::string at = path;
+  for (int i = 0; i <= kMostLinks; ++i) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n < 0) return std::string();
+    to.resize(static_cast<size_t>(n));
+    const size_t slash = at.rfind('/');
+    if (!to.empty() && to.front() != '/' && slash != std::string::npos) to = at.substr(0, slash + 1) + to;
+    at = to;
+  }
+  errno = ELOOP;
+  return std::string();
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& name, std::string_view bytes, mode_t mode, std::string& error) {
+  auto fail = [&](const char* what, const std::string& file) {
+    error = std::string(what) + " " + file + ": " + std::strerror(errno);
     return false;
   };
+  const std::string path = FollowLinks(name);
+  if (path.empty()) return fail("cannot follow the link", name);
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create", tmp);
@@ -50,6 +78,20 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
   }
   error.clear();
   return true;
+}
+
+mode_t UmaskedMode(mode_t mode) {
+  // Read where the kernel shows it: setting it to read it back would change it for other threads
+  // meanwhile.
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  unsigned mask = 022;
+  if (status) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+  }
+  return mode & ~static_cast<mode_t>(mask) & 07777;
 }
 
 }  // namespace platform

@@ -7,8 +7,14 @@
 
 namespace platform {
 
-// The temporary file is made private to the user and given `mode` before the rename. True on
-// success; otherwise false with a short reason in error and the target left as it was.
+// A path that is a link (a chain of links) leads to the file that is replaced: the link stays, and
+// the temporary file is made in the folder of the file it leads to. The temporary file is made
+// private to the user and given, before the rename, the mode the replaced file had, or `mode` for
+// a new file. True on success; otherwise false with a short reason in error and the target left as
+// it was.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode, std::string& error);
+
+// The mode a new file made with `mode` gets under this process's umask.
+mode_t UmaskedMode(mode_t mode);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "scoring/ScoreFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,8 +40,11 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A failed or short write leaves a half file behind; the caller reports it and sends nothing.
-bool WriteAll(CScrambledFile& file, const std::string& text) { return file.Write(text.data(), text.size()) == text.size(); }
+// Every byte written and on the disk: a short write, or one the system held back and could not
+// make (a full disk, a quota), fails.
+bool WriteAll(CScrambledFile& file, const std::string& text) {
+  return file.Write(text.data(), text.size()) == text.size() && file.Flush();
+}
 
 }  // namespace
 
@@ -71,9 +75,11 @@ std::string ResolveScoreFolder(const std::string& dir, bool& fellBack) {
   }
   fellBack = here;
   const std::string folder = DefaultScoreFolder();
-  if (!IsDirectory(folder) && !MakeDirectoryTree(folder.c_str(), 0)) return std::string();
-  // Scores name the learner: the folder is the learner's own.
-  ::chmod(folder.c_str(), 0700);
+  if (folder.empty() || IsDirectory(folder)) return folder;
+  // Scores name the learner: a new folder is the learner's own.
+  const std::string parent = folder.substr(0, folder.rfind('/'));
+  if (!MakeDirectoryTree(parent.c_str(), 0) || (::mkdir(folder.c_str(), 0700) != 0 && !IsDirectory(folder)))
+    return std::string();
   return folder;
 }
 
@@ -147,7 +153,7 @@ std::string ScoreReportText(const CScoreRecord& record) {
 }
 
 std::string WriteTrackingFile(const std::string& folder, const std::string& prefix, const std::tm& local,
-                              int firstCode, const std::string& text, uint8_t seed) {
+                              int firstCode, const std::string& text, uint8_t seed, bool learnersOwn) {
   int code = firstCode;
   // 32768 codes a minute; a folder that refuses this many names has another problem.
   for (int attempt = 0; attempt < 64; ++attempt, code = RandomInt(-1)) {
@@ -156,14 +162,18 @@ std::string WriteTrackingFile(const std::string& folder, const std::string& pref
     // second time could meanwhile be a link to someone else's file.
     CScrambledFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite, &error, seed,
+    const unsigned shared = learnersOwn ? 0 : CFile::modeCreateShared;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | shared, &error, seed,
                    seed ? kScoreFileSignature : nullptr)) {
       if (error.m_lOsError == EEXIST) continue;
       return std::string();
     }
     const bool ok = WriteAll(file, text);
     file.Close();
-    return ok ? path : std::string();
+    if (ok) return path;
+    // A cut file under a valid name would pass for a result: the file this call made goes.
+    ::unlink(path.c_str());
+    return std::string();
   }
   return std::string();
 }

@@ -22,9 +22,9 @@ std::string JoinScorePath(const std::string& folder, const std::string& name);
 std::string DefaultScoreFolder();
 // The folder the tracking file goes to: dir (the course's text, named on disk as
 // platform::CourseTextToFileName finds it) when it is an absolute path that exists or can be
-// made; otherwise the per-user folder (made with mode 0700). fellBack is set only when dir was an
-// absolute path that could not be made (empty or another system's path is no failure). Empty
-// when neither can be made.
+// made; otherwise the per-user folder (made with mode 0700 when it is new; a folder that is there
+// keeps its mode). fellBack is set only when dir was an absolute path that could not be made
+// (empty or another system's path is no failure). Empty when neither can be made.
 std::string ResolveScoreFolder(const std::string& dir, bool& fellBack);
 // The name prefix from the profile, cut to its first three characters.
 std::string TrackingPrefix(const std::string& stored);
@@ -45,7 +45,9 @@ std::string LocalTimeText(int64_t t);
 
 // Creates the tracking file exclusively in folder: when the name is taken a new random code is
 // drawn (RandomInt), so two learners in one folder never write into the same file. The text is
-// written plain or, with a seed from 1 to 254, scrambled. The path on success; empty when no
-// file could be made or written.
+// written plain or, with a seed from 1 to 254, scrambled. In the learner's own folder the file
+// is the learner's alone; in a folder an author collects results in (learnersOwn false) it gets
+// the mode the umask allows, as other programs' files there. The path on success; empty when no
+// file could be made or written whole, and then a file this call made is removed again.
 std::string WriteTrackingFile(const std::string& folder, const std::string& prefix, const std::tm& local,
-                              int firstCode, const std::string& text, uint8_t seed);
+                              int firstCode, const std::string& text, uint8_t seed, bool learnersOwn = true);

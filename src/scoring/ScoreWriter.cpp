@@ -114,8 +114,10 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   const std::string prefix = TrackingPrefix(platform::GetProfileString("TechSupport", "ILFPrefix", ""));
   // The seed is drawn only for a scrambled file, as the file's header needs it.
   const uint8_t seed = options.EncryptData == 1 ? static_cast<uint8_t>(RandomInt(254) + 1) : 0;
-  const std::string path =
-      folder.empty() ? std::string() : WriteTrackingFile(folder, prefix, local, code, TrackingFileText(record, options), seed);
+  const bool learnersOwn = folder == DefaultScoreFolder();
+  const std::string path = folder.empty() ? std::string()
+                                          : WriteTrackingFile(folder, prefix, local, code,
+                                                              TrackingFileText(record, options), seed, learnersOwn);
   if (path.empty()) {
     const std::string shown = JoinScorePath(folder, TrackingFileName(prefix, local, code, seed != 0));
     AppMessageBoxF(kMsgFile, kError, "Can't write to tracking file %s.", platform::FileNameToCourseText(shown).c_str());

@@ -1,8 +1,12 @@
 #include "scoring/ScoreWriter.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -466,6 +470,83 @@ TEST_F(ScoreWriterTest, NoFolderOfThisSystemWritesIntoTheLearnersFolderWithoutAB
     EXPECT_EQ(record_.m_strTrackingPath, data + "/corvane/scores/AB200005031409D1S.TXT") << dir;
     EXPECT_NE(testenv::ReadFileBytes(record_.m_strTrackingPath).find("Final"), std::string::npos) << dir;
     EXPECT_EQ(Boxes(), std::vector<std::string>{}) << dir;
+  }
+  ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// A score folder that takes no more than a few bytes (a file size limit set in a child process,
+// as a full disk or a quota refuses the rest): plain and scrambled, the cut file this run made
+// goes, the learner is told, and nothing is mailed or uploaded.
+TEST_F(ScoreWriterTest, ATrackingFileThatCannotBeWrittenWholeIsRemovedAndSaid) {
+  for (const int encrypt : {0, 1}) {
+    SCOPED_TRACE(encrypt ? "scrambled" : "plain");
+    const std::string dir = testenv::MakeTempDir("full-scores");
+    options_.ScoreDefaultDir = dir;
+    options_.EncryptData = encrypt;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit {60, 60};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const BOOL written = WriteScoreOutputs(record_, options_);
+      const std::string name = encrypt ? "AB200005031409D1S.EDF" : "AB200005031409D1S.TXT";
+      const bool said = Boxes() == std::vector<std::string>{"Can't write to tracking file " + dir + "/" + name + "."};
+      std::_Exit(written ? 1 : !said ? 2 : !mails_.empty() || !uploads_.empty() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: not said, 3: sent";
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{});
+  }
+}
+
+// In a folder an author collects results in, the tracking file gets the mode the umask allows,
+// as other programs' files there, so the account that collects them can read it; in the
+// learner's own folder it is the learner's alone. A folder that is there keeps its mode; the
+// learner's folder made now is the learner's own.
+TEST_F(ScoreWriterTest, TrackingFilesTakeTheModeTheirFolderCalls) {
+  options_.SendEmail = options_.SendFTP = 0;
+  const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  struct Case {
+    const char* what;
+    mode_t umask;
+    const char* folder;    // "" for none: the learner's own
+    mode_t existing;       // the folder's mode before, 0 when it is new
+    mode_t folderMode;     // afterwards
+    mode_t fileMode;
+  };
+  const Case cases[] = {
+      {"a new collection folder", 022, "collect/new", 0, 0755, 0644},
+      {"a new collection folder, group umask", 002, "collect/new", 0, 0775, 0664},
+      {"a collection folder there", 022, "collect", 0771, 0771, 0644},
+      {"an open collection folder", 0, "collect", 0777, 0777, 0666},
+      {"the learner's new folder", 002, "", 0, 0700, 0600},
+      {"the learner's folder there", 022, "", 0755, 0755, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    options_.SendEmail = options_.SendFTP = 0;
+    const std::string data = testenv::MakeTempDir("xdg");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string folder = *c.folder ? dir_ + "/" + c.folder : data + "/corvane/scores";
+    options_.ScoreDefaultDir = *c.folder ? folder : "";
+    if (c.existing) {
+      std::filesystem::create_directories(folder);
+      ASSERT_EQ(::chmod(folder.c_str(), c.existing), 0);
+    }
+    const mode_t old = ::umask(c.umask);
+    const BOOL written = WriteScoreOutputs(record_, options_);
+    ::umask(old);
+    ASSERT_TRUE(written);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.folderMode);
+    ASSERT_EQ(record_.m_strTrackingPath.rfind(folder + "/", 0), 0u) << record_.m_strTrackingPath;
+    ASSERT_EQ(::stat(record_.m_strTrackingPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.fileMode);
   }
   ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }

@@ -1,6 +1,7 @@
 #include "shell/CorvaneApp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include "shell/FunctionTrace.h"
 #include "shell/MainFrame.h"
 #include "shell/PagePrint.h"
+#include "shell/SessionEnd.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
 #include "shell/ViewTests.h"
@@ -179,6 +181,16 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
 }
 
 int CCorvaneApp::ExitInstance() { return 0; }
+
+void CCorvaneApp::EndSession() {
+  AnswerNoMoreBoxes();
+  if (m_frame) m_frame->SaveFrameState();
+  // Each modal loop ends with its dialog; the code that waited on it goes on without an answer.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+  // Every event loop ends, and any started from now on returns at once.
+  QCoreApplication::exit(0);
+}
 
 void CCorvaneApp::ShowMainWindow(int showCmd) {
   switch (showCmd) {

@@ -31,6 +31,10 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   // Closes the open course and leaves the empty frame.
   void CloseDocument();
+  // The desktop ends the session (SIGTERM, SIGHUP): the frame keeps its placement, every dialog
+  // and message box goes unanswered, no question is asked any more (a running test ends without
+  // its end question), and the event loop ends, so the course closes as on File > Exit.
+  void EndSession();
   // File Close: a running test ends first (its end question; a refusal keeps course and test).
   bool OnFileClose();
   // The recent-file entry index (0 for the newest): opens its course; one that cannot be opened

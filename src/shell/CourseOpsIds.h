@@ -17,6 +17,7 @@ enum : unsigned {
   kMsgMergeNameConflict = 310009,
   kMsgMergeInvalidName = 310010,
   kMsgViewHtmlNow = 310011,
+  kMsgPageNotPrinted = 310012,
 
   kMsgDumpNoData = 313001,
   kMsgDumpNoCount = 313002,

@@ -1,6 +1,9 @@
 #include "shell/PagePrint.h"
 
+#include <unistd.h>
+
 #include <QAbstractPrintDialog>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -9,11 +12,14 @@
 #include <QPrinter>
 #include <QWidget>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "foundation/Geometry.h"
 #include "foundation/qt/QtRect.h"
 #include "platform/MessageBox.h"
+#include "platform/PrivateTemp.h"
+#include "platform/ReplaceFile.h"
 #include "platform/qt/Dialogs.h"
 #include "shell/CourseOpsIds.h"
 
@@ -50,6 +56,62 @@ bool AskPrinter(QPrinter& printer, QWidget* owner) {
     printer.setOutputFileName(presetFile);
   return true;
 }
+
+// A PDF file printed aside, in this user's private folder, then put in place whole.
+class PrintFileDraft {
+ public:
+  explicit PrintFileDraft(QPrinter& printer) : m_printer(printer), m_target(printer.outputFileName().toStdString()) {
+    const int fd = platform::MakePrivateTempFile("print-", ".pdf", &m_draft);
+    if (fd < 0) return;
+    ::close(fd);
+    printer.setOutputFileName(QString::fromStdString(m_draft));
+  }
+  ~PrintFileDraft() { Discard(); }
+  PrintFileDraft(const PrintFileDraft&) = delete;
+  PrintFileDraft& operator=(const PrintFileDraft&) = delete;
+
+  bool Ready() const { return !m_draft.empty(); }
+  // The printer is given its file name back; the draft goes.
+  void Discard() {
+    if (m_draft.empty()) return;
+    ::unlink(m_draft.c_str());
+    m_draft.clear();
+    m_printer.setOutputFileName(QString::fromStdString(m_target));
+  }
+  // The ended document takes the file's place when it is whole: a PDF ends with its end-of-file
+  // mark, which a writer cut short by a full disk never reaches.
+  bool Finish(bool ended) {
+    std::string bytes;
+    bool whole = ended && ReadDraft(bytes);
+    if (whole) {
+      const size_t end = bytes.find_last_not_of("\r\n");
+      whole = end != std::string::npos && end >= 4 && bytes.compare(end - 4, 5, "%%EOF") == 0;
+    }
+    std::string error;
+    whole = whole && platform::ReplaceFileContents(m_target, bytes, platform::UmaskedMode(0666), error);
+    Discard();
+    return whole;
+  }
+  BOOL Fail() {
+    Discard();
+    AppMessageBoxF(kMsgPageNotPrinted, platform::kMbOk | platform::kMbIconStop, "The page could not be printed to %s.",
+                   m_target.c_str());
+    return 0;
+  }
+
+ private:
+  bool ReadDraft(std::string& bytes) const {
+    QFile file(QString::fromStdString(m_draft));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    return file.error() == QFileDevice::NoError;
+  }
+
+  QPrinter& m_printer;
+  std::string m_target;
+  std::string m_draft;
+};
 
 }  // namespace
 
@@ -93,9 +155,18 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
   }
   QPainter ownPainter;
   QPainter* p = painter;
+  // A file that this call starts and ends is first written aside, and takes its name only when
+  // it is whole.
+  std::optional<PrintFileDraft> draft;
+  if ((startDoc || p == nullptr) && endDoc && printer->outputFormat() == QPrinter::PdfFormat &&
+      !printer->outputFileName().isEmpty()) {
+    draft.emplace(*printer);
+    if (!draft->Ready()) return draft->Fail();
+  }
   if (startDoc || p == nullptr) {
     printer->setDocName(kDocumentName);
     if (!ownPainter.begin(printer)) {
+      if (draft) draft->Discard();
       AppMessageBox(kMsgStartDocFailed, "StartDoc Failed", platform::kMbIconStop);
       return 0;
     }
@@ -121,6 +192,12 @@ BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL sta
       printed = 1;
     }
   }
-  if (endDoc) p->end();
+  if (!endDoc) return printed;
+  const bool ended = p->end();
+  if (draft) return draft->Finish(ended) ? printed : draft->Fail();
+  if (!ended) {
+    AppMessageBox(kMsgPageNotPrinted, "The page could not be printed.", platform::kMbIconStop);
+    return 0;
+  }
   return printed;
 }

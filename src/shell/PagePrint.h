@@ -26,7 +26,9 @@ CRect PrintTargetRect(int dpiX, int dpiY, int printableWidth, int printableHeigh
 // "StartDoc Failed" and prints nothing); without it the caller's painter is already printing on
 // the printer and the page is added as a new page. With endDoc the document ends. A view that
 // cannot be rendered leaves the page blank; the page and the document still end. 1 when a page
-// was printed.
+// was printed. A document that does not end well (a full disk) is said not printed; printed to a
+// file, the page goes to the file whole or not at all: no cut file is left, and a file that stood
+// under that name keeps its bytes.
 BOOL PrintViewPage(QWidget* view, QPrinter* printer, QPainter* painter, BOOL startDoc, BOOL endDoc);
 
 // Print Setup: the printer set-up dialog over a printer as MakePrinter makes it; on OK its page

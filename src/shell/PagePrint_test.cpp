@@ -18,8 +18,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
+#include "platform/MessageBox.h"
 #include "shell/ShellTestSupport.h"
 #include "testsupport/TestEnv.h"
 
@@ -121,6 +130,52 @@ TEST_F(ViewFixture, PrintsThePageIntoAPdfThroughTheDialog) {
   for (const Probe& p : probes)
     EXPECT_TRUE(IsNear(page.pixelColor(p.x, p.y), p.want))
         << p.x << "," << p.y << " is " << page.pixelColor(p.x, p.y).name().toStdString();
+}
+
+// Printed to a PDF file on a disk that takes no more than a few kilobytes (a file size limit set
+// in a child process, as a full disk refuses the rest): the learner is told the page could not be
+// printed, no cut file is left under the chosen name, and a file that stood there before keeps
+// its bytes. A new file is chosen in the print dialog; over an earlier one (where the dialog would
+// ask whether to replace it) the printer is handed in.
+TEST_F(ViewFixture, APageThatCannotBeWrittenWholeIsSaidAndLeavesNoCutFile) {
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "over an earlier copy" : "a new file");
+    const std::string earlier = "%PDF-1.4 an earlier good copy %%EOF\n";
+    if (before) testenv::WriteFileBytes(pdf_, earlier);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(said[1], 2);
+      ::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit {4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::setenv("CORVANE_AUTO_ANSWER", "default", 1);
+      platform::autoanswer::Reset();
+      std::unique_ptr<QPrinter> printer = before ? MakePrinter() : nullptr;
+      std::_Exit(PrintViewPage(&view_, printer.get(), nullptr, 1, 1) ? 1 : 0);
+    }
+    ::close(said[1]);
+    std::string told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "said to be printed";
+    EXPECT_NE(told.find("message: Halvenworks | The page could not be printed to " + pdf_ + ". | ok"), std::string::npos)
+        << told;
+    if (before)
+      EXPECT_EQ(testenv::ReadFileBytes(pdf_), earlier);
+    else
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf_)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(pdf_).parent_path()),
+                            std::filesystem::directory_iterator()),
+              before ? 1 : 0);
+    std::filesystem::remove(pdf_);
+  }
 }
 
 TEST_F(ViewFixture, CancelPrintsNothing) {

@@ -112,7 +112,7 @@ media::CMciWindow* WindowOfActionVideo(::CVideoWnd* video) {
 // The copy of the clip has written all its bytes and waits for the cache's lock to list them.
 bool CopyWaitsForTheLock(const std::string& dir) {
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/held", error))
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/held.vcc.cache", error))
     if (entry.path().filename().string().starts_with("held.avi.part") &&
         entry.file_size() == fs::file_size(dir + "/clip.avi"))
       return true;
@@ -155,7 +155,7 @@ void PlayAVideoWhileItsCopyIsHeld(const std::string& dir, const std::vector<QIma
   // Another copy of the program holds the cache while this one copies the clip.
   CMultimediaCache& cache = course.view.Model().GetMediaCache();
   ASSERT_TRUE(OpenCourseCache(cache, path));
-  cachetest::OtherCopyLock other(dir + "/held/mmcache.idx");
+  cachetest::OtherCopyLock other(dir + "/held.vcc.cache/mmcache.idx");
   ASSERT_TRUE(other.held);
 
   course.ShowFirst();
@@ -190,7 +190,7 @@ void PlayAVideoWhileItsCopyIsHeld(const std::string& dir, const std::vector<QIma
   // The clip does not repeat: its end ends the action, and its window goes.
   EXPECT_TRUE(testing_support::RunUntil([&] { return action.IsRunning() == 0; }, 30000));
   EXPECT_EQ(action.GetVideoWnd(), nullptr);
-  EXPECT_EQ(testenv::ReadFileBytes(dir + "/held/held.avi"), testenv::ReadFileBytes(dir + "/clip.avi"));
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/held.vcc.cache/held.avi"), testenv::ReadFileBytes(dir + "/clip.avi"));
 }
 
 // One clip whose copy is cancelled, then asked for again (see the test below): the page video's
@@ -204,7 +204,7 @@ void CancelACopyThenPlay(const std::string& dir, const std::vector<QImage>& fram
   course.view.show();
   CMultimediaCache& cache = course.view.Model().GetMediaCache();
   ASSERT_TRUE(OpenCourseCache(cache, path));
-  auto other = std::make_unique<cachetest::OtherCopyLock>(dir + "/held/mmcache.idx");
+  auto other = std::make_unique<cachetest::OtherCopyLock>(dir + "/held.vcc.cache/mmcache.idx");
   ASSERT_TRUE(other->held);
 
   course.ShowFirst();
@@ -226,7 +226,7 @@ void CancelACopyThenPlay(const std::string& dir, const std::vector<QImage>& fram
   ASSERT_TRUE(testing_support::RunUntil([&] { return course.view.MediaExtractor().PendingCopies() == 0; }));
   other.reset();
   // Nothing was copied, and the clip stays empty until it is asked for.
-  EXPECT_FALSE(fs::exists(dir + "/held/held.avi"));
+  EXPECT_FALSE(fs::exists(dir + "/held.vcc.cache/held.avi"));
   if (action) {
     // The action's window waits for nothing any more: the action ends by the next poll.
     EXPECT_TRUE(testing_support::RunUntil([&] { return action->IsRunning() == 0; }, 30000));
@@ -241,7 +241,7 @@ void CancelACopyThenPlay(const std::string& dir, const std::vector<QImage>& fram
   ASSERT_NE(video(), nullptr);
   ASSERT_TRUE(testing_support::RunUntil([&] { return !video()->GetFileName().empty(); }, 30000))
       << "Play did not copy the clip again";
-  EXPECT_EQ(testenv::ReadFileBytes(dir + "/held/held.avi"), testenv::ReadFileBytes(dir + "/clip.avi"));
+  EXPECT_EQ(testenv::ReadFileBytes(dir + "/held.vcc.cache/held.avi"), testenv::ReadFileBytes(dir + "/clip.avi"));
   media::CMciWindow* window = WindowOfActionVideo(video());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(video()->IsPlaying());

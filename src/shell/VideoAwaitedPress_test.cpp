@@ -98,7 +98,7 @@ TEST(VideoAwaitedPress, APressWhileTheClipIsCopiedIsCarriedOutOnceItOpens) {
     // Another copy of the program holds the cache while this one copies the clip.
     CMultimediaCache& cache = course.view.Model().GetMediaCache();
     ASSERT_TRUE(OpenCourseCache(cache, path));
-    cachetest::OtherCopyLock other(dir + "/held/mmcache.idx");
+    cachetest::OtherCopyLock other(dir + "/held.vcc.cache/mmcache.idx");
     ASSERT_TRUE(other.held);
 
     course.ShowFirst();
@@ -112,7 +112,7 @@ TEST(VideoAwaitedPress, APressWhileTheClipIsCopiedIsCarriedOutOnceItOpens) {
     ASSERT_NE(window, nullptr);
     // The copy's bytes are all written; it waits for the lock to list them.
     ASSERT_TRUE(testing_support::RunUntil([&] {
-      for (const auto& entry : std::filesystem::directory_iterator(dir + "/held"))
+      for (const auto& entry : std::filesystem::directory_iterator(dir + "/held.vcc.cache"))
         if (entry.path().filename().string().starts_with("held.avi.part") &&
             entry.file_size() == std::filesystem::file_size(dir + "/clip.avi"))
           return true;

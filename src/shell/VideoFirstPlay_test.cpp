@@ -66,12 +66,12 @@ std::string FirstPlayCourse(const std::string& folder, const std::vector<int>& c
   return builder.Write(path, error) ? path : error;
 }
 
-// Every file in the cache folder beside the course (the course's name without its extension),
+// Every file in the cache folder beside the course (its whole file name and ".cache"),
 // the index left out: the clips, and whatever else a copy left there.
 std::set<std::string> FilesInFirstPlayCache(const std::string& folder) {
   std::set<std::string> names;
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/first-play", error))
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/first-play.vcc.cache", error))
     if (entry.path().filename() != "mmcache.idx") names.insert(entry.path().filename().string());
   return names;
 }
@@ -154,7 +154,7 @@ TEST(VideoFirstPlay, PagesLeftAtOnceWhileTheirClipsAreCopiedIntoAnEmptyCacheTwen
     EXPECT_EQ(course.view.MediaExtractor().PendingCopies(), 0u) << run;
     const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
     for (const std::string& name : FilesInFirstPlayCache(folder))
-      EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
+      EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play.vcc.cache/" + name), clip) << name;
   }
   EXPECT_GE(ticker.ticks, 60);
   EXPECT_EQ(loops.deepest, 0) << "an event loop ran inside another";
@@ -198,7 +198,7 @@ TEST(VideoFirstPlay, APageOfTwentyFourClipsCopiesThemWithProgressShownAndPlaysTh
   for (int n = 0; n < 24; ++n) all.insert(ClipName(n));
   EXPECT_EQ(FilesInFirstPlayCache(folder), all);
   const std::string clip = testenv::ReadFileBytes(folder + "/clip.avi");
-  for (const std::string& name : all) EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play/" + name), clip) << name;
+  for (const std::string& name : all) EXPECT_EQ(testenv::ReadFileBytes(folder + "/first-play.vcc.cache/" + name), clip) << name;
   EXPECT_FALSE(shownNames.empty());
   for (const std::string& name : shownNames) EXPECT_TRUE(all.count(name)) << name;
   EXPECT_EQ(course.view.MediaExtractor().ProgressWindow(), nullptr);
@@ -262,7 +262,7 @@ TEST(VideoFirstPlay, AHalfCopyLeftByAKilledPlayerIsRemovedByTheNextRun) {
   }
   // The killed run never counted itself out, yet the run that ends last clears the cache: its
   // folder goes, with the index and every clip in it.
-  EXPECT_FALSE(fs::exists(folder + "/first-play"));
+  EXPECT_FALSE(fs::exists(folder + "/first-play.vcc.cache"));
 }
 
 }  // namespace

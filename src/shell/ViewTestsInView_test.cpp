@@ -154,7 +154,7 @@ TEST(ViewTestsInView, MediaComeOutOfTheCourseOnceAndTheCacheGoesWithTheView) {
   {
     ViewOverCourse course(path);
     ASSERT_TRUE(course.opened);
-    folder = path.substr(0, path.size() - 4);
+    folder = path + ".cache";
     // The fixture course carries its books only: a book file stands in for a medium.
     std::string cached, again;
     ASSERT_TRUE(course.view.ExtractMediaToCache("A.NAV", cached));

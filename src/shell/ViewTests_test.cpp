@@ -471,7 +471,7 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
     auto extract = [&](const std::string& name, std::string& path) {
       return ExtractMediaToCache(cache, &course.pmt, course.path, name, path, nullptr);
     };
-    folder = course.dir + "/Course";
+    folder = course.dir + "/Course.vcc.cache";
     EXPECT_FALSE(cache.IsOpen());
     std::string path, again;
     ASSERT_TRUE(extract("media\\clip.avi", path));

@@ -16,6 +16,7 @@
 #include "shell/DeveloperDlgs.h"
 #include "shell/MainFrame.h"
 #include "storage/ExeHeader.h"
+#include "shell/SessionEnd.h"
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
 
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;
+  InstallSessionEndSignals(&qtApp, [&app] { app.EndSession(); });
+  CloseCachesAtExit();
   if (!app.InitInstance(args)) return 1;
   platform::ScheduleScreenshot(app.MainFrame());
   const int code = QApplication::exec();

@@ -1,15 +1,17 @@
 #include "storage/BookMark.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
 
 #include "foundation/FilePaths.h"
 #include "foundation/TraceChannel.h"
 #include "platform/PrivateTemp.h"
+#include "platform/ReplaceFile.h"
 
 CBookMark::CBookMark() { m_guid.Create(); }
 
@@ -68,9 +70,99 @@ bool CBookMark::Load(corvane::ByteReader& in) {
   return true;
 }
 
+namespace {
+
+// A bookmark list holds at most 65,535 records of a few hundred bytes each; a file far larger is
+// something else.
+constexpr size_t kMostListBytes = size_t{16} << 20;
+constexpr size_t kMostMarks = 0xFFFF;
+
+// The bytes of the file: 1 when read, 0 when there is none, -1 when it cannot be read, is no
+// plain file, or is too large to be a bookmark list.
+int ReadListFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  struct stat st {};
+  int result = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMostListBytes ? 1 : -1;
+  char buffer[65536];
+  while (result == 1) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMostListBytes) result = -1;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return result;
+}
+
+// Reads the marks of a list from its bytes (appended to marks when given, each also in its bytes
+// to records); true when the bytes are one whole list and nothing after it.
+bool ReadList(corvane::ByteReader& in, std::vector<std::unique_ptr<CBookMark>>* marks,
+              std::vector<std::string>& records) {
+  const uint16_t count = in.u16le();
+  if (!in.ok()) return false;
+  for (uint16_t i = 0; i < count; ++i) {
+    auto mark = std::make_unique<CBookMark>();
+    if (!mark->Load(in)) return false;
+    corvane::ByteWriter record;
+    mark->Store(record);
+    records.push_back(record.str());
+    if (marks) marks->push_back(std::move(mark));
+  }
+  return in.remaining() == 0;
+}
+
+// The bytes each mark is stored as, for as many as a file can count.
+std::vector<std::string> Records(const std::vector<std::unique_ptr<CBookMark>>& marks) {
+  std::vector<std::string> records;
+  for (size_t i = 0; i < marks.size() && i < kMostMarks; ++i) {
+    corvane::ByteWriter record;
+    marks[i]->Store(record);
+    records.push_back(record.str());
+  }
+  return records;
+}
+
+// What `from` holds beyond `than`, one for one, in the order of `from`.
+std::vector<std::string> Beyond(const std::vector<std::string>& from, std::vector<std::string> than) {
+  std::vector<std::string> extra;
+  for (const std::string& record : from) {
+    const auto match = std::find(than.begin(), than.end(), record);
+    if (match == than.end())
+      extra.push_back(record);
+    else
+      than.erase(match);
+  }
+  return extra;
+}
+
+// The folder of the bookmark file held exclusively, so that copies of the program write in turn.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 std::string CBookMarkList::Encode(const std::vector<std::unique_ptr<CBookMark>>& marks) {
   corvane::ByteWriter out;
-  const size_t n = marks.size() < 0xFFFF ? marks.size() : 0xFFFF;
+  const size_t n = marks.size() < kMostMarks ? marks.size() : kMostMarks;
   out.u16le(static_cast<uint16_t>(n));
   for (size_t i = 0; i < n; ++i) marks[i]->Store(out);
   return out.str();
@@ -78,33 +170,64 @@ std::string CBookMarkList::Encode(const std::vector<std::unique_ptr<CBookMark>>&
 
 BOOL CBookMarkList::LoadBookmarks() {
   if (m_strFileName.empty()) return 0;
-  std::ifstream file(m_strFileName, std::ios::binary);
-  if (!file) return 0;
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  m_loaded.clear();
+  std::string bytes;
+  const int got = ReadListFile(m_strFileName, bytes);
+  m_read = got == 0 ? Read::noFile : Read::other;
+  if (got <= 0) return 0;
   corvane::ByteReader in(bytes);
+  const bool whole = ReadList(in, &m_bookmarks, m_loaded);
+  if (whole) {
+    m_read = Read::list;
+    return 1;
+  }
   // The marks before the damage are kept; the trace says where it is.
-  const auto damaged = [&] {
+  if (!in.ok()) {
     Trace("Bookmarks: %s damaged at %s", m_strFileName.c_str(), corvane::DamageWhere(in).c_str());
     return 0;
-  };
-  const uint16_t count = in.u16le();
-  if (!in.ok()) return damaged();
-  for (uint16_t i = 0; i < count; ++i) {
-    auto mark = std::make_unique<CBookMark>();
-    if (!mark->Load(in)) return damaged();
-    m_bookmarks.push_back(std::move(mark));
   }
+  // Whole marks with more behind them: read, but not the list this program would write.
   return 1;
 }
 
-BOOL CBookMarkList::SaveBookmarks() const {
+BOOL CBookMarkList::SaveBookmarks() {
   if (m_strFileName.empty()) return 0;
-  std::ofstream file(m_strFileName, std::ios::binary | std::ios::trunc);
-  if (!file) return 0;
-  const std::string bytes = Encode(m_bookmarks);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return file ? 1 : 0;
+  const std::vector<std::string> current = Records(m_bookmarks);
+  const std::vector<std::string> added = Beyond(current, m_loaded);
+  const std::vector<std::string> deleted = Beyond(m_loaded, current);
+  if (m_read != Read::notYet && added.empty() && deleted.empty()) return 1;
+  if (m_read == Read::other) return 0;
+
+  FolderLock lock(m_strFileName);
+  std::string bytes;
+  const int got = ReadListFile(m_strFileName, bytes);
+  std::vector<std::string> now;
+  if (got < 0) return 0;
+  if (got > 0) {
+    corvane::ByteReader in(bytes);
+    if (!ReadList(in, nullptr, now)) {
+      Trace("Bookmarks: %s is no bookmark list; left as it is", m_strFileName.c_str());
+      return 0;
+    }
+  }
+  std::vector<std::string> result = current;
+  if (m_read != Read::notYet) {
+    // What another copy wrote since this one read the file stays.
+    result = Beyond(now, deleted);
+    result.insert(result.end(), added.begin(), added.end());
+    if (result.size() > kMostMarks) result.resize(kMostMarks);
+  }
+  corvane::ByteWriter out;
+  out.u16le(static_cast<uint16_t>(result.size()));
+  for (const std::string& record : result) out.bytes(record);
+  std::string error;
+  if (!platform::ReplaceFileContents(m_strFileName, out.str(), platform::UmaskedMode(0666), error)) {
+    Trace("Bookmarks: %s", error.c_str());
+    return 0;
+  }
+  m_read = Read::list;
+  m_loaded = std::move(result);
+  return 1;
 }
 
 std::string BookMarkFileName(const std::string& coursePath) {

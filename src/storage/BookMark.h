@@ -31,20 +31,33 @@ class CBookMark {
 void WriteArchiveString(corvane::ByteWriter& out, const std::string& text);
 bool ReadArchiveString(corvane::ByteReader& in, std::string& text);
 
-// The bookmark list and its file, as the bookmark dialog keeps them.
+// The bookmark list and its file, as the bookmark dialog keeps them. The file is written only when
+// the list changed since it was read, never over a file that did not read as a bookmark list
+// whole (another program's file of that name, a list cut short), and always through a new file
+// beside it that takes its place (beside the file a link leads to). Another copy of the program
+// may have written the file meanwhile: what it added or deleted stays so.
 class CBookMarkList {
  public:
   // FALSE when the file cannot be opened or ends early or holds garbage; the bookmarks read
   // before that point are appended all the same.
   BOOL LoadBookmarks();
-  // Creates or truncates the file and writes every bookmark; FALSE when it cannot be written.
-  BOOL SaveBookmarks() const;
+  // Writes the bookmarks. After LoadBookmarks, only the marks added and deleted since are
+  // applied to what the file holds now, and nothing is written when there are none. FALSE when
+  // the file holds something else than a whole bookmark list, or it cannot be written whole (the
+  // file as it was stays then).
+  BOOL SaveBookmarks();
 
   // The file bytes of a list of bookmarks (more than 65,535 cannot be counted and are not stored).
   static std::string Encode(const std::vector<std::unique_ptr<CBookMark>>& marks);
 
   std::string m_strFileName = "test.bmk";
   std::vector<std::unique_ptr<CBookMark>> m_bookmarks;
+
+ private:
+  // How the file stood when LoadBookmarks read it.
+  enum class Read { notYet, noFile, list, other };
+  Read m_read = Read::notYet;
+  std::vector<std::string> m_loaded;  // each mark read, in its file bytes
 };
 
 // Where a course's bookmarks live: the course path with its extension replaced by ".BMK" (added

@@ -1,9 +1,20 @@
 #include "storage/BookMark.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "foundation/testing/TestTraceMonitor.h"
 #include "platform/PrivateTemp.h"
@@ -187,3 +198,182 @@ TEST(BookMarkFile, EachCourseNameHasItsOwnFile) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BookmarkFileState {
+  std::string bytes;
+  ino_t inode = 0;
+  int64_t modified = 0;  // nanoseconds
+  bool operator==(const BookmarkFileState&) const = default;
+};
+
+BookmarkFileState BookmarkStateOf(const std::string& path) {
+  BookmarkFileState state;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return state;
+  state.bytes = testenv::ReadFileBytes(path);
+  state.inode = st.st_ino;
+  state.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return state;
+}
+
+std::string BookmarkListOf(std::initializer_list<const char*> pages) {
+  std::vector<std::unique_ptr<CBookMark>> marks;
+  uint32_t id = 0;
+  for (const char* page : pages) marks.push_back(Mark("Book", page, ++id));
+  return CBookMarkList::Encode(marks);
+}
+
+// The page titles of a list's file, or "not a whole list".
+std::vector<std::string> BookmarkPagesIn(const std::string& path) {
+  CBookMarkList list;
+  list.m_strFileName = path;
+  if (!list.LoadBookmarks()) return {"not a whole list"};
+  std::vector<std::string> pages;
+  for (const auto& mark : list.m_bookmarks) pages.push_back(mark->m_strPageTitle);
+  return pages;
+}
+
+// A course's bookmark file as a learner may find it: a list, another program's file of that name,
+// a list cut short, a list with more behind it, and links to a list and to another program's file.
+struct BookmarkFileCase {
+  const char* what;
+  std::string bytes;
+  bool list;        // a whole bookmark list
+  bool linked;      // the name is a link to the file, in another folder
+};
+
+std::vector<BookmarkFileCase> BookmarkFileCases() {
+  const std::string three = BookmarkListOf({"one", "two", "three"});
+  return {
+      {"a list", three, true, false},
+      {"another program's file", "[tool]\nlesson=1\n", false, false},
+      {"a list cut short", three.substr(0, three.size() - 5), false, false},
+      {"a list with more behind it", three + "more", false, false},
+      {"a link to a list", three, true, true},
+      {"a link to another program's file", "[tool]\nlesson=1\n", false, true},
+  };
+}
+
+// Lays the case down: the file the name leads to.
+std::string LayDownBookmarkFile(const BookmarkFileCase& c, const std::string& dir) {
+  std::filesystem::create_directories(dir + "/course");
+  std::filesystem::create_directories(dir + "/elsewhere");
+  const std::string name = dir + "/course/lesson.BMK";
+  const std::string file = c.linked ? dir + "/elsewhere/kept.BMK" : name;
+  testenv::WriteFileBytes(file, c.bytes);
+  if (c.linked) std::filesystem::create_symlink(file, name);
+  return file;
+}
+
+}  // namespace
+
+// The dialog closed without a change: nothing is written, whatever the file is.
+TEST(BookMarkFile, AListThatDidNotChangeIsNotWritten) {
+  for (const BookmarkFileCase& c : BookmarkFileCases()) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = testenv::MakeTempDir("bmk-same");
+    const std::string file = LayDownBookmarkFile(c, dir);
+    const BookmarkFileState before = BookmarkStateOf(file);
+    CBookMarkList list;
+    list.m_strFileName = dir + "/course/lesson.BMK";
+    list.LoadBookmarks();
+    EXPECT_EQ(list.SaveBookmarks(), 1);
+    EXPECT_TRUE(BookmarkStateOf(file) == before);
+    EXPECT_EQ(std::filesystem::is_symlink(list.m_strFileName), c.linked);
+  }
+  // Nor is a file made for a list that stayed empty.
+  const std::string dir = testenv::MakeTempDir("bmk-none");
+  CBookMarkList list;
+  list.m_strFileName = dir + "/lesson.BMK";
+  EXPECT_EQ(list.LoadBookmarks(), 0);
+  EXPECT_EQ(list.SaveBookmarks(), 1);
+  EXPECT_FALSE(std::filesystem::exists(list.m_strFileName));
+}
+
+// A mark added or deleted: a whole list takes the change through a new file that replaces it
+// (a reader of the old one reads it whole; a link stays a link); any other file is left as it
+// is and the save fails.
+TEST(BookMarkFile, AChangeReplacesAWholeListAndNothingElse) {
+  for (const BookmarkFileCase& c : BookmarkFileCases()) {
+    for (const bool add : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (add ? ", a mark added" : ", a mark deleted"));
+      const std::string dir = testenv::MakeTempDir("bmk-change");
+      const std::string file = LayDownBookmarkFile(c, dir);
+      const BookmarkFileState before = BookmarkStateOf(file);
+      const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      CBookMarkList list;
+      list.m_strFileName = dir + "/course/lesson.BMK";
+      list.LoadBookmarks();
+      if (add) {
+        list.m_bookmarks.push_back(Mark("Book", "new", 9));
+      } else if (!list.m_bookmarks.empty()) {
+        list.m_bookmarks.erase(list.m_bookmarks.begin());
+      } else {
+        ::close(reader);
+        continue;  // nothing read, nothing to delete
+      }
+      EXPECT_EQ(list.SaveBookmarks(), c.list ? 1 : 0);
+      EXPECT_EQ(std::filesystem::is_symlink(list.m_strFileName), c.linked);
+      std::string old(before.bytes.size() + 1, '\0');
+      EXPECT_EQ(::pread(reader, old.data(), old.size(), 0), static_cast<ssize_t>(before.bytes.size()));
+      old.resize(before.bytes.size());
+      EXPECT_EQ(old, before.bytes) << "what a reader had open stays whole";
+      ::close(reader);
+      if (!c.list) {
+        EXPECT_TRUE(BookmarkStateOf(file) == before);
+        continue;
+      }
+      const std::vector<std::string> expected =
+          add ? std::vector<std::string>{"one", "two", "three", "new"} : std::vector<std::string>{"two", "three"};
+      EXPECT_EQ(BookmarkPagesIn(file), expected);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/course"), std::filesystem::directory_iterator()), 1);
+    }
+  }
+}
+
+// Two copies of the program with the dialog open: each adds a mark, one deletes one; whichever
+// closes last, the file keeps both new marks and loses only the deleted one.
+TEST(BookMarkFile, TwoCopiesKeepEachOthersChanges) {
+  const std::string dir = testenv::MakeTempDir("bmk-two");
+  const std::string path = dir + "/lesson.BMK";
+  testenv::WriteFileBytes(path, BookmarkListOf({"one", "two"}));
+  CBookMarkList first, second;
+  first.m_strFileName = second.m_strFileName = path;
+  ASSERT_EQ(first.LoadBookmarks(), 1);
+  ASSERT_EQ(second.LoadBookmarks(), 1);
+  first.m_bookmarks.push_back(Mark("Book", "first's", 7));
+  second.m_bookmarks.push_back(Mark("Book", "second's", 8));
+  second.m_bookmarks.erase(second.m_bookmarks.begin());
+  ASSERT_EQ(first.SaveBookmarks(), 1);
+  ASSERT_EQ(second.SaveBookmarks(), 1);
+  EXPECT_EQ(BookmarkPagesIn(path), (std::vector<std::string>{"two", "first's", "second's"}));
+}
+
+// A disk that takes no more than a few bytes (a file size limit, in a child process): the save
+// fails, the list stays as it was and no part of the new one is left.
+TEST(BookMarkFile, AListThatCannotBeWrittenWholeLeavesTheOldOne) {
+  const std::string dir = testenv::MakeTempDir("bmk-full");
+  const std::string path = dir + "/lesson.BMK";
+  const std::string old = BookmarkListOf({"one"});
+  testenv::WriteFileBytes(path, old);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit {64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CBookMarkList list;
+    list.m_strFileName = path;
+    list.LoadBookmarks();
+    for (int i = 0; i < 20; ++i) list.m_bookmarks.push_back(Mark("Book", "a page of its own", 10 + i));
+    std::_Exit(list.SaveBookmarks() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save said it worked";
+  EXPECT_EQ(testenv::ReadFileBytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}

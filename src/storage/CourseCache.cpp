@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
-#include "foundation/Files.h"
 #include "platform/PrivateTemp.h"
 
 namespace {
@@ -20,11 +21,7 @@ constexpr uint32_t kMsgCantCreateIn = 108101;
 constexpr uint32_t kMsgCantCreate = 108102;
 
 constexpr char kNoCourseTitle[] = "BADCACHE";
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+constexpr char kBesideSuffix[] = ".cache";
 
 // The fallback folder lives in a shared-by-nobody place and stays that way: made with mode 0700,
 // and one found there must be a real folder of this user (narrowed to 0700).
@@ -45,17 +42,31 @@ std::string CourseCacheFolder(const std::string& coursePath) {
   const size_t slash = coursePath.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = coursePath.rfind('.');
-  // A name without an extension (a packaged program) would make the folder the file itself.
+  // A packaged program's folder is seldom the learner's to write in.
   if (dot == std::string::npos || dot <= nameStart) return std::string();
-  return coursePath.substr(0, dot);
+  return coursePath + kBesideSuffix;
 }
 
 std::string CourseCacheTitle(const std::string& coursePath) {
-  std::string title = coursePath;
-  GetPathTitle(title);
-  if (title.empty() || title == "." || title == ".." || !CMultimediaCache::IsCacheFileName(title))
+  std::string name = coursePath.substr(coursePath.rfind('/') + 1);
+  if (coursePath.empty() || name.empty() || name == "." || name == ".." || !CMultimediaCache::IsCacheFileName(name))
     return kNoCourseTitle;
-  return title;
+  // The course as the file system knows it: the same file reached by another spelling shares
+  // its cache, a file of the same name elsewhere does not.
+  std::string where = coursePath;
+  if (char* real = ::realpath(coursePath.c_str(), nullptr)) {
+    where = real;
+    std::free(real);
+  } else if (where.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec) where = JoinPath(here.string(), where);
+  }
+  uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+  for (unsigned char c : where) hash = (hash ^ c) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return name + "-" + digits;
 }
 
 namespace {
@@ -73,12 +84,22 @@ int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bo
     folder = ec ? std::string() : JoinPath(here.string(), folder);
   }
   if (!folder.empty()) {
-    if (!IsFolder(folder)) MakeDirectory(folder.c_str());
-    cache.SetCacheDir(folder);
-    const std::string index = JoinPath(folder, kMMCacheIndexName);
-    int opened = open(index);
-    if (opened == 0 && cache.Create(index)) opened = open(index);
-    if (opened != 0) return opened;
+    // A folder this run makes is the cache's; one that was there is used only while it holds
+    // nothing but the cache's own files (checked under the index lock, before anything in it is
+    // removed or counted), and never gets an index it did not have.
+    const bool made = ::mkdir(folder.c_str(), 0777) == 0;
+    struct stat st {};
+    if (made || (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+      cache.SetCacheDir(folder);
+      cache.SetOwnFolderOnly(true);
+      const std::string index = JoinPath(folder, kMMCacheIndexName);
+      int opened = open(index);
+      if (opened == 0 && made && cache.Create(index)) opened = open(index);
+      cache.SetOwnFolderOnly(false);
+      if (opened != 0) return opened;
+      // Only while it is empty: another copy may have opened what this one made.
+      if (made) ::rmdir(folder.c_str());
+    }
   }
 
   const std::string privateDir = platform::PrivateTempDir();
@@ -111,6 +132,10 @@ BOOL OpenCourseCache(CMultimediaCache& cache, const std::string& coursePath) {
 
 int TryOpenCourseCache(CMultimediaCache& cache, const std::string& coursePath, bool besideCourse) {
   return OpenCourseCacheIn(cache, coursePath, false, besideCourse);
+}
+
+void CloseEveryCourseCache() {
+  for (CMultimediaCache* cache : CMultimediaCache::OpenCaches()) CloseCourseCache(*cache);
 }
 
 void CloseCourseCache(CMultimediaCache& cache) {

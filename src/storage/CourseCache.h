@@ -1,18 +1,22 @@
 #pragma once
-// The multimedia cache of one open course as the view keeps it: the folder next to the course
-// (the course path without its extension), with a private per-user folder as the fallback when
-// nothing can be made there, and the folder taken away again when the last copy closes.
+// The multimedia cache of one open course as the view keeps it: a folder of its own next to the
+// course, named by the course's whole file name, with a private per-user folder as the fallback,
+// and the folder taken away again when the last copy closes. The folder next to the course is
+// used only when this cache made it or it holds nothing but the cache's own files: a folder the
+// author keeps there under that name is never written to, and nothing in it is ever deleted.
 #include <string>
 
 #include "storage/MultimediaCache.h"
 
-// The cache folder of a course file: its path without its extension ("Safety.vcc" -> "Safety");
-// "" for a name without one, such as a packaged program, whose cache then goes to the private
-// fallback folder.
+// The cache folder of a course file: its whole path with ".cache" added ("Safety.vcc" ->
+// "Safety.vcc.cache"), so that "Safety.vcc" and "Safety.bak" never share one; "" for a name
+// without an extension, such as a packaged program, whose cache then goes to the private fallback
+// folder.
 std::string CourseCacheFolder(const std::string& coursePath);
 
-// The folder name used in the private fallback place: the course file's title, "BADCACHE"
-// without a course.
+// The folder name used in the private fallback place: the course file's whole name, "-" and 16
+// hexadecimal digits taken from its absolute path, so that courses of one name in different
+// folders never share one ("BADCACHE" for a name that cannot be a folder's, without a course).
 std::string CourseCacheTitle(const std::string& coursePath);
 
 // Opens the cache of the course (for a packaged copy the program's own path), creating folder and
@@ -30,3 +34,7 @@ int TryOpenCourseCache(CMultimediaCache& cache, const std::string& coursePath, b
 // Counts this copy out (the last one clears the cache and deletes its index), then removes the
 // cache folder when it is empty. Nothing when the cache is not open.
 void CloseCourseCache(CMultimediaCache& cache);
+
+// Closes every cache this process has open, as CloseCourseCache does: for a program that ends
+// without taking its windows down (its display went away).
+void CloseEveryCourseCache();

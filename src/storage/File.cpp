@@ -68,7 +68,7 @@ bool CFile::Open(const std::string& name, unsigned flags, CFileException* error)
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
     if (flags & modeCreateNew) {
       oflags |= O_EXCL | O_NOFOLLOW;
-      permissions = 0600;
+      if (!(flags & modeCreateShared)) permissions = 0600;
     }
   }
   int fd;

@@ -67,6 +67,9 @@ class CFile {
   // EEXIST) and the file is the owner's alone. For files made in folders other users can write
   // to: what is opened is the file this call made, never one put there under its name.
   static constexpr unsigned modeCreateNew = 0x4000;
+  // With modeCreateNew: the file is made with the mode the umask allows, as other programs'
+  // files, for a folder whose owner collects what is written there.
+  static constexpr unsigned modeCreateShared = 0x8000;
 
   enum SeekPosition { begin = 0, current = 1, end = 2 };
 

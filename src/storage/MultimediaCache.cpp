@@ -35,13 +35,19 @@ constexpr char kCounterSection[] = "Config";
 constexpr char kCounterKey[] = "FileCounter";
 constexpr size_t kCopyBlock = 65536;
 
+// Never destroyed, as the list below: a program ending through exit() closes its caches from a
+// handler that may run after static objects are gone.
 std::mutex& HookMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 CMultimediaCache::Waiter& WaiterHook() {
   static CMultimediaCache::Waiter w;
   return w;
+}
+std::vector<CMultimediaCache*>& OpenRegistry() {
+  static std::vector<CMultimediaCache*>* open = new std::vector<CMultimediaCache*>;
+  return *open;
 }
 CMultimediaCache::DateSource& DateHook() {
   static CMultimediaCache::DateSource d;
@@ -231,7 +237,16 @@ void CMultimediaCache::SetCacheDir(const std::string& folder) {
   m_strCacheDir = f;
 }
 
+std::vector<CMultimediaCache*> CMultimediaCache::OpenCaches() {
+  std::lock_guard<std::mutex> lock(HookMutex());
+  return OpenRegistry();
+}
+
 void CMultimediaCache::CloseIndexFile() {
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    std::erase(OpenRegistry(), this);
+  }
   // Closing the descriptor lets go of the lock with it.
   m_file.Close();
   m_nLockDepth = 0;
@@ -469,6 +484,11 @@ int CMultimediaCache::OpenIndex(const std::string& indexPath, bool wait) {
   }
   // The whole index is checked before this copy counts itself in, so a damaged file keeps its count.
   if (!Load()) return fail();
+  // Nothing is removed or counted in a folder that is not the cache's alone.
+  if (m_bOwnFolderOnly && !HoldsOnlyOwnFiles()) {
+    Trace("Cache Folder Holds Other Files: %s", m_strCacheDir.c_str());
+    return fail();
+  }
   bool alone = false;
   if (!ClaimPresence(alone)) return fail();
   // Counts left by copies that were killed say nothing once no other copy runs.
@@ -481,6 +501,10 @@ int CMultimediaCache::OpenIndex(const std::string& indexPath, bool wait) {
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
   m_strIndexPath = indexPath;
   m_bLoaded = true;
+  {
+    std::lock_guard<std::mutex> lock(HookMutex());
+    OpenRegistry().push_back(this);
+  }
   // Still under the lock: no other copy lists a file meanwhile.
   RemoveOrphanedParts();
   Unlock();
@@ -641,7 +665,43 @@ std::string CMultimediaCache::MakeCounterName(int32_t counter) {
 BOOL CMultimediaCache::IsCached(const std::string& source) const {
   std::string cachePath;
   MakeCacheName(source, cachePath);
-  return FindByCachePath(cachePath) >= 0 ? 1 : 0;
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [&](const MMCacheEntry& e) { return e.cachePath == cachePath && e.sourceName == source; })
+             ? 1
+             : 0;
+}
+
+bool CMultimediaCache::IsListedForOther(const std::string& source, const std::string& cachePath) const {
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [&](const MMCacheEntry& e) { return e.cachePath == cachePath && e.sourceName != source; });
+}
+
+bool CMultimediaCache::HoldsOnlyOwnFiles() const {
+  int dir = ::open(m_strCacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return false;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return false;
+  }
+  bool own = true;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    int pid = 0;
+    // Only plain files of the cache's making: its index, half copies and the files it lists.
+    const bool listed = std::any_of(m_entries.begin(), m_entries.end(), [&](const MMCacheEntry& e) {
+      return IsCacheFilePath(e.cachePath) && e.cachePath.substr(e.cachePath.rfind('/') + 1) == name;
+    });
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !(name == kMMCacheIndexName || ParsePartName(name, pid) || listed)) {
+      own = false;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return own;
 }
 
 BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy) {

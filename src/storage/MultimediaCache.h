@@ -99,8 +99,11 @@ class CMultimediaCache {
   // the first character, every "\" and "/" turned into "_" and every ".." into "__", in the cache
   // folder. The result is always one plain file name inside the folder.
   void MakeCacheName(const std::string& source, std::string& cachePath) const;
-  // True when an entry holds the cache path that MakeCacheName gives for the source.
+  // True when an entry of this very source holds the cache path that MakeCacheName gives for it:
+  // a file another source's name flattens to is never taken for this one.
   BOOL IsCached(const std::string& source) const;
+  // True when an entry of some other source holds this cache path.
+  bool IsListedForOther(const std::string& source, const std::string& cachePath) const;
   // A hit raises the use count and renews the date; a miss adds an entry, and with the copy flag
   // copies the source as a disk file to the cache path. The index is locked throughout and
   // written back. Fails when the names do not fit the index or the index cannot be written.
@@ -159,6 +162,16 @@ class CMultimediaCache {
   using DateSource = std::function<int32_t()>;
   static void SetDateSource(DateSource source);
 
+  // With this set, Open and TryOpen refuse (0, nothing kept open, nothing removed or counted) a
+  // folder that holds anything besides the cache's own files: its index, half copies and the
+  // files its entries list. A folder beside a course may be one of the author's own.
+  void SetOwnFolderOnly(bool only) { m_bOwnFolderOnly = only; }
+  // Whether the cache folder holds nothing but the cache's own files (asked under the lock).
+  bool HoldsOnlyOwnFiles() const;
+
+  // Every cache of this process whose index is open now.
+  static std::vector<CMultimediaCache*> OpenCaches();
+
   BOOL IsOpen() const { return m_file.IsOpen() ? 1 : 0; }
   int GetLockDepth() const { return m_nLockDepth; }
   int32_t GetFileCounter() const { return m_nFileCounter; }
@@ -198,6 +211,7 @@ class CMultimediaCache {
   CFile m_file;
   int m_nLockDepth = 0;
   bool m_bLoaded = false;  // the index was read whole; later locks read it again
+  bool m_bOwnFolderOnly = false;
   std::vector<MMCacheEntry> m_entries;
   MMCacheHeader m_header;
   int32_t m_nFileCounter = -1;

@@ -12,7 +12,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,7 +424,7 @@ TEST(MultimediaCacheTest, CopiesThatWereKilledDoNotKeepTheCacheAlive) {
   for (const Case& c : cases) {
     const std::string dir = testenv::MakeTempDir("killed-copies");
     const std::string course = dir + "/Safety.vcc";
-    const std::string folder = dir + "/Safety";
+    const std::string folder = CourseCacheFolder(course);
     if (c.countInFile >= 0) {
       fs::create_directory(folder);
       testenv::WriteFileBytes(folder + "/mmcache.idx", Header(0, c.countInFile));
@@ -732,37 +734,192 @@ TEST(MultimediaCacheTest, GetCachedFileWithTheCopyFlagCopiesTheDiskFile) {
 TEST(CourseCacheTest, FolderNextToTheCourseIsMadeAndGoesWhenTheLastCopyCloses) {
   const std::string dir = testenv::MakeTempDir("course");
   const std::string course = dir + "/Safety.vcc";
-  EXPECT_EQ(CourseCacheFolder(course), dir + "/Safety");
-  // Only an extension goes: a packaged program has none, and its own path is no folder.
-  EXPECT_EQ(CourseCacheFolder(dir + "/Safety.course"), dir + "/Safety");
+  EXPECT_EQ(CourseCacheFolder(course), dir + "/Safety.vcc.cache");
+  // Named by the whole file name; a packaged program has no extension, and keeps its folder clean.
+  EXPECT_EQ(CourseCacheFolder(dir + "/Safety.course"), dir + "/Safety.course.cache");
   EXPECT_EQ(CourseCacheFolder("/opt/courses/safety-player"), "");
   EXPECT_EQ(CourseCacheFolder("/opt/v1.2/safety-player"), "");
   EXPECT_EQ(CourseCacheFolder("/opt/courses/.vcc"), "");
-  EXPECT_EQ(CourseCacheTitle(course), "Safety");
+  EXPECT_EQ(CourseCacheTitle(course).rfind("Safety.vcc-", 0), 0u);
+  EXPECT_EQ(CourseCacheTitle(course).size(), std::string("Safety.vcc-").size() + 16);
   EXPECT_EQ(CourseCacheTitle(""), "BADCACHE");
   CMultimediaCache cache;
   ASSERT_TRUE(OpenCourseCache(cache, course));
-  EXPECT_EQ(cache.GetCacheDir(), dir + "/Safety");
-  EXPECT_TRUE(fs::exists(dir + "/Safety/mmcache.idx"));
+  EXPECT_EQ(cache.GetCacheDir(), dir + "/Safety.vcc.cache");
+  EXPECT_TRUE(fs::exists(dir + "/Safety.vcc.cache/mmcache.idx"));
   CMultimediaCache again;
   ASSERT_TRUE(OpenCourseCache(again, course));  // opens the index the first one made
-  EXPECT_EQ(HeaderOf(dir + "/Safety/mmcache.idx").openCount, 2);
+  EXPECT_EQ(HeaderOf(dir + "/Safety.vcc.cache/mmcache.idx").openCount, 2);
   CloseCourseCache(again);
-  EXPECT_TRUE(fs::exists(dir + "/Safety/mmcache.idx"));
+  EXPECT_TRUE(fs::exists(dir + "/Safety.vcc.cache/mmcache.idx"));
   CloseCourseCache(cache);
-  EXPECT_FALSE(fs::exists(dir + "/Safety"));
+  EXPECT_FALSE(fs::exists(dir + "/Safety.vcc.cache"));
+}
+
+// Every file, link and folder below a folder, with the bytes of each file (a folder as
+// "<folder>", a link as where it leads).
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    if (e.is_symlink())
+      files[name] = "<link to " + fs::read_symlink(e.path()).string() + ">";
+    else
+      files[name] = e.is_directory() ? "<folder>" : testenv::ReadFileBytes(e.path().string());
+  }
+  return files;
+}
+
+// Caches a clip as the view does: the copy goes to the cache name, then the index lists it.
+std::string CacheClip(CMultimediaCache& cache, const std::string& source, const std::string& bytes) {
+  std::string cachePath;
+  cache.MakeCacheName(source, cachePath);
+  EXPECT_TRUE(testenv::WriteFileBytes(cachePath, bytes));
+  EXPECT_TRUE(cache.GetCachedFile(source, cachePath, 0));
+  return cachePath;
+}
+
+// An author keeps a course's sources in a folder beside the course: the clips under the names the
+// course gives them, other files, a folder. Whether that folder carries the course's title or the
+// name of the cache folder itself, the cache neither writes into it nor deletes anything in it:
+// the clips go elsewhere, a second copy of the program finds them there, and after both close the
+// author's folder holds exactly what it held.
+TEST(CourseCacheTest, AnAuthorsFolderBesideTheCourseKeepsEveryFile) {
+  for (const std::string authorFolder : {"intro", "intro.vcc.cache"}) {
+    SCOPED_TRACE(authorFolder);
+    const std::string dir = testenv::MakeTempDir("author");
+    const std::string course = dir + "/intro.vcc";
+    testenv::WriteFileBytes(course, "course");
+    const std::string sources = dir + "/" + authorFolder;
+    fs::create_directories(sources + "/drafts");
+    testenv::WriteFileBytes(sources + "/m1.avi", "the author's first clip");
+    testenv::WriteFileBytes(sources + "/m2.avi", "the author's edited second clip");
+    testenv::WriteFileBytes(sources + "/notes.txt", "notes");
+    testenv::WriteFileBytes(sources + "/drafts/m1.avi", "a draft");
+    const auto before = FolderSnapshot(sources);
+
+    CMultimediaCache first;
+    ASSERT_TRUE(OpenCourseCache(first, course));
+    EXPECT_NE(fs::weakly_canonical(first.GetCacheDir()), fs::weakly_canonical(sources));
+    const std::string m1 = CacheClip(first, "m1.avi", "the course's first clip");
+    const std::string m2 = CacheClip(first, "m2.avi", "the course's second clip");
+    EXPECT_EQ(FolderSnapshot(sources), before);
+
+    CMultimediaCache second;
+    ASSERT_TRUE(OpenCourseCache(second, course));
+    EXPECT_EQ(second.GetCacheDir(), first.GetCacheDir()) << "a second player of the course shares its cache";
+    std::string found;
+    ASSERT_TRUE(second.GetCachedFile("m1.avi", found, 0));
+    EXPECT_EQ(found, m1);
+    EXPECT_EQ(testenv::ReadFileBytes(found), "the course's first clip");
+    EXPECT_EQ(testenv::ReadFileBytes(m2), "the course's second clip");
+
+    CloseCourseCache(first);
+    CloseCourseCache(second);
+    EXPECT_FALSE(fs::exists(m1));
+    EXPECT_EQ(FolderSnapshot(sources), before);
+  }
+}
+
+// A cache folder beside the course that was left by the cache holds only its own files (a killed
+// run's index and clips): it is used again. Anything else in it makes it the author's.
+TEST(CourseCacheTest, AFolderBesideTheCourseIsTheCachesOnlyWhileItHoldsNothingElse) {
+  const std::string dir = testenv::MakeTempDir("beside");
+  const std::string course = dir + "/lesson.vcc";
+  std::string folder;
+  {
+    CMultimediaCache killed;
+    ASSERT_TRUE(OpenCourseCache(killed, course));
+    folder = killed.GetCacheDir();
+    CacheClip(killed, "clip.avi", "clip");
+    // Ends without closing, as a killed run does.
+  }
+  EXPECT_EQ(folder, dir + "/lesson.vcc.cache");
+  CMultimediaCache again;
+  ASSERT_TRUE(OpenCourseCache(again, course));
+  EXPECT_EQ(again.GetCacheDir(), folder);
+  EXPECT_TRUE(again.IsCached("clip.avi"));
+  CloseCourseCache(again);
+  EXPECT_FALSE(fs::exists(folder));
+
+  struct Case { std::string what; std::function<void(const std::string&)> plant; };
+  const Case cases[] = {
+      {"a file of another name", [](const std::string& f) { testenv::WriteFileBytes(f + "/readme.txt", "mine"); }},
+      {"a folder", [](const std::string& f) { fs::create_directory(f + "/sub"); }},
+      {"a link", [](const std::string& f) { fs::create_symlink("/etc/hostname", f + "/clip.avi"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CMultimediaCache killed;
+      ASSERT_TRUE(OpenCourseCache(killed, course));
+      ASSERT_EQ(killed.GetCacheDir(), folder);
+    }
+    c.plant(folder);
+    const auto before = FolderSnapshot(folder);
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCourseCache(cache, course));
+    EXPECT_NE(cache.GetCacheDir(), folder);
+    CloseCourseCache(cache);
+    EXPECT_EQ(FolderSnapshot(folder), before);
+    fs::remove_all(folder);
+  }
+  // An empty folder of that name that the cache did not make is not the cache's either.
+  fs::create_directory(folder);
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course));
+  EXPECT_NE(cache.GetCacheDir(), folder);
+  CloseCourseCache(cache);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Courses of one title, or of one file name in different folders, open at once: each has a cache
+// of its own, and a clip one of them cached is never handed to the other. Nor is a clip handed to
+// another sub-file whose name flattens to the same cache name.
+TEST(CourseCacheTest, CoursesOfOneNameNeverHandEachOtherAClip) {
+  const std::string dir = testenv::MakeTempDir("names");
+  fs::create_directories(dir + "/a");
+  fs::create_directories(dir + "/b");
+  // Where no cache folder can be made beside the course (a file stands at every name one could
+  // take), both go to the private fallback place.
+  for (const char* taken : {"/a/intro", "/a/intro.vcc.cache", "/b/intro", "/b/intro.vcc.cache"})
+    testenv::WriteFileBytes(dir + taken, "taken");
+  const std::pair<std::string, std::string> pairs[] = {
+      {dir + "/lesson.vcc", dir + "/lesson.bak"},
+      {dir + "/a/intro.vcc", dir + "/b/intro.vcc"},
+  };
+  for (const auto& [one, other] : pairs) {
+    SCOPED_TRACE(one + " and " + other);
+    CMultimediaCache first, second;
+    ASSERT_TRUE(OpenCourseCache(first, one));
+    ASSERT_TRUE(OpenCourseCache(second, other));
+    EXPECT_NE(first.GetCacheDir(), second.GetCacheDir());
+    const std::string path = CacheClip(first, "clip.avi", "the first course's clip");
+    EXPECT_FALSE(second.IsCached("clip.avi"));
+    std::string secondPath;
+    second.MakeCacheName("clip.avi", secondPath);
+    EXPECT_NE(secondPath, path);
+    CloseCourseCache(first);
+    CloseCourseCache(second);
+  }
+  CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, dir + "/lesson.vcc"));
+  CacheClip(cache, "media\\clip.avi", "one sub-file");
+  EXPECT_TRUE(cache.IsCached("media\\clip.avi"));
+  EXPECT_FALSE(cache.IsCached("media/clip.avi"));
+  CloseCourseCache(cache);
 }
 
 TEST(CourseCacheTest, FallbackFolderIsPrivateToTheUser) {
   const std::string dir = testenv::MakeTempDir("readonly");
   const std::string course = dir + "/Locked.vcc";
-  fs::create_directory(dir + "/Locked");
-  testenv::WriteFileBytes(dir + "/Locked/mmcache.idx", "garbage");  // neither opens nor can be made anew
+  fs::create_directory(dir + "/Locked.vcc.cache");
+  testenv::WriteFileBytes(dir + "/Locked.vcc.cache/mmcache.idx", "garbage");  // neither opens nor can be made anew
   CMultimediaCache cache;
   ASSERT_TRUE(OpenCourseCache(cache, course));
   const std::string fallback = cache.GetCacheDir();
-  EXPECT_NE(fallback, dir + "/Locked");
-  EXPECT_EQ(fs::path(fallback).filename(), "Locked");
+  EXPECT_NE(fallback, dir + "/Locked.vcc.cache");
+  EXPECT_EQ(fs::path(fallback).filename(), CourseCacheTitle(course));
   struct stat st {};
   ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

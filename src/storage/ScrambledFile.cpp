@@ -21,7 +21,7 @@ BOOL CScrambledFile::Open(const std::string& path, unsigned flags, CFileExceptio
   const std::string sig = signature ? signature : "";
 
   if (flags & modeCreate) {
-    if (!CFile::Open(path, modeCreate | modeReadWrite | (flags & modeCreateNew), error)) return 0;
+    if (!CFile::Open(path, modeCreate | modeReadWrite | (flags & (modeCreateNew | modeCreateShared)), error)) return 0;
     if (signature) {
       std::string header = sig;
       header += static_cast<char>(kMarker);

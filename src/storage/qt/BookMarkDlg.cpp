@@ -147,7 +147,7 @@ void CBookMarkDlg::OnOK() { EndDialog(platform::kIdOk); }
 
 void CBookMarkDlg::OnCancel() {
   UpdateData(1);
-  if (m_bAutoSave) SaveBookmarks();
+  if (m_bAutoSave && !SaveBookmarks()) AppMessageBoxOK(kMsgBookmarkSave, "Error saving bookmark file");
   EndDialog(platform::kIdCancel);
 }
 

@@ -2,6 +2,7 @@
 // The "BookMark" dialog: the bookmarks of the course's bookmark file in a list, a new bookmark
 // for the page the dialog was opened on (one per opening), Delete, Delete All and Goto. Close
 // saves the file; Goto saves it and ends with OK, the chosen bookmark in the current bookmark.
+// Either says so when the file cannot be saved.
 #include <string>
 
 #include "foundation/qt/AppDialog.h"
@@ -42,7 +43,7 @@ class CBookMarkDlg : public CAppDialog {
   void OnCommand(int id, int code) override;
   // Enter: ends with OK, neither saving nor choosing.
   void OnOK() override;
-  // Close and Esc: saves when auto save is on (failures are not reported), ends with Cancel.
+  // Close and Esc: saves when auto save is on (a failure is reported), ends with Cancel.
   void OnCancel() override;
 
  private:

@@ -48,9 +48,14 @@ struct WaitCursor {
 };
 
 // The cache name must be a file of the cache's own making: whatever was planted there under that
-// name (a link to somewhere else) goes before the copy writes.
-bool ClearTheWay(const CMultimediaCache& cache, const std::string& cachePath) {
+// name (a link to somewhere else) goes before the copy writes. Another sub-file's clip under the
+// same name stays that sub-file's.
+bool ClearTheWay(const CMultimediaCache& cache, const std::string& name, const std::string& cachePath) {
   if (!cache.IsCacheFilePath(cachePath) || cachePath.size() >= kMMCacheNameSize) return false;
+  if (cache.IsListedForOther(name, cachePath)) {
+    Trace("Cache Name Taken By Another Sub-File: %s", cachePath.c_str());
+    return false;
+  }
   struct stat st {};
   if (::lstat(cachePath.c_str(), &st) != 0) return errno == ENOENT;
   if (S_ISREG(st.st_mode)) return true;
@@ -76,7 +81,7 @@ BOOL ExtractMediaToCache(CMultimediaCache& cache, CPmtFile* course, const std::s
     cache.Unlock();
     return 1;
   }
-  if (!CAppFile::SubfileExists(course, name) || !ClearTheWay(cache, cachePath)) {
+  if (!CAppFile::SubfileExists(course, name) || !ClearTheWay(cache, name, cachePath)) {
     cache.Unlock();
     return 0;
   }
@@ -259,7 +264,7 @@ bool CMediaExtractor::Register(Job& job, bool& failed) {
     m_pCache->Unlock();
     return true;
   }
-  failed = !ClearTheWay(*m_pCache, job.cachePath) || ::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0;
+  failed = !ClearTheWay(*m_pCache, job.name, job.cachePath) || ::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0;
   if (!failed) {
     job.partPath.clear();
     failed = !m_pCache->GetCachedFile(job.name, job.cachePath, 0);

@@ -46,7 +46,7 @@ TEST(MediaExtractionTest, FirstExtractionCopiesAndRegistersTheSecondFindsIt) {
   CMultimediaCache cache;
   std::string path;
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "media\\clip.avi", path, nullptr));
-  const std::string folder = course.dir + "/Course";
+  const std::string folder = course.dir + "/Course.vcc.cache";
   EXPECT_EQ(path, folder + "/media_clip.avi");
   EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
   const std::string index = folder + "/mmcache.idx";
@@ -74,8 +74,8 @@ TEST(MediaExtractionTest, AMissingSubfileExtractsNothing) {
   CMultimediaCache cache;
   std::string path;
   EXPECT_FALSE(ExtractMediaToCache(cache, &course.pmt, course.path, "other.avi", path, nullptr));
-  EXPECT_FALSE(fs::exists(course.dir + "/Course/other.avi"));
-  EXPECT_EQ(fs::file_size(course.dir + "/Course/mmcache.idx"), 12u);
+  EXPECT_FALSE(fs::exists(course.dir + "/Course.vcc.cache/other.avi"));
+  EXPECT_EQ(fs::file_size(course.dir + "/Course.vcc.cache/mmcache.idx"), 12u);
   EXPECT_EQ(cache.GetLockDepth(), 0);
 }
 
@@ -91,10 +91,10 @@ TEST(MediaExtractionTest, AFailedCopyReportsFailureAndLeavesNoPartialFile) {
     ok = ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, nullptr);
   }
   EXPECT_FALSE(ok);
-  EXPECT_EQ(path, course.dir + "/Course/clip.avi");
+  EXPECT_EQ(path, course.dir + "/Course.vcc.cache/clip.avi");
   EXPECT_FALSE(fs::exists(path));
   EXPECT_FALSE(cache.IsCached("clip.avi"));
-  EXPECT_EQ(fs::file_size(course.dir + "/Course/mmcache.idx"), 12u);
+  EXPECT_EQ(fs::file_size(course.dir + "/Course.vcc.cache/mmcache.idx"), 12u);
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[1].text, "Can't write correct number of bytes to destination.");
   // Once the disk has room again the same extraction works.
@@ -106,30 +106,31 @@ TEST(MediaExtractionTest, HostileSubfileNamesAndPlantedLinksStayInsideTheCache) 
   Course course({{"..\\..\\escape.avi", "inside"}, {"../up.avi", "inside too"}, {"linked.avi", "cached"}});
   const std::string victim = course.dir + "/victim.txt";
   testenv::WriteFileBytes(victim, "keep");
-  fs::create_directory(course.dir + "/Course");
-  fs::create_symlink(victim, course.dir + "/Course/linked.avi");
-
+  // Planted in the cache's own folder once it is there (a folder that held it before would not
+  // be taken for the cache's).
   CMultimediaCache cache;
+  ASSERT_TRUE(OpenCourseCache(cache, course.path));
+  fs::create_symlink(victim, course.dir + "/Course.vcc.cache/linked.avi");
   for (const char* name : {"..\\..\\escape.avi", "../up.avi", "linked.avi"}) {
     std::string path;
     ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, name, path, nullptr)) << name;
-    EXPECT_EQ(fs::path(path).parent_path(), fs::path(course.dir + "/Course")) << name;
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(course.dir + "/Course.vcc.cache")) << name;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << name;
   }
   EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
   EXPECT_FALSE(fs::exists(course.dir + "/escape.avi"));
   EXPECT_FALSE(fs::exists(fs::path(course.dir).parent_path() / "escape.avi"));
-  EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course/linked.avi"), "cached");
+  EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course.vcc.cache/linked.avi"), "cached");
   CloseCourseCache(cache);
   EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
-  EXPECT_FALSE(fs::exists(course.dir + "/Course"));
+  EXPECT_FALSE(fs::exists(course.dir + "/Course.vcc.cache"));
 }
 
 TEST(MediaExtractionTest, WaitingForTheLockKeepsPainting) {
   Course course({{"clip.avi", "frames"}});
   CMultimediaCache cache;
   ASSERT_TRUE(OpenCourseCache(cache, course.path));
-  OtherCopyLock other(course.dir + "/Course/mmcache.idx");
+  OtherCopyLock other(course.dir + "/Course.vcc.cache/mmcache.idx");
   ASSERT_TRUE(other.held);
 
   PaintCounter view;
@@ -196,7 +197,7 @@ class WorkingFolder {
 TEST(MediaExtractionTest, AnIndexLeftByAnotherRunNeverNamesAFileOutsideThisCache) {
   const std::string bytes = Pattern(5000);
   Course course({{"clip.avi", bytes}, {"tune.mid", "MThd tune"}});
-  const std::string folder = course.dir + "/Course";
+  const std::string folder = course.dir + "/Course.vcc.cache";
   fs::create_directory(folder);
   // Names an earlier run started from another working folder stored relative to that folder.
   testenv::WriteFileBytes(folder + "/mmcache.idx",
@@ -229,10 +230,10 @@ TEST(MediaExtractionTest, ARelativeCoursePathGivesCacheFilesNamedFromTheRoot) {
     WorkingFolder inside(course.dir);
     ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, "Course.vcc", "clip.avi", path, nullptr));
   }
-  EXPECT_EQ(path, course.dir + "/Course/clip.avi");
+  EXPECT_EQ(path, course.dir + "/Course.vcc.cache/clip.avi");
   EXPECT_EQ(testenv::ReadFileBytes(path), "frames");
   CloseCourseCache(cache);
-  EXPECT_FALSE(fs::exists(course.dir + "/Course"));
+  EXPECT_FALSE(fs::exists(course.dir + "/Course.vcc.cache"));
 }
 
 // A cache file deleted behind the index's back (a cleaner of old files) is extracted again.
@@ -246,7 +247,7 @@ TEST(MediaExtractionTest, ACacheFileThatWentIsExtractedAgain) {
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", again, nullptr));
   EXPECT_EQ(again, path);
   EXPECT_EQ(testenv::ReadFileBytes(again), "frames");
-  EXPECT_EQ(fs::file_size(course.dir + "/Course/mmcache.idx"), 12u + 520u);
+  EXPECT_EQ(fs::file_size(course.dir + "/Course.vcc.cache/mmcache.idx"), 12u + 520u);
   CloseCourseCache(cache);
 }
 
@@ -266,7 +267,7 @@ struct ExtractReports {
 std::vector<std::string> FilesInCache(const Course& course) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const fs::directory_entry& e : fs::directory_iterator(course.dir + "/Course", error))
+  for (const fs::directory_entry& e : fs::directory_iterator(course.dir + "/Course.vcc.cache", error))
     if (e.path().filename() != "mmcache.idx") names.push_back(e.path().filename().string());
   return names;
 }
@@ -313,7 +314,7 @@ TEST(MediaExtractorTest, ACopyRunsASliceAtATimeWithProgressShownAndReportsFromTh
   int deepest = 0;
   ASSERT_TRUE(PumpUntil([&] { return !reports.answers.empty(); }, deepest));
   look.stop();
-  const std::string cached = course.dir + "/Course/media_clip.avi";
+  const std::string cached = course.dir + "/Course.vcc.cache/media_clip.avi";
   ASSERT_EQ(reports.answers.size(), 1u);
   EXPECT_EQ(reports.answers[0], (std::pair<BOOL, std::string>{1, cached}));
   EXPECT_EQ(second.answers, reports.answers);
@@ -416,7 +417,7 @@ TEST(MediaExtractorTest, ALockHeldByAnotherCopyOfTheProgramIsWaitedForWithoutHol
   Course course({{"clip.avi", Pattern(300000)}});
   CMultimediaCache cache;
   ASSERT_TRUE(OpenCourseCache(cache, course.path));
-  OtherCopyLock other(course.dir + "/Course/mmcache.idx");
+  OtherCopyLock other(course.dir + "/Course.vcc.cache/mmcache.idx");
   ASSERT_TRUE(other.held);
   QWidget view;
   CMediaExtractor extractor(&view);
@@ -490,8 +491,8 @@ TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTh
     SCOPED_TRACE(c.what);
     Course course({{"clip.avi", Pattern(300000)}});
     // An index as the other copy made it: the header alone ("mmC", a zero, no entries, one open).
-    fs::create_directory(course.dir + "/Course");
-    const std::string index = course.dir + "/Course/mmcache.idx";
+    fs::create_directory(course.dir + "/Course.vcc.cache");
+    const std::string index = course.dir + "/Course.vcc.cache/mmcache.idx";
     testenv::WriteFileBytes(index, std::string("mmC\0\0\0\0\0\1\0\0\0", 12));
     // Let go after a few seconds at the latest, for a program that would wait for it unseen.
     cachetest::OtherProcessLock other(index, 5000);
@@ -543,8 +544,8 @@ TEST(MediaExtractorTest, ACacheHeldByAnotherProcessWhenItOpensIsTriedAgainFromTh
     EXPECT_EQ(happened, (std::vector<std::string>{"asked", "tried again", "let go", "opened", "answered"}));
     EXPECT_EQ(deepest, 0);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], (std::pair<BOOL, std::string>{1, course.dir + "/Course/clip.avi"}));
-    EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course/clip.avi"), Pattern(300000));
+    EXPECT_EQ(answers[0], (std::pair<BOOL, std::string>{1, course.dir + "/Course.vcc.cache/clip.avi"}));
+    EXPECT_EQ(testenv::ReadFileBytes(course.dir + "/Course.vcc.cache/clip.avi"), Pattern(300000));
     EXPECT_TRUE(cache.IsCached("clip.avi"));
     EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"clip.avi"});
     CloseCourseCache(cache);

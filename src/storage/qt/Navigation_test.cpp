@@ -16,6 +16,7 @@
 
 #include "coursebuilder/WordIndex.h"
 #include "foundation/qt/AppListCtrl.h"
+#include "foundation/testing/ScopedAnswers.h"
 #include "foundation/qt/AppTreeCtrl.h"
 #include "resources/Resource.h"
 #include "storage/ActionTestSupport.h"
@@ -27,6 +28,7 @@
 #include "storage/qt/IndexDlg.h"
 #include "storage/qt/NavigationCommands.h"
 #include "storage/qt/TocDlg.h"
+#include "testsupport/TestEnv.h"
 
 namespace {
 
@@ -303,6 +305,34 @@ TEST(Bookmarks, DuringATestTheCommandOffersToEndIt) {
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(s.host.endTests, 1);
   EXPECT_TRUE(s.commands.CanEditBookmarks());
+}
+
+// The course's bookmark file name taken by another program's file: the dialog closed (Cancel or
+// Escape) without a change leaves it as it was and says nothing; closed with a mark added it
+// still leaves it as it was, and says the bookmarks could not be saved.
+TEST(Bookmarks, ClosingTheDialogNeverWritesOverAnotherProgramsFile) {
+  const std::string path = MakeCourse();
+  const std::string bmk = path.substr(0, path.size() - 3) + "BMK";
+  const std::string other = "[tool]\nlesson=1\n";
+  testenv::WriteFileBytes(bmk, other);
+  Session s(path);
+  s.Show("Extra", 1);
+  for (const bool add : {false, true}) {
+    SCOPED_TRACE(add ? "a mark added" : "no change");
+    testing_support::CapturedMessages boxes;
+    s.Act<CBookMarkDlg>([&](CBookMarkDlg& dlg) {
+      if (add) dlg.OnAdd();
+      dlg.reject();
+    });
+    s.commands.OnEditBookmarks();
+    EXPECT_EQ(testenv::ReadFileBytes(bmk), other);
+    if (!add) {
+      EXPECT_TRUE(boxes.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Error saving bookmark file");
+  }
 }
 
 TEST(WordIndex, BuilderIndexListsFoldsSelectsAndDisplays) {

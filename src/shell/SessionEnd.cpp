@@ -1,0 +1,62 @@
+#include "shell/SessionEnd.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/MessageBox.h"
+#include "storage/CourseCache.h"
+
+namespace {
+
+// The signal handler only writes a byte; the event loop reads it.
+int g_signalPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+int Unanswered(const platform::MessageBoxRequest& request) {
+  platform::autoanswer::Log("message: " + request.caption + " | " + platform::autoanswer::Escape(request.text) +
+                            " | " + platform::ButtonList(request.type) + " -> (unanswered, the session ends)");
+  return 0;
+}
+
+void CloseCaches() {
+  AnswerNoMoreBoxes();
+  // The display may be gone: a wait for another copy's lock sleeps instead of running events.
+  CMultimediaCache::SetLockWaiter(nullptr);
+  CloseEveryCourseCache();
+}
+
+}  // namespace
+
+void InstallSessionEndSignals(QObject* owner, std::function<void()> end) {
+  if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, end = std::move(end)] {
+    char bytes[16];
+    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    notifier->setEnabled(false);
+    end();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void AnswerNoMoreBoxes() { platform::SetMessageBoxPresenter(Unanswered); }
+
+void CloseCachesAtExit() { std::atexit(CloseCaches); }
