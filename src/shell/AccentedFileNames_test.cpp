@@ -196,7 +196,7 @@ TEST(AccentedFileNames, TheClipPlaysAndThePictureShows) {
   for (const platform::MessageBoxRequest& r : boxes.boxes) texts.push_back(r.text);
   EXPECT_EQ(texts, std::vector<std::string>{});
   std::vector<std::string> cache;
-  for (const auto& e : fs::directory_iterator(c.base + "/" + kUe + "bung"))
+  for (const auto& e : fs::directory_iterator(c.base + "/" + kUe + "bung.vcc.cache"))
     if (e.path().filename() != "mmcache.idx") cache.push_back(e.path().filename().string());
   EXPECT_EQ(cache, std::vector<std::string>{kUe + "bung.avi"});
 }
