@@ -1,5 +1,11 @@
 #include "foundation/Random.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <new>
 
@@ -22,6 +28,17 @@ class LinearCongruential : public CRandomGenerator {
 LinearCongruential g_builtIn;
 CRandomGenerator* g_generator = &g_builtIn;
 
+// Values from the kernel's random source. Seeding does nothing: two copies started in the same
+// second must not draw the same values.
+class SystemRandom : public CRandomGenerator {
+ public:
+  void Seed(uint32_t) override {}
+  int Next() override { return static_cast<int>(SystemRandomBits() & 0x7FFFu); }
+};
+
+SystemRandom g_system;
+CRandomGenerator* g_codes = &g_system;
+
 uint32_t ClockSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 RandomSeedSource g_seedSource = &ClockSeconds;
 
@@ -30,6 +47,23 @@ RandomSeedSource g_seedSource = &ClockSeconds;
 CRandomGenerator& RandomGenerator() { return *g_generator; }
 
 void SetRandomGenerator(CRandomGenerator* generator) { g_generator = generator ? generator : &g_builtIn; }
+
+uint32_t SystemRandomBits() {
+  uint32_t value = 0;
+  ssize_t got;
+  do got = ::getrandom(&value, sizeof value, 0);
+  while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof value)) return value;
+  // A kernel without the call: the process and the clock's nanoseconds still differ between two
+  // copies, which the clock's seconds alone do not.
+  static std::atomic<uint32_t> drawn{0};
+  const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return static_cast<uint32_t>(ticks ^ (ticks >> 32) ^ (static_cast<uint64_t>(::getpid()) * 2654435761u)) + ++drawn;
+}
+
+CRandomGenerator& UniqueCodeGenerator() { return *g_codes; }
+
+void SetUniqueCodeGenerator(CRandomGenerator* generator) { g_codes = generator ? generator : &g_system; }
 
 void SetRandomSeedSource(RandomSeedSource source) { g_seedSource = source ? source : &ClockSeconds; }
 

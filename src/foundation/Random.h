@@ -25,6 +25,16 @@ void SetRandomGenerator(CRandomGenerator* generator);
 using RandomSeedSource = uint32_t (*)();
 void SetRandomSeedSource(RandomSeedSource source);
 
+// 32 bits from the system's random source (different in every process and on every machine).
+uint32_t SystemRandomBits();
+
+// The generator of names that copies of the program make side by side (the tracking file's code):
+// its values come from the system's random source, so they differ between processes and machines
+// whatever the clock says, and no seed makes them repeat. Tests may replace it (not owned);
+// nullptr restores the system's.
+CRandomGenerator& UniqueCodeGenerator();
+void SetUniqueCodeGenerator(CRandomGenerator* generator);
+
 // Seeds the generator with the current time in seconds.
 void SeedRandom();
 // The next value modulo n; the value itself for n = -1; 0 for n = 0.

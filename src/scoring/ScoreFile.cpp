@@ -156,7 +156,7 @@ std::string WriteTrackingFile(const std::string& folder, const std::string& pref
                               int firstCode, const std::string& text, uint8_t seed, bool learnersOwn) {
   int code = firstCode;
   // 32768 codes a minute; a folder that refuses this many names has another problem.
-  for (int attempt = 0; attempt < 64; ++attempt, code = RandomInt(-1)) {
+  for (int attempt = 0; attempt < 64; ++attempt, code = UniqueCodeGenerator().Next()) {
     const std::string path = JoinScorePath(folder, TrackingFileName(prefix, local, code, seed != 0));
     // Made and filled through one open: in a folder other learners write to, a name opened a
     // second time could meanwhile be a link to someone else's file.

@@ -44,7 +44,7 @@ std::string LocalDateText(int64_t t);
 std::string LocalTimeText(int64_t t);
 
 // Creates the tracking file exclusively in folder: when the name is taken a new random code is
-// drawn (RandomInt), so two learners in one folder never write into the same file. The text is
+// drawn (UniqueCodeGenerator, as the upload draws one when the name is taken on the server), so two learners in one folder never write into the same file. The text is
 // written plain or, with a seed from 1 to 254, scrambled. In the learner's own folder the file
 // is the learner's alone; in a folder an author collects results in (learnersOwn false) it gets
 // the mode the umask allows, as other programs' files there. The path on success; empty when no

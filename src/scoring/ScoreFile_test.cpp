@@ -296,9 +296,9 @@ TEST_F(ScoreFileTest, TakenNameDrawsANewCodeAndLeavesTheOtherFileAlone) {
   const std::string taken = dir + "/AB200005031407D1S.TXT";
   ASSERT_TRUE(testenv::WriteFileBytes(taken, "other learner"));
   FixedGenerator fixed({12345, 1});  // the first draw clashes again, the second is free
-  SetRandomGenerator(&fixed);
+  SetUniqueCodeGenerator(&fixed);
   const std::string path = WriteTrackingFile(dir, "AB", Utc(kStart), 12345, "mine", 0);
-  SetRandomGenerator(nullptr);
+  SetUniqueCodeGenerator(nullptr);
   EXPECT_EQ(path, dir + "/AB200005031407001.TXT");
   EXPECT_EQ(testenv::ReadFileBytes(taken), "other learner");
   EXPECT_EQ(testenv::ReadFileBytes(path), "mine");
@@ -340,9 +340,9 @@ TEST_F(ScoreFileTest, LinkUnderTheNameIsNeverFollowed) {
   ASSERT_TRUE(testenv::WriteFileBytes(victim, "keep"));
   ASSERT_EQ(::symlink(victim.c_str(), (dir + "/LK200005031407D1S.TXT").c_str()), 0);
   FixedGenerator fixed({7});
-  SetRandomGenerator(&fixed);
+  SetUniqueCodeGenerator(&fixed);
   const std::string path = WriteTrackingFile(dir, "LK", Utc(kStart), 12345, "mine", 0);
-  SetRandomGenerator(nullptr);
+  SetUniqueCodeGenerator(nullptr);
   EXPECT_EQ(path, dir + "/LK200005031407007.TXT");
   EXPECT_EQ(testenv::ReadFileBytes(victim), "keep");
 }

@@ -1,6 +1,7 @@
 #include "scoring/ScoreWriter.h"
 
 #include <ctime>
+#include <functional>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Random.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kMsgNoRecipient = 815004;
 constexpr uint32_t kMsgServerBlank = 815005;
 constexpr uint32_t kMsgMailFailed = 815006;
 constexpr uint32_t kMsgUploadFailed = 815007;
+constexpr uint32_t kMsgUploadedAs = 815008;
 constexpr uint32_t kError = platform::kMbOk | platform::kMbIconStop;
 constexpr uint32_t kWarning = platform::kMbOk | platform::kMbIconExclamation;
 
@@ -63,7 +65,11 @@ BOOL MailReport(const CScoreRecord& record, const CTrackingOptions& options) {
   return 0;
 }
 
-BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& options) {
+// The name a tracking file takes on the server when its own is taken there: drawn as the local
+// writer draws one in its folder.
+using OtherTrackingName = std::function<std::string()>;
+
+BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& options, OtherTrackingName otherName) {
   net::CFileTransferRequest request;
   request.url = UploadUrl(options.FtpAddress, record.m_strTrackingPath);
   request.localFile = record.m_strTrackingPath;
@@ -72,7 +78,23 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
   request.proxy = options.FtpProxy;
   request.automatic = 1;
   request.download = 0;
-  if (net::RunFileTransferDialog(request) == platform::kIdOk) return 1;
+  request.otherName = std::move(otherName);
+  std::string stored;
+  request.stored = [&stored](const std::string& path) { stored = path; };
+  if (net::RunFileTransferDialog(request) == platform::kIdOk) {
+    // Another learner's file had the name: both stay on the server, and the learner and the
+    // trace say which one is this learner's.
+    const std::string asked = request.url.substr(request.url.rfind('/') + 1);
+    const std::string storedName = stored.substr(stored.rfind('/') + 1);
+    if (!stored.empty() && storedName != asked) {
+      const std::string shown = platform::FileNameToCourseText(storedName);
+      Trace("tracking file uploaded as %s, as %s was already on the server\n", shown.c_str(), asked.c_str());
+      AppMessageBoxF(kMsgUploadedAs, platform::kMbOk | platform::kMbIconInformation,
+                     "The tracking file was uploaded as %s: a file named %s was already on the server.", shown.c_str(),
+                     asked.c_str());
+    }
+    return 1;
+  }
   // A password written into the address stays out of the trace and off the screen.
   const std::string shown = net::UrlForDisplay(request.url);
   Trace("tracking file not uploaded to %s\n", shown.c_str());
@@ -100,7 +122,9 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   const std::time_t tt = static_cast<std::time_t>(now);
   std::tm local{};
   localtime_r(&tt, &local);
-  const int code = RandomInt(-1);
+  // Learners who started in the same second and end in the same minute must not draw the same
+  // name: the code comes from the system's source, not from the generator seeded by the clock.
+  const int code = UniqueCodeGenerator().Next();
   record.ComputeTotals();
   if (options.Track != 1) return 1;
 
@@ -126,7 +150,11 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   record.m_strTrackingPath = path;
   BOOL ok = 1;
   if (options.SendEmail == 1 && !MailReport(record, options)) ok = 0;
-  if (options.SendFTP == 1 && !UploadTrackingFile(record, options)) ok = 0;
+  const bool scrambled = seed != 0;
+  const auto otherName = [prefix, local, scrambled] {
+    return TrackingFileName(prefix, local, UniqueCodeGenerator().Next(), scrambled);
+  };
+  if (options.SendFTP == 1 && !UploadTrackingFile(record, options, otherName)) ok = 0;
   return ok;
 }
 

@@ -41,6 +41,13 @@ class WriterCodes : public CRandomGenerator {
   size_t next_ = 0;
 };
 
+// The tracking file's code and the scrambling seed drawn from one sequence, in the order the
+// writer draws them.
+void UseCodes(CRandomGenerator* codes) {
+  SetRandomGenerator(codes);
+  SetUniqueCodeGenerator(codes);
+}
+
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = ::opendir(dir.c_str())) {
@@ -59,7 +66,7 @@ class ScoreWriterTest : public ::testing::Test {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     CScoreRecord::SetClock([] { return kNow; });
-    SetRandomGenerator(&random_);
+    UseCodes(&random_);
     messages_ = std::make_unique<testing_support::CapturedMessages>();
     SetSendMailPresenter([this](const MailFields& f, std::string& error) {
       mails_.push_back(f);
@@ -100,7 +107,7 @@ class ScoreWriterTest : public ::testing::Test {
   void TearDown() override {
     CScoreRecord::SetScoreWriter(nullptr);
     CScoreRecord::SetClock(nullptr);
-    SetRandomGenerator(nullptr);
+    UseCodes(nullptr);
     messages_.reset();
     SetSendMailPresenter(nullptr);
     SetSmtpServerPresenter(nullptr);
@@ -371,7 +378,7 @@ TEST_F(ScoreWriterTest, CasesOfTheOptions) {
 
 TEST_F(ScoreWriterTest, FileThatCannotBeMadeStopsMailAndUpload) {
   WriterCodes always({12345});
-  SetRandomGenerator(&always);
+  UseCodes(&always);
   ASSERT_TRUE(testenv::WriteFileBytes(dir_ + "/AB200005031409D1S.TXT", "x"));
   EXPECT_FALSE(WriteScoreOutputs(record_, options_));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Can't write to tracking file " + dir_ + "/AB200005031409D1S.TXT."});
@@ -434,7 +441,7 @@ TEST_F(ScoreWriterTest, AFolderWithAccentsIsTheOneTheDesktopShows) {
 
   // A box that names a folder of the disk shows its letters, as course texts are shown.
   WriterCodes always({12345});
-  SetRandomGenerator(&always);
+  UseCodes(&always);
   messages_->boxes.clear();
   options_.ScoreDefaultDir = pupils;
   EXPECT_FALSE(WriteScoreOutputs(record_, options_));
@@ -445,7 +452,7 @@ TEST_F(ScoreWriterTest, AFolderWithAccentsIsTheOneTheDesktopShows) {
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   ::setenv("XDG_DATA_HOME", utf8(data).c_str(), 1);
   random_ = WriterCodes({12345, 77});
-  SetRandomGenerator(&random_);
+  UseCodes(&random_);
   messages_->boxes.clear();
   options_.ScoreDefaultDir = "/proc/no-such-folder/Sch\xFCler";
   EXPECT_TRUE(WriteScoreOutputs(record_, options_));

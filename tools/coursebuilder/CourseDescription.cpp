@@ -121,6 +121,7 @@
 #include "storage/Page.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
+#include "scoring/net/InternetSession.h"
 #include "scoring/net/MailAddress.h"
 #include "scoring/TestCfg.h"
 #include "platform/Codepage.h"
@@ -1133,6 +1134,12 @@ class Parser {
             CMailbox mailbox;
             if (k == "email-recipient" && !s.emailRecipient.empty() && !ReadMailbox(s.emailRecipient, mailbox))
               Throw(l.number, "email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>");
+            // The score upload speaks plain FTP only; an address of another protocol would fail at
+            // every learner's end.
+            if (k == "ftp-address") {
+              const std::string problem = net::FtpSchemeProblem(l.words[1].text);
+              if (!problem.empty()) Throw(l.number, "ftp-address: " + problem);
+            }
           }
           return;
         }

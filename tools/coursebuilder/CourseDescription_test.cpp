@@ -335,6 +335,11 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
        "t.course:2: email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>"},
       {"settings\n  email-recipient \"learner:S3cret@mail.example.org <coach@example.org>\"\nend\nbook A.NAV\nend\n",
        "t.course:2: email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>"},
+      // The score upload sends plain FTP only, and says so.
+      {"settings\n  send-ftp 1\n  ftp-address \"ftps://127.0.0.1/in\"\nend\nbook A.NAV\nend\n",
+       "t.course:3: ftp-address: Only ftp:// addresses are sent; ftps:// is not."},
+      {"settings\n  ftp-address \"SFTP://learner@files.example/in\"\nend\nbook A.NAV\nend\n",
+       "t.course:2: ftp-address: Only ftp:// addresses are sent; sftp:// is not."},
   };
   for (const Case& c : cases) {
     CourseBuilder builder;
@@ -347,7 +352,8 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
 // A recipient in either form a mail program writes, blanks around it or not, builds as written:
 // the player reads the address out of it.
 TEST(CourseDescription, AScoreRecipientWithANameOrBlanksBuilds) {
-  for (const char* recipient : {"coach@example.org", "Coach <coach@example.org>", "  coach@example.org ", ""}) {
+  for (const char* recipient : {"coach@example.org", "Coach <coach@example.org>", "  coach@example.org ", "",
+                                "\\\"Smith, John\\\" <js@example.org>"}) {
     CourseBuilder builder;
     std::string error;
     EXPECT_TRUE(Parse(std::string("settings\n  email-recipient \"") + recipient + "\"\nend\nbook A.NAV\nend\n", builder, error))

@@ -17,6 +17,12 @@ struct CFileTransferRequest {
   std::string caption;  // replaces the dialog's caption when not empty
   int automatic = 0;    // compact, starts at once, closes after the transfer
   int download = 0;     // 1 download, 0 upload
+  // An upload never replaces a file on the server: when the target's name is taken there, the
+  // file takes a name from otherName (a file name in the same folder, asked once for each name
+  // tried); without one such an upload fails.
+  std::function<std::string()> otherName;
+  // Told the path from the login folder that a finished FTP upload took on the server.
+  std::function<void(const std::string& path)> stored;
 };
 
 // How the dialog ended: OK (1) after a completed transfer in automatic use, Cancel (2) after a

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 
 namespace net {
 namespace {
@@ -237,14 +238,48 @@ std::string EscapeUrlPath(const std::string& path) {
   });
 }
 
-std::string TemporaryUploadName(const std::string& remotePath) {
+bool FtpWirePath(const std::string& rawObject, std::string& out) {
+  out.clear();
+  std::string path = rawObject;
+  const size_t fragment = path.find('#');
+  if (fragment != std::string::npos) path.erase(fragment);
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  // Each run of written bytes crosses from course text to UTF-8; what an escape names is a
+  // byte of the wire already.
+  std::string written;
+  std::string decoded;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '%') {
+      written.push_back(path[i]);
+      continue;
+    }
+    out += platform::Cp1252ToUtf8(written);
+    written.clear();
+    if (i == path.size()) break;
+    if (!DecodePath(path.substr(i, 3), decoded)) return false;
+    out += decoded;
+    i += 2;
+  }
+  return std::none_of(out.begin(), out.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+std::string TemporaryUploadName(const std::string& remotePath, const std::string& code) {
   const size_t slash = remotePath.rfind('/');
   const size_t segment = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = remotePath.rfind('.');
   std::string name = dot != std::string::npos && dot >= segment ? remotePath.substr(0, dot) : remotePath;
-  name += ".tmp";
-  if (name == remotePath) name += ".tmp";
-  return name;
+  return name + "." + code + ".tmp";
+}
+
+std::string FtpSchemeProblem(const std::string& url) {
+  const size_t mark = url.find("://");
+  if (mark == std::string::npos || mark == 0) return std::string();
+  const std::string scheme = ascii::Lower(url.substr(0, mark));
+  if (scheme == "ftp") return std::string();
+  return "Only ftp:// addresses are sent; " + scheme + ":// is not.";
 }
 
 CInternetSession::CInternetSession(std::string agent, std::string proxy)

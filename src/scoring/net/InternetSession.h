@@ -51,10 +51,23 @@ std::string ServerForUrl(const std::string& server);
 // percent-escaped.
 std::string EscapeUrlPath(const std::string& path);
 
+// The path an FTP address names, as the server gets it (what follows the host's "/", without
+// the fragment): each byte written as it stands is a Windows-1252 course text and goes in
+// UTF-8, as servers name their folders ("\xDCbungen" gives "\xC3\x9Cbungen"); each "%XX" is the
+// byte it names, as it stands ("%C3%9C" is the same folder, "%DC" one named in Latin-1). False
+// for a broken escape or a control character.
+bool FtpWirePath(const std::string& rawObject, std::string& out);
+
 // The name an upload is written under before it takes the target's name: the extension of the
-// last path segment replaced by ".tmp" ("abc.txt" and "abc" give "abc.tmp", "dir.old/abc" gives
-// "dir.old/abc.tmp"). A target already named so gets ".tmp" appended, so the two never meet.
-std::string TemporaryUploadName(const std::string& remotePath);
+// last path segment replaced by "." + the code + ".tmp" ("abc.txt" and "abc" give "abc.C0DE.tmp",
+// "dir.old/abc" gives "dir.old/abc.C0DE.tmp"). Two uploads to one target draw different codes,
+// so neither writes into the other's temporary file.
+std::string TemporaryUploadName(const std::string& remotePath, const std::string& code);
+
+// What a transfer's address says when it is not one an FTP transfer sends: "" for "ftp://"
+// (or a text with no scheme, which fails on its own), otherwise a sentence saying that only
+// ftp:// is sent ("ftps://" and "sftp://" are not).
+std::string FtpSchemeProblem(const std::string& url);
 
 class CInternetSession {
  public:

@@ -13,13 +13,55 @@ TEST(TemporaryUploadName, ReplacesTheExtensionOfTheLastSegmentOnly) {
     const char* target;
     const char* temporary;
   } cases[] = {
-      {"abc.txt", "abc.tmp"},
-      {"abc", "abc.tmp"},
-      {"dir.old/abc", "dir.old/abc.tmp"},
-      {"scores/run.1.EDF", "scores/run.1.tmp"},
-      {"abc.tmp", "abc.tmp.tmp"},
+      {"abc.txt", "abc.C0DE.tmp"},
+      {"abc", "abc.C0DE.tmp"},
+      {"dir.old/abc", "dir.old/abc.C0DE.tmp"},
+      {"scores/run.1.EDF", "scores/run.1.C0DE.tmp"},
+      {"abc.tmp", "abc.C0DE.tmp"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TemporaryUploadName(c.target), c.temporary) << c.target;
+  for (const auto& c : cases) EXPECT_EQ(TemporaryUploadName(c.target, "C0DE"), c.temporary) << c.target;
+}
+
+// The path of a course's FTP address as the server gets it: written letters in UTF-8 (the bytes
+// Python's cp1252 codec turns into UTF-8), escapes as the bytes they name.
+TEST(FtpWirePath, WrittenLettersGoInUtf8AndEscapesAsTheyStand) {
+  const std::string script = testenv::MakeTempDir("wire") + "/wire.py";
+  ASSERT_TRUE(testenv::WriteFileBytes(script,
+                                      "import sys\n"
+                                      "with open(sys.argv[1], 'w') as result:\n"
+                                      "    for arg in sys.argv[2:]:\n"
+                                      "        raw = bytes.fromhex(arg)[1:]\n"
+                                      "        out = b''\n"
+                                      "        for i, part in enumerate(raw.split(b'%')):\n"
+                                      "            if i: out += bytes.fromhex(part[:2].decode()); part = part[2:]\n"
+                                      "            out += part.decode('cp1252').encode('utf-8')\n"
+                                      "        result.write(out.hex() + '\\n')\n"));
+  const std::vector<std::string> written = {
+      "/\xDC" "bungen/AB200005031407D1S.TXT", "/Pr\xFC" "fung%20%E2%80%93%20Teil\x80/x", "/%C3%9C" "bungen/x",
+      "/%DC" "bungen/x", "/plain/a.txt", "/\xE9t\xE9%2Fhiver/x"};
+  const auto hex = [](const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) (out += kDigits[c >> 4]) += kDigits[c & 15];
+    return out;
+  };
+  const std::string dir = testenv::MakeTempDir("wire-out");
+  std::vector<std::string> args = {script, dir + "/out"};
+  for (const std::string& w : written) args.push_back(hex(w));
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/python3", args, dir + "/log"), 0) << testenv::ReadFileBytes(dir + "/log");
+  std::string got;
+  for (const std::string& w : written) {
+    std::string wire;
+    ASSERT_TRUE(FtpWirePath(w, wire)) << w;
+    got += hex(wire) + "\n";
+  }
+  EXPECT_EQ(got, testenv::ReadFileBytes(dir + "/out"));
+
+  // A broken escape or a control character, written or escaped, never reaches a command.
+  for (const char* bad : {"/a%G1", "/a%4", "/a%0Ab", "/a\x7F", "/a\tb", "/%7F"}) {
+    std::string wire;
+    EXPECT_FALSE(FtpWirePath(bad, wire)) << bad;
+  }
 }
 
 TEST(ParseInternetUrl, TakesServicePortServerAndPath) {

@@ -33,6 +33,16 @@ class FtpTransfer : public testing::CServerSuite {
     return lines;
   }
 
+  // How many temporary upload files for targets named stem.* a folder of the server holds.
+  static int TemporaryFilesIn(const std::string& folder, const std::string& stem) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(stem + ".", 0) == 0 && name.ends_with(".tmp")) ++count;
+    }
+    return count;
+  }
+
   // Sets the engine up for the user with the probe as its receiver and starts it.
   int Begin(CInternetTransfer& engine, int download, const std::string& local, const std::string& remote,
             const std::string& user, CCompletionProbe& probe) {
@@ -68,7 +78,6 @@ TEST_F(FtpTransfer, UploadGoesUnderTheTemporaryNameThenTakesTheTargetsPlace) {
   const std::string bytes = PatternBytes(300000);
   const std::string local = m_local + "/score.txt";
   ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));
-  ASSERT_TRUE(testenv::WriteFileBytes(Remote("upload.txt"), "an older score"));
   CInternetTransfer engine;
   CCompletionProbe probe;
   ASSERT_EQ(Begin(engine, 0, local, "upload.txt", "learner", probe), CInternetTransfer::kStarted);
@@ -81,14 +90,89 @@ TEST_F(FtpTransfer, UploadGoesUnderTheTemporaryNameThenTakesTheTargetsPlace) {
   EXPECT_EQ(engine.GetBytesDone(), 300000);
   EXPECT_EQ(engine.GetTotalBytes(), 300000);
   EXPECT_TRUE(testenv::ReadFileBytes(Remote("upload.txt")) == bytes) << "content differs";
-  EXPECT_FALSE(std::filesystem::exists(Remote("upload.tmp")));
+  EXPECT_EQ(TemporaryFilesIn(Servers().root, "upload"), 0);
 
-  const std::vector<std::string> wanted = {"DELE upload.tmp", "STOR upload.tmp", "DELE upload.txt",
-                                           "RNFR upload.tmp", "RNTO upload.txt"};
+  // The temporary name is looked up before it is written, the target before it is taken.
+  const std::vector<std::string> wanted = {"SIZE upload.*.tmp", "STOR upload.*.tmp", "SIZE upload.txt",
+                                           "RNFR upload.*.tmp", "RNTO upload.txt"};
   std::vector<std::string> seen;
   for (const std::string& line : CommandsOf("learner"))
-    if (line.find("upload.") != std::string::npos) seen.push_back(line);
+    if (line.find("upload.") != std::string::npos) seen.push_back(testing::WithoutTemporaryCodes(line));
   EXPECT_EQ(seen, wanted);
+}
+
+// A file already under the target's name is another learner's: the upload leaves it as it was,
+// fails and says why, and takes its own temporary file away again. With a source of other names
+// the file goes under the first one that is free.
+TEST_F(FtpTransfer, AnUploadNeverReplacesAFileItDidNotWrite) {
+  const std::string local = m_local + "/mine.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "my score"));
+  std::filesystem::create_directories(Remote("class"));
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("class/taken.txt"), "the other learner's score"));
+  CInternetTransfer engine;
+  EXPECT_EQ(Run(engine, 0, local, "class/taken.txt", "learner"), 1);
+  EXPECT_EQ(engine.GetFailureText(), "class/taken.txt is already on the server, and an upload never replaces a file.");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("class/taken.txt")), "the other learner's score");
+  EXPECT_EQ(TemporaryFilesIn(Remote("class"), "taken"), 0);
+
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("class/second.txt"), "a third learner's score"));
+  std::vector<std::string> offered = {"second.txt", "third.txt"};
+  size_t asked = 0;
+  CInternetTransfer renamed;
+  renamed.SetOtherName([&] { return offered.at(asked++); });
+  EXPECT_EQ(Run(renamed, 0, local, "class/taken.txt", "learner"), 0) << renamed.GetFailureText();
+  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(renamed.GetStoredPath(), "class/third.txt");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("class/taken.txt")), "the other learner's score");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("class/second.txt")), "a third learner's score");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("class/third.txt")), "my score");
+  EXPECT_EQ(TemporaryFilesIn(Remote("class"), "taken"), 0);
+}
+
+// Two learners upload under one name at the same time: each writes a temporary file of its own,
+// the first to end takes the name, and the other's upload leaves that file alone.
+TEST_F(FtpTransfer, TwoUploadsToOneNameAtOnceKeepTheirBytesApart) {
+  const std::string first = PatternBytes(48000);
+  const std::string second = std::string(120000, 'b');
+  ASSERT_TRUE(testenv::WriteFileBytes(m_local + "/first.txt", first));
+  ASSERT_TRUE(testenv::WriteFileBytes(m_local + "/second.txt", second));
+  CInternetTransfer a;
+  CInternetTransfer b;
+  CCompletionProbe probeA;
+  CCompletionProbe probeB;
+  ASSERT_EQ(Begin(a, 0, m_local + "/first.txt", "together.txt", "slow", probeA), CInternetTransfer::kStarted);
+  ASSERT_EQ(Begin(b, 0, m_local + "/second.txt", "together.txt", "slow", probeB), CInternetTransfer::kStarted);
+  EXPECT_EQ(probeA.WaitResult(), 0) << a.GetFailureText();
+  EXPECT_EQ(probeB.WaitResult(), 1);
+  a.Join();
+  b.Join();
+  EXPECT_TRUE(testenv::ReadFileBytes(Remote("together.txt")) == first) << "the first upload's bytes differ";
+  EXPECT_EQ(b.GetFailureText(), "together.txt is already on the server, and an upload never replaces a file.");
+  EXPECT_EQ(TemporaryFilesIn(Servers().root, "together"), 0);
+}
+
+// A folder written with accents in the course (Windows-1252 bytes) is the folder the server names
+// in UTF-8; escapes name the bytes of the wire as they stand.
+TEST_F(FtpTransfer, AnAccentedFolderReceivesItsUploadInUtf8) {
+  const struct {
+    const char* folder;   // as the course writes it
+    const char* onDisk;   // as the server names it
+  } cases[] = {
+      {"\xDC" "bungen", "\xC3\x9C" "bungen"},
+      {"Pr\xFC" "fung %E2%80%93 Teil\x80" "2", "Pr\xC3\xBC" "fung \xE2\x80\x93 Teil\xE2\x82\xAC" "2"},
+      {"%C3%9C" "bungen", "\xC3\x9C" "bungen"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directories(Remote(c.onDisk));
+    const std::string name = "accent" + std::to_string(run++) + ".txt";
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "into the accented folder"));
+    CInternetTransfer engine;
+    EXPECT_EQ(Run(engine, 0, local, std::string(c.folder) + "/" + name, "learner"), 0) << engine.GetFailureText();
+    EXPECT_EQ(testenv::ReadFileBytes(Remote(std::string(c.onDisk) + "/" + name)), "into the accented folder");
+  }
 }
 
 TEST_F(FtpTransfer, DownloadCopiesTheFileAndLearnsItsSize) {
@@ -152,24 +236,38 @@ TEST_F(FtpTransfer, UploadToAnIPv6LiteralArrives) {
   EXPECT_EQ(testenv::ReadFileBytes(root + "/v6.txt"), "over IPv6");
 }
 
-// The same upload against vsftpd: the file arrives byte for byte under the target's name, the
-// older file is replaced and no temporary file stays behind.
+// The same upload against vsftpd: the file arrives byte for byte under the target's name and no
+// temporary file stays behind; an older file under that name stays as it was, and the upload
+// takes the other name it is given.
 TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
   testing::CVsftpdServer vsftpd;
   if (vsftpd.Port() == 0) CORVANE_SKIP_UNLESS_CI(vsftpd.WhyNot());
   const std::string bytes = PatternBytes(200000);
   const std::string local = m_local + "/AB200005031407D1S.EDF";
   ASSERT_TRUE(testenv::WriteFileBytes(local, bytes));
-  ASSERT_TRUE(testenv::WriteFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF", "an older score"));
-  CInternetTransfer engine;
-  CCompletionProbe probe;
-  engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
-  engine.SetDirection(0);
-  ASSERT_EQ(engine.Start(vsftpd.Url("AB200005031407D1S.EDF")), CInternetTransfer::kStarted);
-  EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
-  engine.Join();
-  EXPECT_TRUE(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/AB200005031407D1S.EDF") == bytes);
-  EXPECT_FALSE(std::filesystem::exists(vsftpd.UploadFolder() + "/AB200005031407D1S.tmp"));
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "an older file under the name" : "a free name");
+    const std::string target = older ? "AB200005031407D1T.EDF" : "AB200005031407D1S.EDF";
+    if (older) {
+      ASSERT_TRUE(testenv::WriteFileBytes(vsftpd.UploadFolder() + "/" + target, "an older score"));
+    }
+    CInternetTransfer engine;
+    engine.SetOtherName([] { return std::string("AB200005031407D1U.EDF"); });
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, "", "");
+    engine.SetDirection(0);
+    ASSERT_EQ(engine.Start(vsftpd.Url(target)), CInternetTransfer::kStarted);
+    EXPECT_EQ(probe.WaitResult(), 0) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
+    engine.Join();
+    const std::string stored = older ? "AB200005031407D1U.EDF" : target;
+    EXPECT_EQ(engine.GetStoredPath(), "in/" + stored);
+    EXPECT_TRUE(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/" + stored) == bytes);
+    if (older) {
+      EXPECT_EQ(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/" + target), "an older score");
+    }
+    EXPECT_EQ(TemporaryFilesIn(vsftpd.UploadFolder(), "AB200005031407D1S"), 0);
+    EXPECT_EQ(TemporaryFilesIn(vsftpd.UploadFolder(), "AB200005031407D1T"), 0);
+  }
   const std::string log = testenv::ReadFileBytes(vsftpd.Log());
   EXPECT_NE(log.find("OK RENAME"), std::string::npos) << log;
 }
@@ -182,7 +280,9 @@ TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {
   EXPECT_EQ(Run(engine, 0, local, "dir.old/abc", "learner"), 0) << engine.GetFailureText();
   EXPECT_EQ(testenv::ReadFileBytes(Remote("dir.old/abc")), "in a folder");
   const std::vector<std::string> commands = CommandsOf("learner");
-  EXPECT_NE(std::find(commands.begin(), commands.end(), "STOR dir.old/abc.tmp"), commands.end());
+  std::vector<std::string> codeless;
+  for (const std::string& line : commands) codeless.push_back(testing::WithoutTemporaryCodes(line));
+  EXPECT_NE(std::find(codeless.begin(), codeless.end(), "STOR dir.old/abc.*.tmp"), codeless.end());
   EXPECT_FALSE(std::filesystem::exists(Remote("dir.tmp")));
 }
 
@@ -202,8 +302,12 @@ TEST_F(FtpTransfer, AbortedUploadLeavesTheTemporaryFileAndTheTargetAlone) {
   EXPECT_EQ(engine.GetFailureText(), "The transfer was cancelled.");
   EXPECT_EQ(testenv::ReadFileBytes(Remote("kept.txt")), "the old target");
   // The server may still be storing what reached it; the temporary file is there all the same.
-  EXPECT_TRUE(WaitUntil([] { return std::filesystem::exists(Remote("kept.tmp")); }));
-  for (const std::string& line : CommandsOf("slow")) EXPECT_EQ(line.find("RNFR"), std::string::npos) << line;
+  EXPECT_TRUE(WaitUntil([] { return TemporaryFilesIn(Servers().root, "kept") == 1; }));
+  for (const std::string& line : CommandsOf("slow")) {
+    if (line.find("kept.") != std::string::npos) {
+      EXPECT_EQ(line.find("RNFR"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
@@ -211,8 +315,9 @@ TEST_F(FtpTransfer, RefusedRenameFailsTheUploadAndSaysSo) {
   ASSERT_TRUE(testenv::WriteFileBytes(local, "never renamed"));
   CInternetTransfer engine;
   EXPECT_EQ(Run(engine, 0, local, "refused.txt", "refuse"), 1);
-  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename refused.tmp to refused.txt.");
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("refused.tmp")), "never renamed");
+  EXPECT_EQ(testing::WithoutTemporaryCodes(engine.GetFailureText()),
+            "The server refused to rename refused.*.tmp to refused.txt.");
+  EXPECT_EQ(TemporaryFilesIn(Servers().root, "refused"), 1);
   EXPECT_FALSE(std::filesystem::exists(Remote("refused.txt")));
 }
 
@@ -229,8 +334,9 @@ TEST_F(FtpTransfer, APathHoldingAnAtIsRefusedAndAnEscapedOneNamedAsItIs) {
 
   std::filesystem::create_directories(Remote("team@north"));
   EXPECT_EQ(Run(engine, 0, local, "team%40north/held.txt", "refuse"), 1);
-  EXPECT_EQ(engine.GetFailureText(), "The server refused to rename team@north/held.tmp to team@north/held.txt.");
-  EXPECT_EQ(testenv::ReadFileBytes(Remote("team@north/held.tmp")), "never renamed");
+  EXPECT_EQ(testing::WithoutTemporaryCodes(engine.GetFailureText()),
+            "The server refused to rename team@north/held.*.tmp to team@north/held.txt.");
+  EXPECT_EQ(TemporaryFilesIn(Remote("team@north"), "held"), 1);
 }
 
 // A "#" in an FTP address is no fragment: the address is refused before anything reaches the
@@ -242,9 +348,9 @@ TEST_F(FtpTransfer, APathHoldingAHashIsRefusedAndAnEscapedOneUploaded) {
   CInternetTransfer engine;
   EXPECT_EQ(Run(engine, 0, local, "C#/scores/hash.txt", "learner"), -2);
   EXPECT_FALSE(std::filesystem::exists(Remote("C")));
-  EXPECT_FALSE(std::filesystem::exists(Remote("C.tmp")));
+  EXPECT_EQ(TemporaryFilesIn(Servers().root, "C"), 0);
   for (const std::string& line : CommandsOf("learner")) {
-    EXPECT_EQ(line.find(" C.tmp"), std::string::npos) << line;
+    EXPECT_EQ(testing::WithoutTemporaryCodes(line).find(" C.*.tmp"), std::string::npos) << line;
     EXPECT_FALSE(line.ends_with(" C")) << line;
   }
   EXPECT_EQ(Run(engine, 0, local, "C%23/scores/hash.txt", "learner"), 0) << engine.GetFailureText();

@@ -29,10 +29,37 @@ bool IsAddress(std::string_view address) {
   });
 }
 
+// A name in double quotes ("Smith, John"), a backslash taking the next character as it is: its
+// text and where the quotes end; npos when they never close.
+size_t ReadQuotedName(std::string_view text, std::string& name) {
+  name.clear();
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '"') return i + 1;
+    if (text[i] == '\\' && ++i == text.size()) break;
+    name.push_back(text[i]);
+  }
+  return std::string_view::npos;
+}
+
+// The marks that give a name another meaning in a header unless it is quoted.
+constexpr std::string_view kNameSpecials = "()<>[]:;@\\,.\"";
+
 }  // namespace
 
 bool ReadMailbox(std::string_view text, CMailbox& out) {
   text = Trimmed(text);
+  std::string quoted;
+  bool isQuoted = false;
+  if (!text.empty() && text.front() == '"') {
+    // Inside the quotes a name may hold the marks that otherwise separate mailboxes; the address
+    // in brackets follows it and nothing else.
+    const size_t end = ReadQuotedName(text, quoted);
+    if (end == std::string_view::npos) return false;
+    const std::string_view rest = Trimmed(text.substr(end));
+    if (rest.empty() || rest.front() != '<') return false;
+    text = rest;
+    isQuoted = true;
+  }
   const size_t open = text.find('<');
   std::string_view name;
   std::string_view address = text;
@@ -48,14 +75,25 @@ bool ReadMailbox(std::string_view text, CMailbox& out) {
     if (name.find_first_of("@,;<>") != std::string_view::npos) return false;
   }
   if (!IsAddress(address)) return false;
-  out.name = std::string(name);
+  out.name = isQuoted ? quoted : std::string(name);
   out.address = std::string(address);
   return true;
 }
 
 std::string MailboxHeaderValue(const CMailbox& mailbox) {
   if (mailbox.name.empty()) return mailbox.address;
-  return CSMTPSocket::EncodeHeaderValue(mailbox.name) + " <" + mailbox.address + ">";
+  const bool eightBit = std::any_of(mailbox.name.begin(), mailbox.name.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  // An encoded word carries any mark escaped; a plain name with one is quoted, or a reader would
+  // take "Smith, John" for two mailboxes.
+  if (eightBit || mailbox.name.find_first_of(kNameSpecials) == std::string::npos)
+    return CSMTPSocket::EncodeHeaderValue(mailbox.name) + " <" + mailbox.address + ">";
+  std::string quoted = "\"";
+  for (char c : mailbox.name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" <" + mailbox.address + ">";
 }
 
 CMailServerName ReadMailServerName(std::string_view setting, uint16_t port) {

@@ -13,14 +13,16 @@ struct CMailbox {
   std::string address;
 };
 
-// Reads "address" or "name <address>", blanks around either and around the address inside the
-// brackets left out. False for a text that holds no address or more than one ("Coach",
-// "a@example.org, b@example.org", "a@example.org b@example.org"), or an address with a blank or
-// one of ()<>[],;:\" in it.
+// Reads "address", "name <address>" or "\"name\" <address>", blanks around either and around the
+// address inside the brackets left out. A name in double quotes may hold any mark ("\"Smith,
+// John\" <js@example.org>"; a backslash takes the next character as it is). False for a text that
+// holds no address or more than one ("Coach", "a@example.org, b@example.org",
+// "Smith, John <js@example.org>"), or an address with a blank or one of ()<>[],;:\" in it.
 bool ReadMailbox(std::string_view text, CMailbox& out);
 
 // The mailbox as a From or To header writes it: the address alone, or the name (an encoded word
-// when it holds 8-bit bytes) and the address in brackets.
+// when it holds 8-bit bytes, in double quotes when it holds a mark such as a comma) and the
+// address in brackets.
 std::string MailboxHeaderValue(const CMailbox& mailbox);
 
 // A mail server setting as the client calls it. host is what is looked up and what may be shown:

@@ -39,6 +39,15 @@ const std::vector<MailboxCase>& MailboxCases() {
       {"a@example.org <b@example.org>", "", ""},
       {"Coach <a@b@example.org>", "", ""},
       {"learner:S3cret@mail.example.org", "", ""},
+      // A name in double quotes may hold the marks that otherwise separate mailboxes.
+      {"\"Smith, John\" <js@example.org>", "Smith, John", "js@example.org"},
+      {"  \"Smith; John (Sales)\"<js@example.org> ", "Smith; John (Sales)", "js@example.org"},
+      {"\"a@example.org, b\" <c@example.org>", "a@example.org, b", "c@example.org"},
+      {"\"Coach \\\"Big\\\" Smith\" <c@example.org>", "Coach \"Big\" Smith", "c@example.org"},
+      {"\"Smith <js@example.org>\" <js@example.org>", "Smith <js@example.org>", "js@example.org"},
+      {"\"Smith, John\" js@example.org", "", ""},
+      {"\"Smith, John <js@example.org>", "", ""},
+      {"Smith, John <js@example.org>", "", ""},
   };
   return cases;
 }
@@ -52,7 +61,11 @@ TEST(ReadMailbox, TakesOneAddressWithOrWithoutANameAndBlanks) {
     if (!read) continue;
     EXPECT_EQ(mailbox.name, c.name);
     EXPECT_EQ(mailbox.address, c.address);
-    EXPECT_EQ(MailboxHeaderValue(mailbox), *c.name ? std::string(c.name) + " <" + c.address + ">" : std::string(c.address));
+    // A name without marks is written as it was; how a quoted one is written the next test asks
+    // Python's reader.
+    if (std::string(c.name).find_first_of(",;()<>@\"") == std::string::npos) {
+      EXPECT_EQ(MailboxHeaderValue(mailbox), *c.name ? std::string(c.name) + " <" + c.address + ">" : std::string(c.address));
+    }
   }
 }
 

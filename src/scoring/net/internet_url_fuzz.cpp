@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (url.server.empty() || url.port == 0 || url.object.empty() || url.object[0] != '/') std::abort();
   const std::string path = url.object.substr(1);
-  if (net::TemporaryUploadName(path) == path) std::abort();
+  if (net::TemporaryUploadName(path, "C0DE") == path) std::abort();
+  std::string wire;
+  if (net::FtpWirePath(url.rawObject, wire))
+    for (char c : wire)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
   const std::string escaped = net::EscapeUrlPath(path);
   if (escaped.find_first_of(" \r\n") != std::string::npos) std::abort();
   return 0;

@@ -15,6 +15,7 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
 #include "resources/Resource.h"
+#include "scoring/net/InternetSession.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void CFileTransferDlg::TakeRequest(const net::CFileTransferRequest& request) {
   m_strCaption = request.caption;
   m_bAutomatic = request.automatic;
   m_bTransfer = request.download;
+  m_otherName = request.otherName;
+  m_stored = request.stored;
 }
 
 int CFileTransferDlg::DoModal() {
@@ -209,11 +212,15 @@ void CFileTransferDlg::StartFtp() {
   m_pFtp->Setup(CompletionReceiver(), m_strLocalFileCopy, m_pSession, kTransferMessage, m_strPasswordCopy,
                 m_strUserNameCopy);
   m_pFtp->SetDirection(m_bTransfer);
+  m_pFtp->SetOtherName(m_otherName);
   if (m_pFtp->Start(m_strURLCopy) == net::CInternetTransfer::kStarted) {
     m_nService = kFtp;
     m_bTransfer = 1;
   } else {
-    AppMessageBox(kMsgFtpStartFailed, "FTP File Request Failed.", platform::kMbOk);
+    // An address of another protocol is never sent; the box says which ones are.
+    const std::string why = net::FtpSchemeProblem(m_strURLCopy);
+    AppMessageBoxStr(kMsgFtpStartFailed, why.empty() ? "FTP File Request Failed." : "FTP File Request Failed.\n" + why,
+                     platform::kMbOk);
     OnStartFailed();
   }
 }
@@ -273,15 +280,18 @@ void CFileTransferDlg::OnTransferDone(intptr_t result) {
   if (m_bEnding) return;
   SetDlgItemText(res::IDC_FT_RUNNING_URL, "");
   std::string failure;
+  std::string stored;
   if (net::CTransferEngine* engine = RunningEngine()) {
     engine->Join();
     ShowProgress(engine->GetBytesDone(), engine->GetTotalBytes());
     failure = engine->GetFailureText();
+    if (engine == m_pFtp.get()) stored = m_pFtp->GetStoredPath();
   }
   m_pFtp.reset();
   m_pHttp.reset();
   m_bTransfer = 0;
   m_strLastFailure = result == 0 ? "" : (failure.empty() ? std::string("The transfer did not complete.") : failure);
+  if (result == 0 && !stored.empty() && m_stored) m_stored(stored);
   if (!m_bAutomatic) {
     // The note is the one place of the manual dialog that can say why a transfer failed.
     SetDlgItemText(res::IDC_FT_NOTE, m_strLastFailure);

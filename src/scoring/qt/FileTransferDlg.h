@@ -12,6 +12,7 @@
 // All dialogs share one Internet session (net::AcquireSharedInternetSession).
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ class CFileTransferDlg : public CAppDialog {
   std::string m_strLocalFile;
   std::string m_strCaption;
   int m_bAutomatic = 0;
+  // Where an upload whose name is taken on the server goes instead, and who learns the path it
+  // took (see net::CFileTransferRequest).
+  std::function<std::string()> m_otherName;
+  std::function<void(const std::string&)> m_stored;
   // Before a start: the direction asked for (1 download, 0 upload); 1 while a transfer runs; 0
   // after its completion.
   int m_bTransfer = 0;

@@ -13,13 +13,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
+#include "foundation/Random.h"
 #include "foundation/qt/LevelProgressCtrl.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "foundation/testing/TestTraceMonitor.h"
 #include "platform/MessageBox.h"
+#include "platform/ProfileStore.h"
 #include "resources/Resource.h"
 #include "scoring/ScoreWriter.h"
 #include "scoring/net/testing/HostForms.h"
@@ -190,8 +194,8 @@ TEST_F(FileTransferDialog, AutomaticModeSaysWhenTheUploadFailedAndEndsWithCancel
   dlg.m_bAutomatic = 1;
   EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text,
-            "The file transfer did not complete.\nThe server refused to rename auto-refused.tmp to auto-refused.txt.");
+  EXPECT_EQ(net::testing::WithoutTemporaryCodes(boxes.boxes[0].text),
+            "The file transfer did not complete.\nThe server refused to rename auto-refused.*.tmp to auto-refused.txt.");
   // The password shows nowhere.
   EXPECT_EQ(boxes.boxes[0].text.find("secret"), std::string::npos);
   for (int id : {res::IDC_FT_COUNT, res::IDC_FT_TIME, res::IDC_FT_NOTE, res::IDC_FT_RUNNING_URL})
@@ -211,6 +215,11 @@ TEST_F(FileTransferDialog, AutomaticTransferThatCannotStartEndsWithItsOneMessage
        "ftp://learner:Se#cret9@" + FtpUrl("ftp://", "never.txt").substr(6), "FTP File Request Failed."},
       {"upload, not an address", 0, "no address at all", "FTP File Request Failed."},
       {"download, an unknown service", 1, "gopher://127.0.0.1/never.txt", "Undefined Service Type."},
+      // Secure protocols are not spoken: the box says that only ftp:// is sent.
+      {"upload, ftps", 0, "ftps://" + FtpUrl("ftp://", "never.txt").substr(6),
+       "FTP File Request Failed.\nOnly ftp:// addresses are sent; ftps:// is not."},
+      {"upload, sftp", 0, "sftp://learner@" + FtpUrl("ftp://", "never.txt").substr(6),
+       "FTP File Request Failed.\nOnly ftp:// addresses are sent; sftp:// is not."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +305,8 @@ TEST_F(FileTransferDialog, ManualFailureIsWrittenToTheNote) {
   dlg.EnsureInitialized();
   dlg.OnUpload();
   ASSERT_TRUE(PumpUntil([&] { return dlg.m_bTransfer == 0; }));
-  EXPECT_EQ(Text(dlg, res::IDC_FT_NOTE), "The server refused to rename manual-refused.tmp to manual-refused.txt.");
+  EXPECT_EQ(net::testing::WithoutTemporaryCodes(Text(dlg, res::IDC_FT_NOTE)),
+            "The server refused to rename manual-refused.*.tmp to manual-refused.txt.");
 }
 
 // Cancel (Escape) and the close box both stop the worker and wait for it before they close.
@@ -391,6 +401,95 @@ TEST_F(FileTransferDialog, AnFtpAddressWithBlanksAroundItUploads) {
     EXPECT_EQ(testenv::ReadFileBytes(Remote(name)), "around the address");
   }
   net::SetFileTransferPresenter(nullptr);
+}
+
+// ----- Learners whose tracking files meet on one server ------------------------------------------
+
+// A class whose players share one FTP folder: each learner's score goes through the writer and
+// the real dialog to the test's server. Every learner starts as the player does (the generator
+// seeded from the clock's second) in the same second, and ends in the same minute.
+class LearnersOnOneServer : public net::testing::CServerSuite {
+ protected:
+  static uint32_t OneSecond() { return 957362820; }
+  void SetUp() override {
+    CServerSuite::SetUp();
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    CScoreRecord::SetClock([] { return int64_t{957362820 + 125}; });
+    InstallFileTransferDialog();
+    platform::WriteProfileString("TechSupport", "ILFPrefix", "");
+    m_folder = "class-" + std::to_string(++s_runs);
+    std::filesystem::create_directories(Remote(m_folder));
+  }
+  void TearDown() override {
+    net::SetFileTransferPresenter(nullptr);
+    CScoreRecord::SetClock(nullptr);
+    SetRandomSeedSource(nullptr);
+    SetUniqueCodeGenerator(nullptr);
+    ::unsetenv("TZ");
+    ::tzset();
+  }
+  // One learner's end of the test: its own score folder, its name as the first login value.
+  BOOL Finish(const std::string& learner) {
+    SetRandomSeedSource(&OneSecond);
+    SeedRandom();
+    CTrackingOptions options;
+    options.Track = 1;
+    options.ScoreDefaultDir = testenv::MakeTempDir("scores-" + learner);
+    options.SendFTP = 1;
+    options.FtpAddress = Servers().FtpUrl(m_folder);
+    options.FtpUser = "learner";
+    options.FtpPassword = "secret";
+    CScoreRecord record;
+    record.m_loginValues = {learner};
+    record.StartTest();
+    return WriteScoreOutputs(record, options);
+  }
+  // The learner named in each file of the class folder, by file name.
+  std::map<std::string, std::string> FilesOnTheServer() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(Remote(m_folder))) {
+      const std::string text = testenv::ReadFileBytes(entry.path().string());
+      found[entry.path().filename().string()] = text.substr(1, text.find('"', 1) - 1);
+    }
+    return found;
+  }
+
+  std::string m_folder;
+  static inline int s_runs = 0;
+};
+
+TEST_F(LearnersOnOneServer, TwoLearnersStartedInOneSecondBothReachTheServer) {
+  CapturedMessages boxes;
+  EXPECT_TRUE(Finish("Anna"));
+  EXPECT_TRUE(Finish("Ben"));
+  std::multiset<std::string> learners;
+  for (const auto& [name, learner] : FilesOnTheServer()) learners.insert(learner);
+  EXPECT_EQ(learners, (std::multiset<std::string>{"Anna", "Ben"}));
+}
+
+// Two names that meet all the same (the code has 32,768 values a minute): the second upload takes
+// a new code, as the local writer does in its folder, and says the name it took.
+TEST_F(LearnersOnOneServer, ASecondLearnerWhoseNameIsTakenGetsANewOneAndIsTold) {
+  class Codes : public CRandomGenerator {
+   public:
+    void Seed(uint32_t) override {}
+    int Next() override { return m_values.at(m_next++); }
+
+   private:
+    std::vector<int> m_values = {12345, 12345, 77};
+    size_t m_next = 0;
+  } codes;
+  SetUniqueCodeGenerator(&codes);
+  CapturedMessages boxes;
+  EXPECT_TRUE(Finish("Anna"));
+  EXPECT_TRUE(Finish("Ben"));
+  const std::map<std::string, std::string> expected = {{"200005031409D1S.TXT", "Anna"}, {"20000503140902E.TXT", "Ben"}};
+  EXPECT_EQ(FilesOnTheServer(), expected);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "The tracking file was uploaded as 20000503140902E.TXT: a file named 200005031409D1S.TXT was already on the "
+            "server.");
 }
 
 // The dialog mid-transfer, as the demo shows it: the manual dialog with its count and remaining
@@ -530,7 +629,9 @@ TEST(FileTransferNamedHost, NoAddressSendsToAHostOrFileItDoesNotName) {
       EXPECT_FALSE(written);
       std::string shown = c.shown;
       shown.replace(shown.find("NAME"), 4, name);
-      EXPECT_EQ(texts, (std::vector<std::string>{"FTP File Request Failed.",
+      // An address of another protocol is told as such.
+      const std::string why = c.address.starts_with("http://") ? "\nOnly ftp:// addresses are sent; http:// is not." : "";
+      EXPECT_EQ(texts, (std::vector<std::string>{"FTP File Request Failed." + why,
                                                  "The tracking file could not be uploaded to " + shown + "."}));
     } else {
       EXPECT_TRUE(written);
@@ -548,11 +649,12 @@ TEST(FileTransferNamedHost, NoAddressSendsToAHostOrFileItDoesNotName) {
   // Nothing reached the host of the wrong reading, and no name was looked up.
   EXPECT_EQ(testenv::ReadFileBytes(dir + "/wrong.log"), "");
   EXPECT_EQ(testenv::ReadFileBytes(dir + "/queries.log"), "");
-  // The right server saw only the two uploads it was meant for: five commands with a name each.
+  // The right server saw only the two uploads it was meant for: five commands with a name each
+  // (the temporary name looked up and written, the target looked up, the rename).
   std::vector<std::string> named;
   std::istringstream commands(testenv::ReadFileBytes(dir + "/right.log"));
   for (std::string line; std::getline(commands, line);)
-    for (const char* verb : {" STOR ", " DELE ", " RNFR ", " RNTO "})
+    for (const char* verb : {" SIZE ", " STOR ", " DELE ", " RNFR ", " RNTO "})
       if (line.find(verb) != std::string::npos) named.push_back(line.substr(line.find(verb) + 1));
   EXPECT_EQ(named.size(), 10u);
   for (const std::string& line : named)

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -73,6 +74,13 @@ inline int UnusedLoopbackPort() {
     port = ntohs(address.sin_port);
   ::close(fd);
   return port;
+}
+
+// A text with each upload's temporary code ("score.1A2B3C4D.tmp") written as "*" ("score.*.tmp"):
+// the code is drawn anew for every upload.
+inline std::string WithoutTemporaryCodes(const std::string& text) {
+  static const std::regex code("\\.[0-9A-F]{8}\\.tmp");
+  return std::regex_replace(text, code, ".*.tmp");
 }
 
 // Polls until the condition holds or a minute has passed.
