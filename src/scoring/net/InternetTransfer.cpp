@@ -80,7 +80,6 @@ std::string FolderOf(const std::string& path) {
 // A path of the server as the learner reads it among course texts.
 std::string Shown(const std::string& path) { return platform::FileNameToCourseText(path); }
 
-
 }  // namespace
 
 CInternetTransfer::CInternetTransfer() : CTransferEngine(kDefaultPassword, kDefaultUserName) {}
