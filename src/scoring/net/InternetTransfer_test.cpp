@@ -129,6 +129,33 @@ TEST_F(FtpTransfer, AnUploadNeverReplacesAFileItDidNotWrite) {
   EXPECT_EQ(TemporaryFilesIn(Remote("class"), "taken"), 0);
 }
 
+// A server without SIZE is asked with MDTM, and a taken name is kept all the same; a server that
+// answers neither cannot say whether a name is taken, and gets no file at all.
+TEST_F(FtpTransfer, AServerWithoutSizeIsAskedWithMdtmAndOneWithNeitherGetsNothing) {
+  const std::string local = m_local + "/lookup.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "my score"));
+  std::filesystem::create_directories(Remote("lookups"));
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("lookups/held.txt"), "the other learner's score"));
+  CInternetTransfer mdtm;
+  EXPECT_EQ(Run(mdtm, 0, local, "lookups/held.txt", "nosize"), 1);
+  EXPECT_EQ(mdtm.GetFailureText(), "lookups/held.txt is already on the server, and an upload never replaces a file.");
+  CInternetTransfer free;
+  EXPECT_EQ(Run(free, 0, local, "lookups/free.txt", "nosize"), 0) << free.GetFailureText();
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("lookups/free.txt")), "my score");
+
+  CInternetTransfer neither;
+  EXPECT_EQ(Run(neither, 0, local, "lookups/other.txt", "nolookup"), 1);
+  EXPECT_EQ(neither.GetFailureText(),
+            "The server cannot tell whether a file is already there: the upload, which never replaces one, was not "
+            "made.");
+  EXPECT_FALSE(std::filesystem::exists(Remote("lookups/other.txt")));
+  for (const std::string& line : CommandsOf("nolookup")) EXPECT_NE(line.rfind("STOR ", 0), 0u) << line;
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("lookups/held.txt")), "the other learner's score");
+  EXPECT_EQ(TemporaryFilesIn(Remote("lookups"), "held"), 0);
+  EXPECT_EQ(TemporaryFilesIn(Remote("lookups"), "free"), 0);
+  EXPECT_EQ(TemporaryFilesIn(Remote("lookups"), "other"), 0);
+}
+
 // Two learners upload under one name at the same time: each writes a temporary file of its own,
 // the first to end takes the name, and the other's upload leaves that file alone.
 TEST_F(FtpTransfer, TwoUploadsToOneNameAtOnceKeepTheirBytesApart) {

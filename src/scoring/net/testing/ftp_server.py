@@ -9,6 +9,8 @@ the password "secret" and full rights on <root>:
   refuse   RNTO is refused with 550
   stall    STOR is never answered
   slow     uploads are read at about 24 KB a second
+  nosize   SIZE is not implemented (502)
+  nolookup neither SIZE nor MDTM is implemented (502)
 and "anonymous" with any password.
 """
 import socket
@@ -48,6 +50,18 @@ class TestHandler(FTPHandler):
             return
         return super().ftp_RNTO(path)
 
+    def ftp_SIZE(self, path):
+        if self.username in ("nosize", "nolookup"):
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_SIZE(path)
+
+    def ftp_MDTM(self, path):
+        if self.username == "nolookup":
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_MDTM(path)
+
     def ftp_STOR(self, file, mode="w"):
         if self.username == "stall":
             return  # no reply: the client waits
@@ -62,7 +76,7 @@ def main():
     if address not in ("127.0.0.1", "::1", "127.0.0.2"):
         sys.exit("loopback addresses only")
     authorizer = DummyAuthorizer()
-    for user in ("learner", "refuse", "stall", "slow"):
+    for user in ("learner", "refuse", "stall", "slow", "nosize", "nolookup"):
         authorizer.add_user(user, "secret", root, perm="elradfmwMT")
     authorizer.add_anonymous(root, perm="elradfmwMT")
     TestHandler.authorizer = authorizer
