@@ -184,6 +184,13 @@ bool MMCacheEntry::Decode(const void* data, size_t size, MMCacheEntry& out) {
   e.date = r.i32le();
   e.sourceName = r.fixedString(kMMCacheNameSize);
   e.cachePath = r.fixedString(kMMCacheNameSize);
+  if (size < kMMCacheEntrySize) {
+    // The earlier layout: no build, so no copy of it is taken for any build.
+    if (!r) return false;
+    e.build.record = -1;
+    out = std::move(e);
+    return true;
+  }
   e.build.courseDevice = r.u64le();
   e.build.courseInode = r.u64le();
   e.build.courseSize = r.i64le();
@@ -393,7 +400,11 @@ CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
   }
   const uint64_t body = length - kMMCacheHeaderSize;
   const uint64_t whole = body / kMMCacheEntrySize;
-  if (body % kMMCacheEntrySize != 0 || whole != static_cast<uint64_t>(header.count)) {
+  // An index left by a player of the earlier layout (entries without their build) is read as it
+  // is: its clips are copied again, and the folder beside the course stays usable.
+  const bool earlier = header.count > 0 && body == static_cast<uint64_t>(header.count) * kMMCacheEarlierEntrySize;
+  const size_t entrySize = earlier ? kMMCacheEarlierEntrySize : kMMCacheEntrySize;
+  if (!earlier && (body % kMMCacheEntrySize != 0 || whole != static_cast<uint64_t>(header.count))) {
     // Fewer whole entries than counted, or a torn one behind them: where the file ends too early.
     if (whole > static_cast<uint64_t>(header.count))
       TraceDamage(kCountAt, "entry count smaller than the entries");
@@ -409,9 +420,9 @@ CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
     }
     entries.clear();
     entries.reserve(static_cast<size_t>(header.count));
-    for (size_t off = 0; off < bytes.size(); off += kMMCacheEntrySize) {
+    for (size_t off = 0; off < bytes.size(); off += entrySize) {
       MMCacheEntry e;
-      if (!MMCacheEntry::Decode(bytes.data() + off, kMMCacheEntrySize, e)) return ReadResult::shortEntries;
+      if (!MMCacheEntry::Decode(bytes.data() + off, entrySize, e)) return ReadResult::shortEntries;
       // A path too long for its field was stored as the file's name in the cache folder.
       if (e.cachePath.find('/') == std::string::npos && IsCacheFileName(e.cachePath))
         e.cachePath = JoinFolder(m_strCacheDir, e.cachePath);

@@ -33,6 +33,8 @@ inline constexpr char kMMCacheIndexName[] = "mmcache.idx";
 inline constexpr size_t kMMCacheHeaderSize = 12;
 inline constexpr size_t kMMCacheBuildSize = 48;
 inline constexpr size_t kMMCacheEntrySize = 520 + kMMCacheBuildSize;
+// Entries as players before the build was recorded wrote them; still read.
+inline constexpr size_t kMMCacheEarlierEntrySize = 520;
 inline constexpr size_t kMMCacheNameSize = 256;  // each stored name with its terminating zero
 // The longest file name the file systems take; cache and half-copy names are kept within it.
 inline constexpr size_t kMMCacheFileNameMax = 255;
@@ -81,6 +83,7 @@ struct MMCacheEntry {
   MMCacheBuild build;
 
   std::string Encode() const;
+  // 520 bytes give an entry of the earlier layout, whose build matches none.
   static bool Decode(const void* data, size_t size, MMCacheEntry& out);
 };
 

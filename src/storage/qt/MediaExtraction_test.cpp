@@ -179,7 +179,6 @@ std::string StaleIndexBytes(const std::vector<std::pair<std::string, std::string
       field.resize(256, '\0');
       bytes += field;
     }
-    bytes += std::string(48, '\0');  // no build recorded
   }
   return bytes;
 }
@@ -228,6 +227,25 @@ TEST(MediaExtractionTest, AnIndexLeftByAnotherRunNeverNamesAFileOutsideThisCache
 
 // Opened through a path relative to the working folder, the course's cache still names its files
 // from the root, so a later run started elsewhere finds them.
+// A player from before builds were recorded left its index (of 520-byte entries) and a clip of an
+// earlier build of the course: the folder beside the course is used, the clip copied again.
+TEST(MediaExtractionTest, AnIndexOfTheEarlierLayoutIsReadAndItsClipsAreCopiedAgain) {
+  Course course({{"clip.avi", "this build's clip"}});
+  const std::string folder = course.dir + "/Course.vcc.cache";
+  fs::create_directory(folder);
+  testenv::WriteFileBytes(folder + "/mmcache.idx", StaleIndexBytes({{"clip.avi", folder + "/clip.avi"}}));
+  ASSERT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
+  testenv::WriteFileBytes(folder + "/clip.avi", "an earlier build's clip");
+  CMultimediaCache cache;
+  std::string path;
+  ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, nullptr));
+  EXPECT_EQ(path, folder + "/clip.avi");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "this build's clip");
+  EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 568u);
+  CloseCourseCache(cache);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(MediaExtractionTest, ARelativeCoursePathGivesCacheFilesNamedFromTheRoot) {
   Course course({{"clip.avi", "frames"}});
   CMultimediaCache cache;
