@@ -820,7 +820,11 @@ TEST(MediaExtractionTest, ClipsOfDeepAndLatin1FoldersAreCopiedWhereTheirNamesCan
   std::string deep;
   while (deep.size() < 230) deep += "Schulungsunterlagen f\xC3\xBCr Mitarbeiter/";
   const std::string longName = std::string(200, 'k') + "\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF.avi";
+  // A folder so deep that a long clip name beside the course would pass the system's longest path.
+  std::string deepest;
+  while (deepest.size() < 3950) deepest += std::string(200, 'd') + "/";
   const std::vector<Case> cases = {
+      {"a folder too deep for a long cache name beside it", deepest, "clip " + std::string(225, 'x') + ".avi"},
       {"a 240-byte accented folder", deep, "Einf\xFChrung.avi"},
       {"a 240-byte accented folder and a long name", deep, "clip " + std::string(230, 'x') + ".avi"},
       {"a name of 255 bytes whose accents take two bytes each", "plain", longName},
