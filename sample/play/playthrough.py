@@ -2428,6 +2428,40 @@ def play_far_folders(p):
             raise AssertionError('%s: the player left %s' % (what, cache_folder(target)))
 
 
+def play_display_lost_in_copy(p):
+    """The display server goes away while the player copies a large clip (an uncompressed AVI of
+    ffmpeg's making) into the media cache beside the course: the player ends, and neither the cache
+    folder nor the half copy stays."""
+    folder = p.s.folder
+    clip = os.path.join(folder, 'big.avi')
+    subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                    'testsrc=size=320x240:rate=25', '-frames:v', '1500', '-c:v', 'rawvideo', '-pix_fmt', 'bgr24',
+                    clip], check=True, timeout=120)
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'subfile big.avi file big.avi',
+             'book MAIN.NAV', '  title "Main"', '  id 1', '  page', '    title "Big"', '    background 0x00336699',
+             '    solid 1', '    video', '      place 20 20 320 240', '      auto-play 1', '      file big.avi',
+             '    end', '  end', 'end']
+    course = p.build_course('big', '\n'.join(lines) + '\n')
+    cache = cache_folder(course)
+    player = p.s.start(p.player, [course])
+    deadline = time.time() + 60
+    while not [n for n in (os.listdir(cache) if os.path.isdir(cache) else []) if n.startswith('big.avi.part')]:
+        if time.time() > deadline or player.poll() is not None:
+            raise AssertionError('no half copy of the clip showed in %s; player log:\n%s' % (cache, p.s.player_log()))
+        time.sleep(0.01)
+    if p.s.pointer_hidden:
+        x11, connection = p.s.pointer_hidden
+        x11.XCloseDisplay(connection)
+        p.s.pointer_hidden = None
+    p.s.xvfb.terminate()
+    p.s.xvfb.wait(timeout=10)
+    p.s.xvfb = None
+    wait_ended(p, player, 'the display gone during the copy')
+    if os.path.exists(cache):
+        raise AssertionError('the display went during the copy and %s stays holding %s; player log:\n%s'
+                             % (cache, sorted(os.listdir(cache)), p.s.player_log()))
+
+
 def play_awaited_play(p):
     """A learner's Play on a page video whose clip is still being copied into the media cache, under
     a window manager, in the second run after a run that was killed in the middle of that copy.
@@ -3275,6 +3309,7 @@ SCENARIOS = {
     'ended-by-desktop': play_ended_by_desktop,
     'rebuilt-course': play_rebuilt_course,
     'far-folders': play_far_folders,
+    'display-lost-in-copy': play_display_lost_in_copy,
     'interrupted-from-shell': play_interrupted_from_shell,
     'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
