@@ -2462,6 +2462,42 @@ def play_display_lost_in_copy(p):
                              % (cache, sorted(os.listdir(cache)), p.s.player_log()))
 
 
+def play_killed_fallback(p):
+    """A player of the author's course copied into a Latin-1 folder keeps its cache in the private
+    fallback place, and is killed (kill -9) while it plays: its cache stays there. The next player,
+    of another course, starts, and the killed player's cache is gone."""
+    course, sources, clips = build_author_course(p)
+    frames = clip_frames(clips[0], 160, 120)
+    latin1 = os.path.join(p.s.folder, os.fsdecode(b'Sch\xfcler'))
+    os.makedirs(latin1)
+    target = os.path.join(latin1, 'intro.vcc')
+    shutil.copyfile(course, target)
+    private = os.path.join(p.s.folder, 'private')
+
+    def fallbacks():
+        return sorted(n for n in (os.listdir(private) if os.path.isdir(private) else []) if n.startswith('intro.vcc-'))
+
+    killed = p.s.start(p.player, [target])
+    window = player_window(p, killed, 'the player in the Latin-1 folder')
+    x, y = p.s.origin(window)
+    p.s.wait_for('the Latin-1 folder\'s clip playing',
+                 lambda shot: nearest_frame(shot, frames, x + 20, y + 20, step=4)[0] < 0.05, timeout=30)
+    left = fallbacks()
+    if len(left) != 1 or not os.path.isfile(os.path.join(private, left[0], 'm1.avi')):
+        raise AssertionError('the clip is not in one fallback cache: %s' % left)
+    killed.kill()
+    killed.wait(timeout=10)
+    if fallbacks() != left:
+        raise AssertionError('the killed player\'s cache went before another player started')
+    player = p.s.start(p.player, [course])
+    wait_playing_from_cache(p, player, course, clips, 'the next player')
+    if fallbacks():
+        raise AssertionError('the next player started and the killed player\'s cache stays: %s holding %s'
+                             % (left[0], sorted(os.listdir(os.path.join(private, left[0])))))
+    player.send_signal(signal.SIGTERM)
+    wait_ended(p, player, 'the next player')
+
+
 def play_awaited_play(p):
     """A learner's Play on a page video whose clip is still being copied into the media cache, under
     a window manager, in the second run after a run that was killed in the middle of that copy.
@@ -3310,6 +3346,7 @@ SCENARIOS = {
     'rebuilt-course': play_rebuilt_course,
     'far-folders': play_far_folders,
     'display-lost-in-copy': play_display_lost_in_copy,
+    'killed-fallback': play_killed_fallback,
     'interrupted-from-shell': play_interrupted_from_shell,
     'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
