@@ -2323,6 +2323,181 @@ def play_ended_by_desktop(p):
     p.s.xvfb = None
 
 
+def rebuild_author_course(p, course, sources, pattern):
+    """The author changes the first clip (ffmpeg's lavfi source `pattern`) and builds the course
+    again at its path, as before. The new clip as ffmpeg made it."""
+    clip = os.path.join(p.s.folder, 'made', 'm1-%s.avi' % pattern)
+    subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                    '%s=size=160x120:rate=10' % pattern, '-frames:v', '100', '-c:v', 'cinepak', clip],
+                   check=True, timeout=60)
+    shutil.copyfile(clip, os.path.join(sources, 'm1.avi'))
+    builder = os.path.abspath(os.path.join(p.built, os.pardir, 'tools', 'coursebuilder', 'corvane-coursebuild'))
+    subprocess.run([builder, 'intro/intro.course', 'intro.vcc'], cwd=os.path.dirname(course), check=True,
+                   stdout=subprocess.DEVNULL, timeout=60)
+    return clip
+
+
+def held_clip_bytes(pid, name):
+    """The bytes of the clip `name` that process pid holds open (its path may name another file by
+    now, or none)."""
+    fds = '/proc/%d/fd' % pid
+    for fd in os.listdir(fds):
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:
+            continue
+        if os.path.basename(target) in (name, name + ' (deleted)'):
+            with open(os.path.join(fds, fd), 'rb') as held:
+                return held.read()
+    return None
+
+
+def play_rebuilt_course(p):
+    """An author keeps a player open on intro.vcc, changes a clip and builds the course again at
+    the same path: a second player shows the new clip, while the first keeps the old one it shows.
+    Both players are ended by Ctrl+C from the shell (SIGINT), the author rebuilds once more, and the
+    next player shows the newest clip; closed, it leaves no cache."""
+    p.s.window_manager()
+    course, sources, clips = build_author_course(p)
+    edited = os.path.join(sources, 'm2.avi')  # the second clip as the author edited it after the build
+    first = p.s.start(p.player, [course])
+    wait_playing_from_cache(p, first, course, clips, 'the player of the first build')
+    new = rebuild_author_course(p, course, sources, 'smptebars')
+    second = p.s.start(p.player, [course])
+    wait_playing_from_cache(p, second, course, [new, edited], 'a player of the rebuilt course')
+    if held_clip_bytes(first.pid, 'm1.avi') != open(clips[0], 'rb').read():
+        raise AssertionError('the first build\'s player no longer holds its own clip; player log:\n%s'
+                             % p.s.player_log())
+    for player in (first, second):
+        player.send_signal(signal.SIGINT)
+        wait_ended(p, player, 'Ctrl+C')
+    newest = rebuild_author_course(p, course, sources, 'rgbtestsrc')
+    third = p.s.start(p.player, [course])
+    window = wait_playing_from_cache(p, third, course, [newest, edited], 'a player after Ctrl+C and a rebuild')
+    for attempt in range(3):
+        p.s.xdotool('windowactivate', '--sync', window)
+        p.s.xdotool('windowfocus', '--sync', window)
+        p.s.key('alt+F4')
+        try:
+            third.wait(timeout=10)
+            break
+        except subprocess.TimeoutExpired:
+            pass
+    wait_ended(p, third, 'closing the last player')
+    p.check_cache_cleared(course)
+
+
+def play_interrupted_from_shell(p):
+    """A player started from a shell, playing the author's course, is ended by Ctrl+C (SIGINT), and
+    again by Ctrl+\\ (SIGQUIT): each time it ends within a few seconds and leaves no cache beside
+    the course."""
+    course, sources, clips = build_author_course(p)
+    for how in ('SIGINT', 'SIGQUIT'):
+        player = p.s.start(p.player, [course])
+        wait_playing_from_cache(p, player, course, clips, how)
+        player.send_signal(getattr(signal, how))
+        wait_ended(p, player, how)
+        if os.path.exists(cache_folder(course)):
+            folder = cache_folder(course)
+            raise AssertionError('%s: the player ended and left %s holding %s; player log:\n%s'
+                                 % (how, folder, sorted(os.listdir(folder)), p.s.player_log()))
+
+
+def play_far_folders(p):
+    """The author's course copied into a German-named folder tree of about 240 bytes, and into a
+    folder whose name is Latin-1 bytes (from an old archive): the player shows the first clip's
+    pictures (ffmpeg's own decoding) from each, and ends on SIGTERM leaving no cache beside it."""
+    course, sources, clips = build_author_course(p)
+    frames = clip_frames(clips[0], 160, 120)
+    deep = os.path.join(p.s.folder, 'deep')
+    while len(os.fsencode(deep)) < 240:
+        deep = os.path.join(deep, 'Schulungsunterlagen f\u00fcr Mitarbeiter')
+    latin1 = os.path.join(p.s.folder, os.fsdecode(b'Sch\xfcler'))
+    for folder, what in ((deep, 'a %d-byte accented folder' % len(os.fsencode(deep))), (latin1, 'a Latin-1 folder')):
+        os.makedirs(folder)
+        target = os.path.join(folder, 'intro.vcc')
+        shutil.copyfile(course, target)
+        player = p.s.start(p.player, [target])
+        window = player_window(p, player, what)
+        x, y = p.s.origin(window)
+        p.s.wait_for(what + ': the first clip playing',
+                     lambda shot: nearest_frame(shot, frames, x + 20, y + 20, step=4)[0] < 0.05, timeout=30)
+        player.send_signal(signal.SIGTERM)
+        wait_ended(p, player, what)
+        if os.path.exists(cache_folder(target)):
+            raise AssertionError('%s: the player left %s' % (what, cache_folder(target)))
+
+
+def play_display_lost_in_copy(p):
+    """The display server goes away while the player copies a large clip (an uncompressed AVI of
+    ffmpeg's making) into the media cache beside the course: the player ends, and neither the cache
+    folder nor the half copy stays."""
+    folder = p.s.folder
+    clip = os.path.join(folder, 'big.avi')
+    subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i',
+                    'testsrc=size=320x240:rate=25', '-frames:v', '1500', '-c:v', 'rawvideo', '-pix_fmt', 'bgr24',
+                    clip], check=True, timeout=120)
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'subfile big.avi file big.avi',
+             'book MAIN.NAV', '  title "Main"', '  id 1', '  page', '    title "Big"', '    background 0x00336699',
+             '    solid 1', '    video', '      place 20 20 320 240', '      auto-play 1', '      file big.avi',
+             '    end', '  end', 'end']
+    course = p.build_course('big', '\n'.join(lines) + '\n')
+    cache = cache_folder(course)
+    player = p.s.start(p.player, [course])
+    deadline = time.time() + 60
+    while not [n for n in (os.listdir(cache) if os.path.isdir(cache) else []) if n.startswith('big.avi.part')]:
+        if time.time() > deadline or player.poll() is not None:
+            raise AssertionError('no half copy of the clip showed in %s; player log:\n%s' % (cache, p.s.player_log()))
+        time.sleep(0.01)
+    if p.s.pointer_hidden:
+        x11, connection = p.s.pointer_hidden
+        x11.XCloseDisplay(connection)
+        p.s.pointer_hidden = None
+    p.s.xvfb.terminate()
+    p.s.xvfb.wait(timeout=10)
+    p.s.xvfb = None
+    wait_ended(p, player, 'the display gone during the copy')
+    if os.path.exists(cache):
+        raise AssertionError('the display went during the copy and %s stays holding %s; player log:\n%s'
+                             % (cache, sorted(os.listdir(cache)), p.s.player_log()))
+
+
+def play_killed_fallback(p):
+    """A player of the author's course copied into a Latin-1 folder keeps its cache in the private
+    fallback place, and is killed (kill -9) while it plays: its cache stays there. The next player,
+    of another course, starts, and the killed player's cache is gone."""
+    course, sources, clips = build_author_course(p)
+    frames = clip_frames(clips[0], 160, 120)
+    latin1 = os.path.join(p.s.folder, os.fsdecode(b'Sch\xfcler'))
+    os.makedirs(latin1)
+    target = os.path.join(latin1, 'intro.vcc')
+    shutil.copyfile(course, target)
+    private = os.path.join(p.s.folder, 'private')
+
+    def fallbacks():
+        return sorted(n for n in (os.listdir(private) if os.path.isdir(private) else []) if n.startswith('intro.vcc-'))
+
+    killed = p.s.start(p.player, [target])
+    window = player_window(p, killed, 'the player in the Latin-1 folder')
+    x, y = p.s.origin(window)
+    p.s.wait_for('the Latin-1 folder\'s clip playing',
+                 lambda shot: nearest_frame(shot, frames, x + 20, y + 20, step=4)[0] < 0.05, timeout=30)
+    left = fallbacks()
+    if len(left) != 1 or not os.path.isfile(os.path.join(private, left[0], 'm1.avi')):
+        raise AssertionError('the clip is not in one fallback cache: %s' % left)
+    killed.kill()
+    killed.wait(timeout=10)
+    if fallbacks() != left:
+        raise AssertionError('the killed player\'s cache went before another player started')
+    player = p.s.start(p.player, [course])
+    wait_playing_from_cache(p, player, course, clips, 'the next player')
+    if fallbacks():
+        raise AssertionError('the next player started and the killed player\'s cache stays: %s holding %s'
+                             % (left[0], sorted(os.listdir(os.path.join(private, left[0])))))
+    player.send_signal(signal.SIGTERM)
+    wait_ended(p, player, 'the next player')
+
+
 def play_awaited_play(p):
     """A learner's Play on a page video whose clip is still being copied into the media cache, under
     a window manager, in the second run after a run that was killed in the middle of that copy.
@@ -3168,6 +3343,11 @@ SCENARIOS = {
     'awaited-play': play_awaited_play,
     'author-folder': play_author_folder,
     'ended-by-desktop': play_ended_by_desktop,
+    'rebuilt-course': play_rebuilt_course,
+    'far-folders': play_far_folders,
+    'display-lost-in-copy': play_display_lost_in_copy,
+    'killed-fallback': play_killed_fallback,
+    'interrupted-from-shell': play_interrupted_from_shell,
     'print-options-low': play_print_options_low,
     'screen-sized-managed': play_screen_sized_managed,
     'work-area-managed': play_work_area_managed,

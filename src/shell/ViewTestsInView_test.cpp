@@ -160,7 +160,7 @@ TEST(ViewTestsInView, MediaComeOutOfTheCourseOnceAndTheCacheGoesWithTheView) {
     ASSERT_TRUE(course.view.ExtractMediaToCache("A.NAV", cached));
     EXPECT_EQ(cached, folder + "/A.NAV");
     EXPECT_TRUE(fs::exists(cached));
-    EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
+    EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 568u);
     ASSERT_TRUE(course.view.ExtractMediaToCache("A.NAV", again));
     EXPECT_EQ(again, cached);
     EXPECT_FALSE(course.view.ExtractMediaToCache("nothing.avi", again));

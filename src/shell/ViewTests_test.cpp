@@ -478,7 +478,7 @@ TEST(ViewTestsTest, TheViewsCacheOpensAtTheFirstExtractionAndGoesWithTheCourse) 
     EXPECT_TRUE(cache.IsOpen());
     EXPECT_EQ(path, folder + "/media_clip.avi");
     EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
-    EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
+    EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 568u);
     ASSERT_TRUE(extract("media\\clip.avi", again));
     EXPECT_EQ(again, path);
     EXPECT_FALSE(extract("missing.avi", again));

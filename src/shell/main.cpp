@@ -17,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "storage/ExeHeader.h"
 #include "shell/SessionEnd.h"
+#include "storage/CourseCache.h"
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   CCorvaneApp app;
   InstallSessionEndSignals(&qtApp, [&app] { app.EndSession(); });
   CloseCachesAtExit();
+  ClearEndedFallbackCaches();
   if (!app.InitInstance(args)) return 1;
   platform::ScheduleScreenshot(app.MainFrame());
   const int code = QApplication::exec();

@@ -4,15 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <limits.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
+#include "foundation/TraceChannel.h"
+#include "platform/Codepage.h"
 #include "platform/PrivateTemp.h"
+#include "storage/PmtFile.h"
 
 namespace {
 
@@ -36,6 +43,83 @@ bool MakePrivateFolder(const std::string& folder) {
   return ok;
 }
 
+// Whether the bytes are well-formed UTF-8: the players and the desktop open a file by its name as
+// text, and a name of other bytes (a folder from an old archive named in Latin-1) cannot be
+// spelled so.
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t more = 0;
+    uint32_t least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      more = 1;
+      least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      more = 2;
+      least = 0x800;
+    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+      more = 3;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= more) return false;
+    uint32_t code = c & (0x3F >> more);
+    for (size_t k = 1; k <= more; ++k) {
+      const unsigned char t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      code = (code << 6) | (t & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// A cache folder beside the course is passed over for the private one when a clip's path in it
+// could not be opened by name: longer than the system takes with the longest cache name, or not
+// text at all.
+bool BesideFolderServes(const std::string& folder) {
+  return folder.size() + 1 + kMMCacheFileNameMax < PATH_MAX && IsUtf8(folder);
+}
+
+// A folder beside the course without an index, holding nothing but half copies of players that
+// have ended (the display went away during a copy, or a player was killed), is the cache's own:
+// they go, and the folder is taken again. False, and nothing removed, for a folder holding
+// anything else.
+bool ClearEndedHalfCopies(const std::string& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return false;
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return false;
+  }
+  std::vector<std::string> parts;
+  bool own = true;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    int pid = 0;
+    struct stat st {};
+    if (!CMultimediaCache::ParsePartName(name, pid) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || !CMultimediaCache::IsPartWriterGone(pid, st.st_mtime)) {
+      own = false;
+      break;
+    }
+    parts.push_back(name);
+  }
+  // An empty folder was not left by the cache: an author may have made it.
+  own = own && !parts.empty();
+  if (own)
+    for (const std::string& name : parts) ::unlinkat(dir, name.c_str(), 0);
+  ::closedir(listing);
+  return own;
+}
+
 }  // namespace
 
 std::string CourseCacheFolder(const std::string& coursePath) {
@@ -51,6 +135,15 @@ std::string CourseCacheTitle(const std::string& coursePath) {
   std::string name = coursePath.substr(coursePath.rfind('/') + 1);
   if (coursePath.empty() || name.empty() || name == "." || name == ".." || !CMultimediaCache::IsCacheFileName(name))
     return kNoCourseTitle;
+  // The clips' paths must be text the players can open by: a name of other bytes is read as the
+  // course texts are, and one too long for a folder's name with its number is cut short.
+  if (!IsUtf8(name)) name = platform::Cp1252ToUtf8(name);
+  constexpr size_t kNameMost = kMMCacheFileNameMax - 17;
+  if (name.size() > kNameMost) {
+    size_t keep = kNameMost;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
   // The course as the file system knows it: the same file reached by another spelling shares
   // its cache, a file of the same name elsewhere does not.
   std::string where = coursePath;
@@ -69,6 +162,26 @@ std::string CourseCacheTitle(const std::string& coursePath) {
   return name + "-" + digits;
 }
 
+MMCacheBuild CourseSubfileBuild(CPmtFile* course, const std::string& name) {
+  MMCacheBuild build;
+  if (!course) return build;
+  struct stat st {};
+  if (course->GetDiskHandle() < 0 || ::fstat(course->GetDiskHandle(), &st) != 0) return build;
+  CPmtSubfile probe(course);
+  const int32_t record = probe.FindRecord(name);
+  const CPmtFile::DirEntry* entry = record < 0 ? nullptr : course->GetDirEntry(record);
+  if (!entry) return build;
+  build.courseDevice = static_cast<uint64_t>(st.st_dev);
+  build.courseInode = static_cast<uint64_t>(st.st_ino);
+  build.courseSize = static_cast<int64_t>(st.st_size);
+  build.courseTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  build.slot = entry->slot;
+  build.length = entry->length;
+  build.time = entry->time;
+  build.record = record;
+  return build;
+}
+
 namespace {
 
 // OpenCourseCache and TryOpenCourseCache: each open waits for the lock, or tries it once.
@@ -83,6 +196,10 @@ int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bo
     const std::filesystem::path here = std::filesystem::current_path(ec);
     folder = ec ? std::string() : JoinPath(here.string(), folder);
   }
+  if (!folder.empty() && !BesideFolderServes(folder)) {
+    Trace("Cache Folder Beside The Course Cannot Serve: %s", folder.c_str());
+    folder.clear();
+  }
   if (!folder.empty()) {
     // A folder this run makes is the cache's; one that was there is used only while it holds
     // nothing but the cache's own files (checked under the index lock, before anything in it is
@@ -94,7 +211,10 @@ int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bo
       cache.SetOwnFolderOnly(true);
       const std::string index = JoinPath(folder, kMMCacheIndexName);
       int opened = open(index);
-      if (opened == 0 && made && cache.Create(index)) opened = open(index);
+      struct stat indexStat {};
+      const bool lostIndex = !made && opened == 0 && ::lstat(index.c_str(), &indexStat) != 0 && errno == ENOENT &&
+                             ClearEndedHalfCopies(folder);
+      if (opened == 0 && (made || lostIndex) && cache.Create(index)) opened = open(index);
       cache.SetOwnFolderOnly(false);
       if (opened != 0) return opened;
       // Only while it is empty: another copy may have opened what this one made.
@@ -144,4 +264,38 @@ void CloseCourseCache(CMultimediaCache& cache) {
   cache.Close(1);
   // Only an empty folder goes; another copy's files keep it.
   ::rmdir(folder.c_str());
+}
+
+void ClearEndedFallbackCaches() {
+  const std::string privateDir = platform::PrivateTempDir();
+  if (privateDir.empty()) return;
+  std::vector<std::string> folders;
+  if (DIR* listing = ::opendir(privateDir.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      // Only the names this file gives: the course's name, "-" and 16 hexadecimal digits.
+      const size_t dash = name.rfind('-');
+      const bool named = name == kNoCourseTitle ||
+                         (dash != std::string::npos && dash > 0 && name.size() - dash == 17 &&
+                          name.find_first_not_of("0123456789abcdef", dash + 1) == std::string::npos);
+      if (named) folders.push_back(JoinPath(privateDir, name));
+    }
+    ::closedir(listing);
+  }
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    const std::string index = JoinPath(folder, kMMCacheIndexName);
+    if (::lstat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Opened as a player opens it, and closed at once: when no running player holds it, the close
+    // is the last and clears it. A player still holding it keeps it, a folder holding anything
+    // else is not opened, and one whose lock is held now is left for another time.
+    CMultimediaCache cache;
+    cache.SetCacheDir(folder);
+    cache.SetOwnFolderOnly(true);
+    if (cache.TryOpen(index) != 1) continue;
+    cache.SetOwnFolderOnly(false);
+    Trace("Cache Folder Of Ended Players Checked: %s", folder.c_str());
+    CloseCourseCache(cache);
+  }
 }

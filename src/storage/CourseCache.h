@@ -19,6 +19,13 @@ std::string CourseCacheFolder(const std::string& coursePath);
 // folders never share one ("BADCACHE" for a name that cannot be a folder's, without a course).
 std::string CourseCacheTitle(const std::string& coursePath);
 
+class CPmtFile;
+
+// The build of the sub-file `name` of the open course, as the cache records it: the course file
+// this object has open (not whatever lies at its path now: an author may have rebuilt it since)
+// and the sub-file's directory record. All zero when either cannot be had.
+MMCacheBuild CourseSubfileBuild(CPmtFile* course, const std::string& name);
+
 // Opens the cache of the course (for a packaged copy the program's own path), creating folder and
 // index when they are new; first next to the course, else in a folder named after the course
 // inside this user's private temporary folder (mode 0700). 1 when the cache is open; after a
@@ -38,3 +45,7 @@ void CloseCourseCache(CMultimediaCache& cache);
 // Closes every cache this process has open, as CloseCourseCache does: for a program that ends
 // without taking its windows down (its display went away).
 void CloseEveryCourseCache();
+
+// Clears the caches in the private fallback place that no running player holds (left by players
+// that were killed) and takes their folders away; a player calls it as it starts.
+void ClearEndedFallbackCaches();

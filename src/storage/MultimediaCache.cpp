@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -165,6 +166,14 @@ std::string MMCacheEntry::Encode() const {
   w.i32le(date);
   w.fixedString(sourceName, kMMCacheNameSize);
   w.fixedString(cachePath, kMMCacheNameSize);
+  w.u64le(build.courseDevice);
+  w.u64le(build.courseInode);
+  w.u64le(static_cast<uint64_t>(build.courseSize));
+  w.u64le(static_cast<uint64_t>(build.courseTimeNs));
+  w.i32le(build.slot);
+  w.i32le(build.length);
+  w.i32le(build.time);
+  w.i32le(build.record);
   return w.str();
 }
 
@@ -175,6 +184,21 @@ bool MMCacheEntry::Decode(const void* data, size_t size, MMCacheEntry& out) {
   e.date = r.i32le();
   e.sourceName = r.fixedString(kMMCacheNameSize);
   e.cachePath = r.fixedString(kMMCacheNameSize);
+  if (size < kMMCacheEntrySize) {
+    // The earlier layout: no build, so no copy of it is taken for any build.
+    if (!r) return false;
+    e.build.record = -1;
+    out = std::move(e);
+    return true;
+  }
+  e.build.courseDevice = r.u64le();
+  e.build.courseInode = r.u64le();
+  e.build.courseSize = r.i64le();
+  e.build.courseTimeNs = r.i64le();
+  e.build.slot = r.i32le();
+  e.build.length = r.i32le();
+  e.build.time = r.i32le();
+  e.build.record = r.i32le();
   if (!r) return false;
   out = std::move(e);
   return true;
@@ -376,7 +400,11 @@ CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
   }
   const uint64_t body = length - kMMCacheHeaderSize;
   const uint64_t whole = body / kMMCacheEntrySize;
-  if (body % kMMCacheEntrySize != 0 || whole != static_cast<uint64_t>(header.count)) {
+  // An index left by a player of the earlier layout (entries without their build) is read as it
+  // is: its clips are copied again, and the folder beside the course stays usable.
+  const bool earlier = header.count > 0 && body == static_cast<uint64_t>(header.count) * kMMCacheEarlierEntrySize;
+  const size_t entrySize = earlier ? kMMCacheEarlierEntrySize : kMMCacheEntrySize;
+  if (!earlier && (body % kMMCacheEntrySize != 0 || whole != static_cast<uint64_t>(header.count))) {
     // Fewer whole entries than counted, or a torn one behind them: where the file ends too early.
     if (whole > static_cast<uint64_t>(header.count))
       TraceDamage(kCountAt, "entry count smaller than the entries");
@@ -392,9 +420,12 @@ CMultimediaCache::ReadResult CMultimediaCache::ReadIndex(MMCacheHeader& header,
     }
     entries.clear();
     entries.reserve(static_cast<size_t>(header.count));
-    for (size_t off = 0; off < bytes.size(); off += kMMCacheEntrySize) {
+    for (size_t off = 0; off < bytes.size(); off += entrySize) {
       MMCacheEntry e;
-      if (!MMCacheEntry::Decode(bytes.data() + off, kMMCacheEntrySize, e)) return ReadResult::shortEntries;
+      if (!MMCacheEntry::Decode(bytes.data() + off, entrySize, e)) return ReadResult::shortEntries;
+      // A path too long for its field was stored as the file's name in the cache folder.
+      if (e.cachePath.find('/') == std::string::npos && IsCacheFileName(e.cachePath))
+        e.cachePath = JoinFolder(m_strCacheDir, e.cachePath);
       entries.push_back(std::move(e));
     }
   } catch (const std::bad_alloc&) {
@@ -422,7 +453,17 @@ BOOL CMultimediaCache::WriteHeader() {
 BOOL CMultimediaCache::WriteIndex() {
   m_header.count = static_cast<int32_t>(m_entries.size());
   std::string bytes = m_header.Encode();
-  for (const MMCacheEntry& e : m_entries) bytes += e.Encode();
+  for (const MMCacheEntry& e : m_entries) {
+    if (e.cachePath.size() < kMMCacheNameSize || !IsCacheFilePath(e.cachePath)) {
+      bytes += e.Encode();
+      continue;
+    }
+    // A deep folder's path does not fit the field; the file is in this cache's folder, so its
+    // name says where it is.
+    MMCacheEntry inFolder = e;
+    inFolder.cachePath = e.cachePath.substr(e.cachePath.rfind('/') + 1);
+    bytes += inFolder.Encode();
+  }
   if (!m_file.IsOpen() || !m_file.SetLength(0) || m_file.WriteAt(0, bytes.data(), bytes.size()) != bytes.size() ||
       !m_file.Flush()) {
     FatalWriteError();
@@ -541,8 +582,10 @@ BOOL CMultimediaCache::Close(BOOL deleteWhenLast) {
   m_header.openCount = last ? 0 : std::max<int32_t>(m_header.openCount - 1, 1);
   if (!WriteHeader()) return 0;
   // A copy killed while this one ran left its half copy; nobody opens the cache after the last
-  // one, so it goes now or it keeps the folder until the next run.
-  RemoveOrphanedParts();
+  // one, so it goes now or it keeps the folder until the next run. The last copy's own half
+  // copies go too: it closes its caches only when it ends, or when its course closed, and a copy
+  // cut short by a display that went away is never finished.
+  RemoveParts(last);
   Trace("Cache Open Count = %u", static_cast<unsigned>(m_header.openCount));
   if (last && deleteWhenLast) {
     // Still under the lock: a copy opening meanwhile finds the file gone and makes a new one.
@@ -573,6 +616,20 @@ void CMultimediaCache::MakeCacheName(const std::string& source, std::string& cac
   for (size_t at = name.find(".."); at != std::string::npos; at = name.find("..", at + 2)) name.replace(at, 2, "__");
   if (name.empty() || name == ".") name = "_";
   if (name == kMMCacheIndexName) name = "_" + name;
+  if (name.size() > kMMCacheFileNameMax) {
+    // Accented letters take two or three bytes each in the name the desktop shows, so a long
+    // sub-file name can pass the file system's longest name. Its middle gives way to a number
+    // taken from the whole name, and the extension stays for the players that go by it.
+    uint32_t hash = 2166136261u;  // 32-bit FNV-1a
+    for (unsigned char c : source) hash = (hash ^ c) * 16777619u;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    const size_t dot = name.rfind('.');
+    std::string extension = dot != std::string::npos && name.size() - dot <= 16 ? name.substr(dot) : std::string();
+    size_t keep = kMMCacheFileNameMax - extension.size() - std::strlen(mark);
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name = name.substr(0, keep) + mark + extension;
+  }
   cachePath = JoinFolder(m_strCacheDir, name);
 }
 
@@ -605,7 +662,17 @@ int CMultimediaCache::FindByCachePath(const std::string& cachePath) const {
 }
 
 std::string CMultimediaCache::MakePartName(const std::string& cachePath, int pid, unsigned number) {
-  return cachePath + ".part" + std::to_string(pid) + "-" + std::to_string(number);
+  const std::string tail = ".part" + std::to_string(pid) + "-" + std::to_string(number);
+  // A cache name near the file system's longest leaves no room for the tail: its end gives way,
+  // cut where a character starts.
+  const size_t slash = cachePath.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t keep = cachePath.size() - nameStart;
+  if (keep + tail.size() > kMMCacheFileNameMax) {
+    keep = kMMCacheFileNameMax - tail.size();
+    while (keep > 1 && (static_cast<unsigned char>(cachePath[nameStart + keep]) & 0xC0) == 0x80) --keep;
+  }
+  return cachePath.substr(0, nameStart + keep) + tail;
 }
 
 bool CMultimediaCache::ParsePartName(const std::string& name, int& pid) {
@@ -627,7 +694,11 @@ bool CMultimediaCache::ParsePartName(const std::string& name, int& pid) {
   return true;
 }
 
-int CMultimediaCache::RemoveOrphanedParts() {
+int CMultimediaCache::RemoveOrphanedParts() { return RemoveParts(false); }
+
+bool CMultimediaCache::IsPartWriterGone(int pid, int64_t written) { return WriterIsGone(pid, written); }
+
+int CMultimediaCache::RemoveParts(bool ownToo) {
   int dir = ::open(m_strCacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return 0;
   DIR* listing = ::fdopendir(dir);
@@ -642,7 +713,7 @@ int CMultimediaCache::RemoveOrphanedParts() {
     if (!ParsePartName(name, pid)) continue;
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (WriterIsGone(pid, st.st_mtime)) orphans.push_back(name);
+    if ((ownToo && pid == static_cast<int>(::getpid())) || WriterIsGone(pid, st.st_mtime)) orphans.push_back(name);
   }
   int removed = 0;
   for (const std::string& name : orphans) {
@@ -667,6 +738,17 @@ BOOL CMultimediaCache::IsCached(const std::string& source) const {
   MakeCacheName(source, cachePath);
   return std::any_of(m_entries.begin(), m_entries.end(),
                      [&](const MMCacheEntry& e) { return e.cachePath == cachePath && e.sourceName == source; })
+             ? 1
+             : 0;
+}
+
+BOOL CMultimediaCache::IsCached(const std::string& source, const MMCacheBuild& build) const {
+  std::string cachePath;
+  MakeCacheName(source, cachePath);
+  return std::any_of(m_entries.begin(), m_entries.end(),
+                     [&](const MMCacheEntry& e) {
+                       return e.cachePath == cachePath && e.sourceName == source && e.build == build;
+                     })
              ? 1
              : 0;
 }
@@ -704,7 +786,8 @@ bool CMultimediaCache::HoldsOnlyOwnFiles() const {
   return own;
 }
 
-BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy) {
+BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy,
+                                     const MMCacheBuild& build) {
   if (!Lock()) return 0;
   ++m_nFileCounter;
   // An entry for this source that names some other file was left by a run that named the cache
@@ -718,6 +801,7 @@ BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cac
     if (e.sourceName != source) continue;
     ++e.useCount;
     e.date = Today();
+    e.build = build;
     cachePath = e.cachePath;
     Trace("Cache File Found");
     // Written at once: the next lock reads the index again.
@@ -726,7 +810,7 @@ BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cac
     return ok;
   }
   cachePath = ownName;
-  if (source.size() >= kMMCacheNameSize || cachePath.size() >= kMMCacheNameSize) {
+  if (source.size() >= kMMCacheNameSize || cachePath.size() - cachePath.rfind('/') - 1 >= kMMCacheNameSize) {
     Trace("Cache Name Too Long: %s", cachePath.c_str());
     Unlock();
     return 0;
@@ -736,6 +820,7 @@ BOOL CMultimediaCache::GetCachedFile(const std::string& source, std::string& cac
   e.date = Today();
   e.sourceName = source;
   e.cachePath = cachePath;
+  e.build = build;
   m_entries.push_back(std::move(e));
   Trace("Cache File Added");
   if (!WriteIndex()) {

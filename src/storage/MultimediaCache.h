@@ -2,7 +2,9 @@
 // The disk cache of media extracted from the open course. Players and viewers of the system need
 // ordinary disk files, so videos, MIDI music and documents are copied out of the course into a
 // folder next to it. The index "mmcache.idx" in that folder lists what was copied: for each item
-// the sub-file it came from, the cache file, a use count and the date of last use.
+// the sub-file it came from, the cache file, a use count, the date of last use and the build of
+// the course the copy was made from. A course rebuilt at the same path has sub-files of the same
+// names; only the build tells its clips from the old ones.
 //
 // Several copies of the program may share one cache (the same course opened twice). Every change
 // of the index happens while the whole index file is locked; the lock is an open-file-description
@@ -29,8 +31,13 @@
 
 inline constexpr char kMMCacheIndexName[] = "mmcache.idx";
 inline constexpr size_t kMMCacheHeaderSize = 12;
-inline constexpr size_t kMMCacheEntrySize = 520;
+inline constexpr size_t kMMCacheBuildSize = 48;
+inline constexpr size_t kMMCacheEntrySize = 520 + kMMCacheBuildSize;
+// Entries as players before the build was recorded wrote them; still read.
+inline constexpr size_t kMMCacheEarlierEntrySize = 520;
 inline constexpr size_t kMMCacheNameSize = 256;  // each stored name with its terminating zero
+// The longest file name the file systems take; cache and half-copy names are kept within it.
+inline constexpr size_t kMMCacheFileNameMax = 255;
 inline constexpr int kMMCacheLockAttempts = 600;
 inline constexpr int kMMCacheUnlockAttempts = 1200;
 inline constexpr int kMMCacheRetryMs = 100;
@@ -51,14 +58,32 @@ struct MMCacheHeader {
   static bool Decode(const void* data, size_t size, MMCacheHeader& out);
 };
 
-// One 520-byte entry.
+// What makes one build of a course's sub-file: the course file as the file system knows it (it
+// changes with every rebuild, in place or as a new file) and the sub-file's place, length and
+// time in the course's directory. All zero for a source that is not a course's sub-file.
+struct MMCacheBuild {
+  uint64_t courseDevice = 0;
+  uint64_t courseInode = 0;
+  int64_t courseSize = 0;
+  int64_t courseTimeNs = 0;  // the course file's last change, in nanoseconds since 1970
+  int32_t slot = 0;
+  int32_t length = 0;
+  int32_t time = 0;
+  int32_t record = 0;
+
+  bool operator==(const MMCacheBuild&) const = default;
+};
+
+// One entry: the use count, the date, two names of 256 bytes each and the 48-byte build.
 struct MMCacheEntry {
   int32_t useCount = 0;     // 1 when added, +1 per hit; 0 marks an entry expired by a purge
   int32_t date = 0;         // year * 65536 + month * 256 + day, local time
   std::string sourceName;   // the sub-file (or path) the item came from
   std::string cachePath;    // the cache file's full path
+  MMCacheBuild build;
 
   std::string Encode() const;
+  // 520 bytes give an entry of the earlier layout, whose build matches none.
   static bool Decode(const void* data, size_t size, MMCacheEntry& out);
 };
 
@@ -90,24 +115,30 @@ class CMultimediaCache {
   // Counts this copy out. The last copy out with the flag set clears the cache and deletes the
   // index, all before it lets go of the lock. The last copy is the one no other running copy
   // holds the index open beside, whatever count the header shows. Every copy out removes the
-  // half copies of writers that are gone (RemoveOrphanedParts), as an opening copy does.
+  // half copies of writers that are gone (RemoveOrphanedParts), as an opening copy does; the
+  // last one its own half copies too.
   BOOL Close(BOOL deleteWhenLast);
   // Reads the header and the entries; the file must be exactly 12 + count * 520 bytes long.
   BOOL Load();
 
   // The cache file of a source name: the name with its first ":" removed when it stands after
   // the first character, every "\" and "/" turned into "_" and every ".." into "__", in the cache
-  // folder. The result is always one plain file name inside the folder.
+  // folder. The result is always one plain file name inside the folder, of at most 255 bytes: a
+  // longer one keeps its start and extension around a number taken from the source name.
   void MakeCacheName(const std::string& source, std::string& cachePath) const;
   // True when an entry of this very source holds the cache path that MakeCacheName gives for it:
   // a file another source's name flattens to is never taken for this one.
   BOOL IsCached(const std::string& source) const;
+  // The same for the given build of the source only: a copy of another build is not this one's.
+  BOOL IsCached(const std::string& source, const MMCacheBuild& build) const;
   // True when an entry of some other source holds this cache path.
   bool IsListedForOther(const std::string& source, const std::string& cachePath) const;
   // A hit raises the use count and renews the date; a miss adds an entry, and with the copy flag
   // copies the source as a disk file to the cache path. The index is locked throughout and
   // written back. Fails when the names do not fit the index or the index cannot be written.
-  BOOL GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy);
+  // The entry keeps the build given, which is that of the file now at the cache path.
+  BOOL GetCachedFile(const std::string& source, std::string& cachePath, BOOL copy,
+                     const MMCacheBuild& build = MMCacheBuild());
 
   // The whole-file lock, counted for nested use. A lock held by another copy is tried every
   // 100 ms; after 600 failed attempts the user is asked "Can't Lock Cache File" (Retry, Cancel).
@@ -129,7 +160,8 @@ class CMultimediaCache {
   // Copies one disk file in 64 KB blocks; a failed copy leaves no destination behind.
   static BOOL CopyDiskFile(const std::string& destination, const std::string& source);
   // The name a copy under way writes to before its file takes the cache name: the cache path,
-  // ".part", the writer's process id, "-" and a number of the writer's own.
+  // ".part", the writer's process id, "-" and a number of the writer's own; the cache name is cut
+  // short so that the whole name stays within 255 bytes.
   static std::string MakePartName(const std::string& cachePath, int pid, unsigned number);
   // The writer's process id of such a file name (without its folder); false for any other name.
   static bool ParsePartName(const std::string& name, int& pid);
@@ -138,6 +170,11 @@ class CMultimediaCache {
   // copy was last written. A half copy whose writer may still be at work stays. The number
   // removed.
   int RemoveOrphanedParts();
+  // The same, and with `ownToo` also this process's own half copies.
+  int RemoveParts(bool ownToo);
+  // Whether the writer of a half copy last written at `written` (seconds since 1970) is gone: no
+  // process has its id, or the process that has it now started after. When in doubt, it is not.
+  static bool IsPartWriterGone(int pid, int64_t written);
   // "%08X.cch" of a counter value.
   static std::string MakeCounterName(int32_t counter);
 

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -101,7 +103,7 @@ TEST(MultimediaCacheTest, CreateWritesAnEmptyTwelveByteHeaderAndRefusesAnExistin
   EXPECT_FALSE(fs::exists(d.folder + "/other.idx"));
 }
 
-TEST(MultimediaCacheTest, OpenCountsInAndAMissAddsOneEntryOf520Bytes) {
+TEST(MultimediaCacheTest, OpenCountsInAndAMissAddsOneEntryOf568Bytes) {
   CacheDir d;
   CMultimediaCache::SetDateSource([] { return CMultimediaCache::MakeDate(2000, 6, 23); });
   {
@@ -113,11 +115,13 @@ TEST(MultimediaCacheTest, OpenCountsInAndAMissAddsOneEntryOf520Bytes) {
     EXPECT_EQ(path, d.folder + "/C_Temp_clip.avi");
 
     const std::string bytes = testenv::ReadFileBytes(d.index);
-    ASSERT_EQ(bytes.size(), 12u + 520u);
+    ASSERT_EQ(bytes.size(), 12u + 568u);
     EXPECT_EQ(bytes.substr(0, 12), Header(1, 1));
     EXPECT_EQ(bytes.substr(12, 8), std::string("\x01\0\0\0\x17\x06\xD0\x07", 8));  // use 1, 0x07D00617
     EXPECT_EQ(bytes.substr(20, 17), std::string("C:\\Temp\\clip.avi\0", 17));
     EXPECT_EQ(bytes.substr(276, path.size() + 1), path + '\0');
+    // No build given: the 48 bytes of the build behind the names are zero.
+    EXPECT_EQ(bytes.substr(532), std::string(48, '\0'));
     EXPECT_TRUE(cache.Close(0));
   }
   CMultimediaCache::SetDateSource(nullptr);
@@ -220,14 +224,14 @@ TEST(MultimediaCacheTest, OnlyPlainNamesDirectlyInTheFolderCountAsCacheFiles) {
 
 TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
   // Where the trace places each damage, from the layout: the 4-byte magic text, the count at
-  // 4, the open count at 8, then entries of 520 bytes from 12.
+  // 4, the open count at 8, then entries of 568 bytes from 12.
   struct Case {
     const char* what;
     std::string bytes;
     const char* where;
   };
   const std::string e = Entry(1, 0, "a", "/x/a");
-  ASSERT_EQ(e.size(), 520u);
+  ASSERT_EQ(e.size(), 568u);
   const Case cases[] = {
       {"short header", std::string("mmC\0\0", 5), "offset 0 (needs 12 bytes at offset 0, 5 remain)"},
       {"wrong magic", std::string("mmD\0", 4) + Header(0, 0).substr(4), "offset 0 (magic text differs at offset 0)"},
@@ -235,9 +239,9 @@ TEST(MultimediaCacheTest, DamagedIndexesDoNotOpenAndKeepTheirCount) {
        "offset 0 (magic text differs at offset 0)"},
       {"three entries, count two", Header(2, 0) + e + e + e,
        "offset 4 (entry count smaller than the entries at offset 4)"},
-      {"one entry, count two", Header(2, 0) + e, "offset 532 (needs 520 bytes at offset 532, 0 remain)"},
+      {"one entry, count two", Header(2, 0) + e, "offset 580 (needs 568 bytes at offset 580, 0 remain)"},
       {"negative count", Header(-1, 0), "offset 4 (negative entry count at offset 4)"},
-      {"a torn entry", Header(1, 0) + e.substr(0, 300), "offset 12 (needs 520 bytes at offset 12, 300 remain)"},
+      {"a torn entry", Header(1, 0) + e.substr(0, 300), "offset 12 (needs 568 bytes at offset 12, 300 remain)"},
   };
   const std::string monitorPath = testenv::MakeTempDir("cache-trace") + "/monitor";
   testing_support::TestMonitor monitor(monitorPath);
@@ -676,16 +680,40 @@ TEST(MultimediaCacheTest, RemoveAndPurgeDropEntriesAndTheirFiles) {
   CMultimediaCache::SetDateSource(nullptr);
 }
 
-TEST(MultimediaCacheTest, NamesThatDoNotFitTheIndexAreNotAdded) {
+TEST(MultimediaCacheTest, CachePathsOfDeepFoldersAreKeptAndSourcesThatDoNotFitAreNotAdded) {
   CacheDir d;
-  CMultimediaCache cache;
-  d.CreateAndOpen(cache);
-  std::string path;
-  const std::string longest(255 - d.folder.size() - 1, 'n');
-  EXPECT_TRUE(cache.GetCachedFile(longest, path, 0));
-  EXPECT_FALSE(cache.GetCachedFile(longest + "n", path, 0));
-  EXPECT_EQ(cache.GetEntries().size(), 1u);
-  EXPECT_EQ(HeaderOf(d.index).count, 1);
+  // A folder deep enough that its cache paths pass the index's 256-byte field.
+  std::string deep = d.root;
+  while (deep.size() < 300) deep += "/Unterordner";
+  fs::create_directories(deep);
+  const std::string index = deep + "/" + kMMCacheIndexName;
+  std::vector<std::string> paths;
+  {
+    CMultimediaCache cache;
+    cache.SetCacheDir(deep);
+    ASSERT_TRUE(cache.Create(index));
+    ASSERT_TRUE(cache.Open(index));
+    for (const std::string& name : {std::string("clip.avi"), std::string(255, 'n')}) {
+      std::string path;
+      ASSERT_TRUE(cache.GetCachedFile(name, path, 0)) << name;
+      EXPECT_EQ(path, deep + "/" + name);
+      paths.push_back(path);
+    }
+    // A source name the index's field cannot hold whole is refused.
+    std::string path;
+    EXPECT_FALSE(cache.GetCachedFile(std::string(256, 's'), path, 0));
+    EXPECT_EQ(cache.GetEntries().size(), 2u);
+    EXPECT_EQ(HeaderOf(index).count, 2);
+    EXPECT_TRUE(cache.Close(0));
+  }
+  // Read again from the file, each entry names its file by its whole path.
+  CMultimediaCache again;
+  again.SetCacheDir(deep);
+  ASSERT_TRUE(again.Open(index));
+  ASSERT_EQ(again.GetEntries().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(again.GetEntries()[i].cachePath, paths[i]);
+  EXPECT_TRUE(again.IsCached(std::string(255, 'n')));
+  EXPECT_TRUE(again.Close(0));
 }
 
 TEST(MultimediaCacheTest, CopyDiskFileCopiesEveryBlockAndLeavesNothingWhenItFails) {
@@ -1033,4 +1061,27 @@ TEST(MultimediaCacheTest, HalfCopyNamesCarryTheWritersProcessId) {
                             "clip.avi.partx-3", "clip.avi.part3-", "clip.avi.part3-x", "clip.avi.part1234567890-1",
                             "a/b.part3-1", ".part3-1"})
     EXPECT_FALSE(CMultimediaCache::ParsePartName(other, pid)) << other;
+}
+
+TEST(MultimediaCacheTest, HalfCopyNamesOfTheLongestCacheNamesCanBeMade) {
+  CacheDir d;
+  const std::string accented = "\xC3\xBC";  // one letter of two bytes
+  std::string twoByteName;
+  while (twoByteName.size() + accented.size() <= 255) twoByteName += accented;
+  unsigned number = 4294967295u;
+  for (const std::string& name : {std::string(255, 'n'), std::string(250, 'n') + ".avi", twoByteName}) {
+    const std::string cachePath = d.folder + "/" + name;
+    const std::string part = CMultimediaCache::MakePartName(cachePath, 4194303, number--);
+    const std::string partName = part.substr(part.rfind('/') + 1);
+    int pid = 0;
+    EXPECT_TRUE(CMultimediaCache::ParsePartName(partName, pid)) << partName;
+    EXPECT_EQ(pid, 4194303);
+    // The file system takes it.
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0) << partName.size() << " bytes: " << std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    // Cut between letters, never inside one.
+    const size_t tail = partName.rfind(".part");
+    EXPECT_EQ(tail % (name == twoByteName ? 2 : 1), 0u);
+  }
 }

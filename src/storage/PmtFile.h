@@ -202,6 +202,9 @@ class CPmtFile {
     m_bBaseFromExe = 0;
   }
   const std::string& GetPath() const { return m_file.GetFilePath(); }
+  // The descriptor of the open disk file (-1 when closed): the file this object reads, whatever
+  // now lies at its path.
+  int GetDiskHandle() const { return m_file.GetHandle(); }
 
   // Directory lookups served from the index built when the tables load. -1 when there is none.
   int32_t LookupName(const std::string& name) const;

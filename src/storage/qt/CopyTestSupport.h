@@ -28,8 +28,12 @@ inline std::string Pattern(size_t size) {
 // A course file in a fresh folder, open for reading.
 struct Course {
   explicit Course(std::initializer_list<std::pair<std::string, std::string>> subfiles,
-                  const std::string& fileName = "Course.vcc") {
-    dir = testenv::MakeTempDir("course");
+                  const std::string& fileName = "Course.vcc")
+      : Course(testenv::MakeTempDir("course"), subfiles, fileName) {}
+  // The same in a folder of the test's choosing.
+  Course(const std::string& inFolder, std::initializer_list<std::pair<std::string, std::string>> subfiles,
+         const std::string& fileName = "Course.vcc") {
+    dir = inFolder;
     path = dir + "/" + fileName;
     coursebuilder::CourseBuilder builder;
     builder.SetAutoBookList(false);

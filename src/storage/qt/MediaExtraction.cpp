@@ -51,7 +51,7 @@ struct WaitCursor {
 // name (a link to somewhere else) goes before the copy writes. Another sub-file's clip under the
 // same name stays that sub-file's.
 bool ClearTheWay(const CMultimediaCache& cache, const std::string& name, const std::string& cachePath) {
-  if (!cache.IsCacheFilePath(cachePath) || cachePath.size() >= kMMCacheNameSize) return false;
+  if (!cache.IsCacheFilePath(cachePath)) return false;
   if (cache.IsListedForOther(name, cachePath)) {
     Trace("Cache Name Taken By Another Sub-File: %s", cachePath.c_str());
     return false;
@@ -61,6 +61,12 @@ bool ClearTheWay(const CMultimediaCache& cache, const std::string& name, const s
   if (S_ISREG(st.st_mode)) return true;
   if (S_ISDIR(st.st_mode)) return false;
   return ::unlink(cachePath.c_str()) == 0;
+}
+
+// A name of its own beside the cache file for the copy under way; never one the cache lists.
+std::string PartName(const std::string& cachePath) {
+  static std::atomic<unsigned> counter{0};
+  return CMultimediaCache::MakePartName(cachePath, static_cast<int>(::getpid()), counter++);
 }
 
 }  // namespace
@@ -75,9 +81,11 @@ BOOL ExtractMediaToCache(CMultimediaCache& cache, CPmtFile* course, const std::s
   // Locked first, so that the question below is asked of the index as it is now.
   if (!cache.Lock()) return 0;
   cache.MakeCacheName(name, cachePath);
-  // A listed file that is gone (a cleaner of old files took it) is extracted again.
+  // A listed file that is gone (a cleaner of old files took it), or one copied from another build
+  // of the course, is extracted again.
+  const MMCacheBuild build = CourseSubfileBuild(course, name);
   struct stat listed {};
-  if (cache.IsCached(name) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode)) {
+  if (cache.IsCached(name, build) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode)) {
     cache.Unlock();
     return 1;
   }
@@ -87,19 +95,24 @@ BOOL ExtractMediaToCache(CMultimediaCache& cache, CPmtFile* course, const std::s
   }
 
   BOOL ok = 0;
+  // Written under a name of its own and then put in place whole: another copy of the program may
+  // be showing the file of another build under the cache name, and keeps it.
+  std::string partPath = PartName(cachePath);
   {
     CCopyProgressDlg dlg(view);
     dlg.SetCaption(kExtractCaption);
-    dlg.AddPair(name, cachePath);
+    dlg.AddPair(name, partPath);
     dlg.SetStores(course, nullptr);
     dlg.SetModes(CAppFile::kSubfile, CAppFile::kDisk);
-    ok = dlg.DoModal() == platform::kIdOk && cache.GetCachedFile(name, cachePath, 0);
+    if (dlg.DoModal() == platform::kIdOk && ::rename(partPath.c_str(), cachePath.c_str()) == 0) {
+      partPath.clear();
+      ok = cache.GetCachedFile(name, cachePath, 0, build);
+      // Nothing half-listed stays behind under a name a later lookup would trust.
+      if (!ok) ::unlink(cachePath.c_str());
+    }
   }
-  if (!ok) {
-    // Nothing half-written stays behind under a name a later lookup would trust.
-    ::unlink(cachePath.c_str());
-    Trace("Cache Extraction Failed: %s", name.c_str());
-  }
+  if (!partPath.empty()) ::unlink(partPath.c_str());
+  if (!ok) Trace("Cache Extraction Failed: %s", name.c_str());
   if (view) view->repaint();
   cache.Unlock();
   return ok;
@@ -113,16 +126,11 @@ namespace {
 // timers and clicks keep flowing while a large clip is copied.
 constexpr size_t kSliceBytes = 256 * 1024;
 
-// Whether the cache lists the file of `name` and it is there.
-bool IsCachedOnDisk(const CMultimediaCache& cache, const std::string& name, const std::string& cachePath) {
+// Whether the cache lists the file of `name` copied from this build and it is there.
+bool IsCachedOnDisk(const CMultimediaCache& cache, const std::string& name, const MMCacheBuild& build,
+                    const std::string& cachePath) {
   struct stat listed {};
-  return cache.IsCached(name) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode);
-}
-
-// A name of its own beside the cache file for the copy under way; never one the cache lists.
-std::string PartName(const std::string& cachePath) {
-  static std::atomic<unsigned> counter{0};
-  return CMultimediaCache::MakePartName(cachePath, static_cast<int>(::getpid()), counter++);
+  return cache.IsCached(name, build) && ::lstat(cachePath.c_str(), &listed) == 0 && S_ISREG(listed.st_mode);
 }
 
 }  // namespace
@@ -131,6 +139,7 @@ struct CMediaExtractor::Job {
   std::string name;
   std::string cachePath;
   std::string partPath;
+  MMCacheBuild build;
   int fd = -1;
   CAppFile source;
   bool started = false;
@@ -205,7 +214,7 @@ void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const s
   cache.MakeCacheName(name, cachePath);
   // Asked while the lock is free; otherwise the copy's first slice asks again.
   if (cache.TryLock()) {
-    const bool cached = IsCachedOnDisk(cache, name, cachePath);
+    const bool cached = IsCachedOnDisk(cache, name, CourseSubfileBuild(course, name), cachePath);
     cache.Unlock();
     if (cached) {
       ready(1, cachePath);
@@ -219,6 +228,7 @@ void CMediaExtractor::Request(CMultimediaCache& cache, CPmtFile* course, const s
   auto job = std::make_unique<Job>();
   job->name = name;
   job->cachePath = cachePath;
+  job->build = CourseSubfileBuild(course, name);
   job->waiters.push_back({std::move(owner), std::move(ready)});
   m_jobs.push_back(std::move(job));
   if (!m_timer.isActive()) m_timer.start(0);
@@ -228,7 +238,7 @@ bool CMediaExtractor::Begin(Job& job) {
   job.started = true;
   if (!job.source.OpenInCourse(m_pCourse, job.name, CFile::modeRead)) return false;
   job.size = job.source.GetLength();
-  if (job.cachePath.size() >= kMMCacheNameSize || !m_pCache->IsCacheFilePath(job.cachePath)) return false;
+  if (!m_pCache->IsCacheFilePath(job.cachePath)) return false;
   job.partPath = PartName(job.cachePath);
   // A new file of this program's making: whatever lies there already is not followed or reused.
   job.fd = ::open(job.partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -260,14 +270,14 @@ bool CMediaExtractor::Register(Job& job, bool& failed) {
   failed = false;
   if (!m_pCache->TryLock()) return false;
   // Another copy of the program may have put it there meanwhile.
-  if (IsCachedOnDisk(*m_pCache, job.name, job.cachePath)) {
+  if (IsCachedOnDisk(*m_pCache, job.name, job.build, job.cachePath)) {
     m_pCache->Unlock();
     return true;
   }
   failed = !ClearTheWay(*m_pCache, job.name, job.cachePath) || ::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0;
   if (!failed) {
     job.partPath.clear();
-    failed = !m_pCache->GetCachedFile(job.name, job.cachePath, 0);
+    failed = !m_pCache->GetCachedFile(job.name, job.cachePath, 0, job.build);
     // Nothing half-listed stays behind under a name a later lookup would trust.
     if (failed) ::unlink(job.cachePath.c_str());
   }
@@ -290,7 +300,7 @@ void CMediaExtractor::Slice() {
   if (!job.started) {
     // Listed meanwhile (another copy of the program): nothing to copy.
     if (m_pCache->TryLock()) {
-      const bool cached = IsCachedOnDisk(*m_pCache, job.name, job.cachePath);
+      const bool cached = IsCachedOnDisk(*m_pCache, job.name, job.build, job.cachePath);
       m_pCache->Unlock();
       if (cached) {
         Complete(true);

@@ -5,7 +5,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QString>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -16,6 +20,7 @@
 #include <memory>
 
 #include "foundation/testing/ScopedAnswers.h"
+#include "platform/PrivateTemp.h"
 #include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
 #include "foundation/qt/LevelProgressCtrl.h"
@@ -50,7 +55,7 @@ TEST(MediaExtractionTest, FirstExtractionCopiesAndRegistersTheSecondFindsIt) {
   EXPECT_EQ(path, folder + "/media_clip.avi");
   EXPECT_EQ(testenv::ReadFileBytes(path), bytes);
   const std::string index = folder + "/mmcache.idx";
-  EXPECT_EQ(fs::file_size(index), 12u + 520u);
+  EXPECT_EQ(fs::file_size(index), 12u + 568u);
 
   // The second time nothing is copied: what is in the cache file stays as it is.
   testenv::WriteFileBytes(path, "already here");
@@ -58,11 +63,11 @@ TEST(MediaExtractionTest, FirstExtractionCopiesAndRegistersTheSecondFindsIt) {
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "media\\clip.avi", again, nullptr));
   EXPECT_EQ(again, path);
   EXPECT_EQ(testenv::ReadFileBytes(path), "already here");
-  EXPECT_EQ(fs::file_size(index), 12u + 520u);
+  EXPECT_EQ(fs::file_size(index), 12u + 568u);
 
   std::string midi;
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "theme.mid", midi, nullptr));
-  EXPECT_EQ(fs::file_size(index), 12u + 2 * 520u);
+  EXPECT_EQ(fs::file_size(index), 12u + 2 * 568u);
   EXPECT_EQ(cache.GetLockDepth(), 0);
 
   CloseCourseCache(cache);
@@ -212,9 +217,9 @@ TEST(MediaExtractionTest, AnIndexLeftByAnotherRunNeverNamesAFileOutsideThisCache
   }
   // The index now names this cache's files, once each.
   const std::string index = testenv::ReadFileBytes(folder + "/mmcache.idx");
-  ASSERT_EQ(index.size(), 12u + 2 * 520u);
+  ASSERT_EQ(index.size(), 12u + 2 * 568u);
   for (int i = 0; i < 2; ++i) {
-    const std::string cachePath(index.c_str() + 12 + 520 * i + 264);
+    const std::string cachePath(index.c_str() + 12 + 568 * i + 264);
     EXPECT_EQ(fs::path(cachePath).parent_path(), fs::path(folder)) << cachePath;
   }
   CloseCourseCache(cache);
@@ -222,6 +227,25 @@ TEST(MediaExtractionTest, AnIndexLeftByAnotherRunNeverNamesAFileOutsideThisCache
 
 // Opened through a path relative to the working folder, the course's cache still names its files
 // from the root, so a later run started elsewhere finds them.
+// A player from before builds were recorded left its index (of 520-byte entries) and a clip of an
+// earlier build of the course: the folder beside the course is used, the clip copied again.
+TEST(MediaExtractionTest, AnIndexOfTheEarlierLayoutIsReadAndItsClipsAreCopiedAgain) {
+  Course course({{"clip.avi", "this build's clip"}});
+  const std::string folder = course.dir + "/Course.vcc.cache";
+  fs::create_directory(folder);
+  testenv::WriteFileBytes(folder + "/mmcache.idx", StaleIndexBytes({{"clip.avi", folder + "/clip.avi"}}));
+  ASSERT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 520u);
+  testenv::WriteFileBytes(folder + "/clip.avi", "an earlier build's clip");
+  CMultimediaCache cache;
+  std::string path;
+  ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, nullptr));
+  EXPECT_EQ(path, folder + "/clip.avi");
+  EXPECT_EQ(testenv::ReadFileBytes(path), "this build's clip");
+  EXPECT_EQ(fs::file_size(folder + "/mmcache.idx"), 12u + 568u);
+  CloseCourseCache(cache);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(MediaExtractionTest, ARelativeCoursePathGivesCacheFilesNamedFromTheRoot) {
   Course course({{"clip.avi", "frames"}});
   CMultimediaCache cache;
@@ -247,7 +271,7 @@ TEST(MediaExtractionTest, ACacheFileThatWentIsExtractedAgain) {
   ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", again, nullptr));
   EXPECT_EQ(again, path);
   EXPECT_EQ(testenv::ReadFileBytes(again), "frames");
-  EXPECT_EQ(fs::file_size(course.dir + "/Course.vcc.cache/mmcache.idx"), 12u + 520u);
+  EXPECT_EQ(fs::file_size(course.dir + "/Course.vcc.cache/mmcache.idx"), 12u + 568u);
   CloseCourseCache(cache);
 }
 
@@ -589,4 +613,251 @@ TEST(MediaExtractorTest, TheCopyDialogsCancelGivesUpEveryCopyAndLeavesNothingBeh
   EXPECT_EQ(later.answers[0].first, 1);
   EXPECT_EQ(FilesInCache(course), std::vector<std::string>{"small.avi"});
   CloseCourseCache(cache);
+}
+
+namespace {
+
+// Writes the course again at its path, as an author's rebuild does, with new sub-files.
+void Rebuild(Course& course, std::initializer_list<std::pair<std::string, std::string>> subfiles) {
+  course.pmt.Close();
+  coursebuilder::CourseBuilder builder;
+  builder.SetAutoBookList(false);
+  for (const auto& [name, bytes] : subfiles) EXPECT_TRUE(builder.AddSubfile(name, bytes)) << builder.Error();
+  std::string error;
+  EXPECT_TRUE(builder.Write(course.path, error)) << error;
+  EXPECT_TRUE(course.pmt.OpenFile(course.path, 0) && course.pmt.LoadTables());
+}
+
+// The two roads a clip takes into the cache: the copy that waits, and the copy a slice at a time.
+using ExtractRoad = std::function<BOOL(CMultimediaCache&, Course&, const std::string&, std::string&)>;
+
+BOOL ExtractWaiting(CMultimediaCache& cache, Course& course, const std::string& name, std::string& path) {
+  return ExtractMediaToCache(cache, &course.pmt, course.path, name, path, nullptr);
+}
+
+BOOL ExtractInSlices(CMultimediaCache& cache, Course& course, const std::string& name, std::string& path) {
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports reports;
+  extractor.Request(cache, &course.pmt, course.path, name, owner, reports.Ready());
+  int deepest = 0;
+  if (!PumpUntil([&] { return !reports.answers.empty(); }, deepest)) return 0;
+  path = reports.answers.front().second;
+  return reports.answers.front().first;
+}
+
+}  // namespace
+
+TEST(MediaExtractionTest, ARebuiltCourseGetsItsNewClipWhileAPlayerOfTheOldBuildKeepsItsOwn) {
+  const std::vector<std::pair<const char*, ExtractRoad>> roads = {{"waiting", ExtractWaiting},
+                                                                  {"in slices", ExtractInSlices}};
+  for (const auto& [road, extract] : roads) {
+    // Old and new clips of one length: only what the sub-file holds tells the builds apart.
+    const std::string oldClip = Pattern(300000);
+    std::string newClip = oldClip;
+    for (size_t i = 0; i < newClip.size(); i += 4096) newClip[i] = static_cast<char>(~newClip[i]);
+    Course course({{"media\\clip.avi", oldClip}});
+    CMultimediaCache oldPlayer;
+    std::string oldPath;
+    ASSERT_TRUE(extract(oldPlayer, course, "media\\clip.avi", oldPath)) << road;
+    ASSERT_TRUE(testenv::ReadFileBytes(oldPath) == oldClip) << road;
+    // The old build's player is showing its clip.
+    const int showing = ::open(oldPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(showing, 0);
+
+    Rebuild(course, {{"media\\clip.avi", newClip}});
+    CMultimediaCache newPlayer;
+    std::string newPath;
+    ASSERT_TRUE(extract(newPlayer, course, "media\\clip.avi", newPath)) << road;
+    EXPECT_TRUE(testenv::ReadFileBytes(newPath) == newClip) << road << ": the cache holds the old build's clip";
+    // The clip the old player shows was not written over.
+    std::string shown(oldClip.size() + 1, '\0');
+    EXPECT_EQ(::pread(showing, shown.data(), shown.size(), 0), static_cast<ssize_t>(oldClip.size())) << road;
+    shown.resize(oldClip.size());
+    EXPECT_TRUE(shown == oldClip) << road << ": the old player's clip was written over";
+    ::close(showing);
+    CloseCourseCache(newPlayer);
+    CloseCourseCache(oldPlayer);
+  }
+}
+
+TEST(MediaExtractionTest, ACacheLeftByAnEndedPlayerGivesARebuiltCourseItsNewClip) {
+  const std::vector<std::pair<const char*, ExtractRoad>> roads = {{"waiting", ExtractWaiting},
+                                                                  {"in slices", ExtractInSlices}};
+  for (const auto& [road, extract] : roads) {
+    Course course({{"clip.avi", "first build's clip"}});
+    {
+      // Ended without counting itself out (killed): its index and clip stay beside the course.
+      CMultimediaCache killed;
+      std::string path;
+      ASSERT_TRUE(extract(killed, course, "clip.avi", path)) << road;
+    }
+    Rebuild(course, {{"clip.avi", "second build's clip"}});
+    CMultimediaCache next;
+    std::string path;
+    ASSERT_TRUE(extract(next, course, "clip.avi", path)) << road;
+    EXPECT_EQ(testenv::ReadFileBytes(path), "second build's clip") << road;
+    CloseCourseCache(next);
+  }
+}
+
+namespace {
+
+// The id of a process that has ended: a child that exits at once, waited for.
+int EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return static_cast<int>(child);
+}
+
+}  // namespace
+
+TEST(MediaExtractorTest, ACopyCutShortByTheProgramsEndLeavesNothingBesideTheCourse) {
+  const std::string bytes = Pattern(8000000);
+  Course course({{"big.avi", bytes}});
+  CMultimediaCache cache;
+  QWidget view;
+  CMediaExtractor extractor(&view);
+  auto owner = std::make_shared<int>(0);
+  ExtractReports reports;
+  extractor.Request(cache, &course.pmt, course.path, "big.avi", owner, reports.Ready());
+  // Half way through, the half copy is there beside the course.
+  int deepest = 0;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::vector<std::string> files = FilesInCache(course);
+        return files.size() == 1 && files[0].rfind("big.avi.part", 0) == 0 && fs::file_size(course.dir + "/Course.vcc.cache/" + files[0]) > 0;
+      },
+      deepest));
+  ASSERT_TRUE(reports.answers.empty());
+  // The display went away: the program ends through exit(), which closes what caches are open.
+  CloseEveryCourseCache();
+  EXPECT_FALSE(fs::exists(course.dir + "/Course.vcc.cache"));
+  extractor.CancelAll();
+}
+
+TEST(MediaExtractionTest, AFolderBesideTheCourseHoldingOnlyEndedPlayersHalfCopiesIsTakenAgain) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // left in the folder before the run
+    bool taken;  // the run uses the folder beside the course (and what was in it went)
+  };
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(::getppid());
+  const std::vector<Case> cases = {
+      {"one ended player's half copy", {{"big.avi.part" + ended + "-0", "half"}}, true},
+      {"two half copies of ended players", {{"big.avi.part" + ended + "-0", "half"}, {"a.avi.part" + ended + "-7", "x"}}, true},
+      {"a running player's half copy", {{"big.avi.part" + running + "-0", "half"}}, false},
+      {"an author's own file beside a half copy", {{"big.avi.part" + ended + "-0", "half"}, {"notes.txt", "mine"}}, false},
+  };
+  for (const Case& c : cases) {
+    Course course({{"clip.avi", "the clip"}});
+    const std::string folder = course.dir + "/Course.vcc.cache";
+    fs::create_directory(folder);
+    for (const auto& [name, bytes] : c.files) testenv::WriteFileBytes(folder + "/" + name, bytes);
+    CMultimediaCache cache;
+    std::string path;
+    ASSERT_TRUE(ExtractMediaToCache(cache, &course.pmt, course.path, "clip.avi", path, nullptr)) << c.what;
+    EXPECT_EQ(testenv::ReadFileBytes(path), "the clip") << c.what;
+    EXPECT_EQ(cache.GetCacheDir() == folder, c.taken) << c.what;
+    for (const auto& [name, bytes] : c.files)
+      EXPECT_EQ(fs::exists(folder + "/" + name), !c.taken || name.find(".part") == std::string::npos) << c.what << name;
+    CloseCourseCache(cache);
+    EXPECT_EQ(fs::exists(folder), !c.taken) << c.what;
+  }
+}
+
+TEST(MediaExtractionTest, FallbackCachesOfKilledPlayersGoWhenAPlayerStarts) {
+  Course killed({{"clip.avi", "killed player's clip"}}, "Killed.vcc");
+  Course running({{"clip.avi", "running player's clip"}}, "Running.vcc");
+  // Both caches are opened in the private place, as when the folder beside the course was given up.
+  auto fallback = [](const Course& course) { return platform::PrivateTempDir() + "/" + CourseCacheTitle(course.path); };
+  std::string killedPath, runningPath;
+  {
+    CMultimediaCache cache;
+    ASSERT_TRUE(TryOpenCourseCache(cache, killed.path, false) == 1);
+    ASSERT_TRUE(ExtractMediaToCache(cache, &killed.pmt, killed.path, "clip.avi", killedPath, nullptr));
+    // Gone without counting itself out, as kill -9 leaves it.
+  }
+  CMultimediaCache stillRunning;
+  ASSERT_TRUE(TryOpenCourseCache(stillRunning, running.path, false) == 1);
+  ASSERT_TRUE(ExtractMediaToCache(stillRunning, &running.pmt, running.path, "clip.avi", runningPath, nullptr));
+  ASSERT_EQ(fs::path(killedPath).parent_path(), fs::path(fallback(killed)));
+  ASSERT_TRUE(fs::exists(killedPath));
+  const std::string stranger = platform::PrivateTempDir() + "/notes-0123456789abcdef";
+  fs::create_directory(stranger);
+  testenv::WriteFileBytes(stranger + "/mmcache.idx", "not a cache of ours");
+
+  // The cache the running player holds is another process's: its descriptor is the one that
+  // holds the open lock, so the sweep runs in a child of its own.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    cachetest::CloseInheritedDescriptors({});
+    ClearEndedFallbackCaches();
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(fallback(killed)));
+  EXPECT_EQ(testenv::ReadFileBytes(runningPath), "running player's clip");
+  EXPECT_EQ(testenv::ReadFileBytes(stranger + "/mmcache.idx"), "not a cache of ours");
+  CloseCourseCache(stillRunning);
+  EXPECT_FALSE(fs::exists(fallback(running)));
+  fs::remove_all(stranger);
+}
+
+TEST(MediaExtractionTest, ClipsOfDeepAndLatin1FoldersAreCopiedWhereTheirNamesCanBeOpened) {
+  struct Case {
+    const char* what;
+    std::string folder;  // below the test's own folder
+    std::string name;    // the sub-file's name, as the course stores it (Windows-1252)
+  };
+  // A German-named folder tree of about 240 bytes, as a learner's documents are filed.
+  std::string deep;
+  while (deep.size() < 230) deep += "Schulungsunterlagen f\xC3\xBCr Mitarbeiter/";
+  const std::string longName = std::string(200, 'k') + "\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF\xFC\xE4\xF6\xDF.avi";
+  // A folder so deep that a long clip name beside the course would pass the system's longest path.
+  std::string deepest;
+  while (deepest.size() < 3950) deepest += std::string(200, 'd') + "/";
+  const std::vector<Case> cases = {
+      {"a folder too deep for a long cache name beside it", deepest, "clip " + std::string(225, 'x') + ".avi"},
+      {"a 240-byte accented folder", deep, "Einf\xFChrung.avi"},
+      {"a 240-byte accented folder and a long name", deep, "clip " + std::string(230, 'x') + ".avi"},
+      {"a name of 255 bytes whose accents take two bytes each", "plain", longName},
+      {"a Latin-1 folder", "Sch\xFCler", "intro.avi"},
+      {"a Latin-1 folder and an accented name", "Sch\xFCler/\xC4rger", "\xDC" "bung.avi"},
+  };
+  const std::vector<std::pair<const char*, ExtractRoad>> roads = {{"waiting", ExtractWaiting},
+                                                                  {"in slices", ExtractInSlices}};
+  for (const Case& c : cases) {
+    for (const auto& [road, extract] : roads) {
+      ASSERT_LE(c.name.size(), 255u) << c.what;
+      const std::string clip = std::string(c.what) + " " + road;
+      const std::string dir = testenv::MakeTempDir("deep") + "/" + c.folder;
+      fs::create_directories(dir);
+      Course course(dir, {{c.name, clip}});
+      CMultimediaCache cache;
+      std::string path;
+      testing_support::CapturedMessages boxes;
+      ASSERT_TRUE(extract(cache, course, c.name, path)) << c.what << road;
+      // The players open a clip by its name as text: Qt's own reading of the path finds it.
+      const QString asText = QString::fromUtf8(path.c_str());
+      EXPECT_EQ(asText.toUtf8().toStdString(), path) << c.what << road << " is not text: " << path;
+      QFile file(asText);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what << road << path;
+      EXPECT_EQ(file.readAll().toStdString(), clip) << c.what << road;
+      EXPECT_TRUE(boxes.boxes.empty()) << c.what << road;
+      // Found again, without a copy, by a second request.
+      testenv::WriteFileBytes(path, "already here");
+      std::string again;
+      ASSERT_TRUE(extract(cache, course, c.name, again)) << c.what << road;
+      EXPECT_EQ(again, path) << c.what << road;
+      EXPECT_EQ(testenv::ReadFileBytes(path), "already here") << c.what << road;
+      CloseCourseCache(cache);
+    }
+  }
 }
