@@ -1325,8 +1325,9 @@ def web_paged_description(address):
 
 
 def zombie_children(pid):
-    """The process ids of the process's children that ended and were not reaped, from /proc."""
-    found = []
+    """The process ids of the process's descendants (its children, theirs and so on: the web
+    engine's helpers start their own) that ended and were not reaped, from /proc."""
+    states, parents = {}, {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
             continue
@@ -1335,15 +1336,23 @@ def zombie_children(pid):
         except OSError:
             continue
         fields = stat[stat.rindex(')') + 2:].split()
-        if fields[0] == 'Z' and int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
+        states[int(entry)], parents[int(entry)] = fields[0], int(fields[1])
+    def descends(p):
+        seen = set()
+        while p in parents and p not in seen:
+            seen.add(p)
+            p = parents[p]
+            if p == pid:
+                return True
+        return False
+    return [p for p, state in states.items() if state == 'Z' and descends(p)]
 
 
 def play_web_paging(p):
     """A learner pages back and forth through pages that each show a web page, under a window
     manager: each page's browser starts a helper process of the web engine, which ends once the
-    page is left. None stays behind unreaped as a child of the player."""
+    page is left. None stays behind unreaped below the player: its own children, and the helpers'
+    children, which the engine's helpers reap themselves."""
     p.s.window_manager()
     folder = p.s.folder
     page = os.path.join(folder, 'page.html')
@@ -1366,7 +1375,7 @@ def play_web_paging(p):
                  timeout=30)
     time.sleep(5)
     left = zombie_children(pid)
-    print('zombie children of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
+    print('zombie descendants of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
     # The engine reaps a helper a moment after it ends: one or two may be caught on the way.
     if most > 4 or left:
         raise AssertionError('helper processes stayed unreaped: %d at once while paging, %d 5 s after (%s)'
