@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -1324,8 +1325,9 @@ def web_paged_description(address):
 
 
 def zombie_children(pid):
-    """The process ids of the process's children that ended and were not reaped, from /proc."""
-    found = []
+    """The process ids of the process's descendants (its children, theirs and so on: the web
+    engine's helpers start their own) that ended and were not reaped, from /proc."""
+    states, parents = {}, {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
             continue
@@ -1334,15 +1336,23 @@ def zombie_children(pid):
         except OSError:
             continue
         fields = stat[stat.rindex(')') + 2:].split()
-        if fields[0] == 'Z' and int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
+        states[int(entry)], parents[int(entry)] = fields[0], int(fields[1])
+    def descends(p):
+        seen = set()
+        while p in parents and p not in seen:
+            seen.add(p)
+            p = parents[p]
+            if p == pid:
+                return True
+        return False
+    return [p for p, state in states.items() if state == 'Z' and descends(p)]
 
 
 def play_web_paging(p):
     """A learner pages back and forth through pages that each show a web page, under a window
     manager: each page's browser starts a helper process of the web engine, which ends once the
-    page is left. None stays behind unreaped as a child of the player."""
+    page is left. None stays behind unreaped below the player: its own children, and the helpers'
+    children, which the engine's helpers reap themselves."""
     p.s.window_manager()
     folder = p.s.folder
     page = os.path.join(folder, 'page.html')
@@ -1365,7 +1375,7 @@ def play_web_paging(p):
                  timeout=30)
     time.sleep(5)
     left = zombie_children(pid)
-    print('zombie children of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
+    print('zombie descendants of the player: at most %d at once while paging, %d 5 s after' % (most, len(left)))
     # The engine reaps a helper a moment after it ends: one or two may be caught on the way.
     if most > 4 or left:
         raise AssertionError('helper processes stayed unreaped: %d at once while paging, %d 5 s after (%s)'
@@ -2809,6 +2819,94 @@ def play_packaged_copy(p):
     p.s.click(x + 565, y + 436)
     p.s.wait_for('the second page after Next', page_colour_at(x + 600, y + 300, PACKAGED_COLOURS[1]))
     p.check_no_box('on the second page')
+    stop_player(p)
+    packaged_copy_elsewhere(p, copy)
+
+
+def directory_section(program):
+    """(offset, size) of the packaged-directory section in an ELF executable's bytes, read from its
+    section headers."""
+    shoff, = struct.unpack_from('<Q', program, 0x28)
+    entsize, count, names = struct.unpack_from('<HHH', program, 0x3A)
+    def header(i):
+        return struct.unpack_from('<IIQQQQ', program, shoff + i * entsize)
+    strings = header(names)[4]
+    for i in range(count):
+        name, _, _, _, offset, size = header(i)
+        if program[strings + name:program.index(b'\0', strings + name)] == b'.afile2':
+            return offset, size
+    raise AssertionError('the packaged copy has no directory section')
+
+
+def packaged_copy_elsewhere(p, copy):
+    """The packaged copy placed in a folder tree whose path passes 300 bytes (accented names) opens
+    its course at its start; copies whose directory section is damaged in its header or in its
+    first name say once that the course they carry cannot be read."""
+    deep = p.s.folder
+    for n in range(6):
+        deep = os.path.join(deep, ('Schulungsunterlagen-Übungen-%d-' % n) + 'ä' * 12)
+    os.makedirs(deep)
+    placed = os.path.join(deep, 'Einführung')
+    shutil.copy2(copy, placed)
+    if len(placed.encode()) <= 300:
+        raise AssertionError('the deep path is only %d bytes' % len(placed.encode()))
+    p.s.start(placed, [])
+    deadline = time.time() + 15
+    while time.time() < deadline and not p.s.main_window():
+        time.sleep(0.1)
+    main = p.s.main_window()
+    if not main:
+        raise AssertionError('the packaged copy at a deep path showed no window; log:\n' + p.s.player_log())
+    x, y, _, _ = p.s.geometry(main)
+    p.s.wait_for('the first page of the copy at a %d-byte path' % len(placed.encode()),
+                 page_colour_at(x + 600, y + 300, PACKAGED_COLOURS[0]), timeout=15)
+    p.check_no_box('with the course of the copy at a deep path shown')
+    stop_player(p)
+
+    with open(copy, 'rb') as f:
+        program = f.read()
+    section, _ = directory_section(program)
+    # A window manager gives the box the keyboard, as on a learner's desktop.
+    p.s.window_manager()
+    if program[section:section + 6] != b'FILLED':
+        raise AssertionError('the copy\'s directory does not begin with FILLED: %r' % program[section:section + 8])
+    for what, at, byte in (('its status', section + 1, b'X'), ('its count', section + 11, b'\x7f'),
+                           ('its first name', section + 12, b'\0')):
+        damaged = os.path.join(p.s.folder, 'damaged')
+        with open(damaged, 'wb') as f:
+            f.write(program[:at] + byte + program[at + 1:])
+        os.chmod(damaged, 0o755)
+        p.s.start(damaged, [])
+        # The empty player's frame ("Halvenworks - Untitled") and one box over it, named
+        # "Halvenworks", once the empty player's splash window (of the same name) has gone.
+        deadline = time.time() + 20
+        boxes, since = [], None
+        while time.time() < deadline:
+            shown = [(w, p.s.name(w)) for w in p.s.windows()]
+            boxes = [w for w, name in shown if name == 'Halvenworks']
+            alone = len(boxes) == 1 and any(name != 'Halvenworks' for _, name in shown)
+            since = (since or time.time()) if alone else None
+            if since and time.time() - since > 2:
+                break
+            time.sleep(0.1)
+        if len(boxes) != 1:
+            p.s.save(p.s.capture(), 'damaged.ppm')
+            raise AssertionError('the copy damaged in %s showed %d boxes, not one: %s; log:\n%s'
+                                 % (what, len(boxes), [(w, p.s.name(w), p.s.geometry(w)) for w in p.s.windows()],
+                                    p.s.player_log()))
+        p.s.xdotool('windowactivate', '--sync', boxes[0])
+        p.s.key('Return')
+        deadline = time.time() + 10
+        while p.s.windows('Halvenworks') and time.time() < deadline:
+            time.sleep(0.1)
+        left = [(w, p.s.name(w), p.s.geometry(w)) for w in p.s.windows()]
+        if p.s.windows('Halvenworks'):
+            p.s.save(p.s.capture(), 'damaged-box.ppm')
+            raise AssertionError('the box of the copy damaged in %s did not close on Return: %s; log:\n%s'
+                                 % (what, left, p.s.player_log()))
+        time.sleep(1)
+        p.check_no_box('after the box of the copy damaged in %s was answered' % what)
+        stop_player(p)
 
 
 CERTIFICATE_COLOURS = (0x00FFE0C0, 0x00E0FFE0, 0x00C0E0FF)  # start page, question page, certificate

@@ -102,6 +102,54 @@ bool HasTiffHeader(const std::vector<uint8_t>& bytes) {
   return intel || motorola;
 }
 
+// Whether a tag of the directory at `directory` keeps its values outside the entry, at a place
+// that lies past the end of the file. Writers put such values (the colour table, the strip
+// arrays, the bits per sample) after the directory, so a file cut in its last bytes loses them
+// while its directory still reads; the library then drops the tag and shows the picture without
+// it (a palette picture without its colours), which is damage, not a picture. A directory that
+// itself does not lie inside the file is left to the library.
+bool TagValuesPastEnd(const std::vector<uint8_t>& bytes, uint64_t directory) {
+  if (bytes.size() < 8) return false;
+  const bool intel = bytes[0] == 'I';
+  const bool big = (intel ? bytes[2] : bytes[3]) == 43;
+  const uint64_t size = bytes.size();
+  const auto number = [&](uint64_t at, unsigned n) {
+    uint64_t v = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      const uint64_t b = bytes[static_cast<size_t>(at + (intel ? n - 1 - i : i))];
+      v = v << 8 | b;
+    }
+    return v;
+  };
+  const unsigned countSize = big ? 8 : 2;
+  const unsigned entrySize = big ? 20 : 12;
+  const unsigned valueSize = big ? 8 : 4;
+  if (directory > size || size - directory < countSize) return false;
+  const uint64_t entries = number(directory, countSize);
+  if (entries > (size - directory - countSize) / entrySize) return false;
+  for (uint64_t i = 0; i < entries; ++i) {
+    const uint64_t at = directory + countSize + i * entrySize;
+    const uint64_t type = number(at + 2, 2);
+    const uint64_t count = number(at + 4, big ? 8 : 4);
+    uint64_t unit = 0;
+    switch (type) {
+      case TIFF_BYTE: case TIFF_ASCII: case TIFF_SBYTE: case TIFF_UNDEFINED: unit = 1; break;
+      case TIFF_SHORT: case TIFF_SSHORT: unit = 2; break;
+      case TIFF_LONG: case TIFF_SLONG: case TIFF_FLOAT: case TIFF_IFD: unit = 4; break;
+      case TIFF_RATIONAL: case TIFF_SRATIONAL: case TIFF_DOUBLE: case TIFF_LONG8: case TIFF_SLONG8: case TIFF_IFD8:
+        unit = 8;
+        break;
+      default: continue;  // a type the library does not know is skipped by it too
+    }
+    if (count > UINT64_MAX / unit) return true;
+    const uint64_t length = count * unit;
+    if (length <= valueSize) continue;
+    const uint64_t offset = number(at + 4 + (big ? 8 : 4), valueSize);
+    if (offset > size || length > size - offset) return true;
+  }
+  return false;
+}
+
 // The library decodes a strip from bytes it is handed: `rows` rows of it into out (false when
 // the bytes do not hold them all). The decoder may change the bytes it reads, so it gets a copy.
 bool DecodeStripRows(TIFF* tif, uint32_t strip, uint32_t rows, const uint8_t* data, uint64_t available,
@@ -285,6 +333,10 @@ int CTiff::Load(const std::string& path) {
   };
   TIFF* tif = OpenTiffFromMemory(bytes.data(), bytes.size());
   if (!tif) return HasTiffHeader(bytes) ? damaged() : 0;
+  if (TagValuesPastEnd(bytes, TIFFCurrentDirOffset(tif))) {
+    TIFFClose(tif);
+    return damaged();
+  }
   uint32_t width = 0;
   uint32_t height = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);

@@ -204,6 +204,9 @@ struct TiffLayout {
   uint16_t compression = 1;
   uint64_t directory = 0;
   std::vector<uint64_t> offsets, counts;
+  // Where the colour table's values lie and how many bytes they take (0: none, or kept inside
+  // the entry itself).
+  uint64_t colourTable = 0, colourTableBytes = 0;
 };
 
 TiffLayout LayoutOf(const std::string& b) {
@@ -223,6 +226,10 @@ TiffLayout LayoutOf(const std::string& b) {
     const size_t values = count * size <= 4 ? at + 8 : u32(at + 8);
     std::vector<uint64_t> v;
     for (uint32_t k = 0; k < count; ++k) v.push_back(size == 2 ? u16(values + k * 2) : u32(values + k * 4));
+    if (tag == 320 && count * size > 4) {
+      t.colourTable = values;
+      t.colourTableBytes = uint64_t{count} * size;
+    }
     if (v.empty()) continue;
     if (tag == 256) t.width = static_cast<uint32_t>(v[0]);
     if (tag == 257) t.height = static_cast<uint32_t>(v[0]);
@@ -506,6 +513,87 @@ TEST(Tiff, PicturesCutShortShowTheRowsThatArrived) {
     }
     if (c.directoryFirst) {
       EXPECT_GE(shownCuts, 4) << c.name;
+    }
+  }
+}
+
+// Palette TIFFs as Pillow (LZW, PackBits, deflate) and ImageMagick write them keep their colour
+// table behind their directory, at the file's end. Cut inside that table, the picture has lost its
+// colours though every pixel arrived: it is said to be damaged, once, and nothing is shown. Whole,
+// each shows as ImageMagick reads it.
+TEST(Tiff, PaletteCutInItsColourTableIsSaidOnce) {
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  if (!HavePillow()) CORVANE_SKIP_UNLESS_CI("Pillow is not installed (scripts/setup.sh installs python3-pil)");
+  const std::string dir = testenv::MakeTempDir("tiffpalette");
+  const uint32_t w = 90, h = 60;
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      for (const uint32_t v : {(x * 8) & 0xE0, (y * 9) & 0xE0, ((x + y) * 5) & 0xC0}) ppm += static_cast<char>(v);
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/source.ppm", ppm));
+  struct Case {
+    const char* name;
+    const char* pillow;  // Pillow's compression
+    const char* magick;  // or ImageMagick's
+  };
+  const Case cases[] = {
+      {"Pillow, LZW", "tiff_lzw", nullptr},
+      {"Pillow, PackBits", "packbits", nullptr},
+      {"Pillow, deflate", "tiff_adobe_deflate", nullptr},
+      {"ImageMagick, 8-bit palette", nullptr, "None"},
+      {"ImageMagick, 8-bit palette, LZW", nullptr, "LZW"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/whole.tif";
+    if (c.pillow) {
+      const std::string script = "Image.open(out + '/source.ppm').convert('P', palette=Image.ADAPTIVE, colors=64)"
+                                 ".save(out + '/whole.tif', compression='" + std::string(c.pillow) + "')\n";
+      ASSERT_TRUE(RunPillow(script, dir)) << c.name << ": " << testenv::ReadFileBytes(dir + "/pillow.log");
+    } else {
+      ASSERT_TRUE(RunMagick({dir + "/source.ppm", "-type", "Palette", "-depth", "8", "-compress", c.magick,
+                             "TIFF:" + path},
+                            dir))
+          << c.name << ": " << testenv::ReadFileBytes(dir + "/magick.log");
+    }
+    const std::string whole = testenv::ReadFileBytes(path);
+    const TiffLayout layout = LayoutOf(whole);
+    ASSERT_GT(layout.colourTableBytes, 0u) << c.name << ": the writer made no palette picture";
+    ASSERT_LE(layout.colourTable + layout.colourTableBytes, whole.size()) << c.name;
+    {
+      testing_support::CapturedMessages boxes;
+      CTiff tiff(nullptr);
+      ASSERT_EQ(tiff.Load(path), 1) << c.name;
+      EXPECT_TRUE(boxes.boxes.empty()) << c.name;
+      const MagickFrame full = MagickPixels(path, dir, int(w), int(h));
+      ASSERT_FALSE(full.rgba.empty()) << c.name;
+      // The colour table holds 16-bit values, which the library and ImageMagick bring to 8 bits
+      // each with its own rounding: within a step or two.
+      int wrong = 0;
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          const Rgb got = PixelOf(tiff.Bitmap(), int(x), int(y));
+          const uint32_t have = uint32_t{got.r} << 16 | uint32_t{got.g} << 8 | got.b;
+          const uint32_t want = full.Rgb(int(x), int(y));
+          const bool near = std::abs(int(got.r) - int(want >> 16 & 0xFF)) <= 2 &&
+                            std::abs(int(got.g) - int(want >> 8 & 0xFF)) <= 2 &&
+                            std::abs(int(got.b) - int(want & 0xFF)) <= 2;
+          if (!near && wrong++ < 3)
+            ADD_FAILURE() << c.name << " whole at " << x << "," << y << ": " << std::hex << have << " want "
+                          << full.Rgb(int(x), int(y));
+        }
+    }
+    const uint64_t tableEnd = layout.colourTable + layout.colourTableBytes;
+    for (const uint64_t cut : {tableEnd - 1, tableEnd - 9, layout.colourTable + layout.colourTableBytes / 2,
+                               layout.colourTable + 1}) {
+      const std::string what = std::string(c.name) + " cut at " + std::to_string(cut) + " of " +
+                               std::to_string(whole.size()) + ", colour table at " + std::to_string(layout.colourTable);
+      ASSERT_TRUE(testenv::WriteFileBytes(dir + "/cut.tif", whole.substr(0, static_cast<size_t>(cut))));
+      testing_support::CapturedMessages boxes;
+      CTiff tiff(nullptr);
+      EXPECT_EQ(tiff.Load(dir + "/cut.tif"), 0) << what;
+      EXPECT_TRUE(tiff.Bitmap().Empty()) << what;
+      ASSERT_EQ(boxes.boxes.size(), 1u) << what;
+      EXPECT_EQ(boxes.boxes[0].text, "[" + dir + "/cut.tif] cannot be shown: the file is cut short or damaged.") << what;
     }
   }
 }

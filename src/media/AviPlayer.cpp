@@ -108,8 +108,13 @@ void CAviPlayer::PlaceVideo() {
 void CAviPlayer::Close() {
   m_pOpenWait.reset();
   if (m_pDevice) {
-    m_pDevice->Stop();
-    m_pDevice->Close();
+    // Nothing the device reports from here on concerns this player.
+    m_pDevice->onEnd = nullptr;
+    m_pDevice->onKnown = nullptr;
+    m_pDevice->onError = nullptr;
+    // The device ends its clip on its own way out, as a video object's does: the library's player
+    // is handed to the delayed stop, which lets the pictures on their way arrive first. Stopping
+    // and closing it here would wait for them on the interface thread, holding the page change.
     m_pDevice.reset();
   }
   m_bPlaying = 0;

@@ -290,6 +290,14 @@ class ProfileLock {
 
 }  // namespace
 
+void ProfileStore::SayFailedWrite() {
+  // Once a run: the values stay in this process, and every later change would fail the same way.
+  if (failureSaid_ || path_.empty()) return;
+  failureSaid_ = true;
+  std::fprintf(stderr, "The settings could not be saved in %s: %s\n", path_.c_str(), lastError_.c_str());
+  std::fflush(stderr);
+}
+
 bool ProfileStore::LoadLocked() {
   std::ifstream in(path_, std::ios::binary);
   if (!in) return false;
@@ -307,9 +315,13 @@ bool ProfileStore::ChangeLocked(Change change, bool* applied) {
 
   ProfileLock lock;
   std::string text;
-  if (!lock.Acquire(path_, lastError_)) return false;
+  if (!lock.Acquire(path_, lastError_)) {
+    SayFailedWrite();
+    return false;
+  }
   if (!lock.ReadAll(text)) {
     lastError_ = Reason("cannot read", path_);
+    SayFailedWrite();
     return false;
   }
   // Another copy of the program (or another program) may have written since this one last read
@@ -319,8 +331,13 @@ bool ProfileStore::ChangeLocked(Change change, bool* applied) {
   bool last = false;
   for (const Change& c : pending_) last = c(merged);
   if (applied) *applied = inMemory || last;
+  // A writer killed while it wrote left its temporary file; under the lock no living one has one.
+  RemoveLeftTemporaryFiles(path_);
   if (last || pending_.size() > 1) {
-    if (!ReplaceFileContents(path_, Serialize(merged), 0600, lastError_)) return false;
+    if (!ReplaceFileContents(path_, Serialize(merged), 0600, lastError_)) {
+      SayFailedWrite();
+      return false;
+    }
   }
   lastError_.clear();
   keys_ = std::move(merged);

@@ -78,12 +78,15 @@ class ProfileStore {
   // with every change of this process not yet written. applied: whether the change found
   // something to change.
   bool ChangeLocked(Change change, bool* applied = nullptr);
+  // Tells standard error, once, that a change could not be written and why.
+  void SayFailedWrite();
 
   mutable std::mutex mu_;
   std::string path_;
   KeyMap keys_;  // the file as last read or written, with this process's changes
   std::string lastError_;
   std::vector<Change> pending_;  // changes the file does not hold yet: the next write retries them
+  bool failureSaid_ = false;
 };
 
 // The application's own profile: section <s> lives at

@@ -1,13 +1,16 @@
 #include "platform/ProfileStore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/TestEnv.h"
@@ -254,4 +257,59 @@ TEST(ProfileStore, FolderModes) {
     ASSERT_EQ(::stat((dir + "/" + c.profile).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
   }
+}
+
+namespace {
+
+// The names in a folder besides the profile itself.
+std::vector<std::string> OthersBeside(const std::string& path) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(path).parent_path()))
+    if (e.path().filename() != fs::path(path).filename()) names.push_back(e.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+// A writer killed while it writes (here a child process writing a large value again and again,
+// killed once its temporary file is seen beside the profile) leaves that file; the next write of
+// the profile clears it, and leaves other files beside the profile alone.
+TEST(ProfileStore, AKilledWritersTemporaryFileGoesWithTheNextWrite) {
+  const std::string path = NewProfilePath();
+  {
+    ProfileStore first(path);
+    ASSERT_TRUE(first.WriteInt("Settings", "Start", 1));
+  }
+  const std::string mine = fs::path(path).parent_path().string() + "/profile.conf.bak";
+  std::ofstream(mine) << "the learner's own copy";
+  std::vector<std::string> left;
+  for (int attempt = 0; attempt < 20 && left.size() < 2; ++attempt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ProfileStore s(path);
+      const std::string big(8 << 20, 'x');
+      for (int i = 0;; ++i)
+        if (!s.WriteString("Big", "value", big + std::to_string(i))) ::_exit(2);
+    }
+    // Killed as soon as a file other than the learner's shows beside the profile.
+    for (int polls = 0; polls < 20000; ++polls) {
+      if (OthersBeside(path).size() >= 2) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    left = OthersBeside(path);
+  }
+  ASSERT_EQ(left.size(), 2u) << "no writer was killed while its temporary file was there";
+
+  ProfileStore next(path);
+  ASSERT_TRUE(next.WriteInt("Settings", "Again", 2));
+  EXPECT_EQ(OthersBeside(path), std::vector<std::string>{"profile.conf.bak"});
+  EXPECT_EQ(testenv::ReadFileBytes(mine), "the learner's own copy");
+  ProfileStore reread(path);
+  EXPECT_EQ(reread.GetInt("Settings", "Start", -1), 1);
+  EXPECT_EQ(reread.GetInt("Settings", "Again", -1), 2);
 }

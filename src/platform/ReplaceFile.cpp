@@ -1,5 +1,7 @@
 #include "platform/ReplaceFile.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -8,6 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -78,6 +83,41 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, mode_t
   }
   error.clear();
   return true;
+}
+
+void RemoveLeftTemporaryFiles(const std::string& name) {
+  const std::string path = FollowLinks(name);
+  if (path.empty()) return;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
+  // The unique part mkostemp makes: six letters or digits.
+  const auto madeByWriter = [&](const std::string& entry) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
+      const char c = entry[i];
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> left;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (!madeByWriter(entry)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      left.push_back(entry);
+  }
+  for (const std::string& entry : left) ::unlinkat(dirFd, entry.c_str(), 0);
+  ::closedir(dir);
 }
 
 mode_t UmaskedMode(mode_t mode) {

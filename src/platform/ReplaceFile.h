@@ -14,6 +14,12 @@ namespace platform {
 // it was.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode, std::string& error);
 
+// Removes the temporary files that writers of path (ReplaceFileContents) left beside the file it
+// leads to when they were killed while writing: regular files of this user named as the path
+// with a dot and six letters or digits. Only for a path every writer of which holds one lock while
+// it writes, called under that lock: no living writer's file can be among them then.
+void RemoveLeftTemporaryFiles(const std::string& path);
+
 // The mode a new file made with `mode` gets under this process's umask.
 mode_t UmaskedMode(mode_t mode);
 

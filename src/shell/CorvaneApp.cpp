@@ -43,7 +43,9 @@ std::string CCorvaneApp::g_strPendingOpen;
 
 namespace {
 
-constexpr size_t kMaxExePath = 256;
+// Message numbers of this file.
+constexpr uint32_t kMsgCarriedUnreadable = 301003;
+constexpr uint32_t kMsgOwnFileUnknown = 301004;
 
 void StoreScreenPaletteSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -106,6 +108,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   // The directory of files carried behind our own image; referring to it keeps its section.
   CAppendedFileReader carried;
   facts.appendedFileCount = carried.GetFileCount();
+  const bool carriedDamaged = carried.IsDamaged();
   if (const char* first = carried.GetFirstFileName()) facts.firstAppendedName = first;
   CSplashWnd::EnableSplashScreen(SplashWanted(facts));
 
@@ -162,8 +165,14 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
       StoreScreenPaletteSize();
       ShowMainWindow(kSwShowNormal);
       m_bPackaged = 1;
+      // The program's own file, at whatever depth it was placed; the course's open says itself
+      // why it failed.
       std::string exe;
-      if (GetOwnExePath(exe) && exe.size() <= kMaxExePath) OpenDocumentFile(exe);
+      if (GetOwnExePath(exe))
+        OpenDocumentFile(exe);
+      else
+        AppMessageBox(kMsgOwnFileUnknown, "The course this program carries cannot be read: its own file cannot be found.",
+                      platform::kMbOk | platform::kMbIconStop);
       break;
     }
     case StartRoad::EmptySavedShow:
@@ -177,6 +186,12 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
       ShowMainWindow(kSwShowNormal);
       break;
   }
+  // A damaged directory of carried files leaves an empty player, which the learner is told about
+  // once rather than left to wonder at.
+  if (carriedDamaged && m_road != StartRoad::PackagedCourse)
+    AppMessageBox(kMsgCarriedUnreadable,
+                  "The course this program carries cannot be read: the list of the files it carries is damaged.",
+                  platform::kMbOk | platform::kMbIconStop);
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -140,7 +142,9 @@ constexpr bool kAddressSanitizer = false;
 
 // Starts the player on a course in a child process whose address space is held to limit bytes;
 // its standard output and error go to log. The exit status, 128 + the signal, or -1.
-int RunPlayerWithin(uint64_t limit, const std::string& course, const std::string& folder, const std::string& log) {
+// resource: the limit held, the address space unless another is named.
+int RunPlayerWithin(uint64_t limit, const std::string& course, const std::string& folder, const std::string& log,
+                    int resource = RLIMIT_AS) {
   // Everything the child needs is made before it forks: a child of a threaded process may only
   // make async-signal-safe calls before it runs the program.
   std::vector<std::string> env;
@@ -160,20 +164,34 @@ int RunPlayerWithin(uint64_t limit, const std::string& course, const std::string
   std::string program = CORVANE_PLAYER;
   std::string argument = course;
   char* argv[] = {program.data(), argument.data(), nullptr};
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) return -1;
+  // Through a pipe, which no limit on the size of written files holds, into the log.
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
 
   const pid_t pid = ::fork();
   if (pid == 0) {
     const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    if (::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(126);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
+    if (::setrlimit(resource, &r) != 0) ::_exit(126);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
     ::execve(argv[0], argv, envp.data());
     ::_exit(127);
   }
-  ::close(out);
-  if (pid < 0) return -1;
+  ::close(out[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    return -1;
+  }
+  std::string said;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    said.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  testenv::WriteFileBytes(log, said);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -221,6 +239,22 @@ size_t CountOf(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// Started under a limit of 16 bytes for the files it writes (`ulimit -f`), the player is not
+// ended by the kernel's signal at its first longer write: its settings' write fails, and it says
+// that the settings could not be saved, naming the file.
+TEST(Player, AFileSizeLimitFailsItsWritesAndIsSaid) {
+  const std::string folder = testenv::MakeTempDir("player-file-size");
+  const std::string course = WriteColouredCourse(folder);
+  ASSERT_FALSE(course.empty());
+  const std::string log = folder + "/player.log";
+  const int status = RunPlayerWithin(16, course, folder, log, RLIMIT_FSIZE);
+  const std::string output = testenv::ReadFileBytes(log);
+  EXPECT_NE(status, 128 + SIGXFSZ) << "ended by the file size signal: " << output;
+  EXPECT_GE(status, 0) << output;
+  EXPECT_LT(status, 128) << output;
+  EXPECT_EQ(CountOf(output, "The settings could not be saved in " + folder + "/limited-profile.conf"), 1u) << output;
 }
 
 // A password course cut short, and the same course with one byte of its settings record

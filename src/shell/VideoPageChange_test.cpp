@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 
+#include "images/Image.h"
 #include "media/VideoWnd.h"
 #include "media/qt/VideoBackend.h"
 #include "shell/ViewTestSupport.h"
@@ -117,6 +118,49 @@ TEST(VideoPageChange, APageOfPlayingVideosIsLeftWithoutHoldingTheProgram) {
   // Six clips stopped in turn hold it for 1.8 s; a busy two-core machine held it for over 300 ms
   // without the fault. The limit lies between the two.
   EXPECT_LT(held, 1000) << "leaving the page held the program";
+}
+
+// A page whose background plays a clip in a loop is left for a page without clips: the clip's
+// player goes the same delayed way as a video's, to be stopped once its pictures in flight have
+// arrived, instead of being stopped and closed on the spot, which waits for them.
+TEST(VideoPageChange, ABackgroundClipGoesTheDelayedWayWhenItsPageIsLeft) {
+  const std::string folder = testenv::MakeTempDir("video-background-left");
+  ASSERT_TRUE(MakePageChangeClip(folder + "/clip.avi"));
+  const std::string text =
+      "settings\n  width 640\n  height 480\n  screen-size 0\nend\n"
+      "subfile clip.avi file clip.avi\n"
+      "book MAIN.NAV\n  title \"Main\"\n  id 1\n"
+      "  page\n    title \"Clip\"\n    background-image\n      file clip.avi\n      scale 1\n      loop 1\n"
+      "      auto-resize 0\n    end\n  end\n"
+      "  page\n    title \"End\"\n  end\nend\n";
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(coursebuilder::ParseCourseDescription(text, "background.course", folder, builder, error)) << error;
+  const std::string path = folder + "/background.vcc";
+  ASSERT_TRUE(builder.Write(path, error)) << error;
+  viewtest::OpenCourse course(path);
+  ASSERT_TRUE(course.opened);
+  course.ShowAt(640, 480);
+  course.Drain();
+  ASSERT_EQ(course.Position(), (std::pair<int32_t, int32_t>{1, 0}));
+  // The background's clip plays and has moved on.
+  ASSERT_TRUE(testing_support::RunUntil([&] {
+    CPage* page = course.view.GetCurrentPage();
+    auto* background = page ? dynamic_cast<images::CImage*>(page->GetBackgroundImage()) : nullptr;
+    media::CAviPlayer* player = background ? background->VideoPlayer() : nullptr;
+    media::CAviDevice* device = player ? player->GetDevice() : nullptr;
+    return device && device->GetState() == media::CAviDevice::State::kPlaying && device->Position() > 300;
+  }, 20000)) << "the background clip never played";
+  ASSERT_TRUE(testing_support::RunUntil([] { return media::RetiredVideoPlayers() == 0; }, 10000));
+
+  size_t mostWaiting = 0;
+  course.view.OnPageNext();
+  mostWaiting = std::max(mostWaiting, media::RetiredVideoPlayers());
+  ASSERT_TRUE(testing_support::RunUntil([&] {
+    mostWaiting = std::max(mostWaiting, media::RetiredVideoPlayers());
+    return course.Position().second == 1 && media::RetiredVideoPlayers() == 0;
+  }, 10000));
+  EXPECT_EQ(mostWaiting, 1u) << "the background clip's player was stopped where its page was left";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The course player's entry point: the application object runs start-up and the message loop.
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,9 @@ void NoDesktopHandler(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a limit on the size of the files it writes (`ulimit -f`), a write past it ends the
+  // program by default; ignored, the write fails instead (EFBIG) and each writer says so.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The web browser objects' engine shares its GL contexts with the widgets; it must be told
   // before the application is made.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -97,6 +97,12 @@ const char* CAppendedFileReader::GetFirstFileName() const {
   return m_directory.entries.front().name.c_str();
 }
 
+bool CAppendedFileReader::IsDamaged() const {
+  if (m_directory.status == ADirStatus::Unusable) return true;
+  return m_directory.status == ADirStatus::Filled &&
+         (m_directory.entries.empty() || m_directory.entries.front().name.empty());
+}
+
 const ADirEntry* CAppendedFileReader::FindEntry(const char* name) const {
   if (name == nullptr || m_directory.status != ADirStatus::Filled) return nullptr;
   for (const ADirEntry& e : m_directory.entries)

@@ -43,6 +43,11 @@ class CAppendedFileReader {
   std::string GetExePath() const;
   // The first entry's name when the directory is "FILLED" and not empty, else null.
   const char* GetFirstFileName() const;
+  // True when the directory cannot be the one the build or the packager left: a status other than
+  // "EMPTY" and "FILLED", a count that does not fit the section, or a "FILLED" directory without
+  // entries or whose first entry has no name. A copy carrying such a directory carries a course
+  // that cannot be read.
+  bool IsDamaged() const;
   // The entry of exactly that name, null when none or when the directory is not "FILLED".
   const ADirEntry* FindEntry(const char* name) const;
 

@@ -30,6 +30,7 @@ TEST(AppendedReader, ProgramWithoutCarriedFilesReportsNone) {
   CAppendedFileReader reader;
   EXPECT_EQ(reader.GetFileCount(), 0);
   EXPECT_EQ(reader.GetFirstFileName(), nullptr);
+  EXPECT_FALSE(reader.IsDamaged());
   EXPECT_EQ(reader.FindEntry(""), nullptr);
   EXPECT_EQ(reader.Open(""), 0);
   EXPECT_FALSE(reader.IsOpen());
@@ -44,18 +45,20 @@ TEST(AppendedReader, DirectoryStatusAndCountDecideWhatIsCarried) {
     std::string image;
     int count;
     const char* first;  // null: none
+    bool damaged;       // the section cannot be what the packager or the build left
   } cases[] = {
-      {"empty", DirImage("EMPTY", {}), 0, nullptr},
-      {"empty with stale entries", DirImage("EMPTY", {{"old.vcc", 0, 1}}), 0, nullptr},
-      {"filled without entries", DirImage("FILLED", {}), 0, nullptr},
-      {"filled", DirImage("FILLED", {{"course.vcc", 10, 20}, {"b", 30, 1}}), 2, "course.vcc"},
-      {"status in lower case", DirImage("filled", {{"course.vcc", 10, 20}}), 0, nullptr},
-      {"unknown status", DirImage("FULL", {{"course.vcc", 10, 20}}), 0, nullptr},
-      {"30 entries fill 8,192 bytes", DirImage("FILLED", std::vector<Entry>(30, {"x", 0, 1})), 30, "x"},
-      {"count beyond the section", DirImage("FILLED", std::vector<Entry>(30, {"x", 0, 1}), 8192, 31), 0, nullptr},
-      {"count of four billion", DirImage("FILLED", {{"x", 0, 1}}, 8192, 0xFFFFFFFF), 0, nullptr},
-      {"shorter than its header", std::string("FILLED\0\0\1", 9), 0, nullptr},
-      {"name without terminator", unterminated, 1, longName.c_str()},
+      {"empty", DirImage("EMPTY", {}), 0, nullptr, false},
+      {"empty with stale entries", DirImage("EMPTY", {{"old.vcc", 0, 1}}), 0, nullptr, false},
+      {"filled without entries", DirImage("FILLED", {}), 0, nullptr, true},
+      {"filled", DirImage("FILLED", {{"course.vcc", 10, 20}, {"b", 30, 1}}), 2, "course.vcc", false},
+      {"status in lower case", DirImage("filled", {{"course.vcc", 10, 20}}), 0, nullptr, true},
+      {"unknown status", DirImage("FULL", {{"course.vcc", 10, 20}}), 0, nullptr, true},
+      {"30 entries fill 8,192 bytes", DirImage("FILLED", std::vector<Entry>(30, {"x", 0, 1})), 30, "x", false},
+      {"count beyond the section", DirImage("FILLED", std::vector<Entry>(30, {"x", 0, 1}), 8192, 31), 0, nullptr, true},
+      {"count of four billion", DirImage("FILLED", {{"x", 0, 1}}, 8192, 0xFFFFFFFF), 0, nullptr, true},
+      {"shorter than its header", std::string("FILLED\0\0\1", 9), 0, nullptr, true},
+      {"first name zeroed", DirImage("FILLED", {{"", 10, 20}, {"b", 30, 1}}), 2, "", true},
+      {"name without terminator", unterminated, 1, longName.c_str(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,6 +70,7 @@ TEST(AppendedReader, DirectoryStatusAndCountDecideWhatIsCarried) {
       ASSERT_NE(reader.GetFirstFileName(), nullptr);
       EXPECT_STREQ(reader.GetFirstFileName(), c.first);
     }
+    EXPECT_EQ(reader.IsDamaged(), c.damaged);
   }
 }
 

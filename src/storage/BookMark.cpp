@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/FilePaths.h"
 #include "foundation/TraceChannel.h"
-#include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
+#include "platform/UserData.h"
 
 CBookMark::CBookMark() { m_guid.Create(); }
 
@@ -246,7 +249,46 @@ std::string BookMarkFileName(const std::string& coursePath) {
     ::unlink(beside.c_str());
     return beside;
   }
-  const size_t slash = beside.find_last_of('/');
-  const std::string name = slash == std::string::npos ? beside : beside.substr(slash + 1);
-  return platform::PrivateTempPath(name);
+  return PrivateBookMarkFileName(coursePath);
+}
+
+std::string PrivateBookMarkFileName(const std::string& coursePath) {
+  // The course as the file system knows it, so that another spelling of its path finds the same
+  // list; a folder that is not there (any more) is taken as written.
+  std::error_code ec;
+  std::filesystem::path where = std::filesystem::absolute(coursePath, ec);
+  if (ec) return "";
+  const std::filesystem::path real = std::filesystem::weakly_canonical(where, ec);
+  where = ec ? where.lexically_normal() : real;
+  const std::string whole = where.string();
+  const std::string name = where.filename().string();
+  if (name.empty() || name == "." || name == "..") return "";
+  // A list lives as long as the course: never in the runtime folder, which is emptied at logout.
+  const std::string data = platform::UserDataDir();
+  if (data.empty()) return "";
+  std::string folder = data + "/HalvenWorks";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::filesystem::create_directories(data, ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  }
+  folder += "/bookmarks";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  // Only a real folder of this user, shut to everyone else, holds the lists.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  if (!ok) return "";
+  // Two courses of one name in two folders keep their lists apart: the whole file name, then a
+  // hash of the whole path.
+  uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+  for (unsigned char c : whole) hash = (hash ^ c) * 1099511628211ull;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  // A name the file system takes: a long course name is cut, the hash keeps it apart.
+  constexpr size_t kMaxKeptName = 200;
+  std::string kept = name.substr(0, kMaxKeptName);
+  return folder + "/" + kept + "-" + digits + ".BMK";
 }

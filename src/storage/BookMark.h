@@ -62,6 +62,11 @@ class CBookMarkList {
 
 // Where a course's bookmarks live: the course path with its extension replaced by ".BMK" (added
 // when the name has none, as a packaged copy's program) when that file exists or can be created
-// there; otherwise the same file name in this user's private temporary folder ("" when there is
-// none).
+// there; otherwise PrivateBookMarkFileName.
 std::string BookMarkFileName(const std::string& coursePath);
+// The lasting home of the bookmarks of a course whose folder takes no file (a share, a disc, an
+// installed copy): in this user's data folder (platform::UserDataDir), "HalvenWorks/bookmarks",
+// made with mode 0700, a file named by the course's whole file name and a hash of its absolute
+// path, so that courses of one name in two folders keep their own lists ("" when there is no such
+// folder).
+std::string PrivateBookMarkFileName(const std::string& coursePath);

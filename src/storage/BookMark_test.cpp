@@ -152,12 +152,62 @@ TEST(BookMarkFile, FileLivesBesideTheCourseElsePrivateFolder) {
 
   std::ofstream(dir + "/kept.BMK") << "";
   EXPECT_EQ(BookMarkFileName(dir + "/kept.vcc"), dir + "/kept.BMK");
-  // A folder that takes no new file (here: one that does not exist): this user's private folder,
-  // never the shared temporary one.
+  // A folder that takes no new file (here: one that does not exist): a folder of this user's own
+  // data that lasts, never the shared temporary one nor the runtime folder emptied at logout.
   const std::string fallback = BookMarkFileName(dir + "/gone/other.vcc");
-  EXPECT_EQ(fallback, platform::PrivateTempPath("other.BMK"));
-  EXPECT_FALSE(fallback.empty());
-  EXPECT_EQ(fallback.rfind(platform::PrivateTempDir() + "/", 0), 0u);
+  ASSERT_FALSE(fallback.empty());
+  const char* data = std::getenv("XDG_DATA_HOME");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(fallback.rfind(std::string(data) + "/", 0), 0u) << fallback;
+  EXPECT_NE(fallback.rfind(platform::PrivateTempDir() + "/", 0), 0u) << fallback;
+  // Named by the course's whole file name, the folder's name left out.
+  const std::string name = fallback.substr(fallback.rfind('/') + 1);
+  EXPECT_EQ(name.rfind("other.vcc", 0), 0u) << name;
+  // Shut to everyone else.
+  struct stat st {};
+  ASSERT_EQ(::stat(std::filesystem::path(fallback).parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+// Courses of one name in two folders that take no new file (a share, a disc, an installed copy)
+// keep a list each, and find it again after the runtime folder was emptied and made anew (a new
+// login) and when named by another spelling of the same path.
+TEST(BookMarkFile, ReadOnlyCoursesOfOneNameKeepTheirOwnListsForGood) {
+  const std::string dir = testenv::MakeTempDir("bmk-readonly");
+  const std::string runtime = testenv::MakeTempDir("bmk-runtime");
+  const char* before = std::getenv("CORVANE_PRIVATE_TMP");
+  const std::string savedRuntime = before ? before : "";
+  ::setenv("CORVANE_PRIVATE_TMP", (runtime + "/first").c_str(), 1);
+  const std::string courses[] = {dir + "/share/gone/intro.vcc", dir + "/disc/gone/intro.vcc"};
+  std::string files[2];
+  for (int i = 0; i < 2; ++i) {
+    files[i] = BookMarkFileName(courses[i]);
+    ASSERT_FALSE(files[i].empty()) << courses[i];
+    CBookMarkList list;
+    list.m_strFileName = files[i];
+    list.m_bookmarks.push_back(Mark(courses[i], "page " + std::to_string(i), static_cast<uint32_t>(i + 1)));
+    ASSERT_TRUE(list.SaveBookmarks()) << files[i];
+  }
+  EXPECT_NE(files[0], files[1]);
+  // A new login: the runtime folder is gone, another one is given.
+  std::filesystem::remove_all(runtime + "/first");
+  ::setenv("CORVANE_PRIVATE_TMP", (runtime + "/second").c_str(), 1);
+  const std::string spelled[] = {dir + "/share/./gone/intro.vcc", dir + "/disc/gone/../gone/intro.vcc"};
+  for (int i = 0; i < 2; ++i) {
+    for (const std::string& course : {courses[i], spelled[i]}) {
+      EXPECT_EQ(BookMarkFileName(course), files[i]) << course;
+      CBookMarkList list;
+      list.m_strFileName = BookMarkFileName(course);
+      ASSERT_TRUE(list.LoadBookmarks()) << course;
+      ASSERT_EQ(list.m_bookmarks.size(), 1u) << course;
+      EXPECT_EQ(list.m_bookmarks[0]->m_strBookTitle, courses[i]);
+      EXPECT_EQ(list.m_bookmarks[0]->m_dwBookId, static_cast<uint32_t>(i + 1));
+    }
+  }
+  if (before)
+    ::setenv("CORVANE_PRIVATE_TMP", savedRuntime.c_str(), 1);
+  else
+    ::unsetenv("CORVANE_PRIVATE_TMP");
 }
 
 // The extension gives way to BMK; a name without one (a packaged copy's program) keeps all of

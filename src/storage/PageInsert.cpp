@@ -103,8 +103,20 @@ CQuestionBase* CPage::InsertQuestionObject(int32_t kind, BOOL interactive) {
 }
 
 bool CPage::IsImageMediaType(const std::string& fileName) {
-  // The extension with its dot, lower-cased, must be one of the list.
-  return std::string_view(kImageExtensions).find(ascii::Lower(GetPathExtension(fileName))) != std::string_view::npos;
+  // An image that names no file yet (its record could not be read) is made without a picture.
+  if (fileName.empty()) return true;
+  // The extension with its dot, lower-cased, must be one of the list as a whole: a name with no
+  // extension, or with a piece of a listed one (".g"), is no picture.
+  const std::string ext = ascii::Lower(GetPathExtension(fileName));
+  if (ext.size() < 2) return false;
+  std::string_view list(kImageExtensions);
+  while (!list.empty()) {
+    const size_t end = list.find(';');
+    if (list.substr(0, end) == ext) return true;
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+  }
+  return false;
 }
 
 CImage* CPage::InsertImage(BOOL interactive, const std::string& fileName, BOOL add, int32_t chooserKind) {

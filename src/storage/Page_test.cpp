@@ -529,8 +529,14 @@ TEST(Page, ImageFileTypes) {
     const char* file;
     bool accepted;
   };
-  const Case cases[] = {{"photo.jpeg", false}, {"PHOTO.JPG", true}, {"C:\\media\\scan.Tif", true},
-                        {"clip.avi", false}, {"plot.plt", true}};
+  // Whole extensions only: a name with none, or with a piece of one, or with one that merely
+  // holds a listed one, is no picture. An image naming no file is made without a picture.
+  const Case cases[] = {{"photo.jpeg", false}, {"PHOTO.JPG", true},  {"C:\\media\\scan.Tif", true},
+                        {"clip.avi", false},   {"plot.plt", true},   {"logo", false},
+                        {"logo.g", false},     {"logo.", false},     {"logo.if", false},
+                        {"logo.gif;", false},  {"logo.png;.b", false}, {"dir.gif\\logo", false},
+                        {"logo.bmp", true},    {"logo.pcx", true},   {"logo.wmf", true},
+                        {"logo.gif", true},    {"logo.png", true},   {"", true}};
   for (const Case& c : cases) {
     PageFixture f;
     ASSERT_TRUE(f.Open({Page({ImageChunk(c.file)})}));

@@ -46,8 +46,13 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
 
 class FakeVideoBackend : public mcitest::FakeBackendOf<CVideoBackend> {
  public:
-  using FakeBackendOf::FakeBackendOf;
+  explicit FakeVideoBackend(mcitest::Log& log) : FakeBackendOf(log), m_gone(log) {}
+  // The real back end hands its player to the delayed stop on its way out.
+  ~FakeVideoBackend() override { m_gone.push_back("gone"); }
   QImage Frame() const override { return {}; }
+
+ private:
+  mcitest::Log& m_gone;
 };
 
 TEST(VideoFace, ALeftReleaseOverTheFaceClicksTheButtonOnce) {
@@ -128,10 +133,12 @@ TEST(InImageVideo, AnImageWhoseFileIsAClipPlaysItInItsWindow) {
     if (!scale) {
       EXPECT_EQ(device->destination, CRect(68, 26, 64, 48));
     }
-    // A second load of a clip while one plays is refused; closing the image ends the player.
+    // A second load of a clip while one plays is refused; closing the image holds the clip and
+    // lets the device go, which ends it on its way out, with no stop on the interface thread.
     EXPECT_EQ(image.LoadImage("other.avi"), 0);
+    log.clear();
     image.CloseImage();
-    EXPECT_EQ(log.back(), "stop");
+    EXPECT_EQ(log, (Log{"pause", "gone"})) << scale;
     SetVideoBackendMaker(nullptr);
   }
 }
