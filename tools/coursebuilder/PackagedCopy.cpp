@@ -33,6 +33,10 @@ bool CarriesPlayerMark(const std::string& path) {
 
 std::string PackagingRefusal(const std::string& program) {
   const std::string player = "the course player (build/bin/corvane)";
+  // Only a file is looked into: reading a named pipe would wait for a writer for ever.
+  struct stat st {};
+  if (::stat(program.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return program + " is not " + player + ": it is not a file";
   if (!CarriesPlayerMark(program))
     return program + " is not " + player + ": only the player opens a course packaged behind it";
   const ADirectory directory = DirectoryOf(program);
@@ -45,6 +49,8 @@ std::string PackagingRefusal(const std::string& program) {
 }
 
 bool IsPackagedCopy(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const ADirectory directory = DirectoryOf(path);
   return CarriesPlayerMark(path) && directory.status == ADirStatus::Filled && directory.count != 0;
 }

@@ -382,7 +382,7 @@ TEST(TestBlocks, ALoginThatAdmitsNobodyIsRefusedAtItsLine) {
       {"a name behind a no-break space",
        restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\n  user \"\" \"Smith\\xA0\"\nend\n" +
            book,
-       "t.course:9: the user line \"user \"\" Smith\xA0\" gives field 2 as \"Smith\xA0\", with a blank behind, a field "
+       "t.course:9: the user line \"user \"\" Smith\xC2\xA0\" gives field 2 as \"Smith\xC2\xA0\", with a blank behind, a field "
        "the login of the restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: write "
        "user \"\" Smith"},
       {"a name of blanks only",
