@@ -1283,8 +1283,10 @@ class Parser {
       if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
     m_checks.KnownBook(book.bookId, book.fileName);
     for (const PageDef& page : book.pages) {
-      m_foundTitles.insert({page.title, PageTarget{page.bookId ? *page.bookId : book.bookId, page.guid}});
-      m_checks.KnownPage(page.bookId ? *page.bookId : book.bookId, page.guid);
+      // The player looks a jump's page up in the book of the jump's book id, among the pages of that
+      // book by GUID: a page is reached by its own book's id, whatever book id its entry holds.
+      m_foundTitles.insert({page.title, PageTarget{book.bookId, page.guid}});
+      m_checks.KnownPage(book.bookId, page.guid);
     }
     Check(m_builder.AddBook(book), open);
     std::string why;
