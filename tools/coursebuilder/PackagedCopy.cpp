@@ -67,6 +67,11 @@ bool WritePackagedCopy(const std::string& program, const std::string& course, co
   errno = 0;
   int result = header.Open(path.c_str());
   if (result == 0) result = header.AddAFile(course.c_str());
+  // The player's help travels with the copy, which a learner runs far from the player's folder;
+  // the copy opens it from there when no help lies beside it.
+  const std::string help = (fs::path(program).parent_path() / kPlayerHelpName).string();
+  std::error_code exists;
+  if (result == 0 && fs::is_regular_file(help, exists)) result = header.AddAFile(help.c_str());
   const int err = errno;
   header.Close();
   if (result != 0) {
