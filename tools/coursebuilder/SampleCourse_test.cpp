@@ -286,9 +286,24 @@ TEST_F(CourseBuildTool, ALargeClipBuildsInBoundedMemory) {
   const std::string limit = "--as=" + std::to_string(kLargeClipAddressSpace);
   ASSERT_EQ(buildertest::Run("/usr/bin/env", {"prlimit", limit, Tool(), description, out}, log), 0) << testenv::ReadFileBytes(log);
   EXPECT_EQ(testenv::ReadFileBytes(log), "");
-  std::string bytes, why;
-  ASSERT_TRUE(buildertest::ReadSubfileByTheLayout(out, "big.avi", bytes, why)) << why;
-  EXPECT_TRUE(bytes == testenv::ReadFileBytes(clip));
+  // The sub-file, read a piece at a time by the course file's reader, against Python's file.
+  CPmtFile course;
+  ASSERT_TRUE(course.OpenFile(out, 0) && course.LoadTables());
+  CPmtSubfile sub(&course);
+  ASSERT_TRUE(sub.Open("big.avi"));
+  std::ifstream written(clip, std::ios::binary);
+  std::vector<char> mine(1u << 20), theirs(1u << 20);
+  uint64_t same = 0;
+  for (;;) {
+    const uint32_t got = sub.Read(mine.data(), static_cast<uint32_t>(mine.size()));
+    written.read(theirs.data(), static_cast<std::streamsize>(theirs.size()));
+    ASSERT_EQ(static_cast<std::streamsize>(got), written.gcount()) << "at byte " << same;
+    if (got == 0) break;
+    ASSERT_EQ(std::memcmp(mine.data(), theirs.data(), got), 0) << "in the MiB from byte " << same;
+    same += got;
+  }
+  EXPECT_EQ(same, kClip);
+  sub.Close();
   fs::remove(out);
   fs::remove(clip);
 }
