@@ -2775,9 +2775,10 @@ PACKAGED_COLOURS = (0x00336699, 0x00C0FFC0)  # the packaged course's two pages
 def play_packaged_copy(p):
     """The course builder makes a packaged copy of the player carrying a course of two pages
     (--packaged-copy): started with no argument, the copy shows the course's first page at the top
-    of its window, with no menu bar, and its Next button turns to the second page. The builder
-    refuses a program that is not the player, a copy already carrying a course and an output that is
-    its own description."""
+    of its window, with no menu bar, and its Next button turns to the second page; F1 opens the
+    player's help page, which the copy carries, though no help lies beside it; the copy stays out of
+    the profile's recent courses. The builder refuses a program that is not the player, a copy
+    already carrying a course and an output that is its own description."""
     lines = ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV']
     for n, bgr in enumerate(PACKAGED_COLOURS, 1):
         lines += ['  page', '    title "Page %d"' % n, '    solid 1', '    background 0x%08X' % bgr,
@@ -2907,6 +2908,27 @@ def packaged_copy_elsewhere(p, copy):
         time.sleep(1)
         p.check_no_box('after the box of the copy damaged in %s was answered' % what)
         stop_player(p)
+
+    # F1 far from the player's folder: the copy opens the help it carries, the player's own page.
+    help_page = os.path.join(os.path.dirname(os.path.abspath(p.player)), 'corvane-help.html')
+    told = len(p.s.opened())
+    p.s.key('F1')
+    deadline = time.time() + 10
+    while time.time() < deadline and len(p.s.opened()) <= told:
+        time.sleep(0.1)
+    p.check_no_box('after F1 in the packaged copy')
+    opened = p.s.opened()[told:]
+    if len(opened) != 1 or not os.path.isfile(opened[0]):
+        raise AssertionError('F1 in the packaged copy opened %r, not a help page' % opened)
+    with open(opened[0], 'rb') as shown, open(help_page, 'rb') as own:
+        if shown.read() != own.read():
+            raise AssertionError('F1 in the packaged copy opened %s, which is not the player\'s help page' % opened[0])
+
+    # The profile's recent courses are the plain player's too, which cannot open the copy.
+    profile = os.path.join(p.s.folder, 'profile.conf')
+    listed = open(profile, encoding='utf-8', errors='replace').read() if os.path.exists(profile) else ''
+    if copy in listed or os.path.realpath(copy) in listed:
+        raise AssertionError('the packaged copy put itself in the profile:\n' + listed)
 
 
 CERTIFICATE_COLOURS = (0x00FFE0C0, 0x00E0FFE0, 0x00C0E0FF)  # start page, question page, certificate

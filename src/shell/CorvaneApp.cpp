@@ -142,6 +142,8 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   };
   m_recent.ReadList();
   m_doc.m_onAddToRecent = [this](const std::string& path) {
+    // The list is shared with the plain player, which cannot open a packaged copy's own program.
+    if (IsOwnExePath(path)) return;
     m_recent.Add(path);
     ShowRecentFiles();
   };

@@ -1,5 +1,7 @@
 #include "shell/MainFrame.h"
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include "foundation/AppMessageBox.h"
 #include "foundation/FilePaths.h"
 #include "foundation/RunExternal.h"
+#include "platform/PrivateTemp.h"
 #include "platform/ProfileStore.h"
 #include "platform/qt/Commands.h"
 #include "platform/qt/Convert.h"
@@ -22,7 +25,9 @@
 #include "shell/ViewIds.h"
 #include "shell/ShellIds.h"
 #include "shell/SplashWnd.h"
+#include "storage/AppendedFile.h"
 #include "storage/CorvaneDoc.h"
+#include "storage/ExeHeader.h"
 
 namespace {
 // How long after its first showing a new window's frame is placed a second time.
@@ -358,7 +363,26 @@ void CMainFrame::RemoveMenu() {
   if (m_bFixed == 1 && !m_bWholeScreen) resize(FrameSizeFor(m_nFixedWidth, m_nFixedHeight));
 }
 
-std::string CMainFrame::HelpFilePath() { return GetProgramDirectory() + "corvane-help.html"; }
+std::string CMainFrame::HelpFilePath() {
+  const std::string beside = GetProgramDirectory() + kPlayerHelpName;
+  if (FileExists(beside)) return beside;
+  // A packaged copy runs far from the player's folder: it opens the help it carries, copied into
+  // this user's private folder (written under a name of this run's own and moved over the copy an
+  // earlier run left there).
+  CAppendedFileReader carried;
+  if (!carried.FindEntry(kPlayerHelpName)) return beside;
+  const std::string folder = platform::PrivateTempDir();
+  if (folder.empty() || !carried.Open(kPlayerHelpName)) return beside;
+  const std::string help = JoinPath(folder, kPlayerHelpName);
+  const std::string part = help + ".part-" + std::to_string(::getpid());
+  const bool copied = carried.Extract(part.c_str()) && ::rename(part.c_str(), help.c_str()) == 0;
+  carried.Close();
+  if (!copied) {
+    ::unlink(part.c_str());
+    return beside;
+  }
+  return help;
+}
 
 void CMainFrame::OnHelp() {
   CFunctionTrace trace("CMainFrame::OnHelp");

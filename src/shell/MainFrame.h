@@ -64,7 +64,8 @@ class CMainFrame : public platform::WindowBase<QMainWindow>, public platform::Co
   // Help (F1), Help Topics, context help (Shift+F1) and the default help: the program's help file
   // through the desktop opener, at its contents; "Help is not available." without one.
   void OnHelp();
-  // The program's help file: "corvane-help.html" in the program's folder.
+  // The program's help file: "corvane-help.html" in the program's folder or, where there is none
+  // there, the one a packaged copy carries (copied into the private temporary folder).
   static std::string HelpFilePath();
   // The help file through the desktop opener, at the section topic names (its anchor) or, without
   // one, at its start; "Help is not available." without a help file. The dialogs' help requests

@@ -17,6 +17,9 @@
 // carries it opens a course appended behind it. Other programs of ours may carry a directory of
 // appended files too (the test programs do), but not this.
 inline constexpr char kPlayerSectionName[] = ".corvane_player";
+// The player's help page, beside the program; a packaged copy carries it behind its course under
+// this name.
+inline constexpr char kPlayerHelpName[] = "corvane-help.html";
 
 // Asks where to save: gets the proposed file name and the filter, gives the chosen path. False
 // when the person cancels.

@@ -1,5 +1,7 @@
 #include "coursebuilder/CourseBuilder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "storage/PmtFile.h"
 
@@ -25,6 +28,42 @@ bool ParseEpoch(const char* text, int64_t& out) {
   return true;
 }
 
+// Copies a streamed sub-file's file into sub a piece at a time; why it could not ("" when done),
+// errno holding the system's reason where there is one.
+std::string CopyFileInto(const Subfile& s, CPmtSubfile& sub, const std::string& path) {
+  const std::string what = "the sub-file \"" + s.name + "\" from " + s.source;
+  errno = 0;
+  const int fd = ::open(s.source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "cannot read " + what;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = 0;
+    return "cannot read " + what + ": it is not a file";
+  }
+  std::vector<char> piece(1u << 20);
+  uint64_t left = s.sourceSize;
+  std::string why;
+  while (left > 0 && why.empty()) {
+    errno = 0;
+    const ssize_t got = ::read(fd, piece.data(), static_cast<size_t>(std::min<uint64_t>(left, piece.size())));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = 0;
+      why = "cannot read " + what + (got == 0 ? " (it became shorter while the course was built)" : "");
+      break;
+    }
+    errno = 0;
+    if (sub.Write(piece.data(), static_cast<uint32_t>(got)) != static_cast<uint32_t>(got))
+      why = "cannot write " + what + " into " + path;
+    left -= static_cast<uint64_t>(got);
+  }
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return why;
+}
+
 }  // namespace
 
 int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize) {
@@ -34,7 +73,7 @@ int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize) 
   };
   // The directory holds its first record, one a sub-file and the end record behind them.
   int64_t need = sectors((static_cast<uint64_t>(subfiles.size()) + 2) * kPmtDirRecordSize);
-  for (const Subfile& s : subfiles) need += sectors(s.bytes.size());
+  for (const Subfile& s : subfiles) need += sectors(s.Size());
   return need;
 }
 
@@ -111,6 +150,13 @@ bool CourseBuilder::AddSubfile(const std::string& name, std::string bytes) {
   return true;
 }
 
+bool CourseBuilder::AddFileSubfile(const std::string& name, const std::string& path, uint64_t size, std::string head) {
+  if (!CheckName(name)) return false;
+  head.resize(std::min<uint64_t>(head.size(), kStreamedSubfileHead));
+  m_subfiles.push_back({name, std::move(head), path, size});
+  return true;
+}
+
 bool CourseBuilder::AddChunkStream(const std::string& name, const std::vector<CDataChunk>& chunks) {
   std::string bytes, error;
   if (!ChunkStreamBytes(chunks, bytes, &error)) return Fail(error + " in \"" + name + "\"");
@@ -171,11 +217,15 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
     CPmtSubfile sub(&file);
     errno = 0;
     if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" in " + path, errno);
-    if (s.bytes.size() > UINT32_MAX) return fail("the sub-file \"" + s.name + "\" is too large");
-    uint32_t n = static_cast<uint32_t>(s.bytes.size());
-    errno = 0;
-    if (n && sub.Write(s.bytes.data(), n) != n)
-      return fail("cannot write the sub-file \"" + s.name + "\" into " + path, errno);
+    if (s.Size() > INT32_MAX) return fail("the sub-file \"" + s.name + "\" is too large");
+    if (s.source.empty()) {
+      uint32_t n = static_cast<uint32_t>(s.bytes.size());
+      errno = 0;
+      if (n && sub.Write(s.bytes.data(), n) != n)
+        return fail("cannot write the sub-file \"" + s.name + "\" into " + path, errno);
+    } else if (std::string why = CopyFileInto(s, sub, path); !why.empty()) {
+      return fail(why, errno);
+    }
     if (stampTime) sub.SetTime(stamp);
     sub.Close();
   }

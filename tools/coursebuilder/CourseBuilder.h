@@ -19,9 +19,22 @@ struct Geometry {
   int32_t sectorSize = 2048;
 };
 
+// A sub-file larger than this, given by a file on disk, is not held in memory: the file is read
+// in pieces as the course is written, so that a large clip builds in little memory.
+inline constexpr uint64_t kStreamedSubfileSize = 4u << 20;
+// How much of a streamed file is held, for the checks that look at a file's first bytes.
+inline constexpr size_t kStreamedSubfileHead = 64u << 10;
+
 struct Subfile {
   std::string name;
+  // Every byte; for a file streamed from disk, only its first ones (kStreamedSubfileHead).
   std::string bytes;
+  // The file on disk a streamed sub-file is read from at writing time, and its length; empty for a
+  // sub-file held whole.
+  std::string source = {};
+  uint64_t sourceSize = 0;
+
+  uint64_t Size() const { return source.empty() ? bytes.size() : sourceSize; }
 };
 
 class CourseBuilder {
@@ -38,6 +51,9 @@ class CourseBuilder {
   // bytes a directory record holds, holds a NUL byte or was added before, and for a chunk still
   // named "UNDEF". Sub-files are written in the order they were added.
   bool AddSubfile(const std::string& name, std::string bytes);
+  // A sub-file holding the file at path, of size bytes, read from there when the course is
+  // written (the file must keep that length until then).
+  bool AddFileSubfile(const std::string& name, const std::string& path, uint64_t size, std::string head);
   bool AddChunkStream(const std::string& name, const std::vector<CDataChunk>& chunks);
   // "CourseSettings.cfg" with one CRS_CFG chunk.
   bool AddCourseSettings(const CourseSettingsDef& settings);

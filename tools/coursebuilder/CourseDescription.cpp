@@ -94,6 +94,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -114,6 +115,7 @@
 #include "coursebuilder/DocumentMarkup.h"
 #include "coursebuilder/ImageOverlays.h"
 #include "coursebuilder/PictureChunks.h"
+#include "coursebuilder/PictureContent.h"
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
@@ -140,7 +142,11 @@ constexpr int32_t kMaxPageSide = 32767;
 constexpr int32_t kPictureFileVariable = 25;
 
 struct Word {
-  std::string text;
+  std::string text;     // as the course stores it: Windows-1252
+  std::string written;  // as the description writes it (UTF-8, escapes resolved): a name on disk
+  // Why text cannot be stored ("" when it can): the word is refused unless it only names a file
+  // on disk, which the course never stores.
+  std::string refusal;
   bool quoted = false;
 };
 
@@ -153,12 +159,18 @@ struct Line {
 struct ParseError {
   int line;
   std::string message;
+  // The message is UTF-8 already (it names a file on disk as written); the others hold course
+  // texts as Windows-1252 and are turned into UTF-8 for the author's terminal.
+  bool utf8 = false;
 };
 
 [[noreturn]] void Throw(int line, std::string message) { throw ParseError{line, std::move(message)}; }
+[[noreturn]] void ThrowUtf8(int line, std::string message) { throw ParseError{line, std::move(message), true}; }
 
-// Appends UTF-8 text as Windows-1252 bytes.
-void AppendCp1252(std::string_view utf8, std::string& out, int line) {
+// Appends UTF-8 text to word: as Windows-1252 bytes to its text, as it is to its written form. A
+// character without a Windows-1252 byte becomes its nearest letter in the text, and the first one
+// met is the word's refusal, which says what to write instead.
+void AppendCp1252(std::string_view utf8, Word& word, int line) {
   size_t i = 0;
   while (i < utf8.size()) {
     auto b = static_cast<uint8_t>(utf8[i]);
@@ -179,16 +191,33 @@ void AppendCp1252(std::string_view utf8, std::string& out, int line) {
       if ((c & 0xC0) != 0x80) Throw(line, "the text is not UTF-8 (write single bytes as \\xHH)");
       ch = (ch << 6) | (c & 0x3F);
     }
+    word.written.append(utf8.substr(i, n));
     int byte = platform::UnicodeToCp1252(ch);
-    if (byte < 0) {
-      std::ostringstream m;
-      m << "the character U+" << std::hex << std::uppercase << static_cast<uint32_t>(ch)
-        << " has no Windows-1252 byte";
-      Throw(line, m.str());
+    if (byte >= 0) {
+      word.text += static_cast<char>(byte);
+    } else {
+      const std::string_view near = platform::Cp1252Fallback(ch);
+      word.text += near.empty() ? std::string_view("?") : near;
+      if (word.refusal.empty()) {
+        std::ostringstream m;
+        m << "the character U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+          << static_cast<uint32_t>(ch) << " (" << utf8.substr(i, n)
+          << ") has no Windows-1252 byte, and the course keeps its texts in Windows-1252: "
+          << (near.empty() ? std::string("write a character of Windows-1252 in its place")
+                           : "write \"" + platform::Cp1252ToUtf8(near) + "\" in its place");
+        word.refusal = m.str();
+      }
     }
-    out += static_cast<char>(byte);
     i += n;
   }
+}
+
+// A clip a background image plays: its whole extension, in any case.
+bool IsClipName(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string ext = ascii::Lower(name.substr(dot));
+  return ext == ".avi" || ext == ".mpg" || ext == ".mov";
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
@@ -210,7 +239,7 @@ Line SplitWords(std::string_view text, int number) {
         if (i == n) Throw(number, "a quoted text has no closing quote");
         char c = text[i];
         if (c == '"') {
-          AppendCp1252(text.substr(run, i - run), word.text, number);
+          AppendCp1252(text.substr(run, i - run), word, number);
           ++i;
           break;
         }
@@ -218,27 +247,30 @@ Line SplitWords(std::string_view text, int number) {
           ++i;
           continue;
         }
-        AppendCp1252(text.substr(run, i - run), word.text, number);
+        AppendCp1252(text.substr(run, i - run), word, number);
         if (i + 1 == n) Throw(number, "a quoted text ends in a lone backslash");
         char e = text[i + 1];
         i += 2;
+        char byte = 0;
         switch (e) {
-          case '\\': word.text += '\\'; break;
-          case '"': word.text += '"'; break;
-          case 'n': word.text += '\n'; break;
-          case 'r': word.text += '\r'; break;
-          case 't': word.text += '\t'; break;
+          case '\\': byte = '\\'; break;
+          case '"': byte = '"'; break;
+          case 'n': byte = '\n'; break;
+          case 'r': byte = '\r'; break;
+          case 't': byte = '\t'; break;
           case 'x': {
             int hi = i < n ? ascii::HexValue(text[i]) : -1;
             int lo = i + 1 < n ? ascii::HexValue(text[i + 1]) : -1;
             if (hi < 0 || lo < 0) Throw(number, "\\x needs two hexadecimal digits");
-            word.text += static_cast<char>(hi * 16 + lo);
+            byte = static_cast<char>(hi * 16 + lo);
             i += 2;
             break;
           }
           default:
             Throw(number, std::string("unknown escape \\") + e);
         }
+        word.text += byte;
+        word.written += byte;
         run = i;
       }
       if (i < n && !IsBlank(text[i])) Throw(number, "a closing quote must be followed by a blank");
@@ -248,7 +280,7 @@ Line SplitWords(std::string_view text, int number) {
       std::string_view raw = text.substr(start, i - start);
       if (raw.find('"') != std::string_view::npos)
         Throw(number, "a quote inside a word: put the whole word in quotes");
-      AppendCp1252(raw, word.text, number);
+      AppendCp1252(raw, word, number);
     }
     line.words.push_back(std::move(word));
   }
@@ -304,6 +336,7 @@ class Parser {
   // What is wrong with the description, in the order found, and what it refers to.
   const std::vector<ParseError>& Errors() const { return m_errors; }
   const DescriptionChecks& Checks() const { return m_checks; }
+  void CheckPictureContents(bool check) { m_checks.CheckPictureContents(check); }
   bool Unchecked() const { return m_unchecked; }
   int32_t Books() const { return m_books; }
   // The line of the last geometry given, 0 when none.
@@ -445,6 +478,7 @@ class Parser {
     const size_t next = m_pos;
     try {
       RefuseNul(l, parent);
+      RefuseUnstorable(l, parent);
       fn(l);
     } catch (const ParseError& e) {
       Record(e);
@@ -467,6 +501,23 @@ class Parser {
     for (const Word& w : l.words)
       if (w.text.find('\0') != std::string::npos)
         Throw(l.number, "a text cannot hold a NUL byte (\\x00): the player's copy ends there");
+  }
+
+  // A word the course stores must have Windows-1252 bytes; one that only names a file on disk to
+  // read (a sub-file's file, a template, a document's picture) is looked for as written.
+  static void RefuseUnstorable(const Line& l, const std::string& parent) {
+    for (size_t i = 0; i < l.words.size(); ++i)
+      if (!l.words[i].refusal.empty() && !NamesFileToRead(l, i, parent)) ThrowUtf8(l.number, l.words[i].refusal);
+  }
+
+  static bool NamesFileToRead(const Line& l, size_t i, const std::string& parent) {
+    const auto is = [&l](size_t k, const char* word) {
+      return k < l.words.size() && !l.words[k].quoted && l.words[k].text == word;
+    };
+    if (parent.empty()) return i == 3 && is(0, "subfile") && is(2, "file");
+    if (parent == "page") return i == 1 && is(0, "template");
+    if (parent == "document") return i == 1 && is(0, "picture");
+    return false;
   }
 
   // Whether the line opens a block inside parent, as the readers take it: the lines of an action
@@ -521,10 +572,15 @@ class Parser {
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
-      if (keyword == "image" && Keyword(l) == "file" && !CPage::IsImageMediaType(l.words[1].text))
+      // The player takes a picture's kind from the whole extension after the name's last dot.
+      if (keyword == "image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty())
         Throw(l.number, "\"" + l.words[1].text + "\" is no picture: the player shows only pictures (" +
                             CPage::kImageExtensions + ") in an image and refuses this one with \"Invalid Media Type\" " +
                             "(a clip plays in a video or a background-image)");
+      if (keyword == "background-image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty() &&
+          !IsClipName(l.words[1].text))
+        Throw(l.number, "\"" + l.words[1].text + "\" is neither a picture (" + CPage::kImageExtensions +
+                            ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it");
       if (Checking() && Keyword(l) == "file")
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
     });
@@ -617,7 +673,7 @@ class Parser {
     });
     try {
       return DocumentBytesFromMarkup(lines, [&](int number, const std::string& path) {
-        return ReadIncluded(Line{number, 0, {}}, path);
+        return ReadIncluded(number, path);
       });
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
@@ -708,7 +764,7 @@ class Parser {
       if (!error.empty()) Throw(l.number, error);
     });
     try {
-      return box.Write([&](int number, const std::string& path) { return ReadIncluded(Line{number, 0, {}}, path); });
+      return box.Write([&](int number, const std::string& path) { return ReadIncluded(number, path); });
     } catch (const MarkupError& e) {
       Throw(e.line, e.message);
     }
@@ -878,6 +934,9 @@ class Parser {
       } else if (k == "minimum") {
         Args(l, 1, 1, "minimum PERCENT");
         cfg.m_dMinimumPercent = Double(l, 1);
+        // A score is a percentage: a pass mark outside it passes every learner or none.
+        if (!(cfg.m_dMinimumPercent >= 0 && cfg.m_dMinimumPercent <= 100))
+          Throw(l.number, "the minimum \"" + l.words[1].text + "\" must be a percentage from 0 to 100");
       } else if (k == "certificate-book") {
         Args(l, 1, 1, "certificate-book N");
         cfg.m_nCertificateBookId = Int(l, 1);
@@ -1062,7 +1121,19 @@ class Parser {
       bytes = Hex(l, 3);
     } else if (how == "file") {
       Args(l, 3, 3, "subfile NAME file PATH");
-      bytes = ReadIncluded(l, l.words[3].text);
+      // A large file (a clip) is read as the course is written, not held here.
+      const fs::path full = IncludedPath(l.number, l.words[3].text);
+      std::error_code ec;
+      const uintmax_t size = fs::file_size(full, ec);
+      if (!ec && size > kStreamedSubfileSize) {
+        std::ifstream in(full, std::ios::binary);
+        std::string head(kStreamedSubfileHead, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(in.gcount()));
+        m_filesRead.push_back(full.string());
+        return Check(m_builder.AddFileSubfile(name, full.string(), size, std::move(head)), l);
+      }
+      bytes = ReadIncluded(l.number, l.words[3].text);
     } else if (std::string why; !AudioSubfile(l, bytes, why)) {
       Throw(l.number, why.empty() ? "expected: subfile NAME text|hex|file|tone|melody ..." : why);
     }
@@ -1076,32 +1147,59 @@ class Parser {
     return AudioSubfileBytes(l.words[2].text, words, bytes, why);
   }
 
-  // A file named by the description: relative, and inside the description's folder. Its name is
-  // the description's UTF-8 again (a word is kept in Windows-1252).
-  std::string ReadIncluded(const Line& l, const std::string& relative) {
-    const std::vector<std::string> names = platform::FileNameCandidates(relative);
+  // A file named by the description: relative, and inside the description's folder. It is looked
+  // for by its name as written (UTF-8, as the desktop names it), then by its Windows-1252 bytes (a
+  // file copied from an old archive keeps those). text is the word as the course would keep it.
+  std::string ReadIncluded(int number, const std::string& text) {
+    const fs::path full = IncludedPath(number, text);
+    std::ifstream in(full, std::ios::binary);
+    if (!in) ThrowUtf8(number, "cannot read \"" + WrittenName(number, text) + "\"");
+    m_filesRead.push_back(full.string());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The name as the description writes it, for messages.
+  std::string WrittenName(int number, const std::string& text) const {
+    const Word* word = WordOf(number, text);
+    return word ? word->written : platform::Cp1252ToUtf8(text);
+  }
+
+  // The file the description names, found in its folder (links resolved): a file, not a pipe or
+  // a device, which would hold the build until something wrote to it.
+  fs::path IncludedPath(int number, const std::string& text) {
+    const Word* word = WordOf(number, text);
+    std::vector<std::string> names{word ? word->written : platform::Cp1252ToUtf8(text)};
+    if ((!word || word->refusal.empty()) && text != names.front()) names.push_back(text);
     const std::string& shown = names.front();
-    if (m_baseDir.empty()) Throw(l.number, "files cannot be included from this description");
+    if (m_baseDir.empty()) Throw(number, "files cannot be included from this description");
     fs::path p(shown);
-    if (relative.empty() || p.is_absolute() || p.has_root_name())
-      Throw(l.number, "\"" + shown + "\" must be a path relative to the description's folder");
+    if (shown.empty() || p.is_absolute() || p.has_root_name())
+      ThrowUtf8(number, "\"" + shown + "\" must be a path relative to the description's folder");
     for (const fs::path& part : p)
-      if (part == "..") Throw(l.number, "\"" + shown + "\" must stay inside the description's folder");
+      if (part == "..") ThrowUtf8(number, "\"" + shown + "\" must stay inside the description's folder");
     std::error_code ec;
     fs::path base = fs::canonical(m_baseDir, ec);
     fs::path full;
     if (!ec)
       for (const std::string& name : names)
         if (full = fs::canonical(base / name, ec); !ec) break;
-    if (ec) Throw(l.number, "cannot read \"" + shown + "\"");
+    if (ec) ThrowUtf8(number, "cannot read \"" + shown + "\"");
     // A link must not lead out of the folder either.
     auto rel = full.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..")
-      Throw(l.number, "\"" + shown + "\" must stay inside the description's folder");
-    std::ifstream in(full, std::ios::binary);
-    if (!in || !fs::is_regular_file(full, ec)) Throw(l.number, "cannot read \"" + shown + "\"");
-    m_filesRead.push_back(full.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
+      ThrowUtf8(number, "\"" + shown + "\" must stay inside the description's folder");
+    if (!fs::is_regular_file(full, ec)) ThrowUtf8(number, "cannot read \"" + shown + "\": it is not a file");
+    return full;
+  }
+
+  // The word of line number whose stored text is text, null when there is none.
+  const Word* WordOf(int number, const std::string& text) const {
+    for (const Line& l : m_lines) {
+      if (l.number != number) continue;
+      for (const Word& w : l.words)
+        if (w.text == text) return &w;
+    }
+    return nullptr;
   }
 
   void Settings(const Line& open) {
@@ -1192,8 +1290,10 @@ class Parser {
       if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
     m_checks.KnownBook(book.bookId, book.fileName);
     for (const PageDef& page : book.pages) {
-      m_foundTitles.insert({page.title, PageTarget{page.bookId ? *page.bookId : book.bookId, page.guid}});
-      m_checks.KnownPage(page.bookId ? *page.bookId : book.bookId, page.guid);
+      // The player looks a jump's page up in the book of the jump's book id, among the pages of that
+      // book by GUID: a page is reached by its own book's id, whatever book id its entry holds.
+      m_foundTitles.insert({page.title, PageTarget{book.bookId, page.guid}});
+      m_checks.KnownPage(book.bookId, page.guid);
     }
     Check(m_builder.AddBook(book), open);
     std::string why;
@@ -1321,8 +1421,8 @@ class Parser {
       Args(l, 1, 1, "template FILE");
       std::vector<CDataChunk> chunks;
       std::string why;
-      if (!TemplatePageChunks(ReadIncluded(l, l.words[1].text), chunks, why))
-        Throw(l.number, "the template \"" + l.words[1].text + "\": " + why);
+      if (!TemplatePageChunks(ReadIncluded(l.number, l.words[1].text), chunks, why))
+        ThrowUtf8(l.number, "the template \"" + l.words[1].written + "\": " + platform::Cp1252ToUtf8(why));
       for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
       return;
     }
@@ -1375,6 +1475,7 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
   Parser first(lines, baseDir, scratch, nullptr);
   first.Run();
   Parser parser(std::move(lines), baseDir, builder, &first.FoundTitles());
+  parser.CheckPictureContents(wholeCourse);
   parser.Run();
   if (filesRead) {
     filesRead->insert(filesRead->end(), parser.FilesRead().begin(), parser.FilesRead().end());
@@ -1405,11 +1506,16 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
         faults, doubts);
   const auto at = [&fileName](int line) { return fileName + ":" + std::to_string(line) + ": "; };
   error.clear();
-  for (const ParseError& e : found) error += (error.empty() ? "" : "\n") + at(e.line) + e.message;
-  for (const DescriptionFinding& f : faults) error += (error.empty() ? "" : "\n") + at(f.line) + f.message;
+  // The author reads the messages on a UTF-8 terminal and copies the texts they quote back into the
+  // description: the course's Windows-1252 texts in them are turned back into UTF-8.
+  for (const ParseError& e : found)
+    error += (error.empty() ? "" : "\n") + at(e.line) + (e.utf8 ? e.message : platform::Cp1252ToUtf8(e.message));
+  for (const DescriptionFinding& f : faults)
+    error += (error.empty() ? "" : "\n") + at(f.line) + platform::Cp1252ToUtf8(f.message);
   if (warnings) {
     warnings->clear();
-    for (const DescriptionFinding& w : doubts) warnings->push_back(at(w.line) + "warning: " + w.message);
+    for (const DescriptionFinding& w : doubts)
+      warnings->push_back(at(w.line) + "warning: " + platform::Cp1252ToUtf8(w.message));
   }
   return error.empty();
 }

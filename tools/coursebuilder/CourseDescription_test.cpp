@@ -294,7 +294,7 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
       {"subfile a text \"x\\x4\"\n", "t.course:1: \\x needs two hexadecimal digits"},
       {"subfile a text \"x\"y\n", "t.course:1: a closing quote must be followed by a blank"},
       {"subfile a\"b text x\n", "t.course:1: a quote inside a word"},
-      {"subfile a text \"\xE4\xB8\xAD\"\n", "t.course:1: the character U+4E2D has no Windows-1252 byte"},
+      {"subfile a text \"\xE4\xB8\xAD\"\n", "t.course:1: the character U+4E2D (\xE4\xB8\xAD) has no Windows-1252 byte"},
       {"subfile a text \"\xE9t\xE9\"\n", "t.course:1: the text is not UTF-8"},
       {"subfile a hex 0g\n", "t.course:1: \"0g\" is not a hexadecimal byte"},
       {"subfile a hex 012\n", "t.course:1: hex bytes need an even number of digits"},
@@ -374,6 +374,10 @@ TEST(CourseDescription, AnImageTakesOnlyPictures) {
       {"image", "tone.wav", false},        {"image", "photo.jpeg", false},        {"image", "scan.Tif", true},
       {"image", "C:\\\\pics\\\\title.bmp", true}, {"image", "PHOTO.JPG", true}, {"image", "plot.plt", true},
       {"background-image", "clip.avi", true}, {"background-image", "movie.mov", true},
+      // The kind is the whole extension after the last dot, never a part of the name.
+      {"image", "logo", false},            {"image", "logo.g", false},            {"image", "logo.gifx", false},
+      {"image", "bmp", false},             {"image", "logo.bmp.txt", false},      {"image", "a.gif.bmp", true},
+      {"background-image", "logo", false}, {"background-image", "logo.g", false}, {"background-image", "x.avi2", false},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("subfile \"") + c.file + "\" text x\nbook A.NAV\n  page\n    " + c.block +
@@ -384,7 +388,8 @@ TEST(CourseDescription, AnImageTakesOnlyPictures) {
     EXPECT_EQ(Parse(text, builder, error), c.built) << error;
     if (!c.built) {
       EXPECT_EQ(error.rfind("t.course:5: \"", 0), 0u) << error;
-      EXPECT_NE(error.find("Invalid Media Type"), std::string::npos) << error;
+      EXPECT_NE(error.find(std::string(c.block) == "image" ? "Invalid Media Type" : "nor a clip"), std::string::npos)
+          << error;
     }
   }
 }
@@ -498,6 +503,163 @@ TEST(CourseDescription, IncludedFilesStayInsideTheDescriptionsFolder) {
   }
   EXPECT_FALSE(LoadCourseDescription(root + "/none.course", builder, error));
   EXPECT_NE(error.find("cannot read the description"), std::string::npos);
+}
+
+// A pass mark is a percentage of the score: one outside 0 to 100 passes every learner or none.
+TEST(CourseDescription, ATestsMinimumIsAPercentage) {
+  struct Case {
+    const char* minimum;
+    bool built;
+  } cases[] = {{"0", true},    {"100", true},  {"62.5", true},  {"150", false}, {"-5", false},
+               {"1e9", false}, {"100.01", false}, {"-0.5", false}, {"nan", false}, {"inf", false}};
+  for (const Case& c : cases) {
+    const std::string text = std::string("test T.TST\n  minimum ") + c.minimum + "\nend\n";
+    SCOPED_TRACE(text);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_EQ(Parse(text, builder, error), c.built) << error;
+    if (!c.built) {
+      EXPECT_EQ(error, std::string("t.course:2: the minimum \"") + c.minimum + "\" must be a percentage from 0 to 100");
+    }
+  }
+}
+
+// The player picks a picture's decoder by its extension: a file whose bytes are of another kind
+// (a text file, a PNG named .bmp) shows as an empty box with a complaint each time its page shows.
+// The pictures here are made by ImageMagick, the wrong ones by hand; each is given as a sub-file
+// and as a file on disk named by its full path.
+TEST(CourseDescription, APicturesBytesAreOfTheKindItsNameSays) {
+  const std::string dir = testenv::MakeTempDir("picturebytes");
+  const std::string log = dir + "/magick.log";
+  for (const char* ext : {"bmp", "gif", "jpg", "png", "tif", "pcx"}) {
+    const int status = testenv::RunProgram("/usr/bin/env", {"convert", "-size", "8x6", "xc:#3080C0", dir + "/real." + ext}, log);
+    if (status != 0) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert cannot write ." << ext << ": " << testenv::ReadFileBytes(log));
+    ASSERT_EQ(status, 0) << testenv::ReadFileBytes(log);
+  }
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/env", {"convert", "-size", "8x6", "xc:red", "PNG:" + dir + "/png-named.bmp"}, log), 0)
+      << testenv::ReadFileBytes(log);
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/text.bmp", "not a picture\n"));
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/empty.gif", ""));
+  ASSERT_TRUE(testenv::WriteFileBytes(dir + "/bmp-named.png", testenv::ReadFileBytes(dir + "/real.bmp")));
+  struct Case {
+    const char* file;
+    const char* refusal;  // "" when it builds
+  } cases[] = {
+      {"real.bmp", ""}, {"real.gif", ""}, {"real.jpg", ""}, {"real.png", ""}, {"real.tif", ""}, {"real.pcx", ""},
+      {"text.bmp", "does not begin as a Windows bitmap"},
+      {"png-named.bmp", "does not begin as a Windows bitmap"},
+      {"bmp-named.png", "does not begin as a PNG picture"},
+      {"empty.gif", "is empty, not a GIF picture"},
+  };
+  for (const Case& c : cases) {
+    for (const bool onDisk : {false, true}) {
+      const std::string name = onDisk ? dir + "/" + c.file : std::string(c.file);
+      const std::string text = (onDisk ? "" : "subfile " + name + " file " + c.file + "\n") +
+                               "book A.NAV\n  page\n    image\n      file \"" + name + "\"\n    end\n  end\nend\n";
+      SCOPED_TRACE(text);
+      testenv::WriteFileBytes(dir + "/c.course", text);
+      CourseBuilder builder;
+      std::string error;
+      EXPECT_EQ(LoadCourseDescription(dir + "/c.course", builder, error), c.refusal[0] == 0) << error;
+      if (c.refusal[0] == 0) continue;
+      const int line = onDisk ? 4 : 5;
+      EXPECT_EQ(error.rfind(dir + "/c.course:" + std::to_string(line) + ": the picture \"" + name + "\": the " +
+                                (onDisk ? "file " : "sub-file ") + c.refusal, 0),
+                0u)
+          << error;
+    }
+  }
+}
+
+// A file the description reads from its folder is only a name on the disk, never stored in the
+// course: it is looked for as written, in the author's letters (UTF-8, as the desktop names it),
+// whether or not Windows-1252 has them. What the course stores must have Windows-1252 bytes, and
+// the refusal says what to write in its place. (The names here are made by Python, as UTF-8.)
+TEST(CourseDescription, FilesAreReadByTheirNamesAsWrittenAndOnlyStoredTextsNeedWindows1252) {
+  const std::string dir = testenv::MakeTempDir("asswritten");
+  const std::string log = dir + "/python.log";
+  // "Łódź.avi", "Ελλάδα/κλιπ.avi" and a bitmap "Łąka.bmp", their names given to Python as escapes.
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/env",
+                                {"python3", "-c",
+                                 "import os,sys\n"
+                                 "d=sys.argv[1]\n"
+                                 "open(os.path.join(d,'\\u0141\\u00f3d\\u017a.avi'),'wb').write(b'RIFF lodz')\n"
+                                 "os.mkdir(os.path.join(d,'\\u0395\\u03bb\\u03bb\\u03ac\\u03b4\\u03b1'))\n"
+                                 "open(os.path.join(d,'\\u0395\\u03bb\\u03bb\\u03ac\\u03b4\\u03b1','\\u03ba\\u03bb\\u03b9\\u03c0.avi'),'wb').write(b'RIFF greek')\n",
+                                 dir},
+                                log),
+            0)
+      << testenv::ReadFileBytes(log);
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA.avi";
+  const std::string text = "subfile lodz.avi file " + lodz + "\n"
+                           "subfile greek.avi file \"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1/"
+                           "\xCE\xBA\xCE\xBB\xCE\xB9\xCF\x80.avi\"\n"
+                           "book A.NAV\nend\n";
+  testenv::WriteFileBytes(dir + "/c.course", text);
+  CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(LoadCourseDescription(dir + "/c.course", builder, error)) << error;
+  const Subfile* read = FindSubfile(builder.Subfiles(), "lodz.avi");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes, "RIFF lodz");
+  read = FindSubfile(builder.Subfiles(), "greek.avi");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes, "RIFF greek");
+
+  // What the course would store is refused at its line, with the letter to write instead.
+  struct Case {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"subfile " + lodz + " file " + lodz,
+       "the character U+0141 (\xC5\x81) has no Windows-1252 byte, and the course keeps its texts in Windows-1252: "
+       "write \"L\" in its place"},
+      {"subfile x text \"G\xC5\x91z\"",  // "Gőz": the double acute's nearest is the diaeresis
+       "the character U+0151 (\xC5\x91) has no Windows-1252 byte, and the course keeps its texts in Windows-1252: "
+       "write \"\xC3\xB6\" in its place"},
+      {"subfile x text \"\xE4\xB8\xAD\"",
+       "the character U+4E2D (\xE4\xB8\xAD) has no Windows-1252 byte, and the course keeps its texts in "
+       "Windows-1252: write a character of Windows-1252 in its place"},
+      {"subfile x text " + lodz, "the character U+0141"},
+      {"subfile x hex " + lodz, "the character U+0141"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testenv::WriteFileBytes(dir + "/bad.course", c.line + "\nbook A.NAV\nend\n");
+    CourseBuilder b;
+    EXPECT_FALSE(LoadCourseDescription(dir + "/bad.course", b, error));
+    EXPECT_EQ(error.rfind(dir + "/bad.course:1: " + c.message, 0), 0u) << error;
+  }
+  // A page's title is stored too.
+  CourseBuilder titled;
+  EXPECT_FALSE(Parse("book A.NAV\n  page\n    title \"" + lodz + "\"\n  end\nend\n", titled, error));
+  EXPECT_EQ(error.rfind("t.course:3: the character U+0141 (\xC5\x81) has no Windows-1252 byte", 0), 0u) << error;
+}
+
+// The messages quote the course's texts as the author wrote them, in UTF-8 (iconv's reading of
+// the stored Windows-1252 bytes), so that a suggested line can be copied back into the description.
+TEST(CourseDescription, MessagesQuoteTheCoursesTextsInUtf8) {
+  const std::string jose = "Jos\xC3\xA9";  // "José" as the description writes it
+  const std::string prufung = "Pr\xC3\xBC" "fung.TST";
+  ASSERT_EQ(testenv::IconvCp1252ToUtf8("Jos\xE9"), jose);
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"subfile \"" + jose + "\" text a\nsubfile \"" + jose + "\" text b\n",
+       "t.course:2: the sub-file \"" + jose + "\" is given twice"},
+      {"settings\n  width \"" + jose + "\"\nend\n", "t.course:2: \"" + jose + "\" is not a number"},
+      {"book A.NAV\n  page\n    button\n      place 0 0 90 30\n      action\n        id 260\n        nav-object \"" +
+           prufung + "\"\n      end\n    end\n  end\nend\n",
+       "the test \"" + prufung + "\" is not configured in the course (no \"test " + prufung + "\" block)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(Parse(c.text, builder, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "coursebuilder/PictureContent.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "questions/QuestionData.h"
@@ -417,6 +418,30 @@ void DescriptionChecks::File(int line, const std::string& what, const std::strin
   m_files.push_back({line, what, name});
 }
 
+std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::string* subfile) {
+  const std::string extension = PictureExtension(f.name);
+  if (extension.empty()) return {};
+  std::string head;
+  std::string where = "sub-file";
+  if (subfile) {
+    head = subfile->substr(0, 16);
+  } else {
+    const std::filesystem::path disk(platform::CourseTextToFileName(f.name));
+    std::error_code ec;
+    // Only a plain file is opened: a pipe or a device would hold the build.
+    if (!disk.is_absolute() || !std::filesystem::is_regular_file(disk, ec)) return {};
+    std::ifstream in(disk, std::ios::binary);
+    char bytes[16];
+    in.read(bytes, sizeof bytes);
+    head.assign(bytes, static_cast<size_t>(in.gcount()));
+    where = "file";
+  }
+  const std::string why = PictureContentRefusal(extension, head);
+  if (why.empty()) return {};
+  return "the " + f.what + " " + Quoted(f.name) + ": the " + where + " " + why +
+         ", and the player shows a " + extension + " file only as one";
+}
+
 std::vector<std::string> DescriptionChecks::FilesOnDisk() const {
   std::vector<std::string> names;
   for (const FileRef& f : m_files)
@@ -448,13 +473,15 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
   const auto hasSubfile = [&subfile](const std::string& name) { return subfile(name) != nullptr; };
   errors = m_errors;
   for (const FileRef& f : m_files) {
+    if (m_pictureContents)
+      if (std::string why = PictureRefusal(f, subfile(f.name)); !why.empty()) errors.push_back({f.line, why});
     if (hasSubfile(f.name)) continue;
     // An action or object may name a file on the learner's disk by its full path instead.
     std::error_code ec;
     // The player finds it under the name the desktop shows (platform::CourseTextToFileName).
     const std::filesystem::path disk(platform::CourseTextToFileName(f.name));
     if (disk.is_absolute() && std::filesystem::is_regular_file(disk, ec)) continue;
-    errors.push_back({f.line, "the " + f.what + " " + Quoted(platform::FileNameCandidates(f.name).front()) +
+    errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
                                   " is neither a sub-file of the course nor a file on disk"});
   }
   for (const FileRef& t : m_tests)

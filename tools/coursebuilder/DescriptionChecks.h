@@ -86,6 +86,9 @@ class DescriptionChecks {
   // A file the player reads from the course (or from an absolute path on disk); what names it in
   // the message ("picture", "video", "button face", ...).
   void File(int line, const std::string& what, const std::string& name);
+  // Whether the bytes of every picture named (by a picture extension) must be a picture of that
+  // kind: for a course a learner opens; tests' fixtures may stand in any bytes for a picture.
+  void CheckPictureContents(bool check) { m_pictureContents = check; }
   // The files on disk named by their full path (what the checks read of them included).
   std::vector<std::string> FilesOnDisk() const;
   // A book file a test configuration draws questions from.
@@ -129,6 +132,10 @@ class DescriptionChecks {
     std::string what;
     std::string name;
   };
+  // The bytes of a picture found (the first ones on disk), or why they are not a picture of the
+  // kind its name says; empty when it is, or the file is not found (said elsewhere).
+  static std::string PictureRefusal(const FileRef& f, const std::string* subfile);
+  bool m_pictureContents = false;
   struct Rect {
     int line;
     std::string what;

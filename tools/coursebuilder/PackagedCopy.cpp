@@ -33,6 +33,10 @@ bool CarriesPlayerMark(const std::string& path) {
 
 std::string PackagingRefusal(const std::string& program) {
   const std::string player = "the course player (build/bin/corvane)";
+  // Only a file is looked into: reading a named pipe would wait for a writer for ever.
+  struct stat st {};
+  if (::stat(program.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return program + " is not " + player + ": it is not a file";
   if (!CarriesPlayerMark(program))
     return program + " is not " + player + ": only the player opens a course packaged behind it";
   const ADirectory directory = DirectoryOf(program);
@@ -45,6 +49,8 @@ std::string PackagingRefusal(const std::string& program) {
 }
 
 bool IsPackagedCopy(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const ADirectory directory = DirectoryOf(path);
   return CarriesPlayerMark(path) && directory.status == ADirStatus::Filled && directory.count != 0;
 }
@@ -61,6 +67,11 @@ bool WritePackagedCopy(const std::string& program, const std::string& course, co
   errno = 0;
   int result = header.Open(path.c_str());
   if (result == 0) result = header.AddAFile(course.c_str());
+  // The player's help travels with the copy, which a learner runs far from the player's folder;
+  // the copy opens it from there when no help lies beside it.
+  const std::string help = (fs::path(program).parent_path() / kPlayerHelpName).string();
+  std::error_code exists;
+  if (result == 0 && fs::is_regular_file(help, exists)) result = header.AddAFile(help.c_str());
   const int err = errno;
   header.Close();
   if (result != 0) {

@@ -1,11 +1,14 @@
 // The repository's sample course builds into a course whose books, pages and settings are what
 // the player reads; the command-line tool makes the same file and reports bad descriptions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,6 +29,9 @@ namespace {
 
 std::string SampleDescription() { return CORVANE_SAMPLE_DESCRIPTION; }
 std::string Tool() { return CORVANE_COURSEBUILD_TOOL; }
+// The address space the tool may take to build a 300 MB clip: its libraries' mappings and a
+// little more, well under the clip.
+constexpr uint64_t kLargeClipAddressSpace = 100ull << 20;
 
 std::vector<CDataChunk> Chunks(const std::vector<Subfile>& course, const std::string& name) {
   std::vector<CDataChunk> chunks;
@@ -257,6 +263,51 @@ TEST_F(CourseBuildTool, ALargeClipBuildsAndATooSmallGeometrySaysWhy) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// A large clip is read from its file as the course is written, never held whole: a 300 MB clip
+// builds with the tool's address space bounded (prlimit --as) far below the clip's size, and
+// reads back from the course byte for byte. The clip is written by Python.
+TEST_F(CourseBuildTool, ALargeClipBuildsInBoundedMemory) {
+  constexpr uint64_t kClip = 300ull << 20;
+  const std::string clip = dir + "/big.avi";
+  ASSERT_EQ(buildertest::Run("/usr/bin/env",
+                             {"python3", "-c",
+                              "import os,sys\n"
+                              "with open(sys.argv[1],'wb') as f:\n"
+                              "    for _ in range(300): f.write(os.urandom(1<<20))\n",
+                              clip},
+                             log),
+            0)
+      << testenv::ReadFileBytes(log);
+  ASSERT_EQ(fs::file_size(clip), kClip);
+  const std::string description = dir + "/big.course", out = dir + "/big.vcc";
+  std::ofstream(description) << "subfile big.avi file big.avi\nbook A.NAV\n  page\n    video\n      place 0 0 160 120\n"
+                                "      file big.avi\n    end\n  end\nend\n";
+  // The tool's address space, mappings of its libraries included, may not reach the clip's size.
+  const std::string limit = "--as=" + std::to_string(kLargeClipAddressSpace);
+  ASSERT_EQ(buildertest::Run("/usr/bin/env", {"prlimit", limit, Tool(), description, out}, log), 0) << testenv::ReadFileBytes(log);
+  EXPECT_EQ(testenv::ReadFileBytes(log), "");
+  // The sub-file, read a piece at a time by the course file's reader, against Python's file.
+  CPmtFile course;
+  ASSERT_TRUE(course.OpenFile(out, 0) && course.LoadTables());
+  CPmtSubfile sub(&course);
+  ASSERT_TRUE(sub.Open("big.avi"));
+  std::ifstream written(clip, std::ios::binary);
+  std::vector<char> mine(1u << 20), theirs(1u << 20);
+  uint64_t same = 0;
+  for (;;) {
+    const uint32_t got = sub.Read(mine.data(), static_cast<uint32_t>(mine.size()));
+    written.read(theirs.data(), static_cast<std::streamsize>(theirs.size()));
+    ASSERT_EQ(static_cast<std::streamsize>(got), written.gcount()) << "at byte " << same;
+    if (got == 0) break;
+    ASSERT_EQ(std::memcmp(mine.data(), theirs.data(), got), 0) << "in the MiB from byte " << same;
+    same += got;
+  }
+  EXPECT_EQ(same, kClip);
+  sub.Close();
+  fs::remove(out);
+  fs::remove(clip);
+}
+
 // What a learner could not play is refused by the tool with 1 and the line to change, one
 // description of each kind; the messages themselves are the description tests' to check.
 TEST_F(CourseBuildTool, WhatCannotPlayIsRefusedAtItsLine) {
@@ -452,7 +503,7 @@ TEST_F(CourseBuildTool, SaysTheSystemsReasonWhenTheOutputCannotBeWritten) {
     std::string said;
   } cases[] = {
       {"no room", "size=512k", build, "No space left on device"},
-      {"read-only", "size=2m,ro", build, "cannot create /mnt/out/x.vcc.part-"},
+      {"read-only", "size=2m,ro", build, "cannot create /mnt/out/x.vcc: "},
       {"read-only", "size=2m,ro", build, "Read-only file system"},
       {"no permission", "size=2m", "setpriv --reuid=65534 --regid=65534 --clear-groups " + build, "Permission denied"},
   };
@@ -463,6 +514,39 @@ TEST_F(CourseBuildTool, SaysTheSystemsReasonWhenTheOutputCannotBeWritten) {
     const std::string said = testenv::ReadFileBytes(log);
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(said.find("(is the disk full?)"), std::string::npos) << said;
+    // The message names the file the author asked for, not the temporary one it was written as.
+    EXPECT_NE(said.find("/mnt/out/x.vcc"), std::string::npos) << said;
+    EXPECT_EQ(said.find(".part-"), std::string::npos) << said;
+  }
+}
+
+// A named pipe (or another thing that is not a file) where the tool reads or writes is refused at
+// once: reading one would wait for a writer for ever. Each run is bounded by timeout(1), whose
+// status 124 would say the tool hung.
+TEST_F(CourseBuildTool, ANamedPipeIsRefusedAtOnce) {
+  const std::string pipe = dir + "/pipe", description = dir + "/c.course", out = dir + "/c.vcc";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+  std::ofstream(description) << "book A.NAV\n  page\n  end\nend\n";
+  std::ofstream(dir + "/reads-pipe.course") << "subfile clip.avi file pipe\nbook A.NAV\n  page\n  end\nend\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  } cases[] = {
+      {{description, pipe}, 2, pipe + " is a named pipe, not a file: name another output file"},
+      {{"--packaged-copy", CORVANE_PLAYER, description, pipe}, 2,
+       pipe + " is a named pipe, not a file: name another output file"},
+      {{"--packaged-copy", pipe, description, out}, 2, "the player " + pipe + " is a named pipe, not a file"},
+      {{pipe, out}, 2, "the description " + pipe + " is a named pipe, not a file"},
+      {{dir + "/reads-pipe.course", out}, 1, dir + "/reads-pipe.course:1: cannot read \"pipe\": it is not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[c.args.size() - 2] + " " + c.args.back());
+    std::vector<std::string> args = {"timeout", "120", Tool()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(buildertest::Run("/usr/bin/env", args, log), c.status) << testenv::ReadFileBytes(log);
+    EXPECT_NE(testenv::ReadFileBytes(log).find(c.said), std::string::npos) << testenv::ReadFileBytes(log);
+    EXPECT_FALSE(fs::exists(out));
   }
 }
 

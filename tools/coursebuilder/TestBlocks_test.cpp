@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "coursebuilder/CourseDescription.h"
+#include "coursebuilder/DescriptionChecks.h"
+#include "coursebuilder/BuilderTestSupport.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "storage/ModelTestSupport.h"
 #include "scoring/LoginList.h"
@@ -382,7 +384,7 @@ TEST(TestBlocks, ALoginThatAdmitsNobodyIsRefusedAtItsLine) {
       {"a name behind a no-break space",
        restricted + "login-config\n  required \"\" 1\n  shown \"\" 1\nend\nlogin-users\n  user \"\" \"Smith\\xA0\"\nend\n" +
            book,
-       "t.course:9: the user line \"user \"\" Smith\xA0\" gives field 2 as \"Smith\xA0\", with a blank behind, a field "
+       "t.course:9: the user line \"user \"\" Smith\xC2\xA0\" gives field 2 as \"Smith\xC2\xA0\", with a blank behind, a field "
        "the login of the restricted test \"FINAL.TST\" (line 1) requires, so this user can never log in: write "
        "user \"\" Smith"},
       {"a name of blanks only",
@@ -503,4 +505,43 @@ TEST(TestBlocks, BadLinesAreReported) {
 }
 
 }  // namespace
+// The player finds a jump's page in the book whose id the jump gives (its NAV id) and, in it, by
+// GUID alone: a page whose entry holds another book id is reached through the id of the book it is
+// described in. Each way of naming such a page by its title (a jump, a certificate page) stores that
+// book's id (the "id 1" the description gives); naming it by the entry's book id is refused.
+TEST(TestBlocks, APageWithItsOwnBookIdIsReachedThroughItsBook) {
+  const std::string books =
+      "book A.NAV\n  id 1\n  page\n    title Home\n    guid 1 2 3 4\n    button\n      place 0 0 90 30\n"
+      "      action\n        id 0\n        jump Borrowed\n      end\n    end\n  end\n"
+      "  page\n    title Borrowed\n    guid 9 8 7 6\n    book-id 77\n  end\nend\n";
+  const std::string test = "test T.TST\n  certificate 1\n  minimum 50\n  certificate-page Borrowed\n  book A.NAV\nend\n";
+  std::string error;
+  const std::vector<CDataChunk> buttons = buildertest::PageChunksNamed(books + test, "FCNBT", error);
+  ASSERT_EQ(buttons.size(), 1u) << error;
+  const ActionReferences refs = ActionReferencesOf(buttons[0]);
+  EXPECT_EQ(refs.bookId, 1);
+  EXPECT_TRUE(refs.pageGuid == GuidFromInts(9, 8, 7, 6));
+
+  CourseBuilder builder;
+  ASSERT_TRUE(ParseCourseDescription(books + test, "t.course", "", builder, error)) << error;
+  // The page's own file keeps its entry's book id.
+  EXPECT_TRUE(FindSubfile(builder.Subfiles(), PageFileName(77, GuidFromInts(9, 8, 7, 6))));
+  CPmtFile pmt;
+  ASSERT_TRUE(OpenWrittenCourse(builder, pmt, error)) << error;
+  CTestCfg cfg;
+  cfg.SetCourseFile(&pmt);
+  ASSERT_TRUE(cfg.Load("T.TST"));
+  EXPECT_EQ(cfg.m_nCertificateBookId, 1);
+  EXPECT_TRUE(cfg.m_certificateGuid == GuidFromInts(9, 8, 7, 6));
+
+  // By the entry's book id, the player finds no page: refused at the line.
+  const std::string byEntryId =
+      "book A.NAV\n  id 1\n  page\n    guid 1 2 3 4\n    button\n      place 0 0 90 30\n"
+      "      action\n        id 0\n        book 77\n        page-guid 9 8 7 6\n      end\n    end\n  end\n"
+      "  page\n    guid 9 8 7 6\n    book-id 77\n  end\nend\n";
+  CourseBuilder refused;
+  EXPECT_FALSE(ParseCourseDescription(byEntryId, "t.course", "", refused, error));
+  EXPECT_NE(error.find("t.course:10: no book has the id 77"), std::string::npos) << error;
+}
+
 }  // namespace coursebuilder

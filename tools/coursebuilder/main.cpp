@@ -58,13 +58,48 @@ bool DumpSubfiles(const coursebuilder::CourseBuilder& builder, const std::string
     char name[32];
     std::snprintf(name, sizeof name, "subfile-%03d", n++);
     std::ofstream out(fs::path(folder) / name, std::ios::binary | std::ios::trunc);
-    out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
+    if (s.source.empty()) {
+      out.write(s.bytes.data(), static_cast<std::streamsize>(s.bytes.size()));
+    } else {
+      // A large file is copied from its source, not held in memory.
+      std::ifstream in(s.source, std::ios::binary);
+      out << in.rdbuf();
+      if (!in || static_cast<uint64_t>(out.tellp()) != s.sourceSize) {
+        error = "cannot read " + s.source;
+        return false;
+      }
+    }
     if (!out) {
       error = "cannot write " + (fs::path(folder) / name).string();
       return false;
     }
   }
   return true;
+}
+
+// What a path that is neither a file nor a folder is, for messages.
+std::string NotAFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  return "not a file";
+}
+
+// Why path cannot be read as a file ("" when it can): a pipe or a device would hold the build until
+// something wrote into it.
+std::string NotAFileRefusal(const std::string& path, const std::string& what) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};  // missing: the reader says so
+  if (S_ISDIR(st.st_mode)) return what + " " + path + " is a folder, not a file";
+  return what + " " + path + " is " + NotAFile(st.st_mode);
+}
+
+// The message with the temporary file's name replaced by the one the author gave: the temporary
+// file is gone by the time the message is read.
+std::string NamingOut(std::string message, const std::string& temp, const std::string& out) {
+  for (size_t at = message.find(temp); at != std::string::npos; at = message.find(temp, at + out.size()))
+    message.replace(at, temp.size(), out);
+  return message;
 }
 
 bool SameFile(const struct stat& a, const std::string& path) {
@@ -85,6 +120,8 @@ std::string OutputRefusal(const std::string& out, const std::vector<std::string>
              other;
   if (!player.empty() && SameFile(o, player)) return out + " is the player given to --packaged-copy" + other;
   if (S_ISDIR(o.st_mode)) return out + " is a folder" + other;
+  // A pipe, a device or a socket would hold the build as it looks inside: only files are looked at.
+  if (!S_ISREG(o.st_mode)) return out + " is " + NotAFile(o.st_mode) + other;
   if (!player.empty()) {
     if (!coursebuilder::IsPackagedCopy(out))
       return out + " is there and is not a packaged copy of the player, which alone the build replaces" + other;
@@ -158,6 +195,12 @@ int main(int argc, char** argv) {
   const std::string& description = positional[0];
   const std::string& out = positional[1];
 
+  for (const auto& [path, what] : {std::pair{player, "the player"}, std::pair{description, "the description"}}) {
+    if (const std::string why = NotAFileRefusal(path, what); !path.empty() && !why.empty()) {
+      std::fprintf(stderr, "corvane-coursebuild: %s\n", why.c_str());
+      return 2;
+    }
+  }
   if (!player.empty()) {
     if (const std::string why = coursebuilder::PackagingRefusal(player); !why.empty()) {
       std::fprintf(stderr, "corvane-coursebuild: %s\n", why.c_str());
@@ -210,13 +253,13 @@ int main(int argc, char** argv) {
   // that a failed build leaves no half course.
   std::string temp = out + ".part-" + std::to_string(::getpid());
   if (!CreateNew(temp, error)) {
-    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", NamingOut(error, temp, out).c_str());
     return 3;
   }
   std::error_code ec;
   if (!(player.empty() ? builder.Write(temp, error) : WritePackaged(builder, player, out, temp, error))) {
     fs::remove(temp, ec);
-    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", NamingOut(error, temp, out).c_str());
     return 3;
   }
   fs::rename(temp, out, ec);
