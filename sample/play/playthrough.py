@@ -3365,7 +3365,8 @@ def play_test_ended_by_desktop(p):
     """Under a window manager, the desktop ends the player while a test runs: SIGTERM, SIGHUP,
     SIGINT and SIGQUIT after an answer, SIGHUP at Questions Left, each end it with status 0 and
     write the learner's record once, as OK at Questions Left does. SIGTERM at the Login window
-    ends it with no record. SIGTERM and SIGHUP at the course's start-up password end it too."""
+    ends it with no record. SIGTERM, SIGHUP, and SIGHUP followed by SIGTERM at the course's start-up
+    password end it with status 0 too."""
     p.s.window_manager()
     course = course_file(p, 'ending-desktop.vcc', ending_description(), p.s.folder)
 
@@ -3402,11 +3403,13 @@ def play_test_ended_by_desktop(p):
     if tracking_texts(p, before, what, wait=2):
         raise AssertionError('%s: a record was written of a test nobody logged into' % what)
     locked_course = course_file(p, 'ending-locked.vcc', ending_description(password='Secret'), p.s.folder)
-    for how in ('SIGTERM', 'SIGHUP'):
-        what = '%s at the start-up password' % how
+    # A logout's SIGHUP and the shutdown's SIGTERM right after it: neither is lost.
+    for signals in (('SIGTERM',), ('SIGHUP',), ('SIGHUP', 'SIGTERM')):
+        what = '%s at the start-up password' % ' then '.join(signals)
         p.s.start(p.player, [locked_course])
         p.s.wait_window('Enter Password', timeout=30)
-        p.s.player.send_signal(getattr(signal, how))
+        for how in signals:
+            p.s.player.send_signal(getattr(signal, how))
         ended(what)
 
 
