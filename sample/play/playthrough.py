@@ -3363,7 +3363,8 @@ def play_test_timers_held(p):
 
 def play_test_ended_by_desktop(p):
     """Under a window manager, the desktop ends the player while a test runs: SIGTERM, SIGHUP,
-    SIGINT and SIGQUIT after an answer, SIGHUP at Questions Left, each end it with status 0 and
+    SIGINT and SIGQUIT after an answer, SIGTERM with every question answered but the test not
+    ended, SIGHUP at Questions Left, each end it with status 0 and
     write the learner's record once, as OK at Questions Left does. SIGTERM at the Login window
     ends it with no record. SIGTERM, SIGHUP, and SIGHUP followed by SIGTERM at the course's start-up
     password end it with status 0 too."""
@@ -3383,6 +3384,22 @@ def play_test_ended_by_desktop(p):
         p.s.player.send_signal(getattr(signal, how))
         ended(what)
         check_recorded(p, before, what)
+    what = 'SIGTERM with every question answered, the test not ended'
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    ending_answer(p, ox, oy, what)
+    p.s.click(ox + 565, oy + 436)  # Next
+    p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+    time.sleep(0.5)
+    faces = answer_faces(p.s.capture(), (ox + 40, oy + 40, 400, 160))
+    if len(faces) < 2:
+        raise AssertionError('%s: the true/false answers were not found on the screen' % what)
+    p.s.click(*centre(faces[0]))
+    time.sleep(0.5)
+    p.s.player.send_signal(signal.SIGTERM)
+    ended(what)
+    check_recorded(p, before, what)
     what = 'SIGHUP at Questions Left'
     before = tracking_files(p)
     main, ox, oy, login = ending_start(p, course, what)
