@@ -152,7 +152,8 @@ void CViewTests::RecordAtSessionEnd() {
   if (!scored) return;
   CScoreRecord& record = scored->GetScoreRecord();
   bool answered = false;
-  for (int32_t i = 0; i < record.GetSize() && !answered; ++i) answered = record.GetAt(i).m_nDone != 0 || record.GetAt(i).m_nTriesUsed > 0;
+  for (int32_t i = 0; i < record.GetSize() && !answered; ++i)
+    answered = record.GetAt(i).m_nDone != 0 || record.GetAt(i).m_nTriesUsed > 0;
   // A learner who logged in and neither answered nor asked to end has taken no test yet.
   if (!answered && !m_bAskingToEnd) return;
   m_bEndProcessed = 1;
