@@ -3438,6 +3438,293 @@ def play_held_by_others(p):
     held_under_dialog(p, 'print', 258)
 
 
+
+# ---- The roads out of a test ---------------------------------------------------------------------
+
+ENDING_WELCOME, ENDING_FIRST, ENDING_LAST, ENDING_OTHER = 0x00FFE0C0, 0x00E0FFE0, 0x00E0E0FF, 0x00C0A0E0
+ENDING_LEAVE = (240, 420, 120, 32)
+
+
+def ending_button(action, place=ENDING_LEAVE, hidden=False, start=None, target=None, caption=None):
+    lines = ['    button', '      place %d %d %d %d' % place]
+    if caption:
+        lines += ['      caption "%s"' % caption]
+    if hidden:
+        lines += ['      show-in-reader 0']
+    lines += ['      action', '        id %d' % action]
+    if start is not None:
+        lines += ['        start %d' % start]
+    if target:
+        lines += ['        target "%s"' % target]
+    return lines + ['      end', '    end']
+
+
+def ending_description(welcome=(), first=(), last=(), password=None):
+    """A tracked test behind a login (last names Smith and Jones) of two question pages drawn from
+    a lesson book: a multiple choice question and Next on the first, a true/false question and
+    Finish on the last. welcome, first and last are more lines for those pages."""
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', '  track 1']
+    if password:
+        lines += ['  password "%s"' % password]
+    lines += ['end', 'test FINAL.TST', '  title "Final exam"', '  restrict 1', '  score-dialog 1',
+              '  book QUESTIONS.NAV ask 0 order forward', 'end',
+              'login-config', '  names "First Name" "Last Name"', '  required "" 1', '  shown "" 1',
+              '  password "" ""', 'end', 'login-users', '  user "" "Smith"', '  user "" "Jones"', 'end',
+              'book MAIN.NAV', '  title "Main"', '  id 1', '  page', '    title "Welcome"',
+              '    background 0x%08X' % ENDING_WELCOME, '    solid 1']
+    lines += ending_button(260, (40, 120, 160, 32), caption='Start the test')[:-2]
+    lines += ['        nav-object FINAL.TST', '      end', '    end'] + list(welcome) + ['  end', 'end']
+    lines += ['book QUESTIONS.NAV', '  title "Questions"', '  id 2',
+              '  page', '    title "Capitals"', '    background 0x%08X' % ENDING_FIRST, '    solid 1',
+              '    question MC', '      place 40 40 400 140', '      name "Capital of France"',
+              '      answer correct 10 "Paris"', '      answer incorrect 0 "Lyon"', '    end']
+    lines += ending_button(258, (520, 420, 90, 32)) + list(first) + ['  end']
+    lines += ['  page', '    title "Rivers"', '    background 0x%08X' % ENDING_LAST, '    solid 1',
+              '    question TF', '      place 40 40 400 160', '      name "The Seine flows through Paris"',
+              '      answer correct 10 "True"', '      answer incorrect 0 "False"', '    end']
+    lines += ending_button(258, (500, 420, 110, 32), caption='&Finish') + list(last) + ['  end', 'end']
+    return '\n'.join(lines) + '\n'
+
+
+def ending_other_course(p):
+    return course_file(p, 'ending-other.vcc', '\n'.join([
+        'settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'book MAIN.NAV', '  id 1',
+        '  page', '    title "Other"', '    background 0x%08X' % ENDING_OTHER, '    solid 1', '  end',
+        'end']) + '\n', p.s.folder)
+
+
+def tracking_files(p):
+    return sorted(glob.glob(os.path.join(p.s.folder, 'data', 'corvane', 'scores', '*')))
+
+
+def tracking_texts(p, before, what, wait=10):
+    """The tracking files written since before (a list of earlier ones), waited for for a while."""
+    deadline = time.time() + wait
+    while True:
+        new = [f for f in tracking_files(p) if f not in before]
+        if new or time.time() > deadline:
+            return [open(f, 'rb').read() for f in new]
+        time.sleep(0.1)
+
+
+def check_recorded(p, before, what):
+    texts = tracking_texts(p, before, what)
+    if len(texts) != 1 or b'Smith' not in texts[0] or b'Final exam' not in texts[0]:
+        raise AssertionError('%s: %d tracking files were written, not one of Smith\'s Final exam: %r; log:\n%s'
+                             % (what, len(texts), [t[:200] for t in texts], p.s.player_log()))
+
+
+def ending_start(p, course, what):
+    """The course started and the test's Login window up; the main window and its origin."""
+    p.start(course)
+    main = p.window
+    ox, oy = p.s.origin(main)
+    p.s.wait_for('%s: the welcome page' % what, page_colour_at(ox + 600, oy + 300, ENDING_WELCOME), timeout=30)
+    p.s.click(ox + 120, oy + 136)  # "Start the test"
+    login = p.s.wait_window('Login', timeout=30)
+    return main, ox, oy, login
+
+
+def ending_login(p, login, ox, oy, what):
+    p.s.type('Smith', login)
+    p.s.key('Return')
+    p.s.wait_for('%s: the first test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_FIRST), timeout=30)
+
+
+def ending_answer(p, ox, oy, what):
+    """"Paris" chosen in the first page's question."""
+    time.sleep(0.5)
+    faces = answer_faces(p.s.capture(), (ox + 40, oy + 40, 400, 140))
+    if len(faces) < 2:
+        p.s.save(p.s.capture(), 'faces.ppm')
+        raise AssertionError('%s: the question\'s answers were not found on the screen' % what)
+    p.s.click(*centre(faces[0]))
+    time.sleep(0.5)
+
+
+def ending_score(p, what):
+    """OK at Questions Left, then OK at the Score window."""
+    left = p.s.wait_window('Questions Left', timeout=30)
+    p.s.xdotool('windowfocus', '--sync', left)
+    p.s.key('Return')
+    score = p.wait_window_alone('Score', leaving=('Questions Left',), timeout=30)
+    p.s.xdotool('windowfocus', '--sync', score)
+    p.s.key('Return')
+
+
+def play_test_ended_by_actions(p):
+    """Under a window manager, a button on a test's question page that closes the course (515),
+    ends the player (512) or opens another course (20), pressed after an answer: OK at Questions
+    Left and at the Score window end the test, its record is written once, and then the button
+    does what it says: the course closes with the player running on, the player ends with status
+    0, the other course shows."""
+    p.s.window_manager()
+    other = ending_other_course(p)
+    for action in (515, 512, 20):
+        what = 'the test left by a button with action %d' % action
+        course = course_file(p, 'ending-%d.vcc' % action, ending_description(
+            first=ending_button(action, target=other if action == 20 else None, caption='Leave')), p.s.folder)
+        before = tracking_files(p)
+        main, ox, oy, login = ending_start(p, course, what)
+        title = p.s.name(main)
+        ending_login(p, login, ox, oy, what)
+        ending_answer(p, ox, oy, what)
+        p.s.click(ox + ENDING_LEAVE[0] + ENDING_LEAVE[2] // 2, oy + ENDING_LEAVE[1] + ENDING_LEAVE[3] // 2)
+        ending_score(p, what)
+        if action == 512:
+            code = wait_ended(p, p.s.player, what)
+            if code != 0:
+                raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+        elif action == 515:
+            deadline = time.time() + 30
+            while p.s.player.poll() is None and p.s.name(main) == title:
+                if time.time() > deadline:
+                    raise AssertionError('%s: the course did not close (title "%s")' % (what, p.s.name(main)))
+                time.sleep(0.2)
+        else:
+            deadline = time.time() + 30
+            while p.s.player.poll() is None and not close(p.s.capture().pixel(ox + 4, oy + 4), colour(ENDING_OTHER)):
+                if time.time() > deadline:
+                    raise AssertionError('%s: the other course did not show; log:\n%s' % (what, p.s.player_log()))
+                time.sleep(0.2)
+        check_recorded(p, before, what)
+        if action != 512:
+            time.sleep(1.0)
+            if p.s.player.poll() is not None:
+                raise AssertionError('%s: the player ended with %d; log:\n%s'
+                                     % (what, p.s.player.returncode, p.s.player_log()))
+            p.check_no_box('%s, afterwards' % what)
+            p.s.player.kill()
+            p.s.player.wait()
+
+
+def watch_alone(p, seconds, name, what, page=None, at=None):
+    """For that long the player runs on, its window named name is its only one besides the main
+    window (never two of them), and the page of colour page shows at at."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if p.s.player.poll() is not None:
+            raise AssertionError('%s: the player ended with %d; log:\n%s'
+                                 % (what, p.s.player.returncode, p.s.player_log()))
+        names = [n for _, n in p.other_windows()]
+        if names.count(name) > 1 or any(n != name for n in names):
+            p.s.save(p.s.capture(), 'held-test.ppm')
+            raise AssertionError('%s: the windows %s showed; log:\n%s' % (what, names, p.s.player_log()))
+        if page is not None and not close(p.s.capture().pixel(*at), colour(page)):
+            raise AssertionError('%s: the page changed (%s)' % (what, p.s.capture().pixel(*at)))
+        time.sleep(0.2)
+
+
+def play_test_timers_held(p):
+    """Under a window manager, the test's own dialogs hold the page's timed actions as the learner's
+    other dialogs do. A hidden timed button on the page that starts the test (515, 512, 20) does
+    nothing while the learner is at the Login window well past its tick, and its page is gone once
+    the learner has logged in. A timed Next on the test's last page does nothing while Questions
+    Left is up: one Questions Left, and none after the Score window."""
+    p.s.window_manager()
+    other = ending_other_course(p)
+    for action in (515, 512, 20):
+        what = 'the Login window over a timed %d' % action
+        course = course_file(p, 'login-held-%d.vcc' % action, ending_description(welcome=ending_button(
+            action, (520, 420, 80, 28), hidden=True, start=HELD_START, target=other if action == 20 else None)),
+            p.s.folder)
+        before = tracking_files(p)
+        main, ox, oy, login = ending_start(p, course, what)
+        watch_alone(p, 2 * HELD_START, 'Login', what, ENDING_WELCOME, (ox + 600, oy + 300))
+        ending_login(p, login, ox, oy, what)
+        watch_alone(p, HELD_START + 2, None, what + ', logged in', ENDING_FIRST, (ox + 600, oy + 20))
+        if tracking_texts(p, before, what, wait=0):
+            raise AssertionError('%s: a tracking file was written for a test still running' % what)
+        p.s.player.kill()
+        p.s.player.wait()
+    what = 'Questions Left over a timed Next'
+    course = course_file(p, 'left-held.vcc', ending_description(last=ending_button(
+        258, (520, 380, 80, 28), hidden=True, start=HELD_START)), p.s.folder)
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    p.s.click(ox + 565, oy + 436)  # Next
+    p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+    p.s.click(ox + 555, oy + 436)  # Finish
+    p.s.wait_window('Questions Left', timeout=30)
+    watch_alone(p, 2 * HELD_START + 2, 'Questions Left', what)
+    ending_score(p, what)
+    check_recorded(p, before, what)
+    p.s.wait_gone('Score', timeout=15)
+    watch_alone(p, HELD_START + 2, None, what + ', after the Score window')
+    p.s.player.kill()
+    p.s.player.wait()
+
+
+def play_test_ended_by_desktop(p):
+    """Under a window manager, the desktop ends the player while a test runs: SIGTERM, SIGHUP,
+    SIGINT and SIGQUIT after an answer, SIGTERM with every question answered but the test not
+    ended, SIGHUP at Questions Left, each end it with status 0 and
+    write the learner's record once, as OK at Questions Left does. SIGTERM at the Login window
+    ends it with no record. SIGTERM, SIGHUP, and SIGHUP followed by SIGTERM at the course's start-up
+    password end it with status 0 too."""
+    p.s.window_manager()
+    course = course_file(p, 'ending-desktop.vcc', ending_description(), p.s.folder)
+
+    def ended(what):
+        code = wait_ended(p, p.s.player, what)
+        if code != 0:
+            raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+    for how in ('SIGTERM', 'SIGHUP', 'SIGINT', 'SIGQUIT'):
+        what = '%s after an answer' % how
+        before = tracking_files(p)
+        main, ox, oy, login = ending_start(p, course, what)
+        ending_login(p, login, ox, oy, what)
+        ending_answer(p, ox, oy, what)
+        p.s.player.send_signal(getattr(signal, how))
+        ended(what)
+        check_recorded(p, before, what)
+    what = 'SIGTERM with every question answered, the test not ended'
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    ending_answer(p, ox, oy, what)
+    p.s.click(ox + 565, oy + 436)  # Next
+    p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+    time.sleep(0.5)
+    faces = answer_faces(p.s.capture(), (ox + 40, oy + 40, 400, 160))
+    if len(faces) < 2:
+        raise AssertionError('%s: the true/false answers were not found on the screen' % what)
+    p.s.click(*centre(faces[0]))
+    time.sleep(0.5)
+    p.s.player.send_signal(signal.SIGTERM)
+    ended(what)
+    check_recorded(p, before, what)
+    what = 'SIGHUP at Questions Left'
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    p.s.click(ox + 565, oy + 436)  # Next
+    p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+    p.s.click(ox + 555, oy + 436)  # Finish
+    p.s.wait_window('Questions Left', timeout=30)
+    p.s.player.send_signal(signal.SIGHUP)
+    ended(what)
+    check_recorded(p, before, what)
+    what = 'SIGTERM at the Login window'
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    p.s.type('Smith', login)
+    p.s.player.send_signal(signal.SIGTERM)
+    ended(what)
+    if tracking_texts(p, before, what, wait=2):
+        raise AssertionError('%s: a record was written of a test nobody logged into' % what)
+    locked_course = course_file(p, 'ending-locked.vcc', ending_description(password='Secret'), p.s.folder)
+    # A logout's SIGHUP and the shutdown's SIGTERM right after it: neither is lost.
+    for signals in (('SIGTERM',), ('SIGHUP',), ('SIGHUP', 'SIGTERM')):
+        what = '%s at the start-up password' % ' then '.join(signals)
+        p.s.start(p.player, [locked_course])
+        p.s.wait_window('Enter Password', timeout=30)
+        for how in signals:
+            p.s.player.send_signal(getattr(signal, how))
+        ended(what)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -3479,6 +3766,9 @@ SCENARIOS = {
     'held-by-contents': held_under('contents', (515, 512, 20, 258)),
     'held-by-index': held_under('index', (515, 512, 20, 258)),
     'held-by-others': play_held_by_others,
+    'test-ended-by-actions': play_test_ended_by_actions,
+    'test-timers-held': play_test_timers_held,
+    'test-ended-by-desktop': play_test_ended_by_desktop,
 }
 
 

@@ -200,8 +200,11 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
 int CCorvaneApp::ExitInstance() { return 0; }
 
 void CCorvaneApp::EndSession() {
+  m_bSessionEnded = true;
   AnswerNoMoreBoxes();
   if (m_frame) m_frame->SaveFrameState();
+  // Before the dialogs go: "Questions Left" up counts as the learner's wish to end the test.
+  if (m_view) m_view->RecordTestAtSessionEnd();
   // Each modal loop ends with its dialog; the code that waited on it goes on without an answer.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();

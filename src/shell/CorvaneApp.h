@@ -31,10 +31,14 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   bool OpenDocumentFile(const std::string& path);
   // Closes the open course and leaves the empty frame.
   void CloseDocument();
-  // The desktop ends the session (SIGTERM, SIGHUP): the frame keeps its placement, every dialog
-  // and message box goes unanswered, no question is asked any more (a running test ends without
-  // its end question), and the event loop ends, so the course closes as on File > Exit.
+  // The desktop ends the session (SIGTERM, SIGHUP, SIGINT, SIGQUIT): the frame keeps its
+  // placement, a running test the learner answered in is recorded as OK at "Questions Left"
+  // records it, every dialog and message box goes unanswered, no question is asked any more, and
+  // the event loop ends, so the course closes as on File > Exit.
   void EndSession();
+  // Whether the session was ended, also while start-up waited in a dialog before the main loop
+  // ran: then there is no main loop to run.
+  bool SessionEnded() const { return m_bSessionEnded; }
   // File Close: a running test ends first (its end question; a refusal keeps course and test).
   bool OnFileClose();
   // The recent-file entry index (0 for the newest): opens its course; one that cannot be opened
@@ -79,6 +83,7 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   CCorvaneView* m_view = nullptr;  // owned by the frame
   std::string m_coursePath;
   int m_bPackaged = 0;
+  bool m_bSessionEnded = false;
   int m_nCmdShow = 1;
   StartRoad m_road = StartRoad::EmptyFrame;
   CRecentFileList m_recent;

@@ -406,6 +406,18 @@ BOOL CCorvaneView::QueryEndTest() { return m_tests.QueryEndTest(); }
 
 int CCorvaneView::EndTest(BOOL abandon) { return m_tests.EndTest(abandon); }
 
+// The page's timed actions stand still until the test has ended, so none acts on the page that
+// is about to go.
+void CCorvaneView::EndTestThen(std::function<void()> then) {
+  auto hold = std::make_shared<CActionHold>();
+  platform::PostToWindow(this, [guard = QPointer<CCorvaneView>(this), hold, then = std::move(then)]() mutable {
+    if (!guard) return;
+    guard->EndTest(0);
+    hold.reset();
+    if (then) then();
+  });
+}
+
 int CCorvaneView::StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login) {
   return m_tests.StartTest(title, learner, login);
 }

@@ -106,6 +106,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // ----- Tests in the view and the media of the course ------------------------------------------
   BOOL QueryEndTest() override;
   int EndTest(BOOL abandon) override;
+  void EndTestThen(std::function<void()> then) override;
+  // The desktop ends the session under a running test: what the learner answered is recorded.
+  void RecordTestAtSessionEnd() { m_tests.RecordAtSessionEnd(); }
   int StartTest(const std::string& title, std::vector<std::string>& learner, int32_t login);
   BOOL IsTestRunning() const override;
   BOOL ExtractMediaToCache(const std::string& name, std::string& path) override;

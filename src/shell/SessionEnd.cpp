@@ -14,6 +14,10 @@
 
 namespace {
 
+// A logout or shutdown (SIGTERM, SIGHUP) and Ctrl+C or Ctrl+Backslash in the starting shell (SIGINT,
+// SIGQUIT) all end the player the same way.
+constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 // The signal handler only writes a byte; the event loop reads it.
 int g_signalPipe[2] = {-1, -1};
 
@@ -42,19 +46,19 @@ void CloseCaches() {
 void InstallSessionEndSignals(QObject* owner, std::function<void()> end) {
   if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, end = std::move(end)] {
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [end = std::move(end)] {
     char bytes[16];
     while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
     }
-    notifier->setEnabled(false);
     end();
   });
+  // The handlers stay: a signal that comes after the first (a shutdown's SIGTERM after a
+  // logout's SIGHUP) asks again for the end instead of being lost or killing the player mid-way.
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);
+  for (const int signal : kSessionEndSignals) ::sigaction(signal, &action, nullptr);
 }
 
 void AnswerNoMoreBoxes() { platform::SetMessageBoxPresenter(Unanswered); }

@@ -6,8 +6,8 @@
 
 class QObject;
 
-// Calls `end` from the event loop of the interface thread when SIGTERM or SIGHUP arrives. Only
-// the first such signal is handled so: a second one ends the program at once, as it did before.
+// Calls `end` from the event loop of the interface thread when SIGTERM, SIGHUP, SIGINT or SIGQUIT
+// arrives, each time one does (signals that come together may be taken as one).
 void InstallSessionEndSignals(QObject* owner, std::function<void()> end);
 
 // From now on every message box is answered at once with no button (0), as one that could not be

@@ -56,6 +56,7 @@ void CViewTests::ReturnNow() { m_model.GetPageStack().DoReturn(m_model.GetView()
 void CViewTests::ClearEndState() {
   m_bEndProcessed = m_bCertificateConfigured = m_bCertificateEvaluated = 0;
   m_bCertificateShown = m_bScoreDialogWanted = m_bReviewAllowed = 0;
+  m_bLoggedIn = m_bAskingToEnd = 0;
 }
 
 void CViewTests::Reset() {
@@ -81,11 +82,18 @@ int CViewTests::StartTest(const std::string& title, std::vector<std::string>& le
   dlg.SetCompoundFile(CourseFileOf(m_model));
   dlg.SetTitle(title);
   dlg.SetLoginSetting(login);
-  const int result = dlg.DoModal();
-  if (result == platform::kIdOk)
+  int result = 0;
+  {
+    // A timed action of the page behind must not end or leave a test the learner is logging into.
+    CActionHold hold;
+    result = dlg.DoModal();
+  }
+  if (result == platform::kIdOk) {
     learner = dlg.GetLearnerFields();
-  else
+    m_bLoggedIn = 1;
+  } else {
     --m_nNesting;
+  }
   return result;
 }
 
@@ -125,12 +133,31 @@ int CViewTests::QueryEndTest() {
                          platform::kMbOkCancel | platform::kMbIconExclamation);
   CNavObjBase* book = m_pTestBook ? m_pTestBook : m_model.GetBooks().GetCurrentBook();
   if (!book) return 1;
+  // The page's timed actions wait for the answer: a timed Next under it would ask again.
+  CActionHold hold;
   CQuestionsLeftDlg dlg(&book->GetScoreRecord(), &m_model.GetBooks());
   if (dlg.CountUnanswered() == 0) {
     AppMessageBox(kMsgTestComplete, "Test Complete", platform::kMbOk | platform::kMbIconExclamation);
     return 1;
   }
-  return dlg.DoModal();
+  m_bAskingToEnd = 1;
+  const int result = dlg.DoModal();
+  m_bAskingToEnd = 0;
+  return result;
+}
+
+void CViewTests::RecordAtSessionEnd() {
+  if (m_nNesting == 0 || !m_bLoggedIn || m_bEndProcessed || s_bReviewRunning) return;
+  CNavObjBase* scored = m_pTestBook ? m_pTestBook : m_model.GetBooks().GetCurrentBook();
+  if (!scored) return;
+  CScoreRecord& record = scored->GetScoreRecord();
+  bool answered = false;
+  for (int32_t i = 0; i < record.GetSize() && !answered; ++i)
+    answered = record.GetAt(i).m_nDone != 0 || record.GetAt(i).m_nTriesUsed > 0;
+  // A learner who logged in and neither answered nor asked to end has taken no test yet.
+  if (!answered && !m_bAskingToEnd) return;
+  m_bEndProcessed = 1;
+  record.WriteScore(m_model.GetSettings().GetTrackingOptions());
 }
 
 // ---- ending -------------------------------------------------------------------------------------

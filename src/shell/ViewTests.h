@@ -36,6 +36,10 @@ class CViewTests {
   // 7 when none was asked.
   int EndTest(BOOL abandon);
   BOOL IsTestRunning() const { return m_nNesting > 0 ? 1 : 0; }
+  // The session ends with nobody left to ask: a running test the learner logged into and answered
+  // in (or asked to end) is recorded as OK at "Questions Left" records it; nothing is shown and
+  // the page stays. A test already recorded, or still at its login, is left as it is.
+  void RecordAtSessionEnd();
   // The course closed under a test: its books are gone, so nothing of the test is kept (no book
   // to point into, no nesting that would refuse the next test, no review in progress).
   void Reset();
@@ -65,6 +69,8 @@ class CViewTests {
   BOOL m_bCertificateShown = 0;
   BOOL m_bScoreDialogWanted = 0;
   BOOL m_bReviewAllowed = 0;
+  BOOL m_bLoggedIn = 0;
+  BOOL m_bAskingToEnd = 0;
   // One review at a time in the whole program.
   static BOOL s_bReviewRunning;
 };

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CorvaneView.h"
 #include "shell/ViewTestSupport.h"
+#include "storage/Action.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
@@ -510,4 +511,77 @@ TEST(ViewTestsTest, TheEndWritesTheTestBooksRecordFromAnyBook) {
   view.tests.EndTest(0);
   EXPECT_EQ(written, &record);
   EXPECT_EQ(view.Main()->GetScoreRecord().IsScoreWritten(), 0);
+}
+
+TEST(ViewTestsTest, TheLoginAndQuestionsLeftHoldThePagesTimedActions) {
+  TestSide side;
+  ScriptedBoxes boxes;
+  FlowView view;
+  std::vector<bool> held;
+  CLoginDlg::SetPresenter([&held](CLoginDlg& dlg) {
+    held.push_back(CActionHold::IsHeld());
+    dlg.SetLearnerFields({"Ada", "Lovelace"});
+    return platform::kIdOk;
+  });
+  CQuestionsLeftDlg::SetPresenter([&held](CQuestionsLeftDlg&) {
+    held.push_back(CActionHold::IsHeld());
+    return platform::kIdCancel;
+  });
+  ASSERT_FALSE(CActionHold::IsHeld());
+  ASSERT_TRUE(view.StartFinalTest());
+  EXPECT_FALSE(CActionHold::IsHeld());
+  Answer(*view.tests.GetTestBook(), 1, 2, 33.0);
+  EXPECT_EQ(view.tests.QueryEndTest(), platform::kIdCancel);
+  EXPECT_FALSE(CActionHold::IsHeld());
+  EXPECT_EQ(held, (std::vector<bool>{true, true}));
+}
+
+// The desktop ends the session under a test: what the learner answered is written once, as OK at
+// Questions Left writes it; a test nobody has logged into yet, or one with no answer, is not.
+TEST(ViewTestsTest, TheSessionsEndRecordsOnlyATestTheLearnerTook) {
+  struct Case {
+    const char* what;
+    int answered;      // answers given in the test book before the end
+    bool atLogin;      // the end comes while the Login is up
+    bool atLeft;       // the end comes while Questions Left is up
+    int writes;
+  } cases[] = {
+      {"an answer given", 1, false, false, 1},
+      {"every question answered, the test not ended", 3, false, false, 1},
+      {"no answer yet", 0, false, false, 0},
+      {"the Login up", 0, true, false, 0},
+      {"Questions Left up with no answer", 0, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    TestSide side;
+    ScriptedBoxes boxes;
+    FlowView view;
+    // Answers in a lesson book are no test's.
+    Answer(*view.Main(), 2, 0, 100.0);
+    CLoginDlg::SetPresenter([&view, &c](CLoginDlg& dlg) {
+      if (c.atLogin) {
+        view.tests.RecordAtSessionEnd();
+        return platform::kIdCancel;
+      }
+      dlg.SetLearnerFields({"Ada", "Lovelace"});
+      return platform::kIdOk;
+    });
+    CQuestionsLeftDlg::SetPresenter([&view](CQuestionsLeftDlg&) {
+      view.tests.RecordAtSessionEnd();
+      return platform::kIdCancel;
+    });
+    const BOOL started = view.StartFinalTest();
+    if (!c.atLogin) {
+      ASSERT_TRUE(started) << c.what;
+      Answer(*view.tests.GetTestBook(), c.answered, 3 - c.answered, 0.0);
+      if (c.atLeft)
+        view.tests.QueryEndTest();
+      else
+        view.tests.RecordAtSessionEnd();
+      // A second signal writes nothing more.
+      view.tests.RecordAtSessionEnd();
+    }
+    EXPECT_EQ(side.writes, c.writes) << c.what;
+    EXPECT_EQ(side.scoreDialogs, 0) << c.what;
+  }
 }

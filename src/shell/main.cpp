@@ -76,7 +76,13 @@ int main(int argc, char** argv) {
   InstallSessionEndSignals(&qtApp, [&app] { app.EndSession(); });
   CloseCachesAtExit();
   ClearEndedFallbackCaches();
-  if (!app.InitInstance(args)) return 1;
+  const bool started = app.InitInstance(args);
+  // Ended while start-up waited for an answer (the course's password): nothing is left to run.
+  if (app.SessionEnded()) {
+    app.ExitInstance();
+    return 0;
+  }
+  if (!started) return 1;
   platform::ScheduleScreenshot(app.MainFrame());
   const int code = QApplication::exec();
   app.ExitInstance();

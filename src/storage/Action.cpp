@@ -395,9 +395,11 @@ bool CAction::Perform() {
 }
 
 bool CAction::EndTestThenPost(int32_t command) {
-  if (m_pView->QueryEndTest() != 1) return true;
-  m_pView->EndTest(0);
-  m_pView->PostFrameCommand(command);
+  // Ending the test deletes the page that owns this action: from here on only copies are used.
+  CModelView* view = m_pView;
+  const std::shared_ptr<const bool> alive = Alive();
+  if (view->QueryEndTest() != 1 || !*alive) return true;
+  view->EndTestThen([view, command] { view->PostFrameCommand(command); });
   return true;
 }
 
@@ -536,11 +538,15 @@ bool CAction::OpenCourseFile() {
     AppMessageBox(kMsgFile + 5, "File Not Found.", platform::kMbIconStop);
     return true;
   }
-  if (m_pView->QueryEndTest() != 1) return true;
-  m_pView->EndTest(0);
-  m_pView->PostFrameCommand(kCmdFileClose);
-  m_pView->SetPendingCourse(found.path);
-  m_pView->PostFrameCommand(kCmdFileOpen);
+  // Ending the test deletes the page that owns this action: from here on only copies are used.
+  CModelView* view = m_pView;
+  const std::shared_ptr<const bool> alive = Alive();
+  if (view->QueryEndTest() != 1 || !*alive) return true;
+  view->EndTestThen([view, path = found.path] {
+    view->PostFrameCommand(kCmdFileClose);
+    view->SetPendingCourse(path);
+    view->PostFrameCommand(kCmdFileOpen);
+  });
   return true;
 }
 

@@ -132,6 +132,13 @@ class CModelView {
     (void)abandon;
     return 1;
   }
+  // Ends the running test as EndTest(0) does, then calls then (at once here). Ending a test takes
+  // its page down, and the action asking may belong to that page: a view with an event loop does
+  // both after the asking handler has returned, so then carries copies and never the action.
+  virtual void EndTestThen(std::function<void()> then) {
+    EndTest(0);
+    if (then) then();
+  }
   // Selects that answer of that question on the page shown.
   virtual void SelectAnswer(const std::string& question, const std::string& answer) { (void)question, (void)answer; }
 
