@@ -36,6 +36,8 @@ class CViewTests {
   // 7 when none was asked.
   int EndTest(BOOL abandon);
   BOOL IsTestRunning() const { return m_nNesting > 0 ? 1 : 0; }
+  // The learner passed and the test's end shows its certificate page.
+  BOOL IsCertificateShown() const { return m_bCertificateShown; }
   // The course closed under a test: its books are gone, so nothing of the test is kept (no book
   // to point into, no nesting that would refuse the next test, no review in progress).
   void Reset();
