@@ -276,6 +276,22 @@ def image_places(description):
     return places
 
 
+def keys_enter_the_questions(p, home, questions, what, origin=(0, 0), home_at=(600, 300)):
+    """Outside a test, Page Down on a book's last page turns to the first page of the next book, as
+    Next does, though a test takes its questions from that book; Page Up comes back. home is the
+    colour of the page left (at home_at of the page), questions that of the first question page (at
+    600,20)."""
+    p.s.xdotool('windowfocus', '--sync', p.s.main_window())
+    p.s.key('Next')
+    p.s.wait_for('%s: the questions after Page Down' % what,
+                 page_colour_at(origin[0] + 600, origin[1] + 20, questions))
+    p.check_no_box('%s, on the questions outside the test,' % what)
+    p.s.key('Prior')
+    p.s.wait_for('%s: back after Page Up' % what,
+                 page_colour_at(origin[0] + home_at[0], origin[1] + home_at[1], home))
+    p.check_no_box('%s, back from the questions,' % what)
+
+
 def keys_hold_the_page(p, keys, what, origin=(0, 0), size=(640, 480)):
     """Pressing keys leaves the page on the screen as it was. F1, pressed behind them, reaching the
     desktop's opener tells that the player has taken every key in (it takes them in the order
@@ -328,8 +344,8 @@ def play_test_demo(p):
     shot = p.s.wait_for('the welcome page', page_colour_at(600, 300, welcome))
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 640, 480, 'the welcome page')
-    # The exam's questions are the book after the welcome page's: the page keys go nowhere.
-    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the welcome page, outside the test')
+    # The exam's questions are the book after the welcome page's: the page keys turn to them and back.
+    keys_enter_the_questions(p, welcome, 0x00E0FFE0, 'the welcome page, outside the test')
     p.s.click(120, 136)  # "Start the test"
     take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam',
                   lambda p, next_button: answer_and_come_back(
@@ -958,9 +974,9 @@ def play_opened_from_the_menu(p):
         raise AssertionError('no menu bar above the page (the page starts at row %d)' % top)
     if h < top + 480 or not close(shot.pixel(600, y + top + 479), welcome):
         raise AssertionError('the page is cut: it starts at row %d of a %d-row window' % (top, h))
-    # Opened from the menu as from the command line: the page keys do not walk into the exam.
-    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the welcome page opened from the menu',
-                       origin=(x, top))
+    # Opened from the menu as from the command line: the page keys turn to the exam's questions, the
+    # next book, and back.
+    keys_enter_the_questions(p, 0x00FFE0C0, 0x00E0FFE0, 'the welcome page opened from the menu', origin=(x, top))
     # File > Print Setup, through the menu's keys: centred on the player and whole on the screen.
     main_window = p.s.main_window()
     main = p.s.geometry(main_window)
@@ -1042,8 +1058,8 @@ def play_tour(p):
     p.s.wait_for('more questions', lambda shot: close(shot.pixel(630, 430), colour(0x00FFF0E0)))
     p.s.click(*next_button)
     p.s.wait_for('the test page', page_colour_at(630, 20, 0x00E0E0FF))
-    # The test's questions are the book after this one: the page keys go nowhere from here.
-    keys_hold_the_page(p, ['Next', 'Next', 'Prior', 'Next'], 'the tour\'s last page, outside the test')
+    # The test's questions are the book after this one: the page keys turn to them and back.
+    keys_enter_the_questions(p, 0x00E0E0FF, 0x00E0FFE0, 'the tour\'s last page, outside the test', home_at=(630, 20))
     # The test admits the learners its page names (Smith or Jones), no one else.
     p.s.click(130, 156)  # "Start the test"
     login = p.s.wait_window('Login')
@@ -2934,17 +2950,22 @@ def packaged_copy_elsewhere(p, copy):
 CERTIFICATE_COLOURS = (0x00FFE0C0, 0x00E0FFE0, 0x00C0E0FF)  # start page, question page, certificate
 
 
-def certificate_description(lines):
+NEXT_ON_CERTIFICATE = ['    button', '      place 520 420 90 32', '      action', '        id 258', '      end', '    end']
+SCORE_ON_START = ['    question SCORE', '      place 40 200 560 50', '      show login2 points percent', '    end']
+
+
+def certificate_description(lines, way=NEXT_ON_CERTIFICATE, start_extra=()):
     """A course whose start page's button starts a test of one true/false question; the test, with a
     pass mark of 50 percent, names its certificate page by lines; the certificate page is titled
-    "Well done" (GUID 5 -6 7 8) in a book of id 3."""
+    "Well done" (GUID 5 -6 7 8) in a book of id 3, with the lines of way (its Next button) on it;
+    start_extra goes on the start page."""
     start, question, certificate = CERTIFICATE_COLOURS
     return (['settings', '  width 640', '  height 480', 'end',
              'test CERT.TST', '  title "Certificate test"', '  certificate 1', '  minimum 50'] + lines +
             ['  book QUIZ.NAV', 'end',
              'book MAIN.NAV', '  id 1', '  page', '    title Start', '    solid 1', '    background 0x%08X' % start,
              '    button', '      place 40 120 160 32', '      caption "Start the test"', '      action',
-             '        id 260', '        nav-object CERT.TST', '      end', '    end', '  end', 'end',
+             '        id 260', '        nav-object CERT.TST', '      end', '    end'] + list(start_extra) + ['  end', 'end',
              'book QUIZ.NAV', '  id 2', '  page', '    title Question', '    solid 1',
              '    background 0x%08X' % question,
              '    question TF', '      place 40 40 400 160', '      name "The Seine flows through Paris"',
@@ -2952,7 +2973,26 @@ def certificate_description(lines):
              '    button', '      place 520 420 90 32', '      action', '        id 258', '      end', '    end',
              '  end', 'end',
              'book END.NAV', '  id 3', '  page', '    title "Well done"', '    guid 5 -6 7 8', '    solid 1',
-             '    background 0x%08X' % certificate, '  end', 'end'])
+             '    background 0x%08X' % certificate] + list(way) + ['  end', 'end'])
+
+
+def pass_to_the_certificate(p, name):
+    """Starts the test from the start page, answers its question right and ends it with Next: after
+    "Test Complete", the certificate page."""
+    start, question, certificate = CERTIFICATE_COLOURS
+    p.s.click(120, 136)  # Start the test
+    p.s.wait_for('%s: the question page' % name, page_colour_at(600, 300, question))
+    time.sleep(0.5)
+    faces = answer_faces(p.s.capture(), (40, 40, 400, 160))
+    if len(faces) != 2:
+        raise AssertionError('%s: the question shows %d answers, not True and False' % (name, len(faces)))
+    p.s.click(*centre(faces[0]))  # True, the right answer
+    time.sleep(0.5)
+    p.s.click(565, 436)  # Next on the test's last page ends it
+    done = p.wait_window_alone('Halvenworks')
+    p.s.xdotool('windowfocus', '--sync', done)
+    p.s.key('Return')  # "Test Complete"
+    return p.s.wait_for('%s: the certificate page' % name, page_colour_at(600, 300, certificate), timeout=15)
 
 
 def play_certificate(p):
@@ -2960,40 +3000,108 @@ def play_certificate(p):
     the description may name it (by its title, by book and GUID, by all three), on the real player:
     the test started with its button, the question answered right, Next on the test's last page, the
     "Test Complete" box answered, then the certificate page instead of "Can't find configured
-    certificate". A certificate page the player would not find is refused by the builder at its
-    line."""
+    certificate"; its Next button, Page Down and Page Up each end the test there and bring the
+    learner back to the start page. A certificate page the player would not find, and one with no
+    way on, are refused by the builder at their line."""
     start, question, certificate = CERTIFICATE_COLOURS
     forms = {
-        'by-title': ['  certificate-page "Well done"'],
-        'by-book-and-guid': ['  certificate-book 3', '  certificate-guid 5 -6 7 8'],
-        'by-all-three': ['  certificate-book 3', '  certificate-guid 5 -6 7 8', '  certificate-page "Well done"'],
+        'by-title': (['  certificate-page "Well done"'], lambda: p.s.click(565, 436)),
+        'by-book-and-guid': (['  certificate-book 3', '  certificate-guid 5 -6 7 8'], lambda: p.s.key('Next')),
+        'by-all-three': (['  certificate-book 3', '  certificate-guid 5 -6 7 8', '  certificate-page "Well done"'],
+                         lambda: p.s.key('Prior')),
     }
-    for name, lines in forms.items():
+    for name, (lines, leave) in forms.items():
         build_course(p, name, certificate_description(lines))
         p.start(os.path.join(p.s.folder, name))
         p.s.wait_for('%s: the start page' % name, page_colour_at(600, 300, start), timeout=15)
-        p.s.click(120, 136)  # Start the test
-        shot = p.s.wait_for('%s: the question page' % name, page_colour_at(600, 300, question))
-        time.sleep(0.5)
-        faces = answer_faces(p.s.capture(), (40, 40, 400, 160))
-        if len(faces) != 2:
-            raise AssertionError('%s: the question shows %d answers, not True and False' % (name, len(faces)))
-        p.s.click(*centre(faces[0]))  # True, the right answer
-        time.sleep(0.5)
-        p.s.click(565, 436)  # Next on the test's last page ends it
-        done = p.wait_window_alone('Halvenworks')
-        p.s.xdotool('windowfocus', '--sync', done)
-        p.s.key('Return')  # "Test Complete"
-        shot = p.s.wait_for('%s: the certificate page' % name, page_colour_at(600, 300, certificate), timeout=15)
+        shot = pass_to_the_certificate(p, name)
         p.s.save(shot, 'certificate-%s.ppm' % name)
         time.sleep(1.0)
         p.check_no_box('%s: with the certificate shown' % name)
+        p.s.xdotool('windowfocus', '--sync', p.s.main_window())
+        leave()
+        p.s.wait_for('%s: the start page after the certificate' % name, page_colour_at(600, 300, start), timeout=15)
+        time.sleep(0.5)
+        p.check_no_box('%s: back on the start page' % name)
         stop_player(p)
     # The example FORMAT.md once gave: a book and GUID that name no page of the course.
     said, _ = build_course(p, 'unknown', certificate_description(
         ['  certificate-book 3', '  certificate-guid 1 2 3 4', '  certificate-page "Well done"']), status=1)
     if ':10: book 3 has no page with the GUID 1 2 3 4' not in said:
         raise AssertionError('a GUID of no page: %s' % said)
+    # A certificate page as FORMAT.md once showed it: nothing on it leads on. Refused at its page line.
+    lines = certificate_description(['  certificate-page "Well done"'], way=())
+    at = lines.index('book END.NAV') + 3
+    said, _ = build_course(p, 'no-way-on', lines, status=1)
+    if (':%d: the page "Well done" is the certificate of the test "CERT.TST", and nothing on it leads on' % at
+            not in said):
+        raise AssertionError('a certificate page without a way on (its page at line %d): %s' % (at, said))
+
+
+def play_certificate_managed(p):
+    """Under a window manager, a certificate page with no way on (a course made before the builder
+    refused one, here with its checks off) and a Score dialog at the test's end: a learner who passes
+    and presses Page Down on the certificate page gets the Score dialog, then the start page, whose
+    score display reads again as before the test (no score of the learner left for the next one).
+    Passing again, the learner closes the window on the certificate page: the Score dialog, and no
+    second "Test Complete", then the player ends with status 0."""
+    p.s.window_manager()
+    start, question, certificate = CERTIFICATE_COLOURS
+    build_course(p, 'stuck', ['unchecked-references'] + certificate_description(
+        ['  certificate-page "Well done"', '  score-dialog 1'], way=(), start_extra=SCORE_ON_START))
+    p.start(os.path.join(p.s.folder, 'stuck'))
+    deadline = time.time() + 15
+    while time.time() < deadline and not p.s.main_window():
+        time.sleep(0.1)
+    main = p.s.main_window()
+    # The manager's frame puts the page elsewhere than the screen's corner: its top-left pixel.
+    x, y = p.s.origin(main)
+    shot = p.s.wait_for('the start page', page_colour_at(x + 600, y + 300, start), timeout=15)
+    y = next(row for row in range(y, y + 300) if close(shot.pixel(x + 600, row), colour(start)))
+    time.sleep(0.5)
+    before = p.s.capture()
+    for round, leave in (('Page Down', lambda: p.s.key('Next')), ('closing the window', lambda: p.s.key('alt+F4'))):
+        p.s.click(x + 120, y + 136)  # Start the test
+        p.s.wait_for('%s: the question page' % round, page_colour_at(x + 600, y + 300, question))
+        time.sleep(0.5)
+        faces = answer_faces(p.s.capture(), (x + 40, y + 40, 400, 160))
+        if len(faces) != 2:
+            raise AssertionError('%s: the question shows %d answers, not True and False' % (round, len(faces)))
+        p.s.click(*centre(faces[0]))  # True
+        time.sleep(0.5)
+        p.s.click(x + 565, y + 436)  # Next ends the test
+        done = p.wait_window_alone('Halvenworks')
+        p.s.xdotool('windowfocus', '--sync', done)
+        p.s.key('Return')  # "Test Complete"
+        p.s.wait_for('%s: the certificate page' % round, page_colour_at(x + 600, y + 300, certificate), timeout=15)
+        time.sleep(1.0)
+        p.check_no_box('%s: with the certificate shown' % round)
+        p.s.xdotool('windowfocus', '--sync', main)
+        leave()
+        score = p.wait_window_alone('Score', timeout=15)
+        p.s.xdotool('windowfocus', '--sync', score)
+        p.s.key('Return')
+        p.s.wait_gone('Score')
+        if round == 'closing the window':
+            try:
+                code = p.s.player.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                raise AssertionError('the player did not end when its window was closed on the certificate; log:\n'
+                                     + p.s.player_log())
+            if code != 0:
+                raise AssertionError('the player ended with %d; log:\n%s' % (code, p.s.player_log()))
+            p.s.player = None
+            break
+        p.s.wait_for('%s: the start page after the Score dialog' % round, page_colour_at(x + 600, y + 300, start),
+                     timeout=15)
+        time.sleep(1.0)
+        p.check_no_box('%s: back on the start page' % round)
+        after = p.s.capture()
+        bad = differing(after, before, x + 40, y + 200, x + 40, y + 200, 560, 50)
+        if bad > 0:
+            p.s.save(after, 'score-after-test.ppm')
+            raise AssertionError('the start page\'s score display changed after the test (%d pixels): the score '
+                                 'of the learner before shows' % bad)
 
 
 def course_file(p, name, description, folder):
@@ -3760,6 +3868,7 @@ SCENARIOS = {
     'work-area-managed': play_work_area_managed,
     'packaged-copy': play_packaged_copy,
     'certificate': play_certificate,
+    'certificate-managed': play_certificate_managed,
     'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
     'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
     'screen-size-changes-managed': play_screen_size_changes_managed,

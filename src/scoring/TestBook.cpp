@@ -166,22 +166,28 @@ std::unique_ptr<CTestBook> AssembleTestBook(CNavObjArray& books, const std::stri
   return test;
 }
 
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt, bool entering) {
-  if (dynamic_cast<const CTestBook*>(&book)) return true;
+std::vector<CertificatePageRef> FindCertificatePages(CPmtFile* pmt) {
+  std::vector<CertificatePageRef> pages;
   for (const TestListRow& row : FindCourseTests(pmt)) {
     CTestCfg cfg;
     cfg.SetCourseFile(pmt);
-    if (!cfg.Load(row.fileName)) continue;
-    if (cfg.m_nShowCertificate && cfg.m_nCertificateBookId == book.GetPageBookId(index) &&
-        cfg.m_certificateGuid == book.GetPageGuid(index))
-      return true;
-    // Matched as the assembly matches its rows: included rows, by the exact file name.
-    for (int32_t e = 0; entering && e < cfg.GetSize(); ++e) {
-      const CTestCfgElement element = cfg.GetElement(e);
-      if (element.GetInclude() == 1 && element.GetBookFile() == book.GetFileName()) return true;
-    }
+    if (cfg.Load(row.fileName) && cfg.m_nShowCertificate)
+      pages.push_back({cfg.m_nCertificateBookId, cfg.m_certificateGuid});
   }
-  return false;
+  return pages;
+}
+
+bool IsCertificatePage(const std::vector<CertificatePageRef>& certificates, const CNavObjBase& book, int32_t index) {
+  if (!book.IsValidPage(index)) return false;
+  const int32_t bookId = book.GetPageBookId(index);
+  const CGuid guid = book.GetPageGuid(index);
+  return std::any_of(certificates.begin(), certificates.end(),
+                     [&](const CertificatePageRef& c) { return c.bookId == bookId && c.guid == guid; });
+}
+
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt) {
+  if (dynamic_cast<const CTestBook*>(&book)) return true;
+  return IsCertificatePage(FindCertificatePages(pmt), book, index);
 }
 
 bool IsTestBookTitle(const std::string& title) {

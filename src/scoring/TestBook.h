@@ -38,12 +38,20 @@ class CTestBook : public CNavObjBase {
 // Whether a title is a test book's ("...TST", exact case).
 bool IsTestBookTitle(const std::string& title);
 
+// The pages the course's tests show a passing learner (of the tests that show a certificate), by
+// book id and GUID.
+struct CertificatePageRef {
+  int32_t bookId = -1;
+  CGuid guid;
+};
+std::vector<CertificatePageRef> FindCertificatePages(CPmtFile* pmt);
+// Whether page index of the book is one of those.
+bool IsCertificatePage(const std::vector<CertificatePageRef>& certificates, const CNavObjBase& book, int32_t index);
+
 // Whether the course keeps page index of the book for its tests: a page of the test book a running
-// test assembled, or a test's certificate page; and, when the learner would enter the book from
-// another (entering), a page of a book that one of the course's test configurations takes its
-// questions from. A learner meets these pages through a test only; the other pages of a book
-// the learner is already in are theirs to read.
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt, bool entering);
+// test assembled, or a test's certificate page. The books a test takes its questions from are
+// lessons too: a learner pages through them as Next does.
+bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt);
 
 // Assembles a new test book over the books of the array (the book is not added to it) through the
 // installed assembly; title receives the test's title. None when no test book can be built.

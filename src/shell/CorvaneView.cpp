@@ -156,6 +156,7 @@ void CCorvaneView::OnInitialUpdate() {
   CFunctionTrace trace("CCorvaneView::OnInitialUpdate");
   WaitCursor wait;
   DeleteCurrentPage();
+  m_certificates.reset();
   if (!m_pDocument || !m_pDocument->GetCourseFile().IsOpen()) return;
   show();
   Trace("Loading course settings");
@@ -191,12 +192,21 @@ void CCorvaneView::OnCourseReset() {
   m_jump.Clear();
   m_pSelectedEditor = nullptr;
   m_tests.Reset();
+  m_certificates.reset();
 }
 
 void CCorvaneView::OnTimer(int id) {
   if (m_nFirstPageTimer != 0 && id == m_nFirstPageTimer) {
     KillTimer(id);
     m_nFirstPageTimer = 0;
+    // A first book without a page (a placeholder) would leave the learner an empty window with
+    // no way on: the course starts in the first book that has a page to show.
+    CNavObjBase* book = GetCurrentBook();
+    for (int32_t i = 0; book && !book->IsValidPage(0) && i < Books().GetSize(); ++i)
+      if (CNavObjBase* other = Books().GetAt(i); other && other->IsValidPage(0)) {
+        Books().SetCurrentBook(other);
+        break;
+      }
     OnPageFirst();
   }
 }
@@ -208,6 +218,13 @@ void CCorvaneView::DeleteCurrentPage() {
   m_model.DeleteCurrentPage();
 }
 
+bool CCorvaneView::MayShowPage(const CNavObjBase& book, int32_t index) {
+  // A certificate is the reward of a pass: only the end of a test the learner passed shows it.
+  if (m_tests.IsCertificateShown()) return true;
+  if (!m_certificates) m_certificates = FindCertificatePages(m_pDocument ? &m_pDocument->GetCourseFile() : nullptr);
+  return !IsCertificatePage(*m_certificates, book, index);
+}
+
 void CCorvaneView::GoToPage(int32_t index, int32_t save) {
   if (CPage* page = GetCurrentPage()) {
     (void)save;  // the page writer stores nothing
@@ -215,6 +232,12 @@ void CCorvaneView::GoToPage(int32_t index, int32_t save) {
   }
   m_pSelectedEditor = nullptr;
   CNavObjBase* book = GetCurrentBook();
+  if (book && !MayShowPage(*book, index)) {
+    // Nothing changes: the learner stays on the page shown, in its own book.
+    CPage* shown = GetCurrentPage();
+    if (shown && shown->GetBook() && Books().Find(shown->GetBook()) >= 0) Books().SetCurrentBook(shown->GetBook());
+    return;
+  }
   if (book) book->Save();
   // The model drops the old page, shows the entry and gives page and document their title; an
   // entry that is not filled shows nothing (the old page is gone all the same).
@@ -268,8 +291,8 @@ BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
     const bool testRunning = IsTestRunning() != 0;
     CPmtFile* pmt = m_pDocument ? &m_pDocument->GetCourseFile() : nullptr;
     bool testOnly = false;
-    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt, false);
-    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt, true);
+    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt);
+    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt);
     step = DecideKeyMove(step, testRunning, testOnly);
   }
   switch (step) {
@@ -344,7 +367,7 @@ BOOL CCorvaneView::PerformQueuedJump() {
   } else if ((target = Books().FindBookById(jump.m_nBookId)) != nullptr) {
     index = target->FindPage(jump.m_nBookId, jump.m_guid);
   }
-  if (index == -1 || !target) return 0;
+  if (index == -1 || !target || !MayShowPage(*target, index)) return 0;
   CNavObjBase* current = GetCurrentBook();
   if (current) current->Save();
   switch (jump.m_nKind) {

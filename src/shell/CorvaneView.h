@@ -8,7 +8,9 @@
 // through CViewServices, which the view implements once.
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Surface.h"
 #include "platform/CommandTarget.h"
@@ -17,6 +19,7 @@
 #include "shell/JumpControl.h"
 #include "shell/ViewCommandTable.h"
 #include "shell/ViewTests.h"
+#include "scoring/TestBook.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
 #include "storage/qt/MediaExtraction.h"
@@ -49,6 +52,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // Drops everything of the open course and leaves the view empty.
   void ResetView();
   void GoToPage(int32_t index, int32_t save) override;
+  // Whether page index of the book may show now: every page but a test's certificate, which shows
+  // only at the end of a test the learner passed. GoToPage and the deferred jump refuse the rest.
+  bool MayShowPage(const CNavObjBase& book, int32_t index);
   BOOL GoToPageByGuid(int32_t bookId, const CGuid& guid);
   void OnPageFirst();
   void OnPageLast();
@@ -215,6 +221,8 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   int32_t m_nDefaultMode = 0;
   int m_nFirstPageTimer = 0;
   CQueuedJump m_jump;
+  // The open course's certificate pages, read once it shows a page.
+  std::optional<std::vector<CertificatePageRef>> m_certificates;
   int32_t m_bClipboardFilled[3] = {0, 0, 0};  // image, function button, question; nothing fills them
   CViewTests m_tests{m_model, *this};
   CCourseOps m_courseOps{m_model, *this};

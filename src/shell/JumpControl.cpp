@@ -16,6 +16,8 @@ MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly) {
   switch (step) {
     case MoveStep::kShowPage: return testRunning || !targetTestOnly ? step : MoveStep::kNothing;
     case MoveStep::kAdvanceBook: return !testRunning && !targetTestOnly ? step : MoveStep::kNothing;
+    // Mode 5 is the certificate page's: the test is scored and its end is all that is left.
+    case MoveStep::kEndTest: return step;
     default: return MoveStep::kNothing;
   }
 }

@@ -22,7 +22,9 @@ enum class MoveStep {
 MoveStep DecideMove(int32_t mode, bool hasPage, bool chapterStart);
 
 // What Page Down (Page Up) takes of the step Next (Previous) decides. The keys only turn pages: a
-// return, the end of a test and its question are left to the course's buttons. During a running
+// return and the question whether a test may end are left to the course's buttons; on a test's
+// certificate page they give the test's end, as Next does there, so no learner is held on a page
+// whose author gave it no way on. During a running
 // test they stay within the book on show; outside it they never show a page the course keeps for
 // its tests (targetTestOnly), whether in the book on show or in the book that follows (precedes).
 MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly);

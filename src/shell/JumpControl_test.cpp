@@ -23,7 +23,8 @@ TEST(JumpControl, MoveStepPerMode) {
 }
 
 // The page keys take only a page to show: in a test any page of its book, outside it none the
-// course keeps for a test; returns and the test's end stay with the course's buttons.
+// course keeps for a test; returns and the question whether to end a test stay with the course's
+// buttons, but on the certificate page (mode 5) they end the test as Next does.
 TEST(JumpControl, PageKeysTakeOnlyPageTurns) {
   const MoveStep S = MoveStep::kShowPage, A = MoveStep::kAdvanceBook, N = MoveStep::kNothing;
   struct Case {
@@ -34,7 +35,7 @@ TEST(JumpControl, PageKeysTakeOnlyPageTurns) {
       {S, false, false, S}, {S, false, true, N}, {S, true, false, S}, {S, true, true, S},
       {A, false, false, A}, {A, false, true, N}, {A, true, false, N}, {A, true, true, N},
       {MoveStep::kReturn, false, false, N},     {MoveStep::kAskEndTest, true, false, N},
-      {MoveStep::kEndTest, true, false, N},     {N, false, false, N},
+      {MoveStep::kEndTest, true, false, MoveStep::kEndTest}, {N, false, false, N},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DecideKeyMove(c.step, c.testRunning, c.testOnly), c.key)

@@ -1,7 +1,7 @@
 // Page Down and Page Up in the view: they turn the pages Next and Previous would show, but never
-// show a page the course keeps for a test outside that test (they never enter a book of the
-// test's questions, nor show its certificate page), and during a test they stay within its pages
-// and leave its end to its buttons.
+// show a page the course keeps for a test outside that test (the test's own book, its certificate
+// page; the books it takes its questions from are lessons, paged through as Next does), and
+// during a test they stay within its pages and leave its end to its buttons.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -117,6 +117,12 @@ book MORE.NAV
   page
     title "Certificate"
     guid 9 5 0 0
+    button
+      place 500 420 100 32
+      action
+        id 258
+      end
+    end
   end
 end
 
@@ -152,15 +158,16 @@ TEST(PageKeys, OutsideATestTheyNeverShowATestsPage) {
       {"before the first page of the course", {1, 0}, false, {1, 0}},
       {"on into the next ordinary book", {1, 1}, true, {6, 0}},
       {"back to the previous ordinary book's last page", {6, 0}, false, {1, 1}},
-      {"on into the test's questions", {6, 1}, true, {6, 1}},
-      // A book the learner is already in is theirs to read, though a test takes questions from it.
+      // A book a test takes its questions from is a lesson too: the keys enter it as Next does.
+      {"on into the book the test takes its questions from", {6, 1}, true, {2, 0}},
       {"within a book a test takes its questions from", {2, 0}, true, {2, 1}},
       {"back within a book a test takes its questions from", {2, 1}, false, {2, 0}},
       {"on out of the test's questions into an ordinary book", {2, 1}, true, {5, 0}},
       {"back out of the test's questions into an ordinary book", {2, 0}, false, {6, 1}},
-      {"back into the test's questions", {5, 0}, false, {5, 0}},
+      {"back into the book the test takes its questions from", {5, 0}, false, {2, 1}},
       {"on to the certificate page in the same book", {5, 0}, true, {5, 0}},
-      {"on from the certificate page into an ordinary book", {5, 1}, true, {8, 0}},
+      // No road brings a learner who has not passed onto the certificate page (TestEndsInView), so no
+      // key starts from there outside the end of a test.
       {"back into the certificate page of the previous book", {8, 0}, false, {8, 0}},
       {"after the last page of the course", {8, 0}, true, {8, 0}},
   };

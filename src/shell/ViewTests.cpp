@@ -131,6 +131,8 @@ int CViewTests::QueryEndTest() {
   if (s_bReviewRunning)
     return AppMessageBox(kMsgQuitReview, "Press OK to quit the review.",
                          platform::kMbOkCancel | platform::kMbIconExclamation);
+  // The test was scored when its certificate came up: only its end is left, nothing to ask again.
+  if (m_bCertificateShown) return 1;
   CNavObjBase* book = m_pTestBook ? m_pTestBook : m_model.GetBooks().GetCurrentBook();
   if (!book) return 1;
   // The page's timed actions wait for the answer: a timed Next under it would ask again.
@@ -238,15 +240,14 @@ int CViewTests::EndTest(BOOL abandon) {
     }
   }
 
-  ReturnNow();
+  // The test is over before the page it started from shows again: a score display there reads the
+  // running test, and there is none now.
+  CNavObjBase* ended = m_pTestBook;
+  m_pTestBook = nullptr;
   if (m_nNesting > 0) --m_nNesting;
-  if (m_pTestBook) {
-    if (IsTestBookTitle(m_pTestBook->GetTitle())) {
-      // This very book goes, not an earlier one that happens to carry the same title.
-      const int32_t at = books.Find(m_pTestBook);
-      if (at >= 0) books.RemoveAt(at);
-    }
-    m_pTestBook = nullptr;
-  }
+  ReturnNow();
+  // This very book goes, not an earlier one that happens to carry the same title.
+  if (ended && IsTestBookTitle(ended->GetTitle()))
+    if (const int32_t at = books.Find(ended); at >= 0) books.RemoveAt(at);
   return result;
 }

@@ -40,6 +40,8 @@ class CViewTests {
   // in (or asked to end) is recorded as OK at "Questions Left" records it; nothing is shown and
   // the page stays. A test already recorded, or still at its login, is left as it is.
   void RecordAtSessionEnd();
+  // The learner passed and the test's end shows its certificate page.
+  BOOL IsCertificateShown() const { return m_bCertificateShown; }
   // The course closed under a test: its books are gone, so nothing of the test is kept (no book
   // to point into, no nesting that would refuse the next test, no review in progress).
   void Reset();

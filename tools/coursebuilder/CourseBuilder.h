@@ -10,6 +10,7 @@
 
 #include "coursebuilder/CourseParts.h"
 #include "storage/DataChunk.h"
+#include "storage/Guid.h"
 
 namespace coursebuilder {
 
@@ -75,6 +76,15 @@ class CourseBuilder {
 
   const std::string& Error() const { return m_error; }
 
+  // A page whose words no word index made afterwards takes (a test's certificate, which the Index
+  // would otherwise offer to every learner), by its book id and GUID.
+  void LeaveOutOfWordIndexes(int32_t bookId, const CGuid& guid) { m_unindexed.emplace_back(bookId, guid); }
+  bool IsLeftOutOfWordIndexes(int32_t bookId, const CGuid& guid) const {
+    for (const auto& page : m_unindexed)
+      if (page.first == bookId && page.second == guid) return true;
+    return false;
+  }
+
  private:
   bool Fail(const std::string& reason);
   bool CheckName(const std::string& name);
@@ -85,6 +95,7 @@ class CourseBuilder {
   std::vector<std::string> m_bookFiles;
   bool m_autoBookList = true;
   std::string m_error;
+  std::vector<std::pair<int32_t, CGuid>> m_unindexed;
 };
 
 // The largest geometry a course file is written with: no course needs more slots or sectors

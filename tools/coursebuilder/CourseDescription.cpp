@@ -349,6 +349,8 @@ class Parser {
       const Line& l = m_lines[m_pos++];
       Guarded(l, [this](const Line& line) { TopLevel(line); });
     }
+    for (const auto& [line, fileName] : m_wordIndexes)
+      if (std::string why; !AddBookWordIndex(m_builder, fileName, why)) Record({line, why});
   }
 
  private:
@@ -956,6 +958,11 @@ class Parser {
       }
     });
     if (Checking()) CertificatePage(cfg, certificate);
+    if (cfg.m_nShowCertificate) {
+      m_checks.Certificate(open.words[1].text, cfg.m_nCertificateBookId, cfg.m_certificateGuid);
+      // The certificate is for the learner who passes: its words stay out of the word indexes.
+      m_builder.LeaveOutOfWordIndexes(cfg.m_nCertificateBookId, cfg.m_certificateGuid);
+    }
     Check(m_builder.AddSubfile(open.words[1].text, cfg.Format()), open);
     m_checks.Test(open.number, open.words[1].text, restrictLine, cfg.m_nRestrictToUsers);
   }
@@ -1254,6 +1261,7 @@ class Parser {
     book.bookId = ++m_books;
     std::vector<bool> guidGiven;
     int wordIndexLine = 0;
+    const size_t firstPage = m_checks.PagesBegun();
     Block(open, "book", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "title") {
@@ -1289,15 +1297,18 @@ class Parser {
     for (size_t i = 0; i < book.pages.size(); ++i)
       if (!guidGiven[i]) book.pages[i].guid = DefaultPageGuid(book.bookId, static_cast<int>(i));
     m_checks.KnownBook(book.bookId, book.fileName);
-    for (const PageDef& page : book.pages) {
+    for (size_t i = 0; i < book.pages.size(); ++i) {
+      const PageDef& page = book.pages[i];
       // The player looks a jump's page up in the book of the jump's book id, among the pages of that
       // book by GUID: a page is reached by its own book's id, whatever book id its entry holds.
       m_foundTitles.insert({page.title, PageTarget{book.bookId, page.guid}});
       m_checks.KnownPage(book.bookId, page.guid);
+      m_checks.PageIdentity(firstPage + i, book.bookId, page.guid, page.title);
     }
     Check(m_builder.AddBook(book), open);
-    std::string why;
-    if (wordIndexLine && !AddBookWordIndex(m_builder, book.fileName, why)) Throw(wordIndexLine, why);
+    // Made once the whole description is read: a test described further down may keep one of the
+    // book's pages (its certificate) out of the index.
+    if (wordIndexLine) m_wordIndexes.push_back({wordIndexLine, book.fileName});
   }
 
   // Reads a page block; true when it gave its GUID.
@@ -1329,7 +1340,7 @@ class Parser {
     std::string pictureChunk;
     int32_t pictureBase = -1;
     // The actions of the page and the questions they may press.
-    m_checks.BeginPage();
+    m_checks.BeginPage(open.number);
     Block(open, "page", [&](const Line& l) {
       const size_t objects = page.objects.size();
       PageLine(l, page, keys, pictureChunk, pictureBase);
@@ -1448,6 +1459,7 @@ class Parser {
   int32_t m_books = 0;
   const PageTitles* m_titles;
   PageTitles m_foundTitles;
+  std::vector<std::pair<int, std::string>> m_wordIndexes;  // the word-index lines and their books
   std::vector<ParseError> m_errors;
   bool m_atEnd = false;  // the description ended inside a block
   bool m_unchecked = false;

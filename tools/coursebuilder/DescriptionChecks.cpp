@@ -184,7 +184,18 @@ int32_t EstimatedCaptionWidth(const std::string& caption) {
   return chars * kCaptionCharWidth + kCaptionFrame;
 }
 
+void DescriptionChecks::LeadsOn(int32_t id) {
+  if (m_inPage && !m_pageWays.empty() && (id == kActionNextPage || id == kActionExit || id == kActionCloseBook))
+    m_pageWays.back().leadsOn = true;
+}
+
+void DescriptionChecks::PageIdentity(size_t n, int32_t bookId, const CGuid& guid, const std::string& title) {
+  if (n >= m_pageWays.size()) return;
+  m_pageWays[n].bookId = bookId, m_pageWays[n].guid = guid, m_pageWays[n].title = title;
+}
+
 void DescriptionChecks::ActionId(int line, int32_t id) {
+  LeadsOn(id);
   if (!IsKnownActionId(id))
     return Error(line, "there is no action " + std::to_string(id) + " (FORMAT.md lists the action ids)");
   // An answer's actions are ids alone: one that needs more would fail in the player.
@@ -212,6 +223,7 @@ ActionReferences ActionReferencesOf(const CDataChunk& chunk) {
 }
 
 void DescriptionChecks::Action(const ActionReferences& a) {
+  LeadsOn(a.id);
   const int idLine = a.idLine ? a.idLine : a.line;
   if (!IsKnownActionId(a.id))
     return Error(idLine, "there is no action " + std::to_string(a.id) + a.where + " (FORMAT.md lists the action ids)");
@@ -527,6 +539,18 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     }
   }
   for (const AnswerLink& link : m_answerLinks) CheckAnswerLink(link, errors);
+  // On its certificate page a test has been scored and waits for its end, which Next gives there:
+  // a page without a way on would hold the learner who passed.
+  std::set<size_t> held;
+  for (const CertificateRef& c : m_certificates)
+    for (size_t n = 0; n < m_pageWays.size(); ++n) {
+      const PageWay& page = m_pageWays[n];
+      if (page.bookId != c.bookId || !(page.guid == c.guid) || page.leadsOn || !held.insert(n).second) continue;
+      errors.push_back({page.line, "the page " + Quoted(page.title) + " is the certificate of the test " +
+                                       Quoted(c.test) + ", and nothing on it leads on, so a learner who passes "
+                                       "could not leave it: give it a button with action 258 (Next), which ends "
+                                       "the test there"});
+    }
   CheckLogin(errors, subfile);
   SortByLine(errors);
 

@@ -103,8 +103,16 @@ class DescriptionChecks {
     m_usersLine = line, m_users = std::move(users), m_usersKnown = known;
   }
 
-  // The page being read: the actions and questions met until EndPage stand on it.
-  void BeginPage() { m_pageQuestions.emplace_back(), m_inPage = true; }
+  // The page being read (opened at that line): the actions and questions met until EndPage stand
+  // on it. Pages are counted from 0 in the order begun.
+  void BeginPage(int line) { m_pageQuestions.emplace_back(), m_pageWays.push_back({line, -1, CGuid(), {}, false}), m_inPage = true; }
+  size_t PagesBegun() const { return m_pageWays.size(); }
+  // Page n (as counted by BeginPage), once its book id and GUID are known.
+  void PageIdentity(size_t n, int32_t bookId, const CGuid& guid, const std::string& title);
+  // The certificate page a test shows a passing learner.
+  void Certificate(const std::string& test, int32_t bookId, const CGuid& guid) {
+    m_certificates.push_back({test, bookId, guid});
+  }
   void EndPage() { m_inPage = false; }
   void Question(const PageQuestionRef& question) {
     if (m_inPage) m_pageQuestions.back().push_back(question);
@@ -151,6 +159,21 @@ class DescriptionChecks {
     int32_t bookId;
     CGuid guid;
   };
+  // A page: where it was described, what it is, and whether an action on it leads on from it (Next,
+  // Exit, Close current book: what ends a test on its certificate page).
+  struct PageWay {
+    int line;
+    int32_t bookId;
+    CGuid guid;
+    std::string title;
+    bool leadsOn;
+  };
+  struct CertificateRef {
+    std::string test;
+    int32_t bookId;
+    CGuid guid;
+  };
+  void LeadsOn(int32_t id);
   struct TestRef {
     int line;
     std::string name;
@@ -184,6 +207,8 @@ class DescriptionChecks {
   std::vector<SoundRef> m_sounds;
   std::vector<AnswerLink> m_answerLinks;
   std::vector<std::vector<PageQuestionRef>> m_pageQuestions;
+  std::vector<PageWay> m_pageWays;
+  std::vector<CertificateRef> m_certificates;
   bool m_inPage = false;
   std::vector<FileRef> m_files;
   std::vector<FileRef> m_tests;

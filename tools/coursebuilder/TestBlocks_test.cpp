@@ -74,6 +74,11 @@ book D.NAV
   page
     title "Well done"
     guid 1 -2 3 4
+    button
+      action
+        id 258
+      end
+    end
   end
 end
 )";
@@ -418,7 +423,8 @@ TEST(TestBlocks, ACertificatePageIsNamedByItsTitleOrByItsBookAndGuid) {
   const std::string head = "test FINAL.TST\n  certificate 1\n  minimum 50\n";
   const std::string books =
       "  book QUIZ.NAV\nend\nbook QUIZ.NAV\n  id 1\n  page\n    title Start\n  end\nend\n"
-      "book END.NAV\n  id 3\n  page\n    title \"Well done\"\n    guid 5 -6 7 8\n  end\n"
+      "book END.NAV\n  id 3\n  page\n    title \"Well done\"\n    guid 5 -6 7 8\n"
+      "    button\n      action\n        id 258\n      end\n    end\n  end\n"
       "  page\n    title Twice\n  end\n  page\n    title Twice\n  end\nend\n";
   struct Case {
     const char* what;
@@ -501,6 +507,55 @@ TEST(TestBlocks, BadLinesAreReported) {
     std::string error;
     EXPECT_FALSE(ParseCourseDescription(c.text, "t.course", "", builder, error)) << c.text;
     EXPECT_EQ(error, c.message);
+  }
+}
+
+// On its certificate page a test waits for its end, which Next gives there: a certificate page
+// with nothing on it that leads on would hold the learner who passed, so the builder refuses it at
+// the page's line and says what to add. Next, Exit and Close current book lead on; a page that is
+// no shown certificate needs none of them.
+TEST(TestBlocks, ACertificatePageWithoutAWayOnIsRefusedAtItsLine) {
+  // The page opens at line 15; its lines go in at line 17.
+  const std::string text =
+      "@UNCHECKED@test FINAL.TST\n  certificate @SHOWN@\n  minimum 50\n  certificate-page \"Well done\"\n"
+      "  book QUIZ.NAV\nend\nbook QUIZ.NAV\n  id 1\n  page\n    title Start\n  end\nend\n"
+      "book END.NAV\n  id 3\n  page\n    title \"Well done\"\n@WAY@  end\nend\n";
+  const auto button = [](int id, const char* more = "") {
+    return std::string("    button\n      place 500 420 100 32\n") + more + "      action\n        id " +
+           std::to_string(id) + "\n      end\n    end\n";
+  };
+  const std::string refused =
+      "t.course:15: the page \"Well done\" is the certificate of the test \"FINAL.TST\", and nothing on it leads "
+      "on, so a learner who passes could not leave it: give it a button with action 258 (Next), which ends the "
+      "test there";
+  struct Case {
+    const char* what;
+    std::string shown, way;
+    bool unchecked;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no button (FORMAT.md's example as it was)", "1", "", false, refused},
+      {"a button that only returns", "1", button(14), false, refused},
+      {"a Next button", "1", button(258), false, ""},
+      {"a hidden Next that fires by itself", "1", "    chunk FCNBT base 100\n      int 113 0\n      action\n"
+                                                  "        id 258\n        start 50\n      end\n    end\n", false, ""},
+      {"an Exit button", "1", button(512), false, ""},
+      {"a Close current book button", "1", button(515), false, ""},
+      {"a test that shows no certificate", "0", "", false, ""},
+      {"a course broken on purpose", "1", "", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string description = text;
+    description.replace(description.find("@WAY@"), 5, c.way);
+    description.replace(description.find("@SHOWN@"), 7, c.shown);
+    // unchecked-references takes a line of its own: the line numbers above hold without it only.
+    description.replace(description.find("@UNCHECKED@"), 11, c.unchecked ? "unchecked-references\n" : "");
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_EQ(ParseCourseDescription(description, "t.course", "", builder, error), c.error.empty());
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -75,6 +75,10 @@ bool BookPageTexts(const CourseBuilder& builder, const std::string& bookFileName
   book.UpdateDataChunk(0);
   for (int32_t i = 0; book.IsValidPage(i); ++i) {
     std::string words;
+    if (builder.IsLeftOutOfWordIndexes(book.GetPageBookId(i), book.GetPageGuid(i))) {
+      texts.emplace_back();
+      continue;
+    }
     if (const Subfile* page = FindSubfile(subfiles, book.GetPageFileName(i)); page && !PageWords(page->bytes, words)) {
       error = "the page file \"" + page->name + "\" of the book \"" + bookFileName + "\" cannot be read";
       return false;

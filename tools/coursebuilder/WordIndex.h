@@ -28,7 +28,8 @@ bool AddWordIndex(CourseBuilder& builder, const WordIndexDef& def);
 // stores the boxes) with line and paragraph ends and the marks that end a word before a blank
 // (. , ; : ! ? ( ) [ ] / and double quotes) turned into blanks, so every word stands alone. The
 // pages are the book's entries up to the first that names no page; a page whose file is missing
-// gives no words. False, with the reason, when the book is not there or cannot be read.
+// gives no words, and so does a page the builder leaves out of word indexes (a test's certificate).
+// False, with the reason, when the book is not there or cannot be read.
 bool BookPageTexts(const CourseBuilder& builder, const std::string& bookFileName, std::vector<std::string>& texts,
                    std::string& error);
 

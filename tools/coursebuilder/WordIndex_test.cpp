@@ -194,4 +194,89 @@ end
   EXPECT_EQ(words, expected);
 }
 
+// A test's certificate page is for the learner who passes it: its words stay out of the word index
+// of its book, whether the book's word-index line or --word-indexes asks for the index, and
+// whether the test is described before or after the book. A page a test names but does not show
+// (certificate 0) is an ordinary page.
+TEST(WordIndexCourse, ACertificatePagesWordsStayOutOfTheIndex) {
+  const std::string book = R"(
+book A.NAV
+  id 1
+@INDEX@
+  page
+    title "Lesson"
+    textbox
+      document
+        run "Lesson words"
+      end
+    end
+  end
+  page
+    title "Award"
+    textbox
+      document
+        run "Congratulations graduate"
+      end
+    end
+    button
+      action
+        id 258
+      end
+    end
+  end
+end
+book Q.NAV
+  id 2
+  page
+    title "Question"
+  end
+end
+)";
+  const std::string test = R"(
+test FINAL.TST
+  certificate @SHOWN@
+  minimum 50
+  certificate-page "Award"
+  book Q.NAV
+end
+)";
+  const auto fill = [](std::string text, const std::string& mark, const std::string& value) {
+    return text.replace(text.find(mark), mark.size(), value);
+  };
+  const buildertest::IndexWords lessonOnly = {{"lesson", {1}}, {"words", {1}}};
+  const buildertest::IndexWords both = {{"lesson", {1}}, {"words", {1}}, {"congratulations", {2}}, {"graduate", {2}}};
+  struct Case {
+    const char* what;
+    bool testFirst, byLine;
+    const char* shown;
+    buildertest::IndexWords words;
+  };
+  const Case cases[] = {
+      {"the test after the book, its word-index line", false, true, "1", lessonOnly},
+      {"the test before the book, its word-index line", true, true, "1", lessonOnly},
+      {"the test after the book, --word-indexes", false, false, "1", lessonOnly},
+      {"a test that shows no certificate", false, true, "0", both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string books = fill(book, "@INDEX@", c.byLine ? "  word-index" : "");
+    const std::string tests = fill(test, "@SHOWN@", c.shown);
+    coursebuilder::CourseBuilder builder;
+    std::string error;
+    ASSERT_TRUE(coursebuilder::ParseCourseDescription(c.testFirst ? tests + books : books + tests, "t.course", "",
+                                                      builder, error))
+        << error;
+    if (!c.byLine) {
+      ASSERT_TRUE(coursebuilder::AddBookWordIndex(builder, "A.NAV", error)) << error;
+    }
+    const std::vector<coursebuilder::Subfile> subfiles = builder.Subfiles();
+    const coursebuilder::Subfile* index = coursebuilder::FindSubfile(subfiles, "A.IDX");
+    ASSERT_NE(index, nullptr);
+    buildertest::IndexWords words;
+    std::string why;
+    ASSERT_TRUE(buildertest::DecodeWordIndex(index->bytes, words, why)) << why;
+    EXPECT_EQ(words, c.words);
+  }
+}
+
 }  // namespace
