@@ -2836,6 +2836,27 @@ def play_packaged_copy(p):
     p.s.click(x + 565, y + 436)
     p.s.wait_for('the second page after Next', page_colour_at(x + 600, y + 300, PACKAGED_COLOURS[1]))
     p.check_no_box('on the second page')
+
+    # F1 far from the player's folder: the copy opens the help it carries, the player's own page.
+    help_page = os.path.join(os.path.dirname(os.path.abspath(p.player)), 'corvane-help.html')
+    told = len(p.s.opened())
+    p.s.key('F1')
+    deadline = time.time() + 10
+    while time.time() < deadline and len(p.s.opened()) <= told:
+        time.sleep(0.1)
+    p.check_no_box('after F1 in the packaged copy')
+    opened = p.s.opened()[told:]
+    if len(opened) != 1 or not os.path.isfile(opened[0]):
+        raise AssertionError('F1 in the packaged copy opened %r, not a help page' % opened)
+    with open(opened[0], 'rb') as shown, open(help_page, 'rb') as own:
+        if shown.read() != own.read():
+            raise AssertionError('F1 in the packaged copy opened %s, which is not the player\'s help page' % opened[0])
+
+    # The profile's recent courses are the plain player's too, which cannot open the copy.
+    profile = os.path.join(p.s.folder, 'profile.conf')
+    listed = open(profile, encoding='utf-8', errors='replace').read() if os.path.exists(profile) else ''
+    if copy in listed or os.path.realpath(copy) in listed:
+        raise AssertionError('the packaged copy put itself in the profile:\n' + listed)
     stop_player(p)
     packaged_copy_elsewhere(p, copy)
 
@@ -2924,27 +2945,6 @@ def packaged_copy_elsewhere(p, copy):
         time.sleep(1)
         p.check_no_box('after the box of the copy damaged in %s was answered' % what)
         stop_player(p)
-
-    # F1 far from the player's folder: the copy opens the help it carries, the player's own page.
-    help_page = os.path.join(os.path.dirname(os.path.abspath(p.player)), 'corvane-help.html')
-    told = len(p.s.opened())
-    p.s.key('F1')
-    deadline = time.time() + 10
-    while time.time() < deadline and len(p.s.opened()) <= told:
-        time.sleep(0.1)
-    p.check_no_box('after F1 in the packaged copy')
-    opened = p.s.opened()[told:]
-    if len(opened) != 1 or not os.path.isfile(opened[0]):
-        raise AssertionError('F1 in the packaged copy opened %r, not a help page' % opened)
-    with open(opened[0], 'rb') as shown, open(help_page, 'rb') as own:
-        if shown.read() != own.read():
-            raise AssertionError('F1 in the packaged copy opened %s, which is not the player\'s help page' % opened[0])
-
-    # The profile's recent courses are the plain player's too, which cannot open the copy.
-    profile = os.path.join(p.s.folder, 'profile.conf')
-    listed = open(profile, encoding='utf-8', errors='replace').read() if os.path.exists(profile) else ''
-    if copy in listed or os.path.realpath(copy) in listed:
-        raise AssertionError('the packaged copy put itself in the profile:\n' + listed)
 
 
 CERTIFICATE_COLOURS = (0x00FFE0C0, 0x00E0FFE0, 0x00C0E0FF)  # start page, question page, certificate

@@ -568,11 +568,13 @@ TEST(TestBlocks, APageWithItsOwnBookIdIsReachedThroughItsBook) {
   const std::string books =
       "book A.NAV\n  id 1\n  page\n    title Home\n    guid 1 2 3 4\n    button\n      place 0 0 90 30\n"
       "      action\n        id 0\n        jump Borrowed\n      end\n    end\n  end\n"
-      "  page\n    title Borrowed\n    guid 9 8 7 6\n    book-id 77\n  end\nend\n";
+      "  page\n    title Borrowed\n    guid 9 8 7 6\n    book-id 77\n    button\n      place 0 0 90 30\n"
+      "      action\n        id 258\n      end\n    end\n  end\nend\n";
   const std::string test = "test T.TST\n  certificate 1\n  minimum 50\n  certificate-page Borrowed\n  book A.NAV\nend\n";
   std::string error;
   const std::vector<CDataChunk> buttons = buildertest::PageChunksNamed(books + test, "FCNBT", error);
-  ASSERT_EQ(buttons.size(), 1u) << error;
+  // The jump on Home, then the certificate's way on (Next).
+  ASSERT_EQ(buttons.size(), 2u) << error;
   const ActionReferences refs = ActionReferencesOf(buttons[0]);
   EXPECT_EQ(refs.bookId, 1);
   EXPECT_TRUE(refs.pageGuid == GuidFromInts(9, 8, 7, 6));
