@@ -372,7 +372,7 @@ void CMainFrame::OpenHelp(const char* topic) {
     return;
   }
   if (!topic || !*topic) {
-    RunExternal(help.c_str(), 0);
+    OpenDocument(help.c_str(), 0);
     return;
   }
   // A section is reached through the page's address: a plain file name cannot carry it.
