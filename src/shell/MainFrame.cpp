@@ -347,7 +347,7 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
     return;
   }
   for (size_t i = 0; i < texts.size() && i < 4; ++i)
-    platform::ConnectCommand(add(platform::FromFileName(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
+    platform::ConnectCommand(add(platform::ShownFileName(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
 }
 
 void CMainFrame::RemoveMenu() {
