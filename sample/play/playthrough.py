@@ -2749,6 +2749,12 @@ def play_names_near_letters(p):
         p.s.wait_for('the start page', page_colour_at(600, 300, start), timeout=15)
         p.s.click(120, 136)  # Start the test
         login = p.s.wait_window('Login')
+        # The first letter xdotool types through a key it maps for it (one the keyboard lacks) can
+        # reach the player before the player has read the new map: such letters typed and taken
+        # back first.
+        p.s.type(''.join(sorted(set(c for c in first + last if ord(c) > 127))), login)
+        time.sleep(0.3)
+        p.s.key('ctrl+a', 'BackSpace')
         p.s.type(first, login)
         p.s.key('Tab')
         p.s.type(last)
