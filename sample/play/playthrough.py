@@ -3104,6 +3104,73 @@ def play_certificate_managed(p):
                                  'of the learner before shows' % bad)
 
 
+def transliterated(text):
+    """text as the C library's iconv writes it in Windows-1252 (under C.UTF-8): a letter without a
+    byte of its own as the letter without its mark."""
+    run = subprocess.run(['iconv', '-f', 'UTF-8', '-t', 'WINDOWS-1252//TRANSLIT'], input=text.encode(),
+                         stdout=subprocess.PIPE, env=dict(os.environ, LC_ALL='C.UTF-8'), check=True, timeout=30)
+    return run.stdout.decode('cp1252')
+
+
+NAMES_COLOURS = (0x00FFE0C0, 0x00E0FFE0)  # start page, the test's question page
+
+
+def names_description(users):
+    """A course whose start page's button starts a restricted test of one true/false question; the
+    login asks for first and last name and admits the user lines given."""
+    start, question = NAMES_COLOURS
+    return (['settings', '  width 640', '  height 480', 'end',
+             'test NAMES.TST', '  title "Names"', '  restrict 1', '  score-dialog 0', '  book QUIZ.NAV', 'end',
+             'login-config', '  names "First Name" "Last Name"', '  required 1 1', '  shown 1 1',
+             '  password "" ""', 'end',
+             'login-users'] + ['  ' + user for user in users] + ['end',
+             'book MAIN.NAV', '  id 1', '  page', '    title Start', '    solid 1', '    background 0x%08X' % start,
+             '    button', '      place 40 120 160 32', '      caption "Start the test"', '      action',
+             '        id 260', '        nav-object NAMES.TST', '      end', '    end', '  end', 'end',
+             'book QUIZ.NAV', '  id 2', '  page', '    title Question', '    solid 1',
+             '    background 0x%08X' % question,
+             '    question TF', '      place 40 40 400 160', '      name "The Seine flows through Paris"',
+             '      answer correct 10 "True"', '      answer incorrect 0 "False"', '    end', '  end', 'end'])
+
+
+def play_names_near_letters(p):
+    """Learners whose names hold letters without a Windows-1252 byte. The course builder refuses
+    their user lines as written and names the line that admits each: the spelling iconv's
+    transliteration gives. A course listing those lines admits each learner who types the name as
+    written through the real Login window: the box saying how the name will be recorded, answered
+    with OK, then the test's page, never "Access Denied."."""
+    start, question = NAMES_COLOURS
+    learners = [('\u0141ukasz', '\u017b\u00f3\u0142\u0107'), ('Ji\u0159\u00ed', 'Dvo\u0159\u00e1k')]
+    said, _ = build_course(p, 'refused', names_description(['user "%s" "%s"' % l for l in learners]), status=1)
+    listed = ['user "%s" "%s"' % (transliterated(first), transliterated(last)) for first, last in learners]
+    for line in listed:
+        if 'admitted by: ' + line not in said:
+            raise AssertionError('the builder does not name the line %s: %s' % (line, said))
+    build_course(p, 'names', names_description(listed))
+    for first, last in learners:
+        p.start(os.path.join(p.s.folder, 'names'))
+        p.s.wait_for('the start page', page_colour_at(600, 300, start), timeout=15)
+        p.s.click(120, 136)  # Start the test
+        login = p.s.wait_window('Login')
+        # The first letter xdotool types through a key it maps for it (one the keyboard lacks) can
+        # reach the player before the player has read the new map: such letters typed and taken
+        # back first.
+        p.s.type(''.join(sorted(set(c for c in first + last if ord(c) > 127))), login)
+        time.sleep(0.3)
+        p.s.key('ctrl+a', 'BackSpace')
+        p.s.type(first, login)
+        p.s.key('Tab')
+        p.s.type(last)
+        p.s.key('Return')
+        told = p.wait_window_alone('Halvenworks', leaving=('Login',))
+        p.s.xdotool('windowfocus', '--sync', told)
+        p.s.key('Return')  # OK: recorded as the nearest letters
+        p.s.wait_for('%s %s admitted: the test page' % (first, last), page_colour_at(600, 300, question), timeout=15)
+        time.sleep(0.5)
+        p.check_no_box('with %s %s in the test' % (first, last))
+        stop_player(p)
+
+
 def course_file(p, name, description, folder):
     """A course made by the course builder from its description, as folder/name."""
     tool = course_builder(p)
@@ -3869,6 +3936,7 @@ SCENARIOS = {
     'packaged-copy': play_packaged_copy,
     'certificate': play_certificate,
     'certificate-managed': play_certificate_managed,
+    'names-near-letters': play_names_near_letters,
     'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
     'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
     'screen-size-changes-managed': play_screen_size_changes_managed,

@@ -448,8 +448,8 @@ class Screen:
         path = os.path.join(self.folder, 'opened.txt')
         return open(path).read().split('\n')[:-1] if os.path.exists(path) else []
 
-    def xdotool(self, *args):
-        result = subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env(), stdout=subprocess.PIPE,
+    def xdotool(self, *args, extra=None):
+        result = subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env(extra), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, timeout=30)
         return result.stdout.decode()
 
@@ -546,7 +546,8 @@ class Screen:
     def type(self, text, window=None):
         if window:
             self.xdotool('windowfocus', '--sync', window)
-        self.xdotool('type', '--delay', 40, text)
+        # xdotool reads the text in the locale's encoding: UTF-8, whatever locale the play runs in.
+        self.xdotool('type', '--delay', 40, text, extra={'LC_ALL': 'C.UTF-8'})
 
     def capture(self):
         """What the screen shows. A reading of the frame buffer can fall while the server draws

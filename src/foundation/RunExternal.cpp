@@ -63,6 +63,16 @@ int CodeOf(int err) {
   }
 }
 
+int OpenFile(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  // The opener would report a missing file only on its own, after the fact.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  // A name that begins with "-" would reach the opener as an option.
+  const std::string target = path.front() == '-' ? "./" + path : path;
+  return platform::StartDetached({platform::DesktopOpener(), target});
+}
+
 int Launch(const std::string& command) {
   if (command.empty()) return ENOENT;
   if (command.rfind("mailto:", 0) == 0 || command.rfind("http:", 0) == 0 || command.rfind("ftp:", 0) == 0 ||
@@ -77,12 +87,7 @@ int Launch(const std::string& command) {
     return platform::StartDetached(argv);
   }
 
-  // A document: the opener would report a missing one only on its own, after the fact.
-  struct stat st {};
-  if (::stat(command.c_str(), &st) != 0) return errno;
-  // A name that begins with "-" would reach the opener as an option.
-  std::string target = command.front() == '-' ? "./" + command : command;
-  return platform::StartDetached({platform::DesktopOpener(), target});
+  return OpenFile(command);
 }
 
 }  // namespace
@@ -104,6 +109,12 @@ int RunExternal(const char* command, int showMode) {
   (void)showMode;
   const std::string cmd = command ? command : "";
   return Report(CodeOf(Launch(cmd)), cmd);
+}
+
+int OpenDocument(const char* path, int showMode) {
+  (void)showMode;
+  const std::string file = path ? path : "";
+  return Report(CodeOf(OpenFile(file)), file);
 }
 
 int RunProgram(const std::vector<std::string>& argv, int showMode) {

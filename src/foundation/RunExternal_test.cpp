@@ -97,6 +97,52 @@ TEST_F(RunExternalTest, DocumentsGoToTheOpenerAndMissingOnesAreReported) {
                                         "Dir: [" + folder + "]");
 }
 
+// A document's path is never read as a command line: folders named like programs with a blank
+// after them, shell characters and a leading "-" all reach the opener inside its one argument,
+// and the program such a reading would name never starts.
+TEST_F(RunExternalTest, OpenDocumentHandsTheWholePathToTheOpener) {
+  const std::string marker = dir_ + "/program-ran";
+  const auto makeProgram = [&](const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$@\" >> '" << marker << "'\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  ASSERT_TRUE(fs::create_directories(dir_ + "/dl/shop.com orders"));
+  ASSERT_TRUE(fs::create_directories(dir_ + "/Tools/Setup.Exe notes"));
+  makeProgram(dir_ + "/dl/shop.com");
+  makeProgram(dir_ + "/Tools/Setup.Exe");
+  const std::string docs[] = {
+      dir_ + "/dl/shop.com orders/guide.pdf",
+      dir_ + "/Tools/Setup.Exe notes/read me.txt",
+      dir_ + "/dl/shop.com orders",  // a folder opens as well
+      dir_ + "/dl/shop.com orders/$(id); `id` x.pdf",
+  };
+  testing_support::CapturedMessages messages;
+  int n = 0;
+  for (const std::string& doc : docs) {
+    if (!fs::exists(doc)) std::ofstream(doc) << "x";
+    EXPECT_EQ(OpenDocument(doc.c_str(), 1), kRunExternalStarted) << doc;
+    EXPECT_EQ(Received(n++), std::vector<std::string>{doc});
+  }
+  // Relative to the working folder, a name beginning with "-" is no option of the opener.
+  const std::string cwd = fs::current_path().string();
+  ASSERT_EQ(::chdir((dir_ + "/dl").c_str()), 0);
+  std::ofstream("-x.com y") << "x";
+  EXPECT_EQ(OpenDocument("-x.com y", 0), kRunExternalStarted);
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_EQ(Received(n++), std::vector<std::string>{"./-x.com y"});
+  EXPECT_TRUE(messages.boxes.empty());
+
+  // A document that is not there is reported with its whole path; nothing starts.
+  const std::string missing = dir_ + "/dl/shop.com orders/gone.pdf";
+  EXPECT_EQ(OpenDocument(missing.c_str(), 0), 2);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_NE(messages.boxes[0].text.find("Cmd Line: [" + missing + "]\nWinExec returned: 2\nFile Not Found."),
+            std::string::npos)
+      << messages.boxes[0].text;
+  EXPECT_EQ(recorder_->Count(), n);
+  EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(RunExternalTest, ProgramsStartWithAnArgumentVector) {
   // The recorder under a program's name.
   const std::string program = dir_ + "/Tool.EXE";

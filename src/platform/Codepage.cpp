@@ -200,6 +200,23 @@ std::string FileNameToCourseText(std::string_view name) {
   return FromUtf8(name, kStrayByteKept, false, replaced, lost);
 }
 
+std::string FileNameToShownUtf8(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    char32_t ch = 0;
+    const size_t len = DecodeUtf8(name, i, ch);
+    if (len == 0) {
+      AppendUtf8(out, Cp1252ToUnicode(static_cast<uint8_t>(name[i])));
+      ++i;
+    } else {
+      out.append(name.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // U+0100-U+017F (Latin Extended-A).

@@ -50,6 +50,9 @@ std::string CourseTextToFileName(std::string_view text);
 // Windows-1252 lacks), each byte outside a sequence as the Windows-1252 character it is (a name
 // from the author's machine).
 std::string FileNameToCourseText(std::string_view name);
+// A file name as UTF-8 text for a window title or a menu: each UTF-8 sequence kept as it is, each
+// byte outside a sequence as the Windows-1252 character it is, as FileNameToCourseText reads it.
+std::string FileNameToShownUtf8(std::string_view name);
 
 // ---- texts the results must hold ---------------------------------------------------------------
 

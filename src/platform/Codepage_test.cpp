@@ -196,6 +196,27 @@ TEST(CourseFileNames, AFileNameIsShownAsTheDesktopShowsIt) {
   EXPECT_EQ(FileNameToCourseText("\xC5\x81" "odz"), "?odz");
 }
 
+// For a window title: a UTF-8 name stays as it is (a letter the code page lacks included), and each
+// byte of a name from the author's machine reads as its Windows-1252 character, as the desktop's
+// converter reads it.
+TEST(CourseFileNames, AFileNameForATitleKeepsUtf8AndReadsOtherBytesAsTheCodePage) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"\xC3\x9C" "bung.vcc", "\xC3\x9C" "bung.vcc"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\xB3" "d\xC5\xBA"},
+      {"\xDC" "bung.vcc", testenv::IconvCp1252ToUtf8("\xDC" "bung.vcc")},
+      {"Sch\xFCler/\xC3\x9C" "bung", testenv::IconvCp1252ToUtf8("Sch\xFCler/") + "\xC3\x9C" "bung"},
+      {"\x80 5 \xC3", testenv::IconvCp1252ToUtf8("\x80 5 \xC3")},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.shown.empty()) << c.name;
+    EXPECT_EQ(FileNameToShownUtf8(c.name), c.shown) << c.name;
+  }
+}
+
 // What the C library's converter makes of one character under C.UTF-8, transliterating.
 std::string TransliteratedByIconv(char32_t ch) {
   locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/TypedLetters.h"
 #include "platform/MessageBox.h"
 #include "questions/QuestionResults.h"
 #include "questions/RegexMatcher.h"
@@ -136,7 +137,18 @@ void CFibQuestionPage::DisableInTest() {
 void CFibQuestionPage::Select(int32_t answer) { m_sequence.Select(answer, &m_question.m_answers[static_cast<size_t>(answer)]); }
 
 void CFibQuestionPage::OnOK() {
-  const std::string entry = m_pWindow ? m_pWindow->GetEntryText() : std::string();
+  // The results are Windows-1252: the answer is kept and compared as they will hold it, and the
+  // learner is told first when that is not what was typed. The box's modal loop lets timers and
+  // posted commands run, and an action among them may leave the page.
+  const RecordedText recorded = RecordTypedText(m_pWindow ? m_pWindow->GetTypedText() : std::string());
+  if (recorded.replaced || recorded.lost) {
+    const std::string shown = m_question.m_nMasked == 1 ? std::string(recorded.text.size(), '*') : recorded.text;
+    const std::string line = RecordedTextLine("Answer", shown);
+    const std::shared_ptr<const bool> alive = Alive();
+    const bool goOn = ConfirmRecordedLetters(recorded.lost ? line : std::string(), recorded.lost ? std::string() : line);
+    if (!*alive || !goOn) return;
+  }
+  const std::string& entry = recorded.text;
   KeepTypedText(entry);
   const std::string typed = platform::Cp1252Upper(entry);
   const int32_t i = FindMatchingFibAnswer(m_question, typed);

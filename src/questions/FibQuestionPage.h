@@ -29,8 +29,8 @@ int32_t FindMatchingFibAnswer(const CFibQuestionData& question, const std::strin
 class CFibWindow {
  public:
   virtual ~CFibWindow() = default;
-  // What the learner typed (Windows-1252), not what a masked entry shows.
-  virtual std::string GetEntryText() const = 0;
+  // What the learner typed (UTF-8, every letter as typed), not what a masked entry shows.
+  virtual std::string GetTypedText() const = 0;
   // The entry shows text (Windows-1252), as if the learner had typed it.
   virtual void SetEntryText(const std::string& text) = 0;
   // 1: the entry shows an asterisk for every character.

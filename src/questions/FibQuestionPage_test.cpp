@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Codepage.h"
 #include "questions/RegexMatcher.h"
 #include "questions/testing/AnswerSequenceFakes.h"
 #include "storage/ActionTestSupport.h"
@@ -19,7 +20,8 @@ using questiontest::Log;
 class FakeFibWindow : public CFibWindow {
  public:
   explicit FakeFibWindow(Log& log) : m_log(log) {}
-  std::string GetEntryText() const override { return entry; }
+  // The entry holds Windows-1252 text, as the real one shows it; typed, it reads as UTF-8.
+  std::string GetTypedText() const override { return platform::Cp1252ToUtf8(entry); }
   void SetEntryText(const std::string& text) override { entry = text; }
   void SetMasked(bool on) override { masked = on; }
   void ApplyFont(const CFontDescription* font, int32_t colour) override {

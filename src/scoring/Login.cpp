@@ -1,7 +1,7 @@
 // The learner login's rules, apart from its window: the field configuration, the layout of the
 // shown rows, when OK may be pressed and the check against the course's user list.
 #include "foundation/AppMessageBox.h"
-#include "platform/Codepage.h"
+#include "foundation/TypedLetters.h"
 #include "platform/UpperCase.h"
 #include "scoring/TestDialogs.h"
 
@@ -9,8 +9,6 @@ namespace {
 
 constexpr uint32_t kMsgAccessDenied = 183201;
 constexpr uint32_t kMsgNoIdentifyingField = 183202;
-constexpr uint32_t kMsgLettersLost = 183203;
-constexpr uint32_t kMsgLettersReplaced = 183204;
 
 // Names are Windows-1252 bytes, typed and listed alike: "MÜLLER" is "Müller" whatever the
 // process locale says.
@@ -86,10 +84,10 @@ void CLoginDlg::SetValue(int32_t field, const std::string& value) {
 }
 
 void CLoginDlg::SetTypedValue(int32_t field, const std::string& utf8) {
-  bool replaced = false, lost = false;
-  SetValue(field, platform::Utf8ToCp1252Readable(utf8, replaced, lost));
-  m_replaced.at(static_cast<size_t>(field)) = replaced;
-  m_lost.at(static_cast<size_t>(field)) = lost;
+  const RecordedText recorded = RecordTypedText(utf8);
+  SetValue(field, recorded.text);
+  m_replaced.at(static_cast<size_t>(field)) = recorded.replaced;
+  m_lost.at(static_cast<size_t>(field)) = recorded.lost;
 }
 
 // The shown, unmasked fields (those the results record) with letters of that kind, one line
@@ -98,7 +96,7 @@ std::string CLoginDlg::RecordedLines(const std::vector<bool>& which) const {
   std::string lines;
   for (int32_t i = 0; i < kLoginFieldCount; ++i)
     if (which[static_cast<size_t>(i)] && IsShown(i) && !IsMasked(i))
-      lines += "\n" + GetLabel(i) + ": \"" + GetValue(i) + "\"";
+      lines += RecordedTextLine(GetLabel(i), GetValue(i));
   return lines;
 }
 
@@ -138,21 +136,7 @@ void CLoginDlg::CollectValues() {
 CLoginDlg::OkResult CLoginDlg::OnOK() {
   ReadFieldConfig();
   // The results are Windows-1252: a name is never changed there without a word.
-  if (const std::string lost = RecordedLines(m_lost); !lost.empty()) {
-    AppMessageBoxF(kMsgLettersLost, platform::kMbOk | platform::kMbIconExclamation,
-                   "Some letters you typed cannot be recorded in the results; they would read as "
-                   "\"?\":%s\n\nPlease type them with other letters.",
-                   lost.c_str());
-    return kOkRetry;
-  }
-  if (const std::string replaced = RecordedLines(m_replaced); !replaced.empty()) {
-    const int answer = AppMessageBoxF(
-        kMsgLettersReplaced, platform::kMbOkCancel | platform::kMbIconExclamation,
-        "Some letters you typed cannot be recorded in the results as they are. They will be "
-        "recorded as the nearest letters:%s\n\nPress OK to go on, or Cancel to change what you typed.",
-        replaced.c_str());
-    if (answer != platform::kIdOk) return kOkRetry;
-  }
+  if (!ConfirmRecordedLetters(RecordedLines(m_lost), RecordedLines(m_replaced))) return kOkRetry;
   if (CheckUserList()) {
     m_fields.clear();
     CollectValues();

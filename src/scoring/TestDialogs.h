@@ -80,7 +80,7 @@ class CLoginDlg {
   // Keeps at most kMaxValueLength characters.
   void SetValue(int32_t field, const std::string& value);
   // What the learner typed (UTF-8), kept as the results can hold it: a letter Windows-1252 lacks
-  // as its nearest letter (platform::Utf8ToCp1252Readable), else '?'. OnOK tells of either.
+  // as its nearest letter (RecordTypedText), else '?'. OnOK tells of either.
   void SetTypedValue(int32_t field, const std::string& utf8);
   // OK is enabled exactly when every required field is shown and holds a value.
   void OnFieldChange();

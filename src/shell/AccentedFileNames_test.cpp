@@ -138,6 +138,35 @@ TEST(AccentedFileNames, TheContentsShowTheCourseFileNameAsTheTitleDoes) {
   EXPECT_EQ(first, name) << first.toStdString();
 }
 
+// A course file copied from the author's machine keeps its Windows-1252 name ("\xDCbung.vcc", not
+// UTF-8): the window title shows that name as the contents do, each byte as the Windows-1252
+// character it is (read here by the C library's converter), never as a replacement character.
+TEST(AccentedFileNames, AFileNameThatIsNotUtf8ReadsInTheTitleAsInTheContents) {
+  AccentedCourse c = MakeAccentedCourse(false);
+  ASSERT_EQ(c.error, "");
+  const std::string authorName = "\xDC" "bung";
+  const std::string copied = c.base + "/" + authorName + ".vcc";
+  fs::copy_file(c.course, copied);
+  CCorvaneApp app;
+  ASSERT_TRUE(app.InitInstance({copied}));
+  ASSERT_TRUE(app.HasCourse());
+  const QString name = QString::fromUtf8(testenv::IconvCp1252ToUtf8(authorName));
+  ASSERT_EQ(name.size(), 5);
+  const QString title = app.MainFrame()->windowTitle();
+  EXPECT_TRUE(title.contains(" - " + name)) << title.toStdString();
+  EXPECT_FALSE(title.contains(QChar(QChar::ReplacementCharacter))) << title.toStdString();
+  QString first;
+  app.View()->Navigation().m_runDialog = [&first](CTemplateDialog& dialog) {
+    dialog.EnsureInitialized();
+    if (auto* tree = dialog.findChild<QTreeWidget*>(); tree && tree->topLevelItemCount() > 0)
+      first = tree->topLevelItem(0)->text(0);
+    return static_cast<int>(platform::kIdCancel);
+  };
+  app.View()->Navigation().OnEditToc();
+  app.View()->Navigation().m_runDialog = RunNavigationDialog;
+  EXPECT_EQ(first, name) << first.toStdString();
+}
+
 // Actions 6, 12 and 20 press by press: the desktop opener (a recorder here) gets the document's
 // UTF-8 name and the cache file of the course's "Übung.txt" under the same name; the next course
 // is opened from beside this one.

@@ -137,7 +137,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
   m_doc.m_onTitleChanged = [this](const std::string&) {
     // The course file's name is the file system's; the page title after it is course text.
     if (m_frame)
-      m_frame->SetDocumentTitle(platform::FromFileName(m_doc.GetTitleName()) +
+      m_frame->SetDocumentTitle(platform::ShownFileName(m_doc.GetTitleName()) +
                                 platform::ToQString(m_doc.GetTitleSuffix()));
   };
   m_recent.ReadList();

@@ -640,5 +640,5 @@ void CCorvaneView::CaptureWindowOnAltRelease() {
   if (path.empty()) return;
   // The main window's picture, made 8-bit.
   if (!images::CaptureWindowToBmp(window(), path, 1)) return;
-  RunExternal(path.c_str(), 1);
+  OpenDocument(path.c_str(), 1);
 }

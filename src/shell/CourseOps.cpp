@@ -217,7 +217,7 @@ void CCourseOps::OnFilePreviewPageHtml() {
   if (AppConfirmBox(kMsgViewHtmlNow, "Do you want to view the first html page now?       ",
                     platform::kMbYesNo | platform::kMbIconQuestion, "HTMLPAGE") == platform::kIdYes &&
       !firstPage.empty())
-    RunExternal(firstPage.c_str(), 5 /* SW_SHOW */);
+    OpenDocument(firstPage.c_str(), 5 /* SW_SHOW */);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -352,7 +352,7 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& texts) {
     return;
   }
   for (size_t i = 0; i < texts.size() && i < 4; ++i)
-    platform::ConnectCommand(add(platform::FromFileName(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
+    platform::ConnectCommand(add(platform::ShownFileName(texts[i])), m_pMenuTarget, kIdFileMru1 + static_cast<int>(i));
 }
 
 void CMainFrame::RemoveMenu() {
@@ -396,7 +396,7 @@ void CMainFrame::OpenHelp(const char* topic) {
     return;
   }
   if (!topic || !*topic) {
-    RunExternal(help.c_str(), 0);
+    OpenDocument(help.c_str(), 0);
     return;
   }
   // A section is reached through the page's address: a plain file name cannot carry it.

@@ -511,7 +511,7 @@ bool CAction::OpenExternal() {
       // The opener may hand the file to a program already running in another folder.
       std::error_code ec;
       const std::filesystem::path whole = std::filesystem::absolute(found.path, ec).lexically_normal();
-      RunExternal(ec ? found.path.c_str() : whole.c_str(), kShowNormal);
+      OpenDocument(ec ? found.path.c_str() : whole.c_str(), kShowNormal);
       break;
     }
     case ActionTargetFound::kMissing:
@@ -525,7 +525,7 @@ bool CAction::OpenExternal() {
 bool CAction::OpenInternalDocument() {
   std::string path;
   if (!m_pView->ExtractMediaToCache(m_strMedia, path)) return false;
-  RunExternal(path.c_str(), kShowNormal);
+  OpenDocument(path.c_str(), kShowNormal);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -907,6 +908,56 @@ TEST_F(OpenerTest, InternalDocumentsThatCannotBeExtractedRunNothing) {
     EXPECT_EQ(Texts(boxes.boxes), std::vector<std::string>{"Can't Perform Action"}) << id;
   }
   EXPECT_EQ(recorder_->Count(), 0);
+}
+
+// A document goes to the opener as its one argument, whatever its folders are called: a folder
+// named like a program with a blank after it ("shop.com orders") never starts that program, for
+// the documents actions 6 and 21 find and for the cached copies actions 12 and 13 open.
+TEST_F(OpenerTest, DocumentsInFoldersNamedLikeProgramsGoWholeToTheOpener) {
+  const std::string marker = dir_ + "/program-ran";
+  const auto makeProgram = [&](const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$@\" >> '" << marker << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  };
+  const std::string root = testenv::MakeTempDir("action-program-folders");
+  struct Folder {
+    std::string program;  // what a reader of command lines would start
+    std::string folder;   // the course's folder beside it
+  };
+  const Folder folders[] = {
+      {root + "/dl/shop.com", root + "/dl/shop.com orders"},
+      {root + "/Tools/SETUP.EXE", root + "/Tools/SETUP.EXE -s"},
+  };
+  int n = 0;
+  for (const Folder& f : folders) {
+    SCOPED_TRACE(f.folder);
+    ASSERT_TRUE(std::filesystem::create_directories(f.folder));
+    makeProgram(f.program);
+    ASSERT_TRUE(testenv::WriteFileBytes(f.folder + "/guide.pdf", "%PDF"));
+    for (int32_t id : {6, 21}) {
+      Performer p;
+      testing_support::CapturedMessages boxes;
+      p.view.coursePath = f.folder + "/course.vcc";
+      p.action.m_nActionId = id;
+      p.action.m_strTarget = "guide.pdf";
+      EXPECT_EQ(p.action.Execute(), 1) << id;
+      EXPECT_EQ(Opened(n++), f.folder + "/guide.pdf") << id;
+      EXPECT_TRUE(boxes.boxes.empty()) << id;
+    }
+    for (int32_t id : {12, 13}) {
+      Performer p;
+      testing_support::CapturedMessages boxes;
+      p.view.cache["manual.doc"] = f.folder + "/manual.doc";
+      ASSERT_TRUE(testenv::WriteFileBytes(f.folder + "/manual.doc", "doc"));
+      p.action.m_nActionId = id;
+      p.action.m_strMedia = "manual.doc";
+      EXPECT_EQ(p.action.Execute(), 1) << id;
+      EXPECT_EQ(Opened(n++), f.folder + "/manual.doc") << id;
+      EXPECT_TRUE(boxes.boxes.empty()) << id;
+    }
+  }
+  EXPECT_EQ(recorder_->Count(), n);
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 // ----- Ticks ------------------------------------------------------------------------------------

@@ -346,6 +346,15 @@ std::string IconvCp1252ToUtf8(const std::string& bytes) {
   return out;
 }
 
+std::string IconvUtf8ToCp1252Translit(const std::string& utf8) {
+  const std::string dir = MakeTempDir("translit");
+  if (!WriteFileBytes(dir + "/in", utf8)) return {};
+  if (RunProgram("/usr/bin/iconv", {"-f", "UTF-8", "-t", "WINDOWS-1252//TRANSLIT", "-o", dir + "/out", dir + "/in"},
+                 dir + "/log", {"LC_ALL=C.UTF-8"}) != 0)
+    return {};
+  return ReadFileBytes(dir + "/out");
+}
+
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -25,6 +25,10 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Windows-1252 bytes as UTF-8, converted by the C library's iconv (not the program's own table);
 // empty when iconv cannot convert them (a byte the code page leaves undefined).
 std::string IconvCp1252ToUtf8(const std::string& bytes);
+// UTF-8 as Windows-1252 by the iconv program's transliteration (under C.UTF-8): a letter without
+// a byte of its own becomes the letter without its mark, one with nothing near '?'; empty when
+// iconv cannot be run.
+std::string IconvUtf8ToCp1252Translit(const std::string& utf8);
 
 // Switches one part of the process's locale to a locale for the lifetime of the object, then
 // back to "C". When the system has no such locale it is compiled with localedef (from the

@@ -119,6 +119,7 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "foundation/TypedLetters.h"
 #include "images/Hotspots.h"
 #include "storage/Page.h"
 #include "platform/Ascii.h"
@@ -287,6 +288,46 @@ Line SplitWords(std::string_view text, int number) {
   return line;
 }
 
+// Whether text is well-formed UTF-8 (no stray byte, no cut sequence, no overlong form).
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The player records and compares a name typed at its login in Windows-1252, a letter without a
+// byte of its own as its near letter (RecordTypedText, the login's own conversion). A user line
+// refused for such a letter says the line that admits the learner who types the name as the
+// author wrote it, so that the author never guesses a spelling the login would not compare.
+ParseError WithLoginSpelling(ParseError e, std::string_view raw) {
+  if (!IsUtf8(raw)) return e;
+  const RecordedText near = RecordTypedText(raw);
+  if (!near.replaced && !near.lost) return e;
+  Line line;
+  try {
+    line = SplitWords(platform::Cp1252ToUtf8(near.text), e.line);
+  } catch (const ParseError&) {
+    return e;  // refused for something else as well
+  }
+  if (line.words.empty() || line.words[0].quoted || line.words[0].text != "user") return e;
+  if (near.lost) {
+    e.message += "; the login takes no letter that has no near one in Windows-1252, so no learner could type "
+                 "this name: write it in Latin letters";
+    return e;
+  }
+  std::string written = "user";
+  for (size_t i = 1; i < line.words.size(); ++i) written += " \"" + platform::Cp1252ToUtf8(line.words[i].text) + "\"";
+  e.message += "; the login records and compares such a letter as its near one, so a learner who types this "
+               "name is admitted by: " + written;
+  return e;
+}
+
 // The lines that hold words; a line that cannot be split is reported in errors and left out.
 std::vector<Line> SplitLines(const std::string& text, std::vector<ParseError>& errors) {
   std::vector<Line> lines;
@@ -300,7 +341,7 @@ std::vector<Line> SplitLines(const std::string& text, std::vector<ParseError>& e
       Line line = SplitWords(std::string_view(text).substr(start, end - start), number);
       if (!line.words.empty()) lines.push_back(std::move(line));
     } catch (const ParseError& e) {
-      errors.push_back(e);
+      errors.push_back(WithLoginSpelling(e, std::string_view(text).substr(start, end - start)));
     }
     start = end + 1;
   }

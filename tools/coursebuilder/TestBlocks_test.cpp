@@ -14,6 +14,7 @@
 #include "scoring/LoginList.h"
 #include "scoring/TestCfg.h"
 #include "scoring/TestDialogs.h"
+#include "testsupport/TestEnv.h"
 
 namespace coursebuilder {
 namespace {
@@ -25,6 +26,73 @@ bool OpenWrittenCourse(const CourseBuilder& builder, CPmtFile& pmt, std::string&
   if (pmt.OpenFile(path, 0) && pmt.LoadTables()) return true;
   error = path + " does not open";
   return false;
+}
+
+// A user line refused for a letter without a Windows-1252 byte says the line that admits the
+// learner who types the name as written: the spelling the player's login records and compares.
+// That spelling comes here from the C library's transliteration; the line it names builds, and the
+// player's own login admits the learner who types the name as written (after the box that says how
+// it is recorded). Other lines with such a letter say nothing more.
+TEST(TestBlocks, AUserLineWithALetterWithoutAByteNamesTheSpellingTheLoginCompares) {
+  const auto nearForm = [](const std::string& utf8) {
+    const std::string bytes = testenv::IconvUtf8ToCp1252Translit(utf8);
+    EXPECT_FALSE(bytes.empty()) << utf8;
+    return bytes;
+  };
+  const std::string lukasz = "\xC5\x81ukasz", zolc = "\xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", dvorak = "Dvo\xC5\x99\xC3\xA1k";
+  struct Case {
+    std::string line;
+    std::vector<std::string> fields;  // as typed (UTF-8); empty: no learner could type the name
+  } cases[] = {
+      {"user \"" + lukasz + "\" \"" + zolc + "\"", {lukasz, zolc}},
+      {"user " + lukasz + " " + zolc, {lukasz, zolc}},
+      {"user Ann \"" + dvorak + "\" HR", {"Ann", dvorak, "HR"}},
+      {"user \"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\" Petrov", {}},
+  };
+  const std::string head = "test FINAL.TST\n  restrict 1\nend\nlogin-config\n  names First Last Department\n"
+                           "  required 1 1 0\n  shown 1 1 1\nend\nlogin-users\n  ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(ParseCourseDescription(head + c.line + "\nend\nbook A.NAV\nend\n", "t.course", "", builder, error));
+    EXPECT_EQ(error.rfind("t.course:10: ", 0), 0u) << error;
+    if (c.fields.empty()) {
+      EXPECT_NE(error.find("no learner could type this name"), std::string::npos) << error;
+      EXPECT_EQ(error.find("admitted by"), std::string::npos) << error;
+      continue;
+    }
+    std::string written = "user";
+    for (const std::string& f : c.fields) written += " \"" + testenv::IconvCp1252ToUtf8(nearForm(f)) + "\"";
+    const std::string said = "admitted by: ";
+    const size_t at = error.find(said);
+    ASSERT_NE(at, std::string::npos) << error;
+    // Up to the end of its message: other findings may follow on lines of their own.
+    const std::string line = error.substr(at + said.size(), error.find('\n', at) - at - said.size());
+    EXPECT_EQ(line, written);
+
+    // The line the message gives builds, and the learner who types the name as written gets in.
+    CourseBuilder rebuilt;
+    ASSERT_TRUE(ParseCourseDescription(head + line + "\nend\nbook A.NAV\nend\n", "t.course", "", rebuilt, error))
+        << error;
+    CPmtFile pmt;
+    ASSERT_TRUE(OpenWrittenCourse(rebuilt, pmt, error)) << error;
+    testing_support::CapturedMessages messages(platform::kIdOk);
+    CLoginDlg login;
+    login.SetCompoundFile(&pmt);
+    login.SetLoginSetting(1);
+    ASSERT_EQ(login.OnInitDialog(), CLoginDlg::kOpenShow);
+    for (size_t i = 0; i < c.fields.size(); ++i) login.SetTypedValue(static_cast<int32_t>(i), c.fields[i]);
+    login.OnFieldChange();
+    EXPECT_EQ(login.OnOK(), CLoginDlg::kOkAccepted);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_NE(messages.boxes[0].text.find("recorded as the nearest letters"), std::string::npos)
+        << messages.boxes[0].text;
+  }
+  CourseBuilder builder;
+  std::string error;
+  EXPECT_FALSE(ParseCourseDescription("subfile a text \"" + lukasz + "\"\n", "t.course", "", builder, error));
+  EXPECT_EQ(error.find("admitted by"), std::string::npos) << error;
 }
 
 TEST(TestBlocks, TestConfigurationsAndLoginListsReadBack) {

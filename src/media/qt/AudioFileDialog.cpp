@@ -297,7 +297,7 @@ void CAudioFileDialog::OnEdit() {
     AppMessageBox(kMsgUnrecognized, "Unrecognized file type", platform::kMbIconStop);
     return;
   }
-  RunExternal(m_chosenPath.c_str(), 1);
+  OpenDocument(m_chosenPath.c_str(), 1);
 }
 
 void CAudioFileDialog::OnRecord() {
@@ -312,7 +312,7 @@ void CAudioFileDialog::OnRecord() {
   }
   // The desktop's program for wave files takes the probe; it goes once that program had time to
   // start.
-  RunExternal(path.c_str(), 1);
+  OpenDocument(path.c_str(), 1);
   QTimer::singleShot(kRecorderWaitMs, [path] {
     std::error_code ec;
     std::filesystem::remove(path, ec);

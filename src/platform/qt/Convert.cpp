@@ -33,6 +33,8 @@ QString FromFileName(std::string_view path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+QString ShownFileName(std::string_view path) { return QString::fromStdString(FileNameToShownUtf8(path)); }
+
 QColor ToQColor(ColorRef color) { return QColor::fromRgb(ColorRefToArgb(color)); }
 
 ColorRef ToColorRef(const QColor& color) { return ArgbToColorRef(color.rgb()); }

@@ -20,6 +20,9 @@ std::string ToCp1252(const QString& text);
 // A file name or path as the file system takes it, and back for showing it.
 std::string ToFileName(const QString& path);
 QString FromFileName(std::string_view path);
+// A file name for showing (a window title, a menu): a name that is not UTF-8 (one copied from the
+// author's machine) reads as its Windows-1252 characters, as the course's own lists show it.
+QString ShownFileName(std::string_view path);
 
 QColor ToQColor(ColorRef color);
 ColorRef ToColorRef(const QColor& color);

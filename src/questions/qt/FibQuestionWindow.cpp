@@ -59,8 +59,8 @@ void CFibQuestionWindow::OnCommand(int id, int code) {
   if (id == res::IDOK && code == kBnClicked) platform::SendCommand(this, id);
 }
 
-std::string CFibQuestionWindow::GetEntryText() const {
-  return m_pEntry ? platform::ToCp1252(m_pEntry->text()) : std::string();
+std::string CFibQuestionWindow::GetTypedText() const {
+  return m_pEntry ? m_pEntry->text().toStdString() : std::string();
 }
 
 void CFibQuestionWindow::SetEntryText(const std::string& text) {

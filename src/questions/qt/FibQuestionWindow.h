@@ -30,7 +30,7 @@ class CFibQuestionWindow : public CQuestionPropertyPage,
   QPushButton* OkButton() const;
 
   // CFibWindow
-  std::string GetEntryText() const override;
+  std::string GetTypedText() const override;
   void SetEntryText(const std::string& text) override;
   void SetMasked(bool masked) override;
   void ApplyFont(const CFontDescription* font, int32_t colour) override;
