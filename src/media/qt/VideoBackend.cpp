@@ -250,7 +250,15 @@ void EndPlayer(RetiredPlayer& retired) {
   retired.player.reset();
 }
 
+// Polls the retired players from the event loop while any is left.
+bool& PollingRetiredPlayers() {
+  static bool polling = false;
+  return polling;
+}
+
+// At the application's end: its pending poll goes with it.
 void EndRetiredPlayers() {
+  PollingRetiredPlayers() = false;
   while (!RetiredPlayers().empty()) {
     RetiredPlayer retired = std::move(RetiredPlayers().front());
     RetiredPlayers().pop_front();
@@ -293,12 +301,6 @@ void EndOne(std::deque<RetiredPlayer>::iterator which) {
   RetiredPlayers().erase(which);
   EndPlayer(retired);
   if (RetiredPlayers().empty()) ReleaseFreedMemory();
-}
-
-// Polls the retired players from the event loop while any is left.
-bool& PollingRetiredPlayers() {
-  static bool polling = false;
-  return polling;
 }
 
 // One pass: stops one ready player; the next pass comes at once while another is ready, else a
