@@ -327,6 +327,10 @@ void RetirePlayer(RetiredPlayer retired) {
   (void)atExit;
   std::deque<RetiredPlayer>& players = RetiredPlayers();
   players.push_back(std::move(retired));
+  // Those already settled go with it (a page changed again and again leaves the players of the
+  // pages before it settled): each stops in a moment, and the bound then rarely stops one that
+  // is still reading, which holds this thread up to a second.
+  for (auto ready = FirstReady(); ready != players.end(); ready = FirstReady()) EndOne(ready);
   while (players.size() > kMaxRetiredPlayers) {
     const auto ready = FirstReady();
     EndOne(ready != players.end() ? ready : players.begin());
