@@ -33,6 +33,15 @@ class Play:
     def course(self, name):
         return os.path.join(self.built, name + '.vcc')
 
+    def clip_course(self, name):
+        """A bundled course whose clip the build makes with ffmpeg: made only where ffmpeg was found
+        when the build was configured."""
+        course = self.course(name)
+        if not os.path.exists(course) and not shutil.which('ffmpeg'):
+            raise screen.unavailable('ffmpeg is not installed, so the build made no %s course '
+                                     '(scripts/setup.sh installs it; configure the build again)' % name)
+        return course
+
     def build_course(self, name, description):
         """A course made by the course builder from the description's text, in the play's own
         folder (beside the files it names); its path."""
@@ -1010,7 +1019,7 @@ def play_opened_from_the_menu(p):
 
 
 def play_tour(p):
-    course = p.course('tour')
+    course = p.clip_course('tour')
     description = os.path.join(p.built, 'tour-files', 'tour.course')
     own = p.own_rendering(course, 2500)
     p.start(course)
@@ -1122,7 +1131,7 @@ def play_video_demo(p):
     """The video plays by itself and repeats; its play bar's button stops it on a frame of the
     clip and starts it again; the page's stretched background and the button's face play the clip
     on their own."""
-    course = p.course('video-demo')
+    course = p.clip_course('video-demo')
     p.clear_cache(course)
     clip = os.path.join(p.built, 'video-demo-files', 'pattern.avi')
     # The description's places: the video 40 30 240 206 (the 160 x 120 clip at 1.5 times its size
@@ -1259,6 +1268,8 @@ def play_video_paging(p):
     where it stood before the paging 20 seconds after it stops, and the clips of the page the paging
     ends on play. The figures are printed for the record."""
     import resource
+    if not shutil.which('ffmpeg'):
+        raise screen.unavailable('ffmpeg is not installed (scripts/setup.sh installs it)')
     p.s.window_manager()
     folder = p.s.folder
     clip = os.path.join(folder, 'pattern.avi')
@@ -3978,6 +3989,9 @@ def main():
         # Whatever the course did, it left no message box behind that nobody read.
         if p.s.player and p.s.player.poll() is None:
             p.check_no_box('at the end of the play')
+    except screen.Skip as why:
+        print('skipped: %s' % why)
+        return screen.SKIP
     except AssertionError as fault:
         print('%s: %s' % (sys.argv[4], fault), file=sys.stderr)
         return 1

@@ -45,6 +45,46 @@ class MissingScreen(unittest.TestCase):
         self.assertRegex(run.stderr, r'sample: still playing after 2 s, at line \d+ of playthrough.py \(\w+\)')
 
 
+class MissingFfmpeg(unittest.TestCase):
+    """The play-throughs of clips made by ffmpeg, on a machine without it (a PATH of every program
+    but ffmpeg, a build folder without the courses the build makes with it): skipped on a
+    developer's machine, failed in CI."""
+
+    def test_clip_plays_skipped_outside_ci_and_failed_in_ci(self):
+        if not all(shutil_which(tool) for tool in ('Xvfb', 'xdotool', 'import', 'xwininfo', 'openbox')):
+            self.skipTest('needs an X screen to reach the clips')
+        with tempfile.TemporaryDirectory() as folder:
+            tools, built = os.path.join(folder, 'bin'), os.path.join(folder, 'built')
+            os.makedirs(tools)
+            os.makedirs(built)
+            for directory in os.environ.get('PATH', '').split(os.pathsep):
+                if not os.path.isdir(directory):
+                    continue
+                for name in os.listdir(directory):
+                    target = os.path.join(tools, name)
+                    if name != 'ffmpeg' and not os.path.lexists(target):
+                        os.symlink(os.path.join(directory, name), target)
+            self.assertIsNone(shutil_which('ffmpeg', tools))
+            for course in ('tour', 'video-demo', 'video-paging'):
+                for ci, code in ((None, 77), ('true', 1)):
+                    with self.subTest(course=course, ci=ci):
+                        env = {k: v for k, v in os.environ.items() if k != 'CI'}
+                        env['PATH'] = tools
+                        if ci is not None:
+                            env['CI'] = ci
+                        run = subprocess.run([sys.executable, os.path.join(HERE, 'playthrough.py'), '/bin/true', built,
+                                              built, course], env=env, capture_output=True, text=True, timeout=120)
+                        self.assertEqual(run.returncode, code, run.stdout + run.stderr)
+                        self.assertIn('ffmpeg is not installed', run.stdout + run.stderr)
+                        if ci is not None:
+                            self.assertIn('(CI must run this, not skip it)', run.stderr)
+
+
+def shutil_which(tool, path=None):
+    import shutil
+    return shutil.which(tool, path=path)
+
+
 class WatchedPages(unittest.TestCase):
     """How a watch reads a row of captures: a page clicked away shows on until the click is taken."""
 

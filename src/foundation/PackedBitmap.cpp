@@ -164,6 +164,16 @@ bool CPackedBitmap::CreateInfo(int32_t width, int32_t height, uint16_t bitCount,
   return true;
 }
 
+bool CPackedBitmap::Reshape(size_t bytes) {
+  if (bytes > kMaxBitmapBytes) {
+    Free();
+    return false;
+  }
+  if (bytes > m_bytes.capacity()) Free();
+  m_bytes.resize(bytes);
+  return true;
+}
+
 bool CPackedBitmap::Assign(std::vector<uint8_t> bytes) {
   Free();
   if (bytes.size() > kMaxBitmapBytes) return false;

@@ -75,6 +75,13 @@ class CPackedBitmap {
   // Takes over a block made elsewhere (a BMP file's bitmap part, a capture); false above the
   // size limit.
   bool Assign(std::vector<uint8_t> bytes);
+  // A block of the given size for a writer that fills all of it again and again at sizes that
+  // change (an animation's frames, some in a table's indices, some in true colour): the storage is
+  // kept while it holds that many bytes, so that the memory is not given back and asked for again
+  // at each frame. What it holds is unspecified. False (and empty) above kMaxBitmapBytes.
+  bool Reshape(size_t bytes);
+  // The bytes the block keeps, its unused storage included.
+  size_t Capacity() const { return m_bytes.capacity(); }
   void Free() { m_bytes.clear(); m_bytes.shrink_to_fit(); }
 
   bool Empty() const { return m_bytes.empty(); }

@@ -274,7 +274,7 @@ bool CGif::ClearTransparent(int32_t row, uint32_t* argb, size_t count) const {
 }
 
 size_t CGif::KeptBytes() const {
-  return m_canvas.Size() + m_indices.capacity() + m_savedIndices.capacity() +
+  return m_canvas.Capacity() + m_indices.capacity() + m_savedIndices.capacity() +
          (m_rgb.capacity() + m_savedRgb.capacity()) * sizeof(uint32_t);
 }
 
@@ -365,7 +365,8 @@ bool CGif::ExportCanvas() {
   const uint16_t bits = m_trueColour ? 32 : colours == 256 ? 8 : colours == 16 ? 4 : 1;
   const size_t rowBytes = static_cast<size_t>(DibRowBytes(bits, width));
   const size_t needed = 40 + size_t{colours} * 4 + rowBytes * height;
-  if (m_canvas.Size() != needed && !m_canvas.Allocate(needed)) return false;
+  // Every byte is written below, row padding included.
+  if (m_canvas.Size() != needed && !m_canvas.Reshape(needed)) return false;
   ByteWriter header;
   header.u32le(40);
   header.i32le(static_cast<int32_t>(width));
@@ -403,6 +404,7 @@ bool CGif::ExportCanvas() {
     const uint8_t* src = m_indices.data() + size_t{y} * width;
     if (bits == 8) {
       std::memcpy(dst, src, width);
+      std::memset(dst + width, 0, rowBytes - width);
     } else if (bits == 4) {
       std::memset(dst, 0, rowBytes);
       for (uint32_t x = 0; x < width; ++x) dst[x >> 1] |= static_cast<uint8_t>((src[x] & 15) << ((x & 1) ? 0 : 4));

@@ -31,6 +31,13 @@ std::string BuildDemo() {
 
 struct Demo {
   explicit Demo(const std::string& path) : course(path) {}
+  // The first page, its buttons counting the test's ticks only: their own one-second timers are
+  // stopped, so that the wall clock of a busy machine adds none.
+  void ShowFirst() {
+    course.ShowFirst();
+    for (int i = 0; i < 3; ++i)
+      if (richtext::CFunctionButtonWindow* window = course.ButtonWindow(i)) window->KillTimer(CFunctionButton::kTimerId);
+  }
   // One second: every button's timer ticks once, then what they posted runs.
   void Tick() {
     CPage* page = course.view.GetCurrentPage();
@@ -86,7 +93,7 @@ TEST(AudioDemo, BothSoundsPlayToTheirEndThenAudioPlaybackOpens) {
   Demo demo(path);
   ASSERT_TRUE(demo.course.opened);
   audiotest::FakeWaveOut out;
-  demo.course.ShowFirst();
+  demo.ShowFirst();
 
   for (int t = 0; t < 5 && !media::CWave::IsOpen(); ++t) demo.Tick();
   ASSERT_TRUE(media::CWave::IsOpen()) << "the tone plays";
@@ -113,6 +120,9 @@ TEST(AudioDemo, BothSoundsPlayToTheirEndThenAudioPlaybackOpens) {
   EXPECT_GT(out.BytesWritten() - toneBytes, 2u * 44100 * 4) << "more than two seconds of music";
   demo.Tick();
   EXPECT_EQ(CAction::GetActiveCount(), 0) << "the melody's action ended";
+  // More than a second of the wall clock between two ticks, as a busy machine has it: the buttons
+  // count ticks, not seconds.
+  testing_support::RunUntil([] { return false; }, 1500);
 
   testing::internal::CaptureStderr();
   for (int t = 0; t < 5; ++t) demo.Tick();
@@ -139,7 +149,7 @@ TEST(AudioDemo, WithoutAnOutputDeviceNothingPlaysOrShows) {
   audiotest::FakeWaveOut out;
   out.devices = 0;
   testing_support::CapturedMessages boxes;
-  demo.course.ShowFirst();
+  demo.ShowFirst();
   testing::internal::CaptureStderr();
   for (int t = 0; t < 8; ++t) demo.Tick();
   const std::string log = testing::internal::GetCapturedStderr();

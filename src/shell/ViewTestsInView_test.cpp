@@ -21,13 +21,22 @@ namespace {
 constexpr int32_t kBookA = 7;
 constexpr int32_t kTestBookId = 900;
 
-// A view over an open course, its test road its own.
+// The view, its first page shown the way its timer shows it.
+class FirstPageView : public CCorvaneView {
+ public:
+  void ShowFirst() { OnTimer(kFirstPageTimer); }
+};
+
+// A view over an open course, its test road its own, on its first page. The page is shown here,
+// not by the view's own timer a third of a second later: that timer would fire in whatever the
+// test is doing then (on a busy machine, under the Score window) and turn the page.
 struct ViewOverCourse {
   explicit ViewOverCourse(const std::string& path) {
     view.SetDocument(&doc);
     doc.SetView(&view);
     opened = doc.OnOpenDocument(path) != 0;
     if (opened) view.OnInitialUpdate();
+    if (opened) view.ShowFirst();
   }
   ~ViewOverCourse() {
     view.ResetView();
@@ -44,7 +53,7 @@ struct ViewOverCourse {
     return {book->GetBookId(), book->GetCurrentPage()};
   }
   CCorvaneDoc doc;
-  CCorvaneView view;
+  FirstPageView view;
   bool opened = false;
 };
 
@@ -126,6 +135,8 @@ TEST(ViewTestsInView, ThePageStandsStillWhileTheScoreWindowIsUp) {
     held = CActionHold::IsHeld();
     atOpen = course.Position();
     for (int i = 0; i < 3; ++i) next.OnTick();
+    // The learner reads the score a while, the event loop running.
+    testing_support::RunUntil([] { return false; }, CCorvaneView::kFirstPageDelay + 200);
     course.Drain();
     underIt = course.Position();
     return 1;

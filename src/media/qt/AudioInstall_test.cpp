@@ -48,6 +48,48 @@ TEST(NullOutput, PlaysQueuedBuffersOnItsOwnThreadAndReportsEach) {
   EXPECT_EQ(device->Close(), media::kMmNoError);
 }
 
+// The device counts the times it ran dry in the middle of a sound (its owner queued the next
+// buffer late, as on a busy machine), so that a gap a learner hears can be told from one the
+// recording lost; buffers queued in time, and the silence after a sound's end, count nothing.
+TEST(NullOutput, ADeviceCountsTheTimesItRanDryInsideASoundButNotItsEnd) {
+  media::CQtWaveOut out(true);
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<int> played;
+  std::unique_ptr<media::CWaveOutDevice> device;
+  ASSERT_EQ(out.Open(media::PcmFormat{1, 8000, 8},
+                     [&](int buffer) {
+                       std::lock_guard<std::mutex> hold(lock);
+                       played.push_back(buffer);
+                       changed.notify_all();
+                     },
+                     device),
+            media::kMmNoError);
+  const auto waitFor = [&](size_t n) {
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::seconds(20), [&] { return played.size() >= n; });
+  };
+  const std::vector<uint8_t> samples(400, 0x90);  // 50 ms each
+  const media::CQtWaveOut::DryRuns before = media::CQtWaveOut::DryRunsSoFar();
+  // Two buffers in time, then the sound ends: nothing ran dry.
+  device->Write(0, samples.data(), samples.size());
+  device->Write(1, samples.data(), samples.size());
+  ASSERT_TRUE(waitFor(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const media::CQtWaveOut::DryRuns inTime = media::CQtWaveOut::DryRunsSoFar();
+  EXPECT_EQ(inTime.runs, before.runs);
+  EXPECT_EQ(inTime.bytes, before.bytes);
+  // The next buffer after the device has played silence a while: one run, its silence counted.
+  device->Write(2, samples.data(), samples.size());
+  ASSERT_TRUE(waitFor(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const media::CQtWaveOut::DryRuns late = media::CQtWaveOut::DryRunsSoFar();
+  EXPECT_EQ(late.runs, inTime.runs + 1);
+  // 200 ms at 8,000 bytes a second; half of it whatever the device thread's ticks.
+  EXPECT_GE(late.bytes - inTime.bytes, 800u);
+  EXPECT_EQ(device->Close(), media::kMmNoError);
+}
+
 int NiceOfThisThread() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); }
 
 // A device's thread feeds its sink at the highest priority the kernel lets it have, so that a

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "media/TransitionEffects.h"
 #include "media/Wave.h"
 #include "media/qt/AudioInstall.h"
+#include "media/qt/WaveOutQt.h"
 #include "media/testing/TransitionTestSupport.h"
 #include "platform/qt/testing/EventLoop.h"
 #include "testsupport/TestEnv.h"
@@ -127,6 +129,10 @@ void PlayForRecording(const std::string& request) {
     EXPECT_EQ(PlayTransition(screen, picture, CRect(0, 0, 64, 48), 2.0, 1, 0, SteadyTransitionTime()), 1);
     EXPECT_TRUE(testing_support::RunUntil([] { return !CWave::IsOpen(); }, 20000));
   }
+  // For the parent's account of a gap: how often the player's own queue ran dry.
+  const CQtWaveOut::DryRuns dry = CQtWaveOut::DryRunsSoFar();
+  std::printf("the player's queue ran dry %llu times (%llu bytes of silence)\n", static_cast<unsigned long long>(dry.runs),
+              static_cast<unsigned long long>(dry.bytes));
 }
 
 // A private sound server with a null sink of the given sample format at 44.1 kHz, stereo: a
@@ -146,7 +152,9 @@ class PrivateSoundServer {
     m_server.start("pulseaudio",
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                     QString("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(QString::fromStdString(m_socket)),
-                    QString("--load=module-null-sink sink_name=capture format=%1 rate=44100 channels=2 norewinds=1").arg(QString::fromStdString(m_format))});
+                    QString("--load=module-null-sink sink_name=capture format=%1 rate=44100 channels=2 norewinds=1").arg(QString::fromStdString(m_format)),
+                    // Its debug log says when a stream ran dry and sound came again.
+                    "--log-level=debug", "--log-target=stderr"});
     m_started = m_server.waitForStarted(5000) &&
                 testing_support::RunUntil([&] { return QFileInfo::exists(QString::fromStdString(m_socket)) || m_server.state() != QProcess::Running; }, 10000) &&
                 m_server.state() == QProcess::Running;
@@ -157,13 +165,23 @@ class PrivateSoundServer {
     m_server.waitForFinished(2000);
   }
   bool Started() const { return m_started; }
-  std::string Log() { return m_server.readAll().toStdString(); }
+  std::string Log() {
+    m_log += m_server.readAll().toStdString();
+    return m_log;
+  }
+  // The times a playing stream ran dry and sound came again, as the server counts them.
+  int StreamUnderruns() {
+    const std::string log = Log();
+    int n = 0;
+    for (size_t at = log.find("end of underrun"); at != std::string::npos; at = log.find("end of underrun", at + 1)) ++n;
+    return n;
+  }
   QString Address() const { return QString("unix:%1").arg(QString::fromStdString(m_socket)); }
   const std::string& Folder() const { return m_folder; }
   const std::string& Format() const { return m_format; }
 
  private:
-  std::string m_folder, m_format, m_socket;
+  std::string m_folder, m_format, m_socket, m_log;
   QProcess m_server;
   bool m_started = false;
 };
@@ -171,7 +189,8 @@ class PrivateSoundServer {
 // Plays the file in a child process while parec records the sink in its own format; the recorded
 // samples (both channels, interleaved; u8 as stored, 0 to 255, the others signed) or an empty
 // list.
-std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string& kind, const std::string& file, std::string& error) {
+std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string& kind, const std::string& file, std::string& error,
+                                   std::string* played = nullptr) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PULSE_SERVER", server.Address());
   env.insert("XDG_RUNTIME_DIR", QString::fromStdString(server.Folder()));
@@ -202,6 +221,7 @@ std::vector<int32_t> RecordPlaying(PrivateSoundServer& server, const std::string
                ::testing::UnitTest::GetInstance()->current_test_info()->name()});
   const bool finished = child.waitForFinished(40000);
   const std::string output = child.readAll().toStdString();
+  if (played) *played = output;
   QThread::msleep(300);
   recorder.terminate();
   recorder.waitForFinished(5000);
@@ -248,6 +268,16 @@ uint32_t FactFrames(const std::string& file) {
   return 0;
 }
 
+// Who lost the sound when the recording has a gap: the player's own queue, its stream at the
+// server, or neither (then the recording lost it).
+std::string WhoLostTheSound(PrivateSoundServer& server, const std::string& played) {
+  std::string line;
+  const size_t at = played.find("the player's queue ran dry");
+  if (at != std::string::npos) line = played.substr(at, played.find('\n', at) - at);
+  return "; " + (line.empty() ? std::string("the player said nothing of its queue") : line) + "; the sound server saw the stream run dry " +
+         std::to_string(server.StreamUnderruns()) + " times";
+}
+
 // Where the recording holds `run` frames of the expected samples from `mark` on; npos if nowhere.
 size_t FindRun(const std::vector<int32_t>& rec, const std::vector<int32_t>& want, size_t mark, size_t run) {
   for (size_t at = 0; at + 2 * run <= rec.size(); at += 2) {
@@ -274,8 +304,8 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     if (!server.Started()) CORVANE_SKIP_UNLESS_CI("PulseAudio could not start here: " << server.Log());
     const std::string tune = dir + "/tune.mid";
     ASSERT_TRUE(testenv::WriteFileBytes(tune, LegatoTune()));
-    std::string error;
-    const std::vector<int32_t> rec = RecordPlaying(server, "midi", tune, error);
+    std::string error, played;
+    const std::vector<int32_t> rec = RecordPlaying(server, "midi", tune, error, &played);
     ASSERT_FALSE(rec.empty()) << error;
     size_t first = 0, last = rec.size();
     while (first < rec.size() && rec[first] == 0) ++first;
@@ -298,7 +328,7 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
       longest = std::max(longest, frames);
       i = j;
     }
-    EXPECT_EQ(runs, 0) << "runs of silence inside the tune; the longest " << longest << " frames";
+    EXPECT_EQ(runs, 0) << "runs of silence inside the tune; the longest " << longest << " frames" << WhoLostTheSound(server, played);
   }
 
   // Two and a half seconds of stereo noise at 44.1 kHz in each kind of file, played while a
@@ -345,8 +375,8 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
     }
     PrivateSoundServer server(kind.sink);
     ASSERT_TRUE(server.Started()) << server.Log();
-    std::string error;
-    const std::vector<int32_t> rec = RecordPlaying(server, "wave", file, error);
+    std::string error, played;
+    const std::vector<int32_t> rec = RecordPlaying(server, "wave", file, error, &played);
     ASSERT_FALSE(rec.empty()) << error;
 
     // No 20 ms of silence between the first sound and the last.
@@ -364,7 +394,7 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
       longest = std::max(longest, frames);
       i = j == i ? i + 2 : j;
     }
-    EXPECT_EQ(runs, 0u) << "runs of silence inside the sound; the longest " << longest << " frames";
+    EXPECT_EQ(runs, 0u) << "runs of silence inside the sound; the longest " << longest << " frames" << WhoLostTheSound(server, played);
 
     // Lined up on 16 frames from the middle of the file (one frame of 8-bit noise could turn up
     // by chance), then every sample of the file is compared.

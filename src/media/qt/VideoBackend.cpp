@@ -204,11 +204,18 @@ namespace {
 // holds this thread that long: the clips of a page that goes, each in turn, for seconds. A player
 // that goes is therefore silenced and paused at once, and stopped a moment later, once a picture
 // on its way has been taken and it has read its file (or given up reading). A paused player that
-// has settled stops in a millisecond or two, so every one that is ready goes at once: when the
-// next player goes and at each turn of the event loop. A page changed again and again faster than
-// that (the learner holding Page Down) would otherwise keep a pipeline, its threads, its files and
-// its decoded pictures for every clip left behind; past kMaxRetiredPlayers the oldest is stopped
-// at once whatever it is doing. What is left when the application ends is stopped then.
+// has settled stops in a few milliseconds on a quiet machine, but on a busy one each stop waits
+// for the player's threads to get the processor: a page of clips stopped together then held this
+// thread for over a second. So one player is stopped at each pass of the event loop, and the next
+// pass is posted at once while another is ready, so that input, paint and timers run between
+// the stops. A page changed again and again faster than that (the learner holding Page Down)
+// would otherwise keep a pipeline, its threads, its files and its decoded pictures for every clip
+// left behind; past kMaxRetiredPlayers one is stopped at once when another goes (a ready one if
+// there is one, else the oldest, whatever it is doing).
+//
+// The list is never destroyed: what is left when the application ends is stopped then (a post
+// routine), and a child forked by the program that ends without its application must not stop
+// the parent's players, whose threads the child does not have.
 struct RetiredPlayer {
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QVideoSink> sink;
@@ -226,18 +233,32 @@ constexpr size_t kMaxRetiredPlayers = 16;
 constexpr int kReleaseAfterMs = 2000;
 
 std::deque<RetiredPlayer>& RetiredPlayers() {
-  static std::deque<RetiredPlayer> players;
-  return players;
+  static auto* players = new std::deque<RetiredPlayer>;
+  return *players;
+}
+
+size_t& StoppedRetired() {
+  static size_t stopped = 0;
+  return stopped;
 }
 
 void EndPlayer(RetiredPlayer& retired) {
+  ++StoppedRetired();
   retired.player->stop();
   retired.player->setVideoSink(nullptr);
   retired.player->setAudioOutput(nullptr);
   retired.player.reset();
 }
 
+// Polls the retired players from the event loop while any is left.
+bool& PollingRetiredPlayers() {
+  static bool polling = false;
+  return polling;
+}
+
+// At the application's end: its pending poll goes with it.
 void EndRetiredPlayers() {
+  PollingRetiredPlayers() = false;
   while (!RetiredPlayers().empty()) {
     RetiredPlayer retired = std::move(RetiredPlayers().front());
     RetiredPlayers().pop_front();
@@ -269,36 +290,28 @@ void ReleaseFreedMemory() {
   });
 }
 
-// Stops every retired player that is ready, and the oldest ones past the bound.
-void EndReadyRetiredPlayers() {
+// The first retired player that is ready to be stopped, or the end.
+std::deque<RetiredPlayer>::iterator FirstReady() {
   std::deque<RetiredPlayer>& players = RetiredPlayers();
-  std::vector<RetiredPlayer> ending;
-  for (auto it = players.begin(); it != players.end();) {
-    if (NotYetToStop(*it)) {
-      ++it;
-      continue;
-    }
-    ending.push_back(std::move(*it));
-    it = players.erase(it);
-  }
-  while (players.size() > kMaxRetiredPlayers) {
-    ending.push_back(std::move(players.front()));
-    players.pop_front();
-  }
-  for (RetiredPlayer& retired : ending) EndPlayer(retired);
-  if (!ending.empty() && players.empty()) ReleaseFreedMemory();
+  return std::find_if(players.begin(), players.end(), [](const RetiredPlayer& p) { return !NotYetToStop(p); });
 }
 
-// Polls the retired players from the event loop while any is left.
-bool& PollingRetiredPlayers() {
-  static bool polling = false;
-  return polling;
+void EndOne(std::deque<RetiredPlayer>::iterator which) {
+  RetiredPlayer retired = std::move(*which);
+  RetiredPlayers().erase(which);
+  EndPlayer(retired);
+  if (RetiredPlayers().empty()) ReleaseFreedMemory();
 }
 
-void EndRetiredPlayersInTurn() {
-  EndReadyRetiredPlayers();
-  PollingRetiredPlayers() = !RetiredPlayers().empty();
-  if (PollingRetiredPlayers()) QTimer::singleShot(kRetiredPollMs, QCoreApplication::instance(), EndRetiredPlayersInTurn);
+// One pass: stops one ready player; the next pass comes at once while another is ready, else a
+// moment later while any is left.
+void EndRetiredPlayerInTurn() {
+  std::deque<RetiredPlayer>& players = RetiredPlayers();
+  if (const auto ready = FirstReady(); ready != players.end()) EndOne(ready);
+  PollingRetiredPlayers() = !players.empty();
+  if (!PollingRetiredPlayers()) return;
+  QTimer::singleShot(FirstReady() != players.end() ? 0 : kRetiredPollMs, QCoreApplication::instance(),
+                     EndRetiredPlayerInTurn);
 }
 
 void RetirePlayer(RetiredPlayer retired) {
@@ -312,17 +325,26 @@ void RetirePlayer(RetiredPlayer retired) {
   retired.since = std::chrono::steady_clock::now();
   static const bool atExit = (qAddPostRoutine(EndRetiredPlayers), true);
   (void)atExit;
-  RetiredPlayers().push_back(std::move(retired));
-  EndReadyRetiredPlayers();
-  if (!PollingRetiredPlayers() && !RetiredPlayers().empty()) {
+  std::deque<RetiredPlayer>& players = RetiredPlayers();
+  players.push_back(std::move(retired));
+  // Those already settled go with it (a page changed again and again leaves the players of the
+  // pages before it settled): each stops in a moment, and the bound then rarely stops one that
+  // is still reading, which holds this thread up to a second.
+  for (auto ready = FirstReady(); ready != players.end(); ready = FirstReady()) EndOne(ready);
+  while (players.size() > kMaxRetiredPlayers) {
+    const auto ready = FirstReady();
+    EndOne(ready != players.end() ? ready : players.begin());
+  }
+  if (!PollingRetiredPlayers()) {
     PollingRetiredPlayers() = true;
-    QTimer::singleShot(kRetiredPollMs, app, EndRetiredPlayersInTurn);
+    QTimer::singleShot(kRetiredPollMs, app, EndRetiredPlayerInTurn);
   }
 }
 
 }  // namespace
 
 size_t RetiredVideoPlayers() { return RetiredPlayers().size(); }
+size_t StoppedRetiredVideoPlayers() { return StoppedRetired(); }
 
 CQtVideoBackend::~CQtVideoBackend() {
   onEnd = nullptr;

@@ -52,8 +52,10 @@ class CVideoBackend : public CAviDevice {
   QPointer<QWidget> m_view;
 };
 
-// Players of back ends that went and are still to be stopped (see the back end's destructor).
+// Players of back ends that went and are still to be stopped (see the back end's destructor), and
+// how many such players have been stopped since the program started.
 size_t RetiredVideoPlayers();
+size_t StoppedRetiredVideoPlayers();
 
 // Open only checks that the file is there and hands it to the multimedia library; the library reads
 // it in its own threads and tells the rest later (onKnown, or onError for a file it cannot play).

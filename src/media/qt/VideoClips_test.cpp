@@ -3,6 +3,7 @@
 // window takes the clip's own size, also for containers that tell it only with the first picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,26 +198,54 @@ bool OpenSixVideos(const std::string& clip, SixVideoPage& page) {
   return true;
 }
 
+// The most retired players stopped in one pass of the event loop (between two of its waits for
+// events) while `work` runs from the loop and then until `done`; and the longest hold in ms, for
+// the record only (a busy core stretches it).
+struct StopsPerPass {
+  size_t most = 0;
+  size_t passes = 0;
+  qint64 held = 0;
+};
+StopsPerPass CountStopsPerPass(const std::function<void()>& work, const std::function<bool()>& done) {
+  StopsPerPass counted;
+  size_t before = StoppedRetiredVideoPlayers();
+  auto mark = [&] {
+    const size_t now = StoppedRetiredVideoPlayers();
+    counted.most = std::max(counted.most, now - before);
+    before = now;
+    ++counted.passes;
+  };
+  const QMetaObject::Connection each =
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, mark);
+  counted.held = testing_support::LongestHold(work, done);
+  mark();
+  QObject::disconnect(each);
+  return counted;
+}
+
 // A page whose clips play goes (and one whose clips are still being read): its players are
-// stopped without holding the event loop for each clip in turn. The library's picture thread
-// waits up to 300 ms for each picture it hands over, so six playing clips stopped one after the
-// other held it for seconds.
+// stopped one at a time, each in a pass of the event loop of its own, so that input and timers
+// run between them. The library's picture thread waits up to 300 ms for each picture it hands
+// over, so playing clips stopped together held the loop for their sum, seconds for a page of six.
 TEST(ClipOpen, APageOfPlayingVideosGoesWithoutHoldingTheEventLoop) {
   const std::string dir = testenv::MakeTempDir("clip-going");
   const std::string clip = dir + "/clip.avi";
   ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
   for (const bool playFirst : {true, true, false}) {
+    SCOPED_TRACE(playFirst ? "playing clips" : "clips being read");
     SixVideoPage page;
     ASSERT_TRUE(OpenSixVideos(clip, page));
     if (playFirst) {
-      ASSERT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(page.videos); }, 10000));
+      ASSERT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(page.videos); }, 20000));
     }
-    const qint64 held =
-        testing_support::LongestHold([&] { page.videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
+    const size_t stoppedBefore = StoppedRetiredVideoPlayers();
+    const StopsPerPass counted =
+        CountStopsPerPass([&] { page.videos.clear(); }, [] { return RetiredVideoPlayers() == 0; });
     EXPECT_EQ(RetiredVideoPlayers(), 0u) << "every player that went is stopped in the end";
-    // Clips stopped one after the other hold it for 300 ms each, 1.8 s for the six; a busy
-    // machine holds it for a few hundred ms. The limit lies between the two.
-    EXPECT_LT(held, 1000) << (playFirst ? "playing" : "reading") << " clips held the event loop";
+    EXPECT_EQ(StoppedRetiredVideoPlayers() - stoppedBefore, 6u);
+    EXPECT_EQ(counted.most, 1u) << "players stopped in one pass of the event loop";
+    std::printf("six clips stopped over %zu passes of the event loop, the loop held %lld ms at most\n", counted.passes,
+                static_cast<long long>(counted.held));
     page.view.reset();
     QCoreApplication::processEvents();
   }

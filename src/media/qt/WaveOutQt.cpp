@@ -40,6 +40,9 @@ bool ToQtFormat(const PcmFormat& f, QAudioFormat& out) {
   }
 }
 
+std::atomic<uint64_t> g_dryRuns{0};
+std::atomic<uint64_t> g_dryBytes{0};
+
 // The samples queued on one device, the bytes handed on so far, and where each buffer ends in
 // that count. Written on the interface thread, read on the device's thread.
 class SampleQueue {
@@ -82,6 +85,7 @@ class SampleQueue {
     ScaleSamples(out, filled, m_format, volume);
     const uint8_t silence = m_format.bits == 8 ? 0x80 : 0x00;
     std::memset(out + filled, silence, size - filled);
+    NoteFilled(filled, size);
     m_handed += size;
     m_data += filled;
     return filled;
@@ -118,6 +122,7 @@ class SampleQueue {
     std::lock_guard<std::mutex> lock(m_lock);
     m_pending.clear();
     m_ends.clear();
+    m_dryBytes = 0;
     // A cleared source is over without an end to report.
     m_sourceOver = true;
     m_sourceEnd = UINT64_MAX;
@@ -158,9 +163,21 @@ class SampleQueue {
       m_sourceOver = true;
       m_sourceEnd = m_handed + filled;
     }
+    NoteFilled(filled, size);
     m_handed += size;
     m_data += filled;
     return filled;
+  }
+
+  // Silence handed after the sound began is a dry run once sound follows it; at the sound's end
+  // none follows. Called with the lock held.
+  void NoteFilled(size_t filled, size_t size) {
+    if (filled > 0 && m_dryBytes > 0) {
+      g_dryRuns.fetch_add(1);
+      g_dryBytes.fetch_add(m_dryBytes);
+      m_dryBytes = 0;
+    }
+    if (filled < size && (m_data > 0 || filled > 0)) m_dryBytes += size - filled;
   }
 
   struct Block {
@@ -178,6 +195,7 @@ class SampleQueue {
   std::deque<End> m_ends;
   uint64_t m_handed = 0;
   uint64_t m_data = 0;
+  uint64_t m_dryBytes = 0;
   SampleSource m_source;
   bool m_sourceOver = false;
   bool m_endReported = false;
@@ -398,6 +416,8 @@ class QtWaveDevice : public CWaveOutDevice {
 }  // namespace
 
 CQtWaveOut::CQtWaveOut(bool null) : m_null(null) {}
+
+CQtWaveOut::DryRuns CQtWaveOut::DryRunsSoFar() { return {g_dryRuns.load(), g_dryBytes.load()}; }
 
 bool CQtWaveOut::NullRequested() {
   const char* v = std::getenv("CORVANE_AUDIO_OUTPUT");

@@ -5,6 +5,7 @@
 // first audio output of Qt Multimedia, or the null output (CORVANE_AUDIO_OUTPUT=null) that takes
 // the samples at their real rate and plays them nowhere, so that sounds end as they would
 // without a sound card.
+#include <cstdint>
 #include <memory>
 
 #include "media/WaveOut.h"
@@ -25,6 +26,15 @@ class CQtWaveOut : public CWaveOut {
 
   // Whether CORVANE_AUDIO_OUTPUT asks for the null output.
   static bool NullRequested();
+
+  // The times a device of this process ran dry in the middle of a sound (the sink asked for more
+  // than was queued, then sound came again) and the silence it was given then, in bytes of its
+  // format; a sound's own end is no such run. What a learner hears as a drop-out on a busy machine.
+  struct DryRuns {
+    uint64_t runs = 0;
+    uint64_t bytes = 0;
+  };
+  static DryRuns DryRunsSoFar();
 
  private:
   bool m_null;
