@@ -341,7 +341,7 @@ std::vector<Line> SplitLines(const std::string& text, std::vector<ParseError>& e
       Line line = SplitWords(std::string_view(text).substr(start, end - start), number);
       if (!line.words.empty()) lines.push_back(std::move(line));
     } catch (const ParseError& e) {
-      errors.push_back(WithLoginSpelling(e, std::string_view(text).substr(start, end - start)));
+      errors.push_back(e);
     }
     start = end + 1;
   }
@@ -549,8 +549,16 @@ class Parser {
   // A word the course stores must have Windows-1252 bytes; one that only names a file on disk to
   // read (a sub-file's file, a template, a document's picture) is looked for as written.
   static void RefuseUnstorable(const Line& l, const std::string& parent) {
-    for (size_t i = 0; i < l.words.size(); ++i)
-      if (!l.words[i].refusal.empty() && !NamesFileToRead(l, i, parent)) ThrowUtf8(l.number, l.words[i].refusal);
+    for (size_t i = 0; i < l.words.size(); ++i) {
+      if (l.words[i].refusal.empty() || NamesFileToRead(l, i, parent)) continue;
+      if (!l.words[0].quoted && l.words[0].text == "user") {
+        // A learner's name: the refusal also gives the line the login admits that learner by.
+        std::string written = "user";
+        for (size_t k = 1; k < l.words.size(); ++k) written += " \"" + l.words[k].written + "\"";
+        throw WithLoginSpelling(ParseError{l.number, l.words[i].refusal, true}, written);
+      }
+      ThrowUtf8(l.number, l.words[i].refusal);
+    }
   }
 
   static bool NamesFileToRead(const Line& l, size_t i, const std::string& parent) {

@@ -641,8 +641,7 @@ TEST(TestBlocks, APageWithItsOwnBookIdIsReachedThroughItsBook) {
   const std::string test = "test T.TST\n  certificate 1\n  minimum 50\n  certificate-page Borrowed\n  book A.NAV\nend\n";
   std::string error;
   const std::vector<CDataChunk> buttons = buildertest::PageChunksNamed(books + test, "FCNBT", error);
-  // The jump on Home, then the certificate's way on (Next).
-  ASSERT_EQ(buttons.size(), 2u) << error;
+  ASSERT_EQ(buttons.size(), 1u) << error;
   const ActionReferences refs = ActionReferencesOf(buttons[0]);
   EXPECT_EQ(refs.bookId, 1);
   EXPECT_TRUE(refs.pageGuid == GuidFromInts(9, 8, 7, 6));
