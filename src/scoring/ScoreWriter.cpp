@@ -7,6 +7,7 @@
 #include "foundation/Random.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "platform/ProfileStore.h"
 #include "scoring/net/FileTransfer.h"
@@ -84,14 +85,16 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
   if (net::RunFileTransferDialog(request) == platform::kIdOk) {
     // Another learner's file had the name: both stay on the server, and the learner and the
     // trace say which one is this learner's.
-    const std::string asked = request.url.substr(request.url.rfind('/') + 1);
+    // Both names in the disk's form: the server's as sent, the asked one as the local file's.
+    const std::string asked = record.m_strTrackingPath.substr(record.m_strTrackingPath.rfind('/') + 1);
     const std::string storedName = stored.substr(stored.rfind('/') + 1);
     if (!stored.empty() && storedName != asked) {
       const std::string shown = platform::FileNameToCourseText(storedName);
-      Trace("tracking file uploaded as %s, as %s was already on the server\n", shown.c_str(), asked.c_str());
+      const std::string askedShown = platform::FileNameToCourseText(asked);
+      Trace("tracking file uploaded as %s, as %s was already on the server\n", shown.c_str(), askedShown.c_str());
       AppMessageBoxF(kMsgUploadedAs, platform::kMbOk | platform::kMbIconInformation,
                      "The tracking file was uploaded as %s: a file named %s was already on the server.", shown.c_str(),
-                     asked.c_str());
+                     askedShown.c_str());
     }
     return 1;
   }
@@ -106,7 +109,12 @@ BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& opti
 
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath) {
   const size_t slash = trackingPath.rfind('/');
-  const std::string name = slash == std::string::npos ? trackingPath : trackingPath.substr(slash + 1);
+  const std::string file = slash == std::string::npos ? trackingPath : trackingPath.substr(slash + 1);
+  // The address is course text, which the transfer turns into UTF-8; the name is the local file's
+  // own, already in the disk's form: escaped, its bytes reach the server as they are.
+  const std::string name = ascii::PercentEscape(file, [](unsigned char c) {
+    return c <= 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '?' || c == '@' || c == '\\';
+  });
   // Blanks an author typed around the address are no part of it.
   constexpr const char* kBlanks = " \t\r\n";
   const size_t first = ftpAddress.find_first_not_of(kBlanks);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <unistd.h>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Cpu.h"
@@ -55,12 +56,17 @@ void StoreScreenPaletteSize() {
   CPage::SetScreenPaletteSize(g_nScreenPaletteSize);
 }
 
-// The named course and the embedding request of the command line.
+// The named course and the embedding request of the command line. A word that begins with "-"
+// is an option unless it names a file there (a course in a folder "-lead", as a shell completes
+// it); after "--" every word is a name.
 void ParseCommandLine(const std::vector<std::string>& args, std::string& file, bool& embedding) {
+  bool options = true;
   for (const std::string& arg : args) {
-    if (arg == "-Embedding" || arg == "/Embedding" || arg == "-Automation" || arg == "/Automation") {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "-Embedding" || arg == "/Embedding" || arg == "-Automation" || arg == "/Automation")) {
       embedding = true;
-    } else if (file.empty() && !arg.empty() && arg[0] != '-') {
+    } else if (file.empty() && !arg.empty() && (!options || arg[0] != '-' || ::access(arg.c_str(), F_OK) == 0)) {
       file = arg;
     }
   }

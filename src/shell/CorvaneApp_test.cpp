@@ -168,6 +168,27 @@ TEST(CorvaneApp, CourseOnTheCommandLineRunsWithoutMenuOrSplashAndCloseKeepsTheFr
   EXPECT_TRUE(app.MainFrame()->isVisible());
 }
 
+// A course in a folder whose name begins with "-", named from the folder above it as a shell
+// completes it ("-lead/lesson.vcc"), or after "--": the course opens, never an empty window.
+TEST(CorvaneApp, ACourseWhoseRelativeNameBeginsWithADashOpens) {
+  const std::string course = MakeSampleCourse();
+  const std::string dir = testenv::MakeTempDir("dash");
+  std::filesystem::create_directories(dir + "/-lead");
+  std::filesystem::copy_file(course, dir + "/-lead/lesson.vcc");
+  const std::vector<std::vector<std::string>> lines = {{"-lead/lesson.vcc"}, {"--", "-lead/lesson.vcc"}};
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  for (const std::vector<std::string>& line : lines) {
+    SCOPED_TRACE(line.size());
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance(line));
+    EXPECT_EQ(app.Road(), StartRoad::CommandLineCourse);
+    EXPECT_TRUE(app.HasCourse());
+    app.MainFrame()->close();
+  }
+  std::filesystem::current_path(was);
+}
+
 TEST(CorvaneApp, CourseThatCannotBeOpenedEndsStartUp) {
   CapturedMessages boxes;
   CCorvaneApp app;

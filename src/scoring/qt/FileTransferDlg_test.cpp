@@ -436,6 +436,7 @@ class LearnersOnOneServer : public net::testing::CServerSuite {
     CTrackingOptions options;
     options.Track = 1;
     options.ScoreDefaultDir = testenv::MakeTempDir("scores-" + learner);
+    m_lastScores = options.ScoreDefaultDir;
     options.SendFTP = 1;
     options.FtpAddress = Servers().FtpUrl(m_folder);
     options.FtpUser = "learner";
@@ -456,6 +457,7 @@ class LearnersOnOneServer : public net::testing::CServerSuite {
   }
 
   std::string m_folder;
+  std::string m_lastScores;
   static inline int s_runs = 0;
 };
 
@@ -490,6 +492,28 @@ TEST_F(LearnersOnOneServer, ASecondLearnerWhoseNameIsTakenGetsANewOneAndIsTold) 
   EXPECT_EQ(boxes.boxes[0].text,
             "The tracking file was uploaded as 20000503140902E.TXT: a file named 200005031409D1S.TXT was already on the "
             "server.");
+}
+
+// A name prefix with a letter outside ASCII or a mark an address reads otherwise: the server's
+// file is named with the very bytes of the learner's local file, as the folder listings show them,
+// and nobody is told of a file already there.
+TEST_F(LearnersOnOneServer, APrefixOutsideAsciiNamesTheServersFileAsTheLocalOne) {
+  for (const char* prefix : {"\xC3\x9C", "#%", "?@\\"}) {
+    SCOPED_TRACE(prefix);
+    platform::WriteProfileString("TechSupport", "ILFPrefix", prefix);
+    m_folder = "prefix-" + std::to_string(++s_runs);
+    std::filesystem::create_directories(Remote(m_folder));
+    CapturedMessages boxes;
+    EXPECT_TRUE(Finish("Anna"));
+    std::set<std::string> local;
+    for (const auto& entry : std::filesystem::directory_iterator(m_lastScores)) local.insert(entry.path().filename().string());
+    std::set<std::string> remote;
+    for (const auto& [name, learner] : FilesOnTheServer()) remote.insert(name);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(remote, local);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+  }
+  platform::WriteProfileString("TechSupport", "ILFPrefix", "");
 }
 
 // The dialog mid-transfer, as the demo shows it: the manual dialog with its count and remaining
