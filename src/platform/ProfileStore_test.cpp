@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -273,17 +274,26 @@ std::vector<std::string> OthersBeside(const std::string& path) {
 
 // A writer killed while it writes (here a child process writing a large value again and again,
 // killed once its temporary file is seen beside the profile) leaves that file; the next write of
-// the profile clears it, and leaves other files beside the profile alone.
+// the profile clears it, and leaves other files beside the profile alone: the learner's own
+// copies, whatever their suffix (six letters, as a backup's often has, included).
 TEST(ProfileStore, AKilledWritersTemporaryFileGoesWithTheNextWrite) {
   const std::string path = NewProfilePath();
   {
     ProfileStore first(path);
     ASSERT_TRUE(first.WriteInt("Settings", "Start", 1));
   }
-  const std::string mine = fs::path(path).parent_path().string() + "/profile.conf.bak";
-  std::ofstream(mine) << "the learner's own copy";
+  const std::vector<std::string> mine = {"profile.conf.bak", "profile.conf.backup", "profile.conf.before",
+                                         "profile.conf.2026v1"};
+  const std::string folder = fs::path(path).parent_path().string();
+  for (const std::string& name : mine) std::ofstream(folder + "/" + name) << "the learner's own copy " << name;
+  // The names beside the profile that are not the learner's.
+  auto writers = [&] {
+    std::vector<std::string> names = OthersBeside(path);
+    std::erase_if(names, [&](const std::string& n) { return std::find(mine.begin(), mine.end(), n) != mine.end(); });
+    return names;
+  };
   std::vector<std::string> left;
-  for (int attempt = 0; attempt < 20 && left.size() < 2; ++attempt) {
+  for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -294,21 +304,26 @@ TEST(ProfileStore, AKilledWritersTemporaryFileGoesWithTheNextWrite) {
     }
     // Killed as soon as a file other than the learner's shows beside the profile.
     for (int polls = 0; polls < 20000; ++polls) {
-      if (OthersBeside(path).size() >= 2) break;
+      if (!writers().empty()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    left = OthersBeside(path);
+    left = writers();
   }
-  ASSERT_EQ(left.size(), 2u) << "no writer was killed while its temporary file was there";
+  ASSERT_EQ(left.size(), 1u) << "no writer was killed while its temporary file was there";
 
   ProfileStore next(path);
   ASSERT_TRUE(next.WriteInt("Settings", "Again", 2));
-  EXPECT_EQ(OthersBeside(path), std::vector<std::string>{"profile.conf.bak"});
-  EXPECT_EQ(testenv::ReadFileBytes(mine), "the learner's own copy");
+  std::vector<std::string> after = OthersBeside(path);
+  std::sort(after.begin(), after.end());
+  std::vector<std::string> expected = mine;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(after, expected);
+  for (const std::string& name : mine)
+    EXPECT_EQ(testenv::ReadFileBytes(folder + "/" + name), "the learner's own copy " + name);
   ProfileStore reread(path);
   EXPECT_EQ(reread.GetInt("Settings", "Start", -1), 1);
   EXPECT_EQ(reread.GetInt("Settings", "Again", -1), 2);

@@ -18,6 +18,9 @@ namespace platform {
 
 namespace {
 
+// What a temporary file's name adds to the name of the file it replaces, before its six letters.
+constexpr char kTemporaryMark[] = ".writing-";
+
 // The file a path leads to through its links, each resolved against the folder it lies in; ""
 // with errno set when a link cannot be read or the chain is too long.
 std::string FollowLinks(const std::string& path) {
@@ -48,7 +51,9 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, mode_t
   const std::string path = FollowLinks(name);
   if (path.empty()) return fail("cannot follow the link", name);
   if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
-  std::string tmp = path + ".XXXXXX";
+  // A marker word before mkostemp's six letters: a learner's own copy beside the file (say
+  // "profile.conf.backup") never has the form of a writer's left temporary file.
+  std::string tmp = path + kTemporaryMark + "XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create", tmp);
   auto discard = [&](const char* what, const std::string& name) {
@@ -90,7 +95,7 @@ void RemoveLeftTemporaryFiles(const std::string& name) {
   if (path.empty()) return;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + kTemporaryMark;
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
   DIR* dir = ::fdopendir(dirFd);
@@ -98,7 +103,7 @@ void RemoveLeftTemporaryFiles(const std::string& name) {
     ::close(dirFd);
     return;
   }
-  // The unique part mkostemp makes: six letters or digits.
+  // The marker, then the unique part mkostemp makes: six letters or digits.
   const auto madeByWriter = [&](const std::string& entry) {
     if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
     for (size_t i = prefix.size(); i < entry.size(); ++i) {

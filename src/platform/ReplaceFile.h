@@ -16,8 +16,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
 
 // Removes the temporary files that writers of path (ReplaceFileContents) left beside the file it
 // leads to when they were killed while writing: regular files of this user named as the path
-// with a dot and six letters or digits. Only for a path every writer of which holds one lock while
-// it writes, called under that lock: no living writer's file can be among them then.
+// with ".writing-" and six letters or digits. Only for a path every writer of which holds one
+// lock while it writes, called under that lock: no living writer's file can be among them then.
 void RemoveLeftTemporaryFiles(const std::string& path);
 
 // The mode a new file made with `mode` gets under this process's umask.
