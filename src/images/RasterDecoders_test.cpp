@@ -996,6 +996,9 @@ struct LargeAnimationPage {
   int animations;        // how many the page shows
 };
 
+// Named by its case in test listings, not by its bytes.
+[[maybe_unused]] void PrintTo(const LargeAnimationPage& page, std::ostream* out) { *out << page.name; }
+
 class LargeAnimationsOnAPage : public testing::TestWithParam<LargeAnimationPage> {};
 
 TEST_P(LargeAnimationsOnAPage, KeepPlayingWithinTheirMemory) {
