@@ -988,10 +988,24 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 // 40 pixels it stands for, known from the drawing without decoding the file (ImageMagick's frames
 // of 6000 x 4000 pixels cost most of a minute on a busy machine; the GIF reader's tests hold the
 // writer's files to ImageMagick's and giflib's frames).
-TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
+// Each page is a test of its own: the three together decode some fifty frames of 24 million
+// pixels, too much for one test's watchdog on a busy core.
+struct LargeAnimationPage {
+  const char* name;
+  bool firstOwnColours;  // own colours from the first frame, or from the second
+  int animations;        // how many the page shows
+};
+
+// Named by its case in test listings, not by its bytes.
+[[maybe_unused]] void PrintTo(const LargeAnimationPage& page, std::ostream* out) { *out << page.name; }
+
+class LargeAnimationsOnAPage : public testing::TestWithParam<LargeAnimationPage> {};
+
+TEST_P(LargeAnimationsOnAPage, KeepPlayingWithinTheirMemory) {
 #if CORVANE_RASTER_TEST_ASAN
   GTEST_SKIP() << "the sanitizers reserve address space of their own";
 #else
+  const LargeAnimationPage& param = GetParam();
   const int w = 6000, h = 4000, shownW = 150, shownH = 100;
   struct Drawn {
     Rgb colour, block;
@@ -1018,28 +1032,22 @@ TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
   for (const Drawn& d : drawn)
     for (int v : {d.left, d.left + d.width, d.top, d.top + d.height})
       ASSERT_EQ(v % (w / shownW), 0) << "block edges on whole shown pixels";
-  struct Kind {
-    const char* name;
-    bool firstOwnColours;
-    std::vector<int> pages;  // how many animations each page shows
-  };
-  const Kind kinds[] = {{"own colours from the second frame", false, {2, 3}}, {"own colours from the first frame", true, {2}}};
   const std::string dir = testenv::MakeTempDir("largeanimations");
-  for (const Kind& kind : kinds) {
-    SCOPED_TRACE(kind.name);
+  {
+    SCOPED_TRACE(param.name);
     GifSpec gif;
     gif.width = w, gif.height = h;
     gif.loops = 0;
     for (const Drawn& d : drawn) gif.frames.push_back(frame(d));
     gif.palette = gif.frames[0].localPalette;
-    if (!kind.firstOwnColours) gif.frames[0].localPalette.clear();
+    if (!param.firstOwnColours) gif.frames[0].localPalette.clear();
     const std::string bytes = WriteGif(gif);
     gif.frames.clear();
     ASSERT_LT(bytes.size(), size_t{200} << 10) << "small files, as the animations that showed the fault";
     const std::string path = dir + "/large.gif";
     ASSERT_TRUE(testenv::WriteFileBytes(path, bytes));
-    for (const int animations : kind.pages) {
-      SCOPED_TRACE(std::to_string(animations) + " animations");
+    {
+      const int animations = param.animations;
       // Two fit in the page's budget; the third is refused at the load.
       const bool refused = animations > 2;
       std::vector<std::pair<std::string, std::string>> pictures;
@@ -1084,5 +1092,11 @@ TEST(ImageDecoders, LargeAnimationsOnAPageKeepPlayingWithinTheirMemory) {
   }
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(ImageDecoders, LargeAnimationsOnAPage,
+                         testing::Values(LargeAnimationPage{"TwoOwnColoursFromTheSecondFrame", false, 2},
+                                         LargeAnimationPage{"ThreeOwnColoursFromTheSecondFrame", false, 3},
+                                         LargeAnimationPage{"TwoOwnColoursFromTheFirstFrame", true, 2}),
+                         [](const testing::TestParamInfo<LargeAnimationPage>& info) { return std::string(info.param.name); });
 
 }  // namespace

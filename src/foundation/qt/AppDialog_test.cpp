@@ -126,6 +126,9 @@ TEST(AppDialog, StaticControlsAreWhiteAndButtonsKeepTheirColours) {
 }
 
 TEST(AppDialog, ToolTipKeysOfStandardButtonsAndOtherControls) {
+  // Only the tips written here: the Cancel button (2) has none of its own, whatever tips other
+  // tests of this process stored before.
+  platform::ProfileStore::Instance().DeleteKey(platform::AppProfileKey("ToolTips"));
   platform::WriteProfileString("ToolTips", "English-1", "Accept the name");
   platform::WriteProfileString("ToolTips", "English-2071001", std::string(100, 'n'));
   platform::WriteProfileString("ToolTips", "English-2071002", "");

@@ -18,6 +18,7 @@
 #include <sys/prctl.h>
 
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,11 @@ class WebEngineTest : public ::testing::Test {
     for (const auto& [name, text] : pages) std::ofstream(*s_folder + "/" + name) << text;
     std::ofstream(*s_folder + "/folder/index.html") << "<html><head><title>Start</title></head>"
                                                       "<body style=\"background:#00ff00\">folder</body></html>";
+    // A page an hour old is one the engine's cache may serve again without asking for some minutes
+    // (a tenth of its age): a case that needs the server to be asked asks for an address of its
+    // own, whatever the cases before it loaded.
+    std::filesystem::last_write_time(*s_folder + "/index.html",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     s_server = new PageServer(*s_folder);
   }
   static void TearDownTestSuite() {
@@ -176,10 +182,14 @@ std::string* WebEngineTest::s_folder = nullptr;
 PageServer* WebEngineTest::s_server = nullptr;
 
 TEST_F(WebEngineTest, AServedPageLoadsInsideTheObject) {
-  const int before = s_server->Requests("/index.html");
-  QWebEngineView* view = LoadBrowser(1, s_server->Address("/index.html"));
+  // An address no case of this process has loaded: the page can only come from the server.
+  static int loads = 0;
+  const std::string path = "/index.html?load=" + std::to_string(++loads);
+  QWebEngineView* view = LoadBrowser(1, s_server->Address(path));
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(s_server->Requests("/index.html"), before + 1);
+  // The server logs a request as it answers it; its line may reach us a moment after the page.
+  EXPECT_TRUE(WaitFor([&] { return s_server->Requests(path) > 0; }));
+  EXPECT_EQ(s_server->Requests(path), 1);
   EXPECT_EQ(view->parentWidget(), HostWidget(*m_host));
   EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 300));
   EXPECT_EQ(m_beeps, 0);
