@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Cpu.h"
@@ -46,6 +47,17 @@ namespace {
 // Message numbers of this file.
 constexpr uint32_t kMsgCarriedUnreadable = 301003;
 constexpr uint32_t kMsgOwnFileUnknown = 301004;
+
+// How long the test's mail or upload may hold the end of a session: a server that answers sends
+// a tracking file in well under a second, and the desktop takes the display away soon after its
+// signal. The tracking file is written before the transfer starts, so a cut transfer loses nothing
+// the learner did.
+constexpr int kSessionEndTransferMs = 10000;
+
+void RejectOpenDialogs() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+}
 
 void StoreScreenPaletteSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -203,11 +215,13 @@ void CCorvaneApp::EndSession() {
   m_bSessionEnded = true;
   AnswerNoMoreBoxes();
   if (m_frame) m_frame->SaveFrameState();
+  // The record's upload runs in a window of its own, inside the recording below: a server that
+  // does not answer must not keep the player from ending, so its window is cancelled after a while.
+  QTimer::singleShot(kSessionEndTransferMs, qApp, RejectOpenDialogs);
   // Before the dialogs go: "Questions Left" up counts as the learner's wish to end the test.
   if (m_view) m_view->RecordTestAtSessionEnd();
   // Each modal loop ends with its dialog; the code that waited on it goes on without an answer.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+  RejectOpenDialogs();
   // Every event loop ends, and any started from now on returns at once.
   QCoreApplication::exit(0);
 }
