@@ -3911,6 +3911,59 @@ def play_test_ended_by_desktop(p):
         ended(what)
 
 
+def play_test_ended_by_desktop_sending(p):
+    """Under a window manager, a tracked test whose record is uploaded to an FTP server on
+    127.0.0.1, ended by the desktop (SIGTERM) after an answer. A server that takes the upload has
+    the learner's tracking file, byte for byte as it lies on the disk. A server that never answers
+    the upload does not hold the player past its end: it ends with status 0 well before the
+    transfer's own minute of waiting for the server runs out, the tracking file written once, the
+    upload tried (the server logged its STOR). A test whose record is mailed, in a profile that
+    names no mail server: the question for one that comes up nobody answers, and the player ends
+    with status 0 all the same, the tracking file written once."""
+    p.s.window_manager()
+    ftp = os.path.join(p.s.folder, 'ftp')
+    os.makedirs(os.path.join(ftp, 'inbox'))
+    port = ftp_server(p, ftp)
+    for user in ('learner', 'stall'):
+        what = 'SIGTERM after an answer, the record uploaded by the user %s' % user
+        course = course_file(p, 'uploading-%s.vcc' % user, ending_description().replace(
+            '  track 1\n', '  track 1\n  send-ftp 1\n  ftp-address "ftp://127.0.0.1:%d/inbox"\n  ftp-user "%s"\n'
+            '  ftp-password "secret"\n' % (port, user), 1), p.s.folder)
+        before = tracking_files(p)
+        uploaded = set(os.listdir(os.path.join(ftp, 'inbox')))
+        main, ox, oy, login = ending_start(p, course, what)
+        ending_login(p, login, ox, oy, what)
+        ending_answer(p, ox, oy, what)
+        p.s.player.send_signal(signal.SIGTERM)
+        # The server's stall outlasts this wait: the transfer gives a silent server a minute.
+        code = wait_ended(p, p.s.player, what, timeout=40)
+        if code != 0:
+            raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+        check_recorded(p, before, what)
+        record = [f for f in tracking_files(p) if f not in before][0]
+        sent = sorted(set(os.listdir(os.path.join(ftp, 'inbox'))) - uploaded)
+        stored = [line for line in open(os.path.join(p.s.folder, 'ftp.log')).read().splitlines()
+                  if line.startswith(user + ' STOR ')]
+        if not stored:
+            raise AssertionError('%s: the upload was not tried (no STOR in the server\'s log)' % what)
+        if user == 'learner':
+            if len(sent) != 1 or open(os.path.join(ftp, 'inbox', sent[0]), 'rb').read() != open(record, 'rb').read():
+                raise AssertionError('%s: the server holds %s, not the tracking file' % (what, sent))
+    what = 'SIGTERM after an answer, the record mailed with no mail server named'
+    course = course_file(p, 'mailing.vcc', ending_description().replace(
+        '  track 1\n', '  track 1\n  send-email 1\n  email-recipient "coach@example.org"\n', 1), p.s.folder)
+    before = tracking_files(p)
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    ending_answer(p, ox, oy, what)
+    p.s.player.send_signal(signal.SIGTERM)
+    p.s.wait_window('Enter SMTP Server Name', timeout=30)
+    code = wait_ended(p, p.s.player, what, timeout=40)
+    if code != 0:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+    check_recorded(p, before, what)
+
+
 SCENARIOS = {
     'sample': play_sample,
     'vector-demo': still_page('vector-demo', 0x00F0F0F0, (630, 470)),
@@ -3957,6 +4010,7 @@ SCENARIOS = {
     'test-ended-by-actions': play_test_ended_by_actions,
     'test-timers-held': play_test_timers_held,
     'test-ended-by-desktop': play_test_ended_by_desktop,
+    'test-ended-by-desktop-sending': play_test_ended_by_desktop_sending,
 }
 
 

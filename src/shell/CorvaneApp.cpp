@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <unistd.h>
+#include <QTimer>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Cpu.h"
@@ -47,6 +48,17 @@ namespace {
 // Message numbers of this file.
 constexpr uint32_t kMsgCarriedUnreadable = 301003;
 constexpr uint32_t kMsgOwnFileUnknown = 301004;
+
+// How long the test's mail or upload (or a question about it, such as which mail server) may hold
+// the end of a session: a server that answers takes a tracking file in well under a second, nobody
+// is left to answer a question, and the desktop takes the display away soon after its signal. The
+// tracking file is written before either starts, so a cut transfer loses nothing the learner did.
+constexpr int kSessionEndTransferMs = 10000;
+
+void RejectOpenDialogs() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+}
 
 void StoreScreenPaletteSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -209,11 +221,16 @@ void CCorvaneApp::EndSession() {
   m_bSessionEnded = true;
   AnswerNoMoreBoxes();
   if (m_frame) m_frame->SaveFrameState();
+  // The record's mail or upload runs in windows of its own, inside the recording below: a server
+  // that does not answer, or a question nobody is left to answer, must not keep the player from
+  // ending, so whatever window is up is cancelled every while (a mail and an upload each get one).
+  auto* bound = new QTimer(qApp);
+  QObject::connect(bound, &QTimer::timeout, qApp, RejectOpenDialogs);
+  bound->start(kSessionEndTransferMs);
   // Before the dialogs go: "Questions Left" up counts as the learner's wish to end the test.
   if (m_view) m_view->RecordTestAtSessionEnd();
   // Each modal loop ends with its dialog; the code that waited on it goes on without an answer.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
+  RejectOpenDialogs();
   // Every event loop ends, and any started from now on returns at once.
   QCoreApplication::exit(0);
 }
