@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-#include <unistd.h>
 #include <QTimer>
+#include <unistd.h>
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Cpu.h"
