@@ -2300,7 +2300,7 @@ def play_author_folder(p):
     for player, window, what in ((first, first_window, 'the first player'), (second, second_window, 'the second')):
         # On a busy machine the window manager may still be moving the focus when the key comes,
         # and take it for the window it leaves: the learner presses the key again.
-        for attempt in range(3):
+        for attempt in range(6):
             p.s.xdotool('windowactivate', '--sync', window)
             p.s.xdotool('windowfocus', '--sync', window)
             p.s.key('alt+F4')
@@ -3163,19 +3163,50 @@ def play_names_near_letters(p):
         p.s.wait_for('the start page', page_colour_at(600, 300, start), timeout=15)
         p.s.click(120, 136)  # Start the test
         login = p.s.wait_window('Login')
-        # The first letter xdotool types through a key it maps for it (one the keyboard lacks) can
-        # reach the player before the player has read the new map: such letters typed and taken
-        # back first.
-        p.s.type(''.join(sorted(set(c for c in first + last if ord(c) > 127))), login)
-        time.sleep(0.3)
-        p.s.key('ctrl+a', 'BackSpace')
-        p.s.type(first, login)
-        p.s.key('Tab')
-        p.s.type(last)
-        p.s.key('Return')
-        told = p.wait_window_alone('Halvenworks', leaving=('Login',))
-        p.s.xdotool('windowfocus', '--sync', told)
-        p.s.key('Return')  # OK: recorded as the nearest letters
+        # A letter the keyboard lacks is typed by xdotool through a key it maps for it just then; on
+        # a busy machine the player can read that key before the new map and lose the letter (the
+        # field then shows the name without it). Each field's letters are typed and taken back
+        # first, and a try that still lost one is typed again: a login that compares wrongly is
+        # refused on every try.
+        for attempt in range(6):
+            p.s.xdotool('windowfocus', '--sync', login)
+            for field, name in ((0, first), (1, last)):
+                if field:
+                    p.s.key('Tab')
+                p.s.type(''.join(sorted(set(c for c in name if ord(c) > 127))))
+                time.sleep(0.3)
+                p.s.key('ctrl+a', 'BackSpace')
+                p.s.type(name)
+            p.s.key('Return')
+            told = p.wait_window_alone('Halvenworks', leaving=('Login',))
+            p.s.xdotool('windowfocus', '--sync', told)
+            p.s.key('Return')  # OK: recorded as the nearest letters
+            deadline = time.time() + 15
+            denied = None
+            while time.time() < deadline:
+                if page_colour_at(600, 300, question)(p.s.capture()):
+                    break
+                boxes = [w for w, n in p.other_windows() if n == 'Halvenworks']
+                if boxes and p.s.windows('Login'):
+                    denied = boxes[-1]
+                    break
+                time.sleep(0.1)
+            if not denied:
+                break
+            # "Access Denied.": answered, and the Login is typed into again from its first field.
+            p.s.save(p.s.capture(), 'denied-%d.ppm' % attempt)
+            print('%s %s: refused on try %d' % (first, last, attempt + 1), file=sys.stderr)
+            p.s.xdotool('windowfocus', '--sync', denied)
+            p.s.key('Return')
+            p.s.wait_gone('Halvenworks')
+            time.sleep(1.0)
+            if not p.s.windows('Login'):
+                p.s.click(120, 136)  # Start the test again
+                login = p.s.wait_window('Login')
+            else:
+                login = p.s.windows('Login')[-1]
+                lx, ly, _, _ = p.s.geometry(login)
+                p.s.click(lx + 150, ly + 80)  # into the first field
         p.s.wait_for('%s %s admitted: the test page' % (first, last), page_colour_at(600, 300, question), timeout=15)
         time.sleep(0.5)
         p.check_no_box('with %s %s in the test' % (first, last))
