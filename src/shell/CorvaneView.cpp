@@ -62,7 +62,6 @@ namespace {
 constexpr int32_t kMaxFillWidth = 1280;
 constexpr int32_t kMaxFillHeight = 1024;
 constexpr int32_t kFreeSizeMode = 5;
-constexpr unsigned kMsgView = 303000;
 
 // What an action hands the view as a posted command. One that arrives while a dialog holds the
 // page's timed actions (posted just before the dialog opened) waits for the dialog to close, as

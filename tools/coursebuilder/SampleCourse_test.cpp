@@ -528,13 +528,15 @@ TEST_F(CourseBuildTool, ANamedPipeIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
   std::ofstream(description) << "book A.NAV\n  page\n  end\nend\n";
   std::ofstream(dir + "/reads-pipe.course") << "subfile clip.avi file pipe\nbook A.NAV\n  page\n  end\nend\n";
+  // The output is looked at before the player: any program stands for the player here.
+  const std::string player = Tool();
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string said;
   } cases[] = {
       {{description, pipe}, 2, pipe + " is a named pipe, not a file: name another output file"},
-      {{"--packaged-copy", CORVANE_PLAYER, description, pipe}, 2,
+      {{"--packaged-copy", player, description, pipe}, 2,
        pipe + " is a named pipe, not a file: name another output file"},
       {{"--packaged-copy", pipe, description, out}, 2, "the player " + pipe + " is a named pipe, not a file"},
       {{pipe, out}, 2, "the description " + pipe + " is a named pipe, not a file"},

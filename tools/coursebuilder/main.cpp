@@ -195,6 +195,12 @@ int main(int argc, char** argv) {
   const std::string& description = positional[0];
   const std::string& out = positional[1];
 
+  // An output that is a pipe, a device or a socket is refused before anything is read: it would
+  // hold the build as the build looks at what is there.
+  if (struct stat o {}; ::stat(out.c_str(), &o) == 0 && !S_ISREG(o.st_mode) && !S_ISDIR(o.st_mode)) {
+    std::fprintf(stderr, "corvane-coursebuild: %s is %s: name another output file\n", out.c_str(), NotAFile(o.st_mode).c_str());
+    return 2;
+  }
   for (const auto& [path, what] : {std::pair{player, "the player"}, std::pair{description, "the description"}}) {
     if (const std::string why = NotAFileRefusal(path, what); !path.empty() && !why.empty()) {
       std::fprintf(stderr, "corvane-coursebuild: %s\n", why.c_str());
