@@ -2300,7 +2300,7 @@ def play_author_folder(p):
     for player, window, what in ((first, first_window, 'the first player'), (second, second_window, 'the second')):
         # On a busy machine the window manager may still be moving the focus when the key comes,
         # and take it for the window it leaves: the learner presses the key again.
-        for attempt in range(6):
+        for attempt in range(3):
             p.s.xdotool('windowactivate', '--sync', window)
             p.s.xdotool('windowfocus', '--sync', window)
             p.s.key('alt+F4')
