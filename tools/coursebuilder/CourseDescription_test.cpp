@@ -599,10 +599,11 @@ TEST(CourseDescription, FilesAreReadByTheirNamesAsWrittenAndOnlyStoredTextsNeedW
   CourseBuilder builder;
   std::string error;
   ASSERT_TRUE(LoadCourseDescription(dir + "/c.course", builder, error)) << error;
-  const Subfile* read = FindSubfile(builder.Subfiles(), "lodz.avi");
+  const std::vector<Subfile> subfiles = builder.Subfiles();
+  const Subfile* read = FindSubfile(subfiles, "lodz.avi");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->bytes, "RIFF lodz");
-  read = FindSubfile(builder.Subfiles(), "greek.avi");
+  read = FindSubfile(subfiles, "greek.avi");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->bytes, "RIFF greek");
 

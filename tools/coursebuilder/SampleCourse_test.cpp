@@ -20,6 +20,7 @@
 #include "coursebuilder/CourseReadBack.h"
 #include "storage/IndexTable.h"
 #include "storage/PmtFile.h"
+#include "testsupport/BoundedChild.h"
 #include "testsupport/TestEnv.h"
 
 using namespace coursebuilder;
@@ -267,6 +268,7 @@ TEST_F(CourseBuildTool, ALargeClipBuildsAndATooSmallGeometrySaysWhy) {
 // builds with the tool's address space bounded (prlimit --as) far below the clip's size, and
 // reads back from the course byte for byte. The clip is written by Python.
 TEST_F(CourseBuildTool, ALargeClipBuildsInBoundedMemory) {
+  if (testenv::kAddressLimitImpossible) GTEST_SKIP() << "an address-space limit cannot hold a sanitizer build";
   constexpr uint64_t kClip = 300ull << 20;
   const std::string clip = dir + "/big.avi";
   ASSERT_EQ(buildertest::Run("/usr/bin/env",
