@@ -3181,14 +3181,26 @@ def play_names_near_letters(p):
             told = p.wait_window_alone('Halvenworks', leaving=('Login',))
             p.s.xdotool('windowfocus', '--sync', told)
             p.s.key('Return')  # OK: recorded as the nearest letters
+            # A name that lost its only replaced letter needs no such box: "Access Denied." came
+            # at once, and that Return answered it with OK, which closes the Login. The start page
+            # then stands with no window of the player over it.
             deadline = time.time() + 15
-            denied = None
+            denied, closed_since = None, None
             while time.time() < deadline:
-                if page_colour_at(600, 300, question)(p.s.capture()):
+                shot = p.s.capture()
+                if page_colour_at(600, 300, question)(shot):
                     break
                 boxes = [w for w, n in p.other_windows() if n == 'Halvenworks']
-                if boxes and p.s.windows('Login'):
+                logins = p.s.windows('Login')
+                if boxes and logins:
                     denied = boxes[-1]
+                    break
+                if boxes or logins or not page_colour_at(600, 300, start)(shot):
+                    closed_since = None
+                elif closed_since is None:
+                    closed_since = time.time()
+                elif time.time() - closed_since > 2.0:
+                    denied = 'answered'
                     break
                 time.sleep(0.1)
             if not denied:
@@ -3196,10 +3208,11 @@ def play_names_near_letters(p):
             # "Access Denied.": answered, and the Login is typed into again from its first field.
             p.s.save(p.s.capture(), 'denied-%d.ppm' % attempt)
             print('%s %s: refused on try %d' % (first, last, attempt + 1), file=sys.stderr)
-            p.s.xdotool('windowfocus', '--sync', denied)
-            p.s.key('Return')
-            p.s.wait_gone('Halvenworks')
-            time.sleep(1.0)
+            if denied != 'answered':
+                p.s.xdotool('windowfocus', '--sync', denied)
+                p.s.key('Return')
+                p.s.wait_gone('Halvenworks')
+                time.sleep(1.0)
             if not p.s.windows('Login'):
                 p.s.click(120, 136)  # Start the test again
                 login = p.s.wait_window('Login')
