@@ -1224,11 +1224,12 @@ def play_video_demo(p):
 PAGED_COLOURS = [0x00F000A0 - 0x000A0000 * n + 0x0000000A * n for n in range(20)]
 
 
-def paged_video_description():
+def paged_video_description(clips=True):
     """Twenty pages, each with what a video-rich course shows at once: a text box, a picture that
     appears through a transition, a short tone (a hidden button that plays it as the page shows),
     a video that starts by itself, the page's background image playing the clip in a loop and a
-    button whose face is the clip. The clip covers the page: the text box wears the page's colour."""
+    button whose face is the clip. The clip covers the page: the text box wears the page's colour.
+    Without clips: the same pages without the video, the background clip and the button."""
     lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end',
              'subfile pattern.avi file pattern.avi', 'subfile picture.bmp file picture.bmp',
              'subfile tone.wav tone 22050 1 16 300',
@@ -1241,14 +1242,34 @@ def paged_video_description():
                   '      height 120', '      scale 1', '      transition %d' % (1 + n % 20), '      duration 0.5',
                   '    end',
                   '    button', '      place 600 440 20 20', '      show-in-reader 0', '      action',
-                  '        id 4', '        start 0', '        media "tone.wav"', '      end', '    end',
-                  '    video', '      place 40 30 160 146', '      auto-play 1', '      repeat 1',
-                  '      file pattern.avi', '    end',
-                  '    background-image', '      file pattern.avi', '      scale 1', '      loop 1',
-                  '      auto-resize 0', '    end',
-                  '    button', '      place 40 280 160 120', '      caption "Clip"', '      face pattern.avi',
-                  '    end', '  end']
+                  '        id 4', '        start 0', '        media "tone.wav"', '      end', '    end']
+        if clips:
+            lines += ['    video', '      place 40 30 160 146', '      auto-play 1', '      repeat 1',
+                      '      file pattern.avi', '    end',
+                      '    background-image', '      file pattern.avi', '      scale 1', '      loop 1',
+                      '      auto-resize 0', '    end',
+                      '    button', '      place 40 280 160 120', '      caption "Clip"', '      face pattern.avi',
+                      '    end']
+        lines += ['  end']
     return '\n'.join(lines + ['end']) + '\n'
+
+
+def page_at_learners_pace(p, at, step, changes, ox, oy):
+    """Pages back and forth through the paged course with Page Down and Page Up, one change every
+    1.5 s, from page at going by step: (the page it ends on, its step, each change's time from the
+    key to the new page's colour, sorted)."""
+    took = []
+    for _ in range(changes):
+        if not 1 <= at + step <= len(PAGED_COLOURS):
+            step = -step
+        at += step
+        pressed = time.time()
+        p.s.xdotool('key', 'Next' if step > 0 else 'Prior')
+        p.s.wait_for('page %d at a learner\'s pace' % at, page_colour_at(ox + 610, oy + 75, PAGED_COLOURS[at - 1]),
+                     timeout=30)
+        took.append(time.time() - pressed)
+        time.sleep(max(0.0, 1.5 - (time.time() - pressed)))
+    return at, step, sorted(took)
 
 
 def process_figures(pid):
@@ -1276,6 +1297,13 @@ def play_video_paging(p):
     for args in (['-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=10', '-frames:v', '50', '-c:v', 'cinepak', clip],
                  ['-f', 'lavfi', '-i', 'testsrc=size=160x120', '-frames:v', '1', os.path.join(folder, 'picture.bmp')]):
         subprocess.run(['ffmpeg', '-hide_banner', '-loglevel', 'error', '-y'] + args, check=True, timeout=60)
+    p.start(p.build_course('plain', paged_video_description(clips=False)))
+    ox, oy = p.s.origin(p.window)
+    p.s.xdotool('windowactivate', '--sync', p.window)
+    p.s.wait_for('the first page', page_colour_at(ox + 610, oy + 75, PAGED_COLOURS[0]), timeout=30)
+    time.sleep(1.0)
+    plain = page_at_learners_pace(p, 1, 1, 20, ox, oy)[2]
+    stop_player(p)
     course = p.build_course('paged', paged_video_description())
     limit = resource.getrlimit(resource.RLIMIT_NOFILE)
     # The player inherits the limit (the soft one, as a desktop session sets it).
@@ -1292,11 +1320,27 @@ def play_video_paging(p):
     p.s.xdotool('windowactivate', '--sync', p.window)
     p.s.wait_for('the first page\'s video playing',
                  lambda shot: nearest_frame(shot, video, ox + 40, oy + 30, step=6)[0] < 0.05, timeout=30)
+    # First at a learner's pace, a page every 1.5 s: each page change finds the interface free to
+    # start the next page's video surfaces (the library says when one could not start because the
+    # interface thread was held), and the next page comes about as soon as on the same pages
+    # without clips, paged the same way before.
+    at, step, took = page_at_learners_pace(p, 1, 1, 40, ox, oy)
+    failed = p.s.player_log().count('Failed to start video surface')
+    print('40 page changes at a learner\'s pace: median %.2f s, longest %.2f s; without clips: median %.2f s, '
+          'longest %.2f s' % (took[len(took) // 2], took[-1], plain[len(plain) // 2], plain[-1]))
+    if failed:
+        raise AssertionError('%d video surfaces could not start at a learner\'s pace; player log (end):\n%s'
+                             % (failed, p.s.player_log()[-3000:]))
+    # A held interface thread adds whole seconds to a change (each stop of a clip waited 300 ms a
+    # picture); what load adds to both is far less.
+    if took[len(took) // 2] > plain[len(plain) // 2] + 0.35:
+        raise AssertionError('a page of clips comes after %.2f s (median), one without after %.2f s'
+                             % (took[len(took) // 2], plain[len(plain) // 2]))
     # Its clips read and under way.
     time.sleep(5)
     start = process_figures(pid)
     peak = start
-    changes, at, step = 300, 1, 1
+    changes = 300
     for _ in range(changes):
         if not 1 <= at + step <= len(PAGED_COLOURS):
             step = -step

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/qt/testing/MessageCount.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/qt/CopyProgressDlg.h"
 #include "storage/qt/MediaExtraction.h"
@@ -78,24 +79,8 @@ std::set<std::string> FilesInFirstPlayCache(const std::string& folder) {
 
 // Counts the multimedia library's complaint that it found the program held while it started a
 // clip's pictures.
-class HeldComplaints {
- public:
-  HeldComplaints() {
-    s_count = 0;
-    m_previous = qInstallMessageHandler(&HeldComplaints::Handle);
-    s_previous = m_previous;
-  }
-  ~HeldComplaints() { qInstallMessageHandler(m_previous); }
-  int Count() const { return s_count; }
-
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains("main thread blocked")) ++s_count;
-    if (s_previous) s_previous(type, context, text);
-  }
-  QtMessageHandler m_previous = nullptr;
-  static inline QtMessageHandler s_previous = nullptr;
-  static inline int s_count = 0;
+struct HeldComplaints : testing_support::MessageCount {
+  HeldComplaints() : MessageCount("main thread blocked") {}
 };
 
 // Runs the event loop from this level (no loop of its own) until done, and notes the deepest

@@ -8,6 +8,7 @@
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -150,8 +151,56 @@ void CVideoBackend::PutDestination(const CRect* rect) {
   if (m_view) m_view->update();
 }
 
+// The library's picture thread hands each decoded picture to the thread its video sink lives on
+// and waits up to 300 ms for it to be taken, and up to a second for the picture format to be
+// taken when a file starts. A sink living on the interface thread ties every playing clip to it:
+// whatever holds that thread (pausing or stopping a player, which waits for the picture thread;
+// a busy core) holds the clips too, and past a second a clip that starts meanwhile shows nothing
+// ("Failed to start video surface due to main thread blocked"). So every sink lives on a thread
+// of its own that only takes pictures. It keeps the newest picture of each clip in a mailbox and
+// lets the interface thread know once, whatever came meanwhile; a held interface thread then
+// costs one picture a clip, never a queue of them.
+struct FrameMailbox {
+  QMutex lock;
+  QVideoFrame frame;
+  bool told = false;
+  CQtVideoBackend* owner = nullptr;  // cleared under the lock before the owner goes
+  QObject* receiver = nullptr;       // the owner's object on the interface thread
+};
+
+namespace {
+
+QObject* PictureThreadObject() {
+  // Never destroyed: a thread still running when its object is destroyed aborts the program.
+  static QObject* object = [] {
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("video pictures"));
+    thread->start();
+    auto* o = new QObject;
+    o->moveToThread(thread);
+    return o;
+  }();
+  return object;
+}
+
+QVideoSink* SinkOnPictureThread() {
+  QVideoSink* sink = nullptr;
+  QMetaObject::invokeMethod(PictureThreadObject(), [&sink] { sink = new QVideoSink; }, Qt::BlockingQueuedConnection);
+  return sink;
+}
+
+}  // namespace
+
+void VideoSinkDeleter::operator()(QVideoSink* sink) const {
+  if (sink) sink->deleteLater();
+}
+
 CQtVideoBackend::CQtVideoBackend()
-    : m_player((PrepareMediaLibrary(), std::make_unique<QMediaPlayer>())), m_sink(std::make_unique<QVideoSink>()) {
+    : m_player((PrepareMediaLibrary(), std::make_unique<QMediaPlayer>())),
+      m_sink(SinkOnPictureThread()),
+      m_mailbox(std::make_shared<FrameMailbox>()) {
+  m_mailbox->owner = this;
+  m_mailbox->receiver = m_pPosted.get();
   m_player->setVideoSink(m_sink.get());
   InstallMediaStreamReportGate();
   // Machines without a sound card still play the pictures.
@@ -159,7 +208,30 @@ CQtVideoBackend::CQtVideoBackend()
     m_audio = std::make_unique<QAudioOutput>();
     m_player->setAudioOutput(m_audio.get());
   }
-  m_connections[0] = QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(), [this] { TakeFrame(); });
+  m_connections[0] = QObject::connect(
+      m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(),
+      [mailbox = m_mailbox](const QVideoFrame& frame) {
+        const QMutexLocker locked(&mailbox->lock);
+        if (!mailbox->owner) return;
+        mailbox->frame = frame;
+        if (mailbox->told) return;
+        mailbox->told = true;
+        QMetaObject::invokeMethod(
+            mailbox->receiver,
+            [mailbox] {
+              QVideoFrame newest;
+              CQtVideoBackend* owner = nullptr;
+              {
+                const QMutexLocker locked(&mailbox->lock);
+                mailbox->told = false;
+                std::swap(newest, mailbox->frame);
+                owner = mailbox->owner;
+              }
+              if (owner) owner->TakeFrame(newest);
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::DirectConnection);
   m_connections[1] = QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
                    [this](QMediaPlayer::MediaStatus status) { OnStatus(status); });
   m_connections[3] = QObject::connect(m_player.get(), &QMediaPlayer::seekableChanged, m_player.get(),
@@ -198,10 +270,9 @@ CQtVideoBackend::CQtVideoBackend()
 
 namespace {
 
-// The library's picture thread hands this thread each decoded picture and waits up to 300 ms for
-// it to be taken, and up to a second for the picture format to be taken while the file is read.
-// Stopping a player waits for that thread, so a player stopped at once while it plays or reads
-// holds this thread that long: the clips of a page that goes, each in turn, for seconds. A player
+// Stopping a player waits for its picture thread, which waits for the sinks' thread (above) to
+// take the picture on its way; with the sinks on this thread, a player stopped at once while it
+// played or read held this thread up to a second: the clips of a page that goes, each in turn. A player
 // that goes is therefore silenced and paused at once, and stopped a moment later, once a picture
 // on its way has been taken and it has read its file (or given up reading). A paused player that
 // has settled stops in a few milliseconds on a quiet machine, but on a busy one each stop waits
@@ -218,7 +289,7 @@ namespace {
 // the parent's players, whose threads the child does not have.
 struct RetiredPlayer {
   std::unique_ptr<QMediaPlayer> player;
-  std::unique_ptr<QVideoSink> sink;
+  std::unique_ptr<QVideoSink, VideoSinkDeleter> sink;
   std::unique_ptr<QAudioOutput> audio;
   std::chrono::steady_clock::time_point since;
 };
@@ -352,6 +423,11 @@ CQtVideoBackend::~CQtVideoBackend() {
   onKnown = nullptr;
   onFrame = nullptr;
   for (const QMetaObject::Connection& c : m_connections) QObject::disconnect(c);
+  {
+    const QMutexLocker locked(&m_mailbox->lock);
+    m_mailbox->owner = nullptr;
+    m_mailbox->frame = QVideoFrame();
+  }
   RetirePlayer({std::move(m_player), std::move(m_sink), std::move(m_audio), {}});
 }
 
@@ -585,10 +661,9 @@ void CQtVideoBackend::Fail() {
   if (wasOpen && !m_bOpening && onError) onError(m_strError);
 }
 
-void CQtVideoBackend::TakeFrame() {
+void CQtVideoBackend::TakeFrame(const QVideoFrame& frame) {
   // Pictures decoded after the first one while the device fetched it are dropped.
   if (m_bHoldingFirst) return;
-  const QVideoFrame frame = m_sink->videoFrame();
   if (!frame.isValid()) return;
   m_frame = FrameToImage(frame);
   if (m_bFetchingFirst && !m_frame.isNull()) {

@@ -11,6 +11,7 @@
 #include "media/AviPlayer.h"
 
 class QMediaPlayer;
+class QVideoFrame;
 class QVideoSink;
 class QAudioOutput;
 
@@ -57,6 +58,12 @@ class CVideoBackend : public CAviDevice {
 size_t RetiredVideoPlayers();
 size_t StoppedRetiredVideoPlayers();
 
+// A video sink lives on the pictures' thread (VideoBackend.cpp) and goes there to be deleted.
+struct VideoSinkDeleter {
+  void operator()(QVideoSink* sink) const;
+};
+struct FrameMailbox;
+
 // Open only checks that the file is there and hands it to the multimedia library; the library reads
 // it in its own threads and tells the rest later (onKnown, or onError for a file it cannot play).
 // No request waits for it: a wait would have to run the event loop, and timers and posted
@@ -91,7 +98,7 @@ class CQtVideoBackend : public CVideoBackend {
   void Fail();
   // A file that was read and played stopped with an error: opened again where it stood.
   void Recover();
-  void TakeFrame();
+  void TakeFrame(const QVideoFrame& frame);
   // A stream whose first picture comes only once it plays (MPEG system streams) plays silently
   // while it stands still until that picture arrives, then goes back to its start and keeps it.
   void StartShowingFirstPicture();
@@ -103,7 +110,8 @@ class CQtVideoBackend : public CVideoBackend {
   }
 
   std::unique_ptr<QMediaPlayer> m_player;
-  std::unique_ptr<QVideoSink> m_sink;
+  std::unique_ptr<QVideoSink, VideoSinkDeleter> m_sink;
+  std::shared_ptr<FrameMailbox> m_mailbox;
   std::unique_ptr<QAudioOutput> m_audio;
   bool m_bOpen = false;
   bool m_bLoaded = false;    // the library has read the file

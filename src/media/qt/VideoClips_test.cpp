@@ -26,6 +26,7 @@
 #include "media/qt/VideoBackend.h"
 #include "media/qt/VideoWindows.h"
 #include "platform/qt/testing/EventLoop.h"
+#include "platform/qt/testing/MessageCount.h"
 #include "storage/ActionTestSupport.h"
 #include "testsupport/TestEnv.h"
 
@@ -296,18 +297,22 @@ TEST(ClipOpen, PagesOfClipsChangedQuicklyLeaveNoPileOfPlayers) {
 }
 
 // The program is busy for a while right after a page's clips were opened (a large picture of the
-// same page, a slow machine): the library's picture threads wait for it to take their pictures'
-// format and give up after a second. The clips still show their pictures once it is free.
+// same page, a slow machine, players of the page before being stopped). The library's picture
+// threads hand their pictures' format and pictures to a thread of the clips' own, so none of them
+// waits for the program: none gives up after a second ("main thread blocked"), and the clips show
+// their pictures once it is free.
 TEST(ClipOpen, ClipsOpenedJustBeforeTheProgramIsBusyStillShowTheirPictures) {
   const std::string dir = testenv::MakeTempDir("clip-busy");
   const std::string clip = dir + "/clip.avi";
   ASSERT_TRUE(MakePatternClip(clip, {"-c:v", "mjpeg"}, 25, ""));
+  const testing_support::MessageCount held("main thread blocked");
   SixVideoPage page;
   ASSERT_TRUE(OpenSixVideos(clip, page));
   QThread::msleep(1500);
   EXPECT_TRUE(testing_support::RunUntil([&] { return AllPlayWithPictures(page.videos); }, 10000));
   for (size_t i = 0; i < page.videos.size(); ++i)
     EXPECT_FALSE(WindowOfVideo(*page.videos[i])->Video().Frame().isNull()) << "video " << i << " shows no picture";
+  EXPECT_EQ(held.Count(), 0) << "clips gave up starting their pictures while the program was busy";
   page.videos.clear();
   testing_support::RunUntil([] { return RetiredVideoPlayers() == 0; }, 10000);
 }
