@@ -12,14 +12,20 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "foundation/AppMessageBox.h"
 #include "foundation/TraceChannel.h"
+#include "platform/qt/Convert.h"
 #include "storage/AppFile.h"
 #include "storage/CourseCache.h"
 #include "storage/qt/CopyProgressDlg.h"
 
 namespace {
+
+// Message numbers of this file.
+constexpr uint32_t kMsgCantMakeCacheFile = 108005;
 
 constexpr char kExtractCaption[] = "Please Wait";
 
@@ -138,6 +144,9 @@ bool IsCachedOnDisk(const CMultimediaCache& cache, const std::string& name, cons
 struct CMediaExtractor::Job {
   std::string name;
   std::string cachePath;
+  // Why the copy's own file could not be made, written or put in place (the system's words);
+  // empty when the copy failed for the course's sake or was not made.
+  std::string failure;
   std::string partPath;
   MMCacheBuild build;
   int fd = -1;
@@ -177,6 +186,7 @@ void CMediaExtractor::CancelAll() {
   m_pCourse = nullptr;
   m_nOpenAttempts = 0;
   m_bBesideCourseGivenUp = false;
+  m_bFailureSaid = false;
 }
 
 void CMediaExtractor::GiveUpAll() {
@@ -242,7 +252,10 @@ bool CMediaExtractor::Begin(Job& job) {
   job.partPath = PartName(job.cachePath);
   // A new file of this program's making: whatever lies there already is not followed or reused.
   job.fd = ::open(job.partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (job.fd < 0) job.partPath.clear();
+  if (job.fd < 0) {
+    job.failure = std::strerror(errno);
+    job.partPath.clear();
+  }
   return job.fd >= 0;
 }
 
@@ -254,13 +267,17 @@ bool CMediaExtractor::CopySome(Job& job) {
   for (size_t written = 0; written < got;) {
     const ssize_t n = ::write(job.fd, buffer.data() + written, got - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      job.failure = std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
     written += static_cast<size_t>(n);
   }
   job.done += got;
   if (job.done < job.size) return true;
   job.copied = true;
   const bool closed = ::close(job.fd) == 0;
+  if (!closed) job.failure = std::strerror(errno);
   job.fd = -1;
   job.source.Close();
   return closed;
@@ -274,7 +291,13 @@ bool CMediaExtractor::Register(Job& job, bool& failed) {
     m_pCache->Unlock();
     return true;
   }
-  failed = !ClearTheWay(*m_pCache, job.name, job.cachePath) || ::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0;
+  if (!ClearTheWay(*m_pCache, job.name, job.cachePath)) {
+    failed = true;
+    job.failure = "Something that is not a file of the cache has that name.";
+  } else if (::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0) {
+    failed = true;
+    job.failure = std::strerror(errno);
+  }
   if (!failed) {
     job.partPath.clear();
     failed = !m_pCache->GetCachedFile(job.name, job.cachePath, 0, job.build);
@@ -368,6 +391,16 @@ void CMediaExtractor::Complete(bool extracted) {
   m_jobs.pop_front();
   Discard(*job);
   if (!extracted) Trace("Cache Extraction Failed: %s", job->name.c_str());
+  // The learner is told which file could not be made, once for the copies under way (a full disk
+  // fails every clip of the page), from the event loop after the pages heard of it.
+  if (!extracted && !job->failure.empty() && !m_bFailureSaid) {
+    m_bFailureSaid = true;
+    const std::string shown = platform::FromFileName(job->cachePath).toStdString();
+    QTimer::singleShot(0, &m_timer, [shown, failure = job->failure] {
+      AppMessageBoxF(kMsgCantMakeCacheFile, platform::kMbIconStop, "Can't create %s.\n%s", shown.c_str(),
+                     failure.c_str());
+    });
+  }
   ++m_nFinished;
   if (m_jobs.empty()) CancelAll();
   const std::weak_ptr<const char> life = m_life;

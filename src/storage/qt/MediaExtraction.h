@@ -90,6 +90,7 @@ class CMediaExtractor {
   std::string m_strCoursePath;
   int m_nOpenAttempts = 0;
   bool m_bBesideCourseGivenUp = false;  // the user gave up waiting for the folder beside the course
+  bool m_bFailureSaid = false;  // a copy's own file could not be made, and the user was told
   std::deque<std::unique_ptr<Job>> m_jobs;
   size_t m_nFinished = 0;  // copies done since the dialog showed
   std::unique_ptr<CCopyProgressDlg> m_pProgress;

@@ -15,12 +15,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/PrivateTemp.h"
+#include "platform/qt/testing/EventLoop.h"
 #include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
 #include "foundation/qt/LevelProgressCtrl.h"
@@ -433,6 +436,62 @@ TEST(MediaExtractorTest, AFailedCopyReportsFailureOnceAndLeavesNoPartialFile) {
   EXPECT_TRUE(FilesInCache(course).empty());
   EXPECT_FALSE(cache.IsCached("clip.avi"));
   CloseCourseCache(cache);
+}
+
+// A copy whose own file cannot be written (a full disk, here a limit on file sizes) or put in
+// place (a folder planted under the clip's cache name) names that file and the system's reason,
+// once for a page's clips that all fail; each clip's page hears of its failure. A copy that fails
+// for the course's sake is no such failure (AFailedCopyReportsFailureOnceAndLeavesNoPartialFile
+// cuts a sub-file short in the modal copy).
+TEST(MediaExtractorTest, ACopysFileThatCannotBeMadeIsNamedOnceWithTheSystemsReason) {
+  struct Case {
+    const char* what;
+    bool sizeLimit;
+    bool plantedFolders;
+    int error;  // the system's reason, or 0 for the planted folder
+  };
+  const Case cases[] = {
+      {"writes past the file size limit", true, false, EFBIG},
+      {"folders under the clips' cache names", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Course course({{"one.avi", Pattern(300000)}, {"two.avi", Pattern(300000)}});
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCourseCache(cache, course.path));
+    const std::string folder = course.dir + "/Course.vcc.cache/";
+    if (c.plantedFolders) {
+      fs::create_directories(folder + "one.avi");
+      fs::create_directories(folder + "two.avi");
+    }
+    testing_support::CapturedMessages boxes;
+    QWidget view;
+    CMediaExtractor extractor(&view);
+    auto owner = std::make_shared<int>(0);
+    ExtractReports reports;
+    {
+      std::unique_ptr<copytest::FileSizeLimit> limit;
+      if (c.sizeLimit) limit = std::make_unique<copytest::FileSizeLimit>(200000);
+      extractor.Request(cache, &course.pmt, course.path, "one.avi", owner, reports.Ready());
+      extractor.Request(cache, &course.pmt, course.path, "two.avi", owner, reports.Ready());
+      ASSERT_TRUE(testing_support::RunUntil([&] { return reports.answers.size() == 2 && !boxes.boxes.empty(); }, 30000))
+          << reports.answers.size() << " answers, " << boxes.boxes.size() << " boxes";
+    }
+    // Whatever else was posted has run.
+    for (int turn = 0; turn < 50; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(reports.answers, (std::vector<std::pair<BOOL, std::string>>{{0, "one.avi"}, {0, "two.avi"}}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string reason = c.error ? std::strerror(c.error) : "Something that is not a file of the cache has that name.";
+    EXPECT_EQ(boxes.boxes[0].text, "Can't create " + folder + "one.avi.\n" + reason);
+    EXPECT_FALSE(cache.IsCached("one.avi"));
+    EXPECT_FALSE(cache.IsCached("two.avi"));
+    // No half copy stays; a planted folder is not the program's to remove.
+    std::vector<std::string> left = FilesInCache(course);
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> planted{"one.avi", "two.avi"};
+    EXPECT_EQ(left, c.plantedFolders ? planted : std::vector<std::string>());
+    CloseCourseCache(cache);
+  }
 }
 
 // Another copy of the program holds the cache's lock: the copy is made meanwhile and listed once
