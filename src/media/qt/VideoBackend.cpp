@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaDevices>
@@ -170,12 +171,29 @@ struct FrameMailbox {
 
 namespace {
 
+QThread*& PictureThread() {
+  static QThread* thread = nullptr;
+  return thread;
+}
+
+// Ends the pictures' thread when the application ends, after the players still left were stopped
+// (post routines run last added first), so that it runs nothing while the program's static
+// objects go.
+void EndPictureThread() {
+  if (QThread* thread = PictureThread()) {
+    thread->quit();
+    thread->wait(QDeadlineTimer(2000));
+  }
+}
+
 QObject* PictureThreadObject() {
   // Never destroyed: a thread still running when its object is destroyed aborts the program.
   static QObject* object = [] {
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("video pictures"));
     thread->start();
+    PictureThread() = thread;
+    qAddPostRoutine(EndPictureThread);
     auto* o = new QObject;
     o->moveToThread(thread);
     return o;
