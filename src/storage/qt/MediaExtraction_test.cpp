@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QPushButton>
@@ -299,14 +300,17 @@ std::vector<std::string> FilesInCache(const Course& course) {
   return names;
 }
 
-// Runs the event loop at this level (no loop of its own) until done; the deepest event loop a
-// timer ran in meanwhile, counted from here, is kept.
+// Runs the event loop at this level (no loop of its own) until done, asking after every pass (a
+// copy's slice each), for a minute at most; the deepest event loop a timer ran in meanwhile,
+// counted from here, is kept. (Passes for some milliseconds at a time could run a whole copy
+// between two questions, and a state on the way, a half copy, would never be seen.)
 bool PumpUntil(const std::function<bool()>& done, int& deepest) {
   const int base = QThread::currentThread()->loopLevel();
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] { deepest = std::max(deepest, QThread::currentThread()->loopLevel() - base); });
   probe.start(0);
-  for (int turn = 0; turn < 200000 && !done(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const QDeadlineTimer limit(60000);
+  while (!done() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   return done();
 }
 
