@@ -225,6 +225,8 @@ int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bo
   const std::string privateDir = platform::PrivateTempDir();
   if (!privateDir.empty()) {
     const std::string fallback = JoinPath(privateDir, CourseCacheTitle(coursePath));
+    // The folder as the desktop shows it, in the message's own characters (the course's name in it).
+    const std::string shown = platform::FileNameToCourseText(fallback);
     if (MakePrivateFolder(fallback)) {
       cache.SetCacheDir(fallback);
       const std::string index = JoinPath(fallback, kMMCacheIndexName);
@@ -232,12 +234,12 @@ int OpenCourseCacheIn(CMultimediaCache& cache, const std::string& coursePath, bo
       if (opened != 0) return opened;
       if (!cache.Create(index))
         AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
-                       "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
+                       "Can't create Multimedia File Cache in\n%s.", shown.c_str());
       opened = open(index);
       if (opened != 0) return opened;
     } else {
       AppMessageBoxF(kMsgCantCreateIn, platform::kMbOk | platform::kMbIconStop,
-                     "Can't create Multimedia File Cache in\n%s.", fallback.c_str());
+                     "Can't create Multimedia File Cache in\n%s.", shown.c_str());
     }
   }
   AppMessageBox(kMsgCantCreate, "Error: Can't create MultiMedia cache file.", platform::kMbOk | platform::kMbIconStop);

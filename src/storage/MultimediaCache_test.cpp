@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "foundation/testing/TestTraceMonitor.h"
+#include "platform/PrivateTemp.h"
 #include "platform/ProfileStore.h"
 #include "storage/CacheTestSupport.h"
 #include "storage/CourseCache.h"
@@ -87,6 +89,20 @@ struct CountingWaiter {
   int lastMs = 0;
   std::function<void(int)> act;
 };
+
+// A UTF-8 text in Windows-1252, the characters of the program's texts: iconv's conversion.
+std::string Utf8AsCp1252(const std::string& utf8) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
 
 using cachetest::OtherCopyLock;
 
@@ -970,6 +986,26 @@ TEST(CourseCacheTest, FallbackFolderIsPrivateToTheUser) {
   EXPECT_EQ(boxes.boxes[0].text, "Can't create Multimedia File Cache in\n" + fallback + ".");
   EXPECT_EQ(boxes.boxes[1].text, "Error: Can't create MultiMedia cache file.");
   fs::remove(fallback);
+}
+
+// The private folder that cannot be made is named in the message (a text of the program, in
+// Windows-1252) as the desktop shows it, whatever letters the course's file name has.
+TEST(CourseCacheTest, AFallbackFolderThatCannotBeMadeIsNamedInItsLetters) {
+  for (const char* name : {"Locked.vcc", "\xC3\x9C" "bung \xE2\x80\x9E" "1\xE2\x80\x9C.vcc"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = testenv::MakeTempDir("readonly");
+    const std::string course = dir + "/" + name;
+    fs::create_directory(course + ".cache");
+    testenv::WriteFileBytes(course + ".cache/mmcache.idx", "garbage");  // neither opens nor can be made anew
+    const std::string fallback = fs::path(platform::PrivateTempDir()) / CourseCacheTitle(course);
+    fs::create_directory_symlink(dir, fallback);
+    testing_support::CapturedMessages boxes;
+    CMultimediaCache cache;
+    EXPECT_FALSE(OpenCourseCache(cache, course));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, Utf8AsCp1252("Can't create Multimedia File Cache in\n" + fallback + "."));
+    fs::remove(fallback);
+  }
 }
 
 // A run killed while it copied a clip leaves the clip's half copy (named with the run's process

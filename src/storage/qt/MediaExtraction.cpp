@@ -17,6 +17,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Codepage.h"
 #include "platform/qt/Convert.h"
 #include "storage/AppFile.h"
 #include "storage/CourseCache.h"
@@ -28,6 +29,10 @@ namespace {
 constexpr uint32_t kMsgCantMakeCacheFile = 108005;
 
 constexpr char kExtractCaption[] = "Please Wait";
+
+// The system's reason for a failed call, as a text of the program: the C library gives it in the
+// learner's language, in the locale's characters ("Datei zu gro\xC3\x9F" on a German desktop).
+std::string SystemReason(int error) { return platform::ToCp1252(QString::fromLocal8Bit(std::strerror(error))); }
 
 void ResponsiveWait(int milliseconds) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -253,7 +258,7 @@ bool CMediaExtractor::Begin(Job& job) {
   // A new file of this program's making: whatever lies there already is not followed or reused.
   job.fd = ::open(job.partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (job.fd < 0) {
-    job.failure = std::strerror(errno);
+    job.failure = SystemReason(errno);
     job.partPath.clear();
   }
   return job.fd >= 0;
@@ -268,7 +273,7 @@ bool CMediaExtractor::CopySome(Job& job) {
     const ssize_t n = ::write(job.fd, buffer.data() + written, got - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      job.failure = std::strerror(n < 0 ? errno : ENOSPC);
+      job.failure = SystemReason(n < 0 ? errno : ENOSPC);
       return false;
     }
     written += static_cast<size_t>(n);
@@ -277,7 +282,7 @@ bool CMediaExtractor::CopySome(Job& job) {
   if (job.done < job.size) return true;
   job.copied = true;
   const bool closed = ::close(job.fd) == 0;
-  if (!closed) job.failure = std::strerror(errno);
+  if (!closed) job.failure = SystemReason(errno);
   job.fd = -1;
   job.source.Close();
   return closed;
@@ -296,7 +301,7 @@ bool CMediaExtractor::Register(Job& job, bool& failed) {
     job.failure = "Something that is not a file of the cache has that name.";
   } else if (::rename(job.partPath.c_str(), job.cachePath.c_str()) != 0) {
     failed = true;
-    job.failure = std::strerror(errno);
+    job.failure = SystemReason(errno);
   }
   if (!failed) {
     job.partPath.clear();
@@ -395,7 +400,8 @@ void CMediaExtractor::Complete(bool extracted) {
   // fails every clip of the page), from the event loop after the pages heard of it.
   if (!extracted && !job->failure.empty() && !m_bFailureSaid) {
     m_bFailureSaid = true;
-    const std::string shown = platform::FromFileName(job->cachePath).toStdString();
+    // The file's name as the desktop shows it, in the message's own characters.
+    const std::string shown = platform::FileNameToCourseText(job->cachePath);
     QTimer::singleShot(0, &m_timer, [shown, failure = job->failure] {
       AppMessageBoxF(kMsgCantMakeCacheFile, platform::kMbIconStop, "Can't create %s.\n%s", shown.c_str(),
                      failure.c_str());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "platform/PrivateTemp.h"
@@ -46,6 +48,20 @@ class PaintCounter : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override { ++paints; }
 };
+
+// A UTF-8 text in Windows-1252, the characters of the program's texts: iconv's conversion.
+std::string Utf8AsCp1252(const std::string& utf8) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
 
 }  // namespace
 
@@ -486,7 +502,7 @@ TEST(MediaExtractorTest, ACopysFileThatCannotBeMadeIsNamedOnceWithTheSystemsReas
     EXPECT_EQ(reports.answers, (std::vector<std::pair<BOOL, std::string>>{{0, "one.avi"}, {0, "two.avi"}}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string reason = c.error ? std::strerror(c.error) : "Something that is not a file of the cache has that name.";
-    EXPECT_EQ(boxes.boxes[0].text, "Can't create " + folder + "one.avi.\n" + reason);
+    EXPECT_EQ(boxes.boxes[0].text, Utf8AsCp1252("Can't create " + folder + "one.avi.\n" + reason));
     EXPECT_FALSE(cache.IsCached("one.avi"));
     EXPECT_FALSE(cache.IsCached("two.avi"));
     // No half copy stays; a planted folder is not the program's to remove.
@@ -494,6 +510,58 @@ TEST(MediaExtractorTest, ACopysFileThatCannotBeMadeIsNamedOnceWithTheSystemsReas
     std::sort(left.begin(), left.end());
     const std::vector<std::string> planted{"one.avi", "two.avi"};
     EXPECT_EQ(left, c.plantedFolders ? planted : std::vector<std::string>());
+    CloseCourseCache(cache);
+  }
+}
+
+// The message is a text of the program (Windows-1252, as every message box takes it), while the
+// cache file's name is the desktop's UTF-8 and the system's reason comes in the learner's language
+// and the locale's characters: both are shown as their letters, whatever the folder beside the
+// course is called and whatever the language.
+TEST(MediaExtractorTest, ACopysFileThatCannotBeMadeIsNamedInItsLettersAndTheLearnersLanguage) {
+  struct Case {
+    const char* what;
+    const char* language;  // the desktop's, or nullptr for the C locale
+    bool sizeLimit;        // else a folder planted under the clip's cache name
+  };
+  const Case cases[] = {
+      {"German desktop, the file size limit", "de", true},
+      {"French desktop, the file size limit", "fr", true},
+      {"C locale, the file size limit", nullptr, true},
+      {"German desktop, a planted folder", "de", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<testenv::DesktopLocale> desktop;
+    if (c.language) {
+      desktop.emplace(c.language);
+      if (!desktop->Active()) CORVANE_SKIP_UNLESS_CI(desktop->Why());
+    }
+    // A folder the learner named with an accented letter, and a quote of another script.
+    const std::string folder = testenv::MakeTempDir("course") + "/\xC3\x9C" "bung \xE2\x80\x9E" "1\xE2\x80\x9C";
+    fs::create_directories(folder);
+    Course course(folder, {{"one.avi", Pattern(300000)}});
+    CMultimediaCache cache;
+    ASSERT_TRUE(OpenCourseCache(cache, course.path));
+    const std::string cacheFile = folder + "/Course.vcc.cache/one.avi";
+    if (!c.sizeLimit) fs::create_directories(cacheFile);
+    testing_support::CapturedMessages boxes;
+    QWidget view;
+    CMediaExtractor extractor(&view);
+    auto owner = std::make_shared<int>(0);
+    ExtractReports reports;
+    {
+      std::unique_ptr<copytest::FileSizeLimit> limit;
+      if (c.sizeLimit) limit = std::make_unique<copytest::FileSizeLimit>(200000);
+      extractor.Request(cache, &course.pmt, course.path, "one.avi", owner, reports.Ready());
+      ASSERT_TRUE(testing_support::RunUntil([&] { return reports.answers.size() == 1 && !boxes.boxes.empty(); }, 30000))
+          << reports.answers.size() << " answers, " << boxes.boxes.size() << " boxes";
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    // The system's reason as the C library gives it in this locale (UTF-8 here).
+    const std::string reason =
+        c.sizeLimit ? std::string(std::strerror(EFBIG)) : "Something that is not a file of the cache has that name.";
+    EXPECT_EQ(boxes.boxes[0].text, Utf8AsCp1252("Can't create " + cacheFile + ".\n" + reason));
     CloseCourseCache(cache);
   }
 }
