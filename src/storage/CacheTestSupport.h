@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the multimedia cache tests.
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,5 +103,19 @@ struct OtherProcessLock {
   int release = -1;
   bool held = false;
 };
+
+// A UTF-8 text in Windows-1252, the characters of the program's texts: iconv's conversion.
+inline std::string Utf8AsCp1252(const std::string& utf8) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8, out(utf8.size() * 4 + 4, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
 
 }  // namespace cachetest
