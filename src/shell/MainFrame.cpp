@@ -112,7 +112,11 @@ void CMainFrame::PlaceFrame(const QPoint& at) {
   if (!window) return;
   // The inside goes where the frame's borders put it: the frame's size is asked afresh, as the
   // window's own idea of it may be older than the frame.
-  const QMargins frame = window->frameMargins();
+  QMargins frame = window->frameMargins();
+  // Just out of the whole screen, the window has no frame until the window manager frames it
+  // again, which on a busy machine can take longer than both placements wait: the frame it had
+  // before stands for the one it gets back, so that its title bar does not go above the screen.
+  if (frame.isNull() && !m_bWholeScreen) frame = m_frameMargins;
   const QPoint inside = at + QPoint(frame.left(), frame.top());
   // Asked for the place it believes it has, the window asks the window manager nothing; that
   // belief can be the manager's report of a place it then did not keep (the inside left where
@@ -189,9 +193,12 @@ bool CMainFrame::FrameFits(const QScreen& shown) const {
 bool CMainFrame::ShowWholeWhereNeeded(QScreen& shown) {
   if (m_bFixed != 1) return false;
   QWindow* window = windowHandle();
-  // Round the framed window the manager's frame is known once it is exposed; on the whole screen
-  // it has none, and the one it had before counts.
-  if (!m_bWholeScreen && window && window->isExposed()) m_frameMargins = window->frameMargins();
+  // Round the framed window the manager's frame is known once it is exposed. On the whole screen
+  // it has none, nor just out of it until the window manager frames it again: the one it had
+  // before counts.
+  if (!m_bWholeScreen && window && window->isExposed() && !window->frameMargins().isNull()) {
+    m_frameMargins = window->frameMargins();
+  }
   if (!FrameFits(shown)) {
     EnterWholeScreen(shown);
     return true;
