@@ -196,8 +196,9 @@ bool CMainFrame::ShowWholeWhereNeeded(QScreen& shown) {
   // Round the framed window the manager's frame is known once it is exposed. On the whole screen
   // it has none, nor just out of it until the window manager frames it again: the one it had
   // before counts.
-  if (!m_bWholeScreen && window && window->isExposed() && !window->frameMargins().isNull()) {
-    m_frameMargins = window->frameMargins();
+  if (!m_bWholeScreen && window && window->isExposed()) {
+    const QMargins now = window->frameMargins();
+    if (!now.isNull()) m_frameMargins = now;
   }
   if (!FrameFits(shown)) {
     EnterWholeScreen(shown);
