@@ -3454,12 +3454,13 @@ def play_closed_whole_screen(p, width, height):
     p.check_no_box('with lessons/part2.vcc')
 
 
-def play_screen_size_changes_managed(p):
+def play_screen_size_changes_managed(p, minimised=False):
     """Under a window manager on a 1366x768 screen, a 1000x700 course started from the command line
     is framed whole on the screen. The screen becomes 1024x720 (xrandr), where its frame and title
     bar would push its foot off the screen: it shows on the whole screen without a frame, its
     bottom row and the button at its foot whole. The screen grows back: framed again, whole on the
-    screen."""
+    screen. With minimised, the learner minimises the course before each change of the screen and
+    brings it back after it: it comes back as the new screen has it."""
     p.new_screen(1366, 768)
     p.s.window_manager()
     p.s.add_sizes([(1024, 720)])
@@ -3508,10 +3509,23 @@ def play_screen_size_changes_managed(p):
                                      'page whole; player log:\n%s' % (what, p.s.geometry(window), p.s.frame(window),
                                                                       p.s.width, p.s.height, p.s.player_log()))
             time.sleep(0.2)
+    def change_size(width, height):
+        if not minimised:
+            p.s.change_size(width, height)
+            return
+        window = p.s.main_window()
+        p.s.xdotool('windowminimize', '--sync', window)
+        p.s.wait_for('the course minimised', lambda shot: not p.s.viewable(window), timeout=20)
+        p.s.change_size(width, height)
+        # The player takes in the screen's change before the learner brings the course back.
+        time.sleep(1)
+        p.s.xdotool('windowactivate', window)
+        p.s.wait_for('the course back from its minimised state', lambda shot: p.s.viewable(window), timeout=20)
+
     framed('the 1000x700 course on the 1366x768 screen')
-    p.s.change_size(1024, 720)
+    change_size(1024, 720)
     whole('the 1000x700 course once the screen became 1024x720')
-    p.s.change_size(1366, 768)
+    change_size(1366, 768)
     framed('the 1000x700 course once the screen grew back to 1366x768')
     p.check_no_box('after the screen changed')
 
@@ -4092,6 +4106,7 @@ SCENARIOS = {
     'closed-whole-screen-managed': lambda p: play_closed_whole_screen(p, 1366, 768),
     'closed-whole-screen-wide-managed': lambda p: play_closed_whole_screen(p, 1920, 1080),
     'screen-size-changes-managed': play_screen_size_changes_managed,
+    'screen-size-changes-minimised-managed': lambda p: play_screen_size_changes_managed(p, minimised=True),
     'held-by-contents': held_under('contents', (515, 512, 20, 258)),
     'held-by-index': held_under('index', (515, 512, 20, 258)),
     'held-by-others': play_held_by_others,

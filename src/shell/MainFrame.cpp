@@ -144,7 +144,12 @@ void CMainFrame::WatchScreen(QScreen* watched) {
   // A course is shown framed or on the whole screen as when it opened, whatever the screen became
   // (another resolution, a projector, a panel that came or went).
   const auto again = [this] {
-    if (m_bFixed == 1 && isVisible() && !isMinimized()) PlaceAtScreenTopLeft();
+    if (m_bFixed != 1 || !isVisible()) return;
+    // A minimised window is placed for the screen it comes back to, once it shows again.
+    if (isMinimized())
+      m_bPlacePending = true;
+    else
+      PlaceAtScreenTopLeft();
   };
   m_screenSize = connect(watched, &QScreen::geometryChanged, this, again);
   m_screenArea = connect(watched, &QScreen::availableGeometryChanged, this, again);
@@ -176,8 +181,11 @@ void CMainFrame::SetFixedSize(int width, int height, int fixed) {
   m_nFixedWidth = width;
   m_nFixedHeight = height;
   m_bFixed = fixed;
-  // A sizable frame is never held on the whole screen.
-  if (fixed != 1 && m_bWholeScreen) LeaveWholeScreen();
+  // A sizable frame is never held on the whole screen, nor placed by the player.
+  if (fixed != 1) {
+    m_bPlacePending = false;
+    if (m_bWholeScreen) LeaveWholeScreen();
+  }
   ApplySizeLimits();
 }
 
