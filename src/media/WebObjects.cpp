@@ -2,6 +2,8 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/Ascii.h"
+#include "storage/ActionTarget.h"
+#include "storage/ModelView.h"
 
 namespace media {
 
@@ -61,6 +63,7 @@ BOOL CWebBrowserWnd::Create(const std::string& windowName, uint32_t style, const
 }
 
 BOOL CWebBrowserWnd::CreateChildWindow(CQuestionBase& host) {
+  if (const CModelView* view = host.GetView()) m_strCoursePath = view->GetCoursePath();
   const PageWindowParams params = ChildParams("", "VC-Browser", kControlId);
   if (!Create(params.windowName, params.style, params.rect, host, params.id)) return 0;
   const CRect client = host.GetWindowRect();
@@ -91,7 +94,7 @@ BOOL CWebBrowserWnd::UpdateDataChunk(BOOL save) {
 void CWebBrowserWnd::OnHostLoaded(const CRect& client) {
   if (!m_pControl) return;
   m_pControl->Move(client);
-  if (!m_strAddress.empty()) m_pControl->Navigate(m_strAddress);
+  if (!m_strAddress.empty()) m_pControl->Navigate(LoadedAddress());
 }
 
 void CWebBrowserWnd::OnTick() {
@@ -105,8 +108,11 @@ void CWebBrowserWnd::OnTick() {
 
 bool CWebBrowserWnd::OnBeforeNavigate(const std::string& target, NavigationKind kind) {
   const auto& normalise = GetWebObjectMakers().normaliseAddress;
-  return !JumpAllowed(m_nHyperJumps, normalise ? normalise(m_strAddress) : m_strAddress, target, kind);
+  const std::string loaded = LoadedAddress();
+  return !JumpAllowed(m_nHyperJumps, normalise ? normalise(loaded) : loaded, target, kind);
 }
+
+std::string CWebBrowserWnd::LoadedAddress() const { return WebObjectAddress(m_strCoursePath, m_strAddress); }
 
 void CWebBrowserWnd::EditProperties() {
   WebBrowserDialogData data;

@@ -79,8 +79,8 @@ struct WebObjectMakers {
   // The property dialogs, run modally: the button they ended with (IDOK, IDCANCEL).
   std::function<int(WebBrowserDialogData& data)> browserDialog;
   std::function<int(StreamingMediaDialogData& data)> streamingDialog;
-  // The engine's form of the stored address, as its navigation requests carry addresses; none:
-  // the address as it is stored.
+  // The engine's form of the address the object loads, as its navigation requests carry
+  // addresses; none: that address as it is.
   std::function<std::string(const std::string& address)> normaliseAddress;
 };
 WebObjectMakers& GetWebObjectMakers();
@@ -115,6 +115,9 @@ class CWebBrowserWnd : public CQuestionChild {
   BOOL IsDeleteRequested() const override { return m_bDeleteRequested; }
 
   CBrowserControl* GetControl() const { return m_pControl.get(); }
+  // What the control loads for the stored address, and what the jump rule holds navigations to:
+  // the address as a button's action 21 finds it, beside the course (storage/ActionTarget.h).
+  std::string LoadedAddress() const;
 
   int32_t m_nControlId = 8000;
   // Kept whole, whatever its length.
@@ -126,6 +129,8 @@ class CWebBrowserWnd : public CQuestionChild {
 
  private:
   std::unique_ptr<CBrowserControl> m_pControl;
+  // The open course's file, whose folder a relative address lies in; "" without one.
+  std::string m_strCoursePath;
 };
 
 class CStreamingMedia : public CQuestionChild {

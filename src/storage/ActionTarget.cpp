@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "foundation/FilePaths.h"
@@ -61,4 +63,51 @@ ActionTargetFound FindActionTarget(const std::string& coursePath, const std::str
     if (!named.empty()) return {ActionTargetFound::kFile, named};
   }
   return {ActionTargetFound::kMissing, shown};
+}
+
+namespace {
+
+// A scheme of RFC 3986 before the first ':' ("about:", "data:"): a letter, then letters, digits,
+// "+", "-" or "."; one letter alone is a drive of the author's machine ("C:\\Kurs").
+bool HasAnyScheme(const std::string& address) {
+  const size_t colon = address.find(':');
+  if (colon == std::string::npos || colon < 2 || !ascii::IsLetter(address[0])) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    const char c = address[i];
+    if (!ascii::IsAlnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// The whole path of a file found or named, from the working folder when it is relative.
+std::string WholePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ec).lexically_normal();
+  return ec ? path : whole.string();
+}
+
+}  // namespace
+
+std::string FileAddress(const std::string& path) {
+  return "file://" + ascii::PercentEscape(path, [](unsigned char byte) {
+           const char c = static_cast<char>(byte);
+           return !(ascii::IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/');
+         });
+}
+
+std::string WebObjectAddress(const std::string& coursePath, const std::string& address) {
+  const ActionTargetFound found = FindActionTarget(coursePath, address, ActionTargetUse::kDocument);
+  if (found.kind == ActionTargetFound::kAddress) return found.path;
+  if (found.kind == ActionTargetFound::kFile) return FileAddress(WholePath(found.path));
+  if (HasAnyScheme(address)) return found.path;
+  // Named where it is not (yet): the engine says so, naming the file the address means.
+  std::string path = found.path;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (!path.empty() && path.front() != '/' && !coursePath.empty()) {
+    std::string folder = coursePath;
+    GetPathDirectory(folder);
+    path = JoinPath(folder, path);
+  }
+  return FileAddress(WholePath(path));
 }

@@ -31,3 +31,17 @@ struct ActionTargetFound {
 // 5. Its file name in the course's folder, in any letter case (a path of the author's machine).
 // A course file must be a file, never a folder.
 ActionTargetFound FindActionTarget(const std::string& coursePath, const std::string& target, ActionTargetUse use);
+
+// The address a web browser object loads for its stored address (a course text), as UTF-8 text
+// for the browser engine: its target found as actions 6 and 21 find theirs, so that the object
+// and a button read one address alike.
+// - An address with a scheme is an address as written: its characters in UTF-8, its "%XX" escapes
+//   as they stand. A "#" begins its fragment and a "?" its query, so a folder or file name
+//   holding "#", "?" or "%" is written with "%23", "%3F" or "%25" in its place.
+// - Any other address is a file's path, every character as it stands: the file found (a relative
+//   path under the course's folder first), or, found nowhere, the path under the course's folder
+//   (the working folder without a course), as a file: address of its whole path.
+std::string WebObjectAddress(const std::string& coursePath, const std::string& address);
+// A full path as a file: address: each byte of the path other than a letter, a digit, "-", ".",
+// "_", "~" and "/" as "%XX".
+std::string FileAddress(const std::string& path);

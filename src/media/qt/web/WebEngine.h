@@ -21,8 +21,9 @@ bool InstallBrowserEngine();
 // called before the window first shows, that happens unseen. Nothing without an engine or
 // without OpenGL.
 void PrepareWindowForBrowsers(QWidget* window);
-// The engine's form of an address as navigation requests carry it ("http://host" becomes
-// "http://host/"); the address as it is when it is no address the engine understands.
+// The engine's form of a loaded address (UTF-8, with its scheme) as navigation requests carry it
+// ("http://host" becomes "http://host/", "file:///\xC3\x9Cbung" "file:///%C3%9Cbung"); the address
+// as it is when it is no address the engine understands.
 std::string NormalisedAddress(const std::string& address);
 
 }  // namespace media

@@ -24,7 +24,9 @@ namespace media {
 
 namespace {
 
-QUrl UrlOf(const std::string& address) { return QUrl::fromUserInput(QString::fromUtf8(address)); }
+// The object's loaded address (CWebBrowserWnd::LoadedAddress) is UTF-8 with its scheme; the
+// engine gets its characters %-escaped, its escapes as they stand.
+QUrl UrlOf(const std::string& address) { return QUrl(QString::fromUtf8(address), QUrl::TolerantMode); }
 
 class CWebEngineControl;
 

@@ -28,6 +28,7 @@
 #include "coursebuilder/WebBlocks.h"
 #include "foundation/qt/WindowUtil.h"
 #include "media/qt/WebWindows.h"
+#include "storage/ActionTarget.h"
 #include "storage/qt/PageOnWindowTestView.h"
 #include "storage/ModelView.h"
 #include "storage/Page.h"
@@ -89,7 +90,8 @@ class PageServer {
   QByteArray m_log;
 };
 
-// The player's side: a page on a window with the web objects' windows and the engine.
+// The player's side: a page on a window with the web objects' windows and the engine, of the
+// course at coursePath ("" for none).
 class EngineView : public CPageOnWindowTestView {
  public:
   EngineView()
@@ -99,7 +101,43 @@ class EngineView : public CPageOnWindowTestView {
         }) {
     Widget().show();
   }
+  std::string GetCoursePath() const override { return coursePath; }
+
+  std::string coursePath;
 };
+
+// What Python's own URL functions make of each case, one line a case: "url HEX" an address
+// with a scheme, given as Windows-1252 bytes; "path HEX" a file's full path on disk, given as
+// its bytes.
+std::vector<std::string> PythonUrls(const std::vector<std::pair<std::string, std::string>>& cases) {
+  static const char* const kScript = R"(
+import os, pathlib, sys, urllib.parse as up
+for line in sys.stdin:
+    kind, hx = line.split()
+    b = bytes.fromhex(hx)
+    if kind == 'path':
+        print(pathlib.PurePosixPath(os.fsdecode(b)).as_uri())
+        continue
+    p = up.urlsplit(b.decode('cp1252'))
+    host = p.hostname.encode('idna').decode('ascii') if p.hostname else ''
+    out = p.scheme.lower() + '://' + host + (':%d' % p.port if p.port else '')
+    out += up.quote(p.path or '/', safe='/%')
+    if p.query: out += '?' + up.quote(p.query, safe='=&%')
+    if p.fragment: out += '#' + up.quote(p.fragment, safe='%')
+    print(out)
+)";
+  QProcess python;
+  python.start(QStringLiteral(CORVANE_PYTHON), {"-c", kScript});
+  if (!python.waitForStarted(30000)) return {};
+  for (const auto& [kind, bytes] : cases)
+    python.write(QByteArray::fromStdString(kind + " " + QByteArray::fromStdString(bytes).toHex().toStdString() + "\n"));
+  python.closeWriteChannel();
+  if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
+  std::vector<std::string> urls;
+  for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty()) urls.push_back(line.toStdString());
+  return urls;
+}
 
 class WebEngineTest : public ::testing::Test {
  protected:
@@ -275,6 +313,53 @@ TEST_F(WebEngineTest, TheHostsNavigationToAnAddressWithoutPathPassesWithJumpsOff
   EXPECT_EQ(NormalisedAddress(def.address), "http://127.0.0.1:" + std::to_string(s_server->port) + "/");
 }
 
+// Pages on the disk in folders with accents and a '#': an address with file://, the plain path
+// and an address beside the course each load the page itself, and with links off the page's link
+// to itself proceeds while its link elsewhere is cancelled.
+TEST_F(WebEngineTest, AccentedAndRelativeFileAddressesLoadAndKeepTheLearnerThere) {
+  const std::string d = testenv::MakeTempDir("webfiles");
+  const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
+  const std::string accented = utf8(d + "/\xDC" "bung");
+  const std::string besideCourse = d + "/Kurs #1";
+  for (const std::string& folder : {accented, besideCourse}) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/seite.html")
+        << "<html><head><title>Start</title></head><body style=\"background:#0000ff\">"
+           "<a id=same href=\"seite.html\">same</a> <a id=away href=\"anders.html\">away</a></body></html>";
+    std::ofstream(folder + "/anders.html") << "<html><head><title>Anders</title></head><body>anders</body></html>";
+  }
+  struct Case {
+    std::string address;
+    std::string page;
+  };
+  const Case cases[] = {
+      {"file://" + d + "/\xDC" "bung/seite.html", accented + "/seite.html"},
+      {d + "/\xDC" "bung/seite.html", accented + "/seite.html"},
+      {"seite.html", besideCourse + "/seite.html"},
+  };
+  m_view.coursePath = besideCourse + "/kurs.vcc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "address " << utf8(c.address));
+    m_beeps = 0;
+    QWebEngineView* view = LoadBrowser(0, c.address);
+    ASSERT_NE(view, nullptr) << "the page did not load";
+    EXPECT_EQ(view->url().toLocalFile().toStdString(), c.page);
+    int loads = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(view->page(), &QWebEnginePage::loadFinished, [&loads](bool ok) { loads += ok; });
+    Run(view, "document.getElementById('same').click()");
+    ASSERT_TRUE(WaitFor([&] { return loads > 0; })) << "the link to the page itself did not load it";
+    EXPECT_EQ(m_beeps, 0);
+    Run(view, "document.getElementById('away').click()");
+    // The beep comes as the navigation is refused.
+    ASSERT_TRUE(WaitFor([&] { return m_beeps > 0; }));
+    EXPECT_EQ(view->title(), "Start");
+    EXPECT_EQ(view->url().toLocalFile().toStdString(), c.page);
+    EXPECT_EQ(m_beeps, 1);
+    QObject::disconnect(counting);
+  }
+}
+
 // The engine's start holds the program: it comes only after the object's area has been drawn
 // (plain), and the page's view only once the page has loaded.
 TEST_F(WebEngineTest, TheEngineStartsAfterTheObjectsAreaHasBeenDrawn) {
@@ -329,18 +414,112 @@ TEST_F(WebEngineTest, ARightClickOnThePageOpensTheObjectsProperties) {
   EXPECT_EQ(m_beeps, 0);
 }
 
+// The address each web browser object loads, as the engine takes it, against Python's own URL
+// functions: an address with a scheme keeps its escapes and delimiters and gets its other
+// characters escaped in UTF-8; a path, written whole or beside the course, is a file name to its
+// last character. The jump rule (links off) lets the object stay on the address it loaded.
+TEST(WebAddress, EachAddressLoadsAsPythonsUrlFunctionsWriteIt) {
+  const std::string d = testenv::MakeTempDir("webaddress");
+  const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
+  const std::string course = d + "/Kurs #1/kurs.vcc";
+  for (const std::string& folder : {utf8(d + "/\xDC" "bung"), d + "/Mein Ordner/C#/50%", d + "/raw\xDC" "bung",
+                                    d + "/Kurs #1", utf8(d + "/Kurs #1/\xDC" "bung")})
+    std::filesystem::create_directories(folder);
+  const std::string files[] = {utf8(d + "/\xDC" "bung/seite.html"), d + "/Mein Ordner/C#/50%/a?b.html",
+                               d + "/raw\xDC" "bung/seite.html", d + "/Kurs #1/seite.html",
+                               utf8(d + "/Kurs #1/\xDC" "bung/seite.html")};
+  for (const std::string& file : files) ASSERT_TRUE(testenv::WriteFileBytes(file, "<html></html>"));
+  struct Case {
+    std::string address;  // as the course stores it, in Windows-1252
+    std::string kind;     // what Python is given: the address, or the path of the file it names
+    std::string given;
+  };
+  const Case cases[] = {
+      {"file://" + d + "/\xDC" "bung/seite.html", "url", "file://" + d + "/\xDC" "bung/seite.html"},
+      {"file://" + d + "/Mein Ordner/C%23/50%25/a%3Fb.html", "url",
+       "file://" + d + "/Mein Ordner/C%23/50%25/a%3Fb.html"},
+      {"FILE://" + d + "/\xDC" "bung/seite.html?teil=\xE4#Ende", "url",
+       "file://" + d + "/\xDC" "bung/seite.html?teil=\xE4#Ende"},
+      {"http://127.0.0.1:8000/\xDC" "bung/a b.html?q=\xE4&r=50%25#f", "url",
+       "http://127.0.0.1:8000/\xDC" "bung/a b.html?q=\xE4&r=50%25#f"},
+      {"https://b\xFC" "cher.example", "url", "https://b\xFC" "cher.example"},
+      {"www.example.org/\xDC" "bung", "url", "http://www.example.org/\xDC" "bung"},
+      // Paths: the desktop's UTF-8 name, and a folder copied with the course's own bytes.
+      {d + "/\xDC" "bung/seite.html", "path", files[0]},
+      {d + "/Mein Ordner/C#/50%/a?b.html", "path", files[1]},
+      {d + "/raw\xDC" "bung/seite.html", "path", files[2]},
+      // Beside the course, whose folder holds a '#'; a backslash separates folders.
+      {"seite.html", "path", files[3]},
+      {"\xDC" "bung\\seite.html", "path", files[4]},
+      {"./\xDC" "bung/seite.html", "path", files[4]},
+  };
+  std::vector<std::pair<std::string, std::string>> given;
+  for (const Case& c : cases) given.emplace_back(c.kind, c.given);
+  const std::vector<std::string> expected = PythonUrls(given);
+  ASSERT_EQ(expected.size(), std::size(cases)) << "python3 did not answer";
+
+  // The object as a page makes it, with a control that records what it is asked to load in place
+  // of the engine's (the view installs the engine).
+  EngineView view;
+  view.coursePath = course;
+  auto& makers = GetWebObjectMakers();
+  const auto engineMaker = makers.browser;
+  std::vector<std::string> navigated;
+  struct Recorder : CBrowserControl {
+    explicit Recorder(std::vector<std::string>& to) : log(to) {}
+    void Navigate(const std::string& address) override { log.push_back(address); }
+    void Refresh() override {}
+    void Move(const CRect&) override {}
+    void Show(bool) override {}
+    std::vector<std::string>& log;
+  };
+  makers.browser = [&navigated](CQuestionBase&, CWebBrowserWnd&, const PageWindowParams&) {
+    return std::make_unique<Recorder>(navigated);
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "address " << utf8(c.address));
+    coursebuilder::BrowserDef def;
+    def.jumps = 0;
+    def.address = c.address;
+    CQuestionBase* host = view.page->InsertQuestionObject(kQuestionWebBrowser, 0);
+    ASSERT_NE(host, nullptr);
+    host->SetDataChunk(coursebuilder::MakeBrowserChunk(def));
+    navigated.clear();
+    host->UpdateDataChunk(0);
+    ASSERT_EQ(navigated.size(), 1u);
+    EXPECT_EQ(NormalisedAddress(navigated[0]), expected[i]);
+    // A link to the address loaded, as the engine carries it, keeps the learner where the
+    // object is: allowed.
+    auto* browser = dynamic_cast<CWebBrowserWnd*>(host->GetChild());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(browser->OnBeforeNavigate(expected[i], NavigationKind::kLink));
+    EXPECT_TRUE(browser->OnBeforeNavigate(expected[i] + "x", NavigationKind::kLink));
+    // A button's action 21 reads the same text as the same address: the opener gets the
+    // address as written, in UTF-8, or the file the object shows.
+    const ActionTargetFound opened = FindActionTarget(course, c.address, ActionTargetUse::kDocument);
+    ASSERT_NE(opened.kind, ActionTargetFound::kMissing);
+    if (c.kind == "url")
+      EXPECT_EQ(NormalisedAddress(opened.path), NormalisedAddress(navigated[0]));
+    else
+      EXPECT_EQ(std::filesystem::absolute(opened.path).lexically_normal().string(), c.given);
+  }
+  makers.browser = engineMaker;
+}
+
 // The player itself on a course with both web objects, drawn headless at the usual moment (the
 // picture waits for the page to load): the page's heading shows inside the browser object and
 // the streaming media object shows its label.
-TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
-  const std::string folder = testenv::MakeTempDir("webdemo");
+// Plays a course in folder whose browser object shows address (the page "page.html" in folder),
+// and checks the player's picture; the picture is kept as demoPicture in $CORVANE_DEMO_DIR.
+void PlayWebDemo(const std::string& folder, const std::string& address, const char* demoPicture = nullptr) {
   std::ofstream(folder + "/page.html")
       << "<html><body style=\"background:#ffffff;margin:10px\">"
          "<h1 style=\"color:#c00000;font-size:40px\">Corvane heading</h1></body></html>";
   coursebuilder::BrowserDef browser;
   browser.x = 20, browser.y = 20, browser.width = 400, browser.height = 200;
   browser.jumps = 0;
-  browser.address = "file://" + folder + "/page.html";
+  browser.address = address;
   coursebuilder::StreamingMediaDef media;
   media.x = 20, media.y = 300, media.width = 300, media.height = 100;
   coursebuilder::PageDef page;
@@ -365,8 +544,8 @@ TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
   player.start(QStringLiteral(CORVANE_PLAYER), {QString::fromStdString(course)});
   ASSERT_TRUE(player.waitForFinished(60000));
   EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-  if (const char* demo = std::getenv("CORVANE_DEMO_DIR"))
-    QFile::copy(picture, QString::fromUtf8(demo) + "/web-demo.png");
+  if (const char* demo = std::getenv("CORVANE_DEMO_DIR"); demo && demoPicture)
+    QFile::copy(picture, QString::fromUtf8(demo) + "/" + demoPicture);
   const QImage shot(picture);
   ASSERT_FALSE(shot.isNull());
   // Where the view lies in the main window: the page's top left is the first pixel of the page's
@@ -384,6 +563,19 @@ TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
   for (int y = 300; y < 440 && y < shot.height(); ++y)
     for (int x = 20; x < 340 && x < shot.width(); ++x) text += shot.pixelColor(x, y).lightness() < 80;
   EXPECT_GT(text, 40);
+}
+
+TEST(WebDemo, ThePlayersScreenshotShowsThePageAndTheLabel) {
+  const std::string folder = testenv::MakeTempDir("webdemo");
+  PlayWebDemo(folder, "file://" + folder + "/page.html", "web-demo.png");
+}
+
+// The player's own course: an address without a folder is the page beside the course, whose
+// folder has an accent and a '#'.
+TEST(WebDemo, AnAddressBesideTheCourseShowsItsPage) {
+  const std::string folder = testenv::IconvCp1252ToUtf8(testenv::MakeTempDir("webdemo") + "/\xDC" "bung #2");
+  std::filesystem::create_directories(folder);
+  PlayWebDemo(folder, "page.html");
 }
 
 }  // namespace
