@@ -781,6 +781,8 @@ TEST_F(OpenerTest, ExternalTargetsFallBackToTheCourseFolder) {
       {21, "Docs\\Alt-\xE4.txt", courseDir + "/Alt-\xE4.txt"},
       // An address reaches the desktop in UTF-8 as well.
       {21, "http://www.example.com/\xDC" "bung", utf8("http://www.example.com/\xDC" "bung")},
+      // A file: address as well, its escapes as written; the web object loads the same address.
+      {21, "file:///kurs/\xDC" "bung%232/seite.html", utf8("file:///kurs/\xDC" "bung%232/seite.html")},
       {6, dir_ + "/here.txt", dir_ + "/here.txt"},
       {6, "C:\\Author\\Docs\\guide.pdf", courseDir + "/guide.pdf"},
       // In another letter case, as the author's system found it.

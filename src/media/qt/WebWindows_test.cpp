@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 #include <fstream>
@@ -115,6 +116,23 @@ TEST(WebBrowserDialog, DeleteTakesTheDataAsOKDoes) {
   EXPECT_EQ(dlg.m_bDeleteRequested, 1);
   EXPECT_EQ(dlg.m_strAddress, "http://127.0.0.1/typed.html");
   EXPECT_EQ(dlg.m_nReloadSeconds, -1);
+}
+
+// The dialog reads the stored address as the web object and a button's action 21 do: the course's
+// Windows-1252 text, shown in its own letters, and given back as the same bytes on OK.
+TEST(WebBrowserDialog, AnAccentedAddressShowsInItsLettersAndComesBackAsItWas) {
+  testing_support::ScopedAnswers answers("ok");
+  const std::string stored = "file:///kurs/\xDC" "bung #2/seite.html";
+  CWebBrowserDlg dlg(nullptr);
+  dlg.m_strAddress = stored;
+  dlg.EnsureInitialized();
+  auto* box = dlg.Item<QLineEdit>(res::IDC_WEB_ADDRESS);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("file:///kurs/\u00DCbung #2/seite.html"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dlg.m_strAddress, stored);
 }
 
 struct RightClickCase {

@@ -452,6 +452,9 @@ TEST(WebAddress, EachAddressLoadsAsPythonsUrlFunctionsWriteIt) {
       {"seite.html", "path", files[3]},
       {"\xDC" "bung\\seite.html", "path", files[4]},
       {"./\xDC" "bung/seite.html", "path", files[4]},
+      // Found nowhere: where the address means, for the engine to say it is missing.
+      {"fehlt #3.html", "path", d + "/Kurs #1/fehlt #3.html"},
+      {d + "/nirgends/\xDC" "bung.html", "path", utf8(d + "/nirgends/\xDC" "bung.html")},
   };
   std::vector<std::pair<std::string, std::string>> given;
   for (const Case& c : cases) given.emplace_back(c.kind, c.given);
@@ -498,8 +501,9 @@ TEST(WebAddress, EachAddressLoadsAsPythonsUrlFunctionsWriteIt) {
     // A button's action 21 reads the same text as the same address: the opener gets the
     // address as written, in UTF-8, or the file the object shows.
     const ActionTargetFound opened = FindActionTarget(course, c.address, ActionTargetUse::kDocument);
-    ASSERT_NE(opened.kind, ActionTargetFound::kMissing);
-    if (c.kind == "url")
+    if (!std::filesystem::exists(c.given) && c.kind == "path")
+      EXPECT_EQ(opened.kind, ActionTargetFound::kMissing);
+    else if (c.kind == "url")
       EXPECT_EQ(NormalisedAddress(opened.path), NormalisedAddress(navigated[0]));
     else
       EXPECT_EQ(std::filesystem::absolute(opened.path).lexically_normal().string(), c.given);
