@@ -35,8 +35,8 @@ ActionTargetFound FindActionTarget(const std::string& coursePath, const std::str
 // The address a web browser object loads for its stored address (a course text), as UTF-8 text
 // for the browser engine: its target found as actions 6 and 21 find theirs, so that the object
 // and a button read one address alike.
-// - An address with a scheme is an address as written: its characters in UTF-8, its "%XX" escapes
-//   as they stand. A "#" begins its fragment and a "?" its query, so a folder or file name
+// - An address with a scheme (action 21's, or any other of two letters or more: "about:blank") is
+//   an address as written: its characters in UTF-8, its "%XX" escapes as they stand. A "#" begins its fragment and a "?" its query, so a folder or file name
 //   holding "#", "?" or "%" is written with "%23", "%3F" or "%25" in its place.
 // - Any other address is a file's path, every character as it stands: the file found (a relative
 //   path under the course's folder first), or, found nowhere, the path under the course's folder
