@@ -202,6 +202,75 @@ TEST_F(FtpTransfer, AnAccentedFolderReceivesItsUploadInUtf8) {
   }
 }
 
+// A user name and password with accents (course texts, Windows-1252 bytes) log in to a server
+// that keeps them in UTF-8, as the folder does: given apart, or written into the address, as they
+// stand or escaped in UTF-8. Escapes are the bytes of the wire: a password escaped in Latin-1 is
+// not the server's.
+TEST_F(FtpTransfer, AnAccentedLoginLogsInInUtf8) {
+  const std::string url = Url("");
+  const std::string hostAndPort = url.substr(6, url.size() - 7);
+  const struct {
+    const char* what;
+    std::string user;      // given apart, as the course's settings or the dialog's field give it
+    std::string password;
+    std::string login;     // written into the address before its "@"
+    const char* logged;    // the user as the server's log names it, in UTF-8
+    bool arrives;
+  } cases[] = {
+      {"the password apart", "umlaut", "Gr\xFC\xDF" "e", "", "umlaut", true},
+      {"user and password apart", "J\xFC" "rgen", "Gr\xFC\xDF" "e", "", "J\xC3\xBC" "rgen", true},
+      {"in the address as written", "", "", "J\xFC" "rgen:Gr\xFC\xDF" "e", "J\xC3\xBC" "rgen", true},
+      {"in the address escaped in UTF-8", "", "", "J%C3%BC" "rgen:Gr%C3%BC%C3%9F" "e", "J\xC3\xBC" "rgen", true},
+      {"a password escaped in Latin-1", "", "", "umlaut:Gr%FC%DF" "e", "umlaut", false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "login" + std::to_string(run++) + ".txt";
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "an accented login"));
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, c.password, c.user);
+    engine.SetDirection(0);
+    const std::string address = "ftp://" + (c.login.empty() ? "" : c.login + "@") + hostAndPort + "/" + name;
+    ASSERT_EQ(engine.Start(address), CInternetTransfer::kStarted);
+    EXPECT_EQ(probe.WaitResult(), c.arrives ? 0 : 1) << engine.GetFailureText();
+    engine.Join();
+    if (c.arrives) {
+      EXPECT_EQ(testenv::ReadFileBytes(Remote(name)), "an accented login");
+      const std::vector<std::string> commands = CommandsOf(c.logged);
+      EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO " + name), commands.end());
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Remote(name)));
+      // The server refused the login; the learner's words never hold the password.
+      EXPECT_NE(engine.GetFailureText().find("530"), std::string::npos) << engine.GetFailureText();
+      EXPECT_EQ(engine.GetFailureText().find("Gr"), std::string::npos) << engine.GetFailureText();
+    }
+  }
+}
+
+// A line end in a login given apart would end its USER or PASS command and send the rest as a
+// command of its own: such a login is refused before anything reaches the server.
+TEST_F(FtpTransfer, ALoginHoldingALineEndSendsNothing) {
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("victim.txt"), "another learner's score"));
+  const std::string local = m_local + "/injected.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "x"));
+  const std::string before = testenv::ReadFileBytes(Servers().log);
+  for (const auto& [user, password] : {std::pair<std::string, std::string>{"learner", "secret\r\nDELE victim.txt"},
+                                       {"learner\r\nDELE victim.txt", "secret"},
+                                       {"learner", "secret\nDELE victim.txt"}}) {
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, password, user);
+    engine.SetDirection(0);
+    EXPECT_EQ(engine.Start(Url("injected.txt")), CInternetTransfer::kBadUrl);
+    engine.Join();
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("victim.txt")), "another learner's score");
+  EXPECT_EQ(testenv::ReadFileBytes(Servers().log), before);
+}
+
 TEST_F(FtpTransfer, DownloadCopiesTheFileAndLearnsItsSize) {
   const std::string bytes = PatternBytes(70000);
   ASSERT_TRUE(testenv::WriteFileBytes(Remote("lesson.bin"), bytes));
