@@ -85,6 +85,31 @@ TEST_F(FileTransferDialog, StartsWithItsTemplateAndADarkRedBar) {
   EXPECT_EQ(named.GetWindowText(), "Uploading Scores");
 }
 
+// The manual transfer's fields are the other reader of a login: a user name and password typed
+// with accents log in to a server that keeps them in UTF-8, and the password field shows dots,
+// not the password.
+TEST_F(FileTransferDialog, AnAccentedLoginTypedInTheFieldsLogsInAndThePasswordIsHidden) {
+  CapturedMessages boxes;
+  CFileTransferDlg dlg;
+  PrepareUpload(dlg, "typed-login.txt", "typed with accents", "");
+  dlg.EnsureInitialized();
+  auto* user = qobject_cast<QLineEdit*>(dlg.GetDlgItem(res::IDC_FT_USER_NAME));
+  auto* password = qobject_cast<QLineEdit*>(dlg.GetDlgItem(res::IDC_FT_PASSWORD));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(password, nullptr);
+  user->setText(QString::fromUtf8("J\u00fcrgen"));
+  password->setText(QString::fromUtf8("Gr\u00fc\u00dfe"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(password->displayText().indexOf(QString::fromUtf8("Gr")), -1) << password->displayText().toStdString();
+
+  dlg.OnUpload();
+  ASSERT_TRUE(PumpUntil([&] { return dlg.FtpEngine() == nullptr; }));
+  EXPECT_EQ(dlg.LastFailure(), "");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("typed-login.txt")), "typed with accents");
+  EXPECT_NE(testenv::ReadFileBytes(Servers().log).find("J\xC3\xBC" "rgen RNTO typed-login.txt"), std::string::npos);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+}
+
 TEST_F(FileTransferDialog, DownloadWantsALowerCaseSchemeUploadDoesNot) {
   CapturedMessages boxes;
   CFileTransferDlg dlg;
