@@ -1,6 +1,8 @@
 #include "scoring/net/InternetTransfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -366,6 +368,83 @@ TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
   }
   const std::string log = testenv::ReadFileBytes(vsftpd.Log());
   EXPECT_NE(log.find("OK RENAME"), std::string::npos) << log;
+}
+
+// A local user of vsftpd whose password has accents: the server checks it with the system's PAM
+// against a shadow entry that openssl made from the password's UTF-8 bytes. The test runs itself
+// again in a mount namespace of its own (unshare), where user databases holding that user stand
+// in for the system's, which are never touched.
+constexpr const char* kPrivateUsersDir = "CORVANE_PRIVATE_USERS_DIR";
+
+TEST(VsftpdLogin, AnAccentedPasswordOfALocalUserLogsIn) {
+  const std::string utf8Password = "Gr\xC3\xBC\xC3\x9F" "e";
+  const char* inner = std::getenv(kPrivateUsersDir);
+  if (!inner) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare") || !std::filesystem::exists("/usr/bin/openssl") ||
+        !std::filesystem::exists(testing::CVsftpdServer::kProgram))
+      CORVANE_SKIP_UNLESS_CI("a local user of a private vsftpd needs root, unshare, openssl and vsftpd");
+    const std::string dir = testenv::MakeTempDir("private-users");
+    ASSERT_EQ(testenv::RunProgram("/usr/bin/openssl", {"passwd", "-6", utf8Password}, dir + "/hash.txt"), 0);
+    std::string hash = testenv::ReadFileBytes(dir + "/hash.txt");
+    hash.erase(hash.find_last_not_of("\r\n") + 1);
+    ASSERT_EQ(hash.rfind("$6$", 0), 0u) << hash;
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"
+                                                         "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
+                                                         "umlaut:x:4242:4242::/:/bin/bash\n"));
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/group", "root:x:0:\nnogroup:x:65534:\numlaut:x:4242:\n"));
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/shadow", "root:*:19000:0:99999:7:::\numlaut:" + hash + ":19000:0:99999:7:::\n"));
+    ::chmod((dir + "/shadow").c_str(), 0600);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string log = dir + "/output.txt";
+    const int status = testenv::RunProgram(
+        "/usr/bin/unshare",
+        {"-m", "/bin/sh", "-c",
+         "mount --bind \"$1\"/passwd /etc/passwd && mount --bind \"$1\"/group /etc/group && "
+         "mount --bind \"$1\"/shadow /etc/shadow && shift && exec \"$@\"",
+         "sh", dir, self, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        log, {std::string(kPrivateUsersDir) + "=" + dir});
+    const std::string output = testenv::ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return;
+  }
+
+  CInternetSession session{"Corvane", ""};
+  testing::CVsftpdServer vsftpd("umlaut");
+  ASSERT_NE(vsftpd.Port(), 0) << vsftpd.WhyNot();
+  const struct {
+    const char* what;
+    std::string user;  // given apart, as the course's settings give it
+    std::string password;
+    std::string login;  // written into the address
+    bool arrives;
+  } cases[] = {
+      {"the password apart, a course text", "umlaut", "Gr\xFC\xDF" "e", "", true},
+      {"the password in the address as written", "", "", "umlaut:Gr\xFC\xDF" "e", true},
+      // The Windows-1252 bytes themselves are not the user's password.
+      {"the password's Windows-1252 bytes", "", "", "umlaut:Gr%FC%DF" "e", false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "vsftpd-login" + std::to_string(run++) + ".txt";
+    const std::string local = testenv::MakeTempDir("vsftpd-local") + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "a local user's upload"));
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &session, CInternetTransfer::kDefaultMessage, c.password, c.user);
+    engine.SetDirection(0);
+    std::string url = vsftpd.Url(name);
+    if (!c.login.empty()) url.insert(6, c.login + "@");
+    ASSERT_EQ(engine.Start(url), CInternetTransfer::kStarted);
+    EXPECT_EQ(probe.WaitResult(), c.arrives ? 0 : 1) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
+    engine.Join();
+    EXPECT_EQ(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/" + name), c.arrives ? "a local user's upload" : "");
+  }
+  const std::string log = testenv::ReadFileBytes(vsftpd.Log());
+  EXPECT_NE(log.find("[umlaut] OK LOGIN"), std::string::npos) << log;
+  EXPECT_NE(log.find("[umlaut] FAIL LOGIN"), std::string::npos) << log;
 }
 
 TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {
