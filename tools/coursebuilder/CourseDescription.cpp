@@ -124,6 +124,7 @@
 #include "storage/Page.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
+#include "scoring/net/InternetSession.h"
 #include "scoring/ScoreWriter.h"
 #include "scoring/net/MailAddress.h"
 #include "scoring/TestCfg.h"
@@ -1294,6 +1295,10 @@ class Parser {
             if (k == "email-recipient" && !s.emailRecipient.empty() && !ReadMailbox(s.emailRecipient, mailbox))
               Throw(l.number, "email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>");
             if (f.textField == &CourseSettingsDef::textD) addressLine = l.number, addressRefused = false;
+            // The upload's login goes as it stands; one that would break its command is never sent.
+            std::string wire;
+            if ((k == "ftp-user" || k == "ftp-password") && !net::FtpWireLogin(l.words[1].text, wire))
+              Throw(l.number, k + " holds a control character (a line end, a tab): the player sends no such login");
             // An address the player's upload would not send fails at every learner's end with "FTP
             // File Request Failed.": the upload's own reader judges it here, whether or not
             // send-ftp is on yet.

@@ -399,6 +399,11 @@ TEST(CourseDescription, AnUnsendableFtpAddressIsRefusedWithoutItsLogin) {
        "t.course:3: ftp-address: a # ends an address: a folder's # is written %23."},
       {"  send-ftp 1\n  ftp-address \"\"\n",
        "t.course:2: send-ftp 1 needs an ftp-address to upload the score to (ftp://host/folder)"},
+      // A login given apart goes as it stands: a line end in it would end its command.
+      {"  ftp-password \"S3cret\\r\\nDELE x\"\n",
+       "t.course:2: ftp-password holds a control character (a line end, a tab): the player sends no such login"},
+      {"  ftp-user \"learner\\tS3c\"\n",
+       "t.course:2: ftp-user holds a control character (a line end, a tab): the player sends no such login"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -414,6 +419,7 @@ TEST(CourseDescription, AnUnsendableFtpAddressIsRefusedWithoutItsLogin) {
        {"  send-ftp 1\n  ftp-address \"ftp://learner:S3c%2Fret@127.0.0.1:65535/in\"\n",
         "  ftp-address \"ftp://learner:S3c%23ret@[::1]:21/C%23/in\"\n  send-ftp 1\n",
         "  ftp-address \"  ftp://127.0.0.1/\u00dcbungen/  \"\n  send-ftp 1\n", "  stored-d \"anything\"\n",
+        "  ftp-user \"J\u00fcrgen\"\n  ftp-password \"Gr\u00fc\u00dfe %40#\"\n",
         "  send-email 1\n  email-recipient \"Coach <coach@example.org>\"\n  send-ftp 0\n"}) {
     CourseBuilder builder;
     std::string error;

@@ -333,6 +333,14 @@ bool FtpWireText(const std::string& path, std::string& out) {
   });
 }
 
+bool FtpWireLogin(const std::string& courseText, std::string& out) {
+  out = platform::Cp1252ToUtf8(courseText);
+  return std::none_of(out.begin(), out.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 std::string TemporaryUploadName(const std::string& remotePath, const std::string& code) {
   const size_t slash = remotePath.rfind('/');
   const size_t segment = slash == std::string::npos ? 0 : slash + 1;

@@ -100,6 +100,11 @@ std::string EscapeUrlPath(const std::string& path);
 // the byte it names, as it stands. False for a broken escape or a control character.
 bool FtpWireText(const std::string& written, std::string& out);
 
+// A user name or password given apart from the address (a course text, taken as it stands) as
+// the server gets it: in UTF-8. False when it holds a control character: a line end would end
+// the USER or PASS command and send the rest as a command of its own.
+bool FtpWireLogin(const std::string& courseText, std::string& out);
+
 // The path an FTP address names, as the server gets it (what follows the host's "/", without
 // the fragment): each byte written as it stands is a Windows-1252 course text and goes in
 // UTF-8, as servers name their folders ("\xDCbungen" gives "\xC3\x9Cbungen"); each "%XX" is the

@@ -1,6 +1,5 @@
 #include "scoring/net/InternetTransfer.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "foundation/AppMessageBox.h"
@@ -97,14 +96,11 @@ int CInternetTransfer::Start(const std::string& url) {
   }
   // The login goes in UTF-8, as the path does and as servers keep their users' names and
   // passwords: one given apart is a course text; one written into the address logs in instead,
-  // read as the path is.
-  m_strWireUserName = address.hasLogin ? address.userName : platform::Cp1252ToUtf8(m_strUserName);
-  m_strWirePassword = address.hasLogin ? address.password : platform::Cp1252ToUtf8(m_strPassword);
-  // The network library sends the login as it stands: a line end in it would end the USER or PASS
-  // command and send what follows as one of its own.
-  const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-  if (std::any_of(m_strWireUserName.begin(), m_strWireUserName.end(), control) ||
-      std::any_of(m_strWirePassword.begin(), m_strWirePassword.end(), control)) {
+  // read as the path is. A login that would break its command line sends nothing.
+  m_strWireUserName = address.userName;
+  m_strWirePassword = address.password;
+  if (!address.hasLogin &&
+      !(FtpWireLogin(m_strUserName, m_strWireUserName) && FtpWireLogin(m_strPassword, m_strWirePassword))) {
     NullTrace("Error: the user name or password holds a control character");
     return kBadUrl;
   }
