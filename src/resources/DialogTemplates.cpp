@@ -596,7 +596,7 @@ constexpr ControlTemplate kFileTransfer[] = {
     {K::Static, IDC_STATIC, "User Name", 180, 70, 100, 8},
     {K::Edit, IDC_FT_USER_NAME, "", 180, 80, 157, 16},
     {K::Static, IDC_STATIC, "Password", 180, 98, 100, 8},
-    {K::Edit, IDC_FT_PASSWORD, "", 180, 108, 157, 16},
+    {K::Edit, IDC_FT_PASSWORD, "", 180, 108, 157, 16, kPassword},
     {K::Static, IDC_STATIC, "Proxy", 180, 128, 100, 8},
     {K::Edit, IDC_FT_PROXY, "", 180, 138, 157, 16},
     {K::DefPushButton, IDOK, "O&K", 287, 160, 50, 14},

@@ -124,6 +124,11 @@ std::string UploadUrl(const std::string& ftpAddress, const std::string& tracking
   return address + "/" + name;
 }
 
+std::string UploadAddressProblem(const std::string& ftpAddress) {
+  // The name stands for any tracking file's: its bytes are escaped in the address alike.
+  return net::FtpAddressProblem(UploadUrl(ftpAddress, TrackingFileName("", std::tm{}, 0, false)));
+}
+
 BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   const int64_t now = CScoreRecord::Now();
   record.GetElapsed();

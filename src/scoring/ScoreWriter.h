@@ -16,5 +16,10 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
 // the transfer can read has nothing after its path (a "#" or an "@" there is refused).
 std::string UploadUrl(const std::string& ftpAddress, const std::string& trackingPath);
 
+// Why the score upload does not send to the FTP folder address ("" when it does): the address as
+// UploadUrl completes it with a tracking file's name, read by the transfer's own reader
+// (net::FtpAddressProblem). An empty address is never sent.
+std::string UploadAddressProblem(const std::string& ftpAddress);
+
 // Installs WriteScoreOutputs as the writer of CScoreRecord::WriteScore.
 void InstallScoreWriter();

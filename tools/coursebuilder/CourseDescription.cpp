@@ -125,6 +125,7 @@
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/net/InternetSession.h"
+#include "scoring/ScoreWriter.h"
 #include "scoring/net/MailAddress.h"
 #include "scoring/TestCfg.h"
 #include "platform/Codepage.h"
@@ -1260,6 +1261,9 @@ class Parser {
 
   void Settings(const Line& open) {
     CourseSettingsDef s;
+    // Where the score's ways out were turned on, and the line the upload's address came from.
+    int sendEmailLine = 0, sendFtpLine = 0, addressLine = 0;
+    bool addressRefused = false;
     Block(open, "settings", [&](const Line& l) {
       const std::string& k = Keyword(l);
       if (k == "password") {
@@ -1278,6 +1282,8 @@ class Parser {
           if (f.intField) {
             Args(l, 1, 1, (k + " N").c_str());
             s.*f.intField = Int(l, 1);
+            if (f.intField == &CourseSettingsDef::sendEmail) sendEmailLine = l.number;
+            if (f.intField == &CourseSettingsDef::sendFtp) sendFtpLine = l.number;
             // The page's size: the player lays every page out in it.
             if ((k == "width" || k == "height") && (s.*f.intField < 1 || s.*f.intField > kMaxPageSide))
               Throw(l.number, "the page " + k + " must be from 1 to " + std::to_string(kMaxPageSide) + " pixels");
@@ -1288,11 +1294,18 @@ class Parser {
             CMailbox mailbox;
             if (k == "email-recipient" && !s.emailRecipient.empty() && !ReadMailbox(s.emailRecipient, mailbox))
               Throw(l.number, "email-recipient must hold one mail address: coach@example.org or Coach <coach@example.org>");
-            // The score upload speaks plain FTP only; an address of another protocol would fail at
-            // every learner's end.
-            if (k == "ftp-address") {
-              const std::string problem = net::FtpSchemeProblem(l.words[1].text);
-              if (!problem.empty()) Throw(l.number, "ftp-address: " + problem);
+            if (f.textField == &CourseSettingsDef::textD) addressLine = l.number, addressRefused = false;
+            // The upload's login goes as it stands; one that would break its command is never sent.
+            std::string wire;
+            if ((k == "ftp-user" || k == "ftp-password") && !net::FtpWireLogin(l.words[1].text, wire))
+              Throw(l.number, k + " holds a control character (a line end, a tab): the player sends no such login");
+            // An address the player's upload would not send fails at every learner's end with "FTP
+            // File Request Failed.": the upload's own reader judges it here, whether or not
+            // send-ftp is on yet.
+            if (k == "ftp-address" && !s.textD.empty()) {
+              const std::string problem = UploadAddressProblem(s.textD);
+              addressRefused = !problem.empty();
+              if (addressRefused) Throw(l.number, "ftp-address: " + problem);
             }
           }
           return;
@@ -1300,6 +1313,18 @@ class Parser {
         Throw(l.number, "unknown line \"" + k + "\" in the settings");
       }
     });
+    // The ways out the player takes with what the settings hold at their end, whatever the order
+    // of the lines.
+    if (s.sendFtp == 1 && !addressRefused) {
+      const std::string problem = UploadAddressProblem(s.textD);
+      if (s.textD.empty())
+        Record({sendFtpLine, "send-ftp 1 needs an ftp-address to upload the score to (ftp://host/folder)"});
+      else if (!problem.empty())
+        Record({addressLine, "ftp-address: " + problem});
+    }
+    // A recipient that is there but no mailbox was refused at its own line.
+    if (s.sendEmail == 1 && s.emailRecipient.empty())
+      Record({sendEmailLine, "send-email 1 needs an email-recipient to mail the score to (coach@example.org)"});
     m_checks.PageSize(s.width, s.height);
     Check(m_builder.AddCourseSettings(s), open);
   }

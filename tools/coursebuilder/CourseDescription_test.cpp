@@ -11,6 +11,7 @@
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseReadBack.h"
 #include "foundation/Crc.h"
+#include "scoring/testing/UnsendableScoreOutputs.h"
 #include "testsupport/TestEnv.h"
 
 using namespace coursebuilder;
@@ -346,6 +347,84 @@ TEST(CourseDescription, BadInputIsReportedWithItsLine) {
     std::string error;
     EXPECT_FALSE(Parse(c.text, builder, error)) << c.text;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error << "\nwanted: " << c.message;
+  }
+}
+
+// A score's way out that the player cannot send is refused at its line, judged by the player's
+// own reader of the address; what the player sends builds (the player's side of the same rows is
+// in FileTransferDlg_test).
+TEST(CourseDescription, ScoreOutputsThePlayerCannotSendAreRefusedAtTheirLine) {
+  for (const scoreoutputtest::OutputsRow& row : scoreoutputtest::OutputsRows()) {
+    SCOPED_TRACE(row.what);
+    const std::string text = scoreoutputtest::DescriptionOf(row, 2121);
+    CourseBuilder builder;
+    std::string error;
+    const bool built = ParseCourseDescription(text, "t.course", "", builder, error, nullptr, true);
+    if (row.line == 0) {
+      EXPECT_TRUE(built) << text << error;
+    } else {
+      EXPECT_FALSE(built) << text;
+      EXPECT_EQ(error, "t.course:" + std::to_string(row.line) + ": " + row.message) << text;
+    }
+  }
+}
+
+// More addresses the upload cannot read, each refused with why; a login written into one never
+// shows in the message. The order of the lines does not matter, nor which name set the address.
+TEST(CourseDescription, AnUnsendableFtpAddressIsRefusedWithoutItsLogin) {
+  const struct {
+    const char* settings;
+    const char* message;
+  } cases[] = {
+      {"  ftp-address \"ftp://127.0.0.1:0/in\"\n", "t.course:2: ftp-address: a port is a number from 1 to 65535."},
+      {"  ftp-address \"ftp://127.0.0.1:21x/in\"\n", "t.course:2: ftp-address: a port is a number from 1 to 65535."},
+      {"  ftp-address \"ftp://learner:S3cret@127.0.0.1:99999/in\"\n",
+       "t.course:2: ftp-address: a port is a number from 1 to 65535."},
+      {"  ftp-address \"ftp://learner:S3c/ret@127.0.0.1/in\"\n",
+       "t.course:2: ftp-address: an @ after the host cannot be read: a folder's @ is written %40, and a "
+       "password's /, ?, # and @ as %2F, %3F, %23 and %40."},
+      {"  ftp-address \"ftp://learner:S3c#ret@127.0.0.1/in\"\n",
+       "t.course:2: ftp-address: an @ after the host cannot be read: a folder's @ is written %40, and a "
+       "password's /, ?, # and @ as %2F, %3F, %23 and %40."},
+      {"  ftp-address \"ftp://127.0.0.1/in%2\"\n",
+       "t.course:2: ftp-address: a % is followed by two hex digits, and no control character stands in an address."},
+      {"  ftp-address \"ftp://files.example\\\\in\"\n", "t.course:2: ftp-address: folders are separated by /, not \\."},
+      {"  ftp-address \"ftp://files_example.org!/in\"\n",
+       "t.course:2: ftp-address: a host is a name of letters, digits, ., - and _, or an IPv6 address in brackets."},
+      {"  ftp-address \"  \"\n  send-ftp 1\n", "t.course:2: ftp-address: an address begins with ftp:// (ftp://host/folder)."},
+      // The raw name of the same text is judged once send-ftp is on, at its line.
+      {"  stored-d \"ftp://learner:S3cret@127.0.0.1:65536/in\"\n  send-ftp 1\n",
+       "t.course:2: ftp-address: a port is a number from 1 to 65535."},
+      {"  send-ftp 1\n  ftp-address \"ftp://learner:S3cret@127.0.0.1/in#1\"\n",
+       "t.course:3: ftp-address: a # ends an address: a folder's # is written %23."},
+      {"  send-ftp 1\n  ftp-address \"\"\n",
+       "t.course:2: send-ftp 1 needs an ftp-address to upload the score to (ftp://host/folder)"},
+      // A login given apart goes as it stands: a line end in it would end its command.
+      {"  ftp-password \"S3cret\\r\\nDELE x\"\n",
+       "t.course:2: ftp-password holds a control character (a line end, a tab): the player sends no such login"},
+      {"  ftp-user \"learner\\tS3c\"\n",
+       "t.course:2: ftp-user holds a control character (a line end, a tab): the player sends no such login"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_FALSE(Parse(std::string("settings\n") + c.settings + "end\nbook A.NAV\nend\n", builder, error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(error.find("S3c"), std::string::npos) << error;
+  }
+  // Written as the player sends them, the same logins and folders build; a raw text D that nothing
+  // sends is the author's own.
+  for (const char* settings :
+       {"  send-ftp 1\n  ftp-address \"ftp://learner:S3c%2Fret@127.0.0.1:65535/in\"\n",
+        "  ftp-address \"ftp://learner:S3c%23ret@[::1]:21/C%23/in\"\n  send-ftp 1\n",
+        "  ftp-address \"  ftp://127.0.0.1/\u00dcbungen/  \"\n  send-ftp 1\n", "  stored-d \"anything\"\n",
+        "  ftp-user \"J\u00fcrgen\"\n  ftp-password \"Gr\u00fc\u00dfe %40#\"\n",
+        "  send-email 1\n  email-recipient \"Coach <coach@example.org>\"\n  send-ftp 0\n"}) {
+    CourseBuilder builder;
+    std::string error;
+    EXPECT_TRUE(Parse(std::string("settings\n") + settings + "end\nbook A.NAV\nend\n", builder, error))
+        << settings << error;
   }
 }
 

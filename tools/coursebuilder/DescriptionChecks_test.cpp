@@ -605,6 +605,15 @@ TEST(DescriptionChecks, TheSampleAndEveryDemoBuildWithoutAWarning) {
                             std::filesystem::copy_options::recursive);
     // The video demo's clip is made at build time; any bytes stand for it here.
     std::ofstream(folder + "/pattern.avi") << "RIFF";
+    // The score demo's upload folder is its server's, which scripts/demo-score.sh starts and writes
+    // in: an address of the same form stands for it (the builder refuses one the player cannot send).
+    if (name == "score-demo.course.in") {
+      const std::string mark = "@FTP_FOLDER@";
+      std::string text = testenv::ReadFileBytes(folder + "/" + name);
+      ASSERT_NE(text.find(mark), std::string::npos);
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), "ftp://127.0.0.1:2121/inbox");
+      ASSERT_TRUE(testenv::WriteFileBytes(folder + "/" + name, text));
+    }
     CourseBuilder builder;
     std::string error;
     std::vector<std::string> warnings;

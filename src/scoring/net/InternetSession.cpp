@@ -101,29 +101,32 @@ int g_sharedUsers = 0;
 
 }  // namespace
 
-bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
+AddressFault ReadInternetUrl(const std::string& url, CInternetUrl& out) {
   const size_t mark = url.find("://");
-  if (mark == std::string::npos || mark == 0) return false;
+  if (mark == std::string::npos || mark == 0) return AddressFault::kNoScheme;
   const std::string service = ascii::Lower(url.substr(0, mark));
   const ServiceInfo* known = nullptr;
   for (const ServiceInfo& s : kServices)
     if (service == s.name) known = &s;
-  if (!known) return false;
+  if (!known) return AddressFault::kUnknownScheme;
 
   const size_t hostStart = mark + 3;
   const AddressSplit split = SplitAddress(url, hostStart);
-  if (!split.readable) return false;
+  if (!split.readable) return AddressFault::kAtAfterHost;
   // A path written with backslashes is no path of this address.
-  if (split.authorityEnd < url.size() && url[split.authorityEnd] == '\\') return false;
+  if (split.authorityEnd < url.size() && url[split.authorityEnd] == '\\') return AddressFault::kBackslash;
   const size_t pathStart = split.authorityEnd;
   std::string authority = url.substr(split.hostStart, pathStart - split.hostStart);
+  std::string rawUserName;
+  std::string rawPassword;
   std::string userName;
   std::string password;
   if (split.hostStart > hostStart) {
     const std::string userInfo = url.substr(hostStart, split.hostStart - 1 - hostStart);
     const size_t colon = userInfo.find(':');
-    if (!DecodePath(userInfo.substr(0, colon), userName)) return false;
-    if (colon != std::string::npos && !DecodePath(userInfo.substr(colon + 1), password)) return false;
+    rawUserName = userInfo.substr(0, colon);
+    if (colon != std::string::npos) rawPassword = userInfo.substr(colon + 1);
+    if (!DecodePath(rawUserName, userName) || !DecodePath(rawPassword, password)) return AddressFault::kBadEscape;
   }
 
   uint16_t port = known->port;
@@ -131,21 +134,23 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   bool literal = false;
   if (!authority.empty() && authority[0] == '[') {
     const size_t close = authority.find(']');
-    if (close == std::string::npos || close == 1) return false;
+    if (close == std::string::npos || close == 1) return AddressFault::kBadHost;
     if (!std::all_of(authority.begin() + 1, authority.begin() + static_cast<std::ptrdiff_t>(close), ValidLiteralChar))
-      return false;
-    if (close + 1 < authority.size() && authority[close + 1] != ':') return false;
+      return AddressFault::kBadHost;
+    if (close + 1 < authority.size() && authority[close + 1] != ':') return AddressFault::kBadHost;
     literal = true;
   }
   const size_t colon = literal ? authority.find(']') + 1 : authority.find(':');
   if (colon != std::string::npos && colon < authority.size()) {
-    if (!ReadPort(std::string_view(authority).substr(colon + 1), port)) return false;
+    if (!ReadPort(std::string_view(authority).substr(colon + 1), port)) return AddressFault::kBadPort;
     authority.erase(colon);
   }
   if (literal) {
     authority = authority.substr(1, authority.size() - 2);
-  } else if (authority.empty() || !std::all_of(authority.begin(), authority.end(), ValidServerChar)) {
-    return false;
+  } else if (authority.empty()) {
+    return AddressFault::kNoHost;
+  } else if (!std::all_of(authority.begin(), authority.end(), ValidServerChar)) {
+    return AddressFault::kBadHost;
   }
 
   std::string object;
@@ -154,7 +159,7 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   const bool hasFragment = fragment != std::string::npos;
   if (fragment != std::string::npos) rawPath.erase(fragment);
   if (rawPath.empty() || rawPath[0] != '/') rawPath = "/" + rawPath;
-  if (!DecodePath(rawPath, object)) return false;
+  if (!DecodePath(rawPath, object)) return AddressFault::kBadEscape;
   // What goes on the wire must not carry a byte that breaks the request line.
   std::string wire;
   for (char c : rawPath) {
@@ -171,8 +176,66 @@ bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
   out.port = port;
   out.userName = std::move(userName);
   out.password = std::move(password);
+  out.rawUserName = std::move(rawUserName);
+  out.rawPassword = std::move(rawPassword);
   out.hasFragment = hasFragment;
-  return true;
+  return AddressFault::kNone;
+}
+
+bool ParseInternetUrl(const std::string& url, CInternetUrl& out) {
+  return ReadInternetUrl(url, out) == AddressFault::kNone;
+}
+
+AddressFault ReadFtpAddress(const std::string& url, CFtpAddress& out) {
+  CInternetUrl parsed;
+  const AddressFault fault = ReadInternetUrl(url, parsed);
+  if (fault != AddressFault::kNone) return fault;
+  // A "#" is no part of an FTP path: the file would otherwise go where the address does not say.
+  if (parsed.hasFragment) return AddressFault::kFragment;
+  if (parsed.object.size() < 2) return AddressFault::kNoFileName;
+  CFtpAddress read;
+  if (!FtpWirePath(parsed.rawObject, read.path)) return AddressFault::kBadEscape;
+  // A user name written into the address logs in with the password beside it (none is an empty
+  // one), as any FTP client reads such an address.
+  read.hasLogin = !parsed.rawUserName.empty();
+  if (read.hasLogin &&
+      (!FtpWireText(parsed.rawUserName, read.userName) || !FtpWireText(parsed.rawPassword, read.password)))
+    return AddressFault::kBadEscape;
+  read.server = std::move(parsed.server);
+  read.port = parsed.port;
+  out = std::move(read);
+  return AddressFault::kNone;
+}
+
+std::string FtpAddressProblem(const std::string& url) {
+  const std::string scheme = FtpSchemeProblem(url);
+  if (!scheme.empty()) return scheme;
+  CFtpAddress address;
+  switch (ReadFtpAddress(url, address)) {
+    case AddressFault::kNone:
+      return std::string();
+    case AddressFault::kNoScheme:
+    case AddressFault::kUnknownScheme:
+      return "an address begins with ftp:// (ftp://host/folder).";
+    case AddressFault::kAtAfterHost:
+      return "an @ after the host cannot be read: a folder's @ is written %40, and a password's /, ?, # and @ as "
+             "%2F, %3F, %23 and %40.";
+    case AddressFault::kBackslash:
+      return "folders are separated by /, not \\.";
+    case AddressFault::kBadEscape:
+      return "a % is followed by two hex digits, and no control character stands in an address.";
+    case AddressFault::kBadPort:
+      return "a port is a number from 1 to 65535.";
+    case AddressFault::kNoHost:
+      return "the address names no host (ftp://host/folder).";
+    case AddressFault::kBadHost:
+      return "a host is a name of letters, digits, ., - and _, or an IPv6 address in brackets.";
+    case AddressFault::kFragment:
+      return "a # ends an address: a folder's # is written %23.";
+    case AddressFault::kNoFileName:
+      return "the address names no file.";
+  }
+  return "the address cannot be read.";
 }
 
 namespace {
@@ -239,11 +302,15 @@ std::string EscapeUrlPath(const std::string& path) {
 }
 
 bool FtpWirePath(const std::string& rawObject, std::string& out) {
-  out.clear();
   std::string path = rawObject;
   const size_t fragment = path.find('#');
   if (fragment != std::string::npos) path.erase(fragment);
   if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return FtpWireText(path, out);
+}
+
+bool FtpWireText(const std::string& path, std::string& out) {
+  out.clear();
   // Each run of written bytes crosses from course text to UTF-8; what an escape names is a
   // byte of the wire already.
   std::string written;
@@ -260,6 +327,14 @@ bool FtpWirePath(const std::string& rawObject, std::string& out) {
     out += decoded;
     i += 2;
   }
+  return std::none_of(out.begin(), out.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+bool FtpWireLogin(const std::string& courseText, std::string& out) {
+  out = platform::Cp1252ToUtf8(courseText);
   return std::none_of(out.begin(), out.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;

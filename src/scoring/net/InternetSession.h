@@ -23,15 +23,59 @@ struct CInternetUrl {
   // escapes decoded; empty when it holds none. They log in to that address and are never shown.
   std::string userName;
   std::string password;
+  // The same as written in the address, escapes kept: an FTP login goes to the server in the
+  // bytes its path would (FtpWireText).
+  std::string rawUserName;
+  std::string rawPassword;
   // A "#" stood in the address: what follows it is no part of the path above. A file transfer
   // has no use for it and refuses such an address ("%23" names a folder with a "#").
   bool hasFragment = false;
 };
 
-// False for a text without "service://", a service we do not know, an empty or malformed server,
-// a port outside 1 to 65535, a path that holds a control character or begins with "\", or an "@"
-// after the part that names the host (see UrlForDisplay: both read an address alike).
+// Why an address cannot be read or sent (kNone when it can), in the order the reader meets them.
+enum class AddressFault {
+  kNone,
+  kNoScheme,       // no "service://" at its start
+  kUnknownScheme,  // a service no transfer speaks
+  kAtAfterHost,    // an "@" after the part that names the host
+  kBackslash,      // the part that names the host ends at a "\"
+  kBadEscape,      // a broken "%" escape, or a control character, in the login or the path
+  kBadPort,        // a port that is not 1 to 65535 written in digits
+  kNoHost,         // nothing names the host
+  kBadHost,        // a host with a character no host name has, or a broken IPv6 literal
+  kFragment,       // a "#" in an FTP address (FTP has no fragments)
+  kNoFileName,     // an FTP address that names no file
+};
+
+// Reads a transfer address. kNone for a "service://" of a known service with a host (a name of
+// letters, digits, ".", "-" and "_", or a bracketed IPv6 literal), an optional port 1 to 65535,
+// and a path without control characters; otherwise the first fault met, and out is left as it
+// was. UrlForDisplay reads the login and the host the same way.
+AddressFault ReadInternetUrl(const std::string& url, CInternetUrl& out);
+// ReadInternetUrl gives kNone.
 bool ParseInternetUrl(const std::string& url, CInternetUrl& out);
+
+// An FTP transfer's address as the server gets it.
+struct CFtpAddress {
+  std::string server;  // an IPv6 literal without its brackets
+  uint16_t port = 0;
+  std::string path;  // from the login folder, as FtpWirePath gives it
+  // A login written into the address ("ftp://user:pass@host/..."), as FtpWireText gives it; it
+  // replaces the transfer's own. Never shown or traced.
+  bool hasLogin = false;
+  std::string userName;
+  std::string password;
+};
+
+// The one reader of the addresses an FTP transfer sends, for the transfer and for whoever must
+// know beforehand whether it will send one (the course builder): ReadInternetUrl, then a "#"
+// anywhere, a path that names no file, or a path that FtpWirePath refuses is a fault too.
+AddressFault ReadFtpAddress(const std::string& url, CFtpAddress& out);
+
+// Why an FTP transfer does not send to the address, in words for the one who wrote it ("" when
+// it does): FtpSchemeProblem's sentence for another protocol, else the fault ReadFtpAddress finds.
+// It never repeats the address, which may hold a password.
+std::string FtpAddressProblem(const std::string& url);
 
 // The address as it may be shown or traced, read by the rule the transfer reads it: the part that
 // names the host ends at its first "/", "\", "?" or "#", and whatever stands in it before its last
@@ -50,6 +94,16 @@ std::string ServerForUrl(const std::string& server);
 // The object path written back for a URL: every byte outside the unreserved set and "/"
 // percent-escaped.
 std::string EscapeUrlPath(const std::string& path);
+
+// A text of an FTP address (a part of its path, a user name, a password) as the server gets it:
+// each byte written as it stands is a Windows-1252 course text and goes in UTF-8; each "%XX" is
+// the byte it names, as it stands. False for a broken escape or a control character.
+bool FtpWireText(const std::string& written, std::string& out);
+
+// A user name or password given apart from the address (a course text, taken as it stands) as
+// the server gets it: in UTF-8. False when it holds a control character: a line end would end
+// the USER or PASS command and send the rest as a command of its own.
+bool FtpWireLogin(const std::string& courseText, std::string& out);
 
 // The path an FTP address names, as the server gets it (what follows the host's "/", without
 // the fragment): each byte written as it stands is a Windows-1252 course text and goes in

@@ -89,26 +89,25 @@ CInternetTransfer::~CInternetTransfer() { StopWorker(); }
 int CInternetTransfer::Start(const std::string& url) {
   if (IsRunning()) return kStarted;
   Core().ResetCounters();
-  CInternetUrl parsed;
-  // A "#" is no part of an FTP path: the address that holds one is refused, as the file would
-  // otherwise go where the address does not say.
-  if (!ParseInternetUrl(url, parsed) || parsed.hasFragment || parsed.object.size() < 2) {
+  CFtpAddress address;
+  if (ReadFtpAddress(url, address) != AddressFault::kNone) {
     NullTrace("Error: Can only use URLs beginning with Ftp://");
     return kBadUrl;
   }
-  // Credentials written into the address are the ones that log in to it, as any FTP client
-  // reads such an address.
-  if (!parsed.userName.empty()) {
-    m_strUserName = parsed.userName;
-    m_strPassword = parsed.password;
-  }
-  if (!FtpWirePath(parsed.rawObject, m_strRemotePath)) {
-    NullTrace("Error: Can only use URLs beginning with Ftp://");
+  // The login goes in UTF-8, as the path does and as servers keep their users' names and
+  // passwords: one given apart is a course text; one written into the address logs in instead,
+  // read as the path is. A login that would break its command line sends nothing.
+  m_strWireUserName = address.userName;
+  m_strWirePassword = address.password;
+  if (!address.hasLogin &&
+      !(FtpWireLogin(m_strUserName, m_strWireUserName) && FtpWireLogin(m_strPassword, m_strWirePassword))) {
+    NullTrace("Error: the user name or password holds a control character");
     return kBadUrl;
   }
-  m_strServer = parsed.server;
+  m_strRemotePath = address.path;
+  m_strServer = address.server;
   m_strStoredPath.clear();
-  m_nPort = parsed.port;
+  m_nPort = address.port;
   return LaunchWorker(m_nDirection == 1, [this] { return RunFtpTransfer(); });
 }
 
@@ -129,8 +128,8 @@ int CInternetTransfer::RunFtpTransfer() {
     Fail("The network library could not start a transfer.");
     return 1;
   }
-  curl_easy_setopt(curl, CURLOPT_USERNAME, m_strUserName.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, m_strPassword.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERNAME, m_strWireUserName.c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, m_strWirePassword.c_str());
   // Active mode: the server connects back to the address of the control connection.
   curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
   curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);

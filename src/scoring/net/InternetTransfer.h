@@ -34,7 +34,8 @@ class CInternetTransfer : public CTransferEngine {
   void SetDirection(int download) { m_nDirection = download; }
 
   // 0 when the worker was started (or when no session is set: nothing happens then), 1 when the
-  // URL cannot be read or names no file, 2 when the local file cannot be opened. A worker still
+  // URL cannot be read or names no file (ReadFtpAddress) or the login holds a control character,
+  // 2 when the local file cannot be opened. A worker still
   // running is neither replaced nor restarted: Start returns 0 and leaves it alone.
   int Start(const std::string& url);
 
@@ -60,6 +61,9 @@ class CInternetTransfer : public CTransferEngine {
   std::string RemoteUrl(const std::string& path) const;
 
   int m_nDirection = 1;
+  // The login of the running transfer in the bytes the server gets; never logged.
+  std::string m_strWireUserName;
+  std::string m_strWirePassword;
   std::string m_strRemotePath;
   std::string m_strStoredPath;
   std::function<std::string()> m_otherName;

@@ -1,6 +1,8 @@
 #include "scoring/net/InternetTransfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -202,6 +204,75 @@ TEST_F(FtpTransfer, AnAccentedFolderReceivesItsUploadInUtf8) {
   }
 }
 
+// A user name and password with accents (course texts, Windows-1252 bytes) log in to a server
+// that keeps them in UTF-8, as the folder does: given apart, or written into the address, as they
+// stand or escaped in UTF-8. Escapes are the bytes of the wire: a password escaped in Latin-1 is
+// not the server's.
+TEST_F(FtpTransfer, AnAccentedLoginLogsInInUtf8) {
+  const std::string url = Url("");
+  const std::string hostAndPort = url.substr(6, url.size() - 7);
+  const struct {
+    const char* what;
+    std::string user;      // given apart, as the course's settings or the dialog's field give it
+    std::string password;
+    std::string login;     // written into the address before its "@"
+    const char* logged;    // the user as the server's log names it, in UTF-8
+    bool arrives;
+  } cases[] = {
+      {"the password apart", "umlaut", "Gr\xFC\xDF" "e", "", "umlaut", true},
+      {"user and password apart", "J\xFC" "rgen", "Gr\xFC\xDF" "e", "", "J\xC3\xBC" "rgen", true},
+      {"in the address as written", "", "", "J\xFC" "rgen:Gr\xFC\xDF" "e", "J\xC3\xBC" "rgen", true},
+      {"in the address escaped in UTF-8", "", "", "J%C3%BC" "rgen:Gr%C3%BC%C3%9F" "e", "J\xC3\xBC" "rgen", true},
+      {"a password escaped in Latin-1", "", "", "umlaut:Gr%FC%DF" "e", "umlaut", false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "login" + std::to_string(run++) + ".txt";
+    const std::string local = m_local + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "an accented login"));
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, c.password, c.user);
+    engine.SetDirection(0);
+    const std::string address = "ftp://" + (c.login.empty() ? "" : c.login + "@") + hostAndPort + "/" + name;
+    ASSERT_EQ(engine.Start(address), CInternetTransfer::kStarted);
+    EXPECT_EQ(probe.WaitResult(), c.arrives ? 0 : 1) << engine.GetFailureText();
+    engine.Join();
+    if (c.arrives) {
+      EXPECT_EQ(testenv::ReadFileBytes(Remote(name)), "an accented login");
+      const std::vector<std::string> commands = CommandsOf(c.logged);
+      EXPECT_NE(std::find(commands.begin(), commands.end(), "RNTO " + name), commands.end());
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Remote(name)));
+      // The server refused the login; the learner's words never hold the password.
+      EXPECT_NE(engine.GetFailureText().find("530"), std::string::npos) << engine.GetFailureText();
+      EXPECT_EQ(engine.GetFailureText().find("Gr"), std::string::npos) << engine.GetFailureText();
+    }
+  }
+}
+
+// A line end in a login given apart would end its USER or PASS command and send the rest as a
+// command of its own: such a login is refused before anything reaches the server.
+TEST_F(FtpTransfer, ALoginHoldingALineEndSendsNothing) {
+  ASSERT_TRUE(testenv::WriteFileBytes(Remote("victim.txt"), "another learner's score"));
+  const std::string local = m_local + "/injected.txt";
+  ASSERT_TRUE(testenv::WriteFileBytes(local, "x"));
+  const std::string before = testenv::ReadFileBytes(Servers().log);
+  for (const auto& [user, password] : {std::pair<std::string, std::string>{"learner", "secret\r\nDELE victim.txt"},
+                                       {"learner\r\nDELE victim.txt", "secret"},
+                                       {"learner", "secret\nDELE victim.txt"}}) {
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &m_session, CInternetTransfer::kDefaultMessage, password, user);
+    engine.SetDirection(0);
+    EXPECT_EQ(engine.Start(Url("injected.txt")), CInternetTransfer::kBadUrl);
+    engine.Join();
+  }
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("victim.txt")), "another learner's score");
+  EXPECT_EQ(testenv::ReadFileBytes(Servers().log), before);
+}
+
 TEST_F(FtpTransfer, DownloadCopiesTheFileAndLearnsItsSize) {
   const std::string bytes = PatternBytes(70000);
   ASSERT_TRUE(testenv::WriteFileBytes(Remote("lesson.bin"), bytes));
@@ -297,6 +368,83 @@ TEST_F(FtpTransfer, UploadToVsftpdArrivesWholeUnderTheTargetsName) {
   }
   const std::string log = testenv::ReadFileBytes(vsftpd.Log());
   EXPECT_NE(log.find("OK RENAME"), std::string::npos) << log;
+}
+
+// A local user of vsftpd whose password has accents: the server checks it with the system's PAM
+// against a shadow entry that openssl made from the password's UTF-8 bytes. The test runs itself
+// again in a mount namespace of its own (unshare), where user databases holding that user stand
+// in for the system's, which are never touched.
+constexpr const char* kPrivateUsersDir = "CORVANE_PRIVATE_USERS_DIR";
+
+TEST(VsftpdLogin, AnAccentedPasswordOfALocalUserLogsIn) {
+  const std::string utf8Password = "Gr\xC3\xBC\xC3\x9F" "e";
+  const char* inner = std::getenv(kPrivateUsersDir);
+  if (!inner) {
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare") || !std::filesystem::exists("/usr/bin/openssl") ||
+        !std::filesystem::exists(testing::CVsftpdServer::kProgram))
+      CORVANE_SKIP_UNLESS_CI("a local user of a private vsftpd needs root, unshare, openssl and vsftpd");
+    const std::string dir = testenv::MakeTempDir("private-users");
+    ASSERT_EQ(testenv::RunProgram("/usr/bin/openssl", {"passwd", "-6", utf8Password}, dir + "/hash.txt"), 0);
+    std::string hash = testenv::ReadFileBytes(dir + "/hash.txt");
+    hash.erase(hash.find_last_not_of("\r\n") + 1);
+    ASSERT_EQ(hash.rfind("$6$", 0), 0u) << hash;
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/passwd", "root:x:0:0:root:/root:/bin/bash\n"
+                                                         "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n"
+                                                         "umlaut:x:4242:4242::/:/bin/bash\n"));
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/group", "root:x:0:\nnogroup:x:65534:\numlaut:x:4242:\n"));
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + "/shadow", "root:*:19000:0:99999:7:::\numlaut:" + hash + ":19000:0:99999:7:::\n"));
+    ::chmod((dir + "/shadow").c_str(), 0600);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string log = dir + "/output.txt";
+    const int status = testenv::RunProgram(
+        "/usr/bin/unshare",
+        {"-m", "/bin/sh", "-c",
+         "mount --bind \"$1\"/passwd /etc/passwd && mount --bind \"$1\"/group /etc/group && "
+         "mount --bind \"$1\"/shadow /etc/shadow && shift && exec \"$@\"",
+         "sh", dir, self, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        log, {std::string(kPrivateUsersDir) + "=" + dir});
+    const std::string output = testenv::ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    return;
+  }
+
+  CInternetSession session{"Corvane", ""};
+  testing::CVsftpdServer vsftpd("umlaut");
+  ASSERT_NE(vsftpd.Port(), 0) << vsftpd.WhyNot();
+  const struct {
+    const char* what;
+    std::string user;  // given apart, as the course's settings give it
+    std::string password;
+    std::string login;  // written into the address
+    bool arrives;
+  } cases[] = {
+      {"the password apart, a course text", "umlaut", "Gr\xFC\xDF" "e", "", true},
+      {"the password in the address as written", "", "", "umlaut:Gr\xFC\xDF" "e", true},
+      // The Windows-1252 bytes themselves are not the user's password.
+      {"the password's Windows-1252 bytes", "", "", "umlaut:Gr%FC%DF" "e", false},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "vsftpd-login" + std::to_string(run++) + ".txt";
+    const std::string local = testenv::MakeTempDir("vsftpd-local") + "/" + name;
+    ASSERT_TRUE(testenv::WriteFileBytes(local, "a local user's upload"));
+    CInternetTransfer engine;
+    CCompletionProbe probe;
+    engine.Setup(probe.Receiver(), local, &session, CInternetTransfer::kDefaultMessage, c.password, c.user);
+    engine.SetDirection(0);
+    std::string url = vsftpd.Url(name);
+    if (!c.login.empty()) url.insert(6, c.login + "@");
+    ASSERT_EQ(engine.Start(url), CInternetTransfer::kStarted);
+    EXPECT_EQ(probe.WaitResult(), c.arrives ? 0 : 1) << engine.GetFailureText() << testenv::ReadFileBytes(vsftpd.Log());
+    engine.Join();
+    EXPECT_EQ(testenv::ReadFileBytes(vsftpd.UploadFolder() + "/" + name), c.arrives ? "a local user's upload" : "");
+  }
+  const std::string log = testenv::ReadFileBytes(vsftpd.Log());
+  EXPECT_NE(log.find("[umlaut] OK LOGIN"), std::string::npos) << log;
+  EXPECT_NE(log.find("[umlaut] FAIL LOGIN"), std::string::npos) << log;
 }
 
 TEST_F(FtpTransfer, UploadIntoAFolderWithAPeriodKeepsTheFolderName) {

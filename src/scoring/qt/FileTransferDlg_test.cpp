@@ -25,9 +25,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ProfileStore.h"
 #include "resources/Resource.h"
+#include "foundation/Settings.h"
 #include "scoring/ScoreWriter.h"
+#include "scoring/testing/UnsendableScoreOutputs.h"
 #include "scoring/net/testing/HostForms.h"
 #include "scoring/net/testing/LoopbackServer.h"
+#include "scoring/net/testing/SmtpTestServers.h"
 #include "scoring/net/testing/TransferTesting.h"
 #include "testsupport/TestEnv.h"
 
@@ -80,6 +83,31 @@ TEST_F(FileTransferDialog, StartsWithItsTemplateAndADarkRedBar) {
   named.m_strCaption = "Uploading Scores";
   named.EnsureInitialized();
   EXPECT_EQ(named.GetWindowText(), "Uploading Scores");
+}
+
+// The manual transfer's fields are the other reader of a login: a user name and password typed
+// with accents log in to a server that keeps them in UTF-8, and the password field shows dots,
+// not the password.
+TEST_F(FileTransferDialog, AnAccentedLoginTypedInTheFieldsLogsInAndThePasswordIsHidden) {
+  CapturedMessages boxes;
+  CFileTransferDlg dlg;
+  PrepareUpload(dlg, "typed-login.txt", "typed with accents", "");
+  dlg.EnsureInitialized();
+  auto* user = qobject_cast<QLineEdit*>(dlg.GetDlgItem(res::IDC_FT_USER_NAME));
+  auto* password = qobject_cast<QLineEdit*>(dlg.GetDlgItem(res::IDC_FT_PASSWORD));
+  ASSERT_NE(user, nullptr);
+  ASSERT_NE(password, nullptr);
+  user->setText(QString::fromUtf8("J\u00fcrgen"));
+  password->setText(QString::fromUtf8("Gr\u00fc\u00dfe"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(password->displayText().indexOf(QString::fromUtf8("Gr")), -1) << password->displayText().toStdString();
+
+  dlg.OnUpload();
+  ASSERT_TRUE(PumpUntil([&] { return dlg.FtpEngine() == nullptr; }));
+  EXPECT_EQ(dlg.LastFailure(), "");
+  EXPECT_EQ(testenv::ReadFileBytes(Remote("typed-login.txt")), "typed with accents");
+  EXPECT_NE(testenv::ReadFileBytes(Servers().log).find("J\xC3\xBC" "rgen RNTO typed-login.txt"), std::string::npos);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
 }
 
 TEST_F(FileTransferDialog, DownloadWantsALowerCaseSchemeUploadDoesNot) {
@@ -401,6 +429,71 @@ TEST_F(FileTransferDialog, AnFtpAddressWithBlanksAroundItUploads) {
     EXPECT_EQ(testenv::ReadFileBytes(Remote(name)), "around the address");
   }
   net::SetFileTransferPresenter(nullptr);
+}
+
+// The rows the course builder refuses (CourseDescription_test), handed to the player's score
+// writer as a course's settings give them, with the real transfer dialog, a pyftpdlib server and
+// an aiosmtpd sink: for each refused row the player sends nothing at all, and tells the learner
+// why; the rows the builder takes arrive.
+TEST_F(FileTransferDialog, ScoreOutputsTheBuilderRefusesAreOnesThePlayerCannotSend) {
+  smtptest::FreshProfile profile;
+  smtptest::SinkServer sink;
+  if (sink.port() == 0) CORVANE_SKIP_UNLESS_CI("aiosmtpd did not start");
+  smtptest::PointClientAt(sink.port());
+  g_ScoringSMTPServer = "127.0.0.1";
+  InstallFileTransferDialog();
+  std::filesystem::create_directories(Remote("scores"));
+  std::filesystem::create_directories(Remote("C#/scores"));
+  // Everything below the server's root, to see that nothing new arrives anywhere.
+  const auto filesOnTheServer = [] {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Remote("")))
+      if (entry.is_regular_file()) files.insert(entry.path().string());
+    return files;
+  };
+  for (const scoreoutputtest::OutputsRow& row : scoreoutputtest::OutputsRows()) {
+    SCOPED_TRACE(row.what);
+    CTrackingOptions options;
+    options.Track = 1;
+    options.ScoreDefaultDir = testenv::MakeTempDir("unsendable-scores");
+    options.SendFTP = row.sendFtp;
+    options.FtpAddress = scoreoutputtest::AddressAt(row, Servers().ftp.Port());
+    options.FtpUser = "learner";
+    options.FtpPassword = "secret";
+    options.SendEmail = row.sendEmail;
+    options.EmailRecipient = row.recipient;
+    const std::set<std::string> filesBefore = filesOnTheServer();
+    const std::string commandsBefore = testenv::ReadFileBytes(Servers().log);
+    const size_t mailsBefore = sink.Count();
+    CScoreRecord record;
+    record.StartTest();
+    CapturedMessages boxes;
+    const BOOL sent = WriteScoreOutputs(record, options);
+    const std::string name = std::filesystem::path(record.m_strTrackingPath).filename().string();
+    ASSERT_FALSE(name.empty());
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& box : boxes.boxes) texts.push_back(box.text);
+    if (row.line == 0) {
+      EXPECT_TRUE(sent);
+      EXPECT_TRUE(texts.empty()) << texts.front();
+      if (row.sendFtp) {
+        EXPECT_EQ(testenv::ReadFileBytes(Remote("scores/" + name)), testenv::ReadFileBytes(record.m_strTrackingPath));
+      }
+      if (row.sendEmail) {
+        EXPECT_TRUE(sink.WaitForMessages(mailsBefore + 1, 60000));
+      }
+      continue;
+    }
+    EXPECT_FALSE(sent);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), row.sendFtp ? "FTP File Request Failed." : "Score E-Mail recipient is blank.");
+    // No command reached the server (not even a login), no file arrived, no mail left.
+    EXPECT_EQ(testenv::ReadFileBytes(Servers().log), commandsBefore);
+    EXPECT_EQ(filesOnTheServer(), filesBefore);
+    EXPECT_EQ(sink.Count(), mailsBefore);
+  }
+  net::SetFileTransferPresenter(nullptr);
+  g_ScoringSMTPServer = "";
 }
 
 // ----- Learners whose tracking files meet on one server ------------------------------------------

@@ -4,6 +4,10 @@
 // upload, delete and rename below "<root>/in" (the root itself stays the server's, as vsftpd
 // requires of a chroot). It needs root (vsftpd drops to its "ftp" user for anonymous sessions)
 // and the vsftpd package; WhyNot says which is missing.
+//
+// Given a local user instead, the server takes that user's logins alone (checked by the system's
+// PAM service "vsftpd" against the user databases the process sees: a test gives it databases of
+// its own in a private mount namespace), chrooted to "<root>", and the user owns "<root>/in".
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -29,14 +33,15 @@ class CVsftpdServer {
  public:
   static constexpr const char* kProgram = "/usr/sbin/vsftpd";
 
-  CVsftpdServer() {
+  explicit CVsftpdServer(const std::string& localUser = "") {
     if (::access(kProgram, X_OK) != 0) {
       m_why = "vsftpd is not installed (scripts/setup.sh installs it)";
       return;
     }
-    const passwd* ftp = ::getpwnam("ftp");
+    const passwd* ftp = ::getpwnam(localUser.empty() ? "ftp" : localUser.c_str());
     if (::geteuid() != 0 || ftp == nullptr) {
-      m_why = "vsftpd needs root and its ftp user for anonymous sessions";
+      m_why = localUser.empty() ? "vsftpd needs root and its ftp user for anonymous sessions"
+                                : "vsftpd needs root and the user " + localUser;
       return;
     }
     m_folder = testenv::MakeTempDir("vsftpd");
@@ -45,6 +50,12 @@ class CVsftpdServer {
     ::mkdir(m_root.c_str(), 0755);
     ::mkdir(empty.c_str(), 0755);
     ::mkdir(UploadFolder().c_str(), 0755);
+    // vsftpd enters a local user's folder as that user: the private folder above it lets the user
+    // pass (and read nothing).
+    if (!localUser.empty() && ::chmod(m_folder.substr(0, m_folder.rfind('/')).c_str(), 0711) != 0) {
+      m_why = "the test's folder could not be opened to the local user";
+      return;
+    }
     if (::chown(UploadFolder().c_str(), ftp->pw_uid, ftp->pw_gid) != 0) {
       m_why = "the upload folder could not be given to the ftp user";
       return;
@@ -53,11 +64,15 @@ class CVsftpdServer {
       const int port = FreeLoopbackPort();
       if (port <= 0) continue;
       const std::string config = m_folder + "/vsftpd.conf";
+      const std::string logins =
+          localUser.empty() ? "anonymous_enable=YES\nanon_root=" + m_root +
+                                  "\nno_anon_password=YES\nanon_upload_enable=YES\nanon_other_write_enable=YES\n"
+                                  "anon_umask=022\nlocal_enable=NO\n"
+                            : "anonymous_enable=NO\nlocal_enable=YES\npam_service_name=vsftpd\nchroot_local_user=YES\n"
+                              "local_root=" + m_root + "\nlocal_umask=022\nuserlist_enable=NO\n";
       std::ofstream(config) << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << port
-                            << "\nbackground=NO\nanonymous_enable=YES\nanon_root=" << m_root
-                            << "\nno_anon_password=YES\nwrite_enable=YES\nanon_upload_enable=YES\n"
-                               "anon_other_write_enable=YES\nanon_umask=022\nlocal_enable=NO\n"
-                               "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nsecure_chroot_dir="
+                            << "\nbackground=NO\nwrite_enable=YES\n" << logins
+                            << "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nsecure_chroot_dir="
                             << empty
                             << "\npasv_enable=NO\nport_enable=YES\nconnect_from_port_20=NO\n"
                                "xferlog_enable=YES\ndual_log_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file="

@@ -11,7 +11,10 @@ the password "secret" and full rights on <root>:
   slow     uploads are read at about 24 KB a second
   nosize   SIZE is not implemented (502)
   nolookup neither SIZE nor MDTM is implemented (502)
-and "anonymous" with any password.
+and "anonymous" with any password; and with the password "Grüße" (in UTF-8, as a client that
+sends its login in UTF-8 gives it):
+  umlaut   a well-behaved server
+  Jürgen   a well-behaved server
 """
 import socket
 import sys
@@ -36,7 +39,7 @@ class TestHandler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         if cmd != "PASS":
-            with open(self.command_log, "a") as log:
+            with open(self.command_log, "a", encoding="utf-8", errors="backslashreplace") as log:
                 log.write("%s %s %s\n" % (self.username or "-", cmd, arg or ""))
         return super().pre_process_command(line, cmd, arg)
 
@@ -78,6 +81,8 @@ def main():
     authorizer = DummyAuthorizer()
     for user in ("learner", "refuse", "stall", "slow", "nosize", "nolookup"):
         authorizer.add_user(user, "secret", root, perm="elradfmwMT")
+    for user in ("umlaut", "J\u00fcrgen"):
+        authorizer.add_user(user, "Gr\u00fc\u00dfe", root, perm="elradfmwMT")
     authorizer.add_anonymous(root, perm="elradfmwMT")
     TestHandler.authorizer = authorizer
     TestHandler.command_log = log
