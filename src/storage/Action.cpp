@@ -1,7 +1,9 @@
 #include "storage/Action.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -580,6 +582,13 @@ BOOL CAction::Stop() {
   return m_nActionId == kActionUndefined ? 0 : 1;
 }
 
+namespace {
+
+// The tick a timed action ends at; one past the largest count is never reached.
+int64_t EndTick(int32_t start, int32_t duration) { return int64_t{start} + duration; }
+
+}  // namespace
+
 void CAction::OnTick() {
   const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
@@ -604,14 +613,14 @@ void CAction::OnTick() {
           Execute();
         if (!*alive) return;
       }
-      if (m_bRunning && duration && m_nDuration >= 0 && m_nTickCount == m_nStartTick + m_nDuration) Stop();
+      if (m_bRunning && duration && m_nDuration >= 0 && m_nTickCount == EndTick(m_nStartTick, m_nDuration)) Stop();
     } else {
       if (m_nStartTick >= 0 && m_nTickCount == m_nStartTick && !m_bExecuted) {
         Execute();
         if (!*alive) return;
       }
       if (m_bRunning && duration && m_nDuration >= 0 &&
-          m_nTickCount >= m_nDuration + (m_nStartTick >= 0 ? m_nStartTick : 0)) {
+          m_nTickCount >= EndTick(std::max(m_nStartTick, 0), m_nDuration)) {
         Stop();
         m_nTickCount = -1;
       }
@@ -621,7 +630,8 @@ void CAction::OnTick() {
       Stop();
       m_bExecuted = 0;
     }
-    ++m_nTickCount;
+    // The largest count is 68 years of ticks: there it stands.
+    if (m_nTickCount < std::numeric_limits<int32_t>::max()) ++m_nTickCount;
   }
   --m_nTickDepth;
 }
