@@ -261,12 +261,14 @@ void CAction::SetActive(BOOL state) {
   if (state == 1) {
     if (m_bRunning) return;
     m_bRunning = 1;
-    ++g_runningActions;
+    m_bCounted = m_bHoldsOthers != 0;
+    if (m_bCounted) ++g_runningActions;
     return;
   }
   if (!m_bRunning) return;
   m_bRunning = 0;
-  if (g_runningActions > 0) --g_runningActions;
+  if (m_bCounted && g_runningActions > 0) --g_runningActions;
+  m_bCounted = false;
 }
 
 int32_t CAction::GetActiveCount() { return g_runningActions; }
@@ -593,7 +595,8 @@ void CAction::OnTick() {
   const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
   // A tick inside another (a modal dialog of the action lets timers through) does nothing; while
-  // any action runs the counts of all the others stand still, and while a dialog holds them, all.
+  // any counted action runs the counts of all the others stand still, and while a dialog holds
+  // them, all.
   const bool counted = m_nTickDepth == 1 && g_holds == 0 && (g_runningActions <= 0 || m_bRunning);
   const int32_t caps = GetCapabilities(-1);
   if (counted && (caps & kActionCanStart)) {
