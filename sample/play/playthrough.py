@@ -2003,7 +2003,7 @@ def play_textbox_demo(p):
     shot = p.s.wait_for('the popup note', lambda shot: close(shot.pixel(*note_probe), white))
     if ink(shot, *inside(note)) < 10:
         raise AssertionError('the popup note shows no text')
-    # A link's note stays while it runs, and the box's links wait for it: it must go by itself.
+    # The note has a duration: it goes by itself.
     p.s.wait_for('the popup note gone by itself', page_colour_at(note_probe[0], note_probe[1], boxes), timeout=8)
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, note[2], note[3], 'where the popup note was', at=note[:2])
@@ -2025,6 +2025,110 @@ def play_textbox_demo(p):
     p.s.click(*jump)
     whole(p.watch_pages(probe, [target])[target],
           lambda shot: shows_object(shot, (40, 40, 300, 80), target, 'the text box of the last page'))
+
+
+# Link popups: page one, page two, page three.
+LINK_COLOURS = (0x00C0E0FF, 0x00E0C0A0, 0x00A0E0C0)
+# The text box of the links, below the popup note (250 x 150 at 155, 130).
+LINK_BOX = (20, 320, 440, 40)
+# The tick at which page two's hidden button turns the page: time enough to open the note first
+# on a busy machine.
+LINK_START = 8
+
+
+def link_popups_description():
+    """Three pages in their colours. Page one's box has a popup link (no duration, as the
+    description format's own example) and a link to the next page; page two's box the popup link
+    and a hidden button that turns the page at tick LINK_START."""
+    def box(*links):
+        lines = ['    textbox', '      place %d %d %d %d' % LINK_BOX, '      document', '        run "Links: "']
+        for n, (text, _) in enumerate(links):
+            if n:
+                lines += ['        run " | "']
+            lines += ['        link %d "%s"' % (n, text)]
+        lines += ['      end']
+        for _, action in links:
+            lines += ['      link'] + ['        ' + line for line in action] + ['      end']
+        return lines + ['    end']
+    note = ('popup', ['id 2', 'text "A popup note."'])
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', 'end', 'book MAIN.NAV', '  id 3']
+    for n, bgr in enumerate(LINK_COLOURS, 1):
+        lines += ['  page', '    title "Page %d"' % n, '    background 0x%08X' % bgr, '    solid 1']
+        if n == 1:
+            lines += box(note, ('next', ['id 258']))
+        elif n == 2:
+            lines += box(note)
+            lines += ['    button', '      place 520 420 80 28', '      show-in-reader 0', '      action',
+                      '        id 258', '        start %d' % LINK_START, '      end', '    end']
+        lines += ['  end']
+    return '\n'.join(lines + ['end']) + '\n'
+
+
+def play_link_popups(p):
+    """A link's popup note is the learner's to close: a second click on its link takes it away; a
+    click on the box's other link takes it away and acts (the next page); and while it is up the
+    page's hidden button turns the page at its tick."""
+    one, two, three = LINK_COLOURS
+    white = colour(0x00FFFFFF)
+    note = (155, 130, 250, 150)
+    probe = (395, 260)
+    corner = (630, 10)
+    course = p.build_course('link-popups', link_popups_description())
+    p.start(course)
+
+    def page(bgr, what, timeout=15):
+        return p.s.wait_for(what, lambda shot: close(shot.pixel(*corner), colour(bgr)) and
+                            close(shot.pixel(*probe), colour(bgr)), timeout=timeout)
+
+    def note_shows(bgr, what):
+        shot = p.s.wait_for(what, lambda shot: close(shot.pixel(*corner), colour(bgr)) and
+                            close(shot.pixel(*probe), white), timeout=10)
+        if ink(shot, *inside(note)) < 10:
+            p.s.save(shot, 'failed.ppm')
+            raise AssertionError('%s: the note shows no text' % what)
+
+    def note_gone(bgr, what):
+        try:
+            page(bgr, what, timeout=10)
+        except AssertionError as fault:
+            raise AssertionError('%s: the popup note is still up (%s)' % (what, fault))
+
+    def links_of(bgr, count, what):
+        shot = page(bgr, what)
+        time.sleep(0.5)
+        shot = p.s.capture()
+        places = link_places(shot, *LINK_BOX)
+        if len(places) != count:
+            p.s.save(shot, 'failed.ppm')
+            raise AssertionError('%s: the box shows %d links, not %d: %s' % (what, len(places), count, places))
+        return places
+
+    popup, following = links_of(one, 2, 'page one')
+    p.s.click(*popup)
+    note_shows(one, 'the note of page one\'s popup link')
+    p.s.click(*popup)
+    note_gone(one, 'a second click on the popup link')
+    p.s.click(*popup)
+    note_shows(one, 'the note of page one\'s popup link shown again')
+    p.s.click(*following)
+    try:
+        page(two, 'page two after a click on the next link while the note was up')
+    except AssertionError as fault:
+        raise AssertionError('a click on the next link while the note was up: page two did not show (%s)' % fault)
+    popup, = links_of(two, 1, 'page two')
+    p.s.click(*popup)
+    note_shows(two, 'the note of page two\'s popup link')
+    # The hidden button turns the page at its tick with the note still up; the note goes with its
+    # page.
+    try:
+        page(three, 'page three turned to by the hidden button under the note', timeout=4 * LINK_START)
+    except AssertionError as fault:
+        raise AssertionError('the hidden button did not turn the page while the note was up (%s)' % fault)
+    time.sleep(0.5)
+    shot = p.s.capture()
+    if unlike(shot, *note, colour(three)):
+        p.s.save(shot, 'failed.ppm')
+        raise AssertionError('the note of page two stayed on page three')
 
 
 def still_page(name, page_colour, probe):
@@ -4081,6 +4185,7 @@ SCENARIOS = {
     'actions-demo': play_actions_demo,
     'buttons-demo': play_buttons_demo,
     'textbox-demo': play_textbox_demo,
+    'link-popups': play_link_popups,
     'video-demo': play_video_demo,
     'video-paging': play_video_paging,
     'web-paging': play_web_paging,

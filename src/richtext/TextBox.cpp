@@ -1,5 +1,6 @@
 #include "richtext/TextBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -198,18 +199,22 @@ std::string CEditor::GetDocumentString() {
 int CEditor::OnHyperlinkClick(int notification, const std::string& code) {
   if (notification != kTerNotifyHyperlink) return 0;
   if (code.empty()) return 0;
-  if (m_pRunning && m_pRunning->IsRunning()) return 0;
-  m_pRunning = nullptr;
-  for (const auto& link : m_links) {
-    if (LinkCode(*link) != code) continue;
-    m_pRunning = link.get();
-    link->m_pView = GetView();
-    link->m_pParentWnd = this;
-    link->m_pCourseFile = GetCourseFile();
-    link->Execute();
-    return 1;
-  }
-  return 0;
+  const auto found = std::find_if(m_links.begin(), m_links.end(), [&](const auto& l) { return LinkCode(*l) == code; });
+  if (found == m_links.end()) return 0;
+  CAction* link = found->get();
+  // One link of a box runs at a time: a click on another ends the running one first.
+  if (m_pRunning && m_pRunning != link) m_pRunning->Stop();
+  m_pRunning = link;
+  link->m_pView = GetView();
+  link->m_pParentWnd = this;
+  link->m_pCourseFile = GetCourseFile();
+  link->SetHoldsOthers(0);
+  // Its duration counts from the click; the ticks of an earlier run are gone.
+  if (!link->IsRunning()) link->ResetTicks();
+  // On the running link this is its second click, which ends it as a button's does. The box may
+  // be gone when it returns (a modal viewer lets a posted jump replace the page).
+  link->Execute();
+  return 1;
 }
 
 void CEditor::OnTimer(unsigned id) {

@@ -101,7 +101,9 @@ class CEditor : public ::CEditor, private IEffectsOwner {
   CommandState UpdateCommandUI(int32_t operation) const override;
   void OnMediaNotify() override;
 
-  // A notification of the window: 2726 with the hidden code of the clicked link runs that link.
+  // A notification of the window: 2726 with the hidden code of the clicked link runs that link,
+  // or ends it when it runs; a running link of the box ends when another is clicked. 1 when the
+  // code is a link's.
   int OnHyperlinkClick(int notification, const std::string& code);
   // Every timer of the window: 1 ticks the running link, all go to the effects.
   void OnTimer(unsigned id);

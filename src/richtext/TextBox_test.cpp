@@ -106,34 +106,133 @@ TEST(TextBox, AStoredLinkCountBeyondTheChunkIsNotBelieved) {
   EXPECT_EQ(box.Links()[0]->m_guid.ToString(), kGuidA);
 }
 
-TEST(TextBox, OfTwoLinksWithOneGuidTheFirstRunsAndAClickWhileItRunsDoesNothing) {
+// A box loaded from a chunk with these links and a recording view.
+struct LinkedBox {
+  actiontest::RecordingView view;
+  CEditor box{&view, nullptr};
+  explicit LinkedBox(std::vector<std::unique_ptr<CAction>> links) {
+    box.GetDataChunk() = SavedBox(std::move(links), *Link(kActionJump, kGuidA));
+    box.UpdateDataChunk(0, 0);
+  }
+  int Click(size_t link) { return box.OnHyperlinkClick(kTerNotifyHyperlink, LinkCode(*box.Links().at(link))); }
+};
+
+TEST(TextBox, OfTwoLinksWithOneGuidTheFirstRunsAndASecondClickStopsIt) {
   Log log;
   actiontest::ScopedPlayers players(log);
-  actiontest::RecordingView view;
   std::vector<std::unique_ptr<CAction>> links;
   links.push_back(Link(kActionPopupText, kGuidA));
   links.push_back(Link(kActionJump, kGuidA));
   const std::string code = LinkCode(*links[0]);
-  CDataChunk chunk = SavedBox(std::move(links), *Link(kActionJump, kGuidA));
-  CEditor box(&view, nullptr);
-  box.GetDataChunk() = chunk;
-  box.UpdateDataChunk(0, 0);
+  LinkedBox linked(std::move(links));
+  CEditor& box = linked.box;
 
   EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 1);
   ASSERT_EQ(box.RunningLink(), box.Links()[0].get());
   EXPECT_TRUE(box.RunningLink()->IsRunning());
   EXPECT_EQ(box.RunningLink()->m_pParentWnd, &box);
-  const Log afterFirst = log;
-  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 0);
-  EXPECT_EQ(log, afterFirst);
-  EXPECT_TRUE(view.log.empty());  // the jump with the same GUID never ran
+  EXPECT_EQ(log, (Log{"popup 155,130,405,280 0 bytes"}));
+  // The second click on the running link takes its popup away, as a button's second click does.
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 1);
+  EXPECT_EQ(log, (Log{"popup 155,130,405,280 0 bytes", "popup gone"}));
+  EXPECT_FALSE(box.Links()[0]->IsRunning());
+  EXPECT_TRUE(linked.view.log.empty());  // the jump with the same GUID never ran
+  // A third shows it again.
+  EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, code), 1);
+  EXPECT_TRUE(box.Links()[0]->IsRunning());
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_TRUE(linked.view.log.empty());
 
   // Other notifications, empty codes and unknown codes do nothing.
   box.RunningLink()->Stop();
+  log.clear();
   EXPECT_EQ(box.OnHyperlinkClick(1234, code), 0);
   EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, ""), 0);
   EXPECT_EQ(box.OnHyperlinkClick(kTerNotifyHyperlink, LinkCode(*Link(0, kGuidB))), 0);
-  EXPECT_EQ(box.RunningLink(), nullptr);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(box.Links()[0]->IsRunning());
+}
+
+// A click on another link of the box while one runs: the running one stops and the clicked one
+// runs, whatever it does.
+TEST(TextBox, AClickOnAnotherLinkStopsTheRunningOneAndRunsThat) {
+  Log log;
+  actiontest::ScopedPlayers players(log);
+  std::vector<std::unique_ptr<CAction>> links;
+  links.push_back(Link(kActionPopupText, kGuidA));
+  links.push_back(Link(kActionPopupText, kGuidB));
+  links.push_back(Link(kActionNextPage, "11111111-2222-3333-4444-555555555555"));
+  LinkedBox linked(std::move(links));
+  CEditor& box = linked.box;
+  const CAction* first = box.Links()[0].get();
+  const CAction* second = box.Links()[1].get();
+
+  EXPECT_EQ(linked.Click(0), 1);
+  EXPECT_EQ(linked.Click(1), 1);
+  EXPECT_EQ(log, (Log{"popup 155,130,405,280 0 bytes", "popup gone", "popup 155,130,405,280 0 bytes"}));
+  EXPECT_FALSE(first->IsRunning());
+  EXPECT_TRUE(second->IsRunning());
+  EXPECT_EQ(box.RunningLink(), second);
+
+  EXPECT_EQ(linked.Click(2), 1);
+  EXPECT_EQ(log.back(), "popup gone");
+  EXPECT_FALSE(second->IsRunning());
+  EXPECT_EQ(linked.view.log, (Log{"view 32907"}));
+  EXPECT_EQ(CAction::GetActiveCount(), 0);
+}
+
+// A running link is the learner's to end: meanwhile the page's timed actions count on and act,
+// and the link's own duration counts from its click, every time it is clicked.
+TEST(TextBox, ARunningLinkLeavesThePageTimedActionsGoingAndCountsItsDurationFromItsClick) {
+  Log log;
+  actiontest::ScopedPlayers players(log);
+  std::vector<std::unique_ptr<CAction>> links;
+  links.push_back(Link(kActionPopupText, kGuidA));
+  links.push_back(Link(kActionPopupText, kGuidB));
+  links[1]->m_nDuration = 3;
+  LinkedBox linked(std::move(links));
+  CEditor& box = linked.box;
+  // A hidden "next page" of the page that acts at its count 4.
+  CAction timed;
+  timed.m_nActionId = kActionNextPage;
+  timed.m_nStartTick = 4;
+  timed.m_pView = &linked.view;
+  timed.m_pParentWnd = &box;
+
+  EXPECT_EQ(linked.Click(0), 1);
+  ASSERT_TRUE(box.Links()[0]->IsRunning());
+  for (int t = 1; t <= 5; ++t) {
+    timed.OnTick();
+    box.OnTimer(kTextBoxTimerId);
+    EXPECT_EQ(linked.view.log.size(), t == 5 ? 1u : 0u) << "tick " << t;
+  }
+  EXPECT_EQ(linked.view.log, (Log{"view 32907"}));
+  EXPECT_TRUE(box.Links()[0]->IsRunning()) << "a link without a duration runs until it is stopped";
+
+  // The timed link goes after its three ticks, then again three ticks after a later click, and
+  // three ticks after a click that follows a second click's stop.
+  auto ticksToGo = [&] {
+    const size_t before = log.size();
+    for (int t = 1; t <= 10; ++t) {
+      box.OnTimer(kTextBoxTimerId);
+      if (log.size() > before) return log.back() == "popup gone" ? t : -t;
+    }
+    return 0;
+  };
+  EXPECT_EQ(linked.Click(1), 1);
+  EXPECT_FALSE(box.Links()[0]->IsRunning());
+  EXPECT_EQ(ticksToGo(), 4);
+  for (int t = 0; t < 7; ++t) box.OnTimer(kTextBoxTimerId);
+  EXPECT_EQ(linked.Click(1), 1);
+  EXPECT_EQ(ticksToGo(), 4);
+  EXPECT_EQ(linked.Click(1), 1);
+  box.OnTimer(kTextBoxTimerId);
+  box.OnTimer(kTextBoxTimerId);
+  EXPECT_EQ(linked.Click(1), 1);
+  EXPECT_EQ(log.back(), "popup gone") << "the second click stopped it";
+  box.OnTimer(kTextBoxTimerId);
+  EXPECT_EQ(linked.Click(1), 1);
+  EXPECT_EQ(ticksToGo(), 4);
 }
 
 TEST(TextBox, MarkIndexWordIsCaseInsensitiveLeftToRightAndNumbersFromZeroEachCall) {

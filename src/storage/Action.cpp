@@ -1,7 +1,9 @@
 #include "storage/Action.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -259,12 +261,14 @@ void CAction::SetActive(BOOL state) {
   if (state == 1) {
     if (m_bRunning) return;
     m_bRunning = 1;
-    ++g_runningActions;
+    m_bCounted = m_bHoldsOthers != 0;
+    if (m_bCounted) ++g_runningActions;
     return;
   }
   if (!m_bRunning) return;
   m_bRunning = 0;
-  if (g_runningActions > 0) --g_runningActions;
+  if (m_bCounted && g_runningActions > 0) --g_runningActions;
+  m_bCounted = false;
 }
 
 int32_t CAction::GetActiveCount() { return g_runningActions; }
@@ -580,11 +584,19 @@ BOOL CAction::Stop() {
   return m_nActionId == kActionUndefined ? 0 : 1;
 }
 
+namespace {
+
+// The tick a timed action ends at; one past the largest count is never reached.
+int64_t EndTick(int32_t start, int32_t duration) { return int64_t{start} + duration; }
+
+}  // namespace
+
 void CAction::OnTick() {
   const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
   // A tick inside another (a modal dialog of the action lets timers through) does nothing; while
-  // any action runs the counts of all the others stand still, and while a dialog holds them, all.
+  // any counted action runs the counts of all the others stand still, and while a dialog holds
+  // them, all.
   const bool counted = m_nTickDepth == 1 && g_holds == 0 && (g_runningActions <= 0 || m_bRunning);
   const int32_t caps = GetCapabilities(-1);
   if (counted && (caps & kActionCanStart)) {
@@ -604,14 +616,14 @@ void CAction::OnTick() {
           Execute();
         if (!*alive) return;
       }
-      if (m_bRunning && duration && m_nDuration >= 0 && m_nTickCount == m_nStartTick + m_nDuration) Stop();
+      if (m_bRunning && duration && m_nDuration >= 0 && m_nTickCount == EndTick(m_nStartTick, m_nDuration)) Stop();
     } else {
       if (m_nStartTick >= 0 && m_nTickCount == m_nStartTick && !m_bExecuted) {
         Execute();
         if (!*alive) return;
       }
       if (m_bRunning && duration && m_nDuration >= 0 &&
-          m_nTickCount >= m_nDuration + (m_nStartTick >= 0 ? m_nStartTick : 0)) {
+          m_nTickCount >= EndTick(std::max(m_nStartTick, 0), m_nDuration)) {
         Stop();
         m_nTickCount = -1;
       }
@@ -621,7 +633,8 @@ void CAction::OnTick() {
       Stop();
       m_bExecuted = 0;
     }
-    ++m_nTickCount;
+    // The largest count is 68 years of ticks: there it stands.
+    if (m_nTickCount < std::numeric_limits<int32_t>::max()) ++m_nTickCount;
   }
   --m_nTickDepth;
 }

@@ -138,8 +138,14 @@ class CAction {
   BOOL CanReset() const { return (GetCapabilities(-1) & kActionCanReset) ? 1 : 0; }
   int32_t GetMediaKind() const;
   BOOL IsTextAction() const;
-  // The running mark and the process-wide running count move together, here only.
+  // The running mark and the process-wide running count move together, here only; an action
+  // that holds no others runs without being counted.
   void SetActive(BOOL state);
+  // 1 (the default): while the action runs it is counted, and the count holds every idle action
+  // where it stands and keeps an answer's next action waiting. A hypertext link's action holds no
+  // others: it runs until the learner ends it, and the page's timed actions go on meanwhile.
+  // Read when the action starts.
+  void SetHoldsOthers(BOOL holds) { m_bHoldsOthers = holds; }
   static int32_t GetActiveCount();
   void ResetTicks();
   // The title of the jump target; empty when the view, the book or the page is missing.
@@ -231,6 +237,9 @@ class CAction {
   std::unique_ptr<CPopupTextWindow> m_pPopupWnd;
   BOOL m_bRunning = 0;
   BOOL m_bExecuted = 0;
+  BOOL m_bHoldsOthers = 1;
+  // This run is in the running count.
+  bool m_bCounted = false;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

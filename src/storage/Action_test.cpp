@@ -1141,6 +1141,50 @@ TEST_F(ActionTest, ResetTicksRestartsTheCount) {
   EXPECT_EQ(TickLog(p, 6), (std::vector<std::string>{"6: view 32907"}));
 }
 
+// The end tick is the start tick and the duration added up: near the largest count the sum lies
+// beyond it, so the action shows at its start and is never ended by its ticks.
+TEST_F(ActionTest, AnEndTickPastTheLargestCountIsNeverReached) {
+  constexpr int32_t kMax = 2147483647;
+  struct Case {
+    int32_t id, start, duration;
+    // The ticks (1 for the first) at which the action shows and goes; 0: not within 40 ticks.
+    int shows, goes;
+  };
+  const Case cases[] = {
+      {2, 3, 5, 4, 9},
+      {2, 0, kMax, 1, 0},
+      {2, 1, kMax, 2, 0},
+      {2, 5, kMax - 5, 6, 0},
+      {2, 5, kMax - 4, 6, 0},
+      {2, 30, kMax - 29, 31, 0},
+      {2, 38, kMax, 39, 0},
+      {5, 1, 3, 2, 5},
+      {5, 1, kMax, 2, 0},
+      {5, 5, kMax - 4, 6, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.id) + " start " + std::to_string(c.start) + " duration " +
+                             std::to_string(c.duration);
+    Performer p;
+    ScopedPlayers players(p.view.log);
+    p.action.m_nActionId = c.id;
+    p.action.m_strMedia = "clip.avi";
+    p.action.m_nStartTick = c.start;
+    p.action.m_nDuration = c.duration;
+    int shows = 0, goes = 0;
+    for (const std::string& event : TickLog(p, 40)) {
+      const int tick = std::stoi(event);
+      const bool opened = event.find(": popup 155") != std::string::npos || event.find(": video open") != std::string::npos;
+      if (opened && !shows) shows = tick;
+      if (event.find(" gone") != std::string::npos && !goes) goes = tick;
+    }
+    EXPECT_EQ(shows, c.shows) << what;
+    EXPECT_EQ(goes, c.goes) << what;
+    EXPECT_EQ(p.action.IsRunning(), c.goes == 0 ? 1 : 0) << what;
+    p.action.Stop();
+  }
+}
+
 // ----- HTML -------------------------------------------------------------------------------------
 
 // A file that keeps what is written to it.
