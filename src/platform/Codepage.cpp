@@ -175,6 +175,13 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  char32_t ch = 0;
+  for (size_t i = 0, len = 0; i < bytes.size(); i += len)
+    if ((len = DecodeUtf8(bytes, i, ch)) == 0) return false;
+  return true;
+}
+
 std::string Utf8ToCp1252(std::string_view utf8) {
   bool replaced = false, lost = false;
   return FromUtf8(utf8, kStrayByteLost, false, replaced, lost);

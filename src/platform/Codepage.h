@@ -32,6 +32,11 @@ char32_t CodePageToUnicode(int codePage, uint8_t byte);
 int UnicodeToCodePage(int codePage, char32_t ch);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Whether the bytes are well-formed UTF-8 (no stray or cut sequence, no overlong form, no
+// surrogate); plain ASCII is.
+bool IsUtf8(std::string_view bytes);
+// What an editor that saves UTF-8 may put in front of a text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // Characters without a byte, and each byte of a malformed UTF-8 sequence, become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 

@@ -8,6 +8,7 @@
 
 #include "foundation/TextUtil.h"
 #include "platform/Ascii.h"
+#include "platform/Codepage.h"
 #include "storage/File.h"
 #include "storage/ScrambledFile.h"
 
@@ -122,17 +123,37 @@ int CTemplateReader::ReadFileAsNewPage(const std::string& fileName, int& line, C
   return ReadLines(fileName, line, courseFile);
 }
 
+// A template is read in UTF-8 when the whole of it is UTF-8 (as editors save text today), else in
+// Windows-1252 (as older tools wrote it); a byte-order mark in front is passed over either way.
+// The file is read twice, a line at a time, so that a template of any size is told without being
+// held whole: a line feed never falls inside a UTF-8 sequence, so the lines are UTF-8 when the
+// file is. The course keeps Windows-1252, so UTF-8 is turned into it as the player records
+// typed text: a letter without a byte of its own as its near letter, anything else as '?'.
 int CTemplateReader::ReadLines(const std::string& fileName, int& line, CPmtFile* courseFile) {
   m_pCourseFile = courseFile;
   m_strFileName = fileName;
   line = 1;
   try {
     CScrambledFile file;
+    std::string text;
+    bool utf8 = true;
+    if (!file.Open(fileName, CFile::modeRead, nullptr, 0, kTemplateFileSignature)) return kTplCannotRead;
+    for (bool first = true; utf8 && file.ReadLine(text); first = false) {
+      std::string_view body = text;
+      if (first && body.starts_with(platform::kUtf8ByteOrderMark))
+        body.remove_prefix(platform::kUtf8ByteOrderMark.size());
+      utf8 = platform::IsUtf8(body);
+    }
+    file.Close();
     if (!file.Open(fileName, CFile::modeRead, nullptr, 0, kTemplateFileSignature)) return kTplCannotRead;
     Reset();
-    std::string text;
     // ReadLine takes a line of any length whole, so no token is ever cut at a buffer's edge.
-    while (file.ReadLine(text)) {
+    for (bool first = true; file.ReadLine(text); first = false) {
+      if (first && text.starts_with(platform::kUtf8ByteOrderMark)) text.erase(0, platform::kUtf8ByteOrderMark.size());
+      if (utf8) {
+        bool replaced = false, lost = false;
+        text = platform::Utf8ToCp1252Readable(text, replaced, lost);
+      }
       // The extra line feed completes a word left open by a comment at the end of the line.
       text += '\n';
       if (int error = Feed(text.data(), text.size(), nullptr)) return error;

@@ -67,8 +67,9 @@ class CTemplateReader {
   CTemplateReader(const CTemplateReader&) = delete;
   CTemplateReader& operator=(const CTemplateReader&) = delete;
 
-  // Reads a whole template file; line is the line of the offending character on an error (1
-  // when the file cannot be opened).
+  // Reads a whole template file, in UTF-8 when all of it is UTF-8, else in Windows-1252 (a
+  // byte-order mark in front passed over); line is the line of the offending character on an
+  // error (1 when the file cannot be opened).
   int ReadFile(const std::string& fileName, int& line, const std::string& pageEntryName, CPmtFile* courseFile);
   // Every page becomes a new page of the view's current book.
   int ReadFileAsNewPage(const std::string& fileName, int& line, CPmtFile* courseFile);

@@ -192,3 +192,38 @@ TEST(TemplateReader, ErrorTextsAndFeedState) {
   EXPECT_EQ(missing.ReadFile(testenv::MakeTempDir("tpl") + "/absent.cxf", line, "TEMP.PG", nullptr), 24);
   EXPECT_EQ(line, 1);
 }
+
+// The player's import and the builder read a template alike: in UTF-8 when the whole file is
+// UTF-8 (a byte-order mark in front passed over), else in Windows-1252, and the course gets
+// Windows-1252 either way. The expected bytes are Python's "...".encode("cp1252"); a letter
+// Windows-1252 lacks is its near letter ("Łódź" as "Lódz"), as the player records typed text.
+TEST(TemplateReader, TemplatesInUnicodeAndInWindows1252) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* label;
+    std::string text;  // the file's bytes
+    std::string media;  // the picture's name as the entry must hold it
+  } cases[] = {
+      {"UTF-8", InPage("OBJECT:IMAGE{MEDIA=\"Übung größer.bmp\";};"), "\xDC" "bung gr\xF6\xDF" "er.bmp"},
+      {"UTF-8 with a byte-order mark", bom + InPage("OBJECT:IMAGE{MEDIA=\"Übung größer.bmp\";};"),
+       "\xDC" "bung gr\xF6\xDF" "er.bmp"},
+      {"UTF-8 word", bom + InPage("OBJECT:IMAGE{MEDIA=Œuvre€;};"), "\x8C" "uvre\x80"},
+      {"UTF-8 letters without a byte", InPage("OBJECT:IMAGE{MEDIA=\"Łódź\";};"), "L\xF3" "dz"},
+      {"Windows-1252", InPage("OBJECT:IMAGE{MEDIA=\"\xDC" "bung gr\xF6\xDF" "er.bmp\";};"),
+       "\xDC" "bung gr\xF6\xDF" "er.bmp"},
+      // One byte that is no UTF-8 makes the whole file Windows-1252, the UTF-8 look-alike too.
+      {"Windows-1252 with a look-alike", InPage("// \xFC\nOBJECT:IMAGE{MEDIA=\"\xC3\x9C\";};"), "\xC3\x9C"},
+      {"Windows-1252 with a byte-order mark", bom + InPage("OBJECT:IMAGE{MEDIA=\"\xDC\";};"), "\xDC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const templatetest::ReadResult r = templatetest::ReadTemplateText(c.text);
+    EXPECT_EQ(r.error, 0);
+    ASSERT_FALSE(r.chunks.empty());
+    EXPECT_EQ(r.chunks.front().GetString(25), c.media);
+  }
+  // A mark and then no OBJECT is an error of the first line's text, not of the mark.
+  const templatetest::ReadResult bad = templatetest::ReadTemplateText(bom + "\nPAGE\n");
+  EXPECT_EQ(bad.error, 4);
+  EXPECT_EQ(bad.line, 2);
+}

@@ -7,6 +7,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "platform/Ascii.h"
+#include "platform/UpperCase.h"
 #include "richtext/DocumentAssembler.h"
 #include "richtext/NativeReader.h"
 #include "richtext/NativeWriter.h"
@@ -242,11 +243,12 @@ void CEditor::SetBackgroundColor(uint32_t colour) {
 
 void CEditor::MarkIndexWord(const std::string& word, uint32_t textColour, int32_t background) {
   if (word.empty()) return;
-  const std::string upperWord = ascii::Upper(word);
+  // The index keeps its words in Windows-1252's lower case ("übung" for the page's "Übung").
+  const std::string upperWord = platform::Cp1252Upper(word);
   unsigned counter = 0;
   for (size_t l = 0; l < m_doc.lines.size(); ++l) {
     TerLine& line = m_doc.lines[l];
-    const std::string upperLine = ascii::Upper(line.text);
+    const std::string upperLine = platform::Cp1252Upper(line.text);
     for (size_t at = upperLine.find(upperWord); at != std::string::npos;
          at = upperLine.find(upperWord, at + upperWord.size())) {
       if (line.compacted) {

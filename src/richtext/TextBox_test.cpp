@@ -269,6 +269,24 @@ TEST(TextBox, MarkIndexWordIsCaseInsensitiveLeftToRightAndNumbersFromZeroEachCal
   EXPECT_EQ(second.Bookmarks().front().name, "IndexBookMark:0");
 }
 
+// The word index keeps words in Windows-1252's lower case: the Index dialog's "übung" marks the
+// page's "Übung" and "ÜBUNG" (Python's "Die Übung, ÜBUNG".encode("cp1252")), and "œuvre" its "Œuvre".
+TEST(TextBox, MarkIndexWordFoldsTheCoursesAccentedLetters) {
+  const auto marks = [](const char* word) {
+    CEditor box(nullptr, nullptr);
+    DocumentAssembler a(box.Document());
+    a.Text("Die \xDC" "bung, \xDC" "BUNG \x8C" "uvre", FontRecord{});
+    a.End(kParaEnd, ParaRecord{}, 0);
+    a.Finish();
+    box.MarkIndexWord(word, 0xFFFFFF, 128);
+    std::vector<std::string> at;
+    for (const TextBookmark& b : box.Bookmarks()) at.push_back(std::to_string(b.line) + ":" + std::to_string(b.column));
+    return at;
+  };
+  EXPECT_EQ(marks("\xFC" "bung"), (std::vector<std::string>{"0:9", "0:16"}));
+  EXPECT_EQ(marks("\x9C" "uvre"), (std::vector<std::string>{"0:22"}));
+}
+
 // A window that answers command states from a table and records what it is sent.
 class FakeWindow : public ITextBoxWindow {
  public:

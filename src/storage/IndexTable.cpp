@@ -8,7 +8,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/DamageInFile.h"
 #include "foundation/TraceChannel.h"
-#include "platform/Ascii.h"
+#include "platform/UpperCase.h"
 #include "storage/AppFile.h"
 #include "storage/PmtFile.h"
 
@@ -103,15 +103,15 @@ void CIndexTable::AddText(std::string& text, uint16_t page) {
     }
     pos = end;
     if (token.empty() || IsBracedGuid(token)) continue;
-    if (!m_bAllowNonLetters &&
-        !std::all_of(token.begin(), token.end(), ascii::IsLetter))
-      continue;
+    // The course's letters are Windows-1252's: a German "Grüße" is a word as "Greetings" is.
+    const auto isLetter = [](char c) { return platform::Cp1252IsLetter(static_cast<uint8_t>(c)); };
+    if (!m_bAllowNonLetters && !std::all_of(token.begin(), token.end(), isLetter)) continue;
     AddWord(token, page, 0);
   }
 }
 
 void CIndexTable::AddWord(std::string& word, uint16_t page, BOOL force) {
-  word = ascii::Lower(word);
+  word = platform::Cp1252Lower(word);
   if (!force && m_pExclude && m_pExclude->Contains(word)) return;
   Insert(word, page);
 }
@@ -474,7 +474,7 @@ int CIndexTable::SearchWalk(SearchFrame start, Visit visit) {
 }
 
 int CIndexTable::PartialMatch(const std::string& pattern) {
-  const std::string s = ascii::Lower(pattern);
+  const std::string s = platform::Cp1252Lower(pattern);
   return SearchWalk({0, 0, 0}, [&](const SearchFrame& f, const CIndexNode& n, auto& push) {
     const int8_t own = static_cast<int8_t>(n.m_cChar);
     const int8_t byte = f.at < s.size() ? static_cast<int8_t>(s[f.at]) : 0;
@@ -492,7 +492,7 @@ int CIndexTable::PartialMatch(const std::string& pattern) {
 }
 
 int CIndexTable::NearMatch(const std::string& word, int distance) {
-  const std::string s = ascii::Lower(word);
+  const std::string s = platform::Cp1252Lower(word);
   // A negative distance matches nothing: the walk starts nowhere.
   return SearchWalk({distance >= 0 ? 0 : -1, 0, distance}, [&](const SearchFrame& f, const CIndexNode& n, auto& push) {
     const int8_t own = static_cast<int8_t>(n.m_cChar);
@@ -553,11 +553,12 @@ int ReadIndexOrReport(CIndexTable& table, const std::string& name) {
 
 int SelectFirstWithPrefix(const std::vector<std::string>& entries, const std::string& typed) {
   if (typed.empty()) return -1;
+  const auto upper = [](char c) { return platform::Cp1252ToUpper(static_cast<uint8_t>(c)); };
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string& e = entries[i];
     if (e.size() < typed.size()) continue;
     bool match = true;
-    for (size_t k = 0; k < typed.size() && match; ++k) match = ascii::ToLower(e[k]) == ascii::ToLower(typed[k]);
+    for (size_t k = 0; k < typed.size() && match; ++k) match = upper(e[k]) == upper(typed[k]);
     if (match) return static_cast<int>(i);
   }
   return -1;

@@ -65,6 +65,8 @@ class CIndexTable {
   // empty exclusion table and returns 0; no disk file is read.
   int LoadExcludeTable(const std::string& name);
 
+  // Words are kept in lower case (Windows-1252's, platform/UpperCase.h); without non-letters
+  // allowed, a word holding a byte that is no Windows-1252 letter is left out.
   // Searches of the word tree, each lower-casing its argument and counting the nodes it visits.
   // PartialMatch: "." matches any one byte; every stored word of the pattern's length that
   // matches writes "Partial Match Found!\n" to the standard output. NearMatch: every stored word
@@ -179,5 +181,5 @@ std::string IndexSubfileName(const std::string& bookFileName);
 int ReadIndexOrReport(CIndexTable& table, const std::string& name);
 
 // The entry the find field selects: the first of entries (in the list's own order) that begins
-// with typed, A-Z folded to a-z; -1 when none does or typed is empty.
+// with typed, the letters of Windows-1252 compared in either case; -1 when none does or typed is empty.
 int SelectFirstWithPrefix(const std::vector<std::string>& entries, const std::string& typed);

@@ -87,6 +87,12 @@ TEST(IndexTableText, TokensAreCutFoldedAndFiltered) {
       {"2000 don't (cold) fine", 1, {{"(cold)", {4}}, {"2000", {4}}, {"don't", {4}}, {"fine", {4}}}},
       {"{12345678-1234-1234-1234-123456789ABC} word", 1, {{"word", {4}}}},
       {"stop\x15here", 0, {{"stop", {4}}}},
+      // Windows-1252's letters are letters, kept in its lower case ("Grüße Übung Prüfung" as
+      // Python's "grüße übung prüfung".encode("cp1252")); bytes from 0x80 up sort first.
+      {"Gr\xFC\xDF" "e \xDC" "bung PR\xDC" "FUNG", 0, {{"\xFC" "bung", {4}}, {"gr\xFC\xDF" "e", {4}}, {"pr\xFC" "fung", {4}}}},
+      {"\xC9l\xE8ve \x8C" "UVRE c\x9C" "ur \x9F", 0, {{"\x9C" "uvre", {4}}, {"\xE9l\xE8ve", {4}}, {"\xFF", {4}}, {"c\x9C" "ur", {4}}}},
+      // Signs are no letters: the multiplication and division signs, the euro, a curly apostrophe.
+      {"a\xD7" "b a\xF7" "b 5\x80 l\x92\xE9t\xE9 ok", 0, {{"ok", {4}}}},
       {"", 0, {}},
   };
   for (const Case& c : cases) {
@@ -376,6 +382,10 @@ TEST(IndexTableNames, SubfileNameAndPrefixSelection) {
     int expected;
   } cases[] = {{"ca", 1}, {"CAT", 2}, {"cats", 3}, {"catsup", -1}, {"x", -1}, {"", -1}, {"D", 4}};
   for (const Case& c : cases) EXPECT_EQ(SelectFirstWithPrefix(list, c.typed), c.expected) << c.typed;
+  // The letters of Windows-1252 in either case (the learner types "ÜB" for "übung").
+  const std::vector<std::string> accented = {"\xFC" "bung", "gr\xFC\xDF" "e", "pr\xFC" "fung", "\x9C" "uvre"};
+  const Case accentedCases[] = {{"\xDC" "B", 0}, {"\xFC", 0}, {"GR\xDC\xDF", 1}, {"PR\xDC", 2}, {"PRU", -1}, {"\x8C", 3}};
+  for (const Case& c : accentedCases) EXPECT_EQ(SelectFirstWithPrefix(accented, c.typed), c.expected) << c.typed;
 }
 
 }  // namespace

@@ -169,6 +169,26 @@ struct ParseError {
 [[noreturn]] void Throw(int line, std::string message) { throw ParseError{line, std::move(message)}; }
 [[noreturn]] void ThrowUtf8(int line, std::string message) { throw ParseError{line, std::move(message), true}; }
 
+// A file on disk named in a message that also quotes the course's texts: such a message is
+// Windows-1252, but the name is the description's UTF-8, which Windows-1252 may not spell
+// ("Łódź.cxf"). The name stands between NUL bytes, which no text of the description holds, and
+// is copied as it is when the message is turned into UTF-8.
+std::string WrittenInMessage(const std::string& written) {
+  return std::string(1, '\0') + written + std::string(1, '\0');
+}
+
+std::string MessageToUtf8(std::string_view message) {
+  std::string out;
+  bool written = false;
+  for (size_t at = 0;; written = !written) {
+    const size_t nul = message.find('\0', at);
+    const std::string_view part = message.substr(at, nul == std::string_view::npos ? nul : nul - at);
+    out += written ? std::string(part) : platform::Cp1252ToUtf8(part);
+    if (nul == std::string_view::npos) return out;
+    at = nul + 1;
+  }
+}
+
 // Appends UTF-8 text to word: as Windows-1252 bytes to its text, as it is to its written form. A
 // character without a Windows-1252 byte becomes its nearest letter in the text, and the first one
 // met is the word's refusal, which says what to write instead.
@@ -220,6 +240,21 @@ bool IsClipName(std::string_view name) {
   if (dot == std::string_view::npos) return false;
   const std::string ext = ascii::Lower(name.substr(dot));
   return ext == ".avi" || ext == ".mpg" || ext == ".mov";
+}
+
+// Why the player shows nothing for the file of an "image" or a "background-image" ("" when it
+// shows it): it takes a picture's kind from the whole extension after the name's last dot, and a
+// background image plays a clip too.
+std::string PictureFileRefusal(const std::string& keyword, const std::string& name) {
+  if (!PictureExtension(name).empty()) return {};
+  if (keyword == "image")
+    return "\"" + name + "\" is no picture: the player shows only pictures (" + CPage::kImageExtensions +
+           ") in an image and refuses this one with \"Invalid Media Type\" (a clip plays in a video or a "
+           "background-image)";
+  if (keyword == "background-image" && !IsClipName(name))
+    return "\"" + name + "\" is neither a picture (" + CPage::kImageExtensions +
+           ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it";
+  return {};
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
@@ -624,15 +659,8 @@ class Parser {
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
       std::string error;
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
-      // The player takes a picture's kind from the whole extension after the name's last dot.
-      if (keyword == "image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty())
-        Throw(l.number, "\"" + l.words[1].text + "\" is no picture: the player shows only pictures (" +
-                            CPage::kImageExtensions + ") in an image and refuses this one with \"Invalid Media Type\" " +
-                            "(a clip plays in a video or a background-image)");
-      if (keyword == "background-image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty() &&
-          !IsClipName(l.words[1].text))
-        Throw(l.number, "\"" + l.words[1].text + "\" is neither a picture (" + CPage::kImageExtensions +
-                            ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it");
+      if (Keyword(l) == "file")
+        if (const std::string why = PictureFileRefusal(keyword, l.words[1].text); !why.empty()) Throw(l.number, why);
       if (Checking() && Keyword(l) == "file")
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
     });
@@ -1428,7 +1456,8 @@ class Parser {
       // messages): its rectangle against the page, and a template's pictures, which the page's
       // own picture blocks check as they read them.
       const bool fromTemplate = Keyword(l) == "template";
-      const std::string origin = fromTemplate ? " of the template \"" + l.words[1].text + "\"" : "";
+      const std::string origin =
+          fromTemplate ? " of the template \"" + WrittenInMessage(l.words[1].written) + "\"" : "";
       for (size_t i = objects; i < page.objects.size(); ++i) {
         const CDataChunk& object = page.objects[i];
         const char* word = ObjectWord(object.GetName());
@@ -1508,6 +1537,15 @@ class Parser {
       std::string why;
       if (!TemplatePageChunks(ReadIncluded(l.number, l.words[1].text), chunks, why))
         ThrowUtf8(l.number, "the template \"" + l.words[1].written + "\": " + platform::Cp1252ToUtf8(why));
+      // Its pictures are refused as the page's own picture blocks refuse theirs.
+      for (const CDataChunk& c : chunks) {
+        const std::string name = c.GetName();
+        const std::string keyword = name == "IMAGE" ? "image" : name == "BKGIMG" ? "background-image" : "";
+        const std::string why = keyword.empty() ? "" : PictureFileRefusal(keyword, c.GetString(kPictureFileVariable));
+        if (!why.empty())
+          ThrowUtf8(l.number,
+                    "the picture of the template \"" + l.words[1].written + "\": " + platform::Cp1252ToUtf8(why));
+      }
       for (CDataChunk& c : chunks) page.objects.push_back(std::move(c));
       return;
     }
@@ -1595,13 +1633,13 @@ bool ParseCourseDescription(const std::string& text, const std::string& fileName
   // The author reads the messages on a UTF-8 terminal and copies the texts they quote back into the
   // description: the course's Windows-1252 texts in them are turned back into UTF-8.
   for (const ParseError& e : found)
-    error += (error.empty() ? "" : "\n") + at(e.line) + (e.utf8 ? e.message : platform::Cp1252ToUtf8(e.message));
+    error += (error.empty() ? "" : "\n") + at(e.line) + (e.utf8 ? e.message : MessageToUtf8(e.message));
   for (const DescriptionFinding& f : faults)
-    error += (error.empty() ? "" : "\n") + at(f.line) + platform::Cp1252ToUtf8(f.message);
+    error += (error.empty() ? "" : "\n") + at(f.line) + MessageToUtf8(f.message);
   if (warnings) {
     warnings->clear();
     for (const DescriptionFinding& w : doubts)
-      warnings->push_back(at(w.line) + "warning: " + platform::Cp1252ToUtf8(w.message));
+      warnings->push_back(at(w.line) + "warning: " + MessageToUtf8(w.message));
   }
   return error.empty();
 }

@@ -36,6 +36,29 @@ class ScratchFolder {
   std::string m_path;
 };
 
+// The reader with the pages it met counted: a page line takes the objects of one template page,
+// and the objects of a second would be written over the first's (the one page entry), or piled
+// onto one page that was laid out for another.
+class OnePageReader : public CTemplateFileReader {
+ public:
+  // line: the reader's line as it reads, for the line the second page begins on.
+  explicit OnePageReader(const int& line) : m_line(line) {}
+  int SecondPageLine() const { return m_secondPageLine; }
+
+ protected:
+  std::unique_ptr<CPageBuilder> CreatePage(CBookBuilder* book) override {
+    if (++m_pages == 1) return CTemplateFileReader::CreatePage(book);
+    // Without a page builder the reader ends at the page's first value or object.
+    if (m_pages == 2) m_secondPageLine = m_line;
+    return nullptr;
+  }
+
+ private:
+  const int& m_line;
+  int m_pages = 0;
+  int m_secondPageLine = 0;
+};
+
 }  // namespace
 
 bool TemplatePageChunks(const std::string& text, std::vector<CDataChunk>& chunks, std::string& error) {
@@ -53,11 +76,17 @@ bool TemplatePageChunks(const std::string& text, std::vector<CDataChunk>& chunks
       return false;
     }
   }
-  int line = 0, result = 0;
+  int line = 0, result = 0, secondPage = 0;
   {
-    CTemplateFileReader reader;
+    OnePageReader reader(line);
     result = reader.ReadFile(file, line, entry, nullptr);
+    secondPage = reader.SecondPageLine();
   }  // the reader's builders write the entry as they close
+  if (secondPage) {
+    error = "the template has more than one page (its line " + std::to_string(secondPage) +
+            " begins the second): a page takes the objects of one";
+    return false;
+  }
   if (result) {
     std::string why;
     CTemplateReader::GetErrorText(result, why);

@@ -8,7 +8,8 @@
 
 namespace coursebuilder {
 
-// On failure error says which reader error on which line of the template.
+// On failure error says which reader error on which line of the template, or that the template
+// has a second page (a page takes the objects of one).
 bool TemplatePageChunks(const std::string& text, std::vector<CDataChunk>& chunks, std::string& error);
 
 }  // namespace coursebuilder

@@ -34,8 +34,13 @@ namespace {
 
 // The index writer takes only blanks between words and drops a word at the first line end,
 // paragraph mark or full stop, with what follows up to the next blank; a word with a comma
-// after it would hold a non-letter and be dropped whole. These become blanks first.
-bool SeparatesWords(unsigned char c) { return c < 0x20 || c == 0x7f || std::strchr(".,;:!?()[]/\"", c) != nullptr; }
+// after it would hold a non-letter and be dropped whole. These become blanks first, and so do
+// Windows-1252's own quotation marks, guillemets, ellipsis, inverted ! and ? and no-break space,
+// which stand around the words of a German, French or Spanish text as the ASCII marks do.
+bool SeparatesWords(unsigned char c) {
+  return c < 0x20 || c == 0x7f || std::strchr(".,;:!?()[]/\"", c) != nullptr ||
+         std::strchr("\x84\x85\x8B\x93\x94\x9B\xA0\xA1\xAB\xBB\xBF", c) != nullptr;
+}
 
 // The text boxes' text of one page file.
 bool PageWords(const std::string& file, std::string& words) {

@@ -26,7 +26,8 @@ bool AddWordIndex(CourseBuilder& builder, const WordIndexDef& def);
 // The words of each page of the book, as added to the builder so far: entry i holds page i + 1's
 // text boxes' text (each document's text before its formatting section, in the order the page
 // stores the boxes) with line and paragraph ends and the marks that end a word before a blank
-// (. , ; : ! ? ( ) [ ] / and double quotes) turned into blanks, so every word stands alone. The
+// (. , ; : ! ? ( ) [ ] / and double quotes, and Windows-1252's own quotation marks, guillemets,
+// ellipsis, inverted ! and ? and no-break space) turned into blanks, so every word stands alone. The
 // pages are the book's entries up to the first that names no page; a page whose file is missing
 // gives no words, and so does a page the builder leaves out of word indexes (a test's certificate).
 // False, with the reason, when the book is not there or cannot be read.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +279,90 @@ end
     ASSERT_TRUE(buildertest::DecodeWordIndex(index->bytes, words, why)) << why;
     EXPECT_EQ(words, c.words);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A German, French and Polish course's word index holds the words with their accented letters,
+// in Windows-1252's lower case (Python's "...".lower().encode("cp1252")); the course's own
+// quotation marks and guillemets stand around words as the ASCII ones do. The index is read by
+// the test's own decoder of the records.
+TEST(WordIndexCourse, TheCoursesAccentedLettersAreLetters) {
+  const std::string description = R"(
+book A.NAV
+  word-index
+  page
+    title "Deutsch"
+    textbox
+      document
+        run "„Grüße“ zur Übung, Prüfung: GRÖSSE"
+      end
+    end
+  end
+  page
+    title "Français"
+    textbox
+      document
+        run "«Élève» et ŒUVRE, cœur… l’été"
+      end
+    end
+  end
+  page
+    title "Polski"
+    textbox
+      document
+        run "Kraków Übung 2000 a×b"
+      end
+    end
+  end
+end
+)";
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  ASSERT_TRUE(coursebuilder::ParseCourseDescription(description, "t.course", "", builder, error)) << error;
+  const std::vector<coursebuilder::Subfile> subfiles = builder.Subfiles();
+  const coursebuilder::Subfile* index = coursebuilder::FindSubfile(subfiles, "A.IDX");
+  ASSERT_NE(index, nullptr);
+  buildertest::IndexWords words;
+  std::string why;
+  ASSERT_TRUE(buildertest::DecodeWordIndex(index->bytes, words, why)) << why;
+  const buildertest::IndexWords expected = {
+      {"gr\xFC\xDF" "e", {1}}, {"zur", {1}},          {"\xFC" "bung", {1, 3}}, {"pr\xFC" "fung", {1}},
+      {"gr\xF6sse", {1}},      {"\xE9l\xE8ve", {2}},  {"et", {2}},             {"\x9C" "uvre", {2}},
+      {"c\x9C" "ur", {2}},     {"krak\xF3w", {3}},
+  };
+  EXPECT_EQ(words, expected);
+}
+
+// The records of an index as FORMAT.md lays them out, worked by hand: "Ab" on page 2 and "Ü" on
+// page 1. A byte is stored sign-extended (0xFC as 0xFFFC) and compares as a signed value, so "a"
+// hangs at the higher link of "ü"; an ASCII word's records are as they always were.
+TEST(WordIndexCourse, RecordsAreTheFormatsForAsciiAndAccentedWords) {
+  const auto records = [](std::initializer_list<std::array<int32_t, 5>> rows) {
+    std::string bytes;
+    for (const auto& r : rows)
+      for (size_t f = 0; f < 5; ++f)
+        for (int k = 0; k < (f == 0 ? 2 : 4); ++k) bytes += static_cast<char>((static_cast<uint32_t>(r[f]) >> (8 * k)) & 0xFF);
+    return bytes;
+  };
+  coursebuilder::WordIndexDef ascii;
+  ascii.pageTexts = {"", "Ab"};
+  // char, parent, lower, equal, higher
+  EXPECT_EQ(coursebuilder::MakeWordIndexBytes(ascii), records({{'a', -1, -1, 1, -1},
+                                                                {'b', 0, -1, 2, -1},
+                                                                {0, 1, -1, 3, -1},
+                                                                {2, -1, -1, -1, -1}}));
+  coursebuilder::WordIndexDef both;
+  both.pageTexts = {"\xDC", "Ab"};
+  EXPECT_EQ(coursebuilder::MakeWordIndexBytes(both), records({{0xFFFC, -1, -1, 1, 3},
+                                                               {0, 0, -1, 2, -1},
+                                                               {1, -1, -1, -1, -1},
+                                                               {'a', -1, -1, 4, -1},
+                                                               {'b', 3, -1, 5, -1},
+                                                               {0, 4, -1, 6, -1},
+                                                               {2, -1, -1, -1, -1}}));
 }
 
 }  // namespace

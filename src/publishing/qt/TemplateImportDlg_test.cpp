@@ -114,3 +114,35 @@ TEST(InterchangeDialog, ABadFirstTokenIsShownAndTheDialogStays) {
   CInterchangeDlg::GetErrorText(99, text);
   EXPECT_EQ(text, "Unknown error number (99)");
 }
+
+// The player imports a template saved in UTF-8 with a byte-order mark as the builder reads it:
+// the page entry holds the Windows-1252 bytes of its letters (Python's
+// "Übung größer.bmp".encode("cp1252")).
+TEST(InterchangeDialog, ImportsAUnicodeTemplateInTheCoursesLetters) {
+  const std::string dir = testenv::MakeTempDir("interchange");
+  templatetest::WriteSmallCourse(dir + "/c.vcc");
+  templatetest::WriteTextFile(dir + "/page.cxf", "\xEF\xBB\xBFOBJECT:COURSE{ OBJECT:BOOK{ OBJECT:PAGE{\n"
+                                                 "  OBJECT:IMAGE{ XPOS=10; MEDIA=\"Übung größer.bmp\"; };\n};};};\n");
+  CPmtFile pmt;
+  ASSERT_TRUE(pmt.OpenFile(dir + "/c.vcc", 1));
+  ASSERT_TRUE(pmt.LoadTables());
+  storagetest::MessageRecorder boxes;
+  {
+    CInterchangeDlg dlg;
+    dlg.SetCourseFile(&pmt);
+    dlg.SetFileName(dir + "/page.cxf");
+    ShowAndRunImport(dlg);
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(dlg.result(), platform::kIdOk);
+  }
+  CPmtSubfile entry(&pmt);
+  ASSERT_TRUE(entry.Open("TEMP.PG"));
+  std::string bytes(static_cast<size_t>(entry.GetLength()), '\0');
+  ASSERT_EQ(entry.Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+  entry.Close();
+  pmt.Close();
+  const std::vector<CDataChunk> chunks = templatetest::EntryChunks(bytes);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks.front().GetName(), "IMAGE");
+  EXPECT_EQ(chunks.front().GetString(25), "\xDC" "bung gr\xF6\xDF" "er.bmp");
+}

@@ -367,6 +367,36 @@ TEST(WordIndex, BuilderIndexListsFoldsSelectsAndDisplays) {
   EXPECT_EQ(s.host.marked, std::vector<std::string>{"cats"});
 }
 
+// A German, French and Polish course: the dialog lists the words with their accented letters,
+// and the find field selects them by what the learner types in either case (Windows-1252's
+// upper case: "ÜB" for "übung", "ŒU" for "œuvre").
+TEST(WordIndex, AccentedWordsAreListedAndFound) {
+  coursebuilder::WordIndexDef def;
+  def.bookFileName = "LESSONS.NAV";
+  // Python's "Grüße Übung Prüfung", "Élève ŒUVRE cœur" and "Kraków".encode("cp1252").
+  def.pageTexts = {"Gr\xFC\xDF" "e \xDC" "bung Pr\xFC" "fung", "\xC9l\xE8ve \x8C" "UVRE c\x9C" "ur", "Krak\xF3w"};
+  Session s(MakeCourse(coursebuilder::MakeWordIndexBytes(def)));
+  std::vector<std::string> keywords;
+  std::vector<std::pair<std::string, std::string>> chosen;  // typed, chosen keyword
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    for (int i = 0; i < dlg.KeywordList()->count(); ++i)
+      keywords.push_back(dlg.KeywordList()->item(i)->text().toStdString());
+    for (const char* typed : {"ÜB", "grÜ", "PRÜ", "ŒU", "élÈ", "KRAKÓ", "K"}) {
+      dlg.FindEdit()->setText("");
+      dlg.FindEdit()->setText(QString::fromUtf8(typed));
+      chosen.emplace_back(typed, dlg.m_strChosenKeyword);
+    }
+    dlg.reject();
+  });
+  s.commands.OnEditFind();
+  // The list sorts as the list box does, by character without regard to case.
+  EXPECT_EQ(keywords, (std::vector<std::string>{"cœur", "grüße", "kraków", "prüfung", "élève", "übung", "œuvre"}));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ÜB", "\xFC" "bung"}, {"grÜ", "gr\xFC\xDF" "e"}, {"PRÜ", "pr\xFC" "fung"}, {"ŒU", "\x9C" "uvre"},
+      {"élÈ", "\xE9l\xE8ve"}, {"KRAKÓ", "krak\xF3w"}, {"K", "krak\xF3w"}};
+  EXPECT_EQ(chosen, expected);
+}
+
 // The columns of ink a list item's text leaves on the drawn list: from the first to the last
 // column of its rectangle with a pixel unlike the list's background; 0 when none.
 int InkWidthOfItem(const QImage& drawn, const QRect& item, const QColor& background) {
