@@ -43,47 +43,11 @@ bool MakePrivateFolder(const std::string& folder) {
   return ok;
 }
 
-// Whether the bytes are well-formed UTF-8: the players and the desktop open a file by its name as
-// text, and a name of other bytes (a folder from an old archive named in Latin-1) cannot be
-// spelled so.
-bool IsUtf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t more = 0;
-    uint32_t least = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      more = 1;
-      least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      more = 2;
-      least = 0x800;
-    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-      more = 3;
-      least = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= more) return false;
-    uint32_t code = c & (0x3F >> more);
-    for (size_t k = 1; k <= more; ++k) {
-      const unsigned char t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      code = (code << 6) | (t & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
 // A cache folder beside the course is passed over for the private one when a clip's path in it
 // could not be opened by name: longer than the system takes with the longest cache name, or not
 // text at all.
 bool BesideFolderServes(const std::string& folder) {
-  return folder.size() + 1 + kMMCacheFileNameMax < PATH_MAX && IsUtf8(folder);
+  return folder.size() + 1 + kMMCacheFileNameMax < PATH_MAX && platform::IsUtf8(folder);
 }
 
 // A folder beside the course without an index, holding nothing but half copies of players that
@@ -137,7 +101,7 @@ std::string CourseCacheTitle(const std::string& coursePath) {
     return kNoCourseTitle;
   // The clips' paths must be text the players can open by: a name of other bytes is read as the
   // course texts are, and one too long for a folder's name with its number is cut short.
-  if (!IsUtf8(name)) name = platform::Cp1252ToUtf8(name);
+  if (!platform::IsUtf8(name)) name = platform::Cp1252ToUtf8(name);
   constexpr size_t kNameMost = kMMCacheFileNameMax - 17;
   if (name.size() > kNameMost) {
     size_t keep = kNameMost;

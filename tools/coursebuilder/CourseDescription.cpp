@@ -324,25 +324,12 @@ Line SplitWords(std::string_view text, int number) {
   return line;
 }
 
-// Whether text is well-formed UTF-8 (no stray byte, no cut sequence, no overlong form).
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    const size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 // The player records and compares a name typed at its login in Windows-1252, a letter without a
 // byte of its own as its near letter (RecordTypedText, the login's own conversion). A user line
 // refused for such a letter says the line that admits the learner who types the name as the
 // author wrote it, so that the author never guesses a spelling the login would not compare.
 ParseError WithLoginSpelling(ParseError e, std::string_view raw) {
-  if (!IsUtf8(raw)) return e;
+  if (!platform::IsUtf8(raw)) return e;
   const RecordedText near = RecordTypedText(raw);
   if (!near.replaced && !near.lost) return e;
   Line line;
