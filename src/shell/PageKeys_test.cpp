@@ -456,4 +456,80 @@ TEST(PageKeys, ALessonChapterATestAsksFromShowsItsLessonsAndKeepsItsQuestions) {
   EXPECT_EQ(title(), "L3");
 }
 
+// After a jump that returns at the end of the chapter, Next passes over a question page a test
+// asks from as over a hidden one; when that page starts the next chapter, passing it ends the
+// chapter, and Next returns instead of showing the lesson beyond it.
+TEST(PageKeys, PassingOverAChaptersQuestionStartLeavesTheChapter) {
+  const char course[] = R"(settings
+  width 640
+  height 480
+  screen-size 0
+end
+
+test FINAL.TST
+  title "Final"
+  book CHAPTERS.NAV ask 0 order forward
+end
+
+book MAIN.NAV
+  title "Main"
+  id 1
+  page
+    title "Start"
+    button
+      place 40 120 160 32
+      action
+        id 1
+        jump "C0"
+        scope 2
+      end
+    end
+  end
+end
+
+book CHAPTERS.NAV
+  title "Chapters"
+  id 3
+  page
+    title "C0"
+    chapter "One"
+  end
+  page
+    title "C1"
+  end
+  page
+    title "C2"
+    chapter "Two"
+    question TF
+      place 40 40 400 140
+      name "Paris"
+      answer correct 10 "True"
+      answer incorrect 0 "False"
+    end
+  end
+  page
+    title "C3"
+  end
+end
+)";
+  const std::string description = testenv::MakeTempDir("chapter-keys") + "/chapters.course";
+  std::ofstream(description) << course;
+  const std::string path = viewtest::BuildDescribedCourse(description.c_str(), "chapter-keys");
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  viewtest::OpenCourse c(path);
+  ASSERT_TRUE(c.opened);
+  c.ShowFirst();
+  auto title = [&c] { return c.view.GetCurrentPage() ? c.view.GetCurrentPage()->GetTitle() : std::string("(none)"); };
+  ASSERT_EQ(title(), "Start");
+  ASSERT_NE(c.ButtonWindow(0), nullptr);
+  c.Click(c.ButtonWindow(0));
+  ASSERT_EQ(title(), "C0");
+  for (const char* expected : {"C1", "Start"}) {
+    c.view.OnPageNext();
+    c.Drain();
+    EXPECT_EQ(title(), expected);
+  }
+  EXPECT_TRUE(c.view.PageStack().IsEmpty());
+}
+
 }  // namespace
