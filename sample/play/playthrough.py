@@ -285,20 +285,16 @@ def image_places(description):
     return places
 
 
-def keys_enter_the_questions(p, home, questions, what, origin=(0, 0), home_at=(600, 300)):
-    """Outside a test, Page Down on a book's last page turns to the first page of the next book, as
-    Next does, though a test takes its questions from that book; Page Up comes back. home is the
-    colour of the page left (at home_at of the page), questions that of the first question page (at
-    600,20)."""
-    p.s.xdotool('windowfocus', '--sync', p.s.main_window())
-    p.s.key('Next')
-    p.s.wait_for('%s: the questions after Page Down' % what,
-                 page_colour_at(origin[0] + 600, origin[1] + 20, questions))
-    p.check_no_box('%s, on the questions outside the test,' % what)
-    p.s.key('Prior')
-    p.s.wait_for('%s: back after Page Up' % what,
-                 page_colour_at(origin[0] + home_at[0], origin[1] + home_at[1], home))
-    p.check_no_box('%s, back from the questions,' % what)
+def keys_keep_the_questions(p, home, questions, what, origin=(0, 0), home_at=(600, 300), keys=('Next', 'Next', 'Prior')):
+    """Outside a test, Page Down on a book's last page never turns to the next book when each of its
+    pages holds questions a test asks (they show only behind the test's login), and Page Up on the
+    course's first page does nothing: pressing keys leaves the page as it was. home is the colour
+    of the page (at home_at of the page), questions that of the first question page (at 600,20)."""
+    shot = keys_hold_the_page(p, list(keys), '%s: %s' % (what, ' '.join(keys)), origin=origin)
+    if close(shot.pixel(origin[0] + 600, origin[1] + 20), colour(questions)):
+        raise AssertionError('%s: the test\'s questions show outside the test' % what)
+    if not close(shot.pixel(origin[0] + home_at[0], origin[1] + home_at[1]), colour(home)):
+        raise AssertionError('%s: the page left after Page Down and Page Up' % what)
 
 
 def keys_hold_the_page(p, keys, what, origin=(0, 0), size=(640, 480)):
@@ -353,8 +349,9 @@ def play_test_demo(p):
     shot = p.s.wait_for('the welcome page', page_colour_at(600, 300, welcome))
     time.sleep(0.3)
     p.same_as_own(p.s.capture(), own, 640, 480, 'the welcome page')
-    # The exam's questions are the book after the welcome page's: the page keys turn to them and back.
-    keys_enter_the_questions(p, welcome, 0x00E0FFE0, 'the welcome page, outside the test')
+    # The exam's questions are the book after the welcome page's: the page keys never show them
+    # outside the test.
+    keys_keep_the_questions(p, welcome, 0x00E0FFE0, 'the welcome page, outside the test')
     p.s.click(120, 136)  # "Start the test"
     take_the_test(p, (565, 436), (555, 436), 0x00E0FFE0, 0x00E0E0FF, 'Final exam',
                   lambda p, next_button: answer_and_come_back(
@@ -983,9 +980,9 @@ def play_opened_from_the_menu(p):
         raise AssertionError('no menu bar above the page (the page starts at row %d)' % top)
     if h < top + 480 or not close(shot.pixel(600, y + top + 479), welcome):
         raise AssertionError('the page is cut: it starts at row %d of a %d-row window' % (top, h))
-    # Opened from the menu as from the command line: the page keys turn to the exam's questions, the
-    # next book, and back.
-    keys_enter_the_questions(p, 0x00FFE0C0, 0x00E0FFE0, 'the welcome page opened from the menu', origin=(x, top))
+    # Opened from the menu as from the command line: the page keys leave the welcome page as it is,
+    # the exam's questions (the next book) behind the test's login.
+    keys_keep_the_questions(p, 0x00FFE0C0, 0x00E0FFE0, 'the welcome page opened from the menu', origin=(x, top))
     # File > Print Setup, through the menu's keys: centred on the player and whole on the screen.
     main_window = p.s.main_window()
     main = p.s.geometry(main_window)
@@ -1067,8 +1064,9 @@ def play_tour(p):
     p.s.wait_for('more questions', lambda shot: close(shot.pixel(630, 430), colour(0x00FFF0E0)))
     p.s.click(*next_button)
     p.s.wait_for('the test page', page_colour_at(630, 20, 0x00E0E0FF))
-    # The test's questions are the book after this one: the page keys turn to them and back.
-    keys_enter_the_questions(p, 0x00E0E0FF, 0x00E0FFE0, 'the tour\'s last page, outside the test', home_at=(630, 20))
+    # The test's questions are the book after this one: Page Down never shows them outside the test.
+    keys_keep_the_questions(p, 0x00E0E0FF, 0x00E0FFE0, 'the tour\'s last page, outside the test', home_at=(630, 20),
+                            keys=('Next', 'Next'))
     # The test admits the learners its page names (Smith or Jones), no one else.
     p.s.click(130, 156)  # "Start the test"
     login = p.s.wait_window('Login')

@@ -5,6 +5,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Random.h"
+#include "storage/Page.h"
 #include "scoring/TestCfg.h"
 #include "scoring/TestEditing.h"
 
@@ -166,28 +167,48 @@ std::unique_ptr<CTestBook> AssembleTestBook(CNavObjArray& books, const std::stri
   return test;
 }
 
-std::vector<CertificatePageRef> FindCertificatePages(CPmtFile* pmt) {
-  std::vector<CertificatePageRef> pages;
+CTestKeptPages::CTestKeptPages(CPmtFile* pmt) : m_pmt(pmt) {
   for (const TestListRow& row : FindCourseTests(pmt)) {
     CTestCfg cfg;
     cfg.SetCourseFile(pmt);
-    if (cfg.Load(row.fileName) && cfg.m_nShowCertificate)
-      pages.push_back({cfg.m_nCertificateBookId, cfg.m_certificateGuid});
+    if (!cfg.Load(row.fileName)) continue;
+    if (cfg.m_nShowCertificate) m_certificates.push_back({cfg.m_nCertificateBookId, cfg.m_certificateGuid});
+    for (int32_t e = 0; e < cfg.GetSize(); ++e) {
+      const CTestCfgElement element = cfg.GetElement(e);
+      if (element.GetInclude() == 1 &&
+          std::find(m_questionBooks.begin(), m_questionBooks.end(), element.GetBookFile()) == m_questionBooks.end())
+        m_questionBooks.push_back(element.GetBookFile());
+    }
   }
-  return pages;
 }
 
-bool IsCertificatePage(const std::vector<CertificatePageRef>& certificates, const CNavObjBase& book, int32_t index) {
+bool CTestKeptPages::IsCertificate(const CNavObjBase& book, int32_t index) const {
   if (!book.IsValidPage(index)) return false;
   const int32_t bookId = book.GetPageBookId(index);
   const CGuid guid = book.GetPageGuid(index);
-  return std::any_of(certificates.begin(), certificates.end(),
-                     [&](const CertificatePageRef& c) { return c.bookId == bookId && c.guid == guid; });
+  return std::any_of(m_certificates.begin(), m_certificates.end(),
+                     [&](const PageRef& c) { return c.bookId == bookId && c.guid == guid; });
 }
 
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt) {
+bool CTestKeptPages::IsQuestionOfATest(const CNavObjArray& books, const CNavObjBase& book, int32_t index) {
   if (dynamic_cast<const CTestBook*>(&book)) return true;
-  return IsCertificatePage(FindCertificatePages(pmt), book, index);
+  if (!book.IsValidPage(index) || m_questionBooks.empty()) return false;
+  const PageRef page{book.GetPageBookId(index), book.GetPageGuid(index)};
+  auto same = [&page](const PageRef& other) { return other.bookId == page.bookId && other.guid == page.guid; };
+  bool listed = false;
+  for (int32_t i = 0; i < books.GetSize() && !listed; ++i) {
+    const CNavObjBase* source = books.GetAt(i);
+    if (!source || dynamic_cast<const CTestBook*>(source) ||
+        std::find(m_questionBooks.begin(), m_questionBooks.end(), source->GetFileName()) == m_questionBooks.end())
+      continue;
+    listed = source->FindPage(page.bookId, page.guid) != -1;
+  }
+  if (!listed) return false;
+  for (const ReadPage& read : m_read)
+    if (same(read.page)) return read.holdsQuestion;
+  const bool holds = CPage::HoldsQuestion(m_pmt, book.GetPageFileName(index));
+  m_read.push_back({page, holds});
+  return holds;
 }
 
 bool IsTestBookTitle(const std::string& title) {

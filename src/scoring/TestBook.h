@@ -38,20 +38,39 @@ class CTestBook : public CNavObjBase {
 // Whether a title is a test book's ("...TST", exact case).
 bool IsTestBookTitle(const std::string& title);
 
-// The pages the course's tests show a passing learner (of the tests that show a certificate), by
-// book id and GUID.
-struct CertificatePageRef {
-  int32_t bookId = -1;
-  CGuid guid;
-};
-std::vector<CertificatePageRef> FindCertificatePages(CPmtFile* pmt);
-// Whether page index of the book is one of those.
-bool IsCertificatePage(const std::vector<CertificatePageRef>& certificates, const CNavObjBase& book, int32_t index);
+// The pages a course keeps for its tests, which no road shows outside them: a test's certificate
+// page (shown only at the end of a test the learner passed), the pages of a test book a test
+// assembled, and the question pages of the books a test takes its questions from. The other pages
+// of such a book are lessons: they stay the learner's to read.
+class CTestKeptPages {
+ public:
+  // Reads the course's test configurations.
+  explicit CTestKeptPages(CPmtFile* pmt);
 
-// Whether the course keeps page index of the book for its tests: a page of the test book a running
-// test assembled, or a test's certificate page. The books a test takes its questions from are
-// lessons too: a learner pages through them as Next does.
-bool IsTestOnlyPage(const CNavObjBase& book, int32_t index, CPmtFile* pmt);
+  // Whether page index of the book is a certificate page of one of the course's tests.
+  bool IsCertificate(const CNavObjBase& book, int32_t index) const;
+  // Whether page index of the book is a page a test asks its questions on: a page of a test book,
+  // or a page that holds a scored question and that a book a test takes its questions from lists
+  // (matched as the assembly matches its rows: included rows, by the book's exact file name). The
+  // page is matched by its book id and GUID, so it is found in whichever book of books lists it.
+  // Each page file is read once, quietly: a page that cannot be read holds no question.
+  bool IsQuestionOfATest(const CNavObjArray& books, const CNavObjBase& book, int32_t index);
+
+ private:
+  struct PageRef {
+    int32_t bookId = -1;
+    CGuid guid;
+  };
+  struct ReadPage {
+    PageRef page;
+    bool holdsQuestion = false;
+  };
+
+  CPmtFile* m_pmt = nullptr;
+  std::vector<PageRef> m_certificates;
+  std::vector<std::string> m_questionBooks;  // file names of the books a test takes its questions from
+  std::vector<ReadPage> m_read;
+};
 
 // Assembles a new test book over the books of the array (the book is not added to it) through the
 // installed assembly; title receives the test's title. None when no test book can be built.

@@ -1,5 +1,7 @@
 #include "shell/CorvaneView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -155,7 +157,7 @@ void CCorvaneView::OnInitialUpdate() {
   CFunctionTrace trace("CCorvaneView::OnInitialUpdate");
   WaitCursor wait;
   DeleteCurrentPage();
-  m_certificates.reset();
+  m_keptPages.reset();
   if (!m_pDocument || !m_pDocument->GetCourseFile().IsOpen()) return;
   show();
   Trace("Loading course settings");
@@ -191,18 +193,20 @@ void CCorvaneView::OnCourseReset() {
   m_jump.Clear();
   m_pSelectedEditor = nullptr;
   m_tests.Reset();
-  m_certificates.reset();
+  m_keptPages.reset();
 }
 
 void CCorvaneView::OnTimer(int id) {
   if (m_nFirstPageTimer != 0 && id == m_nFirstPageTimer) {
     KillTimer(id);
     m_nFirstPageTimer = 0;
-    // A first book without a page (a placeholder) would leave the learner an empty window with
-    // no way on: the course starts in the first book that has a page to show.
+    // A first book without a page (a placeholder), or with none a learner may see outside a test,
+    // would leave the learner an empty window with no way on: the course starts in the first book
+    // that has a page to show.
+    auto showsAPage = [this](CNavObjBase& b) { return b.IsValidPage(0) && FirstPageToShow(b) != -1; };
     CNavObjBase* book = GetCurrentBook();
-    for (int32_t i = 0; book && !book->IsValidPage(0) && i < Books().GetSize(); ++i)
-      if (CNavObjBase* other = Books().GetAt(i); other && other->IsValidPage(0)) {
+    for (int32_t i = 0; book && !showsAPage(*book) && i < Books().GetSize(); ++i)
+      if (CNavObjBase* other = Books().GetAt(i); other && showsAPage(*other)) {
         Books().SetCurrentBook(other);
         break;
       }
@@ -220,8 +224,25 @@ void CCorvaneView::DeleteCurrentPage() {
 bool CCorvaneView::MayShowPage(const CNavObjBase& book, int32_t index) {
   // A certificate is the reward of a pass: only the end of a test the learner passed shows it.
   if (m_tests.IsCertificateShown()) return true;
-  if (!m_certificates) m_certificates = FindCertificatePages(m_pDocument ? &m_pDocument->GetCourseFile() : nullptr);
-  return !IsCertificatePage(*m_certificates, book, index);
+  if (!m_keptPages) m_keptPages.emplace(m_pDocument ? &m_pDocument->GetCourseFile() : nullptr);
+  if (m_keptPages->IsCertificate(book, index)) return false;
+  // A test's questions stay behind its login; the lesson pages around them are the learner's.
+  return IsTestRunning() || !m_keptPages->IsQuestionOfATest(Books(), book, index);
+}
+
+int32_t CCorvaneView::PageToShow(CNavObjBase& book, int32_t from, bool forward, bool skipHidden,
+                                 bool* passedChapterStart) {
+  for (int32_t i = from; i >= 0 && i < book.GetPageCount(); i += forward ? 1 : -1) {
+    if (!book.IsValidPage(i) || (skipHidden && book.IsPageHidden(i))) continue;
+    if (MayShowPage(book, i)) return i;
+    if (passedChapterStart && book.IsChapterStart(i)) *passedChapterStart = true;
+  }
+  return -1;
+}
+
+int32_t CCorvaneView::FirstPageToShow(CNavObjBase& book) {
+  if (!book.IsValidPage(0) || MayShowPage(book, 0)) return 0;
+  return PageToShow(book, 1, true, true, nullptr);
 }
 
 void CCorvaneView::GoToPage(int32_t index, int32_t save) {
@@ -254,13 +275,19 @@ BOOL CCorvaneView::GoToPageByGuid(int32_t bookId, const CGuid& guid) {
   return 1;
 }
 
-void CCorvaneView::OnPageFirst() { GoToPage(0, 1); }
+void CCorvaneView::OnPageFirst() {
+  CNavObjBase* book = GetCurrentBook();
+  const int32_t first = book ? FirstPageToShow(*book) : 0;
+  if (first != -1) GoToPage(first, 1);
+}
 
 void CCorvaneView::OnPageLast() {
   CNavObjBase* book = GetCurrentBook();
   if (!book) return;
   const int32_t last = book->GetLastPage();
-  if (last != -1) GoToPage(last, 1);
+  if (last == -1) return;
+  const int32_t shown = PageToShow(*book, last, false, false, nullptr);
+  if (shown != -1) GoToPage(shown, 1);
 }
 
 int32_t CCorvaneView::GetJumpMode() const { return m_model.GetPageStack().GetTopFlag(m_nDefaultMode); }
@@ -276,24 +303,32 @@ BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
   CNavObjBase* book = GetCurrentBook();
   if (!book) return 1;
   const int32_t mode = GetJumpMode();
-  const int32_t target = forward ? book->GetNextPage(1) : book->GetPrevPage(1);
-  MoveStep step = DecideMove(mode, target != -1, target != -1 && book->IsChapterStart(target));
-  // Forward lands on the following book's first page, backward on the previous book's last.
+  // A page that may not show now (a certificate outside a pass, a test's question outside the
+  // test) is passed over as a hidden page is, so the pages beyond it stay within reach; passing a
+  // chapter's start that way leaves the chapter.
+  const int32_t current = book->GetCurrentPage();
+  bool chapterStart = false;
+  const int32_t target = forward ? PageToShow(*book, std::max(current + 1, 0), true, true, &chapterStart)
+                                 : PageToShow(*book, std::min(current, book->GetPageCount()) - 1, false, true,
+                                              &chapterStart);
+  if (target != -1 && book->IsChapterStart(target)) chapterStart = true;
+  MoveStep step = DecideMove(mode, target != -1, chapterStart);
+  // Forward lands on the first page of the following book that has one to show, backward on the
+  // last of the previous such book.
   CNavObjBase* other = nullptr;
   int32_t otherPage = -1;
   if (step == MoveStep::kAdvanceBook) {
-    other = forward ? Books().GetNextBook(1) : Books().GetPrevBook(1);
-    if (other) otherPage = forward ? other->GetFirstPage(1) : other->GetLastPage();
+    const int32_t at = Books().Find(book);
+    for (int32_t i = at + (forward ? 1 : -1); at >= 0 && i >= 0 && i < Books().GetSize() && !other;
+         i += forward ? 1 : -1) {
+      CNavObjBase* next = Books().GetAt(i);
+      if (!next) break;
+      otherPage = forward ? PageToShow(*next, 0, true, true, nullptr)
+                          : PageToShow(*next, next->GetPageCount() - 1, false, false, nullptr);
+      if (otherPage != -1) other = next;
+    }
   }
-  if (byKey) {
-    // The course's tests are only looked up for a page the keys might show outside a test.
-    const bool testRunning = IsTestRunning() != 0;
-    CPmtFile* pmt = m_pDocument ? &m_pDocument->GetCourseFile() : nullptr;
-    bool testOnly = false;
-    if (!testRunning && step == MoveStep::kShowPage) testOnly = IsTestOnlyPage(*book, target, pmt);
-    if (!testRunning && other) testOnly = IsTestOnlyPage(*other, otherPage, pmt);
-    step = DecideKeyMove(step, testRunning, testOnly);
-  }
+  if (byKey) step = DecideKeyMove(step, IsTestRunning() != 0);
   switch (step) {
     case MoveStep::kShowPage: GoToPage(target, mode == 0 ? save : 1); return 1;
     case MoveStep::kAdvanceBook:

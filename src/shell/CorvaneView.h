@@ -52,8 +52,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // Drops everything of the open course and leaves the view empty.
   void ResetView();
   void GoToPage(int32_t index, int32_t save) override;
-  // Whether page index of the book may show now: every page but a test's certificate, which shows
-  // only at the end of a test the learner passed. GoToPage and the deferred jump refuse the rest.
+  // Whether page index of the book may show now: every page but those the course keeps for its
+  // tests (CTestKeptPages): a certificate shows only at the end of a test the learner passed, a
+  // test's questions only in a running test. GoToPage and the deferred jump refuse the rest.
   bool MayShowPage(const CNavObjBase& book, int32_t index);
   BOOL GoToPageByGuid(int32_t bookId, const CGuid& guid);
   void OnPageFirst();
@@ -209,6 +210,12 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // applies to a page of the same book in mode 0 and to a book advance; byKey takes only the
   // steps the page keys may (DecideKeyMove).
   BOOL MovePage(bool forward, BOOL save, bool byKey);
+  // The first page from entry from on (forward) or back that may show, passing over empty entries,
+  // hidden ones when skipHidden, and those MayShowPage refuses (passedChapterStart, if given, is set
+  // when one of those starts a chapter); -1 when none.
+  int32_t PageToShow(CNavObjBase& book, int32_t from, bool forward, bool skipHidden, bool* passedChapterStart);
+  // The page First shows: entry 0, or the first page after it that may show when it may not.
+  int32_t FirstPageToShow(CNavObjBase& book);
   UpdateFacts CurrentFacts() const;
   void CaptureWindowOnAltRelease();
 
@@ -221,8 +228,8 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   int32_t m_nDefaultMode = 0;
   int m_nFirstPageTimer = 0;
   CQueuedJump m_jump;
-  // The open course's certificate pages, read once it shows a page.
-  std::optional<std::vector<CertificatePageRef>> m_certificates;
+  // The pages the open course keeps for its tests, read once it shows a page.
+  std::optional<CTestKeptPages> m_keptPages;
   int32_t m_bClipboardFilled[3] = {0, 0, 0};  // image, function button, question; nothing fills them
   CViewTests m_tests{m_model, *this};
   CCourseOps m_courseOps{m_model, *this};

@@ -12,10 +12,10 @@ MoveStep DecideMove(int32_t mode, bool hasPage, bool chapterStart) {
   }
 }
 
-MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly) {
+MoveStep DecideKeyMove(MoveStep step, bool testRunning) {
   switch (step) {
-    case MoveStep::kShowPage: return testRunning || !targetTestOnly ? step : MoveStep::kNothing;
-    case MoveStep::kAdvanceBook: return !testRunning && !targetTestOnly ? step : MoveStep::kNothing;
+    case MoveStep::kShowPage: return step;
+    case MoveStep::kAdvanceBook: return !testRunning ? step : MoveStep::kNothing;
     // Mode 5 is the certificate page's: the test is scored and its end is all that is left.
     case MoveStep::kEndTest: return step;
     default: return MoveStep::kNothing;

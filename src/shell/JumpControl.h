@@ -24,10 +24,10 @@ MoveStep DecideMove(int32_t mode, bool hasPage, bool chapterStart);
 // What Page Down (Page Up) takes of the step Next (Previous) decides. The keys only turn pages: a
 // return and the question whether a test may end are left to the course's buttons; on a test's
 // certificate page they give the test's end, as Next does there, so no learner is held on a page
-// whose author gave it no way on. During a running
-// test they stay within the book on show; outside it they never show a page the course keeps for
-// its tests (targetTestOnly), whether in the book on show or in the book that follows (precedes).
-MoveStep DecideKeyMove(MoveStep step, bool testRunning, bool targetTestOnly);
+// whose author gave it no way on. During a running test they stay within the book on show. (The
+// page a step shows is never one the course keeps for its tests outside them: Next, Previous and
+// the keys alike pass over those pages.)
+MoveStep DecideKeyMove(MoveStep step, bool testRunning);
 
 // Next and Previous are disabled without a book, and in mode 0 with an empty return stack when
 // neither the book nor another book has a page to move to.

@@ -22,24 +22,29 @@ TEST(JumpControl, MoveStepPerMode) {
     EXPECT_EQ(DecideMove(c.mode, c.hasPage, c.chapterStart), c.step) << c.mode << c.hasPage << c.chapterStart;
 }
 
-// The page keys take only a page to show: in a test any page of its book, outside it none the
-// course keeps for a test; returns and the question whether to end a test stay with the course's
-// buttons, but on the certificate page (mode 5) they end the test as Next does.
+// The page keys take only a page to show: in a test any page of its book, outside it the next
+// book's too (the pages a course keeps for its tests are passed over before the step is decided,
+// PageKeys); returns and the question whether to end a test stay with the course's buttons, but on
+// the certificate page (mode 5) they end the test as Next does.
 TEST(JumpControl, PageKeysTakeOnlyPageTurns) {
   const MoveStep S = MoveStep::kShowPage, A = MoveStep::kAdvanceBook, N = MoveStep::kNothing;
   struct Case {
     MoveStep step;
-    bool testRunning, testOnly;
+    bool testRunning;
     MoveStep key;
   } const cases[] = {
-      {S, false, false, S}, {S, false, true, N}, {S, true, false, S}, {S, true, true, S},
-      {A, false, false, A}, {A, false, true, N}, {A, true, false, N}, {A, true, true, N},
-      {MoveStep::kReturn, false, false, N},     {MoveStep::kAskEndTest, true, false, N},
-      {MoveStep::kEndTest, true, false, MoveStep::kEndTest}, {N, false, false, N},
+      {S, false, S},
+      {S, true, S},
+      {A, false, A},
+      {A, true, N},
+      {MoveStep::kReturn, false, N},
+      {MoveStep::kReturn, true, N},
+      {MoveStep::kAskEndTest, true, N},
+      {MoveStep::kEndTest, true, MoveStep::kEndTest},
+      {N, false, N},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DecideKeyMove(c.step, c.testRunning, c.testOnly), c.key)
-        << static_cast<int>(c.step) << c.testRunning << c.testOnly;
+    EXPECT_EQ(DecideKeyMove(c.step, c.testRunning), c.key) << static_cast<int>(c.step) << c.testRunning;
 }
 
 TEST(JumpControl, MoveEnabled) {

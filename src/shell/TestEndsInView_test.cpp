@@ -16,8 +16,9 @@
 namespace {
 
 // Main (id 1): the welcome page with a score display and the button that starts the test; the
-// test's question in Questions (id 2); the certificate page of the test in Awards (id 3), without a
-// button, as courses were made before the builder asked for a way on (so its checks are off).
+// test's question in Questions (id 2); a lesson (id 4); the certificate page of the test in Awards
+// (id 3), without a button, as courses were made before the builder asked for a way on (so its
+// checks are off), and a page after it.
 const char kCourse[] = R"(unchecked-references
 settings
   width 640
@@ -75,12 +76,23 @@ book QUESTIONS.NAV
   end
 end
 
+book LESSONS.NAV
+  title "Lessons"
+  id 4
+  page
+    title "Lesson"
+  end
+end
+
 book AWARDS.NAV
   title "Awards"
   id 3
   page
     title "Certificate"
     guid 3 3 0 0
+  end
+  page
+    title "After the certificate"
   end
 end
 )";
@@ -165,7 +177,7 @@ TEST(TestEndsInView, AfterTheTestThePageItStartedFromShowsNoScore) {
 
 // Every road a learner who has not passed could take to the certificate page: the contents and
 // bookmarks (which choose the book, then the page), the Index, a jump and a jump that returns, and
-// the page keys and Next from the page before it.
+// Next, Previous and the page keys on either side of it, which step over it to the page beyond.
 TEST(TestEndsInView, NoRoadShowsTheCertificateToALearnerWhoHasNotPassed) {
   const std::string path = BuildCourse(kCourse, "certificate-unearned");
   ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
@@ -180,22 +192,26 @@ TEST(TestEndsInView, NoRoadShowsTheCertificateToALearnerWhoHasNotPassed) {
     const char* what;
     Position from;
     std::function<void()> take;
+    Position to;
   };
   const Road roads[] = {
       {"a chosen page of another book (contents, bookmarks, the Index)", {1, 0}, [&] {
          view.Books().SetCurrentBook(awards);
          view.GoToPage(0, 1);
-       }},
+       }, {1, 0}},
       {"a jump", {1, 0}, [&] {
          view.QueueJump(kJumpShowPage, certificate, "", 3, 0);
          view.PerformQueuedJump();
-       }},
+       }, {1, 0}},
       {"a jump that returns", {1, 0}, [&] {
          view.QueueJump(kJumpAndReturn, certificate, "", 3, 1);
          view.PerformQueuedJump();
-       }},
-      {"Next from the last page of the book before", {2, 0}, [&] { view.OnPageNext(); }},
-      {"Page Down from the last page of the book before", {2, 0}, [&] { view.OnPageKey(true); }},
+       }, {1, 0}},
+      {"Next from the last page of the book before", {4, 0}, [&] { view.OnPageNext(); }, {3, 1}},
+      {"Page Down from the last page of the book before", {4, 0}, [&] { view.OnPageKey(true); }, {3, 1}},
+      {"Previous from the page after", {3, 1}, [&] { view.OnPagePrevious(); }, {4, 0}},
+      {"Page Up from the page after", {3, 1}, [&] { view.OnPageKey(false); }, {4, 0}},
+      {"First in its book", {3, 1}, [&] { view.OnPageFirst(); }, {3, 1}},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
@@ -204,8 +220,10 @@ TEST(TestEndsInView, NoRoadShowsTheCertificateToALearnerWhoHasNotPassed) {
     ASSERT_EQ(Where(view), road.from);
     road.take();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Where(view), road.from);
-    EXPECT_EQ(view.GetCurrentBook(), view.FindBook(road.from.first)) << "the book of the page shown";
+    EXPECT_EQ(Where(view), road.to);
+    EXPECT_EQ(view.GetCurrentBook(), view.FindBook(road.to.first)) << "the book of the page shown";
+    ASSERT_NE(view.GetCurrentPage(), nullptr);
+    EXPECT_NE(view.GetCurrentPage()->GetTitle(), "Certificate");
     EXPECT_TRUE(view.PageStack().IsEmpty());
   }
   view.Books().SetCurrentBook(view.FindBook(1));
@@ -216,6 +234,85 @@ TEST(TestEndsInView, NoRoadShowsTheCertificateToALearnerWhoHasNotPassed) {
   ASSERT_TRUE(viewtest::PressAnswer(view, "Yes"));
   view.OnPageNext();
   EXPECT_TRUE(testing_support::RunUntil([&] { return Where(view) == Position(3, 0); }));
+}
+
+// Next, Previous, First and Last pressed on the page's own buttons, and the page keys: outside a
+// pass each steps over a certificate page to the page beyond it, in the middle of a book, at its
+// end with books after it and at its start. The pages are named after their place: "1.0" is page
+// 0 of the book of id 1.
+TEST(TestEndsInView, NextPreviousAndThePageKeysStepOverACertificate) {
+  std::string text = "settings\n  width 640\n  height 480\n  screen-size 0\nend\n";
+  // One test for each certificate: in the middle of book 1, at the end of book 2, at the start of
+  // book 4.
+  for (const std::string id : {"1", "2", "4"})
+    text += "test C" + id + ".TST\n  title \"Final\"\n  certificate 1\n  minimum 50\n  certificate-book " + id +
+            "\n  certificate-guid " + id + " " + id + " 7 0\n  certificate-page \"Certificate\"\n" +
+            "  book QUESTIONS.NAV ask 0 order forward\nend\n";
+  const struct {
+    int id;
+    std::vector<std::string> pages;  // "Certificate" for the certificate page
+  } books[] = {
+      {1, {"1.0", "Certificate", "1.2"}},
+      {2, {"2.0", "2.1", "Certificate"}},
+      {3, {"3.0"}},
+      {4, {"Certificate", "4.1", "4.2"}},
+  };
+  for (const auto& book : books) {
+    text += "book B" + std::to_string(book.id) + ".NAV\n  title \"Book " + std::to_string(book.id) + "\"\n  id " +
+            std::to_string(book.id) + "\n";
+    for (const std::string& page : book.pages) {
+      text += "  page\n    title \"" + page + "\"\n";
+      if (page == "Certificate") text += "    guid " + std::to_string(book.id) + " " + std::to_string(book.id) + " 7 0\n";
+      // First, Previous, Next and Last, in that order.
+      int x = 40;
+      for (int action : {256, 257, 258, 259}) {
+        text += "    button\n      place " + std::to_string(x) + " 420 80 32\n      action\n        id " +
+                std::to_string(action) + "\n      end\n    end\n";
+        x += 100;
+      }
+      text += "  end\n";
+    }
+    text += "end\n";
+  }
+  text += "book QUESTIONS.NAV\n  title \"Questions\"\n  id 9\n  page\n    title \"Q0\"\n    question MC\n"
+          "      place 40 40 400 140\n      name \"First\"\n      answer correct 10 \"Yes\"\n"
+          "      answer incorrect 0 \"No\"\n    end\n  end\nend\n";
+  const std::string path = BuildCourse(text, "certificate-stepped-over");
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  enum Button { kFirst, kPrevious, kNext, kLast, kPageDown, kPageUp };
+  struct Case {
+    Position from;
+    Button road;
+    const char* to;
+  };
+  const Case cases[] = {
+      {{1, 0}, kNext, "1.2"},     {{1, 0}, kPageDown, "1.2"}, {{1, 2}, kPrevious, "1.0"},
+      {{1, 2}, kPageUp, "1.0"},   {{1, 2}, kFirst, "1.0"},    {{1, 0}, kLast, "1.2"},
+      {{2, 1}, kNext, "3.0"},     {{2, 1}, kPageDown, "3.0"}, {{3, 0}, kPrevious, "2.1"},
+      {{3, 0}, kPageUp, "2.1"},   {{2, 0}, kLast, "2.1"},     {{3, 0}, kNext, "4.1"},
+      {{3, 0}, kPageDown, "4.1"}, {{4, 1}, kPrevious, "3.0"}, {{4, 1}, kPageUp, "3.0"},
+      {{4, 2}, kFirst, "4.1"},
+  };
+  const char* const names[] = {"First", "Previous", "Next", "Last", "Page Down", "Page Up"};
+  viewtest::OpenCourse c(path);
+  ASSERT_TRUE(c.opened);
+  c.ShowFirst();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.from.first) + "." + std::to_string(k.from.second) + " " + names[k.road]);
+    c.view.Books().SetCurrentBook(c.view.FindBook(k.from.first));
+    c.view.GoToPage(k.from.second, 1);
+    ASSERT_EQ(c.Position(), k.from);
+    if (k.road == kPageDown || k.road == kPageUp) {
+      c.view.OnPageKey(k.road == kPageDown);
+      c.Drain();
+    } else {
+      ASSERT_NE(c.ButtonWindow(k.road), nullptr);
+      c.Click(c.ButtonWindow(k.road));
+    }
+    ASSERT_NE(c.view.GetCurrentPage(), nullptr);
+    EXPECT_EQ(c.view.GetCurrentPage()->GetTitle(), k.to);
+    EXPECT_EQ(c.view.GetCurrentBook()->GetPageTitle(c.view.GetCurrentBook()->GetCurrentPage()), k.to);
+  }
 }
 
 // A certificate page with no button: Page Down, Page Up and Next each end the test there as Next

@@ -57,11 +57,11 @@ std::string HeaderName(std::span<const uint8_t> stream, size_t offset) {
 
 // A compressed page: after its mark, the inflated and the packed size (32 bits each), then the
 // packed data. read gives the bytes after the mark in order (fewer at the end of the file);
-// length is the whole file's. Refused, reported, when the sizes or the data do not hold.
+// length is the whole file's. Refused (reported, if report) when the sizes or the data do not hold.
 template <class Read>
-CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileName) {
-  auto refuse = [&fileName] {
-    AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
+CPageBufferPtr InflatePage(Read read, uint64_t length, const std::string& fileName, bool report) {
+  auto refuse = [&fileName, report] {
+    if (report) AppMessageBoxF(kMsgFile + 4, platform::kMbIconStop, "Bad compressed page: %s.", fileName.c_str());
     return nullptr;
   };
   uint8_t sizes[8];
@@ -258,17 +258,17 @@ BOOL CPage::UpdateDataChunk(BOOL save) {
 
 CPageBufferPtr CPage::LoadPageFileToBuffer() { return ReadPageFile(m_pPmtFile, m_strPageFileName); }
 
-CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
+CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName, bool report) {
   CTraceBracket trace("CPage::LoadPageFileToBuffer()");
   CAppFile file;
   file.SetMode(CAppFile::kSubfile);
   if (!pmt || !file.OpenInCourse(pmt, fileName, CFile::modeRead)) {
-    AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", fileName.c_str());
+    if (report) AppMessageBoxF(kMsgFile + 1, platform::kMbIconStop, "Can't open %s.", fileName.c_str());
     return nullptr;
   }
   CFileStatus status;
   if (!file.GetStatus(status)) {
-    AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.", fileName.c_str());
+    if (report) AppMessageBoxF(kMsgFile + 2, platform::kMbIconStop, "Can't get data file status for %s.", fileName.c_str());
     return nullptr;
   }
   const size_t length = static_cast<size_t>(status.m_size);
@@ -282,8 +282,8 @@ CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
   if (!buffer) {
     // Too large to hold whole: a compressed page, whose packed data is smaller, is still read.
     uint8_t first = 0;
-    if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName);
-    AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
+    if (file.Read(&first, 1) == 1 && first == '!') return ReadCompressed(file, length, fileName, report);
+    if (report) AppMessageBox(kMsgFile + 3, "Can't allocate memory for page.", platform::kMbIconStop);
     return nullptr;
   }
   const size_t got = std::min(file.Read(buffer->Data(), length), length);
@@ -296,15 +296,16 @@ CPageBufferPtr CPage::ReadPageFile(CPmtFile* pmt, const std::string& fileName) {
       at += k;
       return k;
     };
-    return InflatePage(fromBuffer, length, fileName);
+    return InflatePage(fromBuffer, length, fileName, report);
   }
   // A short read leaves zeros, which end the chunk walk.
   std::memset(buffer->Data() + got, 0, length - got);
   return buffer;
 }
 
-CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName) {
-  CPageBufferPtr buffer = InflatePage([&file](void* to, size_t n) { return file.Read(to, n); }, length, fileName);
+CPageBufferPtr CPage::ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName, bool report) {
+  CPageBufferPtr buffer =
+      InflatePage([&file](void* to, size_t n) { return file.Read(to, n); }, length, fileName, report);
   file.Close();
   return buffer;
 }
@@ -578,6 +579,17 @@ void CPage::CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavO
                               chunk.GetString(CQuestionBase::kQuestionNameVariable), edition, category);
   }
   ReportBadChunk(fileName, walk);
+}
+
+bool CPage::HoldsQuestion(CPmtFile* pmt, const std::string& fileName) {
+  CPageBufferPtr buffer = ReadPageFile(pmt, fileName, false);
+  if (!buffer) return false;
+  // The chunks before a damaged one are read as the page reads them when it shows.
+  const PageChunkWalk walk = WalkPageBuffer(*buffer);
+  return std::any_of(walk.chunks.begin(), walk.chunks.end(), [](const CDataChunk& chunk) {
+    const QuestionKindInfo* info = GetQuestionKindInfo(QuestionKindOfChunk(chunk.GetName()));
+    return info && info->isQuestion;
+  });
 }
 
 std::unique_ptr<std::vector<std::string>> CPage::GetMediaFileNames() {

@@ -134,6 +134,9 @@ class CPage {
   // The same for a page file named by its course and name, without making a page.
   static void CountPageQuestions(CPmtFile* pmt, const std::string& fileName, CNavObjBase* book, int32_t bookId,
                                  const CGuid& guid);
+  // Whether the page file holds a scored question. Read quietly: a page that cannot be read holds
+  // none here, and says so when it is shown.
+  static bool HoldsQuestion(CPmtFile* pmt, const std::string& fileName);
   // The file names the page's chunks refer to (a name may come more than once).
   std::unique_ptr<std::vector<std::string>> GetMediaFileNames();
   CEditor* GetFirstEditor() const { return m_editors[0].get(); }
@@ -226,9 +229,9 @@ class CPage {
     return i >= 0 && static_cast<size_t>(i) < N ? table[static_cast<size_t>(i)].get() : nullptr;
   }
 
-  // The page file's bytes from the course; null when it cannot be read (reported).
-  static CPageBufferPtr ReadPageFile(CPmtFile* pmt, const std::string& fileName);
-  static CPageBufferPtr ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName);
+  // The page file's bytes from the course; null when it cannot be read (reported, if report).
+  static CPageBufferPtr ReadPageFile(CPmtFile* pmt, const std::string& fileName, bool report = true);
+  static CPageBufferPtr ReadCompressed(CAppFile& file, uint64_t length, const std::string& fileName, bool report);
   // Reports the chunk a walk ended at.
   void ReportBadChunk(const PageChunkWalk& walk) const;
   static void ReportBadChunk(const std::string& fileName, const PageChunkWalk& walk);

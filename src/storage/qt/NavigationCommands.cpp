@@ -33,7 +33,13 @@ CNavObjBase* CNavigationCommands::CurrentBook() const { return m_model.GetBooks(
 
 BOOL CNavigationCommands::GoToPage(int32_t index) {
   m_view.GoToPage(index, 1);
-  return m_model.GetCurrentPage() != nullptr ? 1 : 0;
+  // The view may refuse the page (one kept for a test) and leave the one on show.
+  const CPage* page = m_model.GetCurrentPage();
+  const CNavObjBase* book = CurrentBook();
+  return page && book && book->GetCurrentPage() == index && page->GetBookId() == book->GetPageBookId(index) &&
+                 page->GetGuid() == book->GetPageGuid(index)
+             ? 1
+             : 0;
 }
 
 // Each dialog below holds the page's timed actions while it is up, and keeps no book of the course

@@ -45,7 +45,7 @@ class CNavigationCommands {
 
  private:
   CNavObjBase* CurrentBook() const;
-  // Shows entry index of the current book; 1 when a page is on show afterwards.
+  // Shows entry index of the current book; 1 when that page is on show afterwards.
   BOOL GoToPage(int32_t index);
 
   CCourseModel& m_model;

@@ -80,7 +80,13 @@ std::string MakeCourse(const std::string& lessonsIndex = "") {
 class Host : public CHeadlessViewServices {
  public:
   using CHeadlessViewServices::CHeadlessViewServices;
+  // The entry the view refuses to show (as the player refuses a page kept for a test), or -1.
+  void GoToPage(int32_t index, BOOL save) override {
+    if (index == refused) return;
+    CHeadlessViewServices::GoToPage(index, save);
+  }
   std::vector<std::string> marked;
+  int32_t refused = -1;
 };
 
 // A text box that records the index words it is asked to mark.
@@ -530,6 +536,21 @@ TEST(WordIndex, DisplayTakesTheFirstRowAndCloseReturnsNoPage) {
   s.commands.OnEditFind();
   EXPECT_EQ(s.host.goTos, goTos);
   EXPECT_EQ(s.Shown(), "Lessons/Welcome");
+}
+
+// A page the view refuses to show (a test's question or certificate outside the test): Display
+// leaves the page on show as it is, its text boxes asked to mark nothing.
+TEST(WordIndex, DisplayOfAPageTheViewRefusesMarksNothing) {
+  Session s(MakeCourse());
+  s.Show("Lessons", 3);
+  s.host.refused = 4;  // "Birds"
+  s.Act<CIndexDlg>([&](CIndexDlg& dlg) {
+    dlg.FindEdit()->setText("birds");
+    dlg.OnDisplay();
+  });
+  s.commands.OnEditFind();
+  EXPECT_EQ(s.Shown(), "Lessons/Dogs");
+  EXPECT_TRUE(s.host.marked.empty()) << s.host.marked.front();
 }
 
 TEST(TableOfContents, DragAndDropChangesNothing) {
