@@ -70,6 +70,12 @@ bool FitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel, const u
 }
 }  // namespace
 
+bool ReducedPictureFitsLimits(uint64_t width, uint64_t height) {
+  g_refusedByPage = false;
+  return width >= 1 && height >= 1 && width <= uint64_t(kMaxBitmapSide) && height <= uint64_t(kMaxBitmapSide) &&
+         width * height <= kMaxReducedPicturePixels;
+}
+
 bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
   return FitsLimits(width, height, bytesPerPixel, nullptr);
 }

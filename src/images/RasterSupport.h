@@ -38,6 +38,11 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out);
 // pixels). A decoder checks it from the header, before it allocates anything of the picture's
 // size, so a small file that claims a huge picture costs nothing.
 inline constexpr uint64_t kMaxPicturePixels = uint64_t{50} << 20;
+// A decoder that scales while it decodes (JPEG) keeps only the reduced picture: that one meets
+// the limits above, while the picture in the file may have up to kMaxReducedPicturePixels (the
+// 200-megapixel modes of phones), within the same sides.
+inline constexpr uint64_t kMaxReducedPicturePixels = uint64_t{256} << 20;
+bool ReducedPictureFitsLimits(uint64_t width, uint64_t height);
 // The pictures of one page share a budget of the bytes they keep, so that a page of several
 // large pictures (small files, every one of them) cannot add up to gigabytes. A picture drawn
 // smaller than its size keeps only what is drawn, so the budget is charged with what each
