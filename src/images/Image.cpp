@@ -90,6 +90,18 @@ PictureKind PictureKindOfName(const std::string& name) {
   return PictureKind::kNone;
 }
 
+std::vector<std::string> PictureKindExtensions() {
+  std::vector<std::string> list;
+  for (const KindRow& row : kKinds) list.emplace_back(row.extension);
+  return list;
+}
+
+std::string PictureKindExtension(PictureKind kind) {
+  for (const KindRow& row : kKinds)
+    if (row.kind == kind) return row.extension;
+  return {};
+}
+
 PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const DisplayOptions& o) {
   PictureLayout out;
   const int32_t b = o.border;

@@ -119,6 +119,7 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "foundation/TextUtil.h"
 #include "foundation/TypedLetters.h"
 #include "images/Hotspots.h"
 #include "storage/Page.h"
@@ -627,13 +628,15 @@ class Parser {
       if (keyword == "image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty())
         Throw(l.number, "\"" + l.words[1].text + "\" is no picture: the player shows only pictures (" +
                             CPage::kImageExtensions + ") in an image and refuses this one with \"Invalid Media Type\" " +
-                            "(a clip plays in a video or a background-image)");
+                            "(a clip plays in a video or a background-image)" + PictureNameToUse(l.words[1].text));
       if (keyword == "background-image" && Keyword(l) == "file" && PictureExtension(l.words[1].text).empty() &&
           !IsClipName(l.words[1].text))
         Throw(l.number, "\"" + l.words[1].text + "\" is neither a picture (" + CPage::kImageExtensions +
-                            ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it");
-      if (Checking() && Keyword(l) == "file")
+                            ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it" + PictureNameToUse(l.words[1].text));
+      if (Checking() && Keyword(l) == "file") {
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
+        if (keyword == "gradient") m_checks.PictureName(l.number, "gradient picture", l.words[1].text);
+      }
     });
     overlays.Write(chunk);
     return chunk;
@@ -783,7 +786,11 @@ class Parser {
       std::string error = button.Line(words, [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
       if (words[0] == "caption") captionLine = l.number;
-      if (words[0] == "face" && Checking()) m_checks.File(l.number, "button face", words[1]);
+      if (words[0] == "face" && Checking()) {
+        m_checks.File(l.number, "button face", words[1]);
+        // A face named as a clip plays as a video; any other is read as a picture.
+        if (!IsVideoFileExt(words[1])) m_checks.PictureName(l.number, "button face", words[1]);
+      }
     });
     button.Write(chunk);
     // A hidden button shows no caption.
@@ -854,11 +861,13 @@ class Parser {
       Block(open, "question", [](const Line&) {});
       Throw(open.number, question.Error());
     }
+    int retriesLine = 0;
     Block(open, "question", [&](const Line& l) {
       Keyword(l);
       const std::vector<std::string> words = Words(l);
       const std::string error = question.Line(words, [&l](size_t i) { return Int(l, i); }, l.number);
       if (!error.empty()) Throw(l.number, error);
+      if (words[0] == "retries") retriesLine = l.number;
       if (!Checking() || words[0] != "answer") return;
       // The ids of "actions JUMP FEEDBACK FEEDBACK2", after the answer's text (word 3).
       const size_t at = static_cast<size_t>(std::find(words.begin() + 4, words.end(), "actions") - words.begin());
@@ -866,6 +875,8 @@ class Parser {
     });
     int countLine = 0;
     if (std::string error = question.CheckCount(countLine); !error.empty()) Throw(countLine, error);
+    if (Checking() && retriesLine)
+      if (std::string why = question.RetriesWithoutCredit(); !why.empty()) m_checks.Warning(retriesLine, std::move(why));
     return question.Write();
   }
 
@@ -1394,6 +1405,7 @@ class Parser {
       const size_t objects = page.objects.size();
       PageLine(l, page, keys, pictureChunk, pictureBase);
       if (!Checking()) return;
+      for (size_t i = objects; i < page.objects.size(); ++i) m_checks.PageObject(l.number, page.objects[i].GetName());
       // The questions an action 516 of the page may press, whichever way they were given.
       for (size_t i = objects; i < page.objects.size(); ++i)
         if (PageQuestionRef question{l.number, {}, {}, {}}; PageQuestionOf(page.objects[i], question))
@@ -1428,10 +1440,15 @@ class Parser {
     const std::string media = object.GetString(kPictureFileVariable);
     if ((name == "IMAGE" || name == "BKGIMG") && !media.empty()) m_checks.File(line, "picture" + origin, media);
     if (name == "VIDEO" && !media.empty()) m_checks.File(line, "video" + origin, media);
-    if (name == "GRADIENT" && !media.empty()) m_checks.File(line, "gradient picture" + origin, media);
+    if (name == "GRADIENT" && !media.empty()) {
+      m_checks.File(line, "gradient picture" + origin, media);
+      m_checks.PictureName(line, "gradient picture" + origin, media);
+    }
     if (name == fcnbt::kChunkName) {
-      if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty())
+      if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty()) {
         m_checks.File(line, "button face" + origin, face);
+        if (!IsVideoFileExt(face)) m_checks.PictureName(line, "button face" + origin, face);
+      }
     }
     const auto action = [&](const CDataChunk& chunk, const std::string& where) {
       ActionReferences refs = ActionReferencesOf(chunk);

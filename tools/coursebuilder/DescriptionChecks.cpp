@@ -12,6 +12,8 @@
 #include "scoring/LoginList.h"
 #include "scoring/TestDialogs.h"
 #include "storage/Action.h"
+#include "storage/Page.h"
+#include "storage/PageObjects.h"
 
 namespace coursebuilder {
 
@@ -240,6 +242,8 @@ void DescriptionChecks::Action(const ActionReferences& a) {
   }
   const int mediaLine = a.mediaLine ? a.mediaLine : a.line;
   if (mediaWhat) File(mediaLine, mediaWhat + a.where, a.media);
+  // The Image Viewer reads the picture by its name's kind.
+  if (a.id == kActionImage) PictureName(mediaLine, std::string("picture") + a.where, a.media);
   if (a.id == kActionAudio || a.id == kActionAudioDialog) m_sounds.push_back({mediaLine, a.id, a.where, a.media});
   if (a.id == kActionSelectAnswer && m_inPage)
     m_answerLinks.push_back({a.questionLine ? a.questionLine : a.line, a.answerLine ? a.answerLine : a.line,
@@ -430,6 +434,51 @@ void DescriptionChecks::File(int line, const std::string& what, const std::strin
   m_files.push_back({line, what, name});
 }
 
+namespace {
+// How many objects of a kind a page holds in the player, and what it says when it loads a page
+// with more: it leaves each one after them off, with a box, each time the page shows.
+struct PageObjectLimit {
+  const char* kind;
+  int32_t most;
+  const char* says;
+  bool (*counts)(const std::string& chunkName);
+};
+const PageObjectLimit kPageObjectLimits[] = {
+    // The buttons' and text boxes' tables keep their last place empty.
+    {"buttons", CPage::kMaxButtons - 1, "Can't add any more function buttons.", [](const std::string& n) { return n == "FCNBT"; }},
+    {"text boxes", CPage::kMaxEditors - 1, "Too Many Text Edit Windows", [](const std::string& n) { return n == "TERTEXT"; }},
+    {"pictures", CPage::kMaxImages, "Too Many Images.", [](const std::string& n) { return n == "IMAGE"; }},
+    {"videos", CPage::kMaxVideos, "Too Many Videos.", [](const std::string& n) { return n == "VIDEO"; }},
+    // Questions, score displays, browsers and streaming media objects share one table; web
+    // widgets are not loaded when a course is played.
+    {"questions, score displays, browsers and streaming media objects together", CPage::kMaxQuestions,
+     "Too Many Questions.", [](const std::string& n) { return QuestionKindOfChunk(n) >= 0 && n != "WEBWIDGET"; }},
+};
+
+std::string Ordinal(int32_t n) {
+  const int32_t tens = n % 100, ones = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+}  // namespace
+
+void DescriptionChecks::PageObject(int line, const std::string& chunkName) {
+  if (!m_inPage) return;
+  m_pageObjects.resize(std::size(kPageObjectLimits));
+  for (size_t i = 0; i < std::size(kPageObjectLimits); ++i) {
+    const PageObjectLimit& limit = kPageObjectLimits[i];
+    if (!limit.counts(chunkName)) continue;
+    const int32_t n = ++m_pageObjects[i];
+    if (n > limit.most)
+      Error(line, "a page holds at most " + std::to_string(limit.most) + " " + limit.kind + ": the player leaves this " +
+                      Ordinal(n) + " off and says \"" + limit.says + "\" each time the page shows");
+  }
+}
+
+void DescriptionChecks::PictureName(int line, const std::string& what, const std::string& name) {
+  if (std::string why = PictureKindRefusal(what, name); !why.empty()) Error(line, std::move(why));
+}
+
 std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::string* subfile) {
   const std::string extension = PictureExtension(f.name);
   if (extension.empty()) return {};
@@ -554,7 +603,7 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
   CheckLogin(errors, subfile);
   SortByLine(errors);
 
-  warnings.clear();
+  warnings = m_warnings;
   for (const Rect& r : m_objects) {
     if (NoRoom(r) || !Whole(r)) continue;  // refused above, or not placed whole
     const int64_t right = int64_t{*r.x} + *r.width, bottom = int64_t{*r.y} + *r.height;

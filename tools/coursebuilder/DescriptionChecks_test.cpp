@@ -573,6 +573,19 @@ TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
       {"a hidden button's caption", CheckedPage("    button\n      place 10 10 20 30\n      caption \"Hidden\"\n"
                                                 "      show-in-reader 0\n    end\n"),
        {}},
+      {"retries without a retry type",
+       CheckedPage("    question MC\n      retries 1\n    end\n"),
+       {"c.course:6: warning: retries 1 with retry-type 0 (the default, no credit): a retry can never earn a point, so a "
+        "learner who answers right after the first try is recorded Incorrect with 0 points; give retry-type 1 (full "
+        "credit) or 2 to 6 (less for each retry)"}},
+      {"retries past their retry type",
+       CheckedPage("    question TF\n      retry-type 2\n      retries 3\n    end\n"),
+       {"c.course:7: warning: retries 3 with retry-type 2: the tries from the 3rd on can never earn a point; give "
+        "retry-type 4 or 1 (full credit)"}},
+      {"retries with full credit", CheckedPage("    question MC\n      retries 2\n      retry-type 1\n    end\n"), {}},
+      {"retries with partial credit for each", CheckedPage("    question MC\n      retries 2\n      retry-type 3\n    end\n"), {}},
+      {"retries of a question whose kind gives full credit", CheckedPage("    question MMC\n      retries 2\n    end\n"), {}},
+      {"no retries", CheckedPage("    question MC\n      retries 0\n    end\n"), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -580,6 +593,118 @@ TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.warnings, c.warnings);
   }
+}
+
+// Where the player reads a picture of any kind it knows (the Image Viewer of action 8, a button's
+// picture face, a gradient), it takes the kind from the first four characters of the name's
+// extension: ".jpeg" begins as no kind and shows nothing, ".tiff" is read as ".tif" there but
+// refused by a page's image. Each is refused at its line with the name to give it; a name that
+// ends in a kind's own extension, in any case, is taken, and so is a clip as a video face.
+TEST(DescriptionChecks, PicturesOutsideAnImageEndInAnExtensionOfThePlayersList) {
+  const std::string kinds = ".gif, .jpg, .tif, .bmp, .pcx, .png, .plt, .wmf, .emf, .avi, .mpg, .mov";
+  const auto noPicture = [&](int line, const std::string& what, const std::string& name, const std::string& use) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name +
+           "\" is no picture: the player takes a picture's kind from its extension (" + kinds +
+           ", in any case) and shows nothing for this one" + (use.empty() ? "" : "; name it \"" + use + "\"");
+  };
+  const auto notListed = [](int line, const std::string& what, const std::string& name, const std::string& as,
+                            const std::string& use) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name +
+           "\" ends in no extension of the player's list: it reads the name as " + as +
+           " here, but refuses it in an image with \"Invalid Media Type\"; name it \"" + use + "\"";
+  };
+  struct Place {
+    const char* what;
+    std::string (*lines)(const std::string& name);
+    int line;  // of the name, after the sub-file's line
+  };
+  const Place places[] = {
+      {"picture", [](const std::string& n) { return "    button\n      place 0 0 90 30\n      action\n        id 8\n        media " + n + "\n      end\n    end\n"; }, 10},
+      {"button face", [](const std::string& n) { return "    button\n      place 0 0 90 30\n      face " + n + "\n    end\n"; }, 8},
+      {"gradient picture", [](const std::string& n) { return "    gradient\n      colour 4\n      file " + n + "\n    end\n"; }, 8},
+  };
+  struct Case {
+    const char* name;
+    int refusal;  // 0 taken, 1 no picture, 2 not in the list
+    const char* use;
+    const char* as;
+  };
+  const Case cases[] = {
+      {"photo.jpeg", 1, "photo.jpg", ""}, {"photo.JPEG", 1, "photo.jpg", ""}, {"photo.jpe", 1, "photo.jpg", ""},
+      {"photo.jfif", 1, "photo.jpg", ""}, {"logo", 1, "", ""},                {"photo.webp", 1, "", ""},
+      {"scan.tiff", 2, "scan.tif", ".tif"}, {"scan.TIFF", 2, "scan.tif", ".tif"}, {"anim.gifs", 2, "anim.gif", ".gif"},
+      {"photo.jpg", 0, "", ""},           {"photo.JPG", 0, "", ""},           {"scan.tif", 0, "", ""},
+      {"pic.emf", 0, "", ""},             {"pic.wmf", 0, "", ""},             {"plot.plt", 0, "", ""},
+  };
+  for (const Place& place : places)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(place.what) + " " + c.name);
+      const CheckedResult r = CheckedParse(CheckedPage(place.lines(c.name), "subfile " + std::string(c.name) + " text x\n"));
+      if (c.refusal == 0) {
+        EXPECT_TRUE(r.ok) << r.error;
+        continue;
+      }
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, c.refusal == 1 ? noPicture(place.line, place.what, c.name, c.use)
+                                        : notListed(place.line, place.what, c.name, c.as, c.use));
+    }
+  // A face named as a clip is a video face, played as one.
+  const CheckedResult clip = CheckedParse(CheckedPage(places[1].lines("turn.avi"), "subfile turn.avi text x\n"));
+  EXPECT_TRUE(clip.ok) << clip.error;
+  // A page's image says the name to give too.
+  const CheckedResult image = CheckedParse(CheckedPage("    image\n      file photo.jpeg\n    end\n", "subfile photo.jpeg text x\n"));
+  EXPECT_FALSE(image.ok);
+  EXPECT_NE(image.error.find("c.course:7: \"photo.jpeg\" is no picture: "), std::string::npos) << image.error;
+  EXPECT_NE(image.error.find("with \"Invalid Media Type\" (a clip plays in a video or a background-image); name it \"photo.jpg\""),
+            std::string::npos)
+      << image.error;
+}
+
+// A page holds at most 49 buttons, 19 text boxes, 25 pictures, 25 videos and 25 questions (with
+// the score displays, browsers and streaming media objects); the player leaves each object past
+// them off its page with a box each time the page shows. The most are built; one more is refused
+// at its line.
+TEST(DescriptionChecks, APageHoldsNoMoreObjectsOfAKindThanThePlayersPage) {
+  struct Case {
+    const char* kind;
+    int most;
+    std::string block;  // one object, its lines after the first
+    const char* opens;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"buttons", 49, "      place 0 0 20 20\n      caption B\n    end\n", "button", "Can't add any more function buttons."},
+      {"text boxes", 19, "      place 0 0 20 20\n    end\n", "textbox", "Too Many Text Edit Windows"},
+      {"pictures", 25, "      file p.bmp\n    end\n", "image", "Too Many Images."},
+      {"videos", 25, "      place 0 0 20 20\n      file c.avi\n    end\n", "video", "Too Many Videos."},
+      {"questions, score displays, browsers and streaming media objects together", 25, "    end\n", "question TF",
+       "Too Many Questions."},
+      {"questions, score displays, browsers and streaming media objects together", 25, "    end\n", "question SCORE",
+       "Too Many Questions."},
+  };
+  const std::string files = "subfile p.bmp text x\nsubfile c.avi text x\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opens);
+    std::string objects;
+    const int lines = 1 + static_cast<int>(std::count(c.block.begin(), c.block.end(), '\n'));
+    for (int i = 0; i < c.most; ++i) objects += "    " + std::string(c.opens) + "\n" + c.block;
+    const CheckedResult most = CheckedParse(CheckedPage(objects, files));
+    EXPECT_TRUE(most.ok) << most.error;
+    // The page's lines start after the two of the files; the object after the most opens there.
+    const int line = 7 + c.most * lines;
+    const CheckedResult more = CheckedParse(CheckedPage(objects + "    " + c.opens + "\n" + c.block, files));
+    EXPECT_FALSE(more.ok);
+    EXPECT_EQ(more.error, "c.course:" + std::to_string(line) + ": a page holds at most " + std::to_string(c.most) + " " +
+                              c.kind + ": the player leaves this " + std::to_string(c.most + 1) + "th" +
+                              " off and says \"" + c.says + "\" each time the page shows");
+  }
+  // Questions of every kind count together; web widgets are not loaded in the player.
+  std::string mixed;
+  for (int i = 0; i < 25; ++i) mixed += i % 2 ? "    question MC\n    end\n" : "    question SCORE\n    end\n";
+  mixed += "    widget\n    end\n";
+  EXPECT_TRUE(CheckedParse(CheckedPage(mixed)).ok);
+  const CheckedResult more = CheckedParse(CheckedPage(mixed + "    question FIB\n    end\n"));
+  EXPECT_EQ(more.error.rfind("c.course:57: a page holds at most 25 questions", 0), 0u) << more.error;
 }
 
 TEST(DescriptionChecks, CaptionWidthsAreReckonedByCharacters) {
