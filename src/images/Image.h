@@ -32,6 +32,8 @@ PictureKind PictureKindOfName(const std::string& name);
 // first four characters, one that begins as none (".JPEG") is no picture.
 std::vector<std::string> PictureKindExtensions();
 std::string PictureKindExtension(PictureKind kind);
+// The raster decoder a kind is read by; false for the other kinds.
+bool RasterFormatOf(PictureKind kind, RasterFormat& format);
 
 // One unscaled or stretched copy of the picture, in picture pixels counted from the top.
 struct PictureBlit {

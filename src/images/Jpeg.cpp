@@ -328,8 +328,8 @@ DecodeResult Decode(CFile* file, const uint8_t* bytes, size_t size, bool quiet, 
   // The library has no backing store: its whole-picture buffers stay within the bitmap limit.
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
   jpeg_calc_output_dimensions(&cinfo);
-  if (!PictureFitsLimits(cinfo.output_width, cinfo.output_height, 3 + 4) ||
-      (jpeg_has_multiple_scans(&cinfo) && WholeCoefficientBytes(cinfo) > kMaxBitmapBytes)) {
+  if (!PictureWorkFits(jpeg_has_multiple_scans(&cinfo) ? WholeCoefficientBytes(cinfo) : 0) ||
+      !PictureFitsLimits(cinfo.output_width, cinfo.output_height, 3 + 4)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kTooLarge;
   }

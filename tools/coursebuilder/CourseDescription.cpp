@@ -142,6 +142,7 @@ constexpr size_t kMaxChunkName = 11;
 constexpr int32_t kMaxPageSide = 32767;
 // The variable of a picture object's file name.
 constexpr int32_t kPictureFileVariable = 25;
+constexpr int32_t kPictureScaleVariable = 10004;
 
 struct Word {
   std::string text;     // as the course stores it: Windows-1252
@@ -618,7 +619,9 @@ class Parser {
     Args(open, 0, 0, keyword.c_str());
     CDataChunk chunk = MakeChunk(name, base);
     ImageOverlays overlays;
+    int fileLine = 0;
     Block(open, keyword, [&](const Line& l) {
+      if (Keyword(l) == "file") fileLine = l.number;
       if (keyword != "gradient" && OverlayBlock(l, overlays)) return;
       if (!IsPictureField(keyword, Keyword(l))) Throw(l.number, UnknownPictureField(keyword, Keyword(l)));
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
@@ -639,6 +642,17 @@ class Parser {
       }
     });
     overlays.Write(chunk);
+    if (Checking() && fileLine && keyword != "gradient") {
+      // Only a page's image that scales its picture reads it smaller than its own size: at the
+      // size of its window (200 x 200 unless given).
+      int32_t scale = 0, width = 200, height = 200;
+      chunk.GetInt(kPictureScaleVariable, scale);
+      chunk.GetInt(2, width);
+      chunk.GetInt(3, height);
+      const bool reduced = keyword == "image" && scale != 0;
+      m_checks.PictureShown(fileLine, "picture", chunk.GetString(kPictureFileVariable), reduced ? std::max(width, 1) : 0,
+                            reduced ? std::max(height, 1) : 0);
+    }
     return chunk;
   }
 
@@ -789,7 +803,11 @@ class Parser {
       if (words[0] == "face" && Checking()) {
         m_checks.File(l.number, "button face", words[1]);
         // A face named as a clip plays as a video; any other is read as a picture.
-        if (!IsVideoFileExt(words[1])) m_checks.PictureName(l.number, "button face", words[1]);
+        if (!IsVideoFileExt(words[1])) {
+          m_checks.PictureName(l.number, "button face", words[1]);
+          // A face decodes its picture whole and stretches it over the button.
+          m_checks.PictureShown(l.number, "button face", words[1], 0, 0);
+        }
       }
     });
     button.Write(chunk);

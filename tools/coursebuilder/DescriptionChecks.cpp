@@ -1,11 +1,17 @@
 #include "coursebuilder/DescriptionChecks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include <fstream>
+#include <memory>
 
 #include "coursebuilder/PictureContent.h"
+#include "images/Image.h"
+#include "images/RasterDecoders.h"
+#include "images/RasterSupport.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "questions/QuestionData.h"
@@ -243,7 +249,11 @@ void DescriptionChecks::Action(const ActionReferences& a) {
   const int mediaLine = a.mediaLine ? a.mediaLine : a.line;
   if (mediaWhat) File(mediaLine, mediaWhat + a.where, a.media);
   // The Image Viewer reads the picture by its name's kind.
-  if (a.id == kActionImage) PictureName(mediaLine, std::string("picture") + a.where, a.media);
+  if (a.id == kActionImage) {
+    PictureName(mediaLine, std::string("picture") + a.where, a.media);
+    // at its own size, scrolled in the Image Viewer
+    PictureShown(mediaLine, std::string("picture") + a.where, a.media, 0, 0);
+  }
   if (a.id == kActionAudio || a.id == kActionAudioDialog) m_sounds.push_back({mediaLine, a.id, a.where, a.media});
   if (a.id == kActionSelectAnswer && m_inPage)
     m_answerLinks.push_back({a.questionLine ? a.questionLine : a.line, a.answerLine ? a.answerLine : a.line,
@@ -503,6 +513,54 @@ std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::strin
          ", and the player shows a " + extension + " file only as one";
 }
 
+std::string DescriptionChecks::PictureSizeRefusal(const ShownRef& p, const std::string* subfile) {
+  images::RasterFormat format = images::RasterFormat::kBmp;
+  const std::string extension = PictureExtension(p.name);
+  if (extension.empty() || !images::RasterFormatOf(images::PictureKindOfName(p.name), format)) return {};
+  // The decoder reads a file: the sub-file's bytes go into a private one for the while.
+  std::string path;
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      if (!path.empty()) ::unlink(path.c_str());
+    }
+  } temporary;
+  if (subfile) {
+    if (!PictureContentRefusal(extension, subfile->substr(0, 16)).empty()) return {};
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-picture-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    temporary.path = pattern;
+    size_t written = 0;
+    while (written < subfile->size()) {
+      const ssize_t n = ::write(fd, subfile->data() + written, subfile->size() - written);
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (written != subfile->size()) return {};
+    path = pattern;
+  } else {
+    const std::filesystem::path disk(platform::CourseTextToFileName(p.name));
+    std::error_code ec;
+    if (!disk.is_absolute() || !std::filesystem::is_regular_file(disk, ec)) return {};
+    path = p.name;
+  }
+  const images::ScopedRasterDecoders decoders;
+  std::unique_ptr<images::CRasterDecoder> decoder = images::MakeRasterDecoder(format, nullptr);
+  if (!decoder) return {};
+  decoder->SetShownSize(p.width, p.height);
+  const corvane::ScopedPictureSizeProbe probe;
+  decoder->Load(path);
+  if (!probe.Checked() || probe.Fits()) return {};
+  const bool reducible = format == images::RasterFormat::kJpeg && p.width == 0;
+  return "the " + p.what + " " + Quoted(p.name) + " (" + std::to_string(probe.Width()) + " x " + std::to_string(probe.Height()) +
+         " pixels) is too large for the player to show " + (p.width == 0 ? "here, at its own size" : "in its window") +
+         ": it says \"[" + p.name + "] cannot be shown: the bitmap is too large.\" each time it is shown (FORMAT.md, "
+         "Large pictures, gives the limits); store it smaller" +
+         (reducible ? ", or show it in an image with scale 1, which reads a JPEG reduced to its window" : "");
+}
+
 std::vector<std::string> DescriptionChecks::FilesOnDisk() const {
   std::vector<std::string> names;
   for (const FileRef& f : m_files)
@@ -545,6 +603,8 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
                                   " is neither a sub-file of the course nor a file on disk"});
   }
+  for (const ShownRef& p : m_shown)
+    if (std::string why = PictureSizeRefusal(p, subfile(p.name)); !why.empty()) errors.push_back({p.line, why});
   for (const FileRef& t : m_tests)
     if (!hasSubfile(t.name))
       errors.push_back({t.line, "the test " + Quoted(t.name) + " is not configured in the course (no \"test " +

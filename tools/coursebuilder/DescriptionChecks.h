@@ -90,6 +90,12 @@ class DescriptionChecks {
   // it knows (the Image Viewer of action 8, a button's picture face, a gradient): a name the
   // image of a page would refuse, or one of no kind, is refused at its line.
   void PictureName(int line, const std::string& what, const std::string& name);
+  // A picture shown in a window of that size (0 x 0: at its own size, as everywhere but in a
+  // page's image that scales it): one the player's decoder refuses as too large there, asked from
+  // its header without decoding it, is refused at its line.
+  void PictureShown(int line, const std::string& what, const std::string& name, int32_t width, int32_t height) {
+    m_shown.push_back({line, what, name, width, height});
+  }
   // Whether the bytes of every picture named (by a picture extension) must be a picture of that
   // kind: for a course a learner opens; tests' fixtures may stand in any bytes for a picture.
   void CheckPictureContents(bool check) { m_pictureContents = check; }
@@ -151,6 +157,16 @@ class DescriptionChecks {
   // The bytes of a picture found (the first ones on disk), or why they are not a picture of the
   // kind its name says; empty when it is, or the file is not found (said elsewhere).
   static std::string PictureRefusal(const FileRef& f, const std::string* subfile);
+  struct ShownRef {
+    int line;
+    std::string what;
+    std::string name;
+    int32_t width, height;
+  };
+  std::vector<ShownRef> m_shown;
+  // Why the player refuses the picture as too large where it is shown; empty when it shows it, or
+  // its bytes are not found or not of its kind (said elsewhere).
+  static std::string PictureSizeRefusal(const ShownRef& p, const std::string* subfile);
   bool m_pictureContents = false;
   // The objects of each kind the page being read holds so far (PageObject).
   std::vector<int32_t> m_pageObjects;

@@ -4,6 +4,8 @@
 #include "coursebuilder/DescriptionChecks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -658,6 +660,88 @@ TEST(DescriptionChecks, PicturesOutsideAnImageEndInAnExtensionOfThePlayersList) 
   EXPECT_NE(image.error.find("with \"Invalid Media Type\" (a clip plays in a video or a background-image); name it \"photo.jpg\""),
             std::string::npos)
       << image.error;
+}
+
+// Puts a 16-bit big-endian value into a file's bytes.
+void PutBigEndian16(std::string& bytes, size_t at, uint32_t value) {
+  bytes[at] = static_cast<char>(value >> 8 & 0xFF);
+  bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// A picture larger than the player shows where it stands is refused at its line, asked of the
+// player's own decoder from the picture's header: a 9600 x 6400 JPEG (a 61-megapixel camera's)
+// shows in an image that scales it into its window, read reduced, but not at its own size (an
+// image with scale 0, a background, the Image Viewer of action 8, a button face); a PNG of that
+// size shows nowhere, nor does a 16320 x 12240 progressive JPEG, whose scans are gathered whole.
+// The files are small ones made by ImageMagick whose headers then claim those sizes (the player
+// stops at the header, as its own tests of them show).
+TEST(DescriptionChecks, APictureLargerThanThePlayerShowsThereIsRefusedAtItsLine) {
+  const std::string folder = testenv::MakeTempDir("checked-large");
+  const auto magick = [&folder](const std::vector<std::string>& args) {
+    return testenv::RunProgram("/usr/bin/convert", args, folder + "/magick.log") == 0;
+  };
+  if (::access("/usr/bin/convert", X_OK) != 0) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", folder + "/small.jpg"}));
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", "-interlace", "JPEG", folder + "/scans.jpg"}));
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", folder + "/small.png"}));
+  const auto claimed = [&](const std::string& from, const std::string& to, const std::string& marker, uint32_t w, uint32_t h) {
+    std::string bytes = testenv::ReadFileBytes(folder + "/" + from);
+    const size_t at = bytes.find(marker);
+    if (at == std::string::npos) return false;
+    if (marker == "IHDR") {
+      // Width and height as 32-bit values after the chunk's type, its CRC after its 13 bytes.
+      PutBigEndian16(bytes, at + 6, w);
+      PutBigEndian16(bytes, at + 10, h);
+      const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at), 17));
+      for (int i = 0; i < 4; ++i) bytes[at + 17 + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    } else {
+      PutBigEndian16(bytes, at + 5, h);
+      PutBigEndian16(bytes, at + 7, w);
+    }
+    return testenv::WriteFileBytes(folder + "/" + to, bytes);
+  };
+  ASSERT_TRUE(claimed("small.jpg", "camera.jpg", "\xFF\xC0", 9600, 6400));
+  ASSERT_TRUE(claimed("scans.jpg", "phone.jpg", "\xFF\xC2", 16320, 12240));
+  ASSERT_TRUE(claimed("small.png", "camera.png", "IHDR", 9600, 6400));
+  const std::string files = "subfile camera.jpg file camera.jpg\nsubfile phone.jpg file phone.jpg\n"
+                            "subfile camera.png file camera.png\nsubfile small.jpg file small.jpg\n";
+  const auto tooLarge = [](int line, const std::string& what, const std::string& name, const std::string& size, bool window,
+                           bool reducible) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name + "\" (" + size +
+           " pixels) is too large for the player to show " + (window ? "in its window" : "here, at its own size") +
+           ": it says \"[" + name + "] cannot be shown: the bitmap is too large.\" each time it is shown (FORMAT.md, Large "
+           "pictures, gives the limits); store it smaller" +
+           (reducible ? ", or show it in an image with scale 1, which reads a JPEG reduced to its window" : "");
+  };
+  struct Case {
+    const char* what;
+    std::string lines;  // from line 9
+    std::string error;  // empty: built
+  };
+  const std::string scaled = "      width 600\n      height 400\n      scale 1\n    end\n";
+  const Case cases[] = {
+      {"a camera's JPEG scaled into its window", "    image\n      file camera.jpg\n" + scaled, ""},
+      {"a small JPEG at its own size", "    image\n      file small.jpg\n    end\n", ""},
+      {"a camera's JPEG at its own size", "    image\n      file camera.jpg\n      scale 0\n    end\n",
+       tooLarge(10, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG behind the page", "    background-image\n      file camera.jpg\n    end\n",
+       tooLarge(10, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG in the Image Viewer",
+       "    button\n      place 0 0 90 30\n      action\n        id 8\n        media camera.jpg\n      end\n    end\n",
+       tooLarge(13, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG as a button face", "    button\n      place 0 0 90 30\n      face camera.jpg\n    end\n",
+       tooLarge(11, "button face", "camera.jpg", "9600 x 6400", false, true)},
+      {"a PNG of that size scaled into its window", "    image\n      file camera.png\n" + scaled,
+       tooLarge(10, "picture", "camera.png", "9600 x 6400", true, false)},
+      {"a phone's progressive JPEG scaled into its window", "    image\n      file phone.jpg\n" + scaled,
+       tooLarge(10, "picture", "phone.jpg", "16320 x 12240", true, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(CheckedPage(c.lines, files), folder);
+    EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+    EXPECT_EQ(r.error, c.error);
+  }
 }
 
 // A page holds at most 49 buttons, 19 text boxes, 25 pictures, 25 videos and 25 questions (with
