@@ -588,6 +588,10 @@ TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
       {"retries with partial credit for each", CheckedPage("    question MC\n      retries 2\n      retry-type 3\n    end\n"), {}},
       {"retries of a question whose kind gives full credit", CheckedPage("    question MMC\n      retries 2\n    end\n"), {}},
       {"no retries", CheckedPage("    question MC\n      retries 0\n    end\n"), {}},
+      {"the most retries a number holds",
+       CheckedPage("    question TF\n      retry-type 6\n      retries 2147483647\n    end\n"),
+       {"c.course:7: warning: retries 2147483647 with retry-type 6: the tries from the 7th on can never earn a point; give "
+        "retry-type 6 and at most 5 retries or 1 (full credit)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
