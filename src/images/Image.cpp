@@ -55,17 +55,6 @@ constexpr KindRow kKinds[] = {
     {".AVI", PictureKind::kAvi}, {".MPG", PictureKind::kMpg}, {".MOV", PictureKind::kMov},
 };
 
-bool RasterFormatOf(PictureKind kind, RasterFormat& format) {
-  switch (kind) {
-    case PictureKind::kGif: format = RasterFormat::kGif; return true;
-    case PictureKind::kJpeg: format = RasterFormat::kJpeg; return true;
-    case PictureKind::kTiff: format = RasterFormat::kTiff; return true;
-    case PictureKind::kBmp: format = RasterFormat::kBmp; return true;
-    case PictureKind::kPcx: format = RasterFormat::kPcx; return true;
-    case PictureKind::kPng: format = RasterFormat::kPng; return true;
-    default: return false;
-  }
-}
 
 corvane::StretchMode StretchModeOf(int32_t mode) {
   switch (mode) {
@@ -88,6 +77,30 @@ PictureKind PictureKindOfName(const std::string& name) {
   for (const KindRow& row : kKinds)
     if (ext == row.extension) return row.kind;
   return PictureKind::kNone;
+}
+
+bool RasterFormatOf(PictureKind kind, RasterFormat& format) {
+  switch (kind) {
+    case PictureKind::kGif: format = RasterFormat::kGif; return true;
+    case PictureKind::kJpeg: format = RasterFormat::kJpeg; return true;
+    case PictureKind::kTiff: format = RasterFormat::kTiff; return true;
+    case PictureKind::kBmp: format = RasterFormat::kBmp; return true;
+    case PictureKind::kPcx: format = RasterFormat::kPcx; return true;
+    case PictureKind::kPng: format = RasterFormat::kPng; return true;
+    default: return false;
+  }
+}
+
+std::vector<std::string> PictureKindExtensions() {
+  std::vector<std::string> list;
+  for (const KindRow& row : kKinds) list.emplace_back(row.extension);
+  return list;
+}
+
+std::string PictureKindExtension(PictureKind kind) {
+  for (const KindRow& row : kKinds)
+    if (row.kind == kind) return row.extension;
+  return {};
 }
 
 PictureLayout LayoutPicture(int32_t pw, int32_t ph, const CRect& area, const DisplayOptions& o) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Rect.h"
 #include "foundation/Size.h"
@@ -26,6 +27,13 @@ namespace images {
 // What a name's extension asks for, by its first four characters, in the order they are tried.
 enum class PictureKind { kNone, kGif, kJpeg, kTiff, kBmp, kPcx, kPng, kPlot, kWmf, kEmf, kAvi, kMpg, kMov };
 PictureKind PictureKindOfName(const std::string& name);
+// The extension each kind is listed by (".GIF", ".JPG", ...), in the order PictureKindOfName tries
+// them; a name whose whole extension is another (".TIFF", ".GIFS") still takes the kind of its
+// first four characters, one that begins as none (".JPEG") is no picture.
+std::vector<std::string> PictureKindExtensions();
+std::string PictureKindExtension(PictureKind kind);
+// The raster decoder a kind is read by; false for the other kinds.
+bool RasterFormatOf(PictureKind kind, RasterFormat& format);
 
 // One unscaled or stretched copy of the picture, in picture pixels counted from the top.
 struct PictureBlit {

@@ -267,6 +267,21 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
+// A picture stored in several scans (progressive ones, and those that send their colours one at
+// a time) is gathered whole before it is decoded, at any scale: 64 two-byte coefficients a block
+// of every component, its rows and columns of blocks rounded up to its sampling, as the library
+// allocates them.
+uint64_t WholeCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+  uint64_t bytes = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& comp = cinfo.comp_info[c];
+    const auto roundUp = [](uint64_t n, int by) { return by > 0 ? (n + uint64_t(by) - 1) / uint64_t(by) * uint64_t(by) : n; };
+    bytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) * roundUp(comp.height_in_blocks, comp.v_samp_factor) *
+             sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
 // Only plain data lives in this frame, so the library's jump back leaves nothing undestroyed.
 // The picture comes from the stream when there is one, else from the bytes.
 DecodeResult Decode(CFile* file, const uint8_t* bytes, size_t size, bool quiet, CPackedBitmap& dib,
@@ -294,9 +309,10 @@ DecodeResult Decode(CFile* file, const uint8_t* bytes, size_t size, bool quiet, 
   *fullWidth = swapped ? cinfo.image_height : cinfo.image_width;
   *fullHeight = swapped ? cinfo.image_width : cinfo.image_height;
   // Checked from the header alone, before the library allocates anything of the picture's size:
-  // first the picture's own size, then what its decode at the shown size keeps (a bitmap of up
-  // to 3 bytes a pixel and the image's 32-bit painted copy).
-  if (!PictureFitsLimits(cinfo.image_width, cinfo.image_height, 0)) {
+  // first the picture's own size (larger than any other picture may be, as it is decoded
+  // reduced when it is shown smaller), then what its decode at the shown size keeps (a bitmap
+  // of up to 3 bytes a pixel and the image's 32-bit painted copy).
+  if (!ReducedPictureFitsLimits(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kTooLarge;
   }
@@ -312,7 +328,8 @@ DecodeResult Decode(CFile* file, const uint8_t* bytes, size_t size, bool quiet, 
   // The library has no backing store: its whole-picture buffers stay within the bitmap limit.
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxBitmapBytes);
   jpeg_calc_output_dimensions(&cinfo);
-  if (!PictureFitsLimits(cinfo.output_width, cinfo.output_height, 3 + 4)) {
+  if (!PictureWorkFits(jpeg_has_multiple_scans(&cinfo) ? WholeCoefficientBytes(cinfo) : 0) ||
+      !PictureFitsLimits(cinfo.output_width, cinfo.output_height, 3 + 4)) {
     jpeg_destroy_decompress(&cinfo);
     return DecodeResult::kTooLarge;
   }

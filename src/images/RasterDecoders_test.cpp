@@ -976,6 +976,96 @@ TEST(ImageDecoders, PhonePhotographsOnAPageShowTurnedAsTheirOrientationSays) {
 #endif
 }
 
+// Photographs of more pixels than any picture may keep (a 61-megapixel camera's 9600 x 6400, its
+// colours sampled at half the size both ways, as cameras store them), shown small on a page: each is decoded reduced while it decodes, within a bound far below what
+// its bitmap at full size would take (176 MB), and shows what ImageMagick's own reduction of the
+// file shows. A progressive one is gathered whole before it decodes (its coefficients, 176 MB
+// here, at any scale) and shows within a bound above them; one whose coefficients would pass
+// the bitmap limit (a 200-megapixel progressive photograph) is refused from its header with the
+// one message of a picture too large, whatever size it is shown at.
+TEST(ImageDecoders, PhotographsOverThePictureLimitShowReducedWithinTheirMemory) {
+#if CORVANE_RASTER_TEST_ASAN
+  GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+  if (!HaveMagick()) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  const int w = 9600, h = 6400;
+  static_assert(uint64_t{9600} * 6400 > corvane::kMaxPicturePixels);
+  // Made once a run: ImageMagick needs some seconds and half a gigabyte for each.
+  static const std::string dir = testenv::MakeTempDir("bigphoto");
+  const std::string photo = dir + "/photo.jpg", progressive = dir + "/progressive.jpg";
+  if (::access(photo.c_str(), F_OK) != 0) {
+    ASSERT_TRUE(RunMagick({"-size", "9600x6400", "xc:", "-sparse-color", "bilinear",
+                           "0,0 #d02020 9599,0 #f0e040 0,6399 #2040c0 9599,6399 #20a040", "-sampling-factor", "2x2", "-quality", "90",
+                           dir + "/made.jpg"},
+                          dir))
+        << testenv::ReadFileBytes(dir + "/magick.log");
+    ASSERT_TRUE(RunMagick({dir + "/made.jpg", "-sampling-factor", "2x2", "-interlace", "JPEG", "-quality", "90", progressive}, dir))
+        << testenv::ReadFileBytes(dir + "/magick.log");
+    ASSERT_EQ(std::rename((dir + "/made.jpg").c_str(), photo.c_str()), 0);
+  }
+  const int boxW = 600, boxH = 420;
+  const double scale = std::min(double(boxW) / w, double(boxH) / h);
+  const int drawnW = static_cast<int>(w * scale), drawnH = static_cast<int>(h * scale);
+  static const MagickFrame want = [&] {
+    const std::string reduced = dir + "/reduced.png";
+    EXPECT_TRUE(RunMagick({photo, "-resize", std::to_string(drawnW) + "x" + std::to_string(drawnH) + "!", reduced}, dir));
+    return MagickPixels(reduced, dir, drawnW, drawnH);
+  }();
+  ASSERT_FALSE(want.rgba.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t bound;
+  };
+  const Case cases[] = {{"a 9600 x 6400 photograph", testenv::ReadFileBytes(photo), size_t{96} << 20},
+                        {"a progressive 9600 x 6400 photograph", testenv::ReadFileBytes(progressive), size_t{288} << 20}};
+  for (const Case& c : cases) {
+    ASSERT_GT(c.bytes.size(), 1000u) << c.name;
+    const std::string course = CourseOfPictures({{"photo.jpg", c.bytes}}, boxW, boxH, "bigphoto.vcc");
+    ASSERT_FALSE(course.empty()) << c.name;
+    const PageInChild page = LoadPageInChild(course, c.bound);
+    ASSERT_EQ(page.code, 0) << c.name << ": the page did not load within " << (c.bound >> 20) << " MB (signal " << page.signal << ")";
+    EXPECT_TRUE(page.messages.empty()) << c.name << ": " << (page.messages.empty() ? "" : page.messages[0]);
+    ASSERT_EQ(page.images.size(), 1u) << c.name;
+    const PageInChild::Shown& image = page.images[0];
+    EXPECT_EQ(image.width, w) << c.name;
+    EXPECT_EQ(image.height, h) << c.name;
+    ASSERT_EQ(image.picture.width, drawnW) << c.name << ": the picture kept is the size it is drawn at";
+    ASSERT_EQ(image.picture.height, drawnH) << c.name;
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < drawnH; ++y)
+      for (int x = 0; x < drawnW; ++x)
+        for (int shift : {16, 8, 0}) {
+          const int d = std::abs(static_cast<int>((image.picture.At(x, y) >> shift) & 0xFF) - static_cast<int>((want.Rgb(x, y) >> shift) & 0xFF));
+          total += d;
+          worst = std::max(worst, d);
+        }
+    // Two reductions of one smooth photograph: near each other everywhere.
+    EXPECT_LE(total / (drawnW * drawnH * 3), 3) << c.name;
+    EXPECT_LE(worst, 24) << c.name;
+  }
+
+  // 16320 x 12240 progressive: the size written into the frame header of a small progressive
+  // file, whose scans then end early; refused from the header, before anything of its size.
+  const std::string small = dir + "/small.jpg";
+  ASSERT_TRUE(RunMagick({"-size", "64x48", "xc:#3060a0", "-interlace", "JPEG", small}, dir));
+  std::string huge = testenv::ReadFileBytes(small);
+  const size_t sof = huge.find("\xFF\xC2");
+  ASSERT_NE(sof, std::string::npos) << "ImageMagick wrote no progressive frame";
+  PutLimitField(huge, sof + 5, 12240, true);
+  PutLimitField(huge, sof + 7, 16320, true);
+  const std::string course = CourseOfPictures({{"huge.jpg", huge}}, boxW, boxH, "hugephoto.vcc");
+  ASSERT_FALSE(course.empty());
+  const PageInChild page = LoadPageInChild(course, size_t{96} << 20);
+  ASSERT_EQ(page.code, 0) << "signal " << page.signal;
+  ASSERT_EQ(page.messages.size(), 1u);
+  EXPECT_EQ(page.messages[0], "[huge.jpg] cannot be shown: the bitmap is too large.");
+  ASSERT_EQ(page.images.size(), 1u);
+  EXPECT_TRUE(page.images[0].picture.Empty());
+#endif
+}
+
 // GIF animations of 6000 x 4000 pixels in small files, shown small (150 x 100), whose frames need
 // true colour: one through colours of its own from its first frame on, one whose second frame
 // brings its own colours (composed in the global table's indices until then). Each keeps 192 MB to

@@ -18,7 +18,19 @@ uint64_t g_bytesAllowed = UINT64_MAX;
 ScopedPictureAllowance* g_innermost = nullptr;
 // Whether the last refusal of PictureFitsLimits came from the page's budget alone.
 bool g_refusedByPage = false;
+// The innermost size probe (pictures are decoded on one thread at a time).
+ScopedPictureSizeProbe* g_probe = nullptr;
 }  // namespace
+
+ScopedPictureSizeProbe::ScopedPictureSizeProbe() : m_outer(g_probe) { g_probe = this; }
+ScopedPictureSizeProbe::~ScopedPictureSizeProbe() { g_probe = m_outer; }
+
+bool ScopedPictureSizeProbe::Stops(uint64_t width, uint64_t height, bool fits, bool last) {
+  if (!m_checked) m_width = width, m_height = height;
+  m_checked = true;
+  m_fits = m_fits && fits;
+  return !fits || last;
+}
 
 CRect PackedBitmapRect(const CPackedBitmap& dib, const uint8_t*& bits) {
   if (dib.Empty()) {
@@ -58,17 +70,34 @@ namespace {
 // `pageBytes` null: the page's budget is asked for the size times bytesPerPixel.
 bool FitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel, const uint64_t* pageBytes) {
   g_refusedByPage = false;
-  if (width < 1 || height < 1 || width > uint64_t(kMaxBitmapSide) || height > uint64_t(kMaxBitmapSide)) return false;
-  if (width * height > kMaxPicturePixels) return false;
   // Sides are at most 15 bits and the byte count a small number: no overflow. A picture that
   // needs more than a whole page may use is too large wherever it is shown.
+  const bool sides = width >= 1 && height >= 1 && width <= uint64_t(kMaxBitmapSide) && height <= uint64_t(kMaxBitmapSide);
+  const bool fits = sides && width * height <= kMaxPicturePixels && width * height * bytesPerPixel <= kMaxPagePictureBytes;
+  // A probe learns the answer and stops the decoder here.
+  if (g_probe) return !g_probe->Stops(width, height, fits, true);
+  if (!fits) return false;
   const uint64_t bytes = width * height * bytesPerPixel;
-  if (bytes > kMaxPagePictureBytes) return false;
   if ((pageBytes ? *pageBytes : bytes) <= g_bytesAllowed) return true;
   g_refusedByPage = true;
   return false;
 }
 }  // namespace
+
+bool ReducedPictureFitsLimits(uint64_t width, uint64_t height) {
+  g_refusedByPage = false;
+  const bool fits = width >= 1 && height >= 1 && width <= uint64_t(kMaxBitmapSide) && height <= uint64_t(kMaxBitmapSide) &&
+                    width * height <= kMaxReducedPicturePixels;
+  if (g_probe) return !g_probe->Stops(width, height, fits, false);
+  return fits;
+}
+
+bool PictureWorkFits(uint64_t bytes) {
+  g_refusedByPage = false;
+  const bool fits = bytes <= kMaxBitmapBytes;
+  if (g_probe) return !g_probe->Stops(g_probe->Width(), g_probe->Height(), fits, false);
+  return fits;
+}
 
 bool PictureFitsLimits(uint64_t width, uint64_t height, uint32_t bytesPerPixel) {
   return FitsLimits(width, height, bytesPerPixel, nullptr);
@@ -90,6 +119,7 @@ ScopedPictureAllowance::~ScopedPictureAllowance() {
 }
 
 void ReportPictureTooLarge(const std::string& name) {
+  if (g_probe) return;
   if (g_refusedByPage && g_innermost) {
     g_innermost->m_pageRefused = true;
     return;

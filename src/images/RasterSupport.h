@@ -38,6 +38,11 @@ bool ReadWholeStream(CFile& file, std::vector<uint8_t>& out);
 // pixels). A decoder checks it from the header, before it allocates anything of the picture's
 // size, so a small file that claims a huge picture costs nothing.
 inline constexpr uint64_t kMaxPicturePixels = uint64_t{50} << 20;
+// A decoder that scales while it decodes (JPEG) keeps only the reduced picture: that one meets
+// the limits above, while the picture in the file may have up to kMaxReducedPicturePixels (the
+// 200-megapixel modes of phones), within the same sides.
+inline constexpr uint64_t kMaxReducedPicturePixels = uint64_t{256} << 20;
+bool ReducedPictureFitsLimits(uint64_t width, uint64_t height);
 // The pictures of one page share a budget of the bytes they keep, so that a page of several
 // large pictures (small files, every one of them) cannot add up to gigabytes. A picture drawn
 // smaller than its size keeps only what is drawn, so the budget is charged with what each
@@ -71,6 +76,32 @@ class ScopedPictureAllowance {
   uint64_t m_saved;
   ScopedPictureAllowance* m_outer;
   bool m_pageRefused = false;
+};
+// A decoder's passing need for a picture, beside what it keeps (a progressive JPEG's coefficients):
+// false above kMaxBitmapBytes.
+bool PictureWorkFits(uint64_t bytes);
+// While one lives, every decoder stops at its first check of the limits that the picture does not
+// meet, or at the check of what it would keep (the last one before it allocates anything of the
+// picture's size), and shows no message: Checked() and Fits() then say whether the player would
+// show the picture at the size the decoder was asked to show it, without decoding it (the course
+// builder asks so of a picture at its line). Width() and Height() are the size first checked.
+class ScopedPictureSizeProbe {
+ public:
+  ScopedPictureSizeProbe();
+  ~ScopedPictureSizeProbe();
+  ScopedPictureSizeProbe(const ScopedPictureSizeProbe&) = delete;
+  ScopedPictureSizeProbe& operator=(const ScopedPictureSizeProbe&) = delete;
+  bool Checked() const { return m_checked; }
+  bool Fits() const { return m_fits; }
+  uint64_t Width() const { return m_width; }
+  uint64_t Height() const { return m_height; }
+  // Records a check: whether it stops the decoder.
+  bool Stops(uint64_t width, uint64_t height, bool fits, bool last);
+
+ private:
+  ScopedPictureSizeProbe* m_outer;
+  bool m_checked = false, m_fits = true;
+  uint64_t m_width = 0, m_height = 0;
 };
 // The one message of a picture over the limit: "[name] cannot be shown: the bitmap is too large."
 // (nothing when the page's budget refused the picture, see above).

@@ -119,6 +119,7 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "foundation/TextUtil.h"
 #include "foundation/TypedLetters.h"
 #include "images/Hotspots.h"
 #include "storage/Page.h"
@@ -142,6 +143,7 @@ constexpr size_t kMaxChunkName = 11;
 constexpr int32_t kMaxPageSide = 32767;
 // The variable of a picture object's file name.
 constexpr int32_t kPictureFileVariable = 25;
+constexpr int32_t kPictureScaleVariable = 10004;
 
 struct Word {
   std::string text;     // as the course stores it: Windows-1252
@@ -250,10 +252,10 @@ std::string PictureFileRefusal(const std::string& keyword, const std::string& na
   if (keyword == "image")
     return "\"" + name + "\" is no picture: the player shows only pictures (" + CPage::kImageExtensions +
            ") in an image and refuses this one with \"Invalid Media Type\" (a clip plays in a video or a "
-           "background-image)";
+           "background-image)" + PictureNameToUse(name);
   if (keyword == "background-image" && !IsClipName(name))
     return "\"" + name + "\" is neither a picture (" + CPage::kImageExtensions +
-           ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it";
+           ") nor a clip (.avi;.mpg;.mov): the player shows nothing for it" + PictureNameToUse(name);
   return {};
 }
 
@@ -640,7 +642,9 @@ class Parser {
     Args(open, 0, 0, keyword.c_str());
     CDataChunk chunk = MakeChunk(name, base);
     ImageOverlays overlays;
+    int fileLine = 0;
     Block(open, keyword, [&](const Line& l) {
+      if (Keyword(l) == "file") fileLine = l.number;
       if (keyword != "gradient" && OverlayBlock(l, overlays)) return;
       if (!IsPictureField(keyword, Keyword(l))) Throw(l.number, UnknownPictureField(keyword, Keyword(l)));
       Args(l, 1, 1, (Keyword(l) + " VALUE").c_str());
@@ -648,10 +652,23 @@ class Parser {
       if (!SetPictureField(keyword, Keyword(l), l.words[1].text, chunk, error)) Throw(l.number, error);
       if (Keyword(l) == "file")
         if (const std::string why = PictureFileRefusal(keyword, l.words[1].text); !why.empty()) Throw(l.number, why);
-      if (Checking() && Keyword(l) == "file")
+      if (Checking() && Keyword(l) == "file") {
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
+        if (keyword == "gradient") m_checks.PictureName(l.number, "gradient picture", l.words[1].text);
+      }
     });
     overlays.Write(chunk);
+    if (Checking() && fileLine && keyword != "gradient") {
+      // Only a page's image that scales its picture reads it smaller than its own size: at the
+      // size of its window (200 x 200 unless given).
+      int32_t scale = 0, width = 200, height = 200;
+      chunk.GetInt(kPictureScaleVariable, scale);
+      chunk.GetInt(2, width);
+      chunk.GetInt(3, height);
+      const bool reduced = keyword == "image" && scale != 0;
+      m_checks.PictureShown(fileLine, "picture", chunk.GetString(kPictureFileVariable), reduced ? std::max(width, 1) : 0,
+                            reduced ? std::max(height, 1) : 0);
+    }
     return chunk;
   }
 
@@ -799,7 +816,15 @@ class Parser {
       std::string error = button.Line(words, [&l](size_t i) { return Int(l, i); });
       if (!error.empty()) Throw(l.number, error);
       if (words[0] == "caption") captionLine = l.number;
-      if (words[0] == "face" && Checking()) m_checks.File(l.number, "button face", words[1]);
+      if (words[0] == "face" && Checking()) {
+        m_checks.File(l.number, "button face", words[1]);
+        // A face named as a clip plays as a video; any other is read as a picture.
+        if (!IsVideoFileExt(words[1])) {
+          m_checks.PictureName(l.number, "button face", words[1]);
+          // A face decodes its picture whole and stretches it over the button.
+          m_checks.PictureShown(l.number, "button face", words[1], 0, 0);
+        }
+      }
     });
     button.Write(chunk);
     // A hidden button shows no caption.
@@ -870,11 +895,13 @@ class Parser {
       Block(open, "question", [](const Line&) {});
       Throw(open.number, question.Error());
     }
+    int retriesLine = 0;
     Block(open, "question", [&](const Line& l) {
       Keyword(l);
       const std::vector<std::string> words = Words(l);
       const std::string error = question.Line(words, [&l](size_t i) { return Int(l, i); }, l.number);
       if (!error.empty()) Throw(l.number, error);
+      if (words[0] == "retries") retriesLine = l.number;
       if (!Checking() || words[0] != "answer") return;
       // The ids of "actions JUMP FEEDBACK FEEDBACK2", after the answer's text (word 3).
       const size_t at = static_cast<size_t>(std::find(words.begin() + 4, words.end(), "actions") - words.begin());
@@ -882,6 +909,8 @@ class Parser {
     });
     int countLine = 0;
     if (std::string error = question.CheckCount(countLine); !error.empty()) Throw(countLine, error);
+    if (Checking() && retriesLine)
+      if (std::string why = question.RetriesWithoutCredit(); !why.empty()) m_checks.Warning(retriesLine, std::move(why));
     return question.Write();
   }
 
@@ -1434,6 +1463,7 @@ class Parser {
       const size_t objects = page.objects.size();
       PageLine(l, page, keys, pictureChunk, pictureBase);
       if (!Checking()) return;
+      for (size_t i = objects; i < page.objects.size(); ++i) m_checks.PageObject(l.number, page.objects[i].GetName());
       // The questions an action 516 of the page may press, whichever way they were given.
       for (size_t i = objects; i < page.objects.size(); ++i)
         if (PageQuestionRef question{l.number, {}, {}, {}}; PageQuestionOf(page.objects[i], question))
@@ -1469,10 +1499,15 @@ class Parser {
     const std::string media = object.GetString(kPictureFileVariable);
     if ((name == "IMAGE" || name == "BKGIMG") && !media.empty()) m_checks.File(line, "picture" + origin, media);
     if (name == "VIDEO" && !media.empty()) m_checks.File(line, "video" + origin, media);
-    if (name == "GRADIENT" && !media.empty()) m_checks.File(line, "gradient picture" + origin, media);
+    if (name == "GRADIENT" && !media.empty()) {
+      m_checks.File(line, "gradient picture" + origin, media);
+      m_checks.PictureName(line, "gradient picture" + origin, media);
+    }
     if (name == fcnbt::kChunkName) {
-      if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty())
+      if (const std::string face = object.GetString(fcnbt::DC_FB_FACE_IMAGE); !face.empty()) {
         m_checks.File(line, "button face" + origin, face);
+        if (!IsVideoFileExt(face)) m_checks.PictureName(line, "button face" + origin, face);
+      }
     }
     const auto action = [&](const CDataChunk& chunk, const std::string& where) {
       ActionReferences refs = ActionReferencesOf(chunk);

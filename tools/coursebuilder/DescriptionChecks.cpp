@@ -1,17 +1,25 @@
 #include "coursebuilder/DescriptionChecks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include <fstream>
+#include <memory>
 
 #include "coursebuilder/PictureContent.h"
+#include "images/Image.h"
+#include "images/RasterDecoders.h"
+#include "images/RasterSupport.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "questions/QuestionData.h"
 #include "scoring/LoginList.h"
 #include "scoring/TestDialogs.h"
 #include "storage/Action.h"
+#include "storage/Page.h"
+#include "storage/PageObjects.h"
 
 namespace coursebuilder {
 
@@ -240,6 +248,12 @@ void DescriptionChecks::Action(const ActionReferences& a) {
   }
   const int mediaLine = a.mediaLine ? a.mediaLine : a.line;
   if (mediaWhat) File(mediaLine, mediaWhat + a.where, a.media);
+  // The Image Viewer reads the picture by its name's kind.
+  if (a.id == kActionImage) {
+    PictureName(mediaLine, std::string("picture") + a.where, a.media);
+    // at its own size, scrolled in the Image Viewer
+    PictureShown(mediaLine, std::string("picture") + a.where, a.media, 0, 0);
+  }
   if (a.id == kActionAudio || a.id == kActionAudioDialog) m_sounds.push_back({mediaLine, a.id, a.where, a.media});
   if (a.id == kActionSelectAnswer && m_inPage)
     m_answerLinks.push_back({a.questionLine ? a.questionLine : a.line, a.answerLine ? a.answerLine : a.line,
@@ -430,6 +444,51 @@ void DescriptionChecks::File(int line, const std::string& what, const std::strin
   m_files.push_back({line, what, name});
 }
 
+namespace {
+// How many objects of a kind a page holds in the player, and what it says when it loads a page
+// with more: it leaves each one after them off, with a box, each time the page shows.
+struct PageObjectLimit {
+  const char* kind;
+  int32_t most;
+  const char* says;
+  bool (*counts)(const std::string& chunkName);
+};
+const PageObjectLimit kPageObjectLimits[] = {
+    // The buttons' and text boxes' tables keep their last place empty.
+    {"buttons", CPage::kMaxButtons - 1, "Can't add any more function buttons.", [](const std::string& n) { return n == "FCNBT"; }},
+    {"text boxes", CPage::kMaxEditors - 1, "Too Many Text Edit Windows", [](const std::string& n) { return n == "TERTEXT"; }},
+    {"pictures", CPage::kMaxImages, "Too Many Images.", [](const std::string& n) { return n == "IMAGE"; }},
+    {"videos", CPage::kMaxVideos, "Too Many Videos.", [](const std::string& n) { return n == "VIDEO"; }},
+    // Questions, score displays, browsers and streaming media objects share one table; web
+    // widgets are not loaded when a course is played.
+    {"questions, score displays, browsers and streaming media objects together", CPage::kMaxQuestions,
+     "Too Many Questions.", [](const std::string& n) { return QuestionKindOfChunk(n) >= 0 && n != "WEBWIDGET"; }},
+};
+
+std::string Ordinal(int32_t n) {
+  const int32_t tens = n % 100, ones = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+}  // namespace
+
+void DescriptionChecks::PageObject(int line, const std::string& chunkName) {
+  if (!m_inPage) return;
+  m_pageObjects.resize(std::size(kPageObjectLimits));
+  for (size_t i = 0; i < std::size(kPageObjectLimits); ++i) {
+    const PageObjectLimit& limit = kPageObjectLimits[i];
+    if (!limit.counts(chunkName)) continue;
+    const int32_t n = ++m_pageObjects[i];
+    if (n > limit.most)
+      Error(line, "a page holds at most " + std::to_string(limit.most) + " " + limit.kind + ": the player leaves this " +
+                      Ordinal(n) + " off and says \"" + limit.says + "\" each time the page shows");
+  }
+}
+
+void DescriptionChecks::PictureName(int line, const std::string& what, const std::string& name) {
+  if (std::string why = PictureKindRefusal(what, name); !why.empty()) Error(line, std::move(why));
+}
+
 std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::string* subfile) {
   const std::string extension = PictureExtension(f.name);
   if (extension.empty()) return {};
@@ -452,6 +511,54 @@ std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::strin
   if (why.empty()) return {};
   return "the " + f.what + " " + Quoted(f.name) + ": the " + where + " " + why +
          ", and the player shows a " + extension + " file only as one";
+}
+
+std::string DescriptionChecks::PictureSizeRefusal(const ShownRef& p, const std::string* subfile) {
+  images::RasterFormat format = images::RasterFormat::kBmp;
+  const std::string extension = PictureExtension(p.name);
+  if (extension.empty() || !images::RasterFormatOf(images::PictureKindOfName(p.name), format)) return {};
+  // The decoder reads a file: the sub-file's bytes go into a private one for the while.
+  std::string path;
+  struct Removed {
+    std::string path;
+    ~Removed() {
+      if (!path.empty()) ::unlink(path.c_str());
+    }
+  } temporary;
+  if (subfile) {
+    if (!PictureContentRefusal(extension, subfile->substr(0, 16)).empty()) return {};
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-picture-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    temporary.path = pattern;
+    size_t written = 0;
+    while (written < subfile->size()) {
+      const ssize_t n = ::write(fd, subfile->data() + written, subfile->size() - written);
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (written != subfile->size()) return {};
+    path = pattern;
+  } else {
+    const std::filesystem::path disk(platform::CourseTextToFileName(p.name));
+    std::error_code ec;
+    if (!disk.is_absolute() || !std::filesystem::is_regular_file(disk, ec)) return {};
+    path = p.name;
+  }
+  const images::ScopedRasterDecoders decoders;
+  std::unique_ptr<images::CRasterDecoder> decoder = images::MakeRasterDecoder(format, nullptr);
+  if (!decoder) return {};
+  decoder->SetShownSize(p.width, p.height);
+  const corvane::ScopedPictureSizeProbe probe;
+  decoder->Load(path);
+  if (!probe.Checked() || probe.Fits()) return {};
+  const bool reducible = format == images::RasterFormat::kJpeg && p.width == 0;
+  return "the " + p.what + " " + Quoted(p.name) + " (" + std::to_string(probe.Width()) + " x " + std::to_string(probe.Height()) +
+         " pixels) is too large for the player to show " + (p.width == 0 ? "here, at its own size" : "in its window") +
+         ": it says \"[" + p.name + "] cannot be shown: the bitmap is too large.\" each time it is shown (FORMAT.md, "
+         "Large pictures, gives the limits); store it smaller" +
+         (reducible ? ", or show it in an image with scale 1, which reads a JPEG reduced to its window" : "");
 }
 
 std::vector<std::string> DescriptionChecks::FilesOnDisk() const {
@@ -496,6 +603,8 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
                                   " is neither a sub-file of the course nor a file on disk"});
   }
+  for (const ShownRef& p : m_shown)
+    if (std::string why = PictureSizeRefusal(p, subfile(p.name)); !why.empty()) errors.push_back({p.line, why});
   for (const FileRef& t : m_tests)
     if (!hasSubfile(t.name))
       errors.push_back({t.line, "the test " + Quoted(t.name) + " is not configured in the course (no \"test " +
@@ -554,7 +663,7 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
   CheckLogin(errors, subfile);
   SortByLine(errors);
 
-  warnings.clear();
+  warnings = m_warnings;
   for (const Rect& r : m_objects) {
     if (NoRoom(r) || !Whole(r)) continue;  // refused above, or not placed whole
     const int64_t right = int64_t{*r.x} + *r.width, bottom = int64_t{*r.y} + *r.height;

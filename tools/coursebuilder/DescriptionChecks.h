@@ -86,6 +86,16 @@ class DescriptionChecks {
   // A file the player reads from the course (or from an absolute path on disk); what names it in
   // the message ("picture", "video", "button face", ...).
   void File(int line, const std::string& what, const std::string& name);
+  // A picture the player reads by the kind its name's extension gives wherever it takes any kind
+  // it knows (the Image Viewer of action 8, a button's picture face, a gradient): a name the
+  // image of a page would refuse, or one of no kind, is refused at its line.
+  void PictureName(int line, const std::string& what, const std::string& name);
+  // A picture shown in a window of that size (0 x 0: at its own size, as everywhere but in a
+  // page's image that scales it): one the player's decoder refuses as too large there, asked from
+  // its header without decoding it, is refused at its line.
+  void PictureShown(int line, const std::string& what, const std::string& name, int32_t width, int32_t height) {
+    m_shown.push_back({line, what, name, width, height});
+  }
   // Whether the bytes of every picture named (by a picture extension) must be a picture of that
   // kind: for a course a learner opens; tests' fixtures may stand in any bytes for a picture.
   void CheckPictureContents(bool check) { m_pictureContents = check; }
@@ -94,6 +104,7 @@ class DescriptionChecks {
   // A book file a test configuration draws questions from.
   void TestBook(int line, const std::string& fileName);
   void Error(int line, std::string message) { m_errors.push_back({line, std::move(message)}); }
+  void Warning(int line, std::string message) { m_warnings.push_back({line, std::move(message)}); }
 
   // A test configuration (its restrict line, 0 when not given) and the login's blocks.
   void Test(int line, const std::string& name, int restrictLine, int32_t restrict);
@@ -105,7 +116,7 @@ class DescriptionChecks {
 
   // The page being read (opened at that line): the actions and questions met until EndPage stand
   // on it. Pages are counted from 0 in the order begun.
-  void BeginPage(int line) { m_pageQuestions.emplace_back(), m_pageWays.push_back({line, -1, CGuid(), {}, false}), m_inPage = true; }
+  void BeginPage(int line) { m_pageObjects.clear(), m_pageQuestions.emplace_back(), m_pageWays.push_back({line, -1, CGuid(), {}, false}), m_inPage = true; }
   size_t PagesBegun() const { return m_pageWays.size(); }
   // Page n (as counted by BeginPage), once its book id and GUID are known.
   void PageIdentity(size_t n, int32_t bookId, const CGuid& guid, const std::string& title);
@@ -114,6 +125,9 @@ class DescriptionChecks {
     m_certificates.push_back({test, bookId, guid});
   }
   void EndPage() { m_inPage = false; }
+  // An object of the page being read, by its chunk's name, in the order the page holds them: one
+  // past the number of its kind the player's page holds (CPage's tables) is refused at its line.
+  void PageObject(int line, const std::string& chunkName);
   void Question(const PageQuestionRef& question) {
     if (m_inPage) m_pageQuestions.back().push_back(question);
   }
@@ -143,7 +157,19 @@ class DescriptionChecks {
   // The bytes of a picture found (the first ones on disk), or why they are not a picture of the
   // kind its name says; empty when it is, or the file is not found (said elsewhere).
   static std::string PictureRefusal(const FileRef& f, const std::string* subfile);
+  struct ShownRef {
+    int line;
+    std::string what;
+    std::string name;
+    int32_t width, height;
+  };
+  std::vector<ShownRef> m_shown;
+  // Why the player refuses the picture as too large where it is shown; empty when it shows it, or
+  // its bytes are not found or not of its kind (said elsewhere).
+  static std::string PictureSizeRefusal(const ShownRef& p, const std::string* subfile);
   bool m_pictureContents = false;
+  // The objects of each kind the page being read holds so far (PageObject).
+  std::vector<int32_t> m_pageObjects;
   struct Rect {
     int line;
     std::string what;
@@ -199,6 +225,7 @@ class DescriptionChecks {
   void CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const;
 
   std::vector<DescriptionFinding> m_errors;
+  std::vector<DescriptionFinding> m_warnings;
   std::vector<TestRef> m_testConfigs;
   std::optional<LoginConfigRef> m_loginConfig;
   int m_usersLine = 0;

@@ -4,6 +4,8 @@
 #include "coursebuilder/DescriptionChecks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -573,6 +575,23 @@ TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
       {"a hidden button's caption", CheckedPage("    button\n      place 10 10 20 30\n      caption \"Hidden\"\n"
                                                 "      show-in-reader 0\n    end\n"),
        {}},
+      {"retries without a retry type",
+       CheckedPage("    question MC\n      retries 1\n    end\n"),
+       {"c.course:6: warning: retries 1 with retry-type 0 (the default, no credit): a retry can never earn a point, so a "
+        "learner who answers right after the first try is recorded Incorrect with 0 points; give retry-type 1 (full "
+        "credit) or 2 to 6 (less for each retry)"}},
+      {"retries past their retry type",
+       CheckedPage("    question TF\n      retry-type 2\n      retries 3\n    end\n"),
+       {"c.course:7: warning: retries 3 with retry-type 2: the tries from the 3rd on can never earn a point; give "
+        "retry-type 4 or 1 (full credit)"}},
+      {"retries with full credit", CheckedPage("    question MC\n      retries 2\n      retry-type 1\n    end\n"), {}},
+      {"retries with partial credit for each", CheckedPage("    question MC\n      retries 2\n      retry-type 3\n    end\n"), {}},
+      {"retries of a question whose kind gives full credit", CheckedPage("    question MMC\n      retries 2\n    end\n"), {}},
+      {"no retries", CheckedPage("    question MC\n      retries 0\n    end\n"), {}},
+      {"the most retries a number holds",
+       CheckedPage("    question TF\n      retry-type 6\n      retries 2147483647\n    end\n"),
+       {"c.course:7: warning: retries 2147483647 with retry-type 6: the tries from the 7th on can never earn a point; give "
+        "retry-type 6 and at most 5 retries or 1 (full credit)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -580,6 +599,200 @@ TEST(DescriptionChecks, LikelyMistakesAreWarnedOfAndStillBuild) {
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.warnings, c.warnings);
   }
+}
+
+// Where the player reads a picture of any kind it knows (the Image Viewer of action 8, a button's
+// picture face, a gradient), it takes the kind from the first four characters of the name's
+// extension: ".jpeg" begins as no kind and shows nothing, ".tiff" is read as ".tif" there but
+// refused by a page's image. Each is refused at its line with the name to give it; a name that
+// ends in a kind's own extension, in any case, is taken, and so is a clip as a video face.
+TEST(DescriptionChecks, PicturesOutsideAnImageEndInAnExtensionOfThePlayersList) {
+  const std::string kinds = ".gif, .jpg, .tif, .bmp, .pcx, .png, .plt, .wmf, .emf, .avi, .mpg, .mov";
+  const auto noPicture = [&](int line, const std::string& what, const std::string& name, const std::string& use) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name +
+           "\" is no picture: the player takes a picture's kind from its extension (" + kinds +
+           ", in any case) and shows nothing for this one" + (use.empty() ? "" : "; name it \"" + use + "\"");
+  };
+  const auto notListed = [](int line, const std::string& what, const std::string& name, const std::string& as,
+                            const std::string& use) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name +
+           "\" ends in no extension of the player's list: it reads the name as " + as +
+           " here, but refuses it in an image with \"Invalid Media Type\"; name it \"" + use + "\"";
+  };
+  struct Place {
+    const char* what;
+    std::string (*lines)(const std::string& name);
+    int line;  // of the name, after the sub-file's line
+  };
+  const Place places[] = {
+      {"picture", [](const std::string& n) { return "    button\n      place 0 0 90 30\n      action\n        id 8\n        media " + n + "\n      end\n    end\n"; }, 10},
+      {"button face", [](const std::string& n) { return "    button\n      place 0 0 90 30\n      face " + n + "\n    end\n"; }, 8},
+      {"gradient picture", [](const std::string& n) { return "    gradient\n      colour 4\n      file " + n + "\n    end\n"; }, 8},
+  };
+  struct Case {
+    const char* name;
+    int refusal;  // 0 taken, 1 no picture, 2 not in the list
+    const char* use;
+    const char* as;
+  };
+  const Case cases[] = {
+      {"photo.jpeg", 1, "photo.jpg", ""}, {"photo.JPEG", 1, "photo.jpg", ""}, {"photo.jpe", 1, "photo.jpg", ""},
+      {"photo.jfif", 1, "photo.jpg", ""}, {"logo", 1, "", ""},                {"photo.webp", 1, "", ""},
+      {"scan.tiff", 2, "scan.tif", ".tif"}, {"scan.TIFF", 2, "scan.tif", ".tif"}, {"anim.gifs", 2, "anim.gif", ".gif"},
+      {"photo.jpg", 0, "", ""},           {"photo.JPG", 0, "", ""},           {"scan.tif", 0, "", ""},
+      {"pic.emf", 0, "", ""},             {"pic.wmf", 0, "", ""},             {"plot.plt", 0, "", ""},
+  };
+  for (const Place& place : places)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(place.what) + " " + c.name);
+      const CheckedResult r = CheckedParse(CheckedPage(place.lines(c.name), "subfile " + std::string(c.name) + " text x\n"));
+      if (c.refusal == 0) {
+        EXPECT_TRUE(r.ok) << r.error;
+        continue;
+      }
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, c.refusal == 1 ? noPicture(place.line, place.what, c.name, c.use)
+                                        : notListed(place.line, place.what, c.name, c.as, c.use));
+    }
+  // A face named as a clip is a video face, played as one.
+  const CheckedResult clip = CheckedParse(CheckedPage(places[1].lines("turn.avi"), "subfile turn.avi text x\n"));
+  EXPECT_TRUE(clip.ok) << clip.error;
+  // A page's image says the name to give too.
+  const CheckedResult image = CheckedParse(CheckedPage("    image\n      file photo.jpeg\n    end\n", "subfile photo.jpeg text x\n"));
+  EXPECT_FALSE(image.ok);
+  EXPECT_NE(image.error.find("c.course:7: \"photo.jpeg\" is no picture: "), std::string::npos) << image.error;
+  EXPECT_NE(image.error.find("with \"Invalid Media Type\" (a clip plays in a video or a background-image); name it \"photo.jpg\""),
+            std::string::npos)
+      << image.error;
+}
+
+// Puts a 16-bit big-endian value into a file's bytes.
+void PutBigEndian16(std::string& bytes, size_t at, uint32_t value) {
+  bytes[at] = static_cast<char>(value >> 8 & 0xFF);
+  bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// A picture larger than the player shows where it stands is refused at its line, asked of the
+// player's own decoder from the picture's header: a 9600 x 6400 JPEG (a 61-megapixel camera's)
+// shows in an image that scales it into its window, read reduced, but not at its own size (an
+// image with scale 0, a background, the Image Viewer of action 8, a button face); a PNG of that
+// size shows nowhere, nor does a 16320 x 12240 progressive JPEG, whose scans are gathered whole.
+// The files are small ones made by ImageMagick whose headers then claim those sizes (the player
+// stops at the header, as its own tests of them show).
+TEST(DescriptionChecks, APictureLargerThanThePlayerShowsThereIsRefusedAtItsLine) {
+  const std::string folder = testenv::MakeTempDir("checked-large");
+  const auto magick = [&folder](const std::vector<std::string>& args) {
+    return testenv::RunProgram("/usr/bin/convert", args, folder + "/magick.log") == 0;
+  };
+  if (::access("/usr/bin/convert", X_OK) != 0) CORVANE_SKIP_UNLESS_CI("ImageMagick's convert is not installed (scripts/setup.sh installs it)");
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", folder + "/small.jpg"}));
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", "-interlace", "JPEG", folder + "/scans.jpg"}));
+  ASSERT_TRUE(magick({"-size", "64x48", "xc:#3060a0", folder + "/small.png"}));
+  const auto claimed = [&](const std::string& from, const std::string& to, const std::string& marker, uint32_t w, uint32_t h) {
+    std::string bytes = testenv::ReadFileBytes(folder + "/" + from);
+    const size_t at = bytes.find(marker);
+    if (at == std::string::npos) return false;
+    if (marker == "IHDR") {
+      // Width and height as 32-bit values after the chunk's type, its CRC after its 13 bytes.
+      PutBigEndian16(bytes, at + 6, w);
+      PutBigEndian16(bytes, at + 10, h);
+      const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at), 17));
+      for (int i = 0; i < 4; ++i) bytes[at + 17 + static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    } else {
+      PutBigEndian16(bytes, at + 5, h);
+      PutBigEndian16(bytes, at + 7, w);
+    }
+    return testenv::WriteFileBytes(folder + "/" + to, bytes);
+  };
+  ASSERT_TRUE(claimed("small.jpg", "camera.jpg", "\xFF\xC0", 9600, 6400));
+  ASSERT_TRUE(claimed("scans.jpg", "phone.jpg", "\xFF\xC2", 16320, 12240));
+  ASSERT_TRUE(claimed("small.png", "camera.png", "IHDR", 9600, 6400));
+  const std::string files = "subfile camera.jpg file camera.jpg\nsubfile phone.jpg file phone.jpg\n"
+                            "subfile camera.png file camera.png\nsubfile small.jpg file small.jpg\n";
+  const auto tooLarge = [](int line, const std::string& what, const std::string& name, const std::string& size, bool window,
+                           bool reducible) {
+    return "c.course:" + std::to_string(line) + ": the " + what + " \"" + name + "\" (" + size +
+           " pixels) is too large for the player to show " + (window ? "in its window" : "here, at its own size") +
+           ": it says \"[" + name + "] cannot be shown: the bitmap is too large.\" each time it is shown (FORMAT.md, Large "
+           "pictures, gives the limits); store it smaller" +
+           (reducible ? ", or show it in an image with scale 1, which reads a JPEG reduced to its window" : "");
+  };
+  struct Case {
+    const char* what;
+    std::string lines;  // from line 9
+    std::string error;  // empty: built
+  };
+  const std::string scaled = "      width 600\n      height 400\n      scale 1\n    end\n";
+  const Case cases[] = {
+      {"a camera's JPEG scaled into its window", "    image\n      file camera.jpg\n" + scaled, ""},
+      {"a small JPEG at its own size", "    image\n      file small.jpg\n    end\n", ""},
+      {"a camera's JPEG at its own size", "    image\n      file camera.jpg\n      scale 0\n    end\n",
+       tooLarge(10, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG behind the page", "    background-image\n      file camera.jpg\n    end\n",
+       tooLarge(10, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG in the Image Viewer",
+       "    button\n      place 0 0 90 30\n      action\n        id 8\n        media camera.jpg\n      end\n    end\n",
+       tooLarge(13, "picture", "camera.jpg", "9600 x 6400", false, true)},
+      {"a camera's JPEG as a button face", "    button\n      place 0 0 90 30\n      face camera.jpg\n    end\n",
+       tooLarge(11, "button face", "camera.jpg", "9600 x 6400", false, true)},
+      {"a PNG of that size scaled into its window", "    image\n      file camera.png\n" + scaled,
+       tooLarge(10, "picture", "camera.png", "9600 x 6400", true, false)},
+      {"a phone's progressive JPEG scaled into its window", "    image\n      file phone.jpg\n" + scaled,
+       tooLarge(10, "picture", "phone.jpg", "16320 x 12240", true, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CheckedResult r = CheckedParse(CheckedPage(c.lines, files), folder);
+    EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+// A page holds at most 49 buttons, 19 text boxes, 25 pictures, 25 videos and 25 questions (with
+// the score displays, browsers and streaming media objects); the player leaves each object past
+// them off its page with a box each time the page shows. The most are built; one more is refused
+// at its line.
+TEST(DescriptionChecks, APageHoldsNoMoreObjectsOfAKindThanThePlayersPage) {
+  struct Case {
+    const char* kind;
+    int most;
+    std::string block;  // one object, its lines after the first
+    const char* opens;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"buttons", 49, "      place 0 0 20 20\n      caption B\n    end\n", "button", "Can't add any more function buttons."},
+      {"text boxes", 19, "      place 0 0 20 20\n    end\n", "textbox", "Too Many Text Edit Windows"},
+      {"pictures", 25, "      file p.bmp\n    end\n", "image", "Too Many Images."},
+      {"videos", 25, "      place 0 0 20 20\n      file c.avi\n    end\n", "video", "Too Many Videos."},
+      {"questions, score displays, browsers and streaming media objects together", 25, "    end\n", "question TF",
+       "Too Many Questions."},
+      {"questions, score displays, browsers and streaming media objects together", 25, "    end\n", "question SCORE",
+       "Too Many Questions."},
+  };
+  const std::string files = "subfile p.bmp text x\nsubfile c.avi text x\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opens);
+    std::string objects;
+    const int lines = 1 + static_cast<int>(std::count(c.block.begin(), c.block.end(), '\n'));
+    for (int i = 0; i < c.most; ++i) objects += "    " + std::string(c.opens) + "\n" + c.block;
+    const CheckedResult most = CheckedParse(CheckedPage(objects, files));
+    EXPECT_TRUE(most.ok) << most.error;
+    // The page's lines start after the two of the files; the object after the most opens there.
+    const int line = 7 + c.most * lines;
+    const CheckedResult more = CheckedParse(CheckedPage(objects + "    " + c.opens + "\n" + c.block, files));
+    EXPECT_FALSE(more.ok);
+    EXPECT_EQ(more.error, "c.course:" + std::to_string(line) + ": a page holds at most " + std::to_string(c.most) + " " +
+                              c.kind + ": the player leaves this " + std::to_string(c.most + 1) + "th" +
+                              " off and says \"" + c.says + "\" each time the page shows");
+  }
+  // Questions of every kind count together; web widgets are not loaded in the player.
+  std::string mixed;
+  for (int i = 0; i < 25; ++i) mixed += i % 2 ? "    question MC\n    end\n" : "    question SCORE\n    end\n";
+  mixed += "    widget\n    end\n";
+  EXPECT_TRUE(CheckedParse(CheckedPage(mixed)).ok);
+  const CheckedResult more = CheckedParse(CheckedPage(mixed + "    question FIB\n    end\n"));
+  EXPECT_EQ(more.error.rfind("c.course:57: a page holds at most 25 questions", 0), 0u) << more.error;
 }
 
 TEST(DescriptionChecks, CaptionWidthsAreReckonedByCharacters) {

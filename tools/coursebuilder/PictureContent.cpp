@@ -1,6 +1,9 @@
 #include "coursebuilder/PictureContent.h"
 
+#include "foundation/FilePaths.h"
+#include "images/Image.h"
 #include "platform/Ascii.h"
+#include "storage/Page.h"
 
 namespace coursebuilder {
 
@@ -30,12 +33,37 @@ const Kind kKinds[] = {
 }  // namespace
 
 std::string PictureExtension(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  const std::string ext = ascii::Lower(std::string(name.substr(dot)));
-  for (const Kind& k : kKinds)
-    if (ext == k.extension) return ext;
-  return {};
+  const std::string whole(name);
+  if (whole.empty() || !CPage::IsImageMediaType(whole)) return {};
+  return ascii::Lower(GetPathExtension(whole));
+}
+
+std::string PictureNameToUse(const std::string& name) {
+  const std::string ext = GetPathExtension(name);
+  if (ext.empty()) return {};
+  const std::string upper = ascii::Upper(ext);
+  // Other spellings of the JPEG kind, which the player's list does not begin as; every other
+  // kind is named by the first four characters the player reads of a longer extension.
+  std::string use;
+  if (upper == ".JPEG" || upper == ".JPE" || upper == ".JFIF") use = ".jpg";
+  else if (const images::PictureKind kind = images::PictureKindOfName(name); kind != images::PictureKind::kNone)
+    use = ascii::Lower(images::PictureKindExtension(kind));
+  if (use.empty() || ascii::Lower(ext) == use) return {};
+  return "; name it \"" + name.substr(0, name.size() - ext.size()) + use + "\"";
+}
+
+std::string PictureKindRefusal(const std::string& what, const std::string& name) {
+  if (name.empty()) return {};
+  const images::PictureKind kind = images::PictureKindOfName(name);
+  if (kind != images::PictureKind::kNone && ascii::Upper(GetPathExtension(name)) == images::PictureKindExtension(kind)) return {};
+  if (kind != images::PictureKind::kNone)
+    return "the " + what + " \"" + name + "\" ends in no extension of the player's list: it reads the name as " +
+           ascii::Lower(images::PictureKindExtension(kind)) + " here, but refuses it in an image with \"Invalid Media Type\"" +
+           PictureNameToUse(name);
+  std::string kinds;
+  for (const std::string& ext : images::PictureKindExtensions()) kinds += (kinds.empty() ? "" : ", ") + ascii::Lower(ext);
+  return "the " + what + " \"" + name + "\" is no picture: the player takes a picture's kind from its extension (" + kinds +
+         ", in any case) and shows nothing for this one" + PictureNameToUse(name);
 }
 
 std::string PictureContentRefusal(std::string_view extension, std::string_view bytes) {

@@ -1,11 +1,13 @@
 #include "coursebuilder/QuestionBlock.h"
 
+#include <algorithm>
 #include <array>
 
 #include "questions/MCQuestionPage.h"
 #include "questions/QuestionData.h"
 #include "questions/ScoreDisplay.h"
 #include "storage/PageObjects.h"
+#include "storage/ScoreRecord.h"
 
 namespace coursebuilder {
 
@@ -145,6 +147,26 @@ QuestionBlock::QuestionBlock(const std::string& kind, int line) {
 }
 
 QuestionBlock::~QuestionBlock() = default;
+
+std::string QuestionBlock::RetriesWithoutCredit() const {
+  if (!m_record || m_record->m_nRetries <= 0) return {};
+  const int64_t tries = int64_t{m_record->m_nRetries} + 1;
+  // The first try the player's scoring gives nothing for, whatever the answer is worth: the
+  // retry types give credit up to their own try at most (6), so no later try needs asking.
+  int32_t first = 0;
+  for (int32_t t = 2; t <= std::min<int64_t>(tries, 8) && first == 0; ++t)
+    if (int32_t earned = 0; !CQuestionResult::PointsForTry(1, m_record->m_nRetryType, t, earned)) first = t;
+  if (first == 0) return {};
+  const std::string retries = "retries " + std::to_string(m_record->m_nRetries);
+  const std::string type = "retry-type " + std::to_string(m_record->m_nRetryType);
+  if (first == 2)
+    return retries + " with " + type + (m_record->m_nRetryType == 0 ? " (the default, no credit)" : "") +
+           ": a retry can never earn a point, so a learner who answers right after the first try is recorded Incorrect "
+           "with 0 points; give retry-type 1 (full credit) or 2 to 6 (less for each retry)";
+  return retries + " with " + type + ": the tries from the " + std::to_string(first) +
+         (first == 3 ? "rd" : "th") + " on can never earn a point; give retry-type " + std::to_string(std::min<int64_t>(tries, 6)) +
+         (tries > 6 ? " and at most 5 retries" : "") + " or 1 (full credit)";
+}
 
 std::string QuestionBlock::Line(const std::vector<std::string>& words, const std::function<int32_t(size_t)>& number,
                                 int line) {

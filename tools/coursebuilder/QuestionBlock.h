@@ -53,6 +53,11 @@ class QuestionBlock {
   // than the question has), with the line of the count; empty when nothing is.
   std::string CheckCount(int& line) const;
 
+  // Why some of the tries the question's retries give can never earn a point (the player scores a
+  // try after the first only as its retry type says: 0, the default, gives none, and type N from 2
+  // to 6 none past the Nth try); empty when every try can.
+  std::string RetriesWithoutCredit() const;
+
   // The chunk a page holds for the question.
   CDataChunk Write();
 
