@@ -4263,22 +4263,24 @@ def mailed_and_uploaded_slowly(p, port, inbox):
     check_uploaded(p, inbox, uploaded, record, what)
 
 
-def play_test_ended_by_desktop_sending_slowly(p):
+def play_test_ended_by_desktop_sending_slowly(p, server):
     """Under a window manager, the test of test-ended-by-desktop-sending uploading its record to a
-    server slow to take it: pyftpdlib answering each STOR 2 s late, then vsftpd taking each login
+    server slow to take it: pyftpdlib answering each STOR 2 s late, or vsftpd taking each login
     2 s late. A logout then a shutdown, the same signal twice, and a logout during the learner's
     own upload each leave the whole tracking file on the server."""
     p.s.window_manager()
+    if server == 'vsftpd':
+        port, inbox, logins = vsftpd_server(p)
+        ended_during_slow_uploads(p, server, ftp_settings('ftp://127.0.0.1:%d/in' % port, 'anonymous', 'learner@'),
+                                  inbox, logins)
+        return
     ftp = os.path.join(p.s.folder, 'ftp')
     inbox = os.path.join(ftp, 'inbox')
     os.makedirs(inbox)
     port = ftp_server(p, ftp)
     log = os.path.join(p.s.folder, 'ftp.log')
-    ended_during_slow_uploads(p, 'pyftpdlib', ftp_settings('ftp://127.0.0.1:%d/inbox' % port, 'late'), inbox,
+    ended_during_slow_uploads(p, server, ftp_settings('ftp://127.0.0.1:%d/inbox' % port, 'late'), inbox,
                               lambda: sum(1 for line in open(log) if line.startswith('late STOR ')))
-    port, inbox, logins = vsftpd_server(p)
-    ended_during_slow_uploads(p, 'vsftpd', ftp_settings('ftp://127.0.0.1:%d/in' % port, 'anonymous', 'learner@'),
-                              inbox, logins)
 
 
 SCENARIOS = {
@@ -4329,7 +4331,8 @@ SCENARIOS = {
     'test-timers-held': play_test_timers_held,
     'test-ended-by-desktop': play_test_ended_by_desktop,
     'test-ended-by-desktop-sending': play_test_ended_by_desktop_sending,
-    'test-ended-by-desktop-sending-slowly': play_test_ended_by_desktop_sending_slowly,
+    'test-ended-by-desktop-sending-slowly': lambda p: play_test_ended_by_desktop_sending_slowly(p, 'pyftpdlib'),
+    'test-ended-by-desktop-sending-slowly-vsftpd': lambda p: play_test_ended_by_desktop_sending_slowly(p, 'vsftpd'),
 }
 
 
