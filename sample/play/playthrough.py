@@ -8,11 +8,15 @@ the player's own screenshot of the same page taken in another run; never from th
 
 Exits 0 when the course was played to its end, 1 on a fault, 77 when no X screen can start (1 in
 CI, which must not pass on what it did not run)."""
+import email
+import email.policy
 import glob
 import os
+import pwd
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -2466,7 +2470,8 @@ def play_ended_by_desktop(p):
     """The desktop ends a player playing the author's course: SIGTERM, SIGHUP (also while a dialog
     waits for an answer) and a display server that goes away. Each time the player ends within a
     few seconds, no cache folder of the course is left, and nothing of the author's changed. A
-    player still starting, its message about a cut course waiting, ends on SIGTERM too."""
+    player still starting, its message about a cut course waiting, ends on SIGTERM too, and so
+    does one in its first moments, with status 0 and nothing left behind."""
     course, sources, clips = build_author_course(p)
     before = folder_snapshot(sources)
     for how, dialog in (('SIGTERM', False), ('SIGHUP', False), ('SIGTERM', True), ('SIGHUP', True),
@@ -2503,7 +2508,46 @@ def play_ended_by_desktop(p):
             p.s.wait_window('Halvenworks', timeout=30)
             player.send_signal(signal.SIGTERM)
             wait_ended(p, player, 'SIGTERM with a message waiting at start-up')
+            ended_as_it_starts(p, course)
     p.s.xvfb = None
+
+
+def ended_as_it_starts(p, course):
+    """SIGTERM in the player's first moments, as soon as its program runs (it has set aside
+    SIGXFSZ, its first step): it ends with status 0, and leaves nothing behind, no cache and no
+    change to its profile or its folders."""
+    what = 'SIGTERM as the player starts'
+    env = p.s.player_env()
+    places = [env['CORVANE_PRIVATE_TMP'], env['XDG_DATA_HOME'], env['XDG_CONFIG_HOME'], os.path.dirname(course)]
+
+    def kept():
+        profile = env['CORVANE_PROFILE']
+        return ([folder_snapshot(place) for place in places],
+                open(profile, 'rb').read() if os.path.exists(profile) else None)
+    before = kept()
+    player = p.s.start(p.player, [course])
+    xfsz = 1 << (signal.SIGXFSZ - 1)
+    deadline = time.time() + 30
+    while True:
+        try:
+            status = open('/proc/%d/status' % player.pid).read()
+        except OSError:
+            status = ''
+        ignored = re.search(r'^SigIgn:\s*([0-9a-f]+)$', status, re.M)
+        if ignored and int(ignored.group(1), 16) & xfsz:
+            break
+        if player.poll() is not None or time.time() > deadline:
+            raise AssertionError('%s: the player never set SIGXFSZ aside (status %s)' % (what, player.poll()))
+    player.send_signal(signal.SIGTERM)
+    code = wait_ended(p, player, what)
+    if code != 0:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+    if os.path.exists(cache_folder(course)):
+        raise AssertionError('%s: the player left %s' % (what, cache_folder(course)))
+    after = kept()
+    if after != before:
+        changed = [place for place, old, new in zip(places, before[0], after[0]) if old != new]
+        raise AssertionError('%s: the player changed %s%s' % (what, changed, ' and its profile' if after[1] != before[1] else ''))
 
 
 def rebuild_author_course(p, course, sources, pattern):
@@ -4115,6 +4159,117 @@ def play_test_ended_by_desktop(p):
         ended(what)
 
 
+def uploading_course(p, name, settings):
+    """The ending test (ending_description) with these tracking settings added: a course in the play's folder."""
+    return course_file(p, name, ending_description().replace('  track 1\n', '  track 1\n' + settings, 1), p.s.folder)
+
+
+def ftp_settings(address, user, password='secret'):
+    return '  send-ftp 1\n  ftp-address "%s"\n  ftp-user "%s"\n  ftp-password "%s"\n' % (address, user, password)
+
+
+def check_uploaded(p, inbox, uploaded, record, what):
+    """The server's folder inbox holds, besides the files it held before (uploaded), one file:
+    the tracking file record, byte for byte."""
+    sent = sorted(set(os.listdir(inbox)) - uploaded)
+    if len(sent) != 1 or open(os.path.join(inbox, sent[0]), 'rb').read() != open(record, 'rb').read():
+        raise AssertionError('%s: the server holds %s (%s bytes), not the tracking file of %d bytes; log:\n%s'
+                             % (what, sent, [os.path.getsize(os.path.join(inbox, f)) for f in sent],
+                                os.path.getsize(record), p.s.player_log()))
+
+
+def vsftpd_server(p):
+    """A private vsftpd on 127.0.0.1 (its own port, configuration and folders): anonymous logins
+    upload and rename below its folder "in", each login taken 2 s after the password, as a busy
+    server does. vsftpd's own rate limits cannot slow a tracking file: they measure each read of a
+    session from the one before, and a file of a few hundred bytes arrives in one. Its port, its
+    upload folder, and the count of logins it has begun to take."""
+    program = '/usr/sbin/vsftpd'
+    if not os.access(program, os.X_OK):
+        raise screen.unavailable('vsftpd is not installed (scripts/setup.sh installs it)')
+    try:
+        ftp_user = pwd.getpwnam('ftp')
+    except KeyError:
+        ftp_user = None
+    if os.geteuid() != 0 or ftp_user is None:
+        raise screen.unavailable('vsftpd needs root and its ftp user for anonymous sessions')
+    folder = os.path.join(p.s.folder, 'vsftpd')
+    root, empty, inbox = os.path.join(folder, 'root'), os.path.join(folder, 'empty'), os.path.join(folder, 'root', 'in')
+    for made in (root, empty, inbox):
+        os.makedirs(made)
+    os.chown(inbox, ftp_user.pw_uid, ftp_user.pw_gid)
+    log = os.path.join(folder, 'vsftpd.log')
+    for attempt in range(3):
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            port = probe.getsockname()[1]
+        config = os.path.join(folder, 'vsftpd-%d.conf' % attempt)
+        with open(config, 'w') as out:
+            out.write('listen=YES\nlisten_address=127.0.0.1\nlisten_port=%d\nbackground=NO\nanonymous_enable=YES\n'
+                      'anon_root=%s\nno_anon_password=YES\nwrite_enable=YES\nanon_upload_enable=YES\n'
+                      'anon_other_write_enable=YES\nanon_umask=022\nlocal_enable=NO\nseccomp_sandbox=NO\n'
+                      'isolate=NO\nisolate_network=NO\nsecure_chroot_dir=%s\npasv_enable=NO\nport_enable=YES\n'
+                      'connect_from_port_20=NO\ndelay_successful_login=2\nxferlog_enable=YES\n'
+                      'dual_log_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=%s\n' % (port, root, empty, log))
+        server = subprocess.Popen([program, config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        p.servers.append(server)
+        deadline = time.time() + 10
+        while time.time() < deadline and server.poll() is None:
+            try:
+                with socket.create_connection(('127.0.0.1', port), timeout=2) as greeted:
+                    if greeted.recv(3) == b'220':
+                        return port, inbox, lambda: open(log).read().count('OK LOGIN') if os.path.exists(log) else 0
+            except OSError:
+                time.sleep(0.1)
+    raise AssertionError('vsftpd did not start; its log:\n' + (open(log).read() if os.path.exists(log) else ''))
+
+
+# The desktop's signals while the record's upload runs to a server slow to take it: a logout and
+# a shutdown 0.2 s after it, the same signal twice, and a logout while the learner's own upload
+# runs (the test ended by its Finish button and Questions Left).
+LATE_ENDINGS = (('SIGHUP then SIGTERM', ('SIGHUP', 'SIGTERM'), False),
+                ('SIGTERM twice', ('SIGTERM', 'SIGTERM'), False),
+                ('SIGTERM during the learner\'s own upload', ('SIGTERM',), True))
+
+
+def ended_during_slow_uploads(p, server, settings, inbox, logins):
+    """Each of LATE_ENDINGS with the record uploaded by settings to a server (named server) whose
+    logins(), a count, grows once it has begun to take an upload: the player ends with status 0,
+    the tracking file written once, and the server holds it whole."""
+    for number, (how, signals, own) in enumerate(LATE_ENDINGS):
+        what = '%s, the record uploaded to %s' % (how, server)
+        course = uploading_course(p, 'late-%s-%d.vcc' % (server, number), settings)
+        before = tracking_files(p)
+        uploaded = set(os.listdir(inbox))
+        main, ox, oy, login = ending_start(p, course, what)
+        ending_login(p, login, ox, oy, what)
+        ending_answer(p, ox, oy, what)
+        if own:
+            p.s.click(ox + 565, oy + 436)  # Next
+            p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+            begun = logins()
+            p.s.click(ox + 555, oy + 436)  # Finish
+            left = p.s.wait_window('Questions Left', timeout=30)
+            p.s.xdotool('windowfocus', '--sync', left)
+            p.s.key('Return')
+            deadline = time.time() + 30
+            while logins() == begun:
+                if time.time() > deadline:
+                    raise AssertionError('%s: the learner\'s upload did not reach the server; log:\n%s'
+                                         % (what, p.s.player_log()))
+                time.sleep(0.02)
+        for count, name in enumerate(signals):
+            if count:
+                time.sleep(0.2)
+            p.s.player.send_signal(getattr(signal, name))
+        code = wait_ended(p, p.s.player, what, timeout=40)
+        if code != 0:
+            raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+        check_recorded(p, before, what)
+        record = [f for f in tracking_files(p) if f not in before][0]
+        check_uploaded(p, inbox, uploaded, record, what)
+
+
 def play_test_ended_by_desktop_sending(p):
     """Under a window manager, a tracked test whose record is uploaded to an FTP server on
     127.0.0.1, ended by the desktop (SIGTERM) after an answer. A server that takes the upload has
@@ -4123,18 +4278,20 @@ def play_test_ended_by_desktop_sending(p):
     transfer's own minute of waiting for the server runs out, the tracking file written once, the
     upload tried (the server logged its STOR). A test whose record is mailed, in a profile that
     names no mail server: the question for one that comes up nobody answers, and the player ends
-    with status 0 all the same, the tracking file written once."""
+    with status 0 all the same, the tracking file written once. A record mailed to a server that
+    takes 7 s to answer, then uploaded to one that takes 5 s: each within its own bound, the mail
+    holds the tracking file and the server has it."""
     p.s.window_manager()
     ftp = os.path.join(p.s.folder, 'ftp')
-    os.makedirs(os.path.join(ftp, 'inbox'))
+    inbox = os.path.join(ftp, 'inbox')
+    os.makedirs(inbox)
     port = ftp_server(p, ftp)
     for user in ('learner', 'stall'):
         what = 'SIGTERM after an answer, the record uploaded by the user %s' % user
-        course = course_file(p, 'uploading-%s.vcc' % user, ending_description().replace(
-            '  track 1\n', '  track 1\n  send-ftp 1\n  ftp-address "ftp://127.0.0.1:%d/inbox"\n  ftp-user "%s"\n'
-            '  ftp-password "secret"\n' % (port, user), 1), p.s.folder)
+        course = uploading_course(p, 'uploading-%s.vcc' % user,
+                                  ftp_settings('ftp://127.0.0.1:%d/inbox' % port, user))
         before = tracking_files(p)
-        uploaded = set(os.listdir(os.path.join(ftp, 'inbox')))
+        uploaded = set(os.listdir(inbox))
         main, ox, oy, login = ending_start(p, course, what)
         ending_login(p, login, ox, oy, what)
         ending_answer(p, ox, oy, what)
@@ -4145,17 +4302,14 @@ def play_test_ended_by_desktop_sending(p):
             raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
         check_recorded(p, before, what)
         record = [f for f in tracking_files(p) if f not in before][0]
-        sent = sorted(set(os.listdir(os.path.join(ftp, 'inbox'))) - uploaded)
         stored = [line for line in open(os.path.join(p.s.folder, 'ftp.log')).read().splitlines()
                   if line.startswith(user + ' STOR ')]
         if not stored:
             raise AssertionError('%s: the upload was not tried (no STOR in the server\'s log)' % what)
         if user == 'learner':
-            if len(sent) != 1 or open(os.path.join(ftp, 'inbox', sent[0]), 'rb').read() != open(record, 'rb').read():
-                raise AssertionError('%s: the server holds %s, not the tracking file' % (what, sent))
+            check_uploaded(p, inbox, uploaded, record, what)
     what = 'SIGTERM after an answer, the record mailed with no mail server named'
-    course = course_file(p, 'mailing.vcc', ending_description().replace(
-        '  track 1\n', '  track 1\n  send-email 1\n  email-recipient "coach@example.org"\n', 1), p.s.folder)
+    course = uploading_course(p, 'mailing.vcc', '  send-email 1\n  email-recipient "coach@example.org"\n')
     before = tracking_files(p)
     main, ox, oy, login = ending_start(p, course, what)
     ending_login(p, login, ox, oy, what)
@@ -4166,6 +4320,69 @@ def play_test_ended_by_desktop_sending(p):
     if code != 0:
         raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
     check_recorded(p, before, what)
+
+    mailed_and_uploaded_slowly(p, port, inbox)
+
+
+def mailed_and_uploaded_slowly(p, port, inbox):
+    """SIGTERM after an answer, the record mailed to a server that answers its end 7 s late, then
+    uploaded by the user "later" of the FTP server at port (5 s late): the player ends with status
+    0, the mail holds the tracking file, and so does the server's folder inbox."""
+    what = 'SIGTERM after an answer, the record mailed to a server 7 s slow, then uploaded to one 5 s slow'
+    mail = os.path.join(p.s.folder, 'mail')
+    os.makedirs(mail)
+    script = os.path.join(p.source, os.pardir, 'src', 'scoring', 'net', 'testing', 'smtp_sink.py')
+    sink = subprocess.Popen(['/usr/bin/python3', '-B', script, mail, '7'], stdout=subprocess.PIPE,
+                            stderr=open(os.path.join(p.s.folder, 'smtp.log'), 'wb'))
+    p.servers.append(sink)
+    line = sink.stdout.readline().decode().strip()
+    if not line.isdigit():
+        raise AssertionError('the mail server did not start')
+    with open(os.path.join(p.s.folder, 'profile.conf'), 'w') as profile:
+        profile.write('[Software\\HalvenWorks\\Halvenworks\\Scoring]\nSMTPServer = sz:127.0.0.1\n'
+                      '[Software\\HalvenWorks\\Halvenworks\\TechSupport]\nSmtpPort = dword:%s\n' % line)
+    course = uploading_course(p, 'mailing-uploading.vcc', '  send-email 1\n  email-recipient "coach@example.org"\n'
+                              + ftp_settings('ftp://127.0.0.1:%d/inbox' % port, 'later'))
+    before = tracking_files(p)
+    uploaded = set(os.listdir(inbox))
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    ending_answer(p, ox, oy, what)
+    p.s.player.send_signal(signal.SIGTERM)
+    code = wait_ended(p, p.s.player, what, timeout=60)
+    if code != 0:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+    check_recorded(p, before, what)
+    record = [f for f in tracking_files(p) if f not in before][0]
+    messages = sorted(os.listdir(mail))
+    if len(messages) != 1:
+        raise AssertionError('%s: the mail server took %s, not one message; log:\n%s'
+                             % (what, messages, p.s.player_log()))
+    message = email.message_from_bytes(open(os.path.join(mail, messages[0]), 'rb').read(), policy=email.policy.default)
+    attached = [part.get_payload(decode=True) for part in message.walk() if part.get_filename()]
+    if attached != [open(record, 'rb').read()]:
+        raise AssertionError('%s: the mail carries %d attachments, not the tracking file' % (what, len(attached)))
+    check_uploaded(p, inbox, uploaded, record, what)
+
+
+def play_test_ended_by_desktop_sending_slowly(p, server):
+    """Under a window manager, the test of test-ended-by-desktop-sending uploading its record to a
+    server slow to take it: pyftpdlib answering each STOR 2 s late, or vsftpd taking each login
+    2 s late. A logout then a shutdown, the same signal twice, and a logout during the learner's
+    own upload each leave the whole tracking file on the server."""
+    p.s.window_manager()
+    if server == 'vsftpd':
+        port, inbox, logins = vsftpd_server(p)
+        ended_during_slow_uploads(p, server, ftp_settings('ftp://127.0.0.1:%d/in' % port, 'anonymous', 'learner@'),
+                                  inbox, logins)
+        return
+    ftp = os.path.join(p.s.folder, 'ftp')
+    inbox = os.path.join(ftp, 'inbox')
+    os.makedirs(inbox)
+    port = ftp_server(p, ftp)
+    log = os.path.join(p.s.folder, 'ftp.log')
+    ended_during_slow_uploads(p, server, ftp_settings('ftp://127.0.0.1:%d/inbox' % port, 'late'), inbox,
+                              lambda: sum(1 for line in open(log) if line.startswith('late STOR ')))
 
 
 SCENARIOS = {
@@ -4217,6 +4434,8 @@ SCENARIOS = {
     'test-timers-held': play_test_timers_held,
     'test-ended-by-desktop': play_test_ended_by_desktop,
     'test-ended-by-desktop-sending': play_test_ended_by_desktop_sending,
+    'test-ended-by-desktop-sending-slowly': lambda p: play_test_ended_by_desktop_sending_slowly(p, 'pyftpdlib'),
+    'test-ended-by-desktop-sending-slowly-vsftpd': lambda p: play_test_ended_by_desktop_sending_slowly(p, 'vsftpd'),
 }
 
 

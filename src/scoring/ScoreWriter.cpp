@@ -70,6 +70,21 @@ BOOL MailReport(const CScoreRecord& record, const CTrackingOptions& options) {
 // writer draws one in its folder.
 using OtherTrackingName = std::function<std::string()>;
 
+int g_nSending = 0;
+std::function<void()> g_sent;
+
+// The mail and the upload run in windows of their own, whose event loops let anything else run
+// meanwhile (the desktop ending the session); this says that one is under way, and when none is.
+class CSendingScope {
+ public:
+  CSendingScope() { ++g_nSending; }
+  ~CSendingScope() {
+    if (--g_nSending == 0 && g_sent) g_sent();
+  }
+  CSendingScope(const CSendingScope&) = delete;
+  CSendingScope& operator=(const CSendingScope&) = delete;
+};
+
 BOOL UploadTrackingFile(const CScoreRecord& record, const CTrackingOptions& options, OtherTrackingName otherName) {
   net::CFileTransferRequest request;
   request.url = UploadUrl(options.FtpAddress, record.m_strTrackingPath);
@@ -162,6 +177,7 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   }
   record.m_strTrackingPath = path;
   BOOL ok = 1;
+  const CSendingScope sending;
   if (options.SendEmail == 1 && !MailReport(record, options)) ok = 0;
   const bool scrambled = seed != 0;
   const auto otherName = [prefix, local, scrambled] {
@@ -170,5 +186,9 @@ BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options) {
   if (options.SendFTP == 1 && !UploadTrackingFile(record, options, otherName)) ok = 0;
   return ok;
 }
+
+bool ScoreOutputsSending() { return g_nSending > 0; }
+
+void SetScoreOutputsSentHandler(std::function<void()> sent) { g_sent = std::move(sent); }
 
 void InstallScoreWriter() { CScoreRecord::SetScoreWriter(WriteScoreOutputs); }

@@ -1,6 +1,7 @@
 #pragma once
 // The writer a finished test's score goes through: totals, the tracking file, the mailed report
 // and the upload, installed into the score record at start-up.
+#include <functional>
 #include <string>
 
 #include "storage/ScoreRecord.h"
@@ -10,6 +11,14 @@
 // the caller's). 1 when everything asked for was done; every failure is told to the learner and
 // ends only its own part.
 BOOL WriteScoreOutputs(CScoreRecord& record, const CTrackingOptions& options);
+
+// Whether a tracking file's mail or upload is under way: from the start of the mail (or of the
+// question for its server) to the end of the upload, the messages about either included.
+bool ScoreOutputsSending();
+
+// Called each time the last mail or upload under way has ended (on the thread that sent it, in
+// the writer's own call, before it returns).
+void SetScoreOutputsSentHandler(std::function<void()> sent);
 
 // The FTP folder URL (the blanks around it left out) with "/" and the file's name (no folder)
 // appended. The name goes at the end of the folder's path as the transfer reads it: an address

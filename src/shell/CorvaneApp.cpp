@@ -1,13 +1,11 @@
 #include "shell/CorvaneApp.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTimer>
 #include <unistd.h>
 
 #include "foundation/AppMessageBox.h"
@@ -24,6 +22,7 @@
 #include "platform/qt/Convert.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowData.h"
+#include "scoring/ScoreWriter.h"
 #include "shell/AboutDlg.h"
 #include "shell/CorvaneView.h"
 #include "shell/ViewIds.h"
@@ -49,16 +48,12 @@ namespace {
 constexpr uint32_t kMsgCarriedUnreadable = 301003;
 constexpr uint32_t kMsgOwnFileUnknown = 301004;
 
-// How long the test's mail or upload (or a question about it, such as which mail server) may hold
-// the end of a session: a server that answers takes a tracking file in well under a second, nobody
+// How long the test's mail, and then its upload (or a question about either, such as which mail
+// server), may each hold the end of a session, counted from its start or, for one already under
+// way, from the end: a server that answers takes a tracking file in well under a second, nobody
 // is left to answer a question, and the desktop takes the display away soon after its signal. The
 // tracking file is written before either starts, so a cut transfer loses nothing the learner did.
 constexpr int kSessionEndTransferMs = 10000;
-
-void RejectOpenDialogs() {
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) dialog->reject();
-}
 
 void StoreScreenPaletteSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -218,18 +213,32 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args) {
 int CCorvaneApp::ExitInstance() { return 0; }
 
 void CCorvaneApp::EndSession() {
+  // A shutdown's signal after a logout's, or the same one twice, finds the end under way: it
+  // neither records again nor cuts what the first one left running.
+  if (m_bSessionEnded) return;
   m_bSessionEnded = true;
   AnswerNoMoreBoxes();
   if (m_frame) m_frame->SaveFrameState();
-  // The record's mail or upload runs in windows of its own, inside the recording below: a server
-  // that does not answer, or a question nobody is left to answer, must not keep the player from
-  // ending, so whatever window is up is cancelled every while (a mail and an upload each get one).
-  auto* bound = new QTimer(qApp);
-  QObject::connect(bound, &QTimer::timeout, qApp, RejectOpenDialogs);
-  bound->start(kSessionEndTransferMs);
+  // The record's mail and upload run in windows of their own, inside the recording below or
+  // already under way (the learner ended the test just before): a server that does not answer, or
+  // a question nobody is left to answer, must not keep the player from ending.
+  BoundTransferWindows(kSessionEndTransferMs);
   // Before the dialogs go: "Questions Left" up counts as the learner's wish to end the test.
   if (m_view) m_view->RecordTestAtSessionEnd();
   // Each modal loop ends with its dialog; the code that waited on it goes on without an answer.
+  RejectOpenDialogsButTransfers();
+  // The learner's own mail or upload, under way when the signal came, goes on to its end (or its
+  // bound) and the one after it starts: the loops end once the writer is done.
+  if (ScoreOutputsSending()) {
+    SetScoreOutputsSentHandler([this] { FinishSessionEnd(); });
+    return;
+  }
+  FinishSessionEnd();
+}
+
+void CCorvaneApp::FinishSessionEnd() {
+  if (m_bSessionFinished) return;
+  m_bSessionFinished = true;
   RejectOpenDialogs();
   // Every event loop ends, and any started from now on returns at once.
   QCoreApplication::exit(0);

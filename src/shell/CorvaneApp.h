@@ -34,7 +34,9 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   // The desktop ends the session (SIGTERM, SIGHUP, SIGINT, SIGQUIT): the frame keeps its
   // placement, a running test the learner answered in is recorded as OK at "Questions Left"
   // records it, every dialog and message box goes unanswered, no question is asked any more, and
-  // the event loop ends, so the course closes as on File > Exit.
+  // the event loop ends, so the course closes as on File > Exit. The record's mail and upload,
+  // also those under way, each get a bound of their own before they are cut; the event loop ends
+  // after them. Only the first call does anything.
   void EndSession();
   // Whether the session was ended, also while start-up waited in a dialog before the main loop
   // ran: then there is no main loop to run.
@@ -73,6 +75,8 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
 
  private:
   void ShowMainWindow(int showCmd);
+  // The end of EndSession, once no mail or upload of the learner's record is under way.
+  void FinishSessionEnd();
   void ShowRecentFiles();
 
   // The document comes before the frame: the view inside the frame refers to it until it goes.
@@ -84,6 +88,7 @@ class CCorvaneApp : public QObject, public platform::CommandTarget {
   std::string m_coursePath;
   int m_bPackaged = 0;
   bool m_bSessionEnded = false;
+  bool m_bSessionFinished = false;
   int m_nCmdShow = 1;
   StartRoad m_road = StartRoad::EmptyFrame;
   CRecentFileList m_recent;

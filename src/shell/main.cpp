@@ -52,6 +52,9 @@ void NoDesktopHandler(QtMsgType type, const QMessageLogContext& context, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A logout or shutdown can come while the program is still being made: it is taken from the
+  // first moment, so that the player ends as asked, with nothing started and nothing left.
+  CatchSessionEndSignals();
   // Under a limit on the size of the files it writes (`ulimit -f`), a write past it ends the
   // program by default; ignored, the write fails instead (EFBIG) and each writer says so.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CCorvaneApp app;
   InstallSessionEndSignals(&qtApp, [&app] { app.EndSession(); });
+  // Ended while the interface was being made: no course was opened, nothing was written.
+  if (SessionEndAsked()) return 0;
   CloseCachesAtExit();
   ClearEndedFallbackCaches();
   const bool started = app.InitInstance(args);

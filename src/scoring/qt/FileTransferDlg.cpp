@@ -16,6 +16,7 @@
 #include "platform/qt/Dialogs.h"
 #include "resources/Resource.h"
 #include "scoring/net/InternetSession.h"
+#include "scoring/qt/TransferWindows.h"
 
 namespace {
 
@@ -334,6 +335,7 @@ void InstallFileTransferDialog() {
   net::SetFileTransferPresenter([](const net::CFileTransferRequest& request) {
     CFileTransferDlg dialog;
     dialog.TakeRequest(request);
+    if (request.automatic) MarkTransferWindow(dialog);
     return dialog.DoModal();
   });
 }

@@ -7,10 +7,12 @@
 #include "scoring/net/SmtpServerChoice.h"
 #include "scoring/qt/SendMailDialogs.h"
 #include "scoring/qt/SmtpServerDlg.h"
+#include "scoring/qt/TransferWindows.h"
 
 void InstallMailDialogs() {
   SetSendMailPresenter([](const MailFields& fields, std::string& errorText) {
     CSendMailProgressDlg dlg(QApplication::activeWindow());
+    MarkTransferWindow(dlg);
     dlg.m_strRecipient = fields.recipient;
     dlg.m_strSender = fields.sender;
     dlg.m_strServer = fields.server;
@@ -23,6 +25,7 @@ void InstallMailDialogs() {
   });
   SetSmtpServerPresenter([](std::string& server) {
     CSmtpServerDlg dlg(nullptr);
+    MarkTransferWindow(dlg);
     dlg.m_strServerName = server;
     const int result = dlg.DoModal();
     if (result == platform::kIdOk) server = dlg.m_strServerName;

@@ -8,6 +8,8 @@ the password "secret" and full rights on <root>:
   learner  a well-behaved server
   refuse   RNTO is refused with 550
   stall    STOR is never answered
+  late     STOR is answered 2 seconds late (a server slow to take a file)
+  later    STOR is answered 5 seconds late
   slow     uploads are read at about 24 KB a second
   nosize   SIZE is not implemented (502)
   nolookup neither SIZE nor MDTM is implemented (502)
@@ -23,6 +25,9 @@ from server_support import exit_with_parent
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+LATE = {"late": 2.0, "later": 5.0}
 
 
 class SlowDTPHandler(ThrottledDTPHandler):
@@ -68,6 +73,10 @@ class TestHandler(FTPHandler):
     def ftp_STOR(self, file, mode="w"):
         if self.username == "stall":
             return  # no reply: the client waits
+        if self.username in LATE:
+            # The server goes on serving meanwhile; the client waits for the reply.
+            self.ioloop.call_later(LATE[self.username], lambda: self.connected and FTPHandler.ftp_STOR(self, file, mode))
+            return file
         return super().ftp_STOR(file, mode)
 
 
@@ -79,7 +88,7 @@ def main():
     if address not in ("127.0.0.1", "::1", "127.0.0.2"):
         sys.exit("loopback addresses only")
     authorizer = DummyAuthorizer()
-    for user in ("learner", "refuse", "stall", "slow", "nosize", "nolookup"):
+    for user in ("learner", "refuse", "stall", "slow", "nosize", "nolookup", *LATE):
         authorizer.add_user(user, "secret", root, perm="elradfmwMT")
     for user in ("umlaut", "J\u00fcrgen"):
         authorizer.add_user(user, "Gr\u00fc\u00dfe", root, perm="elradfmwMT")
