@@ -3979,10 +3979,8 @@ def letters_box(p, course, what):
     p.s.click(*centre(faces[0]))
     x, y, w, h = LETTERS_PLACE
     p.s.click(ox + x + w // 2, oy + y + h // 2)  # into the fill-in's entry
-    p.s.type(''.join(sorted(set(c for c in LETTERS_TYPED if ord(c) > 127))))
-    time.sleep(0.3)
-    p.s.key('ctrl+a', 'BackSpace')
-    p.s.type(LETTERS_TYPED)
+    # Slowly: each letter's key stays mapped for the player to read it by (see play_test_letters_held).
+    p.s.xdotool('type', '--delay', 400, LETTERS_TYPED, extra={'LC_ALL': 'C.UTF-8'})
     p.s.key('Return')
     return p.wait_window_alone('Halvenworks', timeout=30), ox, oy
 
@@ -4001,11 +3999,11 @@ def play_test_letters_held(p):
     course = course_file(p, 'letters-held.vcc', letters_description(), p.s.folder)
     recorded = transliterated(LETTERS_TYPED)
     # The word's letters without a key of the screen's keyboard are typed by xdotool through a key
-    # it maps for each just then: on a busy machine the player can read that key under another
-    # map and take a letter for another, or lose it. Such a try records another word, which the
-    # fault this play looks for never does (under it the box does not hold, or the answer is lost):
-    # it is played again.
-    for attempt in range(4):
+    # it maps for each just then, and maps back after the key's delay: on a busy machine the player
+    # can read that key under another map and take a letter for another, or lose it. Such a try
+    # records another word, which the fault this play looks for never does (under it the box does
+    # not hold, or the answer is lost): it is played again.
+    for attempt in range(3):
         what = 'the letters box over a timed Next (try %d)' % (attempt + 1)
         before = tracking_files(p)
         box, ox, oy = letters_box(p, course, what)
