@@ -4090,6 +4090,115 @@ def play_test_timers_held(p):
     p.s.player.wait()
 
 
+# The fill-in on the test's last page, and where its entry lies (the window sits 10 pixels inside).
+LETTERS_PLACE = (40, 230, 300, 45)
+LETTERS_TYPED = '\u017b\u00f3\u0142\u0107'  # three of its four letters have no Windows-1252 byte
+# The timed Next's tick: the learner answers the page and types well before it.
+LETTERS_START = 10
+
+
+def letters_description():
+    """The roads-out test with a fill-in "City" beside the true/false question of its last page,
+    whose answer is what the learner will type as the results can hold it, and a hidden Next on
+    that page at tick LETTERS_START. The record keeps each answer."""
+    fill_in = ['    question FIB', '      place %d %d %d %d' % LETTERS_PLACE, '      name "City"',
+               '      answer incorrect 0 "*"', '      answer correct 10 "%s"' % transliterated(LETTERS_TYPED),
+               '    end']
+    timed = ending_button(258, (520, 380, 80, 28), hidden=True, start=LETTERS_START)
+    return ending_description(last=fill_in + timed).replace('  track 1\n', '  track 1\n  extended-info 1\n', 1)
+
+
+def letters_box(p, course, what):
+    """The course started, the learner logged in, the first page's question answered, and on the
+    last page the true/false question answered and LETTERS_TYPED typed into the fill-in with
+    Return: the box that says how it will be recorded, and the main window's origin."""
+    main, ox, oy, login = ending_start(p, course, what)
+    ending_login(p, login, ox, oy, what)
+    ending_answer(p, ox, oy, what)
+    p.s.click(ox + 565, oy + 436)  # Next
+    p.s.wait_for('%s: the last test page' % what, page_colour_at(ox + 600, oy + 20, ENDING_LAST), timeout=30)
+    time.sleep(0.5)
+    faces = answer_faces(p.s.capture(), (ox + 40, oy + 40, 400, 160))
+    if len(faces) < 2:
+        p.s.save(p.s.capture(), 'faces.ppm')
+        raise AssertionError('%s: the true/false answers were not found on the screen' % what)
+    p.s.click(*centre(faces[0]))
+    x, y, w, h = LETTERS_PLACE
+    p.s.click(ox + x + w // 2, oy + y + h // 2)  # into the fill-in's entry
+    # Slowly: each letter's key stays mapped for the player to read it by (see play_test_letters_held).
+    p.s.xdotool('type', '--delay', 400, LETTERS_TYPED, extra={'LC_ALL': 'C.UTF-8'})
+    p.s.key('Return')
+    return p.wait_window_alone('Halvenworks', timeout=30), ox, oy
+
+
+def play_test_letters_held(p):
+    """Under a window manager, the box that says how a fill-in's answer will be recorded holds the
+    page's timed actions as every other box does. On a test's last page the learner answers the
+    true/false question, types a word with letters that have no Windows-1252 byte into the fill-in
+    and presses Return: the box comes up and stays, alone, well past the tick of the page's hidden
+    timed Next, the page still there. OK keeps the answer: every question answered, the timed Next
+    then ends the test with "Test Complete" (no Questions Left), and the tracking file records the
+    fill-in correct, answered, with the word as iconv writes it in Windows-1252 (upper case).
+    SIGTERM while the box is up ends the player with status 0 and the record written, the fill-in
+    unanswered."""
+    p.s.window_manager()
+    course = course_file(p, 'letters-held.vcc', letters_description(), p.s.folder)
+    recorded = transliterated(LETTERS_TYPED)
+    # The word's letters without a key of the screen's keyboard are typed by xdotool through a key
+    # it maps for each just then, and maps back after the key's delay: on a busy machine the player
+    # can read that key under another map and take a letter for another, or lose it. Such a try
+    # records another word, which the fault this play looks for never does (under it the box does
+    # not hold, or the answer is lost): it is played again.
+    for attempt in range(3):
+        what = 'the letters box over a timed Next (try %d)' % (attempt + 1)
+        before = tracking_files(p)
+        box, ox, oy = letters_box(p, course, what)
+        p.s.save(p.s.capture(), 'letters-box.ppm')
+        watch_alone(p, LETTERS_START + 4, 'Halvenworks', what, ENDING_LAST, (ox + 600, oy + 20))
+        p.s.xdotool('windowfocus', '--sync', box)
+        p.s.key('Return')  # OK: recorded as the nearest letters
+        p.s.wait_gone('Halvenworks', timeout=15)
+        # The timed Next goes on from where its count stood: every question answered, the test
+        # ends without Questions Left.
+        done = p.wait_window_alone('Halvenworks', timeout=LETTERS_START + 30)
+        p.s.xdotool('windowfocus', '--sync', done)
+        p.s.key('Return')  # "Test Complete"
+        score = p.wait_window_alone('Score', leaving=('Halvenworks',), timeout=30)
+        p.s.xdotool('windowfocus', '--sync', score)
+        p.s.key('Return')
+        check_recorded(p, before, what)
+        text = tracking_texts(p, before, what)[0].decode('cp1252', errors='replace')
+        lines = [line for line in text.split('\r\n') if ',"City",' in line]
+        if len(lines) != 1:
+            raise AssertionError('%s: the record has %d lines of the fill-in:\n%s' % (what, len(lines), text))
+        fields = lines[0].split(',')
+        p.s.wait_gone('Score', timeout=15)
+        p.s.player.kill()
+        p.s.player.wait()
+        expected = ['"City"', '1', '10', '1', '1', '"%s"' % recorded.upper()]
+        if fields[1:] == expected:
+            break
+        if len(fields) != 7 or fields[5] != '1' or fields[6] in ('""', '"%s"' % recorded.upper()):
+            raise AssertionError('%s: the fill-in is recorded as %s, not %s; record:\n%s'
+                                 % (what, ','.join(fields[1:]), ','.join(expected), text))
+        print('%s: typed as %s' % (what, fields[6]), file=sys.stderr)
+    else:
+        raise AssertionError('the word was never typed whole')
+    # The desktop ends the player while the box is up: it ends with status 0 and writes the record
+    # of the test the learner answered in, the fill-in left unanswered.
+    what = 'SIGTERM with the letters box up'
+    before = tracking_files(p)
+    letters_box(p, course, what)
+    p.s.player.send_signal(signal.SIGTERM)
+    code = wait_ended(p, p.s.player, what)
+    if code != 0:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+    check_recorded(p, before, what)
+    text = tracking_texts(p, before, what)[0].decode('cp1252', errors='replace')
+    if not any(line.split(',')[1:] == ['"City"', '0', '0', '1', '0', '""'] for line in text.split('\r\n')):
+        raise AssertionError('%s: the fill-in is not recorded unanswered:\n%s' % (what, text))
+
+
 def play_test_ended_by_desktop(p):
     """Under a window manager, the desktop ends the player while a test runs: SIGTERM, SIGHUP,
     SIGINT and SIGQUIT after an answer, SIGTERM with every question answered but the test not
@@ -4432,6 +4541,7 @@ SCENARIOS = {
     'held-by-others': play_held_by_others,
     'test-ended-by-actions': play_test_ended_by_actions,
     'test-timers-held': play_test_timers_held,
+    'test-letters-held': play_test_letters_held,
     'test-ended-by-desktop': play_test_ended_by_desktop,
     'test-ended-by-desktop-sending': play_test_ended_by_desktop_sending,
     'test-ended-by-desktop-sending-slowly': lambda p: play_test_ended_by_desktop_sending_slowly(p, 'pyftpdlib'),

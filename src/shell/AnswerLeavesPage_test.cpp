@@ -232,7 +232,7 @@ struct LeaveInViewCase {
   const char* page;   // where the question is
   const char* press;  // the wrong answer (typed, for the blank)
   bool blank;
-  bool byPageButton;  // the page's hidden next-page button fires behind the box
+  bool byPageButton;  // the page's next-page button pressed behind the box, acting once it is answered
   const char* after;  // the page the player shows at the end
 };
 
@@ -256,29 +256,25 @@ TEST(AnswerLeavesPage, TheBoxOutlivesThePageAndThePlayerGoesOn) {
     ASSERT_TRUE(LeavingShowPage(course, c.page));
     CPage* questionPage = course.view.GetCurrentPage();
     std::string boxText;
-    bool leftUnderTheBox = false;
+    bool stayedUnderTheBox = false;
     bool pressedTheButton = false;
     QTimer reader;
-    QElapsedTimer waited;
-    waited.start();
+    QElapsedTimer up;
     QObject::connect(&reader, &QTimer::timeout, [&] {
       const LeavingBox box = ModalLeavingBox();
       if (box.ok == nullptr) return;
-      // A page that never goes: the box is answered after a generous wait, and the test fails.
-      if (waited.elapsed() > 30000) {
-        reader.stop();
-        box.ok->click();
-        return;
-      }
       if (c.byPageButton && !pressedTheButton) {
         pressedTheButton = true;
         ASSERT_GT(questionPage->GetButtonCount(), 0);
         questionPage->GetButton(0)->OnClicked();
+        up.start();
         return;
       }
-      if (LeavingTitle(course.view) != c.after) return;
+      if (!up.isValid()) up.start();
+      // The learner reads the box a while: the page's timed and posted actions wait under it.
+      if (up.elapsed() < 1000) return;
       reader.stop();
-      leftUnderTheBox = true;
+      stayedUnderTheBox = LeavingTitle(course.view) == c.page;
       boxText = box.text;
       box.ok->click();
     });
@@ -288,15 +284,19 @@ TEST(AnswerLeavesPage, TheBoxOutlivesThePageAndThePlayerGoesOn) {
     else
       ASSERT_TRUE(viewtest::PressAnswer(course.view, c.press));
     reader.stop();
-    EXPECT_TRUE(leftUnderTheBox);
+    EXPECT_TRUE(stayedUnderTheBox);
     EXPECT_EQ(boxText, "Incorrect Answer, Try Again.");
-    course.Drain();
+    // Once the box is answered, what waited leaves the page.
+    EXPECT_TRUE(testing_support::RunUntil([&] {
+      course.Drain();
+      return LeavingTitle(course.view) == c.after;
+    }));
     EXPECT_EQ(LeavingTitle(course.view), c.after);
   }
 }
 
-// The test's only page: the due answer's next page ends the test while the retry box is up. The
-// boxes of the test's end are answered as they come; the retry box once the test has ended.
+// The test's only page: the due answer's next page waits while the retry box is up, and ends the
+// test once it is answered. The boxes of the test's end are answered as they come.
 TEST(AnswerLeavesPage, TheTestEndsBehindTheRetryBox) {
   const std::string folder = testenv::MakeTempDir("leaving-test");
   std::ofstream(folder + "/leaving.course") << kLeavingCourse;
@@ -324,34 +324,31 @@ TEST(AnswerLeavesPage, TheTestEndsBehindTheRetryBox) {
   ASSERT_NE(holder, nullptr);
   viewtest::ClickMiddle(holder->Widget());
   ASSERT_TRUE(testing_support::RunUntil([&] { return view.IsTestRunning() && LeavingTitle(view) == "Last question"; }));
-  bool endedUnderTheBox = false;
+  bool runningUnderTheBox = false;
   std::vector<std::string> otherBoxes;
   QTimer reader;
-  QElapsedTimer waited;
-  waited.start();
+  QElapsedTimer up;
   QObject::connect(&reader, &QTimer::timeout, [&] {
     const LeavingBox box = ModalLeavingBox();
     if (box.ok == nullptr) return;
-    if (waited.elapsed() > 30000) {
-      reader.stop();
-      box.ok->click();
-      return;
-    }
     if (box.text != "Incorrect Answer, Try Again.") {
       otherBoxes.push_back(box.text);
       box.ok->click();
       return;
     }
-    if (view.IsTestRunning()) return;
-    reader.stop();
-    endedUnderTheBox = true;
+    if (!up.isValid()) up.start();
+    // Read a while: the due answer's next page waits under the box, and the test runs on.
+    if (up.elapsed() < 1000) return;
+    runningUnderTheBox = view.IsTestRunning() && LeavingTitle(view) == "Last question";
     box.ok->click();
   });
   reader.start(10);
   ASSERT_TRUE(viewtest::PressAnswer(view, "zwei"));
+  EXPECT_TRUE(runningUnderTheBox) << ::testing::PrintToString(otherBoxes);
+  // Once the box is answered, the due answer's next page ends the test; the boxes of its end are
+  // answered as they come.
+  testing_support::RunUntil([&] { return !view.IsTestRunning() && view.GetCurrentPage() != nullptr; });
   reader.stop();
-  EXPECT_TRUE(endedUnderTheBox) << ::testing::PrintToString(otherBoxes);
-  testing_support::RunUntil([&] { return view.GetCurrentPage() != nullptr; });
   EXPECT_FALSE(view.IsTestRunning());
   EXPECT_EQ(LeavingTitle(view), "Start");
 }

@@ -1,7 +1,6 @@
 #include "shell/ViewTests.h"
 
 #include "foundation/AppMessageBox.h"
-#include "storage/Action.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/CourseModel.h"
 #include "storage/ModelView.h"
@@ -82,12 +81,9 @@ int CViewTests::StartTest(const std::string& title, std::vector<std::string>& le
   dlg.SetCompoundFile(CourseFileOf(m_model));
   dlg.SetTitle(title);
   dlg.SetLoginSetting(login);
-  int result = 0;
-  {
-    // A timed action of the page behind must not end or leave a test the learner is logging into.
-    CActionHold hold;
-    result = dlg.DoModal();
-  }
+  // The Login window holds the page's timed actions, as every dialog does: none ends or leaves a
+  // test the learner is logging into.
+  const int result = dlg.DoModal();
   if (result == platform::kIdOk) {
     learner = dlg.GetLearnerFields();
     m_bLoggedIn = 1;
@@ -135,8 +131,8 @@ int CViewTests::QueryEndTest() {
   if (m_bCertificateShown) return 1;
   CNavObjBase* book = m_pTestBook ? m_pTestBook : m_model.GetBooks().GetCurrentBook();
   if (!book) return 1;
-  // The page's timed actions wait for the answer: a timed Next under it would ask again.
-  CActionHold hold;
+  // The page's timed actions wait for the answer under the box and the dialog, as under every
+  // one: a timed Next under it would ask again.
   CQuestionsLeftDlg dlg(&book->GetScoreRecord(), &m_model.GetBooks());
   if (dlg.CountUnanswered() == 0) {
     AppMessageBox(kMsgTestComplete, "Test Complete", platform::kMbOk | platform::kMbIconExclamation);
@@ -215,9 +211,8 @@ int CViewTests::EndTest(BOOL abandon) {
 
   if (m_bScoreDialogWanted) {
     m_bScoreDialogWanted = 0;
-    // The page's timed actions wait while the learner reads the score; the test book it shows
-    // stays while they do.
-    CActionHold hold;
+    // The page's timed actions wait while the learner reads the score, as under every dialog;
+    // the test book it shows stays while they do.
     CScoreDlg dlg(m_pTestBook ? &m_pTestBook->GetScoreRecord() : nullptr);
     dlg.DoModal();
   }

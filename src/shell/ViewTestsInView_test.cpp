@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/qt/Commands.h"
+#include "platform/qt/testing/ModalLoop.h"
 #include "shell/CorvaneApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellIds.h"
@@ -130,15 +131,18 @@ TEST(ViewTestsInView, ThePageStandsStillWhileTheScoreWindowIsUp) {
   int shown = 0;
   bool held = false;
   std::pair<int32_t, int32_t> atOpen, underIt;
+  // The window is up in the window layer's modal loop while the learner reads it.
   CScoreDlg::SetPresenter([&](CScoreDlg&) {
-    ++shown;
-    held = CActionHold::IsHeld();
-    atOpen = course.Position();
-    for (int i = 0; i < 3; ++i) next.OnTick();
-    // The learner reads the score a while, the event loop running.
-    testing_support::RunUntil([] { return false; }, CCorvaneView::kFirstPageDelay + 200);
-    course.Drain();
-    underIt = course.Position();
+    testing_support::RunInsideModalLoop([&] {
+      ++shown;
+      held = CActionHold::IsHeld();
+      atOpen = course.Position();
+      for (int i = 0; i < 3; ++i) next.OnTick();
+      // The learner reads the score a while, the event loop running.
+      testing_support::RunUntil([] { return false; }, CCorvaneView::kFirstPageDelay + 200);
+      course.Drain();
+      underIt = course.Position();
+    });
     return 1;
   });
   ASSERT_TRUE(course.view.QueueJump(260, CGuid(), "Final", -1, 4));

@@ -11,6 +11,7 @@
 
 #include "coursebuilder/CourseBuilder.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/testing/ModalLoop.h"
 #include "shell/CorvaneView.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/Action.h"
@@ -518,13 +519,14 @@ TEST(ViewTestsTest, TheLoginAndQuestionsLeftHoldThePagesTimedActions) {
   ScriptedBoxes boxes;
   FlowView view;
   std::vector<bool> held;
+  // Each answers from inside the window layer's modal loop, where its window waits for the learner.
   CLoginDlg::SetPresenter([&held](CLoginDlg& dlg) {
-    held.push_back(CActionHold::IsHeld());
+    testing_support::RunInsideModalLoop([&] { held.push_back(CActionHold::IsHeld()); });
     dlg.SetLearnerFields({"Ada", "Lovelace"});
     return platform::kIdOk;
   });
   CQuestionsLeftDlg::SetPresenter([&held](CQuestionsLeftDlg&) {
-    held.push_back(CActionHold::IsHeld());
+    testing_support::RunInsideModalLoop([&] { held.push_back(CActionHold::IsHeld()); });
     return platform::kIdCancel;
   });
   ASSERT_FALSE(CActionHold::IsHeld());

@@ -16,6 +16,7 @@
 #include "foundation/TraceChannel.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
+#include "platform/ModalLoop.h"
 #include "storage/ActionPlayers.h"
 #include "storage/ActionTarget.h"
 #include "storage/DataChunk.h"
@@ -31,11 +32,19 @@ constexpr uint32_t kMsgFile = 78000;
 // The process-wide number of running actions.
 int32_t g_runningActions = 0;
 
-// The holds of open dialogs, and what waits for the last one to go.
+// The holds taken by hand (a dialog and the steps around it), and what waits for the last hold to
+// go; every box and dialog the window layer shows holds too, through the platform's modal state.
 int32_t g_holds = 0;
 std::vector<std::function<void()>>& HeldCalls() {
   static std::vector<std::function<void()>> calls;
   return calls;
+}
+
+void RunHeldCalls() {
+  if (CActionHold::IsHeld()) return;
+  std::vector<std::function<void()>> calls;
+  calls.swap(HeldCalls());
+  for (auto& call : calls) call();
 }
 
 // RunExternal's show modes: 1 maximised, 2 minimised, anything else normal.
@@ -595,9 +604,9 @@ void CAction::OnTick() {
   const std::shared_ptr<const bool> alive = Alive();
   ++m_nTickDepth;
   // A tick inside another (a modal dialog of the action lets timers through) does nothing; while
-  // any counted action runs the counts of all the others stand still, and while a dialog holds
-  // them, all.
-  const bool counted = m_nTickDepth == 1 && g_holds == 0 && (g_runningActions <= 0 || m_bRunning);
+  // any counted action runs the counts of all the others stand still, and while a dialog or a box
+  // holds them, all.
+  const bool counted = m_nTickDepth == 1 && !CActionHold::IsHeld() && (g_runningActions <= 0 || m_bRunning);
   const int32_t caps = GetCapabilities(-1);
   if (counted && (caps & kActionCanStart)) {
     const bool duration = (caps & kActionHasDuration) != 0;
@@ -678,17 +687,21 @@ CActionHold::CActionHold() { ++g_holds; }
 CActionHold::~CActionHold() {
   if (--g_holds > 0) return;
   g_holds = 0;
-  std::vector<std::function<void()>> calls;
-  calls.swap(HeldCalls());
-  for (auto& call : calls) call();
+  RunHeldCalls();
 }
 
-bool CActionHold::IsHeld() { return g_holds > 0; }
+// Every box and dialog the window layer shows holds as a hold taken by hand does: each goes through
+// the platform's one modal road, so none, whenever it was added, needs a hold of its own. A hold is
+// taken by hand only where the steps around a dialog must be held too.
+bool CActionHold::IsHeld() { return g_holds > 0 || platform::IsModalUp(); }
 
 void CActionHold::WhenReleased(std::function<void()> call) {
   if (!call) return;
-  if (g_holds > 0)
-    HeldCalls().push_back(std::move(call));
-  else
+  if (!IsHeld()) {
     call();
+    return;
+  }
+  // The last box to go lets the calls go too, when no hold by hand is left.
+  platform::SetModalEndedHandler(&RunHeldCalls);
+  HeldCalls().push_back(std::move(call));
 }

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "foundation/testing/TestTraceMonitor.h"
+#include "platform/ModalLoop.h"
 #include "platform/testing/ArgRecorder.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/DataChunk.h"
@@ -1109,6 +1111,48 @@ TEST_F(ActionTest, WhatWaitsForAHoldRunsInOrderWhenTheLastHoldGoes) {
     EXPECT_EQ(ran, std::vector<int>{0});
   }
   EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+}
+
+// Every box and dialog of the window layer is a hold of its own, through the platform's modal
+// state: the counts stand still under it, and what waits runs when the last of the holds and the
+// boxes goes, whichever of them goes last.
+TEST_F(ActionTest, ABoxOfTheWindowLayerHoldsAsADialogDoes) {
+  for (const bool boxOutside : {true, false}) {
+    SCOPED_TRACE(boxOutside ? "a hold taken under a box" : "a box over a hold");
+    Performer idle;
+    idle.action.m_nActionId = 258;
+    idle.action.m_nStartTick = 2;
+    TickLog(idle, 1);
+    std::vector<int> ran;
+    std::optional<platform::ModalScope> box;
+    std::optional<CActionHold> hold;
+    if (boxOutside)
+      box.emplace();
+    else
+      hold.emplace();
+    EXPECT_TRUE(CActionHold::IsHeld());
+    CActionHold::WhenReleased([&] { ran.push_back(1); });
+    if (boxOutside)
+      hold.emplace();
+    else
+      box.emplace();
+    CActionHold::WhenReleased([&] { ran.push_back(2); });
+    EXPECT_TRUE(TickLog(idle, 10).empty());
+    if (boxOutside)
+      hold.reset();
+    else
+      box.reset();
+    EXPECT_TRUE(CActionHold::IsHeld()) << "the outer one is still up";
+    EXPECT_TRUE(TickLog(idle, 10).empty());
+    EXPECT_TRUE(ran.empty());
+    if (boxOutside)
+      box.reset();
+    else
+      hold.reset();
+    EXPECT_FALSE(CActionHold::IsHeld());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(TickLog(idle, 3), (std::vector<std::string>{"2: view 32907"}));
+  }
 }
 
 TEST_F(ActionTest, ANestedTickDoesNothing) {

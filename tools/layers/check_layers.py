@@ -6,7 +6,11 @@ below it, never from above. A folder's qt/ side sits just above its Qt-free core
 its own core and everything below, and only qt/ folders and the shell may include Qt. Test code
 (tests, benchmarks, fuzz targets, testing/ folders and the headers only they include) may also
 include the test mains (src/testsupport) and the developer tools (tools/), which sit above
-everything else. Prints one line per fault and exits 1 when there is any.
+everything else. Library code outside the window layer (src/platform/qt) runs no box or dialog
+through a modal loop of its own (exec() of a dialog, Qt's static boxes and choosers): every one
+goes through the window layer's one modal road (RunModal, RunSelfEndingModal, the message boxes),
+which holds what must stand still while a person reads it. Prints one line per fault and exits 1
+when there is any.
 """
 import os
 import re
@@ -43,6 +47,17 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # angle brackets or quotes.
 QT_HEADER = re.compile(r"^(qt[56]/)?(Qt[A-Za-z]*/.+|Q[A-Za-z0-9]+(\.h)?|q[a-z0-9_]+\.h)$")
 GENERATED_QT = re.compile(r"(^|/)(moc_[^/]*|ui_[^/]*|[^/]*\.moc)$")
+
+# The window layer's folder, the one place a dialog's modal loop runs.
+MODAL_ROAD = "src/platform/qt/"
+# Qt's boxes and choosers that run their own modal loop: QMessageBox::warning(...),
+# QFileDialog::getOpenFileName(...), QInputDialog::getText(...), QColorDialog::getColor(...).
+QT_STATIC_BOX = re.compile(r"\bQ(MessageBox::(information|warning|critical|question|about|aboutQt)|"
+                           r"(File|Color|Font|Input)Dialog::get\w*)\s*\(")
+# A dialog object of Qt's (QDialog, QFileDialog, QPrintDialog, QMessageBox, QWizard, ...) declared
+# in the file, whose exec() would run its loop; exec() of the dialog itself, in its own class.
+QT_DIALOG_DECL = re.compile(r"\b(Q\w*Dialog|QMessageBox|QWizard|QErrorMessage)\b\s*[*&]?\s*(\w+)\s*[({;=]")
+OWN_EXEC = re.compile(r"(^|[^\w.>:])(QDialog::)?exec\s*\(\s*\)")
 
 
 class Unit:
@@ -113,6 +128,21 @@ def resolve(root, rel, target, files, bracket='"'):
     return None
 
 
+def modal_loops_of(path):
+    """The lines of a file that run a box or dialog through a modal loop of their own."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = [line.split("//", 1)[0] for line in f]
+    dialogs = {m.group(2) for line in lines for m in QT_DIALOG_DECL.finditer(line)}
+    for number, line in enumerate(lines, 1):
+        if QT_STATIC_BOX.search(line) or OWN_EXEC.search(line):
+            yield number
+            continue
+        for m in re.finditer(r"\b(\w+)\s*(\.|->)\s*exec\s*\(", line):
+            if m.group(1) in dialogs:
+                yield number
+                break
+
+
 def spelt(bracket, target):
     """An include as written: "x/Y.h" or <x/Y.h>."""
     return f'"{target}"' if bracket == '"' else f"<{target}>"
@@ -138,6 +168,12 @@ def check(root):
             elif QT_HEADER.match(target) or GENERATED_QT.search(target):
                 found.append((number, "qt", target))
         edges[rel] = found
+
+    for rel, path in sorted(files.items()):
+        if rel.startswith("src/") and not rel.startswith(MODAL_ROAD) and not is_test_file(rel):
+            for number in modal_loops_of(path):
+                faults.append(f"{rel}:{number}: a box or dialog runs a modal loop of its own; run it through "
+                              "platform::RunModal or RunSelfEndingModal, or show a message box")
 
     # A header is test code when only test code includes it.
     test_code = {rel for rel in edges if is_test_file(rel)}

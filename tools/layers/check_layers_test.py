@@ -32,6 +32,11 @@ SOUND = {
     "src/testsupport/TestEnv.h": "#include <string>\n",
     "src/testsupport/qt/TestMainQt.cpp": "#include <QApplication>\n#include \"testsupport/TestEnv.h\"\n",
     "tools/coursebuilder/Builder.h": "#include \"storage/Chunk.h\"\n",
+    # The window layer runs the dialogs' modal loops; loops that are not a dialog's run anywhere.
+    "src/platform/qt/Modal.cpp": "#include <QDialog>\nint RunModal(QDialog& dialog) { return dialog.exec(); }\n",
+    "src/storage/qt/Loops.cpp": "#include <QEventLoop>\n#include <QMenu>\nvoid Wait(QMenu& menu) {\n"
+                                "  QEventLoop loop;\n  loop.exec();\n  menu.exec(QPoint());\n"
+                                "  // not QMessageBox::warning(...) nor dialog.exec()\n}\n",
 }
 
 
@@ -109,6 +114,17 @@ class CheckLayers(unittest.TestCase):
              "src/storage/Doc.cpp:1: <shell/View.h> is in shell, a layer above storage"),
             ("src/newthing/Thing.h", "#include <string>\n",
              "src/newthing/Thing.h: folder src/newthing has no layer"),
+            # A box or dialog whose modal loop is not the window layer's.
+            ("src/shell/Ask.cpp", "#include <QMessageBox>\nvoid Ask() { QMessageBox::warning(nullptr, \"a\", \"b\"); }\n",
+             "src/shell/Ask.cpp:2: a box or dialog runs a modal loop of its own"),
+            ("src/richtext/qt/Pick.cpp", "#include <QFileDialog>\nQString Pick() {\n"
+             "  return QFileDialog::getOpenFileName(nullptr);\n}\n",
+             "src/richtext/qt/Pick.cpp:3: a box or dialog runs a modal loop of its own"),
+            ("src/scoring/qt/Print.cpp", "#include <QPrintDialog>\nvoid Print(QPrinter* printer) {\n"
+             "  QPrintDialog dialog(printer);\n  dialog.exec();\n}\n",
+             "src/scoring/qt/Print.cpp:4: a box or dialog runs a modal loop of its own"),
+            ("src/foundation/qt/Own.cpp", "#include <QDialog>\nint COwn::Run() { return exec(); }\n",
+             "src/foundation/qt/Own.cpp:2: a box or dialog runs a modal loop of its own"),
         ]
         for rel, text, fault in cases:
             extra = {rel: text}

@@ -20,6 +20,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/ModalWait.h"
 #include "platform/qt/WindowData.h"
 
 namespace platform {
@@ -256,14 +257,14 @@ ModalCursorPause::~ModalCursorPause() {
 }
 
 int RunModal(QDialog& dialog) {
-  ModalCursorPause pause;
+  ModalWait wait;
   if (autoanswer::Active()) return AnswerWithoutShowing(dialog);
   PlaceOnOwner placement(dialog);
   return ResultCode(dialog.exec());
 }
 
 int RunSelfEndingModal(QDialog& dialog) {
-  ModalCursorPause pause;
+  ModalWait wait;
   const bool wasOffScreen = dialog.testAttribute(Qt::WA_DontShowOnScreen);
   if (autoanswer::Active()) dialog.setAttribute(Qt::WA_DontShowOnScreen, true);
   PlaceOnOwner placement(dialog);

@@ -8,6 +8,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/WorkerWait.h"
 #include "platform/qt/Convert.h"
+#include "platform/qt/ModalWait.h"
 #include "platform/qt/WindowData.h"
 
 namespace platform::qt {
@@ -74,7 +75,7 @@ int PresentMessageBox(const MessageBoxRequest& request) {
   }
   QWidget* owner = DialogOwner();
   std::unique_ptr<QMessageBox> box = BuildMessageBox(request, owner);
-  ModalCursorPause pause;
+  ModalWait wait;
   box->exec();
   return MessageBoxResult(*box);
 }

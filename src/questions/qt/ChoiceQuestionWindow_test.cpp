@@ -113,9 +113,9 @@ bool PumpChoiceEventsUntil(Condition condition) {
   return true;
 }
 
-// A learner reads the retry box slowly: it stays up until the wrong press's action sequence has
-// ended (the answers have no actions, so that is the sequence timer's first turn). The question
-// must open again for the next attempt all the same.
+// A learner reads the retry box slowly: it stays up well past the sequence timer's first turns,
+// under which the wrong press's action sequence stands still, as every timed action of the page
+// does under a box. The question must open again for the next attempt all the same.
 // The view of a page that may be inside a running test.
 class ChoiceTestView : public ChoicePageView {
  public:
@@ -151,20 +151,23 @@ TEST(ChoiceQuestionWindow, OrderedRetryOpensTheAnswersAgainAfterASlowlyReadBox) 
     ASSERT_NE(window, nullptr);
 
     QString boxText;
-    bool sequenceEndedUnderTheBox = false;
+    bool sequenceHeldUnderTheBox = false;
     QTimer reader;
+    QElapsedTimer up;
     QObject::connect(&reader, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || window->IsRunning(CMCQuestionPage::kSequenceTimer)) return;
+      if (box == nullptr) return;
+      if (!up.isValid()) up.start();
+      if (up.elapsed() < 500) return;
       reader.stop();
       boxText = box->text();
-      sequenceEndedUnderTheBox = true;
+      sequenceHeldUnderTheBox = window->IsRunning(CMCQuestionPage::kSequenceTimer);
       box->button(QMessageBox::Ok)->click();
     });
     reader.start(10);
     window->Button(1)->click();  // "Two" before "One": wrong, with tries left
     reader.stop();
-    EXPECT_TRUE(sequenceEndedUnderTheBox);
+    EXPECT_TRUE(sequenceHeldUnderTheBox);
     EXPECT_EQ(boxText.toStdString(), CMCQuestionPage::kRetryText);
 
     const bool reopened = PumpChoiceEventsUntil([&] {

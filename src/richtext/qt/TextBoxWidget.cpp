@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 
 #include "platform/Codepage.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/Convert.h"
+#include "platform/qt/Dialogs.h"
 
 namespace richtext {
 
@@ -67,7 +70,9 @@ void CTextBoxWidget::OnTimer(int id) {
 }
 
 bool CTextBoxWidget::ChooseColour(uint32_t& colour) {
-  const QColor chosen = QColorDialog::getColor(FromColorRef(colour), this);
+  QColorDialog dialog(FromColorRef(colour), this);
+  if (platform::RunModal(dialog) != platform::kIdOk) return false;
+  const QColor chosen = dialog.selectedColor();
   if (!chosen.isValid()) return false;
   colour = static_cast<uint32_t>(chosen.red()) | static_cast<uint32_t>(chosen.green()) << 8 |
            static_cast<uint32_t>(chosen.blue()) << 16;
@@ -81,9 +86,9 @@ bool CTextBoxWidget::ChooseFont(TerFontChoice& choice) {
   initial.setItalic(choice.italic);
   initial.setUnderline(choice.underline);
   initial.setStrikeOut(choice.strike);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, this);
-  if (!ok) return false;
+  QFontDialog dialog(initial, this);
+  if (platform::RunModal(dialog) != platform::kIdOk) return false;
+  const QFont chosen = dialog.selectedFont();
   choice.typeface = platform::Utf8ToCp1252(chosen.family().toStdString());
   // Given back as a character height, stored negative.
   const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 3.0 / 4.0;
@@ -95,13 +100,14 @@ bool CTextBoxWidget::ChooseFont(TerFontChoice& choice) {
   return true;
 }
 
-// "Description|*.ext|...||" becomes Qt's "Description (*.ext);;...".
 std::string CTextBoxWidget::ChooseImportFile(const std::string& filter) {
-  QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  QStringList filters;
-  for (qsizetype i = 0; i < parts.size(); i += 2) filters << parts[i];
-  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")));
-  return file.toStdString();
+  QFileDialog chooser(this);
+  chooser.setOption(QFileDialog::DontUseNativeDialog);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setNameFilters(platform::FileFilterList(filter.c_str()));
+  if (platform::RunModal(chooser) != platform::kIdOk || chooser.selectedFiles().isEmpty()) return {};
+  return platform::ToFileName(chooser.selectedFiles().front());
 }
 
 void CTextBoxWidget::ShowPosition(size_t line, size_t column) {

@@ -3,7 +3,6 @@
 #include "foundation/FilePaths.h"
 #include "foundation/qt/TemplateDialog.h"
 #include "platform/qt/Dialogs.h"
-#include "storage/Action.h"
 #include "storage/BookMark.h"
 #include "storage/CorvaneDoc.h"
 #include "storage/IndexTable.h"
@@ -42,14 +41,13 @@ BOOL CNavigationCommands::GoToPage(int32_t index) {
              : 0;
 }
 
-// Each dialog below holds the page's timed actions while it is up, and keeps no book of the course
-// across its loop: what it chose is looked up again afterwards, and nothing happens when the
-// course or the book has gone meanwhile.
+// Each dialog below holds the page's timed actions while it is up, as every dialog does, and keeps
+// no book of the course across its loop: what it chose is looked up again afterwards, and nothing
+// happens when the course or the book has gone meanwhile.
 
 void CNavigationCommands::OnEditToc() {
   if (CModelView* view = m_model.GetView()) view->SaveCurrentPage();
   const CNavObjBase* current = CurrentBook();
-  CActionHold hold;
   CTocDlg dlg(m_view.GetParentWindow());
   dlg.m_nBookSerial = current ? current->GetSerial() : 0;
   dlg.m_pDocument = m_model.GetDocument();
@@ -78,7 +76,6 @@ BOOL CNavigationCommands::OnViewToc(int32_t& bookId, CGuid& guid, std::string& b
   CNavObjBase* book = books.FindBookById(bookId);
   if (!book) book = previous;
   books.SetCurrentBook(book);
-  CActionHold hold;
   CTocDlg dlg(m_view.GetParentWindow());
   dlg.m_nBookSerial = book->GetSerial();
   dlg.m_nSelectIndex = book->FindPage(bookId, guid);
@@ -111,7 +108,6 @@ void CNavigationCommands::OnEditBookmarks() {
   if (!book) return;
   const uint64_t openedOn = book->GetSerial();
   CCorvaneDoc* doc = m_model.GetDocument();
-  CActionHold hold;
   CBookMarkDlg dlg(m_view.GetParentWindow());
   dlg.m_list.m_strFileName = BookMarkFileName(doc ? doc->GetPath() : std::string());
   dlg.m_bookMark.m_strBookTitle = book->GetTitle();
@@ -142,7 +138,6 @@ void CNavigationCommands::ShowWordIndex(const std::string& folder, int flag) {
     return;
   }
   CCorvaneDoc* doc = m_model.GetDocument();
-  CActionHold hold;
   CIndexDlg dlg(m_view.GetParentWindow());
   dlg.m_strIndexName = IndexSubfileName(book->GetFileName());
   dlg.m_pCourseFile = doc ? &doc->GetCourseFile() : nullptr;

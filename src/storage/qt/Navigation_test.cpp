@@ -18,6 +18,7 @@
 #include "foundation/qt/AppListCtrl.h"
 #include "foundation/testing/ScopedAnswers.h"
 #include "foundation/qt/AppTreeCtrl.h"
+#include "platform/qt/testing/ModalLoop.h"
 #include "resources/Resource.h"
 #include "storage/ActionTestSupport.h"
 #include "storage/CourseModel.h"
@@ -125,14 +126,15 @@ struct Session {
     if (!book || !page) return "none";
     return book->GetTitle() + "/" + page->GetTitle();
   }
-  // Runs the command's dialog through act (after the dialog's start, unless it ended there).
+  // Runs the command's dialog through act (after the dialog's start, unless it ended there), from
+  // inside the window layer's modal loop, where the dialog waits for the learner.
   template <class Dlg>
   void Act(std::function<void(Dlg&)> act) {
     commands.m_runDialog = [act](CTemplateDialog& d) {
       d.setResult(-1);
       d.EnsureInitialized();
       if (d.result() != -1) return d.result();
-      act(dynamic_cast<Dlg&>(d));
+      testing_support::RunInsideModalLoop([&] { act(dynamic_cast<Dlg&>(d)); });
       return d.result() == -1 ? static_cast<int>(platform::kIdCancel) : d.result();
     };
   }
