@@ -238,18 +238,25 @@ TEST_F(CourseBuildLimits, APackagedCopyPast4GiBIsRefusedAtTheLineThatPassesIt) {
                             "book A.NAV\n  page\n  end\nend\n";
   const std::string folder = dir + "/out";
   fs::create_directories(folder);
-  EXPECT_EQ(buildertest::Run("/usr/bin/env",
-                             {"prlimit", "--fsize=" + std::to_string(64u << 20), Tool(), "--packaged-copy", Player(),
-                              refused, folder + "/copy"},
-                             log),
-            1)
-      << testenv::ReadFileBytes(log);
-  const std::string said = testenv::ReadFileBytes(log);
-  EXPECT_EQ(said.rfind(refused + ":4: ", 0), 0u) << said;
-  EXPECT_NE(said.find("4 GiB"), std::string::npos) << said;
-  EXPECT_EQ(said.find("packaging error"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(Names(folder), std::vector<std::string>{});
+  // With --dump-subfiles too, nothing is dumped either.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--packaged-copy", Player(), refused, folder + "/copy"},
+        {"--dump-subfiles", folder + "/dump", "--packaged-copy", Player(), refused, folder + "/copy"}}) {
+    SCOPED_TRACE(args.front());
+    std::vector<std::string> command = {"prlimit", "--fsize=" + std::to_string(64u << 20), Tool()};
+    command.insert(command.end(), args.begin(), args.end());
+    EXPECT_EQ(buildertest::Run("/usr/bin/env", command, log), 1) << testenv::ReadFileBytes(log);
+    const std::string said = testenv::ReadFileBytes(log);
+    EXPECT_EQ(said.rfind(refused + ":4: with the sub-file \"c.avi\" the packaged copy passes 4 GiB", 0), 0u) << said;
+    EXPECT_NE(said.find("at most 4294967295 bytes"), std::string::npos) << said;
+    EXPECT_EQ(said.find("packaging error"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(Names(folder), std::vector<std::string>{});
+  }
+  // The same course is no fault of the description without --packaged-copy.
+  coursebuilder::CourseBuilder builder;
+  std::string error;
+  EXPECT_TRUE(coursebuilder::LoadCourseDescription(refused, builder, error)) << error;
 }
 
 }  // namespace

@@ -256,11 +256,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!dumpFolder.empty() && !DumpSubfiles(builder, dumpFolder, error)) {
-    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
-    return 3;
-  }
-
   // A course that cannot travel behind the player is refused at the line that passes the limit,
   // before anything is written.
   if (!player.empty()) {
@@ -274,6 +269,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane-coursebuild: %s\n", platform::Cp1252ToUtf8(why).c_str());
       return 1;
     }
+  }
+
+  if (!dumpFolder.empty() && !DumpSubfiles(builder, dumpFolder, error)) {
+    std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
+    return 3;
   }
 
   // Written beside the target (a new file, so nobody else's is replaced) and moved over it, so
