@@ -2965,14 +2965,16 @@ def course_builder(p):
     return os.path.join(os.path.dirname(os.path.abspath(p.built)), 'tools', 'coursebuilder', 'corvane-coursebuild')
 
 
-def build_course(p, name, lines, args=(), status=0):
+def build_course(p, name, lines, args=(), status=0, env=None):
     """Writes a description of lines into the play's folder and runs the course builder on it
-    (with args in front), which must end with status; what it said and the description's path."""
+    (with args in front, and the variables of env added to its environment), which must end with
+    status; what it said and the description's path."""
     description = os.path.join(p.s.folder, name + '.course')
     with open(description, 'w') as out:
         out.write('\n'.join(lines) + '\n')
     run = subprocess.run([course_builder(p)] + list(args) + [description, os.path.join(p.s.folder, name)],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60,
+                         env=dict(os.environ, **(env or {})))
     said = run.stdout.decode(errors='replace')
     if run.returncode != status:
         raise AssertionError('the course builder ended with %d, not %d: %s' % (run.returncode, status, said))
@@ -2994,15 +2996,22 @@ def play_packaged_copy(p):
     (--packaged-copy): started with no argument, the copy shows the course's first page at the top
     of its window, with no menu bar, and its Next button turns to the second page; F1 opens the
     player's help page, which the copy carries, though no help lies beside it; the copy stays out of
-    the profile's recent courses. The builder refuses a program that is not the player, a copy
-    already carrying a course and an output that is its own description."""
+    the profile's recent courses. The copy is built with TMPDIR naming a missing folder, which it
+    never needs: only the play's folder, where the copy goes, is written, and nothing but the copy
+    is left there. The builder refuses a program that is not the player, a copy already carrying a
+    course and an output that is its own description."""
     lines = ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV']
     for n, bgr in enumerate(PACKAGED_COLOURS, 1):
         lines += ['  page', '    title "Page %d"' % n, '    solid 1', '    background 0x%08X' % bgr,
                   '    button', '      place 520 420 90 32', '      action', '        id 258', '      end', '    end',
                   '  end']
     lines += ['end']
-    build_course(p, 'packaged', lines, ['--packaged-copy', p.player])
+    before = set(os.listdir(p.s.folder))
+    build_course(p, 'packaged', lines, ['--packaged-copy', p.player],
+                 env={'TMPDIR': os.path.join(p.s.folder, 'no-such-folder')})
+    left = set(os.listdir(p.s.folder)) - before - {'packaged.course'}
+    if left != {'packaged'}:
+        raise AssertionError('the packaged build left %s beside the description' % sorted(left))
     copy = os.path.join(p.s.folder, 'packaged')
     said, description = build_course(p, 'again', lines, ['--packaged-copy', copy], status=2)
     if 'already carries a course ("packaged.vcc")' not in said:

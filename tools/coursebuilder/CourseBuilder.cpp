@@ -77,6 +77,18 @@ int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize) 
   return need;
 }
 
+uint64_t CourseFileSize(const std::vector<Subfile>& subfiles, const Geometry& g) {
+  const int64_t sectors = std::max<int64_t>(SectorsNeeded(subfiles, g.sectorSize), 0);
+  return kPmtHeaderSize + 4 * (static_cast<uint64_t>(std::max(g.slots, 0)) + static_cast<uint64_t>(std::max(g.sectors, 0))) +
+         static_cast<uint64_t>(sectors) * static_cast<uint64_t>(std::max(g.sectorSize, 0));
+}
+
+std::string SubfileSizeRefusal(const std::string& name, uint64_t size) {
+  if (size <= kMaxSubfileSize) return {};
+  return "the sub-file \"" + name + "\" of " + std::to_string(size) + " bytes is too large: a sub-file holds at most " +
+         std::to_string(kMaxSubfileSize) + " bytes (2 GiB less one byte)";
+}
+
 static_assert(kMaxGeometrySectorSize == kPmtMaxSectorSize, "the largest sector the player opens");
 
 std::string GeometryTooLarge(const Geometry& g) {
@@ -146,14 +158,16 @@ bool CourseBuilder::CheckName(const std::string& name) {
 
 bool CourseBuilder::AddSubfile(const std::string& name, std::string bytes) {
   if (!CheckName(name)) return false;
-  m_subfiles.push_back({name, std::move(bytes)});
+  if (std::string why = SubfileSizeRefusal(name, bytes.size()); !why.empty()) return Fail(why);
+  m_subfiles.push_back({name, std::move(bytes), {}, 0, m_line});
   return true;
 }
 
 bool CourseBuilder::AddFileSubfile(const std::string& name, const std::string& path, uint64_t size, std::string head) {
   if (!CheckName(name)) return false;
+  if (std::string why = SubfileSizeRefusal(name, size); !why.empty()) return Fail(why);
   head.resize(std::min<uint64_t>(head.size(), kStreamedSubfileHead));
-  m_subfiles.push_back({name, std::move(head), path, size});
+  m_subfiles.push_back({name, std::move(head), path, size, m_line});
   return true;
 }
 
@@ -217,7 +231,7 @@ bool CourseBuilder::Write(const std::string& path, std::string& error) const {
     CPmtSubfile sub(&file);
     errno = 0;
     if (!sub.Create(s.name)) return fail("cannot create the sub-file \"" + s.name + "\" in " + path, errno);
-    if (s.Size() > INT32_MAX) return fail("the sub-file \"" + s.name + "\" is too large");
+    if (std::string why = SubfileSizeRefusal(s.name, s.Size()); !why.empty()) return fail(why);
     if (s.source.empty()) {
       uint32_t n = static_cast<uint32_t>(s.bytes.size());
       errno = 0;

@@ -25,6 +25,10 @@ struct Geometry {
 inline constexpr uint64_t kStreamedSubfileSize = 4u << 20;
 // How much of a streamed file is held, for the checks that look at a file's first bytes.
 inline constexpr size_t kStreamedSubfileHead = 64u << 10;
+// The most bytes a sub-file holds: its length is a signed 32-bit number in the course's directory.
+inline constexpr uint64_t kMaxSubfileSize = INT32_MAX;
+// Why a sub-file of size bytes cannot be written ("" when it can), naming the limit.
+std::string SubfileSizeRefusal(const std::string& name, uint64_t size);
 
 struct Subfile {
   std::string name;
@@ -34,6 +38,8 @@ struct Subfile {
   // sub-file held whole.
   std::string source = {};
   uint64_t sourceSize = 0;
+  // The description's line that added it; 0 when no line did (the automatic book list).
+  int line = 0;
 
   uint64_t Size() const { return source.empty() ? bytes.size() : sourceSize; }
 };
@@ -49,8 +55,9 @@ class CourseBuilder {
   Geometry WrittenGeometry() const;
 
   // Each Add fails (false, reason in Error()) for a name that is empty, longer than the 255
-  // bytes a directory record holds, holds a NUL byte or was added before, and for a chunk still
-  // named "UNDEF". Sub-files are written in the order they were added.
+  // bytes a directory record holds, holds a NUL byte or was added before, for more bytes than
+  // kMaxSubfileSize and for a chunk still named "UNDEF". Sub-files are written in the order they
+  // were added, each with the line last set.
   bool AddSubfile(const std::string& name, std::string bytes);
   // A sub-file holding the file at path, of size bytes, read from there when the course is
   // written (the file must keep that length until then).
@@ -62,6 +69,9 @@ class CourseBuilder {
   bool AddBook(const BookDef& book);
   // One page file alone, for the given book id.
   bool AddPage(const PageDef& page, int32_t bookId);
+
+  // The description's line the sub-files added from now on come from (0: none).
+  void SetLine(int line) { m_line = line; }
 
   // Unless turned off or a "NAV.LST" was added, the book list of the books added is written
   // after everything else.
@@ -94,6 +104,7 @@ class CourseBuilder {
   std::vector<Subfile> m_subfiles;
   std::vector<std::string> m_bookFiles;
   bool m_autoBookList = true;
+  int m_line = 0;
   std::string m_error;
   std::vector<std::pair<int32_t, CGuid>> m_unindexed;
 };
@@ -114,6 +125,10 @@ int64_t SectorsNeeded(const std::vector<Subfile>& subfiles, int32_t sectorSize);
 // Why the sub-files do not fit the geometry ("" when they do): the slots or sectors they need
 // and the geometry that holds them.
 std::string GeometryShortfall(const std::vector<Subfile>& subfiles, const Geometry& geometry);
+
+// The most bytes a course file written with geometry takes for these sub-files: its header, its
+// slot and chain tables and the sectors they need (sectors are given out from the first on).
+uint64_t CourseFileSize(const std::vector<Subfile>& subfiles, const Geometry& geometry);
 
 // The longest sub-file name a directory record holds.
 inline constexpr size_t kMaxSubfileName = 255;

@@ -172,6 +172,30 @@ TEST_F(CourseBuilderTest, TheFileHasTheGivenGeometryAndItsExactLength) {
   sub.Close();
   file.Close();
   EXPECT_EQ(fs::file_size(path), 96u + 4u * (16 + 40) + static_cast<uint64_t>(used) * 128);
+  // What the packaged copy's limit is told by before anything is written: never less than the
+  // file, and more by no more than the sectors of the two directory records a geometry keeps room
+  // for (two 320-byte records, five 128-byte sectors).
+  const uint64_t bound = CourseFileSize(builder.Subfiles(), builder.WrittenGeometry());
+  EXPECT_GE(bound, fs::file_size(path));
+  EXPECT_LE(bound, fs::file_size(path) + 5 * 128);
+}
+
+// A sub-file's length is a signed 32-bit number in the directory: 2 GiB less one byte is the most
+// a file given by its size may hold, and more is refused when it is added, naming the limit.
+TEST(CourseBuilderLimits, ASubfileOf2GiBOrMoreIsRefusedWhenAdded) {
+  struct Case {
+    uint64_t size;
+    bool added;
+  } cases[] = {{(1ull << 31) - 1, true}, {1ull << 31, false}, {5ull << 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    CourseBuilder builder;
+    EXPECT_EQ(builder.AddFileSubfile("clip.avi", "/nowhere/clip.avi", c.size, "RIFF"), c.added);
+    if (c.added) continue;
+    EXPECT_EQ(builder.Error(), "the sub-file \"clip.avi\" of " + std::to_string(c.size) +
+                                   " bytes is too large: a sub-file holds at most 2147483647 bytes (2 GiB less one byte)");
+    EXPECT_TRUE(builder.Subfiles().empty());
+  }
 }
 
 TEST_F(CourseBuilderTest, BookListIsAutomaticUnlessTurnedOffOrGiven) {

@@ -413,10 +413,14 @@ class Parser {
   void Run() {
     while (m_pos < m_lines.size()) {
       const Line& l = m_lines[m_pos++];
+      m_builder.SetLine(l.number);
       Guarded(l, [this](const Line& line) { TopLevel(line); });
     }
-    for (const auto& [line, fileName] : m_wordIndexes)
+    for (const auto& [line, fileName] : m_wordIndexes) {
+      m_builder.SetLine(line);
       if (std::string why; !AddBookWordIndex(m_builder, fileName, why)) Record({line, why});
+    }
+    m_builder.SetLine(0);
   }
 
  private:
@@ -1227,6 +1231,8 @@ class Parser {
       std::error_code ec;
       const uintmax_t size = fs::file_size(full, ec);
       if (!ec && size > kStreamedSubfileSize) {
+        // Its length alone tells that it cannot be a sub-file: nothing of it is read.
+        if (std::string why = SubfileSizeRefusal(name, size); !why.empty()) Throw(l.number, why);
         std::ifstream in(full, std::ios::binary);
         std::string head(kStreamedSubfileHead, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -66,6 +66,17 @@ const char* WhatTheActionNeeds(int32_t id) {
   }
 }
 
+// The file on disk a course names by its full path, under the name the player finds it by (the
+// one the desktop shows, platform::CourseTextToFileName); empty when the name is no full path or
+// names no plain file. Only such a file is opened: a named pipe or a device would hold the build
+// until something wrote to it.
+std::filesystem::path FileOnDisk(const std::string& name) {
+  const std::filesystem::path disk(platform::CourseTextToFileName(name));
+  std::error_code ec;
+  if (!disk.is_absolute() || !std::filesystem::is_regular_file(disk, ec)) return {};
+  return disk;
+}
+
 // What a sound file holds, told by its first bytes: a RIFF WAVE file (what the wave player reads)
 // or a standard MIDI file ("MThd", what the MIDI player reads).
 enum class SoundKind { kWave, kMidi, kOther };
@@ -497,10 +508,8 @@ std::string DescriptionChecks::PictureRefusal(const FileRef& f, const std::strin
   if (subfile) {
     head = subfile->substr(0, 16);
   } else {
-    const std::filesystem::path disk(platform::CourseTextToFileName(f.name));
-    std::error_code ec;
-    // Only a plain file is opened: a pipe or a device would hold the build.
-    if (!disk.is_absolute() || !std::filesystem::is_regular_file(disk, ec)) return {};
+    const std::filesystem::path disk = FileOnDisk(f.name);
+    if (disk.empty()) return {};
     std::ifstream in(disk, std::ios::binary);
     char bytes[16];
     in.read(bytes, sizeof bytes);
@@ -596,10 +605,7 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
       if (std::string why = PictureRefusal(f, subfile(f.name)); !why.empty()) errors.push_back({f.line, why});
     if (hasSubfile(f.name)) continue;
     // An action or object may name a file on the learner's disk by its full path instead.
-    std::error_code ec;
-    // The player finds it under the name the desktop shows (platform::CourseTextToFileName).
-    const std::filesystem::path disk(platform::CourseTextToFileName(f.name));
-    if (disk.is_absolute() && std::filesystem::is_regular_file(disk, ec)) continue;
+    if (!FileOnDisk(f.name).empty()) continue;
     errors.push_back({f.line, "the " + f.what + " " + Quoted(f.name) +
                                   " is neither a sub-file of the course nor a file on disk"});
   }
@@ -636,12 +642,12 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     if (!found) errors.push_back({p.line, "book " + std::to_string(p.bookId) + " has no page with that GUID"});
   }
   for (const SoundRef& sound : m_sounds) {
-    // What the player reads: the sub-file, or the file on disk by its full path (a missing one is
-    // refused above).
+    // What the player reads: the sub-file, or the file on disk by its full path (a missing one, or
+    // one that is no plain file, is refused above).
     if (const std::string* bytes = subfile(sound.name)) {
       CheckSound(sound, *bytes, errors);
-    } else if (std::filesystem::path(sound.name).is_absolute()) {
-      std::ifstream in(platform::CourseTextToFileName(sound.name), std::ios::binary);
+    } else if (const std::filesystem::path disk = FileOnDisk(sound.name); !disk.empty()) {
+      std::ifstream in(disk, std::ios::binary);
       char head[12] = {};
       in.read(head, sizeof head);
       if (in.gcount() > 0 || in.eof()) CheckSound(sound, std::string(head, static_cast<size_t>(in.gcount())), errors);

@@ -19,6 +19,7 @@
 #include "coursebuilder/CourseReadBack.h"
 #include "coursebuilder/PackagedCopy.h"
 #include "coursebuilder/WordIndex.h"
+#include "platform/Codepage.h"
 #include "platform/MessageBox.h"
 #include "storage/IndexTable.h"
 #include "storage/PmtFile.h"
@@ -144,19 +145,24 @@ bool CreateNew(const std::string& path, std::string& error) {
   return true;
 }
 
-// Writes the packaged copy of player carrying the course into temp: the course goes into a private
-// folder first, under the name of the copy, which the copy records it by.
+// Writes the packaged copy of player carrying the course into temp. The course goes first into a
+// private folder beside temp, under the name of the copy, which the copy records it by: like a
+// plain build, the packaged one writes in OUT's folder alone, whatever TMPDIR names. Messages name
+// out, not the course's passing name.
 bool WritePackaged(const coursebuilder::CourseBuilder& builder, const std::string& player, const std::string& out,
                    const std::string& temp, std::string& error) {
-  std::string folder = (fs::temp_directory_path() / "corvane-coursebuild-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    error = "cannot make a private folder in " + fs::temp_directory_path().string() + ": " + std::strerror(errno);
+  const std::string folder = temp + "-course";
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    const fs::path where = fs::path(out).parent_path();
+    error = "cannot make a private folder in " + (where.empty() ? std::string(".") : where.string()) + ": " +
+            std::strerror(errno);
     return false;
   }
   const std::string course = folder + "/" + fs::path(out).stem().string() + ".vcc";
   const bool written = builder.Write(course, error) && coursebuilder::WritePackagedCopy(player, course, temp, error);
-  std::error_code ec;
-  fs::remove_all(folder, ec);
+  ::unlink(course.c_str());
+  ::rmdir(folder.c_str());
+  if (!written) error = NamingOut(error, course, out);
   return written;
 }
 
@@ -250,6 +256,21 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // A course that cannot travel behind the player is refused at the line that passes the limit,
+  // before anything is written.
+  if (!player.empty()) {
+    int line = 0;
+    const std::string why =
+        coursebuilder::PackagedSizeRefusal(player, builder.Subfiles(), builder.WrittenGeometry(), line);
+    if (!why.empty()) {
+      if (line > 0)
+        std::fprintf(stderr, "%s:%d: %s\n", description.c_str(), line, platform::Cp1252ToUtf8(why).c_str());
+      else
+        std::fprintf(stderr, "corvane-coursebuild: %s\n", platform::Cp1252ToUtf8(why).c_str());
+      return 1;
+    }
+  }
+
   if (!dumpFolder.empty() && !DumpSubfiles(builder, dumpFolder, error)) {
     std::fprintf(stderr, "corvane-coursebuild: %s\n", error.c_str());
     return 3;
