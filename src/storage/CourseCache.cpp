@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -104,9 +105,11 @@ bool ClearEndedHalfCopies(const std::string& folder) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     int pid = 0;
+    std::string host;
     struct stat st {};
-    if (!CMultimediaCache::ParsePartName(name, pid) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || !CMultimediaCache::IsPartWriterGone(pid, st.st_mtime)) {
+    if (!CMultimediaCache::ParsePartName(name, pid, host) ||
+        ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !CMultimediaCache::IsPartWriterGone(pid, host, st.st_mtime, static_cast<int64_t>(std::time(nullptr)))) {
       own = false;
       break;
     }
