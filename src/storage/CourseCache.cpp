@@ -177,7 +177,9 @@ MMCacheBuild CourseSubfileBuild(CPmtFile* course, const std::string& name) {
   build.courseDevice = static_cast<uint64_t>(st.st_dev);
   build.courseInode = static_cast<uint64_t>(st.st_ino);
   build.courseSize = static_cast<int64_t>(st.st_size);
-  build.courseTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  // The change time: an archiver or a copy that keeps times sets the modification time back to
+  // the build's, but none can set this one, which every write and every new file renews.
+  build.courseTimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   build.slot = entry->slot;
   build.length = entry->length;
   build.time = entry->time;

@@ -62,13 +62,15 @@ struct MMCacheHeader {
 };
 
 // What makes one build of a course's sub-file: the course file as the file system knows it (it
-// changes with every rebuild, in place or as a new file) and the sub-file's place, length and
-// time in the course's directory. All zero for a source that is not a course's sub-file.
+// changes with every rebuild, in place or as a new file, unpacked or copied with its times kept)
+// and the sub-file's place, length and time in the course's directory (whole seconds: two builds
+// in one second share it). The course's directory keeps no check value of a sub-file's bytes. All
+// zero for a source that is not a course's sub-file.
 struct MMCacheBuild {
   uint64_t courseDevice = 0;
   uint64_t courseInode = 0;
   int64_t courseSize = 0;
-  int64_t courseTimeNs = 0;  // the course file's last change, in nanoseconds since 1970
+  int64_t courseTimeNs = 0;  // the course file's change time (ctime), in nanoseconds since 1970
   int32_t slot = 0;
   int32_t length = 0;
   int32_t time = 0;
