@@ -183,31 +183,31 @@ TEST(AccentedFileNames, DocumentsAndTheNextCourseAreFoundUnderTheirNames) {
   testing_support::CapturedMessages boxes;
   std::string cached;
   {
-  CCorvaneApp app;
-  ASSERT_TRUE(app.InitInstance({c.course}));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({c.course}));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
 
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 0));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
-  EXPECT_EQ(opener.Opened(), c.document);
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 0));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+    EXPECT_EQ(opener.Opened(), c.document);
 
-  std::remove(opened.c_str());
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 1));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
-  cached = opener.Opened();
-  EXPECT_EQ(fs::path(cached).filename().string(), kUe + "bung.txt");
-  EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
+    std::remove(opened.c_str());
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 1));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+    cached = opener.Opened();
+    EXPECT_EQ(fs::path(cached).filename().string(), kUe + "bung.txt");
+    EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
 
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 2));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return app.CoursePath() == c.next; })) << app.CoursePath();
-  // The first course has closed: its cache is gone, the copy handed to the desktop is not.
-  EXPECT_FALSE(fs::exists(c.course + ".cache"));
-  EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
-  EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
-  std::vector<std::string> texts;
-  for (const platform::MessageBoxRequest& r : boxes.boxes) texts.push_back(r.text);
-  EXPECT_EQ(texts, std::vector<std::string>{});
-  app.ExitInstance();
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 2));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return app.CoursePath() == c.next; })) << app.CoursePath();
+    // The first course has closed: its cache is gone, the copy handed to the desktop is not.
+    EXPECT_FALSE(fs::exists(c.course + ".cache"));
+    EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
+    EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& r : boxes.boxes) texts.push_back(r.text);
+    EXPECT_EQ(texts, std::vector<std::string>{});
+    app.ExitInstance();
   }
   // The player has ended; an editor could still save the copy in its folder.
   EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
