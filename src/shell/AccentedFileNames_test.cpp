@@ -12,12 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "foundation/testing/ScopedAnswers.h"
 #include "images/Image.h"
+#include "platform/qt/Commands.h"
 #include "scoring/qt/LoginWnd.h"
 #include "shell/CorvaneApp.h"
 #include "shell/MainFrame.h"
+#include "shell/ShellIds.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/ViewTestSupport.h"
 #include "storage/qt/PageWindows.h"
@@ -168,8 +171,9 @@ TEST(AccentedFileNames, AFileNameThatIsNotUtf8ReadsInTheTitleAsInTheContents) {
 }
 
 // Actions 6, 12 and 20 press by press: the desktop opener (a recorder here) gets the document's
-// UTF-8 name and the cache file of the course's "Übung.txt" under the same name; the next course
-// is opened from beside this one.
+// UTF-8 name and a copy of the course's "Übung.txt" under the same name, outside the course's
+// cache, so that it is still there once the course has closed and the player has ended; the next
+// course is opened from beside this one.
 TEST(AccentedFileNames, DocumentsAndTheNextCourseAreFoundUnderTheirNames) {
   AccentedCourse c = MakeAccentedCourse(false);
   ASSERT_EQ(c.error, "");
@@ -177,26 +181,37 @@ TEST(AccentedFileNames, DocumentsAndTheNextCourseAreFoundUnderTheirNames) {
   const std::string opened = dir + "/opened.txt";
   shelltest::RecordingOpener opener(dir, opened);
   testing_support::CapturedMessages boxes;
-  CCorvaneApp app;
-  ASSERT_TRUE(app.InitInstance({c.course}));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
+  std::string cached;
+  {
+    CCorvaneApp app;
+    ASSERT_TRUE(app.InitInstance({c.course}));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return app.View()->GetCurrentPage() != nullptr; }));
 
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 0));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
-  EXPECT_EQ(opener.Opened(), c.document);
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 0));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+    EXPECT_EQ(opener.Opened(), c.document);
 
-  std::remove(opened.c_str());
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 1));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
-  const std::string cached = opener.Opened();
-  EXPECT_EQ(fs::path(cached).filename().string(), kUe + "bung.txt");
+    std::remove(opened.c_str());
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 1));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return std::ifstream(opened).good(); }));
+    cached = opener.Opened();
+    EXPECT_EQ(fs::path(cached).filename().string(), kUe + "bung.txt");
+    EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
+
+    viewtest::ClickMiddle(ButtonWidget(*app.View(), 2));
+    ASSERT_TRUE(testing_support::RunUntil([&] { return app.CoursePath() == c.next; })) << app.CoursePath();
+    // The first course has closed: its cache is gone, the copy handed to the desktop is not.
+    EXPECT_FALSE(fs::exists(c.course + ".cache"));
+    EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
+    EXPECT_EQ(platform::SendCommand(app.MainFrame(), kIdFileClose), platform::CommandResult::Ran);
+    std::vector<std::string> texts;
+    for (const platform::MessageBoxRequest& r : boxes.boxes) texts.push_back(r.text);
+    EXPECT_EQ(texts, std::vector<std::string>{});
+    app.ExitInstance();
+  }
+  // The player has ended; an editor could still save the copy in its folder.
   EXPECT_EQ(testenv::ReadFileBytes(cached), "Handbuch");
-
-  viewtest::ClickMiddle(ButtonWidget(*app.View(), 2));
-  ASSERT_TRUE(testing_support::RunUntil([&] { return app.CoursePath() == c.next; })) << app.CoursePath();
-  std::vector<std::string> texts;
-  for (const platform::MessageBoxRequest& r : boxes.boxes) texts.push_back(r.text);
-  EXPECT_EQ(texts, std::vector<std::string>{});
+  EXPECT_EQ(::access(fs::path(cached).parent_path().c_str(), W_OK), 0);
 }
 
 // The clip "Übung.avi" plays from the course, its cache file named as the desktop names it; the

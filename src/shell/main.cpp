@@ -1,6 +1,7 @@
 // The course player's entry point: the application object runs start-up and the message loop.
 #include <QApplication>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "storage/ExeHeader.h"
 #include "shell/SessionEnd.h"
 #include "storage/CourseCache.h"
+#include "storage/HandedAway.h"
 #include "scoring/qt/EndOfTestDlgs.h"
 #include "scoring/qt/LoginWnd.h"
 
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   if (SessionEndAsked()) return 0;
   CloseCachesAtExit();
   ClearEndedFallbackCaches();
+  ClearOldHandedAway(kHandedAwayKeepDays, static_cast<int64_t>(std::time(nullptr)));
   const bool started = app.InitInstance(args);
   // Ended while start-up waited for an answer (the course's password): nothing is left to run.
   if (app.SessionEnded()) {

@@ -21,6 +21,7 @@
 #include "storage/ActionTarget.h"
 #include "storage/DataChunk.h"
 #include "storage/File.h"
+#include "storage/HandedAway.h"
 #include "storage/ModelView.h"
 #include "storage/NavObj.h"
 #include "storage/PageObjects.h"
@@ -538,7 +539,10 @@ bool CAction::OpenExternal() {
 bool CAction::OpenInternalDocument() {
   std::string path;
   if (!m_pView->ExtractMediaToCache(m_strMedia, path)) return false;
-  OpenDocument(path.c_str(), kShowNormal);
+  // The cache goes with the course, while the desktop's program may open the file only later,
+  // and save it long after: it gets a copy of its own (the cached one when none can be made).
+  std::string handed;
+  OpenDocument(HandAwayCopy(path, &handed) ? handed.c_str() : path.c_str(), kShowNormal);
   return true;
 }
 

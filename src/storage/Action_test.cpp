@@ -889,14 +889,25 @@ TEST_F(OpenerTest, ActionTargetsFromAnotherWorkingFolder) {
   EXPECT_EQ(recorder_->Count(), n);
 }
 
-TEST_F(OpenerTest, InternalDocumentsOpenTheirCachedCopy) {
-  Performer p;
-  p.view.cache["manual.doc"] = dir_ + "/manual.doc";
-  ASSERT_TRUE(testenv::WriteFileBytes(dir_ + "/manual.doc", "doc"));
-  p.action.m_nActionId = 12;
-  p.action.m_strMedia = "manual.doc";
-  EXPECT_EQ(p.action.Execute(), 1);
-  EXPECT_EQ(Opened(0), dir_ + "/manual.doc");
+// The desktop gets a copy of the cached document, under its name, in a folder of this user's
+// private one that outlives the cache: the cache goes with the course.
+TEST_F(OpenerTest, InternalDocumentsOpenACopyOfTheirCachedOne) {
+  const std::string handedAway = std::string(std::getenv("CORVANE_PRIVATE_TMP")) + "/handed-away/";
+  for (int32_t id : {12, 13}) {
+    SCOPED_TRACE(id);
+    Performer p;
+    p.view.cache["manual.doc"] = dir_ + "/manual.doc";
+    ASSERT_TRUE(testenv::WriteFileBytes(dir_ + "/manual.doc", "doc"));
+    p.action.m_nActionId = id;
+    p.action.m_strMedia = "manual.doc";
+    EXPECT_EQ(p.action.Execute(), 1);
+    const std::string opened = Opened(id - 12);
+    EXPECT_EQ(opened.rfind(handedAway, 0), 0u) << opened;
+    EXPECT_EQ(std::filesystem::path(opened).filename(), "manual.doc");
+    // The cache's copy goes; the one handed away stays.
+    ASSERT_EQ(::unlink((dir_ + "/manual.doc").c_str()), 0);
+    EXPECT_EQ(testenv::ReadFileBytes(opened), "doc");
+  }
 }
 
 // When the document cannot be taken out of the course, nothing is run (not even an empty
@@ -956,7 +967,9 @@ TEST_F(OpenerTest, DocumentsInFoldersNamedLikeProgramsGoWholeToTheOpener) {
       p.action.m_nActionId = id;
       p.action.m_strMedia = "manual.doc";
       EXPECT_EQ(p.action.Execute(), 1) << id;
-      EXPECT_EQ(Opened(n++), f.folder + "/manual.doc") << id;
+      const std::string opened = Opened(n++);
+      EXPECT_EQ(std::filesystem::path(opened).filename(), "manual.doc") << id;
+      EXPECT_EQ(testenv::ReadFileBytes(opened), "doc") << id;
       EXPECT_TRUE(boxes.boxes.empty()) << id;
     }
   }

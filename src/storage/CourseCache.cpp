@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -68,9 +69,11 @@ bool ClearEndedHalfCopies(const std::string& folder) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     int pid = 0;
+    std::string host;
     struct stat st {};
-    if (!CMultimediaCache::ParsePartName(name, pid) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || !CMultimediaCache::IsPartWriterGone(pid, st.st_mtime)) {
+    if (!CMultimediaCache::ParsePartName(name, pid, host) ||
+        ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        !CMultimediaCache::IsPartWriterGone(pid, host, st.st_mtime, static_cast<int64_t>(std::time(nullptr)))) {
       own = false;
       break;
     }
@@ -138,7 +141,9 @@ MMCacheBuild CourseSubfileBuild(CPmtFile* course, const std::string& name) {
   build.courseDevice = static_cast<uint64_t>(st.st_dev);
   build.courseInode = static_cast<uint64_t>(st.st_ino);
   build.courseSize = static_cast<int64_t>(st.st_size);
-  build.courseTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  // The change time: an archiver or a copy that keeps times sets the modification time back to
+  // the build's, but none can set this one, which every write and every new file renews.
+  build.courseTimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   build.slot = entry->slot;
   build.length = entry->length;
   build.time = entry->time;

@@ -21,6 +21,7 @@
 #include "foundation/ByteReader.h"
 #include "foundation/DamageInFile.h"
 #include "foundation/TraceChannel.h"
+#include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "platform/ProfileStore.h"
 
@@ -661,8 +662,10 @@ int CMultimediaCache::FindByCachePath(const std::string& cachePath) const {
   return -1;
 }
 
-std::string CMultimediaCache::MakePartName(const std::string& cachePath, int pid, unsigned number) {
-  const std::string tail = ".part" + std::to_string(pid) + "-" + std::to_string(number);
+std::string CMultimediaCache::MakePartName(const std::string& cachePath, int pid, unsigned number,
+                                           const std::string& host) {
+  const std::string tail =
+      ".part" + std::to_string(pid) + "-" + std::to_string(number) + (host.empty() ? std::string() : "@" + host);
   // A cache name near the file system's longest leaves no room for the tail: its end gives way,
   // cut where a character starts.
   const size_t slash = cachePath.rfind('/');
@@ -675,14 +678,51 @@ std::string CMultimediaCache::MakePartName(const std::string& cachePath, int pid
   return cachePath.substr(0, nameStart + keep) + tail;
 }
 
+std::string CMultimediaCache::MakeWriterPartName(const std::string& cachePath, unsigned number) {
+  return MakePartName(cachePath, static_cast<int>(::getpid()), number, ThisHostTag());
+}
+
+std::string CMultimediaCache::ThisHostTag() {
+  // Asked every time: a process may be moved into other namespaces after it started.
+  std::string identity;
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) == 0) identity += host;
+  identity += '\0';
+  if (FILE* boot = std::fopen("/proc/sys/kernel/random/boot_id", "re")) {
+    char id[64] = {};
+    if (std::fgets(id, sizeof id, boot)) identity += id;
+    std::fclose(boot);
+  }
+  identity += '\0';
+  struct stat st {};
+  if (::stat("/proc/self/ns/pid", &st) == 0)
+    identity += std::to_string(static_cast<uint64_t>(st.st_dev)) + ":" + std::to_string(static_cast<uint64_t>(st.st_ino));
+  uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+  for (unsigned char c : identity) hash = (hash ^ c) * 1099511628211ull;
+  std::string tag;
+  for (int shift = 56; shift >= 0; shift -= 8) ascii::AppendHex(tag, static_cast<unsigned char>(hash >> shift), ascii::kHexLower);
+  return tag;
+}
+
 bool CMultimediaCache::ParsePartName(const std::string& name, int& pid) {
+  std::string host;
+  return ParsePartName(name, pid, host);
+}
+
+bool CMultimediaCache::ParsePartName(const std::string& name, int& pid, std::string& host) {
   if (!IsCacheFileName(name)) return false;
   const size_t at = name.rfind(".part");
   if (at == std::string::npos || at == 0) return false;
   const size_t dash = name.find('-', at);
   if (dash == std::string::npos) return false;
   const std::string digits = name.substr(at + 5, dash - at - 5);
-  const std::string number = name.substr(dash + 1);
+  std::string number = name.substr(dash + 1);
+  std::string writerHost;
+  if (const size_t mark = number.find('@'); mark != std::string::npos) {
+    writerHost = number.substr(mark + 1);
+    number.resize(mark);
+    if (writerHost.size() != 16 || writerHost.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  }
   auto allDigits = [](const std::string& text, size_t most) {
     return !text.empty() && text.size() <= most &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -691,12 +731,18 @@ bool CMultimediaCache::ParsePartName(const std::string& name, int& pid) {
   const int value = std::stoi(digits);
   if (value <= 0) return false;
   pid = value;
+  host = writerHost;
   return true;
 }
 
 int CMultimediaCache::RemoveOrphanedParts() { return RemoveParts(false); }
 
 bool CMultimediaCache::IsPartWriterGone(int pid, int64_t written) { return WriterIsGone(pid, written); }
+
+bool CMultimediaCache::IsPartWriterGone(int pid, const std::string& host, int64_t written, int64_t now) {
+  if (host.empty() || host == ThisHostTag()) return WriterIsGone(pid, written);
+  return now - written > kMMCacheOtherHostPartIdleSeconds;
+}
 
 int CMultimediaCache::RemoveParts(bool ownToo) {
   int dir = ::open(m_strCacheDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -706,14 +752,18 @@ int CMultimediaCache::RemoveParts(bool ownToo) {
     ::close(dir);
     return 0;
   }
+  const std::string thisHost = ThisHostTag();
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
   std::vector<std::string> orphans;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     int pid = 0;
-    if (!ParsePartName(name, pid)) continue;
+    std::string host;
+    if (!ParsePartName(name, pid, host)) continue;
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if ((ownToo && pid == static_cast<int>(::getpid())) || WriterIsGone(pid, st.st_mtime)) orphans.push_back(name);
+    const bool own = (host.empty() || host == thisHost) && pid == static_cast<int>(::getpid());
+    if ((ownToo && own) || IsPartWriterGone(pid, host, st.st_mtime, now)) orphans.push_back(name);
   }
   int removed = 0;
   for (const std::string& name : orphans) {

@@ -41,6 +41,9 @@ inline constexpr size_t kMMCacheFileNameMax = 255;
 inline constexpr int kMMCacheLockAttempts = 600;
 inline constexpr int kMMCacheUnlockAttempts = 1200;
 inline constexpr int kMMCacheRetryMs = 100;
+// A half copy of another computer's player is taken for abandoned only once it has not changed
+// for this long: its writer's process id tells nothing on this computer.
+inline constexpr int kMMCacheOtherHostPartIdleSeconds = 600;
 // The index lock covers this many bytes from the start; the byte at this offset is the one each
 // open copy holds shared.
 inline constexpr int64_t kMMCacheIndexLockSpan = int64_t{1} << 62;
@@ -59,13 +62,15 @@ struct MMCacheHeader {
 };
 
 // What makes one build of a course's sub-file: the course file as the file system knows it (it
-// changes with every rebuild, in place or as a new file) and the sub-file's place, length and
-// time in the course's directory. All zero for a source that is not a course's sub-file.
+// changes with every rebuild, in place or as a new file, unpacked or copied with its times kept)
+// and the sub-file's place, length and time in the course's directory (whole seconds: two builds
+// in one second share it). The course's directory keeps no check value of a sub-file's bytes. All
+// zero for a source that is not a course's sub-file.
 struct MMCacheBuild {
   uint64_t courseDevice = 0;
   uint64_t courseInode = 0;
   int64_t courseSize = 0;
-  int64_t courseTimeNs = 0;  // the course file's last change, in nanoseconds since 1970
+  int64_t courseTimeNs = 0;  // the course file's change time (ctime), in nanoseconds since 1970
   int32_t slot = 0;
   int32_t length = 0;
   int32_t time = 0;
@@ -160,21 +165,35 @@ class CMultimediaCache {
   // Copies one disk file in 64 KB blocks; a failed copy leaves no destination behind.
   static BOOL CopyDiskFile(const std::string& destination, const std::string& source);
   // The name a copy under way writes to before its file takes the cache name: the cache path,
-  // ".part", the writer's process id, "-" and a number of the writer's own; the cache name is cut
-  // short so that the whole name stays within 255 bytes.
-  static std::string MakePartName(const std::string& cachePath, int pid, unsigned number);
-  // The writer's process id of such a file name (without its folder); false for any other name.
+  // ".part", the writer's process id, "-", a number of the writer's own and, when given, "@" and
+  // the writer's computer (ThisHostTag); the cache name is cut short so that the whole name stays
+  // within 255 bytes.
+  static std::string MakePartName(const std::string& cachePath, int pid, unsigned number,
+                                  const std::string& host = std::string());
+  // The name this process writes a copy under way to: its own process id and computer.
+  static std::string MakeWriterPartName(const std::string& cachePath, unsigned number);
+  // Sixteen hexadecimal digits that tell this computer from any other that shares a cache folder
+  // (over a network share): taken from the host name, this boot of the system and the space of
+  // process ids this process lives in, since a process id means something only within that.
+  static std::string ThisHostTag();
+  // The writer's process id (and computer, "" for a name without one) of such a file name
+  // (without its folder); false for any other name.
   static bool ParsePartName(const std::string& name, int& pid);
+  static bool ParsePartName(const std::string& name, int& pid, std::string& host);
   // Removes the half copies in the cache folder whose writers are gone: killed before they
   // finished, or ended long ago with their process id given to a process started since the half
-  // copy was last written. A half copy whose writer may still be at work stays. The number
-  // removed.
+  // copy was last written. A half copy of another computer's writer goes only once it has not
+  // changed for kMMCacheOtherHostPartIdleSeconds. A half copy whose writer may still be at work
+  // stays. The number removed.
   int RemoveOrphanedParts();
   // The same, and with `ownToo` also this process's own half copies.
   int RemoveParts(bool ownToo);
   // Whether the writer of a half copy last written at `written` (seconds since 1970) is gone: no
   // process has its id, or the process that has it now started after. When in doubt, it is not.
   static bool IsPartWriterGone(int pid, int64_t written);
+  // The same for a writer on `host` ("" for a name without one, taken for this computer's): on
+  // another computer, gone once the half copy has not changed for the idle time at `now`.
+  static bool IsPartWriterGone(int pid, const std::string& host, int64_t written, int64_t now);
   // "%08X.cch" of a counter value.
   static std::string MakeCounterName(int32_t counter);
 

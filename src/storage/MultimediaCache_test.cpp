@@ -1,6 +1,7 @@
 #include "storage/MultimediaCache.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/resource.h>
@@ -1074,6 +1075,107 @@ TEST(MultimediaCacheTest, HalfCopiesWhoseWritersAreGoneAreRemovedWhenTheCacheOpe
   ASSERT_EQ(::waitpid(alive, nullptr, 0), alive);
 }
 
+namespace {
+
+// The name of a half copy that a writer standing for another computer made for `cachePath`, as
+// the player names its own, and which then ended: a child process in a namespace of its own, of
+// another host name (UTS) or of other process ids (PID, where the writer is process 1). "" when
+// the namespace cannot be had.
+std::string OtherComputersHalfCopy(const std::string& cachePath, int nsFlag) {
+  int toParent[2];
+  if (::pipe(toParent) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(toParent[0]);
+    if (::unshare(nsFlag) != 0) ::_exit(1);
+    if (nsFlag == CLONE_NEWUTS && ::sethostname("second-computer", 15) != 0) ::_exit(1);
+    const pid_t writer = nsFlag == CLONE_NEWPID ? ::fork() : 0;
+    if (writer < 0) ::_exit(1);
+    if (writer == 0) {
+      const std::string part = CMultimediaCache::MakeWriterPartName(cachePath, 5);
+      const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, "half", 4) != 4) ::_exit(1);
+      ::close(fd);
+      const std::string name = part.substr(part.rfind('/') + 1);
+      (void)!::write(toParent[1], name.data(), name.size());
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  }
+  ::close(toParent[1]);
+  std::string name;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;) name.append(buffer, static_cast<size_t>(n));
+  ::close(toParent[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? name : std::string();
+}
+
+}  // namespace
+
+// Two learners play one course from a shared folder. The half copy a player on another computer
+// is writing (its process id means nothing here) survives this player's start; one that has not
+// changed for longer than another computer's writer can pause is cleared, and so is a half copy of
+// a writer of this computer that has ended.
+TEST(MultimediaCacheTest, AnotherComputersHalfCopyStaysWhileItMayBeInUse) {
+  CacheDir d;
+  {
+    CMultimediaCache first;
+    d.CreateAndOpen(first);
+  }
+  struct Case {
+    const char* what;
+    int nsFlag;        // 0: a writer of this computer
+    int idleSeconds;   // how long ago the half copy last changed
+    bool kept;
+  };
+  const Case cases[] = {
+      {"another host name, writing", CLONE_NEWUTS, 0, true},
+      {"other process ids, writing", CLONE_NEWPID, 0, true},
+      {"another host name, paused a while", CLONE_NEWUTS, kMMCacheOtherHostPartIdleSeconds - 60, true},
+      {"another host name, idle too long", CLONE_NEWUTS, kMMCacheOtherHostPartIdleSeconds + 60, false},
+      {"other process ids, idle too long", CLONE_NEWPID, kMMCacheOtherHostPartIdleSeconds + 60, false},
+      {"this computer, writer ended", 0, 0, false},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    const std::string cachePath = d.folder + "/big" + std::to_string(names.size()) + ".avi";
+    std::string name;
+    if (c.nsFlag != 0) {
+      name = OtherComputersHalfCopy(cachePath, c.nsFlag);
+      if (name.empty()) CORVANE_SKIP_UNLESS_CI(std::string("no namespace for ") + c.what);
+    } else {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const std::string part = CMultimediaCache::MakeWriterPartName(cachePath, 5);
+        ::_exit(testenv::WriteFileBytes(part, "half") ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      for (const auto& e : fs::directory_iterator(d.folder))
+        if (e.path().filename().string().rfind("big" + std::to_string(names.size()) + ".avi.part", 0) == 0)
+          name = e.path().filename().string();
+    }
+    ASSERT_FALSE(name.empty()) << c.what;
+    ASSERT_TRUE(fs::exists(d.folder + "/" + name)) << c.what;
+    fs::last_write_time(d.folder + "/" + name,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(c.idleSeconds));
+    names.push_back(name);
+  }
+  CMultimediaCache next;
+  next.SetCacheDir(d.folder);
+  ASSERT_TRUE(next.Open(d.index));
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(fs::exists(d.folder + "/" + names[i]), cases[i].kept) << cases[i].what << ": " << names[i];
+  next.Close(1);
+}
+
 TEST(MultimediaCacheTest, HalfCopyNamesCarryTheWritersProcessId) {
   const std::string name = CMultimediaCache::MakePartName("/cache/clip.avi", 4321, 17);
   EXPECT_EQ(name, "/cache/clip.avi.part4321-17");
@@ -1084,6 +1186,22 @@ TEST(MultimediaCacheTest, HalfCopyNamesCarryTheWritersProcessId) {
                             "clip.avi.partx-3", "clip.avi.part3-", "clip.avi.part3-x", "clip.avi.part1234567890-1",
                             "a/b.part3-1", ".part3-1"})
     EXPECT_FALSE(CMultimediaCache::ParsePartName(other, pid)) << other;
+  // With the writer's computer after "@".
+  EXPECT_EQ(CMultimediaCache::MakePartName("/cache/clip.avi", 4321, 17, "0123456789abcdef"),
+            "/cache/clip.avi.part4321-17@0123456789abcdef");
+  std::string host = "before";
+  EXPECT_TRUE(CMultimediaCache::ParsePartName("clip.avi.part4321-17@0123456789abcdef", pid, host));
+  EXPECT_EQ(pid, 4321);
+  EXPECT_EQ(host, "0123456789abcdef");
+  EXPECT_TRUE(CMultimediaCache::ParsePartName("clip.avi.part4321-17", pid, host));
+  EXPECT_EQ(host, "");
+  for (const char* other : {"clip.avi.part3-1@", "clip.avi.part3-1@0123456789abcde", "clip.avi.part3-1@0123456789ABCDEF",
+                            "clip.avi.part3-1@0123456789abcdef0", "clip.avi.part3@0123456789abcdef-1"})
+    EXPECT_FALSE(CMultimediaCache::ParsePartName(other, pid, host)) << other;
+  // This computer's tag is of that form, and this process's half copies carry it.
+  const std::string tag = CMultimediaCache::ThisHostTag();
+  EXPECT_EQ(CMultimediaCache::MakeWriterPartName("/cache/clip.avi", 3),
+            "/cache/clip.avi.part" + std::to_string(::getpid()) + "-3@" + tag);
 }
 
 TEST(MultimediaCacheTest, HalfCopyNamesOfTheLongestCacheNamesCanBeMade) {

@@ -77,7 +77,7 @@ bool ClearTheWay(const CMultimediaCache& cache, const std::string& name, const s
 // A name of its own beside the cache file for the copy under way; never one the cache lists.
 std::string PartName(const std::string& cachePath) {
   static std::atomic<unsigned> counter{0};
-  return CMultimediaCache::MakePartName(cachePath, static_cast<int>(::getpid()), counter++);
+  return CMultimediaCache::MakeWriterPartName(cachePath, counter++);
 }
 
 }  // namespace

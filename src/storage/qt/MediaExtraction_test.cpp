@@ -822,6 +822,77 @@ TEST(MediaExtractionTest, ACacheLeftByAnEndedPlayerGivesARebuiltCourseItsNewClip
 
 namespace {
 
+// Runs tar with the arguments given; true when it succeeded.
+bool RunTar(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> all = {"tar"};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::execvp("tar", argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// An author rebuilds a course twice within one second, the second time with a new clip of the same
+// length, and delivers each build as a tar archive, which sets the course file's time back to the
+// archived one. The second archive unpacked over the first, where a killed player left its cache,
+// plays the new clip: whether tar writes the course in place or as a new file.
+TEST(MediaExtractionTest, ACourseRebuiltInOneSecondAndUnpackedByTarGivesItsNewClip) {
+  const std::string oldClip = Pattern(300000);
+  std::string newClip = oldClip;
+  for (size_t i = 0; i < newClip.size(); i += 4096) newClip[i] = static_cast<char>(~newClip[i]);
+  for (const char* mode : {"--overwrite", "--unlink-first"}) {
+    SCOPED_TRACE(mode);
+    const std::string work = testenv::MakeTempDir("tar-builds");
+    const std::string firstDir = work + "/first", secondDir = work + "/second", played = work + "/played";
+    for (const std::string& d : {firstDir, secondDir, played}) ASSERT_TRUE(fs::create_directories(d));
+    // The two builds within one second, as their sub-files' directory times tell.
+    bool oneSecond = false;
+    for (int attempt = 0; attempt < 5 && !oneSecond; ++attempt) {
+      Course first(firstDir, {{"clip.avi", oldClip}});
+      Course second(secondDir, {{"clip.avi", newClip}});
+      oneSecond = CourseSubfileBuild(&first.pmt, "clip.avi").time == CourseSubfileBuild(&second.pmt, "clip.avi").time;
+    }
+    ASSERT_TRUE(oneSecond);
+    ASSERT_EQ(fs::file_size(firstDir + "/Course.vcc"), fs::file_size(secondDir + "/Course.vcc"));
+    // Written in the same second: the archives carry one time.
+    const auto when = fs::last_write_time(firstDir + "/Course.vcc");
+    fs::last_write_time(secondDir + "/Course.vcc", when);
+    ASSERT_TRUE(RunTar({"-C", firstDir, "-cf", work + "/first.tar", "Course.vcc"}));
+    ASSERT_TRUE(RunTar({"-C", secondDir, "-cf", work + "/second.tar", "Course.vcc"}));
+
+    const std::string course = played + "/Course.vcc";
+    ASSERT_TRUE(RunTar({"-C", played, "-xf", work + "/first.tar"}));
+    {
+      CPmtFile pmt;
+      ASSERT_TRUE(pmt.OpenFile(course, 0) && pmt.LoadTables());
+      // Killed while it played: its index and clip stay beside the course.
+      CMultimediaCache killed;
+      std::string path;
+      ASSERT_TRUE(ExtractMediaToCache(killed, &pmt, course, "clip.avi", path, nullptr));
+      ASSERT_TRUE(testenv::ReadFileBytes(path) == oldClip);
+    }
+    ASSERT_TRUE(RunTar({"-C", played, mode, "-xf", work + "/second.tar"}));
+    CPmtFile pmt;
+    ASSERT_TRUE(pmt.OpenFile(course, 0) && pmt.LoadTables());
+    CMultimediaCache next;
+    std::string path;
+    ASSERT_TRUE(ExtractMediaToCache(next, &pmt, course, "clip.avi", path, nullptr));
+    EXPECT_TRUE(testenv::ReadFileBytes(path) == newClip) << "the cache gives the first build's clip";
+    CloseCourseCache(next);
+  }
+}
+
+namespace {
+
 // The id of a process that has ended: a child that exits at once, waited for.
 int EndedProcessId() {
   const pid_t child = ::fork();
