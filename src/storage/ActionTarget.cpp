@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -89,9 +90,11 @@ std::string WholePath(const std::string& path) {
 }  // namespace
 
 std::string FileAddress(const std::string& path) {
+  // The marks a path keeps in an address stay as they stand, as the engine writes the address of
+  // a link that names the file: the jump rule compares the two.
   return "file://" + ascii::PercentEscape(path, [](unsigned char byte) {
            const char c = static_cast<char>(byte);
-           return !(ascii::IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/');
+           return !(ascii::IsAlnum(c) || (c != '\0' && std::strchr("-._~/!$&'()*+,;=:@", c) != nullptr));
          });
 }
 

@@ -42,6 +42,6 @@ ActionTargetFound FindActionTarget(const std::string& coursePath, const std::str
 //   path under the course's folder first), or, found nowhere, the path under the course's folder
 //   (the working folder without a course), as a file: address of its whole path.
 std::string WebObjectAddress(const std::string& coursePath, const std::string& address);
-// A full path as a file: address: each byte of the path other than a letter, a digit, "-", ".",
-// "_", "~" and "/" as "%XX".
+// A full path as a file: address: each byte of the path other than a letter, a digit, "/" and
+// "-._~!$&'()*+,;=:@" (the characters a path keeps in an address) as "%XX".
 std::string FileAddress(const std::string& path);

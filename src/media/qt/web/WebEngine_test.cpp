@@ -313,21 +313,28 @@ TEST_F(WebEngineTest, TheHostsNavigationToAnAddressWithoutPathPassesWithJumpsOff
   EXPECT_EQ(NormalisedAddress(def.address), "http://127.0.0.1:" + std::to_string(s_server->port) + "/");
 }
 
-// Pages on the disk in folders with accents and a '#': an address with file://, the plain path
-// and an address beside the course each load the page itself, and with links off the page's link
-// to itself proceeds while its link elsewhere is cancelled.
+// Pages on the disk in folders with accents, a '#' and the marks a path keeps in an address
+// ("(", ",", "&", ...): an address with file://, the plain path and an address beside the course
+// each load the page itself, and with links off the page's link to itself proceeds while its link
+// elsewhere is cancelled.
 TEST_F(WebEngineTest, AccentedAndRelativeFileAddressesLoadAndKeepTheLearnerThere) {
   const std::string d = testenv::MakeTempDir("webfiles");
   const auto utf8 = [](const std::string& cp1252) { return testenv::IconvCp1252ToUtf8(cp1252); };
   const std::string accented = utf8(d + "/\xDC" "bung");
   const std::string besideCourse = d + "/Kurs #1";
-  for (const std::string& folder : {accented, besideCourse}) {
+  const std::string marks = d + "/Teil (1)";
+  for (const std::string& folder : {accented, besideCourse, marks}) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/seite.html")
         << "<html><head><title>Start</title></head><body style=\"background:#0000ff\">"
            "<a id=same href=\"seite.html\">same</a> <a id=away href=\"anders.html\">away</a></body></html>";
     std::ofstream(folder + "/anders.html") << "<html><head><title>Anders</title></head><body>anders</body></html>";
   }
+  // A page whose name the link to itself spells with its marks as they stand, as authors write it.
+  const std::string marked = "seite (2), A&B; x=y+z!'$@.html";
+  std::ofstream(marks + "/" + marked)
+      << "<html><head><title>Start</title></head><body style=\"background:#0000ff\">"
+         "<a id=same href=\"" << marked << "\">same</a> <a id=away href=\"anders.html\">away</a></body></html>";
   struct Case {
     std::string address;
     std::string page;
@@ -336,6 +343,8 @@ TEST_F(WebEngineTest, AccentedAndRelativeFileAddressesLoadAndKeepTheLearnerThere
       {"file://" + d + "/\xDC" "bung/seite.html", accented + "/seite.html"},
       {d + "/\xDC" "bung/seite.html", accented + "/seite.html"},
       {"seite.html", besideCourse + "/seite.html"},
+      {marks + "/seite.html", marks + "/seite.html"},
+      {marks + "/" + marked, marks + "/" + marked},
   };
   m_view.coursePath = besideCourse + "/kurs.vcc";
   for (const Case& c : cases) {
