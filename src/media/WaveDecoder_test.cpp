@@ -11,6 +11,7 @@
 #include "foundation/testing/ScopedAnswers.h"
 #include "media/Wave.h"
 #include "media/testing/AudioTestSupport.h"
+#include "media/testing/SoxStats.h"
 
 namespace {
 
@@ -89,13 +90,6 @@ TEST(WaveDecoder, SoxMadeAdpcmAndLawFilesDecodeToSoxsOwnSamples) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-// The first figure of one line of `sox FILE -n stats` (the whole file's, over all channels).
-double SoxStat(const std::string& stats, const std::string& label) {
-  const size_t at = stats.find(label);
-  if (at == std::string::npos) return NAN;
-  return std::strtod(stats.c_str() + at + label.size(), nullptr);
-}
-
 TEST(WaveDecoder, EverySampleFormatSoxWritesDecodesAtTheLevelSoxMeasures) {
   audiotest::SoundCourse disk{audiotest::SoundCourse::Files()};
   struct Case {
@@ -161,7 +155,7 @@ TEST(WaveDecoder, EverySampleFormatSoxWritesDecodesAtTheLevelSoxMeasures) {
       }
     }
     ASSERT_EQ(count, samples);
-    const double soxPeak = SoxStat(stats[i], "Pk lev dB"), soxRms = SoxStat(stats[i], "RMS lev dB");
+    const double soxPeak = audiotest::SoxStat(stats[i], "Pk lev dB"), soxRms = audiotest::SoxStat(stats[i], "RMS lev dB");
     ASSERT_FALSE(std::isnan(soxPeak) || std::isnan(soxRms)) << stats[i];
     // -inf when the decoder gave silence.
     EXPECT_NEAR(20 * std::log10(peak), soxPeak, 0.1);

@@ -25,6 +25,7 @@
 #include "media/Wave.h"
 #include "media/qt/AudioInstall.h"
 #include "media/qt/WaveOutQt.h"
+#include "media/testing/SoxStats.h"
 #include "media/testing/TransitionTestSupport.h"
 #include "platform/qt/testing/EventLoop.h"
 #include "testsupport/TestEnv.h"
@@ -261,13 +262,6 @@ std::string SoxStats(QStringList input) {
   return p.readAll().toStdString();
 }
 
-// The first figure of one line of sox's stats (the whole input's, over all channels); NaN if none.
-double SoxStat(const std::string& stats, const std::string& label) {
-  const size_t at = stats.find(label);
-  if (at == std::string::npos) return NAN;
-  return std::strtod(stats.c_str() + at + label.size(), nullptr);
-}
-
 // The sample frames a compressed file holds by its "fact" chunk (read here from the RIFF layout);
 // 0 without one.
 uint32_t FactFrames(const std::string& file) {
@@ -444,7 +438,7 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
           SoxStats({"-t", "raw", "-r", "44100", "-c", "2", "-e", "signed-integer", "-b", "32", "-L", QString::fromStdString(sound)});
       ASSERT_FALSE(arrived.empty());
       for (const char* label : {"Pk lev dB", "RMS lev dB"}) {
-        const double want = SoxStat(sourceStats, label), got = SoxStat(arrived, label);
+        const double want = audiotest::SoxStat(sourceStats, label), got = audiotest::SoxStat(arrived, label);
         ASSERT_FALSE(std::isnan(want)) << sourceStats;
         EXPECT_NEAR(got, want, 1.0) << label << "\nthe file:\n" << sourceStats << "what arrived:\n" << arrived;
       }
