@@ -420,7 +420,7 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
     uint32_t rate = 8000, byteRate = 16000;
     uint16_t blockAlign = 2, bits = 16;
   };
-  const auto hex = [](const Fields& f) {
+  const auto wave = [](const Fields& f) {
     std::string bytes;
     const auto le = [&bytes](uint32_t v, int n) {
       for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
@@ -438,9 +438,12 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
     bytes += "data";
     le(400, 4);
     bytes += std::string(400, '\x10');
+    return bytes;
+  };
+  const auto hex = [&wave](const Fields& f) {
     std::string text;
     static const char kDigits[] = "0123456789ABCDEF";
-    for (unsigned char c : bytes) text += std::string{kDigits[c >> 4], kDigits[c & 15]};
+    for (unsigned char c : wave(f)) text += std::string{kDigits[c >> 4], kDigits[c & 15]};
     return text;
   };
   const auto with = [](auto change) {
@@ -487,6 +490,15 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
                                              "): " + c.why);
     }
   }
+  // A file on disk, named by its full path, is read as the player reads it too.
+  const std::string disk = testenv::MakeTempDir("checked-wave") + "/rate2.wav";
+  ASSERT_TRUE(testenv::WriteFileBytes(disk, wave(with([](Fields& f) { f.rate = 2, f.byteRate = 4; }))));
+  const CheckedResult r = CheckedParse(
+      CheckedPage("    button\n      place 0 0 90 30\n      caption Play\n      action\n        id 4\n        media " + disk +
+                  "\n      end\n    end\n"));
+  EXPECT_EQ(r.error, "c.course:10: \"" + disk +
+                         "\" is a wave file the player cannot play (action 4 (Play audio file)): a rate of 2 samples a second "
+                         "(the sound devices play 1000 to 192000)");
 }
 
 // A template's gradient names its picture as a gradient block does (a typed variable 25, the one
