@@ -1540,6 +1540,85 @@ def play_audio_demo(p):
             sound.close()
 
 
+def rate_wave(rate):
+    """A RIFF WAVE file of 200 16-bit mono samples whose header says rate samples a second, written
+    from the format's layout."""
+    samples = b''.join(struct.pack('<h', 3000 if i % 2 else -3000) for i in range(200))
+    fmt = struct.pack('<HHIIHH', 1, 1, rate, rate * 2, 2, 16)
+    body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(samples)) + samples
+    return b'RIFF' + struct.pack('<I', len(body)) + body
+
+
+DAMAGED_RATES = (1, 2)
+
+
+def damaged_rate_description(checked):
+    lines = [] if checked else ['unchecked-references']
+    lines += ['subfile rate%d.wav file rate%d.wav' % (r, r) for r in DAMAGED_RATES]
+    lines += ['settings', '  width 640', '  height 480', 'end', 'book MAIN.NAV', '  id 7', '  page', '    title "Sounds"',
+              '    guid 1 7 0x52415445 0x53212121', '    background 0x00E0F0FF', '    solid 1']
+    for i, rate in enumerate(DAMAGED_RATES):
+        lines += ['    button', '      place 40 %d 160 32' % (40 + 60 * i), '      caption "Rate %d"' % rate, '      action',
+                  '        id 4', '        media rate%d.wav' % rate, '      end', '    end']
+    lines += ['    button', '      place 40 160 160 32', '      caption "Exit"', '      action', '        id 512', '      end',
+              '    end']
+    return lines + ['  end', 'end']
+
+
+def play_damaged_wave_rate(p):
+    """Wave files whose header says 1 and 2 samples a second, played by buttons (action 4) on a real
+    sound device: each click shows one message box, and the player goes on, ending with status 0
+    when closed. The course builder refuses them at the line that plays them unless told the course
+    is broken on purpose."""
+    for rate in DAMAGED_RATES:
+        with open(os.path.join(p.s.folder, 'rate%d.wav' % rate), 'wb') as out:
+            out.write(rate_wave(rate))
+    said, description = build_course(p, 'rates-checked', damaged_rate_description(True), status=1)
+    lines = damaged_rate_description(True)
+    for rate in DAMAGED_RATES:
+        line = lines.index('        media rate%d.wav' % rate) + 1
+        expected = '%s:%d: "rate%d.wav" is a wave file the player cannot play (action 4 (Play audio file)): a rate of %d ' \
+                   'samples a second' % (description, line, rate, rate)
+        if expected not in said:
+            raise AssertionError('the course builder did not refuse rate%d.wav at line %d: %s' % (rate, line, said))
+    build_course(p, 'rates', damaged_rate_description(False))
+    sound = screen.SoundServer(p.s.folder)
+    try:
+        p.s.start(p.player, [os.path.join(p.s.folder, 'rates')], sound.env())
+        p.s.wait_for('the sounds page', page_colour_at(600, 300, 0x00E0F0FF), timeout=20)
+        main = p.s.main_window()
+        ox, oy = p.s.origin(main)
+        for i, rate in enumerate(DAMAGED_RATES):
+            for _ in range(2):  # twice each: a box every time
+                p.s.xdotool('windowactivate', '--sync', main)
+                p.s.click(ox + 120, oy + 56 + 60 * i)
+                box = p.wait_window_alone('Halvenworks', timeout=15)
+                bx, by, _, _ = p.s.geometry(box)
+                text = (bx + 56, by + 4, 330, 26)
+                shot = p.s.wait_for('the box\'s text', lambda shot: count_marks(shot, *text) > 20)
+                p.s.save(shot, 'rate%d-box.ppm' % rate)
+                p.s.xdotool('windowfocus', '--sync', box)
+                p.s.key('Return')
+                p.s.wait_gone('Halvenworks')
+                # Said once: no second box follows.
+                time.sleep(1.0)
+                p.check_no_box('after the box of rate %d was closed' % rate)
+                if p.s.player.poll() is not None:
+                    raise AssertionError('the player ended (status %d) after the box of rate %d'
+                                         % (p.s.player.returncode, rate))
+        p.s.xdotool('windowactivate', '--sync', main)
+        p.s.click(ox + 120, oy + 176)  # Exit
+        try:
+            status = p.s.player.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise AssertionError('the player did not end at its Exit button') from None
+        if status != 0:
+            raise AssertionError('the player ended with status %d; log:\n%s' % (status, p.s.player_log()))
+        p.s.player = None
+    finally:
+        sound.close()
+
+
 def count_marks(shot, x, y, width, height, dark=300, tall=6):
     """The most separate dark marks in one row of an area (each glyph of a row of asterisks has a
     dark core); a text cursor, dark in many rows of one column, does not count."""
@@ -4523,6 +4602,7 @@ SCENARIOS = {
     'video-paging': play_video_paging,
     'web-paging': play_web_paging,
     'audio-demo': play_audio_demo,
+    'damaged-wave-rate': play_damaged_wave_rate,
     'answers-demo': play_answers_demo,
     'web-demo': play_web_demo,
     'page-keys': play_page_keys,

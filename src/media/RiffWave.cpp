@@ -85,6 +85,37 @@ RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info) {
   return {};
 }
 
+RiffError ReadWaveBytes(const std::string& bytes, WaveFileInfo& info) {
+  static const ResourceId kType = ResourceId::Name("WAVE");
+  static const ResourceId kName = ResourceId::Name("CHECKED-WAVE");
+  CResourceLoader::Register(kType, kName, bytes.data(), bytes.size());
+  RiffError error{-2, "WAVE format not found in file.", {}};
+  {
+    CAppFile file;
+    if (file.OpenResource(kName, kType, CFile::modeRead)) error = ReadWaveFile(file, info);
+  }
+  CResourceLoader::Unregister(kType, kName);
+  return error;
+}
+
+std::string UnplayableWaveFormat(const WaveFormat& f) {
+  // The rate and channels reach the device as they are, however the samples are coded.
+  std::string why = UnplayableRateOrChannels(f.rate, f.channels);
+  if (!why.empty()) return why;
+  if (f.blockAlign == 0) return "a block alignment of 0";
+  if (f.bytesPerSecond == 0) return "a byte rate of 0";
+  if (f.tag != kFormatPcm && f.tag != kFormatFloat) return {};
+  const bool pcm = f.tag == kFormatPcm;
+  if (pcm ? f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32 : f.bits != 32 && f.bits != 64)
+    return std::to_string(f.bits) + "-bit " + (pcm ? "PCM" : "float") + " samples (wave files hold " +
+           (pcm ? "8, 16, 24 or 32" : "32 or 64") + ")";
+  const uint32_t frame = uint32_t{f.channels} * (f.bits / 8);
+  if (f.blockAlign != frame)
+    return "a block alignment of " + std::to_string(f.blockAlign) + " for the " + std::to_string(frame) + " bytes of " +
+           std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits";
+  return {};
+}
+
 const char* FormatTagName(uint16_t tag) {
   switch (tag) {
     case kFormatPcm: return "PCM";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "media/WaveOut.h"
+
 class CAppFile;
 
 namespace media {
@@ -60,6 +62,15 @@ struct RiffError {
 // Reads the open stream from its start. On success (result 0) info holds the format and where
 // the samples are; the stored data size is cut to the bytes the file holds.
 RiffError ReadWaveFile(CAppFile& file, WaveFileInfo& info);
+
+// Reads a whole wave file held in memory as ReadWaveFile reads a stream.
+RiffError ReadWaveBytes(const std::string& bytes, WaveFileInfo& info);
+
+// What of a format record no sound device plays, or where its fields disagree with each other
+// (the frame size of PCM and float samples follows from their channels and size), as a builder's
+// message words it; empty when it plays. The player refuses such a file before the device sees
+// it, and the course builder refuses it at the description's line.
+std::string UnplayableWaveFormat(const WaveFormat& format);
 
 // The name of a format tag, or null for a tag this system does not know.
 const char* FormatTagName(uint16_t tag);

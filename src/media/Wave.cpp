@@ -122,15 +122,22 @@ int CWave::OpenDevice() {
     m_bytesQueued = 0;
     m_decoder.reset();
     int result = kMmNoError;
-    if (PlaysDirectly(m_format)) {
+    if (const std::string why = UnplayableWaveFormat(m_format); !why.empty()) {
+      Trace("CWave: %s cannot be played: %s", m_fileName.c_str(), why.c_str());
+      result = kWaveBadFormat;
+    } else if (PlaysDirectly(m_format)) {
       m_deviceFormat = PcmFormat{m_format.channels, m_format.rate, m_format.bits};
     } else {
       // Compressed samples reach the device decoded; a format the decoder refuses is one the
       // device cannot play.
       auto decoder = std::make_unique<CWaveDecoder>();
-      if (m_fileName.empty() || !decoder->Open(m_pCourse, m_fileName))
+      if (m_fileName.empty() || !decoder->Open(m_pCourse, m_fileName)) {
         result = kWaveBadFormat;
-      else {
+      } else if (const std::string why = UnplayablePcm(decoder->Output()); !why.empty()) {
+        // What the samples decode to is what the device gets, whatever the header said.
+        Trace("CWave: %s decodes to what cannot be played: %s", m_fileName.c_str(), why.c_str());
+        result = kWaveBadFormat;
+      } else {
         m_deviceFormat = decoder->Output();
         uint64_t size = decoder->Size();
         if (m_hasFact) size = std::min<uint64_t>(size, uint64_t{m_factSamples} * m_deviceFormat.BlockAlign());

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "storage/AppFile.h"
@@ -33,10 +35,28 @@ sf_count_t Tell(void* user) { return static_cast<sf_count_t>(Stream(user).GetPos
 
 SF_VIRTUAL_IO g_io = {Length, SeekTo, ReadFrom, WriteTo, Tell};
 
+// Floating-point frames as 32-bit samples at their own level: 1.0 is full scale, and louder
+// samples (a float file may hold them) are clipped. The library's own float-to-integer scaling
+// would raise every file's loudest sample to full scale.
+sf_count_t ReadFloating(SNDFILE* file, int* out, size_t frames, size_t channels) {
+  std::vector<double> samples(frames * channels);
+  const sf_count_t got = sf_readf_double(file, samples.data(), static_cast<sf_count_t>(frames));
+  if (got <= 0) return got;
+  constexpr double kFull = 2147483648.0;
+  for (size_t i = 0; i < static_cast<size_t>(got) * channels; ++i) {
+    const double v = std::nearbyint(samples[i] * kFull);
+    out[i] = std::isnan(v) ? 0 : v >= kFull - 1 ? INT32_MAX : v <= -kFull ? INT32_MIN : static_cast<int>(v);
+  }
+  return got;
+}
+
 }  // namespace
 
 struct CWaveDecoder::Handle {
   SNDFILE* file = nullptr;
+  // Floating-point samples (full scale at 1.0), which the library would hand on as integers
+  // unscaled.
+  bool floating = false;
   ~Handle() {
     if (file) sf_close(file);
   }
@@ -61,9 +81,10 @@ bool CWaveDecoder::Open(CPmtFile* course, const std::string& name) {
   m_output.channels = static_cast<uint16_t>(info.channels);
   m_output.rate = static_cast<uint32_t>(info.samplerate);
   // Samples finer than 16 bits keep their precision in 32-bit samples, which every output takes
-  // (24-bit samples are not a sample format of the sound devices).
+  // (24-bit samples are not a sample format of the sound devices); floating-point ones too.
   const int sub = info.format & SF_FORMAT_SUBMASK;
-  m_output.bits = sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 ? 32 : 16;
+  m_handle->floating = sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
+  m_output.bits = sub == SF_FORMAT_PCM_24 || sub == SF_FORMAT_PCM_32 || m_handle->floating ? 32 : 16;
   m_frames = static_cast<uint64_t>(info.frames);
   return true;
 }
@@ -83,7 +104,8 @@ size_t CWaveDecoder::Read(uint8_t* out, size_t size) {
   if (frames == 0) return 0;
   if (m_output.bits == 32) {
     std::vector<int> wide(frames * m_output.channels);
-    const sf_count_t got = sf_readf_int(m_handle->file, wide.data(), static_cast<sf_count_t>(frames));
+    const sf_count_t got = m_handle->floating ? ReadFloating(m_handle->file, wide.data(), frames, m_output.channels)
+                                              : sf_readf_int(m_handle->file, wide.data(), static_cast<sf_count_t>(frames));
     if (got <= 0) return 0;
     const size_t count = static_cast<size_t>(got) * m_output.channels;
     for (size_t i = 0; i < count; ++i) {

@@ -5,6 +5,22 @@
 #include <vector>
 
 namespace media {
+
+std::string UnplayableRateOrChannels(uint32_t rate, uint16_t channels) {
+  if (rate < kLowestRate || rate > kHighestRate)
+    return "a rate of " + std::to_string(rate) + " samples a second (the sound devices play " + std::to_string(kLowestRate) +
+           " to " + std::to_string(kHighestRate) + ")";
+  if (channels < 1 || channels > kMostChannels)
+    return std::to_string(channels) + " channels (the sound devices play 1 to " + std::to_string(kMostChannels) + ")";
+  return {};
+}
+
+std::string UnplayablePcm(const PcmFormat& format) {
+  std::string why = UnplayableRateOrChannels(format.rate, format.channels);
+  if (why.empty() && format.bits != 8 && format.bits != 16 && format.bits != 32)
+    why = std::to_string(format.bits) + "-bit samples (the sound devices play 8, 16 and 32 bits)";
+  return why;
+}
 namespace {
 CWaveOut* g_output = nullptr;
 std::mutex g_posterLock;

@@ -35,6 +35,18 @@ struct PcmFormat {
   uint32_t ByteRate() const { return rate * BlockAlign(); }
 };
 
+// What the sound devices play: 1,000 to 192,000 samples a second (a rate of a few samples a
+// second ends the platform's sink), one to eight channels.
+inline constexpr uint32_t kLowestRate = 1000;
+inline constexpr uint32_t kHighestRate = 192000;
+inline constexpr uint16_t kMostChannels = 8;
+
+// What of the rate or channel count no sound device plays, as a builder's message words it;
+// empty when they play.
+std::string UnplayableRateOrChannels(uint32_t rate, uint16_t channels);
+// The same for samples handed to a device, whose size must be 8, 16 or 32 bits too.
+std::string UnplayablePcm(const PcmFormat& format);
+
 // One open output. Buffers are numbered by the caller (0 or 1 for the wave player).
 class CWaveOutDevice {
  public:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 
@@ -370,6 +371,98 @@ TEST_F(WaveTest, AnUnknownCompressedFormatWarnsAndFailsAtDeviceOpen) {
   EXPECT_EQ(wave.Play(), -1);
   EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Warning, FormatTagDetails function failed",
                                                     "Attempted to open unsupported wav-audio format."}));
+}
+
+// Format records whose fields no sound device plays, or that contradict themselves, each written
+// field by field: every one is refused with one box and never reaches the device; a rate of a few
+// samples a second would end the platform's sink.
+TEST_F(WaveTest, AFormatNoDeviceTakesIsRefusedOnceBeforeTheDevice) {
+  struct Fields {
+    uint16_t tag = 1, channels = 1;
+    uint32_t rate = 8000, byteRate = 16000;
+    uint16_t blockAlign = 2, bits = 16;
+  };
+  const auto file = [](const Fields& f) {
+    corvane::ByteWriter w;
+    w.bytes("RIFF");
+    w.u32le(4 + 24 + 8 + 400);
+    w.bytes("WAVE");
+    w.bytes("fmt ");
+    w.u32le(16);
+    w.u16le(f.tag);
+    w.u16le(f.channels);
+    w.u32le(f.rate);
+    w.u32le(f.byteRate);
+    w.u16le(f.blockAlign);
+    w.u16le(f.bits);
+    w.bytes("data");
+    w.u32le(400);
+    for (int i = 0; i < 200; ++i) w.u16le(static_cast<uint16_t>(i % 2 ? 3000 : -3000));
+    return w.str();
+  };
+  const auto with = [](auto change) {
+    Fields f;
+    change(f);
+    return f;
+  };
+  constexpr const char* kUnsupported = "Attempted to open unsupported wav-audio format.";
+  constexpr const char* kDamaged = "Error reading format chunk.";
+  struct Case {
+    const char* what;
+    Fields fields;
+    const char* box;  // null when it plays
+    bool atRead = false;  // refused when the file is read, not when it plays
+  };
+  const std::vector<Case> cases = {
+      {"16-bit mono at 8000", Fields{}, nullptr},
+      {"rate 1000", with([](Fields& f) { f.rate = 1000, f.byteRate = 2000; }), nullptr},
+      {"rate 192000", with([](Fields& f) { f.rate = 192000, f.byteRate = 384000; }), nullptr},
+      {"rate 0", with([](Fields& f) { f.rate = 0, f.byteRate = 0; }), kUnsupported},
+      {"rate 1", with([](Fields& f) { f.rate = 1, f.byteRate = 2; }), kUnsupported},
+      {"rate 2", with([](Fields& f) { f.rate = 2, f.byteRate = 4; }), kUnsupported},
+      {"rate 999", with([](Fields& f) { f.rate = 999, f.byteRate = 1998; }), kUnsupported},
+      {"rate 400000", with([](Fields& f) { f.rate = 400000, f.byteRate = 800000; }), kUnsupported},
+      {"channels 0", with([](Fields& f) { f.channels = 0; }), kDamaged, true},
+      {"channels 300", with([](Fields& f) { f.channels = 300, f.blockAlign = 600, f.byteRate = 4800000; }), kUnsupported},
+      {"bits 0", with([](Fields& f) { f.bits = 0; }), kUnsupported},
+      {"bits 7", with([](Fields& f) { f.bits = 7, f.blockAlign = 1, f.byteRate = 8000; }), kUnsupported},
+      {"bits 64", with([](Fields& f) { f.bits = 64, f.blockAlign = 8, f.byteRate = 64000; }), kUnsupported},
+      {"block align 0", with([](Fields& f) { f.blockAlign = 0; }), kDamaged, true},
+      {"block align 3 for 16-bit mono", with([](Fields& f) { f.blockAlign = 3; }), kUnsupported},
+      {"block align 1 for 16-bit mono", with([](Fields& f) { f.blockAlign = 1; }), kUnsupported},
+      {"byte rate 0", with([](Fields& f) { f.byteRate = 0; }), kUnsupported},
+      {"float of 16 bits", with([](Fields& f) { f.tag = 3; }), kUnsupported},
+      {"IMA ADPCM at rate 2", with([](Fields& f) { f.tag = 0x11, f.rate = 2, f.bits = 4, f.blockAlign = 256, f.byteRate = 1; }),
+       kUnsupported},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Case& c : cases) files.emplace_back(c.what, file(c.fields));
+  audiotest::SoundCourse course(files);
+  ASSERT_TRUE(course.opened);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    out.log.clear();
+    media::CWave wave;
+    wave.SetCourse(&course.pmt);
+    const int read = wave.OpenFile(c.what);
+    if (c.atRead) {
+      EXPECT_NE(read, 0);
+      EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.box});
+      continue;
+    }
+    ASSERT_EQ(read, 0);
+    if (!c.box) {
+      EXPECT_EQ(wave.Play(), 0);
+      EXPECT_TRUE(boxes.boxes.empty());
+      wave.Stop();
+      continue;
+    }
+    EXPECT_NE(wave.Play(), 0);
+    EXPECT_EQ(Texts(boxes), std::vector<std::string>{c.box});
+    EXPECT_EQ(std::count(out.log.begin(), out.log.end(), "open"), 0) << "the format reached the device";
+    EXPECT_FALSE(media::CWave::IsOpen());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "images/Image.h"
 #include "images/RasterDecoders.h"
 #include "images/RasterSupport.h"
+#include "media/RiffWave.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "questions/QuestionData.h"
@@ -84,6 +85,15 @@ SoundKind SoundKindOf(std::string_view bytes) {
   if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") return SoundKind::kWave;
   if (bytes.substr(0, 4) == "MThd") return SoundKind::kMidi;
   return SoundKind::kOther;
+}
+
+// What of a wave file the wave player refuses, read by its own reader and judged by its own check
+// of the format's fields; empty when it plays the file.
+std::string WaveFault(const std::string& bytes) {
+  media::WaveFileInfo info;
+  const media::RiffError error = media::ReadWaveBytes(bytes, info);
+  if (error.result != 0) return error.text;
+  return media::UnplayableWaveFormat(info.format);
 }
 
 // Action 4 hands a file named .mid (in any case) to the MIDI player and every other one to the
@@ -288,6 +298,8 @@ void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
                                     " is a MIDI file: action 4 (Play audio file) plays MIDI files named .mid"});
     else if (kind != SoundKind::kWave)
       errors.push_back({s.line, Quoted(s.name) + " is not a wave file (RIFF WAVE), the only sound " + action + " plays"});
+    else
+      CheckWave(s, bytes, errors);
     return;
   }
   if (PlayedAsMidi(s.name)) {
@@ -302,6 +314,15 @@ void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
   else if (kind != SoundKind::kWave)
     errors.push_back({s.line, Quoted(s.name) + " is neither a wave file (RIFF WAVE) nor a MIDI file named .mid, what " +
                                   action + " plays"});
+  else
+    CheckWave(s, bytes, errors);
+}
+
+void DescriptionChecks::CheckWave(const SoundRef& s, const std::string& bytes, std::vector<DescriptionFinding>& errors) const {
+  const std::string why = WaveFault(bytes);
+  if (!why.empty())
+    errors.push_back({s.line, Quoted(s.name) + " is a wave file the player cannot play (action " + ActionName(s.id) + s.where +
+                                  "): " + why});
 }
 
 void DescriptionChecks::CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const {
@@ -647,10 +668,12 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     if (const std::string* bytes = subfile(sound.name)) {
       CheckSound(sound, *bytes, errors);
     } else if (const std::filesystem::path disk = FileOnDisk(sound.name); !disk.empty()) {
+      // Its headers are at its start: the samples after them need not be read.
       std::ifstream in(disk, std::ios::binary);
-      char head[12] = {};
-      in.read(head, sizeof head);
-      if (in.gcount() > 0 || in.eof()) CheckSound(sound, std::string(head, static_cast<size_t>(in.gcount())), errors);
+      std::string head(size_t{1} << 16, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      head.resize(static_cast<size_t>(in.gcount()));
+      if (!head.empty() || in.eof()) CheckSound(sound, head, errors);
     }
   }
   for (const AnswerLink& link : m_answerLinks) CheckAnswerLink(link, errors);

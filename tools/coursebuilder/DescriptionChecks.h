@@ -222,6 +222,7 @@ class DescriptionChecks {
   void CheckLogin(std::vector<DescriptionFinding>& errors,
                   const std::function<const std::string*(const std::string&)>& subfile) const;
   void CheckSound(const SoundRef& sound, const std::string& bytes, std::vector<DescriptionFinding>& errors) const;
+  void CheckWave(const SoundRef& sound, const std::string& bytes, std::vector<DescriptionFinding>& errors) const;
   void CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const;
 
   std::vector<DescriptionFinding> m_errors;

@@ -413,6 +413,96 @@ TEST(DescriptionChecks, ASoundActionIsGivenAFileItsPlayerReads) {
   }
 }
 
+// A wave file whose format record no sound device plays, or whose fields disagree, is refused at
+// the media line of the action that plays it, whether action 3 or 4; the header is written here
+// field by field from the RIFF layout, with 200 samples of 16 bits.
+TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlaysIt) {
+  struct Fields {
+    uint16_t tag = 1, channels = 1;
+    uint32_t rate = 8000, byteRate = 16000;
+    uint16_t blockAlign = 2, bits = 16;
+  };
+  const auto wave = [](const Fields& f) {
+    std::string bytes;
+    const auto le = [&bytes](uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    bytes += "RIFF";
+    le(4 + 24 + 8 + 400, 4);
+    bytes += "WAVEfmt ";
+    le(16, 4);
+    le(f.tag, 2);
+    le(f.channels, 2);
+    le(f.rate, 4);
+    le(f.byteRate, 4);
+    le(f.blockAlign, 2);
+    le(f.bits, 2);
+    bytes += "data";
+    le(400, 4);
+    bytes += std::string(400, '\x10');
+    return bytes;
+  };
+  const auto hex = [&wave](const Fields& f) {
+    std::string text;
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (unsigned char c : wave(f)) text += std::string{kDigits[c >> 4], kDigits[c & 15]};
+    return text;
+  };
+  const auto with = [](auto change) {
+    Fields f;
+    change(f);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    Fields fields;
+    std::string why;  // "" when taken
+  };
+  const Case cases[] = {
+      {"16-bit mono at 8000", Fields{}, ""},
+      {"rate 1000", with([](Fields& f) { f.rate = 1000, f.byteRate = 2000; }), ""},
+      {"rate 1", with([](Fields& f) { f.rate = 1, f.byteRate = 2; }),
+       "a rate of 1 samples a second (the sound devices play 1000 to 192000)"},
+      {"rate 2", with([](Fields& f) { f.rate = 2, f.byteRate = 4; }),
+       "a rate of 2 samples a second (the sound devices play 1000 to 192000)"},
+      {"rate 0", with([](Fields& f) { f.rate = 0; }), "a rate of 0 samples a second (the sound devices play 1000 to 192000)"},
+      {"rate 400000", with([](Fields& f) { f.rate = 400000, f.byteRate = 800000; }),
+       "a rate of 400000 samples a second (the sound devices play 1000 to 192000)"},
+      {"channels 0", with([](Fields& f) { f.channels = 0; }), "Error reading format chunk."},
+      {"channels 300", with([](Fields& f) { f.channels = 300, f.blockAlign = 600; }),
+       "300 channels (the sound devices play 1 to 8)"},
+      {"bits 0", with([](Fields& f) { f.bits = 0; }), "0-bit PCM samples (wave files hold 8, 16, 24 or 32)"},
+      {"bits 7", with([](Fields& f) { f.bits = 7; }), "7-bit PCM samples (wave files hold 8, 16, 24 or 32)"},
+      {"bits 64", with([](Fields& f) { f.bits = 64; }), "64-bit PCM samples (wave files hold 8, 16, 24 or 32)"},
+      {"block align 0", with([](Fields& f) { f.blockAlign = 0; }), "Error reading format chunk."},
+      {"block align 4", with([](Fields& f) { f.blockAlign = 4; }),
+       "a block alignment of 4 for the 2 bytes of 1 channels of 16 bits"},
+      {"byte rate 0", with([](Fields& f) { f.byteRate = 0; }), "a byte rate of 0"},
+  };
+  for (const Case& c : cases) {
+    for (int id : {3, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", action " + std::to_string(id));
+      const CheckedResult r = CheckedParse(CheckedPage("    button\n      place 0 0 90 30\n      caption Play\n      action\n        id " +
+                                                           std::to_string(id) + "\n        media bad.wav\n      end\n    end\n",
+                                                       "subfile bad.wav hex " + hex(c.fields) + "\n"));
+      EXPECT_EQ(r.ok, c.why.empty()) << r.error;
+      EXPECT_EQ(r.error, c.why.empty() ? ""
+                                       : "c.course:11: \"bad.wav\" is a wave file the player cannot play (action " +
+                                             std::string(id == 3 ? "3 (Play audio with controls)" : "4 (Play audio file)") +
+                                             "): " + c.why);
+    }
+  }
+  // A file on disk, named by its full path, is read as the player reads it too.
+  const std::string disk = testenv::MakeTempDir("checked-wave") + "/rate2.wav";
+  ASSERT_TRUE(testenv::WriteFileBytes(disk, wave(with([](Fields& f) { f.rate = 2, f.byteRate = 4; }))));
+  const CheckedResult r = CheckedParse(
+      CheckedPage("    button\n      place 0 0 90 30\n      caption Play\n      action\n        id 4\n        media " + disk +
+                  "\n      end\n    end\n"));
+  EXPECT_EQ(r.error, "c.course:10: \"" + disk +
+                         "\" is a wave file the player cannot play (action 4 (Play audio file)): a rate of 2 samples a second "
+                         "(the sound devices play 1000 to 192000)");
+}
+
 // A template's gradient names its picture as a gradient block does (a typed variable 25, the one
 // way a template gives it): checked the same way, and the message names the template. The player
 // draws the gradient from its values, which read back as written.

@@ -48,6 +48,37 @@ TEST(NullOutput, PlaysQueuedBuffersOnItsOwnThreadAndReportsEach) {
   EXPECT_EQ(device->Close(), media::kMmNoError);
 }
 
+// The output takes 1,000 to 192,000 samples a second, one to eight channels of 8, 16 or 32 bits,
+// and refuses any other format before a sink sees it (a rate of a few samples a second ends the
+// platform's sink); samples handed on by a source are judged the same.
+TEST(NullOutput, AFormatOutsideWhatTheDevicesPlayIsRefused) {
+  media::CQtWaveOut out(true);
+  struct Case {
+    media::PcmFormat format;
+    int result;
+  };
+  const Case cases[] = {
+      {{1, 1000, 16}, media::kMmNoError},     {{2, 192000, 32}, media::kMmNoError},   {{8, 44100, 8}, media::kMmNoError},
+      {{1, 1, 16}, media::kWaveBadFormat},    {{1, 2, 16}, media::kWaveBadFormat},    {{1, 0, 16}, media::kWaveBadFormat},
+      {{1, 999, 16}, media::kWaveBadFormat},  {{1, 192001, 16}, media::kWaveBadFormat}, {{1, 400000, 16}, media::kWaveBadFormat},
+      {{0, 8000, 16}, media::kWaveBadFormat}, {{9, 8000, 16}, media::kWaveBadFormat}, {{300, 8000, 16}, media::kWaveBadFormat},
+      {{1, 8000, 0}, media::kWaveBadFormat},  {{1, 8000, 7}, media::kWaveBadFormat},  {{1, 8000, 24}, media::kWaveBadFormat},
+      {{1, 8000, 64}, media::kWaveBadFormat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format.channels) + " channels, " + std::to_string(c.format.rate) + " a second, " +
+                 std::to_string(c.format.bits) + " bits");
+    std::unique_ptr<media::CWaveOutDevice> device;
+    EXPECT_EQ(out.Open(c.format, [](int) {}, device), c.result);
+    EXPECT_EQ(device != nullptr, c.result == media::kMmNoError);
+    if (device) device->Close();
+    device.reset();
+    EXPECT_EQ(out.OpenSource(c.format, [](uint8_t*, size_t) { return size_t{0}; }, [] {}, device), c.result);
+    EXPECT_EQ(device != nullptr, c.result == media::kMmNoError);
+    if (device) device->Close();
+  }
+}
+
 // The device counts the times it ran dry in the middle of a sound (its owner queued the next
 // buffer late, as on a busy machine), so that a gap a learner hears can be told from one the
 // recording lost; buffers queued in time, and the silence after a sound's end, count nothing.

@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "media/Wave.h"
 #include "media/qt/AudioInstall.h"
 #include "media/qt/WaveOutQt.h"
+#include "media/testing/SoxStats.h"
 #include "media/testing/TransitionTestSupport.h"
 #include "platform/qt/testing/EventLoop.h"
 #include "testsupport/TestEnv.h"
@@ -251,6 +253,15 @@ bool RunSox(const QStringList& args) {
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// What `sox <input> -n stats` says of the input; empty when sox fails.
+std::string SoxStats(QStringList input) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start("sox", input << "-n" << "stats");
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  return p.readAll().toStdString();
+}
+
 // The sample frames a compressed file holds by its "fact" chunk (read here from the RIFF layout);
 // 0 without one.
 uint32_t FactFrames(const std::string& file) {
@@ -336,11 +347,15 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
   // player hands over, so each sample arrives as it left the player: 8- and 16-bit samples as
   // stored, 24-bit ones widened to 32 bits (the player's doing: the value times 256), compressed
   // ones as sox decodes the file (its own ADPCM decoders, not the library the player uses).
+  // Floating-point files, mono or at another rate than the sink's, reach it mixed and resampled by
+  // the server: they are two and a half seconds of a sine sox makes, and what arrives must have
+  // the level sox measures in the file.
   struct WaveKind {
     const char* name;
     uint16_t bits;
     const char* sink;
-    const char* encoding;  // sox's name for the compression; null for PCM
+    const char* encoding;                   // sox's name for the compression; null for PCM
+    std::vector<std::string> sine = {};     // sox's options for a sine file instead of noise
   };
   const WaveKind kinds[] = {
       {"8-bit", 8, "u8", nullptr},
@@ -348,16 +363,29 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
       {"24-bit", 24, "s32le", nullptr},
       {"MS ADPCM", 16, "s16le", "ms-adpcm"},
       {"IMA ADPCM", 16, "s16le", "ima-adpcm"},
+      {"32-bit float, mono 44.1 kHz", 32, "s32le", nullptr, {"-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point"}},
+      {"64-bit float, mono 44.1 kHz", 64, "s32le", nullptr, {"-r", "44100", "-c", "1", "-b", "64", "-e", "floating-point"}},
+      {"32-bit float, stereo 48 kHz", 32, "s32le", nullptr, {"-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point"}},
+      {"64-bit float, stereo 48 kHz", 64, "s32le", nullptr, {"-r", "48000", "-c", "2", "-b", "64", "-e", "floating-point"}},
   };
   constexpr size_t kFrames = 44100 * 5 / 2;
   for (const WaveKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
-    const std::vector<int32_t> noise = NoiseSamples(kind.bits, kFrames);
     const std::string stem = dir + "/noise" + std::to_string(&kind - kinds);
     std::string file = stem + ".wav";
-    ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(kind.bits, noise)));
     std::vector<int32_t> want;
-    if (kind.encoding) {
+    std::string sourceStats;
+    if (!kind.sine.empty()) {
+      // A sine at half of full scale, and sox's measure of the file.
+      QStringList make = {"-n"};
+      for (const std::string& option : kind.sine) make << QString::fromStdString(option);
+      make << QString::fromStdString(file) << "synth" << "2.5" << "sine" << "440" << "vol" << "0.5";
+      ASSERT_TRUE(RunSox(make));
+      sourceStats = SoxStats({QString::fromStdString(file)});
+      ASSERT_FALSE(sourceStats.empty());
+    } else if (kind.encoding) {
+      const std::vector<int32_t> noise = NoiseSamples(kind.bits, kFrames);
+      ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(kind.bits, noise)));
       const std::string packed = stem + "-packed.wav", decoded = stem + "-decoded.raw";
       ASSERT_TRUE(RunSox({"-D", QString::fromStdString(file), "-e", kind.encoding, QString::fromStdString(packed)}));
       ASSERT_TRUE(RunSox({QString::fromStdString(packed), "-t", "raw", "-e", "signed-integer", "-b", "16", "-L",
@@ -371,6 +399,8 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
       for (size_t i = 0; i < size_t{frames} * 2; ++i)
         want.push_back(static_cast<int16_t>(static_cast<uint8_t>(pcm[2 * i]) | static_cast<uint8_t>(pcm[2 * i + 1]) << 8));
     } else {
+      const std::vector<int32_t> noise = NoiseSamples(kind.bits, kFrames);
+      ASSERT_TRUE(testenv::WriteFileBytes(file, PcmWaveFile(kind.bits, noise)));
       for (int32_t v : noise) want.push_back(kind.bits == 8 ? v + 128 : kind.bits == 24 ? v * 256 : v);
     }
     PrivateSoundServer server(kind.sink);
@@ -395,6 +425,25 @@ TEST(RealSoundDevice, MusicAndWavesReachTheSoundServerWithoutGapsAndUnchanged) {
       i = j == i ? i + 2 : j;
     }
     EXPECT_EQ(runs, 0u) << "runs of silence inside the sound; the longest " << longest << " frames" << WhoLostTheSound(server, played);
+
+    if (!kind.sine.empty()) {
+      // The level of what arrived, from its first sound to its last, as sox measures it: within
+      // 1 dB of the file's, at its peaks and on average.
+      ASSERT_GT(last - first, size_t{2 * 44100 * 2}) << "frames with sound: " << (last - first) / 2;
+      std::string raw;
+      for (size_t i = first; i < last; ++i) PutLe(raw, static_cast<uint32_t>(rec[i]), 4);
+      const std::string sound = stem + "-arrived.raw";
+      ASSERT_TRUE(testenv::WriteFileBytes(sound, raw));
+      const std::string arrived =
+          SoxStats({"-t", "raw", "-r", "44100", "-c", "2", "-e", "signed-integer", "-b", "32", "-L", QString::fromStdString(sound)});
+      ASSERT_FALSE(arrived.empty());
+      for (const char* label : {"Pk lev dB", "RMS lev dB"}) {
+        const double want = audiotest::SoxStat(sourceStats, label), got = audiotest::SoxStat(arrived, label);
+        ASSERT_FALSE(std::isnan(want)) << sourceStats;
+        EXPECT_NEAR(got, want, 1.0) << label << "\nthe file:\n" << sourceStats << "what arrived:\n" << arrived;
+      }
+      continue;
+    }
 
     // Lined up on 16 frames from the middle of the file (one frame of 8-bit noise could turn up
     // by chance), then every sample of the file is compared.

@@ -454,9 +454,7 @@ int StartDevice(std::unique_ptr<QtWaveDevice> d, std::unique_ptr<CWaveOutDevice>
   return kMmNoError;
 }
 
-bool Playable(const PcmFormat& format) {
-  return format.channels != 0 && format.rate != 0 && format.bits != 0 && format.bits % 8 == 0 && format.bits <= 32;
-}
+bool Playable(const PcmFormat& format) { return UnplayablePcm(format).empty(); }
 
 }  // namespace
 
