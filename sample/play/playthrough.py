@@ -3960,6 +3960,67 @@ def play_held_by_others(p):
     held_under_dialog(p, 'print', 258)
 
 
+def held_under_menu(p, timed_id):
+    """A right click on page one's text box brings up its menu ("Copy to clipboard"); the learner
+    leaves it up past the hidden button's start tick and well beyond: the page stays and the player
+    runs on. Escape takes the menu away; then the timed action acts: page two (258), the player
+    ended (512)."""
+    one, two, _ = (colour(c) for c in HELD_COLOURS)
+    course = course_file(p, 'held-menu-%d.vcc' % timed_id, held_description(513, timed_id), p.s.folder)
+    what = 'the text box\'s menu over a timed %d' % timed_id
+    p.start(course)
+    main = p.window
+    p.check_frame_on_screen(main, wait=15)
+    ox, oy = p.s.origin(main)
+    corner = (ox + 4, oy + 4)
+    p.s.wait_for('page one', lambda shot: close(shot.pixel(*corner), one), timeout=30)
+    title = p.s.name(main)
+    before = set(p.s.windows())
+    # The menu opens where the pointer is, to its right and below: the page's corner stays in view.
+    p.s.click(ox + 300, oy + 70, button=3)
+    deadline = time.time() + 15
+    while not set(p.s.windows()) - before:
+        if time.time() > deadline or p.s.player.poll() is not None:
+            raise AssertionError('%s: no menu showed; log:\n%s' % (what, p.s.player_log()))
+        time.sleep(0.1)
+    deadline = time.time() + 2 * HELD_START
+    while time.time() < deadline:
+        if p.s.player.poll() is not None:
+            raise AssertionError('%s: the player ended with %d while it was up; log:\n%s'
+                                 % (what, p.s.player.returncode, p.s.player_log()))
+        shot = p.s.capture()
+        if not close(shot.pixel(*corner), one) or p.s.name(main) != title:
+            p.s.save(shot, 'held-menu-%d.ppm' % timed_id)
+            raise AssertionError('%s: the page changed under it (the page\'s corner shows %s, the title reads "%s")'
+                                 % (what, shot.pixel(*corner), p.s.name(main)))
+        time.sleep(0.2)
+    if not set(p.s.windows()) - before:
+        raise AssertionError('%s: the menu went by itself' % what)
+    p.s.key('Escape')
+    if timed_id == 512:
+        try:
+            code = p.s.player.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise AssertionError('%s: the player did not end after the menu went' % what)
+        if code != 0:
+            raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, code, p.s.player_log()))
+        return
+    p.s.wait_for('%s: page two after the menu went' % what, lambda shot: close(shot.pixel(*corner), two), timeout=30)
+    time.sleep(1.0)
+    if p.s.player.poll() is not None:
+        raise AssertionError('%s: the player ended with %d; log:\n%s' % (what, p.s.player.returncode, p.s.player_log()))
+    p.check_no_box('%s, after it went' % what)
+    p.s.player.kill()
+    p.s.player.wait()
+
+
+def play_held_by_menu(p):
+    """Under a window manager, a text box's menu holds the page's timed next page and exit."""
+    p.s.window_manager()
+    held_under_menu(p, 258)
+    held_under_menu(p, 512)
+
+
 
 # ---- The roads out of a test ---------------------------------------------------------------------
 
@@ -4628,6 +4689,7 @@ SCENARIOS = {
     'held-by-contents': held_under('contents', (515, 512, 20, 258)),
     'held-by-index': held_under('index', (515, 512, 20, 258)),
     'held-by-others': play_held_by_others,
+    'held-by-menu': play_held_by_menu,
     'test-ended-by-actions': play_test_ended_by_actions,
     'test-timers-held': play_test_timers_held,
     'test-letters-held': play_test_letters_held,

@@ -222,9 +222,10 @@ void CCorvaneView::DeleteCurrentPage() {
 }
 
 bool CCorvaneView::MayShowPage(const CNavObjBase& book, int32_t index) {
-  // A certificate is the reward of a pass: only the end of a test the learner passed shows it.
-  if (m_tests.IsCertificateShown()) return true;
   if (!m_keptPages) m_keptPages.emplace(m_pDocument ? &m_pDocument->GetCourseFile() : nullptr);
+  // A certificate is the reward of a pass: only the end of a test the learner passed shows it. The
+  // test is scored by then, and its questions stay behind it.
+  if (m_tests.IsCertificateShown()) return !m_keptPages->IsQuestionOfATest(Books(), book, index);
   if (m_keptPages->IsCertificate(book, index)) return false;
   // A test's questions stay behind its login; the lesson pages around them are the learner's.
   return IsTestRunning() || !m_keptPages->IsQuestionOfATest(Books(), book, index);

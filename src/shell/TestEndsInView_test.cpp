@@ -236,6 +236,53 @@ TEST(TestEndsInView, NoRoadShowsTheCertificateToALearnerWhoHasNotPassed) {
   EXPECT_TRUE(testing_support::RunUntil([&] { return Where(view) == Position(3, 0); }));
 }
 
+// With the certificate of a pass on show the test is scored: the contents (which offers the test's
+// own book then), a chosen page of the book it asked from and a jump there leave the certificate on
+// show, and its way on still ends the test.
+TEST(TestEndsInView, WithTheCertificateOnShowNoRoadLeadsBackToTheQuestions) {
+  const std::string path = BuildCourse(kCourse, "certificate-then-questions");
+  ASSERT_NE(path.find(".vcc"), std::string::npos) << path;
+  Learner ada(path);
+  ASSERT_TRUE(ada.course.opened);
+  CCorvaneView& view = ada.course.view;
+  ASSERT_TRUE(ada.StartTest());
+  CNavObjBase* test = view.GetCurrentBook();
+  CNavObjBase* pool = view.FindBook(2);
+  ASSERT_NE(pool, nullptr);
+  const CGuid question = pool->GetPageGuid(0);
+  ASSERT_TRUE(viewtest::PressAnswer(view, "Yes"));
+  view.OnPageNext();
+  ASSERT_TRUE(testing_support::RunUntil([&] { return Where(view) == Position(3, 0); }));
+  struct Road {
+    const char* what;
+    std::function<void()> take;
+  };
+  const Road roads[] = {
+      {"the contents' choice of the test's question", [&] {
+         view.Books().SetCurrentBook(test);
+         view.GoToPage(0, 1);
+       }},
+      {"a chosen page of the book the test asked from", [&] {
+         view.Books().SetCurrentBook(pool);
+         view.GoToPage(0, 1);
+       }},
+      {"a jump to the question", [&] {
+         view.QueueJump(kJumpShowPage, question, "", 2, 0);
+         view.PerformQueuedJump();
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    road.take();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Where(view), Position(3, 0));
+    ASSERT_NE(view.GetCurrentPage(), nullptr);
+    EXPECT_EQ(view.GetCurrentPage()->GetTitle(), "Certificate");
+  }
+  view.OnPageNext();
+  EXPECT_TRUE(testing_support::RunUntil([&] { return !view.IsTestRunning() && Where(view) == Position(1, 0); }));
+}
+
 // Next, Previous, First and Last pressed on the page's own buttons, and the page keys: outside a
 // pass each steps over a certificate page to the page beyond it, in the middle of a book, at its
 // end with books after it and at its start. The pages are named after their place: "1.0" is page

@@ -6,10 +6,10 @@ below it, never from above. A folder's qt/ side sits just above its Qt-free core
 its own core and everything below, and only qt/ folders and the shell may include Qt. Test code
 (tests, benchmarks, fuzz targets, testing/ folders and the headers only they include) may also
 include the test mains (src/testsupport) and the developer tools (tools/), which sit above
-everything else. Library code outside the window layer (src/platform/qt) runs no box or dialog
-through a modal loop of its own (exec() of a dialog, Qt's static boxes and choosers): every one
-goes through the window layer's one modal road (RunModal, RunSelfEndingModal, the message boxes),
-which holds what must stand still while a person reads it. Prints one line per fault and exits 1
+everything else. Library code outside the window layer (src/platform/qt) runs no box, dialog or
+popup menu through a modal loop of its own (exec() of a dialog or a menu, Qt's static boxes and
+choosers): every one goes through the window layer's one modal road (RunModal, RunSelfEndingModal,
+RunMenu, the message boxes), which holds what must stand still while a person reads it. Prints one line per fault and exits 1
 when there is any.
 """
 import os
@@ -53,10 +53,11 @@ MODAL_ROAD = "src/platform/qt/"
 # Qt's boxes and choosers that run their own modal loop: QMessageBox::warning(...),
 # QFileDialog::getOpenFileName(...), QInputDialog::getText(...), QColorDialog::getColor(...).
 QT_STATIC_BOX = re.compile(r"\bQ(MessageBox::(information|warning|critical|question|about|aboutQt)|"
-                           r"(File|Color|Font|Input)Dialog::get\w*)\s*\(")
-# A dialog object of Qt's (QDialog, QFileDialog, QPrintDialog, QMessageBox, QWizard, ...) declared
-# in the file, whose exec() would run its loop; exec() of the dialog itself, in its own class.
-QT_DIALOG_DECL = re.compile(r"\b(Q\w*Dialog|QMessageBox|QWizard|QErrorMessage)\b\s*[*&]?\s*(\w+)\s*[({;=]")
+                           r"(File|Color|Font|Input)Dialog::get\w*|Menu::exec)\s*\(")
+# A dialog or menu object of Qt's (QDialog, QFileDialog, QPrintDialog, QMessageBox, QWizard, QMenu,
+# ...) declared in the file, whose exec() would run its loop; exec() of the dialog itself, in its
+# own class.
+QT_DIALOG_DECL = re.compile(r"\b(Q\w*Dialog|QMessageBox|QWizard|QErrorMessage|QMenu)\b\s*[*&]?\s*(\w+)\s*[({;=]")
 OWN_EXEC = re.compile(r"(^|[^\w.>:])(QDialog::)?exec\s*\(\s*\)")
 
 
@@ -173,7 +174,7 @@ def check(root):
         if rel.startswith("src/") and not rel.startswith(MODAL_ROAD) and not is_test_file(rel):
             for number in modal_loops_of(path):
                 faults.append(f"{rel}:{number}: a box or dialog runs a modal loop of its own; run it through "
-                              "platform::RunModal or RunSelfEndingModal, or show a message box")
+                              "platform::RunModal, RunSelfEndingModal or RunMenu, or show a message box")
 
     # A header is test code when only test code includes it.
     test_code = {rel for rel in edges if is_test_file(rel)}

@@ -32,11 +32,14 @@ SOUND = {
     "src/testsupport/TestEnv.h": "#include <string>\n",
     "src/testsupport/qt/TestMainQt.cpp": "#include <QApplication>\n#include \"testsupport/TestEnv.h\"\n",
     "tools/coursebuilder/Builder.h": "#include \"storage/Chunk.h\"\n",
-    # The window layer runs the dialogs' modal loops; loops that are not a dialog's run anywhere.
-    "src/platform/qt/Modal.cpp": "#include <QDialog>\nint RunModal(QDialog& dialog) { return dialog.exec(); }\n",
+    # The window layer runs the dialogs' and menus' modal loops; loops that are not a dialog's or a
+    # menu's run anywhere.
+    "src/platform/qt/Modal.cpp": "#include <QDialog>\n#include <QMenu>\n"
+                                 "int RunModal(QDialog& dialog) { return dialog.exec(); }\n"
+                                 "QAction* RunMenu(QMenu& menu, QPoint at) { return menu.exec(at); }\n",
     "src/storage/qt/Loops.cpp": "#include <QEventLoop>\n#include <QMenu>\nvoid Wait(QMenu& menu) {\n"
-                                "  QEventLoop loop;\n  loop.exec();\n  menu.exec(QPoint());\n"
-                                "  // not QMessageBox::warning(...) nor dialog.exec()\n}\n",
+                                "  QEventLoop loop;\n  loop.exec();\n  platform::RunMenu(menu, QPoint());\n"
+                                "  // not QMessageBox::warning(...) nor dialog.exec() nor menu.exec(at)\n}\n",
 }
 
 
@@ -125,6 +128,13 @@ class CheckLayers(unittest.TestCase):
              "src/scoring/qt/Print.cpp:4: a box or dialog runs a modal loop of its own"),
             ("src/foundation/qt/Own.cpp", "#include <QDialog>\nint COwn::Run() { return exec(); }\n",
              "src/foundation/qt/Own.cpp:2: a box or dialog runs a modal loop of its own"),
+            # A popup menu's loop of its own lets a page's timed actions through under it.
+            ("src/richtext/qt/Menu.cpp", "#include <QMenu>\nvoid CBox::Context(QPoint at) {\n"
+             "  QMenu menu(this);\n  menu.exec(at);\n}\n",
+             "src/richtext/qt/Menu.cpp:4: a box or dialog runs a modal loop of its own"),
+            ("src/media/qt/Pop.cpp", "#include <QMenu>\nQAction* Pop(QList<QAction*> items) {\n"
+             "  return QMenu::exec(items, QCursor::pos());\n}\n",
+             "src/media/qt/Pop.cpp:3: a box or dialog runs a modal loop of its own"),
         ]
         for rel, text, fault in cases:
             extra = {rel: text}

@@ -12,6 +12,7 @@
 #include "images/qt/MarkerWindows.h"
 #include "images/qt/VectorDecoders.h"
 #include "platform/qt/Commands.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowLifetime.h"
 #include "storage/qt/TransitionScreen.h"
 
@@ -329,7 +330,7 @@ void CGradientWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   FillMenu(menu);
   QPointer<CGradientWindow> self(this);
-  QAction* chosen = menu.exec(event->globalPos());
+  QAction* chosen = platform::RunMenu(menu, event->globalPos());
   if (chosen && self && !platform::IsDisposed(self.data())) OnMenuCommand(chosen->data().toInt());
   event->accept();
 }

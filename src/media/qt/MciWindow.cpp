@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/WindowLifetime.h"
 
 namespace media {
@@ -127,7 +128,7 @@ void CMciWindow::ForwardMouse(MciMouse message, uint32_t keys, CPoint point) {
 int CMciWindow::TrackMenu(const std::vector<MciMenuItem>& items, CPoint point) {
   QMenu menu(this);
   for (const auto& [id, text] : items) menu.addAction(QString::fromLatin1(text.c_str()))->setData(id);
-  QAction* chosen = menu.exec(mapToGlobal(QPoint(point.x, point.y)));
+  QAction* chosen = platform::RunMenu(menu, mapToGlobal(QPoint(point.x, point.y)));
   return chosen ? chosen->data().toInt() : 0;
 }
 

@@ -287,7 +287,7 @@ void CSlideTracker::FillMenu(QMenu& menu) const {
 void CSlideTracker::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   FillMenu(menu);
-  if (QAction* chosen = menu.exec(event->globalPos())) OnSlideCommand(chosen->data().toInt());
+  if (QAction* chosen = platform::RunMenu(menu, event->globalPos())) OnSlideCommand(chosen->data().toInt());
 }
 
 }  // namespace media

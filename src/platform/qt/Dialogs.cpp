@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -271,6 +272,11 @@ int RunSelfEndingModal(QDialog& dialog) {
   const int result = ResultCode(dialog.exec());
   dialog.setAttribute(Qt::WA_DontShowOnScreen, wasOffScreen);
   return result;
+}
+
+QAction* RunMenu(QMenu& menu, const QPoint& at) {
+  ModalWait wait;
+  return menu.exec(at);
 }
 
 QWidget* DialogOwner() {

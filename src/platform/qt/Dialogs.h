@@ -23,7 +23,10 @@
 
 #include "platform/DialogUnits.h"
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace platform {
@@ -36,6 +39,12 @@ int RunModal(QDialog& dialog);
 // places its dialogs; under CORVANE_AUTO_ANSWER off screen, where nobody answers it and it runs
 // to its end. Returns how the dialog ended, as RunModal does.
 int RunSelfEndingModal(QDialog& dialog);
+
+// Runs a popup menu (a page object's context menu) at a point of the screen and returns the item
+// chosen, or none. While it is up it holds what every box holds: a page's timed actions stand
+// still under it, so that none turns the page, and takes the menu's owner with it, while the
+// learner chooses.
+QAction* RunMenu(QMenu& menu, const QPoint& at);
 
 // The window a dialog or message box without an owner of its own belongs to: the modal window
 // showing on top (a box over the Login window belongs to the Login window), else the main window,

@@ -124,7 +124,7 @@ void CTextBoxWidget::ContextMenu(const QPoint& at) {
   QMenu menu(this);
   QAction* copy = menu.addAction(QStringLiteral("Copy to clipboard"));
   QPointer<CTextBoxWidget> alive(this);
-  if (menu.exec(m_ter.Window()->mapToGlobal(at)) == copy && alive && m_box) m_box->ExecuteCommand(2);
+  if (platform::RunMenu(menu, m_ter.Window()->mapToGlobal(at)) == copy && alive && m_box) m_box->ExecuteCommand(2);
 }
 
 CQtPageWindowFactory::WidgetMaker TextBoxWidgetMaker() {

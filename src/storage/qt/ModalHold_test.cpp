@@ -1,5 +1,5 @@
-// The page's timed actions stand still under every box and dialog of the window layer, because
-// each runs through the platform's one modal road, not because each was told to hold them.
+// The page's timed actions stand still under every box, dialog and popup menu of the window layer,
+// because each runs through the platform's one modal road, not because each was told to hold them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
@@ -80,7 +81,9 @@ void WhenUp(ModalHoldNext& next, Inside& inside, std::function<void(QWidget*)> t
   auto* poll = new QTimer(QCoreApplication::instance());
   QWidget* before = QApplication::activeModalWidget();
   QObject::connect(poll, &QTimer::timeout, [poll, before, &next, &inside, then] {
-    QWidget* top = QApplication::activeModalWidget();
+    // A popup menu is on top of any dialog while it is up.
+    QWidget* top = QApplication::activePopupWidget();
+    if (top == nullptr) top = QApplication::activeModalWidget();
     if (top == nullptr || top == before || !top->isVisible()) return;
     poll->stop();
     poll->deleteLater();
@@ -91,6 +94,8 @@ void WhenUp(ModalHoldNext& next, Inside& inside, std::function<void(QWidget*)> t
       then(top);
     else if (auto* dialog = qobject_cast<QDialog*>(top))
       dialog->reject();
+    else if (auto* menu = qobject_cast<QMenu*>(top))
+      menu->close();
   });
   poll->start(5);
 }
@@ -134,6 +139,12 @@ const std::vector<ModalRoad>& ModalRoads() {
          QFontDialog chooser;
          chooser.setOption(QFontDialog::DontUseNativeDialog);
          platform::RunModal(chooser);
+       }},
+      {"a page object's popup menu",
+       [] {
+         QMenu menu;
+         menu.addAction(QStringLiteral("Copy to clipboard"));
+         platform::RunMenu(menu, QPoint(20, 20));
        }},
   };
   return roads;
