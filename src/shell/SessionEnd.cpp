@@ -11,6 +11,7 @@
 
 #include "platform/MessageBox.h"
 #include "storage/CourseCache.h"
+#include "storage/Transition.h"
 
 namespace {
 
@@ -18,13 +19,15 @@ namespace {
 // SIGQUIT) all end the player the same way.
 constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-// The signal handler only writes a byte; the event loop reads it.
+// The signal handler only writes a byte, which the event loop reads, and ends a transition at once:
+// one that plays holds the event loop until it is over.
 int g_signalPipe[2] = {-1, -1};
 
 void OnEndSignal(int) {
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  EndTransitionsAtOnce();
   errno = saved;
 }
 
