@@ -201,9 +201,11 @@ TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
 class EndingTransitionTime : public ScriptedTransitionTime {
  public:
   explicit EndingTransitionTime(int64_t at) : m_at(at) {}
+  // Time goes on as asked, but a sleep that would pass `at` stops there and asks for the end.
   void SleepUntilNs(int64_t when) override {
-    ScriptedTransitionTime::SleepUntilNs(std::min(when, now + (m_at - slept)));
-    if (slept >= m_at) EndTransitionsAtOnce();
+    const bool before = slept < m_at;
+    ScriptedTransitionTime::SleepUntilNs(before ? std::min(when, now + (m_at - slept)) : when);
+    if (before && slept >= m_at) EndTransitionsAtOnce();
   }
 
  private:
