@@ -586,36 +586,103 @@ def take_the_test(p, next_button, finish_button, first_colour, second_colour, ti
         raise AssertionError('the tracking file lacks the learner or the test: %r' % text[:400])
 
 
+LANDSCAPE_SAMPLES = ((3, 3), (16, 12), (28, 20), (8, 18), (24, 6))
+
+
+def landscape_shown(picture, place, background):
+    """The whole picture at exactly this place: a few of its pixels as the scaled window must show
+    them once the effect is over, and the page's colour just outside its left and top edges (the
+    pages' places differ, so this tells one page from the next)."""
+    x, y, w, h = place
+    rows, cols = len(picture), len(picture[0])
+
+    def test(shot):
+        for sx, sy in LANDSCAPE_SAMPLES:
+            px = x + (2 * sx + 1) * w // (2 * cols)
+            py = y + (2 * sy + 1) * h // (2 * rows)
+            if not close(shot.pixel(px, py), picture[sy][sx]):
+                return False
+        mid_row, mid_col = rows // 2, cols // 2
+        return (close(shot.pixel(x, y + h // 2), picture[mid_row][0]) and
+                close(shot.pixel(x - 1, y + h // 2), background) and
+                close(shot.pixel(x + w // 2, y), picture[0][mid_col]) and
+                close(shot.pixel(x + w // 2, y - 1), background))
+    return test
+
+
 def play_transitions_demo(p):
     description = os.path.join(p.source, 'transitions-demo.course')
     picture = read_landscape(description)
     places = image_places(description)
     background = colour(0x00202020)
-    rows, cols = len(picture), len(picture[0])
 
     def shows(place):
-        """The whole picture at exactly this place: a few of its pixels as the scaled window must
-        show them once the effect is over, and the page's colour just outside its left and top
-        edges (the pages' places differ, so this tells one page from the next)."""
-        x, y, w, h = place
-
-        def test(shot):
-            for sx, sy in ((3, 3), (16, 12), (28, 20), (8, 18), (24, 6)):
-                px = x + (2 * sx + 1) * w // (2 * cols)
-                py = y + (2 * sy + 1) * h // (2 * rows)
-                if not close(shot.pixel(px, py), picture[sy][sx]):
-                    return False
-            mid_row, mid_col = rows // 2, cols // 2
-            return (close(shot.pixel(x, y + h // 2), picture[mid_row][0]) and
-                    close(shot.pixel(x - 1, y + h // 2), background) and
-                    close(shot.pixel(x + w // 2, y), picture[0][mid_col]) and
-                    close(shot.pixel(x + w // 2, y - 1), background))
-        return test
+        return landscape_shown(picture, place, background)
     p.start(p.course('transitions-demo'))
     for number, place in enumerate(places):
         p.s.wait_for('page %d of the transitions' % (number + 1), shows(place), timeout=8)
         p.s.click(575, 455)  # Next (Again on the last page)
     p.s.wait_for('the first page again', shows(places[0]), timeout=8)
+
+
+def play_long_transition(p):
+    """A picture that fades in over 600 seconds (duration 600: an author who meant milliseconds),
+    in a course built with the checks off, since the builder refuses it at its line: the player
+    plays the fade for at most 10 seconds, and a SIGTERM during it ends the player at once with
+    status 0, while the fade is still far from over."""
+    demo = os.path.join(p.source, 'transitions-demo.course')
+    picture = read_landscape(demo)
+    landscape = re.search(r'^subfile landscape\.bmp .*$', open(demo).read(), re.M).group(0)
+    place = (88, 64, 480, 360)
+    background = colour(0x00202020)
+    lines = ['settings', '  width 640', '  height 480', '  screen-size 0', '  background 0x00202020',
+             '  frame-text "Long transition"', 'end', landscape,
+             'book MAIN.NAV', '  title "Long"', '  id 1', '  page', '    title "Ten minutes of fading"',
+             '    image', '      file landscape.bmp', '      x %d' % place[0], '      y %d' % place[1],
+             '      width %d' % place[2], '      height %d' % place[3], '      scale 1', '      transition 6',
+             '      duration 600', '    end', '  end', 'end']
+    said, _ = build_course(p, 'checked', lines, status=1)
+    if 'at most 10 seconds' not in said:
+        raise AssertionError('the builder refused the 600-second fade without saying why: ' + said)
+    build_course(p, 'long', ['unchecked-references'] + lines)
+    course = os.path.join(p.s.folder, 'long')
+
+    # Played out, the fade would take 600 s; bounded, the picture is whole after 10 s.
+    p.start(course)
+    p.s.wait_for('the picture after a fade bounded to 10 of its 600 seconds',
+                 landscape_shown(picture, place, background), timeout=90)
+    p.s.player.send_signal(signal.SIGTERM)
+    status = wait_ended(p, p.s.player, 'SIGTERM after the fade')
+    if status != 0:
+        raise AssertionError('SIGTERM after the fade: the player ended with status %d' % status)
+
+    def faded(shot):
+        """How far the picture has faded in over the page's colour, 0 to 1, at its samples: the
+        least of them."""
+        least = 1.0
+        x, y, w, h = place
+        for sx, sy in LANDSCAPE_SAMPLES:
+            seen = shot.pixel(x + (2 * sx + 1) * w // (2 * len(picture[0])),
+                              y + (2 * sy + 1) * h // (2 * len(picture)))
+            want = picture[sy][sx]
+            spans = [(s - b, w_ - b) for s, b, w_ in zip(seen, background, want) if abs(w_ - b) >= 64]
+            if spans:
+                least = min(least, min(max(d / full, 0.0) for d, full in spans))
+        return least
+
+    # The signal comes early in the fade: what is left of it lasts seconds longer than the player is
+    # given to end.
+    player = p.s.start(p.player, [course])
+    player_window(p, player, 'the second player')
+    shot = p.s.capture()
+    if faded(shot) > 0.3:
+        kept = p.s.save(shot, 'late.ppm')
+        raise AssertionError('the fade was %.0f%% in before the signal could be sent (capture kept in %s)'
+                             % (100 * faded(shot), kept))
+    player.send_signal(signal.SIGTERM)
+    status = wait_ended(p, player, 'SIGTERM during the fade', timeout=4)
+    if status != 0:
+        raise AssertionError('SIGTERM during the fade: the player ended with status %d' % status)
 
 
 def marker_boxes(description):
@@ -4651,6 +4718,7 @@ SCENARIOS = {
     'opened-from-the-menu': play_opened_from_the_menu,
     'test-demo': play_test_demo,
     'transitions-demo': play_transitions_demo,
+    'long-transition': play_long_transition,
     'hotspots-demo': play_hotspots_demo,
     'hotspots-demo-managed': play_hotspots_demo_managed,
     'test-demo-managed': play_test_demo_managed,

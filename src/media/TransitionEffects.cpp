@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <type_traits>
@@ -723,8 +724,45 @@ int RunTransitionEffect(TransitionRun& run, int32_t type, int32_t direction) {
   return result;
 }
 
+namespace {
+
+// The time as an effect sees it. Once the player is ending it stands far past any frame's due
+// time: every frame left is late and waits for nothing, so the effect sheds what it sheds when
+// late and ends on the exact picture at once. A long sleep wakes every while to look; a short one
+// is the source's own, with no reading of the time added.
+class EndableTransitionTime final : public TransitionTimeSource {
+ public:
+  explicit EndableTransitionTime(TransitionTimeSource& time) : m_time(time) {}
+  int64_t NowNs() override {
+    if (TransitionsEndAtOnce()) return kEndedNs;
+    m_lastNs = m_time.NowNs();
+    return m_lastNs;
+  }
+  void SleepUntilNs(int64_t when) override {
+    while (!TransitionsEndAtOnce()) {
+      if (when - m_lastNs <= kLookEveryNs) {
+        m_time.SleepUntilNs(when);
+        return;
+      }
+      m_time.SleepUntilNs(m_lastNs + kLookEveryNs);
+      if (NowNs() >= when) return;
+    }
+  }
+
+ private:
+  // About 73 years of nanoseconds: past any due time, and far from overflowing when frames are
+  // counted on from it.
+  static constexpr int64_t kEndedNs = INT64_MAX / 4;
+  static constexpr int64_t kLookEveryNs = 100'000'000;
+  TransitionTimeSource& m_time;
+  int64_t m_lastNs = 0;
+};
+
+}  // namespace
+
 int PlayTransition(CTransitionScreen& screen, const corvane::Surface& source, const CRect& rect, double duration,
-                   int32_t type, int32_t direction, TransitionTimeSource& time, int64_t sliceNs) {
+                   int32_t type, int32_t direction, TransitionTimeSource& sourceTime, int64_t sliceNs) {
+  EndableTransitionTime time(sourceTime);
   SurfaceTransitionCanvas canvas(screen.Pixels(), screen.Stride(), screen.Width(), screen.Height(), source, rect);
   // Only what a slice ends with is shown, so the slice's operations wait for its end.
   const CRect bounds(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, screen.Width()),

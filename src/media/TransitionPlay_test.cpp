@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -193,6 +195,48 @@ TEST(TransitionPlay, DurationZeroNeverSleepsAndStillEndsOnThePicture) {
     EXPECT_EQ(time.slept, 0) << type;
     EXPECT_EQ(screen.shown.argb, picture.argb) << type;
   }
+}
+
+// A time that asks every transition to end at once when `at` nanoseconds have been slept.
+class EndingTransitionTime : public ScriptedTransitionTime {
+ public:
+  explicit EndingTransitionTime(int64_t at) : m_at(at) {}
+  // Time goes on as asked, but a sleep that would pass `at` stops there and asks for the end.
+  void SleepUntilNs(int64_t when) override {
+    const bool before = slept < m_at;
+    ScriptedTransitionTime::SleepUntilNs(before ? std::min(when, now + (m_at - slept)) : when);
+    if (before && slept >= m_at) EndTransitionsAtOnce();
+  }
+
+ private:
+  int64_t m_at;
+};
+
+// The player ends while a 600-second effect plays: a second into it every type stops waiting and
+// shows the exact picture, and the next one starts without a wait. Ending cannot be turned back, so
+// this runs in a process of its own.
+TEST(TransitionPlayDeathTest, AnEndingPlayerEndsTheEffectAtOnce) {
+  EXPECT_EXIT(
+      {
+        RandomGenerator().Seed(13);
+        const corvane::Surface picture = transitiontest::DistinctPicture(40, 30);
+        const CRect rect(3, 2, 43, 32);
+        int faults = 0;
+        for (int32_t type = 1; type <= 26; ++type) {
+          MirrorScreen screen(47, 35, kPlayBackground);
+          EndingTransitionTime time(1'000'000'000);
+          PlayTransition(screen, picture, rect, 600, type, 3, time, kPlaySlice);
+          const corvane::Surface expected = PictureInPlace(picture, rect, 47, 35);
+          // Played out, the effect would sleep for 600 s; ended, it sleeps no more.
+          if (time.slept > 1'000'000'000 || screen.shown.argb != expected.argb) {
+            std::fprintf(stderr, "type %d: slept %lld ns, %s picture\n", type, static_cast<long long>(time.slept),
+                         screen.shown.argb == expected.argb ? "the" : "not the");
+            ++faults;
+          }
+        }
+        std::exit(faults == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Held back and thinned out, the operations still make the same picture at every flush as they

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "scoring/qt/TransferWindows.h"
 #include "storage/CourseCache.h"
+#include "storage/Transition.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ namespace {
 // SIGQUIT) all end the player the same way.
 constexpr int kSessionEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-// The signal handler only writes a byte; the event loop reads it.
+// The signal handler only writes a byte, which the event loop reads, and ends a transition at once:
+// one that plays holds the event loop until it is over.
 int g_signalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_asked = 0;
 
@@ -34,6 +36,7 @@ void OnEndSignal(int) {
   g_asked = 1;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  EndTransitionsAtOnce();
   errno = saved;
 }
 

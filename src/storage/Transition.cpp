@@ -1,6 +1,7 @@
 #include "storage/Transition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -54,6 +55,9 @@ constexpr int kWipeHtml[8] = {6, 19, 5, 17, 7, 18, 4, 20};
 
 bool InTable(int32_t type) { return static_cast<uint32_t>(type) < static_cast<uint32_t>(CTransition::kTypeCount); }
 
+std::atomic<bool> g_endAtOnce{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
 TransitionPlayer& Player() {
   static TransitionPlayer player;
   return player;
@@ -85,6 +89,10 @@ void CTransitionScreen::PresentAreas(std::span<const CRect> changed) {
 }
 
 void SetTransitionPlayer(TransitionPlayer player) { Player() = std::move(player); }
+
+void EndTransitionsAtOnce() { g_endAtOnce.store(true, std::memory_order_relaxed); }
+
+bool TransitionsEndAtOnce() { return g_endAtOnce.load(std::memory_order_relaxed); }
 
 BOOL CTransition::BeginTransition(BOOL forced) {
   BOOL run = forced || (m_nRunCount > 0 && g_DebugViewEffects.GetValue() != 0);
@@ -132,7 +140,10 @@ bool CTransition::WouldPlay() const {
 int CTransition::PlayEffect(CTransitionScreen& destination, const corvane::Surface& source, const CRect& rect, int32_t type,
                             int32_t direction) {
   // Type 0 and types past the table (negative ones too) have no effect.
-  if (type >= 1 && InTable(type) && Player()) return Player()(destination, source, rect, m_dDuration, type, direction);
+  // A duration stored past the bound (by hand, or by a builder that did not check it) plays as the
+  // bound.
+  if (type >= 1 && InTable(type) && Player())
+    return Player()(destination, source, rect, PlayedDuration(m_dDuration), type, direction);
   CopyToScreen(destination, source, rect);
   return 1;
 }

@@ -51,6 +51,12 @@ using TransitionPlayer = std::function<int(CTransitionScreen& screen, const corv
 // The media side installs the player; null leaves the plain copy.
 void SetTransitionPlayer(TransitionPlayer player);
 
+// The player is ending (the desktop's end signal): the effect playing now, and every one after
+// it, runs its remaining frames without waiting and shows the exact picture at once. Nothing turns
+// it back. Safe to call from a signal handler.
+void EndTransitionsAtOnce();
+bool TransitionsEndAtOnce();
+
 class CTransition {
  public:
   // The chunk variables; the duration lives in 200003, 200000 is named but never used.
@@ -59,6 +65,14 @@ class CTransition {
   static constexpr int32_t kDurationVariable = 200003;
   static constexpr int32_t kRandomVariable = 200004;
   static constexpr int32_t kTypeCount = 27;
+  // The longest an effect plays, in seconds. The demos' effects take 1 to 1.5 s and the editor
+  // previews 0.7 s; a picture that takes longer than 10 s to appear is no effect but a wait the
+  // learner cannot cut short, and an author who writes milliseconds (700, as the object effects'
+  // lines take them) lands far above it, where the builder can say so.
+  static constexpr double kMaxDuration = 10.0;
+  // The seconds a stored duration plays: the bound for one past it (or not a number), otherwise
+  // the duration itself. The builder refuses a duration this changes.
+  static double PlayedDuration(double stored) { return stored <= kMaxDuration ? stored : kMaxDuration; }
 
   CTransition() = default;
   CTransition(const CTransition&) = default;

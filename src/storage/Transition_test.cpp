@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 #include <vector>
 
@@ -233,6 +235,29 @@ TEST_F(TransitionPlayerTest, EffectTypesReachThePlayerAndTheRestCopy) {
       EXPECT_EQ(plays[0].rect, CRect(2, 1, 4, 3));
     }
     EXPECT_FALSE(t.WouldPlay()) << "the one run is used up";
+  }
+}
+
+// An effect plays for at most 10 seconds whatever its chunk holds (a course built with the checks
+// off, or by a builder that did not check): a longer one, or one that is no number, plays as 10.
+TEST_F(TransitionPlayerTest, AStoredDurationPastTenSecondsPlaysAsTen) {
+  struct Case {
+    double stored, played;
+  };
+  const Case cases[] = {{600, 10}, {700, 10}, {10.5, 10}, {1e300, 10}, {std::numeric_limits<double>::infinity(), 10},
+                        {std::numeric_limits<double>::quiet_NaN(), 10}, {10, 10}, {0.7, 0.7}, {1.5, 1.5}, {0, 0}};
+  for (const Case& c : cases) {
+    plays.clear();
+    CDataChunk chunk;
+    chunk.SetInt(CTransition::kTypeVariable, 6);
+    chunk.SetDouble(CTransition::kDurationVariable, c.stored);
+    CTransition t;
+    t.UpdateDataChunk(0, &chunk);
+    corvane::Surface source(2, 2, 0xFF102030u);
+    corvane::Surface target(2, 2, 0xFF000000u);
+    EXPECT_EQ(t.DoTransition(target, source, CRect(0, 0, 2, 2), 1), 7) << c.stored;
+    ASSERT_EQ(plays.size(), 1u) << c.stored;
+    EXPECT_EQ(plays[0].duration, c.played) << c.stored;
   }
 }
 

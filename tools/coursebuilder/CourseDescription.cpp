@@ -119,10 +119,12 @@
 #include "coursebuilder/QuestionBlock.h"
 #include "coursebuilder/TextBoxBlock.h"
 #include "coursebuilder/WordIndex.h"
+#include "foundation/Numbers.h"
 #include "foundation/TextUtil.h"
 #include "foundation/TypedLetters.h"
 #include "images/Hotspots.h"
 #include "storage/Page.h"
+#include "storage/Transition.h"
 #include "platform/Ascii.h"
 #include "scoring/LoginList.h"
 #include "scoring/net/InternetSession.h"
@@ -659,6 +661,14 @@ class Parser {
       if (Checking() && Keyword(l) == "file") {
         m_checks.File(l.number, keyword == "gradient" ? "gradient picture" : "picture", l.words[1].text);
         if (keyword == "gradient") m_checks.PictureName(l.number, "gradient picture", l.words[1].text);
+      }
+      if (Checking() && keyword != "gradient" && Keyword(l) == "duration") {
+        CTransition transition;
+        transition.UpdateDataChunk(0, &chunk);
+        if (CTransition::PlayedDuration(transition.m_dDuration) != transition.m_dDuration)
+          m_checks.Error(l.number, "a transition of " + l.words[1].text + " seconds: the player plays one for at most " +
+                                       FixedPointText(CTransition::kMaxDuration, 0) +
+                                       " seconds (the duration is in seconds, not milliseconds; 0.7 is usual)");
       }
     });
     overlays.Write(chunk);

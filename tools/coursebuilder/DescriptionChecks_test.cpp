@@ -147,6 +147,32 @@ TEST(DescriptionChecks, BrokenDescriptionsNameEveryFaultAtItsLine) {
   }
 }
 
+// A transition's duration is in seconds and plays for at most 10 of them: one past that (the
+// milliseconds the object effects' lines take, written here by mistake) is refused at its line,
+// one within it builds, and with the checks off the course is made all the same.
+TEST(DescriptionChecks, ATransitionLongerThanTenSecondsIsRefusedAtItsLine) {
+  struct Case {
+    const char* duration;
+    bool refused;
+  };
+  const Case cases[] = {{"600", true}, {"700", true}, {"10.001", true}, {"1e9", true}, {"nan", true}, {"inf", true},
+                        {"10", false}, {"0.7", false}, {"1.5", false}, {"0", false}};
+  for (const Case& c : cases) {
+    const std::string page = CheckedPage(std::string("    image\n      x 0\n      transition 6\n      duration ") +
+                                         c.duration + "\n    end\n");
+    const CheckedResult r = CheckedParse(page);
+    EXPECT_EQ(r.ok, !c.refused) << c.duration << ": " << r.error;
+    EXPECT_TRUE(r.warnings.empty()) << c.duration;
+    if (c.refused) {
+      EXPECT_EQ(r.error, std::string("c.course:8: a transition of ") + c.duration +
+                             " seconds: the player plays one for at most 10 seconds (the duration is in seconds, not "
+                             "milliseconds; 0.7 is usual)");
+    }
+    const CheckedResult unchecked = CheckedParse(page + "unchecked-references\n");
+    EXPECT_TRUE(unchecked.ok) << c.duration << ": " << unchecked.error;
+  }
+}
+
 // What each action id reads besides its id, as the table of actions says ("reads"): the lines
 // that give it in an action block. Every id of the table an author picks from is a row.
 struct ActionNeed {
