@@ -2182,14 +2182,17 @@ LINK_BOX = (20, 320, 440, 40)
 # The tick at which page two's hidden button turns the page: time enough to open the note first
 # on a busy machine.
 LINK_START = 8
+# Page one's second text box, under the popup note: its note covers its link.
+COVERED_BOX = (170, 200, 200, 40)
 
 
 def link_popups_description():
     """Three pages in their colours. Page one's box has a popup link (no duration, as the
-    description format's own example) and a link to the next page; page two's box the popup link
-    and a hidden button that turns the page at tick LINK_START."""
-    def box(*links):
-        lines = ['    textbox', '      place %d %d %d %d' % LINK_BOX, '      document', '        run "Links: "']
+    description format's own example) and a link to the next page, and a second box under the
+    note has a popup link of its own; page two's box the popup link and a hidden button that turns
+    the page at tick LINK_START."""
+    def box(*links, place=LINK_BOX):
+        lines = ['    textbox', '      place %d %d %d %d' % place, '      document', '        run "Links: "']
         for n, (text, _) in enumerate(links):
             if n:
                 lines += ['        run " | "']
@@ -2204,6 +2207,7 @@ def link_popups_description():
         lines += ['  page', '    title "Page %d"' % n, '    background 0x%08X' % bgr, '    solid 1']
         if n == 1:
             lines += box(note, ('next', ['id 258']))
+            lines += box(note, place=COVERED_BOX)
         elif n == 2:
             lines += box(note)
             lines += ['    button', '      place 520 420 80 28', '      show-in-reader 0', '      action',
@@ -2214,8 +2218,9 @@ def link_popups_description():
 
 def play_link_popups(p):
     """A link's popup note is the learner's to close: a second click on its link takes it away; a
-    click on the box's other link takes it away and acts (the next page); and while it is up the
-    page's hidden button turns the page at its tick."""
+    click on the note takes it away where it covers its link; a click on the box's other link
+    takes it away and acts (the next page); and while it is up the page's hidden button turns the
+    page at its tick."""
     one, two, three = LINK_COLOURS
     white = colour(0x00FFFFFF)
     note = (155, 130, 250, 150)
@@ -2241,16 +2246,24 @@ def play_link_popups(p):
         except AssertionError as fault:
             raise AssertionError('%s: the popup note is still up (%s)' % (what, fault))
 
-    def links_of(bgr, count, what):
+    def links_of(bgr, count, what, place=LINK_BOX):
         shot = page(bgr, what)
         time.sleep(0.5)
         shot = p.s.capture()
-        places = link_places(shot, *LINK_BOX)
+        places = link_places(shot, *place)
         if len(places) != count:
             p.s.save(shot, 'failed.ppm')
             raise AssertionError('%s: the box shows %d links, not %d: %s' % (what, len(places), count, places))
         return places
 
+    covered, = links_of(one, 1, 'page one\'s box under the note', place=COVERED_BOX)
+    if not (note[0] < covered[0] < note[0] + note[2] and note[1] < covered[1] < note[1] + note[3]):
+        raise AssertionError('the link %s is not under the note %s' % (covered, note))
+    p.s.click(*covered)
+    note_shows(one, 'the note over its own link')
+    # The link is out of reach under its note; a click there lands on the note.
+    p.s.click(*covered)
+    note_gone(one, 'a click on the note over its own link')
     popup, following = links_of(one, 2, 'page one')
     p.s.click(*popup)
     note_shows(one, 'the note of page one\'s popup link')

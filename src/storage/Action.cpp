@@ -428,6 +428,10 @@ bool CAction::ShowPopup() {
     SetActive(0);
     return false;
   }
+  // The note may cover what opened it; a click on it then stands for the second click there.
+  popup->onClicked = [this, alive = Alive(), wnd = popup.get()] {
+    if (*alive && m_bRunning && m_pPopupWnd.get() == wnd) Execute();
+  };
   m_pPopupWnd = std::move(popup);
   return true;
 }

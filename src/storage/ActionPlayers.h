@@ -25,6 +25,9 @@ class CPopupTextWindow {
   // Creates the window at rect (view client coordinates), loads the document, raises and shows
   // it; 0 when it cannot be created.
   virtual BOOL Create(CModelView* view, const CRect& rect, int32_t id, const CMemoryBuffer& text) = 0;
+  // Called once the handler of a click in the note's text (not its scroll bars) has returned, and
+  // only while the window still exists; it may delete the window.
+  std::function<void()> onClicked;
 };
 
 // Plays a wave file, read through the course file when it is stored there.

@@ -36,7 +36,11 @@ bool CTerEdit::event(QEvent* event) {
 void CTerEdit::mouseReleaseEvent(QMouseEvent* event) {
   const QString href = anchorAt(event->position().toPoint());
   QTextEdit::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && !href.isEmpty() && onLink) onLink(href.toLatin1().toStdString());
+  if (event->button() != Qt::LeftButton) return;
+  // onLink may delete this window.
+  const QPointer<CTerEdit> self(this);
+  if (!href.isEmpty() && onLink) onLink(href.toLatin1().toStdString());
+  if (self && onTextClick) onTextClick();
 }
 
 void CTerEdit::mouseMoveEvent(QMouseEvent* event) {

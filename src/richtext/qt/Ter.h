@@ -64,6 +64,8 @@ class CTerEdit : public QTextEdit {
  public:
   explicit CTerEdit(QWidget* parent) : QTextEdit(parent) {}
   std::function<void(const std::string& code)> onLink;
+  // A left click anywhere in the text, after any link's.
+  std::function<void()> onTextClick;
 
  protected:
   bool event(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/qt/ChildWindows.h"
+#include "platform/qt/Commands.h"
 #include "resources/Resource.h"
 #include "richtext/qt/MetafilePictures.h"
 #include "richtext/qt/TextBoxWidget.h"
@@ -16,6 +17,16 @@ BOOL CPopupText::Create(CModelView* view, const CRect& rect, int32_t id, const C
   auto* parent = dynamic_cast<QWidget*>(view);
   if (!parent || !m_ter.Create(kStyle, rect, parent, id)) return 0;
   m_ter.SetBorder(1);
+  // The owner may delete this window when told of the click, so it is told through the view
+  // after the click's handler has returned, and not at all once the window has gone.
+  m_ter.Window()->onTextClick = [this, parent, edit = QPointer<CTerEdit>(m_ter.Window())] {
+    platform::PostToWindow(parent, [this, edit] {
+      if (!edit || !onClicked) return;
+      // A copy: the call may delete this window and the function with it.
+      const std::function<void()> call = onClicked;
+      call();
+    });
+  };
   m_ter.LoadFromMemoryBuffer(text);
   m_ter.Window()->raise();
   m_ter.Window()->show();
