@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "foundation/FilePaths.h"
@@ -45,7 +46,8 @@ bool WriteRecord(const std::string& path, uint64_t inode, const std::string& nam
 
 // The document's file number and name the record holds; false when it is no record of ours.
 bool ReadRecord(const std::string& path, uint64_t* inode, std::string* name) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Not blocking: a pipe put in the record's place must not hold the player's start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   std::string text;
@@ -58,9 +60,18 @@ bool ReadRecord(const std::string& path, uint64_t* inode, std::string* name) {
   if (newline == std::string::npos || newline == 0 || newline > 20 ||
       text.find_first_not_of("0123456789") != newline)
     return false;
-  *inode = std::stoull(text.substr(0, newline));
+  // Twenty digits may pass 64 bits: such a number is no file number the player wrote.
+  const auto [end, error] = std::from_chars(text.data(), text.data() + newline, *inode);
+  if (error != std::errc() || end != text.data() + newline) return false;
   *name = text.substr(newline + 1);
   return IsPlainName(*name);
+}
+
+// The folder, when it is this user's own and no link: what lies in another's folder, or behind a
+// link where the folder should be, is never the player's to write or clear.
+bool IsOwnFolder(const std::string& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 }  // namespace
@@ -70,9 +81,7 @@ std::string HandedAwayDir() {
   if (privateDir.empty()) return {};
   const std::string dir = JoinPath(privateDir, kFolderName);
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
-  return dir;
+  return IsOwnFolder(dir) ? dir : std::string();
 }
 
 bool HandAwayCopy(const std::string& source, std::string* copy) {
@@ -102,6 +111,7 @@ int ClearOldHandedAway(int keepDays, int64_t now) {
   if (privateDir.empty()) return 0;
   const std::string dir = JoinPath(privateDir, kFolderName);
   std::vector<std::string> folders;
+  if (!IsOwnFolder(dir)) return 0;
   if (DIR* listing = ::opendir(dir.c_str())) {
     while (const dirent* entry = ::readdir(listing))
       if (IsDocFolderName(entry->d_name)) folders.push_back(JoinPath(dir, entry->d_name));

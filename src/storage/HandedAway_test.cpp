@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -119,4 +120,54 @@ TEST(HandedAway, ALaterStartClearsOnlyOldCopiesOfItsOwn) {
   EXPECT_EQ(cleared, expected);
   EXPECT_EQ(testenv::ReadFileBytes(root + "/notes/mine.txt"), "mine");
   EXPECT_EQ(testenv::ReadFileBytes(root + "/doc-abcdef"), "a file");
+}
+
+// Whatever lies in the folder of documents handed away, the start's clearing neither stops, nor
+// waits, nor reaches outside it: a record whose number passes 64 bits, a record that is a named
+// pipe, and the folder itself a link to another's folder of the same shape.
+TEST(HandedAway, ClearingTakesNothingButItsOwnRecordsOnTrust) {
+  const std::string privateDir = std::getenv("CORVANE_PRIVATE_TMP");
+  const std::string root = privateDir + "/handed-away";
+  fs::remove_all(root);
+  ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+  const auto oldCopy = [](const std::string& folder, const std::string& record) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(testenv::WriteFileBytes(folder + "/sheet.doc", "sheet"));
+    if (!record.empty()) {
+      ASSERT_TRUE(testenv::WriteFileBytes(folder + "/.corvane-handed-away", record));
+    }
+    for (const auto& e : fs::directory_iterator(folder)) SetDaysBack(e.path().string(), 30);
+    SetDaysBack(folder, 30);
+  };
+  oldCopy(root + "/doc-BIGNUM", "99999999999999999999\nsheet.doc");
+  ASSERT_EQ(::mkdir((root + "/doc-FIFO01").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((root + "/doc-FIFO01/.corvane-handed-away").c_str(), 0600), 0);
+  SetDaysBack(root + "/doc-FIFO01", 30);
+  // A child clears, so that a wait on the pipe fails the test instead of holding it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);
+    ClearOldHandedAway(kHandedAwayKeepDays, static_cast<int64_t>(std::time(nullptr)));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the clearing ended with status " << status;
+  EXPECT_EQ(testenv::ReadFileBytes(root + "/doc-BIGNUM/sheet.doc"), "sheet");
+
+  // Another's folder of the same shape, reached through a link where the folder should be.
+  const std::string other = testenv::MakeTempDir("handed-other");
+  struct stat st {};
+  oldCopy(other + "/doc-LINKED", "");
+  ASSERT_EQ(::stat((other + "/doc-LINKED/sheet.doc").c_str(), &st), 0);
+  ASSERT_TRUE(testenv::WriteFileBytes(other + "/doc-LINKED/.corvane-handed-away",
+                                      std::to_string(st.st_ino) + "\nsheet.doc"));
+  SetDaysBack(other + "/doc-LINKED/.corvane-handed-away", 30);
+  SetDaysBack(other + "/doc-LINKED", 30);
+  fs::remove_all(root);
+  ASSERT_EQ(::symlink(other.c_str(), root.c_str()), 0);
+  EXPECT_EQ(ClearOldHandedAway(kHandedAwayKeepDays, static_cast<int64_t>(std::time(nullptr))), 0);
+  EXPECT_EQ(testenv::ReadFileBytes(other + "/doc-LINKED/sheet.doc"), "sheet");
+  ::unlink(root.c_str());
 }
