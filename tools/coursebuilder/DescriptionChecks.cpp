@@ -1,5 +1,6 @@
 #include "coursebuilder/DescriptionChecks.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -547,29 +548,27 @@ std::string DescriptionChecks::PictureSizeRefusal(const ShownRef& p, const std::
   images::RasterFormat format = images::RasterFormat::kBmp;
   const std::string extension = PictureExtension(p.name);
   if (extension.empty() || !images::RasterFormatOf(images::PictureKindOfName(p.name), format)) return {};
-  // The decoder reads a file: the sub-file's bytes go into a private one for the while.
+  // The decoder reads a file: the sub-file's bytes go into one in memory for the while, named by
+  // its descriptor, so that the check needs no temporary folder (TMPDIR may name none).
   std::string path;
-  struct Removed {
-    std::string path;
-    ~Removed() {
-      if (!path.empty()) ::unlink(path.c_str());
+  struct Closed {
+    int fd = -1;
+    ~Closed() {
+      if (fd >= 0) ::close(fd);
     }
-  } temporary;
+  } memory;
   if (subfile) {
     if (!PictureContentRefusal(extension, subfile->substr(0, 16)).empty()) return {};
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-picture-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return {};
-    temporary.path = pattern;
+    memory.fd = ::memfd_create("corvane-picture", MFD_CLOEXEC);
+    if (memory.fd < 0) return {};
     size_t written = 0;
     while (written < subfile->size()) {
-      const ssize_t n = ::write(fd, subfile->data() + written, subfile->size() - written);
+      const ssize_t n = ::write(memory.fd, subfile->data() + written, subfile->size() - written);
       if (n <= 0) break;
       written += static_cast<size_t>(n);
     }
-    ::close(fd);
     if (written != subfile->size()) return {};
-    path = pattern;
+    path = "/proc/self/fd/" + std::to_string(memory.fd);
   } else {
     const std::filesystem::path disk(platform::CourseTextToFileName(p.name));
     std::error_code ec;

@@ -856,11 +856,21 @@ TEST(DescriptionChecks, APictureLargerThanThePlayerShowsThereIsRefusedAtItsLine)
       {"a phone's progressive JPEG scaled into its window", "    image\n      file phone.jpg\n" + scaled,
        tooLarge(10, "picture", "phone.jpg", "16320 x 12240", true, false)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const CheckedResult r = CheckedParse(CheckedPage(c.lines, files), folder);
-    EXPECT_EQ(r.ok, c.error.empty()) << r.error;
-    EXPECT_EQ(r.error, c.error);
+  // Where the temporary folder is missing, or one nobody may write in, the check is made all the
+  // same: the builder keeps nothing there.
+  const char* const given = std::getenv("TMPDIR");
+  const std::string kept = given ? given : "";
+  for (const char* tmpdir : {given, "/nonexistent-corvane-tmp", "/proc"}) {
+    SCOPED_TRACE(std::string("TMPDIR ") + (tmpdir ? tmpdir : "(unset)"));
+    if (tmpdir) ::setenv("TMPDIR", tmpdir, 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const CheckedResult r = CheckedParse(CheckedPage(c.lines, files), folder);
+      EXPECT_EQ(r.ok, c.error.empty()) << r.error;
+      EXPECT_EQ(r.error, c.error);
+    }
+    if (given) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
   }
 }
 
