@@ -128,8 +128,7 @@ TEST(HandedAway, ALaterStartClearsOnlyOldCopiesOfItsOwn) {
 TEST(HandedAway, ClearingTakesNothingButItsOwnRecordsOnTrust) {
   const std::string privateDir = std::getenv("CORVANE_PRIVATE_TMP");
   const std::string root = privateDir + "/handed-away";
-  fs::remove_all(root);
-  ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+  ASSERT_EQ(HandedAwayDir(), root);
   const auto oldCopy = [](const std::string& folder, const std::string& record) {
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     ASSERT_TRUE(testenv::WriteFileBytes(folder + "/sheet.doc", "sheet"));
