@@ -39,6 +39,8 @@ packages+=(python3-aiosmtpd postfix)
 # File transfers: the tests start pyftpdlib and a private vsftpd (own port, folder and
 # configuration) on 127.0.0.1; the system's FTP service is never used.
 packages+=(vsftpd)
+# A local user's password for that vsftpd is hashed by openssl in the accented-login test.
+packages+=(openssl)
 # Exported HTML pages: loaded by a headless browser in tests.
 packages+=(chromium)
 # The course format's description is checked as a Markdown viewer shows it: cmark-gfm renders its
