@@ -197,21 +197,28 @@ void CCorvaneView::OnCourseReset() {
 }
 
 void CCorvaneView::OnTimer(int id) {
-  if (m_nFirstPageTimer != 0 && id == m_nFirstPageTimer) {
-    KillTimer(id);
-    m_nFirstPageTimer = 0;
-    // A first book without a page (a placeholder), or with none a learner may see outside a test,
-    // would leave the learner an empty window with no way on: the course starts in the first book
-    // that has a page to show.
-    auto showsAPage = [this](CNavObjBase& b) { return b.IsValidPage(0) && FirstPageToShow(b) != -1; };
-    CNavObjBase* book = GetCurrentBook();
-    for (int32_t i = 0; book && !showsAPage(*book) && i < Books().GetSize(); ++i)
-      if (CNavObjBase* other = Books().GetAt(i); other && showsAPage(*other)) {
-        Books().SetCurrentBook(other);
-        break;
-      }
-    OnPageFirst();
-  }
+  if (m_nFirstPageTimer != 0 && id == m_nFirstPageTimer) ShowFirstPage();
+}
+
+void CCorvaneView::StopFirstPageTimer() {
+  if (m_nFirstPageTimer == 0) return;
+  KillTimer(m_nFirstPageTimer);
+  m_nFirstPageTimer = 0;
+}
+
+void CCorvaneView::ShowFirstPage() {
+  StopFirstPageTimer();
+  // A first book without a page (a placeholder), or with none a learner may see outside a test,
+  // would leave the learner an empty window with no way on: the course starts in the first book
+  // that has a page to show.
+  auto showsAPage = [this](CNavObjBase& b) { return b.IsValidPage(0) && FirstPageToShow(b) != -1; };
+  CNavObjBase* book = GetCurrentBook();
+  for (int32_t i = 0; book && !showsAPage(*book) && i < Books().GetSize(); ++i)
+    if (CNavObjBase* other = Books().GetAt(i); other && showsAPage(*other)) {
+      Books().SetCurrentBook(other);
+      break;
+    }
+  OnPageFirst();
 }
 
 // ----- Showing pages -----------------------------------------------------------------------------
@@ -247,6 +254,9 @@ int32_t CCorvaneView::FirstPageToShow(CNavObjBase& book) {
 }
 
 void CCorvaneView::GoToPage(int32_t index, int32_t save) {
+  // A page shown by any road ends the wait for the first page: its timer, late behind a long
+  // transition or a busy machine, would otherwise take the learner back to it.
+  StopFirstPageTimer();
   if (CPage* page = GetCurrentPage()) {
     (void)save;  // the page writer stores nothing
     page->SavePage();
@@ -303,6 +313,11 @@ BOOL CCorvaneView::OnPagePrevious() { return MovePage(false, 1, false); }
 BOOL CCorvaneView::MovePage(bool forward, BOOL save, bool byKey) {
   CNavObjBase* book = GetCurrentBook();
   if (!book) return 1;
+  // Before the first page has shown there is no page to turn from: a turn shows the first page.
+  if (m_nFirstPageTimer != 0) {
+    ShowFirstPage();
+    return 1;
+  }
   const int32_t mode = GetJumpMode();
   // A page that may not show now (a certificate outside a pass, a test's question outside the
   // test) is passed over as a hidden page is, so the pages beyond it stay within reach; passing a

@@ -210,6 +210,9 @@ class CCorvaneView : public platform::WindowBase<QWidget>,
   // applies to a page of the same book in mode 0 and to a book advance; byKey takes only the
   // steps the page keys may (DecideKeyMove).
   BOOL MovePage(bool forward, BOOL save, bool byKey);
+  // The course's first page, at once; the first-page timer stops.
+  void ShowFirstPage();
+  void StopFirstPageTimer();
   // The first page from entry from on (forward) or back that may show, passing over empty entries,
   // hidden ones when skipHidden, and those MayShowPage refuses (passedChapterStart, if given, is set
   // when one of those starts a chapter); -1 when none.

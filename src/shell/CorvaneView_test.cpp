@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "coursebuilder/CourseParts.h"
 #include "foundation/BmpFile.h"
@@ -54,6 +55,47 @@ TEST(CorvaneView, FirstPageIsShownByTimerOneWhichStopsOnItsFirstTick) {
   EXPECT_EQ(c.Position(), Pos(kB, 1));
   // The document's title is the course followed by the page.
   EXPECT_EQ(c.doc.GetTitle(), "course - B1");
+}
+
+// A learner may turn a page, or be sent to one, in the moment between the window showing and the
+// first page arriving; the first page's timer, late behind a long transition, then came due and
+// took the learner back to the course's first page, under a click meant for the page shown.
+TEST(CorvaneView, APageReachedBeforeTheFirstPageIsNotTakenBackByItsTimer) {
+  struct Case {
+    const char* road;
+    std::function<void(viewtest::TestView&)> go;
+    Pos to;        // where the road leads while the first page is still to come
+    Pos nextFrom;  // and where Next then leads
+  } const cases[] = {
+      // A page turn before the first page shows the first page: the learner has seen none.
+      {"page key forward", [](viewtest::TestView& v) { v.OnPageKey(true); }, {kA, 0}, {kA, 1}},
+      {"page key back", [](viewtest::TestView& v) { v.OnPageKey(false); }, {kA, 0}, {kA, 1}},
+      {"Next", [](viewtest::TestView& v) { platform::SendCommand(&v, kIdPageNext); }, {kA, 0}, {kA, 1}},
+      // A road to a named page goes there.
+      {"Last", [](viewtest::TestView& v) { platform::SendCommand(&v, kIdPageLast); }, {kA, 2}, {kB, 0}},
+      {"a jump", [](viewtest::TestView& v) {
+         v.Books().SetCurrentBook(v.FindBook(kB));
+         v.GoToPage(1, 1);
+       }, {kB, 1}, {kB, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.road);
+    OpenCourse c(viewtest::WriteCourse());
+    ASSERT_TRUE(c.opened);
+    ASSERT_EQ(c.view.GetCurrentPage(), nullptr);
+    ASSERT_TRUE(c.view.IsTimerRunning(CCorvaneView::kFirstPageTimer));
+    k.go(c.view);
+    EXPECT_EQ(c.Position(), k.to);
+    EXPECT_FALSE(c.view.IsTimerRunning(CCorvaneView::kFirstPageTimer));
+    EXPECT_EQ(c.view.GetFirstPageTimer(), 0);
+    // The timer's tick, had it been queued already, finds nothing to do.
+    c.ShowFirst();
+    EXPECT_EQ(c.Position(), k.to);
+    c.view.OnPageKey(true);
+    EXPECT_EQ(c.Position(), k.nextFrom);
+    c.ShowFirst();
+    EXPECT_EQ(c.Position(), k.nextFrom);
+  }
 }
 
 TEST(CorvaneView, FirstPageArrivesFromTheEventLoop) {
