@@ -20,6 +20,7 @@
 #include "scoring/LoginList.h"
 #include "scoring/TestDialogs.h"
 #include "storage/Action.h"
+#include "storage/AppFile.h"
 #include "storage/Page.h"
 #include "storage/PageObjects.h"
 
@@ -89,10 +90,18 @@ SoundKind SoundKindOf(std::string_view bytes) {
 }
 
 // What of a wave file the wave player refuses, read by its own reader and judged by its own check
-// of the format's fields; empty when it plays the file.
-std::string WaveFault(const std::string& bytes) {
+// of the format's fields; empty when it plays the file. A file on disk is read where its chunks
+// lie, however far into it, not whole.
+std::string WaveFault(const std::string& bytes, const std::filesystem::path& disk) {
   media::WaveFileInfo info;
-  const media::RiffError error = media::ReadWaveBytes(bytes, info);
+  media::RiffError error{-1, "Open for read failed.", {}};
+  if (disk.empty()) {
+    error = media::ReadWaveBytes(bytes, info);
+  } else {
+    CAppFile file;
+    file.SetMode(CAppFile::kDisk);
+    if (file.Open(disk.string(), CFile::modeRead)) error = media::ReadWaveFile(file, info);
+  }
   if (error.result != 0) return error.text;
   return media::UnplayableWaveFormat(info.format);
 }
@@ -289,7 +298,7 @@ void DescriptionChecks::Test(int line, const std::string& name, int restrictLine
   m_testConfigs.push_back({line, name, restrictLine, restrict});
 }
 
-void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
+void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes, const std::filesystem::path& disk,
                                    std::vector<DescriptionFinding>& errors) const {
   const SoundKind kind = SoundKindOf(bytes);
   const std::string action = "action " + ActionName(s.id) + s.where;
@@ -300,7 +309,7 @@ void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
     else if (kind != SoundKind::kWave)
       errors.push_back({s.line, Quoted(s.name) + " is not a wave file (RIFF WAVE), the only sound " + action + " plays"});
     else
-      CheckWave(s, bytes, errors);
+      CheckWave(s, bytes, disk, errors);
     return;
   }
   if (PlayedAsMidi(s.name)) {
@@ -316,11 +325,12 @@ void DescriptionChecks::CheckSound(const SoundRef& s, const std::string& bytes,
     errors.push_back({s.line, Quoted(s.name) + " is neither a wave file (RIFF WAVE) nor a MIDI file named .mid, what " +
                                   action + " plays"});
   else
-    CheckWave(s, bytes, errors);
+    CheckWave(s, bytes, disk, errors);
 }
 
-void DescriptionChecks::CheckWave(const SoundRef& s, const std::string& bytes, std::vector<DescriptionFinding>& errors) const {
-  const std::string why = WaveFault(bytes);
+void DescriptionChecks::CheckWave(const SoundRef& s, const std::string& bytes, const std::filesystem::path& disk,
+                                  std::vector<DescriptionFinding>& errors) const {
+  const std::string why = WaveFault(bytes, disk);
   if (!why.empty())
     errors.push_back({s.line, Quoted(s.name) + " is a wave file the player cannot play (action " + ActionName(s.id) + s.where +
                                   "): " + why});
@@ -665,14 +675,14 @@ void DescriptionChecks::Check(const std::function<const std::string*(const std::
     // What the player reads: the sub-file, or the file on disk by its full path (a missing one, or
     // one that is no plain file, is refused above).
     if (const std::string* bytes = subfile(sound.name)) {
-      CheckSound(sound, *bytes, errors);
+      CheckSound(sound, *bytes, {}, errors);
     } else if (const std::filesystem::path disk = FileOnDisk(sound.name); !disk.empty()) {
-      // Its headers are at its start: the samples after them need not be read.
+      // Its kind is told by its first bytes; a wave file's chunks are then read where they lie.
       std::ifstream in(disk, std::ios::binary);
-      std::string head(size_t{1} << 16, '\0');
+      std::string head(16, '\0');
       in.read(head.data(), static_cast<std::streamsize>(head.size()));
       head.resize(static_cast<size_t>(in.gcount()));
-      if (!head.empty() || in.eof()) CheckSound(sound, head, errors);
+      if (!head.empty() || in.eof()) CheckSound(sound, head, disk, errors);
     }
   }
   for (const AnswerLink& link : m_answerLinks) CheckAnswerLink(link, errors);

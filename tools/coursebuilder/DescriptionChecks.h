@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,8 +222,12 @@ class DescriptionChecks {
   };
   void CheckLogin(std::vector<DescriptionFinding>& errors,
                   const std::function<const std::string*(const std::string&)>& subfile) const;
-  void CheckSound(const SoundRef& sound, const std::string& bytes, std::vector<DescriptionFinding>& errors) const;
-  void CheckWave(const SoundRef& sound, const std::string& bytes, std::vector<DescriptionFinding>& errors) const;
+  // `bytes`: the sub-file, or the first bytes of the file on disk at `disk`, which a wave file is
+  // then read from as the player reads it.
+  void CheckSound(const SoundRef& sound, const std::string& bytes, const std::filesystem::path& disk,
+                  std::vector<DescriptionFinding>& errors) const;
+  void CheckWave(const SoundRef& sound, const std::string& bytes, const std::filesystem::path& disk,
+                 std::vector<DescriptionFinding>& errors) const;
   void CheckAnswerLink(const AnswerLink& link, std::vector<DescriptionFinding>& errors) const;
 
   std::vector<DescriptionFinding> m_errors;

@@ -17,6 +17,7 @@
 #include "coursebuilder/BuilderTestSupport.h"
 #include "coursebuilder/CourseDescription.h"
 #include "coursebuilder/CourseReadBack.h"
+#include "media/RiffWave.h"
 #include "questions/QuestionData.h"
 #include "storage/Action.h"
 #include "storage/PageObjects.h"
@@ -448,13 +449,15 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
     uint32_t rate = 8000, byteRate = 16000;
     uint16_t blockAlign = 2, bits = 16;
   };
-  const auto wave = [](const Fields& f) {
+  // `tags`: the bytes of a LIST chunk between the format and the samples (an editor's tags, cover
+  // art), none when 0.
+  const auto wave = [](const Fields& f, uint32_t tags = 0) {
     std::string bytes;
     const auto le = [&bytes](uint32_t v, int n) {
       for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
     };
     bytes += "RIFF";
-    le(4 + 24 + 8 + 400, 4);
+    le(4 + 24 + (tags ? 8 + tags : 0) + 8 + 400, 4);
     bytes += "WAVEfmt ";
     le(16, 4);
     le(f.tag, 2);
@@ -463,6 +466,11 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
     le(f.byteRate, 4);
     le(f.blockAlign, 2);
     le(f.bits, 2);
+    if (tags) {
+      bytes += "LIST";
+      le(tags, 4);
+      bytes += "INFO" + std::string(tags - 4, 'T');
+    }
     bytes += "data";
     le(400, 4);
     bytes += std::string(400, '\x10');
@@ -518,15 +526,37 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
                                              "): " + c.why);
     }
   }
-  // A file on disk, named by its full path, is read as the player reads it too.
-  const std::string disk = testenv::MakeTempDir("checked-wave") + "/rate2.wav";
-  ASSERT_TRUE(testenv::WriteFileBytes(disk, wave(with([](Fields& f) { f.rate = 2, f.byteRate = 4; }))));
-  const CheckedResult r = CheckedParse(
-      CheckedPage("    button\n      place 0 0 90 30\n      caption Play\n      action\n        id 4\n        media " + disk +
-                  "\n      end\n    end\n"));
-  EXPECT_EQ(r.error, "c.course:10: \"" + disk +
-                         "\" is a wave file the player cannot play (action 4 (Play audio file)): a rate of 2 samples a second "
-                         "(the sound devices play 1000 to 192000)");
+  // A file on disk, named by its full path, is read as the player reads it too: whole, so that a
+  // header past the first 64 KiB (behind an editor's tags) is found as the player finds it.
+  const std::string folder = testenv::MakeTempDir("checked-wave");
+  const Fields rate2 = with([](Fields& f) { f.rate = 2, f.byteRate = 4; });
+  struct DiskCase {
+    const char* name;
+    std::string bytes;
+    std::string why;
+  };
+  const DiskCase disks[] = {
+      {"rate2.wav", wave(rate2), "a rate of 2 samples a second (the sound devices play 1000 to 192000)"},
+      {"tagged.wav", wave(Fields{}, 70'000), ""},
+      {"tagged-rate2.wav", wave(rate2, 70'000), "a rate of 2 samples a second (the sound devices play 1000 to 192000)"},
+      {"tags-to-64k.wav", wave(Fields{}, 65'536 - 44), ""},
+  };
+  for (const DiskCase& d : disks) {
+    SCOPED_TRACE(d.name);
+    const std::string disk = folder + "/" + d.name;
+    ASSERT_TRUE(testenv::WriteFileBytes(disk, d.bytes));
+    // The player's own reader takes the file as the builder judges it.
+    media::WaveFileInfo info;
+    ASSERT_EQ(media::ReadWaveBytes(d.bytes, info).result, 0);
+    EXPECT_EQ(info.dataSize, 400u);
+    const CheckedResult r = CheckedParse(
+        CheckedPage("    button\n      place 0 0 90 30\n      caption Play\n      action\n        id 4\n        media " + disk +
+                    "\n      end\n    end\n"));
+    EXPECT_EQ(r.ok, d.why.empty()) << r.error;
+    EXPECT_EQ(r.error, d.why.empty() ? ""
+                                     : "c.course:10: \"" + disk +
+                                           "\" is a wave file the player cannot play (action 4 (Play audio file)): " + d.why);
+  }
 }
 
 // A template's gradient names its picture as a gradient block does (a typed variable 25, the one
