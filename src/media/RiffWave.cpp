@@ -116,6 +116,8 @@ std::string UnplayableWaveFormat(const WaveFormat& f) {
   return {};
 }
 
+bool PlaysDirectly(const WaveFormat& f) { return f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 32); }
+
 const char* FormatTagName(uint16_t tag) {
   switch (tag) {
     case kFormatPcm: return "PCM";

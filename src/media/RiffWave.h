@@ -72,6 +72,10 @@ RiffError ReadWaveBytes(const std::string& bytes, WaveFileInfo& info);
 // it, and the course builder refuses it at the description's line.
 std::string UnplayableWaveFormat(const WaveFormat& format);
 
+// Sample formats a sound device takes as they are; 24-bit samples are not among them (a device
+// refuses them), so they go through the decoder as compressed samples do.
+bool PlaysDirectly(const WaveFormat& format);
+
 // The name of a format tag, or null for a tag this system does not know.
 const char* FormatTagName(uint16_t tag);
 

@@ -53,10 +53,6 @@ const char* UnprepareErrorText(int result) {
   }
 }
 
-// Sample formats a sound device takes as they are; 24-bit samples are not among them (a device
-// refuses them), so they go through the decoder as compressed samples do.
-bool PlaysDirectly(const WaveFormat& f) { return f.tag == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 32); }
-
 }  // namespace
 
 CWave::CWave() : m_format(DefaultWaveFormat()), m_alive(std::make_shared<int>(0)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Ascii.h"
 #include "storage/AppFile.h"
 
 namespace media {
@@ -70,6 +71,12 @@ bool CWaveDecoder::Open(CPmtFile* course, const std::string& name) {
   auto file = std::make_unique<CAppFile>();
   file->SetMode(CAppFile::kSubfileOrDisk);
   if (!file->OpenInCourse(course, name, CFile::modeRead)) return false;
+  return Open(std::move(file));
+}
+
+bool CWaveDecoder::Open(std::unique_ptr<CAppFile> file) {
+  Close();
+  if (!file) return false;
   SF_INFO info{};
   SNDFILE* sf = sf_open_virtual(&g_io, SFM_READ, &info, file.get());
   if (!sf) return false;
@@ -127,5 +134,18 @@ size_t CWaveDecoder::Read(uint8_t* out, size_t size) {
 }
 
 bool CWaveDecoder::Rewind() { return m_handle && sf_seek(m_handle->file, 0, SEEK_SET) == 0; }
+
+std::string UndecodableWave(const WaveFormat& format, std::unique_ptr<CAppFile> file) {
+  if (PlaysDirectly(format)) return {};
+  CWaveDecoder decoder;
+  if (!decoder.Open(std::move(file))) {
+    std::string kind = "0x";
+    ascii::AppendHex(kind, static_cast<unsigned char>(format.tag >> 8));
+    ascii::AppendHex(kind, static_cast<unsigned char>(format.tag & 0xFF));
+    if (const char* name = FormatTagName(format.tag)) kind += std::string(" (") + name + ")";
+    return "samples of format " + kind + ", which the player cannot decode";
+  }
+  return UnplayablePcm(decoder.Output());
+}
 
 }  // namespace media

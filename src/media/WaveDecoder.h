@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "media/RiffWave.h"
 #include "media/WaveOut.h"
 
 class CAppFile;
@@ -23,6 +24,8 @@ class CWaveDecoder {
 
   // Opens the file (course sub-file, else disk file); false when libsndfile cannot decode it.
   bool Open(CPmtFile* course, const std::string& name);
+  // The same for a stream opened already, which the decoder keeps.
+  bool Open(std::unique_ptr<CAppFile> file);
   void Close();
   bool IsOpen() const;
   // Signed samples at the file's rate and channel count: 32-bit for files of 24- and 32-bit
@@ -42,5 +45,10 @@ class CWaveDecoder {
   PcmFormat m_output;
   uint64_t m_frames = 0;
 };
+
+// Why the wave player can hand a device nothing of a file of this format, read from `file` by the
+// decoder the player reads it with (a format a device takes as it is is not decoded); empty when
+// it plays. The course builder refuses such a file with it.
+std::string UndecodableWave(const WaveFormat& format, std::unique_ptr<CAppFile> file);
 
 }  // namespace media

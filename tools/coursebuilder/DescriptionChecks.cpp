@@ -14,6 +14,7 @@
 #include "images/RasterDecoders.h"
 #include "images/RasterSupport.h"
 #include "media/RiffWave.h"
+#include "media/WaveDecoder.h"
 #include "platform/Ascii.h"
 #include "platform/Codepage.h"
 #include "questions/QuestionData.h"
@@ -89,9 +90,10 @@ SoundKind SoundKindOf(std::string_view bytes) {
   return SoundKind::kOther;
 }
 
-// What of a wave file the wave player refuses, read by its own reader and judged by its own check
-// of the format's fields; empty when it plays the file. A file on disk is read where its chunks
-// lie, however far into it, not whole.
+// What of a wave file the wave player refuses, read by its own reader, judged by its own check of
+// the format's fields and decoded by its own decoder where a device does not take the samples as
+// they are; empty when it plays the file. A file on disk is read where its chunks lie, however far
+// into it, not whole.
 std::string WaveFault(const std::string& bytes, const std::filesystem::path& disk) {
   media::WaveFileInfo info;
   media::RiffError error{-1, "Open for read failed.", {}};
@@ -103,7 +105,21 @@ std::string WaveFault(const std::string& bytes, const std::filesystem::path& dis
     if (file.Open(disk.string(), CFile::modeRead)) error = media::ReadWaveFile(file, info);
   }
   if (error.result != 0) return error.text;
-  return media::UnplayableWaveFormat(info.format);
+  if (std::string why = media::UnplayableWaveFormat(info.format); !why.empty()) return why;
+  // The decoder reads a stream of its own: the sub-file's bytes as a resource for the while.
+  static const ResourceId kType = ResourceId::Name("WAVE");
+  static const ResourceId kName = ResourceId::Name("DECODED-WAVE");
+  auto file = std::make_unique<CAppFile>();
+  if (disk.empty()) {
+    CResourceLoader::Register(kType, kName, bytes.data(), bytes.size());
+    if (!file->OpenResource(kName, kType, CFile::modeRead)) file.reset();
+  } else {
+    file->SetMode(CAppFile::kDisk);
+    if (!file->Open(disk.string(), CFile::modeRead)) file.reset();
+  }
+  std::string why = media::UndecodableWave(info.format, std::move(file));
+  if (disk.empty()) CResourceLoader::Unregister(kType, kName);
+  return why;
 }
 
 // Action 4 hands a file named .mid (in any case) to the MIDI player and every other one to the

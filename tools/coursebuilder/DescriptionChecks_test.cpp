@@ -559,6 +559,88 @@ TEST(DescriptionChecks, AWaveFormatThePlayerCannotPlayIsRefusedAtTheLineThatPlay
   }
 }
 
+// A wave file whose samples no sound device takes as they are reaches it through the player's
+// decoder: samples the decoder cannot read (64-bit integers, MPEG, G.726, AC-3, which ffmpeg puts in
+// wave files and the player answers with "Attempted to open unsupported wav-audio format.") are
+// refused at the line of the action that plays them, as a sub-file and as a file on disk; what sox
+// writes in the compressed kinds the player decodes is taken.
+TEST(DescriptionChecks, AWaveFileThePlayerCannotDecodeIsRefusedAtTheLineThatPlaysIt) {
+  struct Record {
+    uint16_t tag, channels;
+    uint32_t rate, byteRate;
+    uint16_t blockAlign, bits;
+    std::string extra;  // the bytes after the basic fields, their size first
+  };
+  const auto le = [](uint32_t v, int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    return bytes;
+  };
+  const auto wave = [&le](const Record& r) {
+    std::string fmt = le(r.tag, 2) + le(r.channels, 2) + le(r.rate, 4) + le(r.byteRate, 4) + le(r.blockAlign, 2) +
+                      le(r.bits, 2) + r.extra;
+    const std::string samples(800, '\x11');
+    std::string body = "WAVEfmt " + le(static_cast<uint32_t>(fmt.size()), 4) + fmt + "data" + le(800, 4) + samples;
+    return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
+  };
+  // WAVE_FORMAT_EXTENSIBLE's 22 bytes: valid bits, channel mask and the PCM sub-format's GUID.
+  const std::string pcmGuid("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+  const struct {
+    const char* name;
+    Record record;
+    const char* kind;
+  } undecodable[] = {
+      {"int64.wav", {0xFFFE, 1, 8000, 64000, 8, 64, le(22, 2) + le(64, 2) + le(4, 4) + pcmGuid}, "0xFFFE (Extensible)"},
+      {"mpeg.wav", {0x0050, 1, 8000, 1000, 1, 0, le(0, 2)}, "0x0050"},
+      {"g726.wav", {0x0045, 1, 8000, 4000, 1, 4, le(0, 2)}, "0x0045"},
+      {"ac3.wav", {0x2000, 1, 44100, 12000, 3840, 16, le(0, 2)}, "0x2000"},
+  };
+  const std::string folder = testenv::MakeTempDir("undecodable-wave");
+  for (const auto& u : undecodable) {
+    const std::string bytes = wave(u.record);
+    // The player's reader takes the headers: only the decoder refuses the samples.
+    media::WaveFileInfo info;
+    ASSERT_EQ(media::ReadWaveBytes(bytes, info).result, 0) << u.name;
+    ASSERT_EQ(media::UnplayableWaveFormat(info.format), "") << u.name;
+    const std::string disk = folder + "/" + u.name;
+    ASSERT_TRUE(testenv::WriteFileBytes(disk, bytes));
+    std::string hex;
+    for (unsigned char c : bytes) hex += std::string{"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    const std::string why = std::string("samples of format ") + u.kind + ", which the player cannot decode";
+    for (int id : {3, 4}) {
+      const std::string action = id == 3 ? "3 (Play audio with controls)" : "4 (Play audio file)";
+      SCOPED_TRACE(std::string(u.name) + ", action " + std::to_string(id));
+      const auto button = [id](const std::string& media) {
+        return "    button\n      place 0 0 90 30\n      caption Play\n      action\n        id " + std::to_string(id) +
+               "\n        media " + media + "\n      end\n    end\n";
+      };
+      const CheckedResult sub =
+          CheckedParse(CheckedPage(button(u.name), std::string("subfile ") + u.name + " hex " + hex + "\n"));
+      EXPECT_FALSE(sub.ok);
+      EXPECT_EQ(sub.error, std::string("c.course:11: \"") + u.name +
+                               "\" is a wave file the player cannot play (action " + action + "): " + why);
+      const CheckedResult onDisk = CheckedParse(CheckedPage(button(disk)));
+      EXPECT_FALSE(onDisk.ok);
+      EXPECT_EQ(onDisk.error, "c.course:10: \"" + disk + "\" is a wave file the player cannot play (action " + action +
+                                  "): " + why);
+    }
+  }
+  // The compressed kinds the player decodes, as sox writes them, are taken.
+  const std::string tone = folder + "/tone.wav", log = folder + "/sox.log";
+  ASSERT_EQ(testenv::RunProgram("/usr/bin/sox",
+                                {"-n", "-r", "8000", "-c", "1", "-b", "16", tone, "synth", "0.2", "sine", "440"}, log),
+            0)
+      << testenv::ReadFileBytes(log);
+  for (const char* encoding : {"ima-adpcm", "ms-adpcm", "gsm-full-rate", "a-law", "u-law", "floating-point"}) {
+    SCOPED_TRACE(encoding);
+    const std::string made = folder + "/" + encoding + ".wav";
+    ASSERT_EQ(testenv::RunProgram("/usr/bin/sox", {tone, "-e", encoding, made}, log), 0) << testenv::ReadFileBytes(log);
+    const CheckedResult r = CheckedParse(CheckedPage("    button\n      place 0 0 90 30\n      action\n        id 4\n        media " +
+                                                     made + "\n      end\n    end\n"));
+    EXPECT_TRUE(r.ok) << r.error;
+  }
+}
+
 // A template's gradient names its picture as a gradient block does (a typed variable 25, the one
 // way a template gives it): checked the same way, and the message names the template. The player
 // draws the gradient from its values, which read back as written.
