@@ -477,6 +477,13 @@ bool CAction::PlayAudio() {
     return true;
   }
   wave->Play();
+  // A format no device plays opens none (the player has said so): the action ends here, and its
+  // player goes with it rather than living on to the next tick, where a player opened meanwhile
+  // (Audio Playback) would find it and call the device busy.
+  if (!wave->IsOpen()) {
+    SetActive(0);
+    return true;
+  }
   m_pWaveWnd = std::move(wave);
   return true;
 }

@@ -507,6 +507,23 @@ TEST_F(ActionTest, AWaveTheDeviceCannotOpenEndsTheAction) {
   EXPECT_EQ(p.action.GetWaveWnd(), nullptr);
 }
 
+// A wave whose header reads but whose format no device plays opens no device at its Play (the
+// player said so in a box): the action ends there, and its player is gone at once, not at the next
+// tick, so that an Audio Playback opened meanwhile finds no second player alive ("Device is Busy.").
+TEST_F(ActionTest, AWaveThatOpenedNoDeviceAtItsPlayEndsTheActionAtOnce) {
+  Performer p;
+  ScopedPlayers players(p.view.log);
+  players.waveOpen = false;
+  actiontest::FakeWaveDevice device(true);
+  testing_support::CapturedMessages boxes;
+  p.action.m_nActionId = 4;
+  p.action.m_strMedia = "rate2.wav";
+  EXPECT_EQ(p.action.Execute(), 1);
+  EXPECT_EQ(p.view.log, (Log{"wave open rate2.wav", "wave play", "wave gone"}));
+  EXPECT_FALSE(p.action.IsRunning());
+  EXPECT_EQ(p.action.GetWaveWnd(), nullptr);
+}
+
 TEST_F(ActionTest, MidiFromTheCoursePlaysItsCachedCopy) {
   Performer p;
   ScopedPlayers players(p.view.log);
