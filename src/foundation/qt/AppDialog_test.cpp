@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <fstream>
 #include <unistd.h>
 
@@ -261,6 +262,43 @@ TEST(AppDialog, ModalRunAnswersHeadless) {
     EXPECT_EQ(dlg.DoModal(), c.result) << c.answers;
     EXPECT_EQ(DialogLines(::testing::internal::GetCapturedStderr()), std::vector<std::string>{c.line});
   }
+}
+
+// A dialog that ends itself while it is set up (Audio Playback on a file no device plays, after
+// the player's box) has nothing to show: run modally it returns its result without showing, and
+// made modeless it does not show. Shown, the learner met the dialog after the box, and its Play
+// brought the same box again.
+TEST(AppDialog, ADialogEndedWhileItIsSetUpIsNeverShown) {
+  class EndsAtOnce : public CAppDialog {
+   public:
+    EndsAtOnce() : CAppDialog(&kTemplate, nullptr) {}
+
+   protected:
+    BOOL OnInitDialog() override {
+      CAppDialog::OnInitDialog();
+      EndDialog(platform::kIdCancel);
+      return 1;
+    }
+  };
+  {
+    EndsAtOnce dlg;
+    bool shown = false;
+    // Were it shown, this ends its run (with a result no button gives) and tells.
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+      if (!dlg.isVisible()) return;
+      shown = true;
+      dlg.done(99);
+    });
+    watch.start();
+    EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+  EndsAtOnce modeless;
+  EXPECT_EQ(modeless.Create(), 0);
+  EXPECT_FALSE(modeless.isVisible());
 }
 
 TEST(AppDialog, ControlSourceAidNamesTheDialogOrSaysTheHeaderIsMissing) {

@@ -56,7 +56,9 @@ void CTemplateDialog::EnsureInitialized() {
     SetClientSize(size.width(), size.height());
     for (const res::ControlTemplate& c : m_template->controls) ConnectControl(ui::CreateTemplateControl(this, c));
   }
+  m_settingUp = true;
   OnInitDialog();
+  m_settingUp = false;
 }
 
 void CTemplateDialog::setVisible(bool visible) {
@@ -66,16 +68,22 @@ void CTemplateDialog::setVisible(bool visible) {
 
 int CTemplateDialog::DoModal() {
   EnsureInitialized();
+  // A dialog that ended while it was set up has nothing to show: a run would show it all the same.
+  if (m_endedSettingUp) return result() == QDialog::Rejected ? platform::kIdCancel : result();
   return platform::RunModal(*this);
 }
 
 BOOL CTemplateDialog::Create() {
   EnsureInitialized();
+  if (m_endedSettingUp) return 0;
   show();
   return isVisible() ? 1 : 0;
 }
 
-void CTemplateDialog::EndDialog(int result) { done(result); }
+void CTemplateDialog::EndDialog(int result) {
+  if (m_settingUp) m_endedSettingUp = true;
+  done(result);
+}
 
 void CTemplateDialog::accept() { OnOK(); }
 void CTemplateDialog::reject() { OnCancel(); }

@@ -113,6 +113,9 @@ class CTemplateDialog : public platform::WindowBase<QDialog>, public CTemplateHo
   uint32_t m_templateId = 0;
   const res::DialogTemplate* m_template = nullptr;
   bool m_initialized = false;
+  // OnInitDialog is running; it ended the dialog (which then never shows).
+  bool m_settingUp = false;
+  bool m_endedSettingUp = false;
 };
 
 // Connects a control's notifications: clicks of buttons (and check boxes) as kBnClicked,
