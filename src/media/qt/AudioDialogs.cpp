@@ -35,7 +35,9 @@ BOOL CAudioPlaybackDlg::OnInitDialog() {
     return 1;
   }
   m_wave.OpenFile(m_fileName);
-  if (m_wave.OpenDevice() == -1) {
+  // Every failure has shown its box: a device that did not open, and one closed again because the
+  // file gave nothing to read (a file on disk gone since), leave nothing to play.
+  if (m_wave.OpenDevice() < 0) {
     EndDialog(platform::kIdCancel);
     return 1;
   }

@@ -121,6 +121,30 @@ TEST_F(AudioDialogTest, AnEmptyFileShowsNothingPlayed) {
   EXPECT_EQ(dlg.Item<QProgressBar>(res::IDC_AUDIO_POSITION)->value(), 0);
 }
 
+// A file that is not there (a file on disk named by its full path, gone since the course was
+// built) gets its boxes, and then nothing to play from: the dialog ends with them, unseen, and no
+// Play brings the box again.
+TEST_F(AudioDialogTest, AFileThatCannotBeReadEndsTheDialogWithItsBoxes) {
+  media::CAudioPlaybackDlg dlg(nullptr, "missing.wav");
+  dlg.SetCourse(&course.pmt);
+  std::vector<std::string> texts;
+  {
+    testing_support::CapturedMessages boxes;
+    dlg.EnsureInitialized();
+    for (const auto& b : boxes.boxes) texts.push_back(b.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Open for read failed.", "Error opening temporary wave file for read."}));
+  // Were it run, it would be answered, and the answer written down.
+  testing_support::ScopedAnswers answers("ok");
+  testing::internal::CaptureStderr();
+  const int result = dlg.DoModal();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, platform::kIdCancel);
+  EXPECT_EQ(log.find("dialog: Audio Playback"), std::string::npos) << log;
+  EXPECT_FALSE(media::CWave::IsOpen());
+  EXPECT_TRUE(out.writes.empty());
+}
+
 TEST_F(AudioDialogTest, DeviceIsBusyWhileASoundActionPlays) {
   const ActionPlayers saved = GetActionPlayers();
   media::InstallAudioActionPlayers();
