@@ -278,7 +278,9 @@ void CWave::Played(CWave* wave, int generation) {
 }
 
 void CWave::Stop() {
-  if (!g_device) return;
+  // The device is another player's while this one feeds it nothing (a player refused at its
+  // Create, or one that never opened): that player's sound plays on.
+  if (!g_device || !m_bStreamOpen) return;
   {
     std::lock_guard<std::mutex> lock(g_feedLock);
     m_moreData = 0;

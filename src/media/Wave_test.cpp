@@ -288,6 +288,25 @@ TEST_F(WaveTest, OnlyTwoPlayersMayLiveAndASecondCreateIsRefused) {
   EXPECT_EQ(third.Create(nullptr), 0) << "the count is of living players, created or not";
 }
 
+// A player that opened nothing (a second sound button's, refused at its Create; Audio Playback's
+// after "Device is Busy.") leaves the sound another player plays alone, stopped or gone.
+TEST_F(WaveTest, APlayerThatOpenedNothingLeavesAnotherPlayersSoundPlaying) {
+  audiotest::SoundCourse course({{"tone.wav", ToneWave(44100, 2, 16, 1000)}});
+  Player first(course);
+  ASSERT_TRUE(first.Start("tone.wav"));
+  {
+    Player second(course);
+    EXPECT_EQ(second.Create(), 0);
+    second.wave.Stop();
+  }
+  EXPECT_TRUE(media::CWave::IsOpen());
+  EXPECT_EQ(out.log, (std::vector<std::string>{"open", "write 32768", "write 32768"}));
+  // The first plays on to its end.
+  for (int played = 0; media::CWave::IsOpen() && played < 20; ++played) out.Played(played % 2);
+  EXPECT_EQ(out.writes.size(), 6u);
+  EXPECT_EQ(first.notified, 1);
+}
+
 TEST_F(WaveTest, FullVolumeIsStoredAsFFFEAndSentOnlyWhenAsked) {
   audiotest::SoundCourse course({{"beep.wav", ToneWave(8000, 1, 8, 100)}});
   Player p(course);
