@@ -142,11 +142,13 @@ TEST(HandedAway, ClearingTakesNothingButItsOwnRecordsOnTrust) {
   ASSERT_EQ(::mkdir((root + "/doc-FIFO01").c_str(), 0700), 0);
   ASSERT_EQ(::mkfifo((root + "/doc-FIFO01/.corvane-handed-away").c_str(), 0600), 0);
   SetDaysBack(root + "/doc-FIFO01", 30);
-  // A child clears, so that a wait on the pipe fails the test instead of holding it.
+  // A child clears, so that a wait on the pipe fails the test instead of holding it. The clearing
+  // takes milliseconds; the alarm only ends a wait that never ends, far beyond any busy machine's
+  // delay and before the test's own limit (300 s), so that the failure names its cause.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::alarm(20);
+    ::alarm(120);
     ClearOldHandedAway(kHandedAwayKeepDays, static_cast<int64_t>(std::time(nullptr)));
     ::_exit(0);
   }
